@@ -1,0 +1,185 @@
+#include "vm/platform/low_arena.h"
+#include "vm/platform/vm_word.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace quor {
+
+namespace {
+
+// Every block starts with this 16-byte tag; the payload follows, so payloads stay
+// 16-byte aligned. prevSize lets a freed block merge with its left neighbour.
+struct BlockTag {
+  std::uint32_t size;      // whole block in bytes, tag included; multiple of 16
+  std::uint32_t prevSize;  // size of the block to the left, 0 for the first
+  std::uint32_t used;
+  std::uint32_t magic;
+};
+static_assert(sizeof(BlockTag) == 16);
+
+constexpr std::uint32_t kMagic = 0x4c4f5721;  // "LOW!"
+constexpr std::size_t kAlign = 16;
+constexpr std::size_t kCandidateSizesMb[] = {768, 512, 384, 256};
+
+class Arena {
+ public:
+  void init() {
+    std::call_once(mapped_, [this] { map(); });
+  }
+
+  void* alloc(std::size_t size) {
+    init();
+    if (size > capacity_) return nullptr;
+    std::size_t need = roundUp(size) + sizeof(BlockTag);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = free_.lower_bound(need);
+    if (it == free_.end()) return nullptr;
+    BlockTag* block = it->second;
+    free_.erase(it);
+    split(block, need);
+    block->used = 1;
+    inUse_ += block->size - sizeof(BlockTag);
+    return block + 1;
+  }
+
+  void release(void* payload) {
+    if (!payload) return;
+    BlockTag* block = tagOf(payload);
+    std::lock_guard<std::mutex> lock(mutex_);
+    inUse_ -= block->size - sizeof(BlockTag);
+    block->used = 0;
+    if (BlockTag* right = next(block); right && !right->used) {
+      eraseFree(right);
+      absorb(block, right);
+    }
+    if (block->prevSize) {
+      BlockTag* left = reinterpret_cast<BlockTag*>(reinterpret_cast<char*>(block) - block->prevSize);
+      if (!left->used) {
+        eraseFree(left);
+        absorb(left, block);
+        block = left;
+      }
+    }
+    free_.emplace(block->size, block);
+  }
+
+  std::size_t blockSize(const void* payload) const { return tagOf(payload)->size - sizeof(BlockTag); }
+
+  bool contains(const void* address) const {
+    auto* p = static_cast<const char*>(address);
+    return base_ && p >= base_ && p < base_ + capacity_;
+  }
+
+  LowArenaStats stats() {
+    init();
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t largest = free_.empty() ? 0 : free_.rbegin()->first - sizeof(BlockTag);
+    return {capacity_, inUse_, largest};
+  }
+
+ private:
+  static std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+
+  BlockTag* tagOf(const void* payload) const {
+    auto* block = const_cast<BlockTag*>(static_cast<const BlockTag*>(payload) - 1);
+    if (!contains(block) || block->magic != kMagic || !block->used) {
+      std::fprintf(stderr, "low arena: bad block %p\n", payload);
+      std::abort();
+    }
+    return block;
+  }
+
+  BlockTag* next(BlockTag* block) const {
+    char* end = reinterpret_cast<char*>(block) + block->size;
+    return end < base_ + capacity_ ? reinterpret_cast<BlockTag*>(end) : nullptr;
+  }
+
+  void split(BlockTag* block, std::size_t need) {
+    if (block->size - need < sizeof(BlockTag) + kAlign) return;
+    auto* rest = reinterpret_cast<BlockTag*>(reinterpret_cast<char*>(block) + need);
+    *rest = {static_cast<std::uint32_t>(block->size - need), static_cast<std::uint32_t>(need), 0, kMagic};
+    block->size = static_cast<std::uint32_t>(need);
+    if (BlockTag* after = next(rest)) after->prevSize = rest->size;
+    free_.emplace(rest->size, rest);
+  }
+
+  // Merges right into left; both are unlinked from the free map by the caller.
+  void absorb(BlockTag* left, BlockTag* right) {
+    left->size += right->size;
+    right->magic = 0;
+    if (BlockTag* after = next(left)) after->prevSize = left->size;
+  }
+
+  void eraseFree(BlockTag* block) {
+    auto range = free_.equal_range(block->size);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second == block) {
+        free_.erase(it);
+        return;
+      }
+    }
+  }
+
+  void map() {
+    for (std::size_t mb : kCandidateSizesMb) {
+      std::size_t bytes = mb << 20;
+      void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE,
+                     -1, 0);
+      if (p == MAP_FAILED) continue;
+      if (reinterpret_cast<std::uintptr_t>(p) + bytes > kVmWordAddressLimit) {
+        munmap(p, bytes);  // valgrind and some hosts ignore MAP_32BIT
+        continue;
+      }
+      base_ = static_cast<char*>(p);
+      capacity_ = bytes;
+      auto* first = reinterpret_cast<BlockTag*>(base_);
+      *first = {static_cast<std::uint32_t>(bytes), 0, 0, kMagic};
+      free_.emplace(first->size, first);
+      return;
+    }
+    std::fprintf(stderr,
+                 "FATAL: cannot map the low memory arena below 2 GB (MAP_32BIT); "
+                 "the VM's 32-bit words cannot hold addresses on this host\n");
+    std::exit(127);
+  }
+
+  std::once_flag mapped_;
+  std::mutex mutex_;
+  char* base_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t inUse_ = 0;
+  std::multimap<std::size_t, BlockTag*> free_;
+};
+
+Arena& arena() {
+  static Arena* instance = new Arena;  // never destroyed: blocks may be freed during exit
+  return *instance;
+}
+
+}  // namespace
+
+void vmWordOverflow(const void* address) {
+  std::fprintf(stderr, "FATAL: address %p does not fit a 32-bit VM word (not from the low arena or program image)\n",
+               address);
+  std::abort();
+}
+
+void lowArenaInit() { arena().init(); }
+void* lowArenaAlloc(std::size_t size) { return arena().alloc(size); }
+void* lowArenaAllocZeroed(std::size_t size) {
+  void* p = arena().alloc(size);
+  if (p) std::memset(p, 0, size);
+  return p;
+}
+void lowArenaFree(void* block) { arena().release(block); }
+std::size_t lowArenaBlockSize(const void* block) { return arena().blockSize(block); }
+bool lowArenaContains(const void* address) { return arena().contains(address); }
+LowArenaStats lowArenaStats() { return arena().stats(); }
+
+}  // namespace quor
