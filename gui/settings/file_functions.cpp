@@ -1,0 +1,154 @@
+#include "file_functions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex g_folderLock;
+std::string g_programFolder;  // set by SetProgramFolder, else empty
+
+std::string ExecutableFolder() {
+    std::vector<char> buffer(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return "./";
+    std::string path(buffer.data(), size_t(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetProgramFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(g_folderLock);
+    g_programFolder = folder;
+    if (!g_programFolder.empty() && g_programFolder.back() != '/') g_programFolder += '/';
+}
+
+std::string GetProgramFilePath(const std::string& name) {
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        folder = g_programFolder;
+    }
+    if (folder.empty()) folder = ExecutableFolder();
+    if (name.empty()) return folder + "/";
+    return folder + ToHostPath(name);
+}
+
+std::string ToHostPath(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+void ResolveProgramRelativePath(std::string& path) {
+    if (path.size() >= 2 && path[0] == '.' && (path[1] == '\\' || path[1] == '/')) {
+        path = GetProgramFilePath(path.substr(2));
+    }
+}
+
+std::string GetFileExtension(const std::string& path) {
+    const size_t nameStart = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart)) return {};
+    return path.substr(dot);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+int EnsureDirectory(const std::string& path, bool create) {
+    const bool exists = DirectoryExists(path);
+    if (exists || !create) return exists ? 1 : 0;
+    // Walk up to the nearest existing folder, then create inwards.
+    std::vector<size_t> lengths;
+    std::string probe = path;
+    while (!probe.empty() && probe != "/" && !DirectoryExists(probe)) {
+        lengths.push_back(probe.size());
+        const size_t slash = probe.rfind('/');
+        if (slash == std::string::npos) break;
+        probe.resize(slash);
+    }
+    int result = 0;
+    for (auto it = lengths.rbegin(); it != lengths.rend(); ++it) {
+        const std::string folder = path.substr(0, *it);
+        if (::mkdir(folder.c_str(), 0777) == 0) result = 2;
+        else if (errno == EEXIST && DirectoryExists(folder)) result = 1;
+        else return 0;
+    }
+    return result;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened) {
+    *opened = false;
+    *errorNumber = 0;
+    const std::string temporary = path + ".new";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *errorNumber = errno;
+        return false;
+    }
+    *opened = true;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) *errorNumber = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        *errorNumber = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        *errorNumber = errno;
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, int* errorNumber) {
+    *errorNumber = 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *errorNumber = errno;
+        return false;
+    }
+    bytes->clear();
+    char chunk[8192];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            *errorNumber = errno;
+            break;
+        }
+        if (n == 0) break;
+        bytes->append(chunk, size_t(n));
+    }
+    ::close(fd);
+    return ok;
+}

@@ -1,0 +1,40 @@
+// File-system helpers shared by the GUI and the device emulation.
+//
+// Stored settings paths keep the Windows form (".\mail\ibox"); they become host paths only
+// when resolved, and every resolved path uses '/'.
+#pragma once
+
+#include <string>
+
+// The program's folder (from the executable's path, ending with '/') followed by the name,
+// its backslashes turned into '/'; with an empty name followed by one more '/'.
+std::string GetProgramFilePath(const std::string& name);
+
+// Tools and tests that run from elsewhere set the folder that GetProgramFilePath uses;
+// an empty text returns to the executable's folder.
+void SetProgramFolder(const std::string& folder);
+
+// A path beginning with ".\" or "./" becomes GetProgramFilePath of the rest; any other path
+// is left unchanged.
+void ResolveProgramRelativePath(std::string& path);
+
+// Backslashes to '/'.
+std::string ToHostPath(std::string path);
+
+// The extension of the path's file name with its dot, empty when there is none.
+std::string GetFileExtension(const std::string& path);
+
+// 1 the folder exists, 2 it was created (with any missing parents), 0 it does not exist
+// (create false) or could not be created.
+int EnsureDirectory(const std::string& path, bool create);
+
+bool DirectoryExists(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Replaces the file with the bytes so that a failure never loses the previous file: the
+// bytes go to a new file beside it, which is flushed and then renamed over the old one.
+// *errorNumber receives errno on failure; *opened tells whether the new file was created.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened);
+
+// The whole file; false (errno in *errorNumber) when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* bytes, int* errorNumber);
