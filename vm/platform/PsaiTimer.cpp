@@ -1,0 +1,201 @@
+#include "vm/platform/Psai.h"
+#include "vm/platform/PsaiPoolKinds.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+// One-shot timers. A dedicated timer thread takes arm and cancel requests in the
+// order they were posted, keeps the armed deadlines and runs each callback once, on
+// itself, while it holds the timer pool's lock.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PsaiTimerRecord {
+  std::uint32_t osTimerId;  // 0 until the timer thread arms it
+  PsaiTimerCallback callback;
+  std::uintptr_t argument;
+  std::uint64_t generation;  // tells a reused slot from the timer a request was meant for
+};
+
+enum class Request { Arm, Cancel };
+
+struct Message {
+  Request request;
+  std::int32_t slot;
+  std::uint32_t milliseconds;
+  std::uint64_t generation;
+};
+
+class TimerThread {
+ public:
+  TimerThread() {
+    pthread_t thread;
+    pthread_create(&thread, nullptr, &TimerThread::main, this);
+    pthread_detach(thread);  // runs until the process ends
+  }
+
+  void post(const Message& message) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    queue_.push_back(message);
+    wakeup_.notify_one();
+  }
+
+ private:
+  static void* main(void* self) {
+    static_cast<TimerThread*>(self)->loop();
+    return nullptr;
+  }
+
+  void loop() {
+    for (;;) {
+      Message message{};
+      std::uint32_t fired = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+          if (!queue_.empty()) {
+            message = queue_.front();
+            queue_.pop_front();
+            break;
+          }
+          if (!deadlines_.empty() && deadlines_.begin()->first <= Clock::now()) {
+            fired = deadlines_.begin()->second;
+            deadlines_.erase(deadlines_.begin());
+            break;
+          }
+          if (deadlines_.empty()) {
+            wakeup_.wait(lock);
+          } else {
+            wakeup_.wait_until(lock, deadlines_.begin()->first);
+          }
+        }
+      }
+      std::lock_guard<std::recursive_mutex> poolGuard(PsaiTimerPool().lock());
+      if (fired) {
+        fire(fired);
+      } else if (message.request == Request::Arm) {
+        arm(message);
+      } else {
+        cancel(message);
+      }
+    }
+  }
+
+  PsaiTimerRecord* recordFor(const Message& message) {
+    auto* record = static_cast<PsaiTimerRecord*>(PsaiTimerPool().findResource(message.slot));
+    return record && record->generation == message.generation ? record : nullptr;
+  }
+
+  void arm(const Message& message) {
+    PsaiTimerRecord* record = recordFor(message);
+    if (!record) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (++lastOsTimerId_ == 0) ++lastOsTimerId_;
+    record->osTimerId = lastOsTimerId_;
+    deadlines_.emplace(Clock::now() + std::chrono::milliseconds(message.milliseconds), record->osTimerId);
+  }
+
+  void cancel(const Message& message) {
+    PsaiTimerRecord* record = recordFor(message);
+    if (!record) return;
+    forgetDeadline(record->osTimerId);
+    PsaiTimerPool().releaseResource(message.slot);
+    delete record;
+  }
+
+  void fire(std::uint32_t osTimerId) {
+    PsaiResourcePool& pool = PsaiTimerPool();
+    for (std::int32_t slot = 0; slot < pool.getCapacity(); ++slot) {
+      auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(slot));
+      if (!record || record->osTimerId != osTimerId) continue;
+      if (record->callback) record->callback(record->argument);
+      // The callback may have stopped its own timer; the cancel request then finds
+      // a new generation or nothing.
+      if (pool.findResource(slot) == record) {
+        pool.releaseResource(slot);
+        delete record;
+      }
+      return;
+    }
+  }
+
+ public:
+  void forgetDeadline(std::uint32_t osTimerId) {
+    if (!osTimerId) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (auto it = deadlines_.begin(); it != deadlines_.end(); ++it) {
+      if (it->second == osTimerId) {
+        deadlines_.erase(it);
+        return;
+      }
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wakeup_;
+  std::deque<Message> queue_;
+  std::multimap<Clock::time_point, std::uint32_t> deadlines_;
+  std::uint32_t lastOsTimerId_ = 0;
+};
+
+class TimerPool : public PsaiResourcePool {
+ public:
+  TimerPool() : PsaiResourcePool("PsaiTimer", 40), thread_(new TimerThread) {}
+  void destroyResource(void* item) override {
+    auto* record = static_cast<PsaiTimerRecord*>(item);
+    thread_->forgetDeadline(record->osTimerId);
+    delete record;
+  }
+  TimerThread& thread() { return *thread_; }
+
+ private:
+  TimerThread* thread_;  // never destroyed
+};
+
+TimerThread& timerThread() { return static_cast<TimerPool&>(PsaiTimerPool()).thread(); }
+
+std::uint64_t nextGeneration() {
+  static std::uint64_t generation = 0;
+  return ++generation;  // under the timer pool's lock
+}
+
+}  // namespace
+
+PsaiResourcePool* psaiMakeTimerPool() { return new TimerPool; }
+
+PsaiTimerId PsaiTimerStart(PsaiTimerCallback callback, std::uint32_t milliseconds, std::uintptr_t argument) {
+  if (!callback) return PSAI_ERR_INVALID;
+  PsaiResourcePool& pool = PsaiTimerPool();
+  std::int32_t slot;
+  {
+    std::lock_guard<std::recursive_mutex> guard(pool.lock());
+    slot = pool.getResource();
+    if (slot < 0) return PSAI_ERR_INVALID;
+    auto* record = new PsaiTimerRecord{0, callback, argument, nextGeneration()};
+    pool.setResource(slot, record);
+    timerThread().post({Request::Arm, slot, milliseconds, record->generation});
+  }
+  sched_yield();
+  return slot;
+}
+
+PsaiResult PsaiTimerStop(PsaiTimerId id) {
+  PsaiResourcePool& pool = PsaiTimerPool();
+  {
+    std::lock_guard<std::recursive_mutex> guard(pool.lock());
+    auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(id));
+    if (!record) return PSAI_ERR_INVALID;
+    timerThread().post({Request::Cancel, id, 0, record->generation});
+  }
+  sched_yield();
+  return PSAI_OK;
+}
