@@ -124,3 +124,34 @@ TEST(TimerLaunch, TextsBecomeUtf8WithTheirLengths) {
 }
 
 }  // namespace
+
+#include "status_readers.h"
+
+namespace {
+
+TEST(StatusReaders, InvalidReadingsAreMinusOne) {
+    Jsr179Compass compass;
+    compass.m_azimuth = 12.5f;
+    compass.m_pitch = 30.0f;
+    compass.m_pitchValid = 1;
+    compass.m_roll = 50.0f;
+    const CompassReading c = ReadCompass(compass);
+    EXPECT_EQ(c.azimuth, 12.5f);
+    EXPECT_EQ(c.pitch, 30.0f);
+    EXPECT_EQ(c.roll, -1.0f);
+
+    Jsr179Location location;
+    location.m_horizontalAccuracyValid = 1;
+    const LocationReading l = ReadJsr179Location(location);
+    EXPECT_EQ(l.latitude, 35.6552);
+    EXPECT_EQ(l.altitude, -1.0f);
+    EXPECT_EQ(l.horizontalAccuracy, 10.0f);
+    EXPECT_EQ(l.verticalAccuracy, -1.0f);
+
+    const LocationStatusReading s = ReadLocationStatus(LocationStatus());
+    EXPECT_EQ(s.latitude, 12835928);
+    EXPECT_EQ(s.longitude, 50309515);
+    EXPECT_EQ(s.positionText, "Remove From Spec at 2005.11.08");
+}
+
+}  // namespace
