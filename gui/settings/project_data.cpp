@@ -239,14 +239,20 @@ std::unique_ptr<CProjectData> LoadProjectFile(const std::string& path) {
 
 CProjectData* LoadProjectFile(const std::string* path, CProjectData& record) {
     const std::string hostPath = ResolveProjectPath(path ? *path : record.GetProjectFilePath());
-    CProjectData fresh(GetDefaultProjectName());
+    // The file is checked on a scratch record first, so that a damaged file leaves the
+    // caller's record as it was; only then is it read into the record itself, which thus
+    // takes the versions stored in the file.
+    CProjectData scratch(record);
     int error = 0;
-    const ProjectRead result = ReadProjectFile(hostPath, fresh, &error);
+    const ProjectRead result = ReadProjectFile(hostPath, scratch, &error);
     if (result != ProjectRead::ok) {
         ShowLoadFailure(result, error);
         return nullptr;
     }
-    record.Assign(fresh);
+    if (ReadProjectFile(hostPath, record, &error) != ProjectRead::ok) {
+        ShowLoadFailure(ProjectRead::invalid, 0);  // the file changed between the two reads
+        return nullptr;
+    }
     return &record;
 }
 

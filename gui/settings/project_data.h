@@ -101,8 +101,8 @@ void SetCurrentProject(CProjectData* project);
 // Reads a project file into a new record; null after a failure (which has been shown).
 std::unique_ptr<CProjectData> LoadProjectFile(const std::string& path);
 // Reads the file at the path (or, with none, the record's own project file) into the
-// record; the record is changed only when the whole file was valid. Returns the record
-// or null.
+// record; the record is changed only when the whole file is valid. Returns the record or
+// null.
 CProjectData* LoadProjectFile(const std::string* path, CProjectData& record);
 // Writes the project; the previous file stays intact when anything fails. The modified
 // flag is cleared only after a successful write.

@@ -327,3 +327,22 @@ TEST_F(ProjectTest, AssignCopiesEverythingAndTheFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectTest, LoadingIntoARecordTakesTheStoredVersions) {
+    CProjectData project("demo");
+    project.m_handset.m_systemProperty.SetVersion(1000);
+    project.m_handset.m_systemProperty.m_platform = "Old";
+    ASSERT_TRUE(SaveProjectFile(project));
+    CProjectData open("other");
+    const std::string path = ProjectFile("demo");
+    ASSERT_EQ(LoadProjectFile(&path, open), &open);
+    EXPECT_EQ(open.GetProjectName(), "demo");
+    EXPECT_EQ(open.m_handset.m_systemProperty.GetVersion(), 1000);
+    EXPECT_EQ(open.m_handset.m_systemProperty.m_platform, "Old");
+    // The old three-text layout is what gets written back.
+    EXPECT_EQ(StoreBytes(open.m_handset.m_systemProperty), StoreBytes(project.m_handset.m_systemProperty));
+}
+
+}  // namespace
