@@ -94,6 +94,10 @@ int replaceFileContents(const std::string& path, std::span<const std::uint8_t> b
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return errno;
   mode_t mode = exists ? (existing.st_mode & 07777) : defaultCreationMode();
+  // Keep the owner too when we may (run as root); otherwise the file becomes ours.
+  if (exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  }
   int error = fillNewFile(fd, bytes, mode);
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temporary.c_str());

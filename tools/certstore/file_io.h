@@ -18,9 +18,9 @@ FileContents readWholeFile(const std::string& path);
 
 // Replaces a regular file (or creates one) through a new file in the same folder
 // that is renamed over it, so a failed write leaves the old contents in place.
-// The old file's permission bits are kept; a symbolic link is followed and the
-// file it names is replaced. Anything that is not a regular file (a device, a
-// pipe) is written in place, as it cannot be renamed over.
+// The old file's permission bits (and owner, when allowed) are kept; a symbolic
+// link is followed and the file it names is replaced. Anything that is not a
+// regular file (a device, a pipe) is written in place, as it cannot be renamed over.
 int replaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Creates or truncates the file and writes the bytes.

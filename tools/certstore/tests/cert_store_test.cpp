@@ -153,3 +153,19 @@ TEST(Certificate, EncodesBackToTheFileForms) {
   EXPECT_FALSE(decodeCertificate({}, CertFileType::Pem));
   EXPECT_FALSE(decodeCertificate({}, CertFileType::Der));
 }
+
+TEST(Certificate, PrintedNamesEscapeControlAndNonAsciiBytes) {
+  X509Ptr certificate = loadPem(alpha());
+  X509_NAME* name = X509_NAME_new();
+  const char* hostile = "evil\x1b[2J\xe6\x97\xa5";
+  X509_NAME_add_entry_by_NID(name, NID_commonName, MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>(hostile), -1, -1, 0);
+  std::FILE* out = std::tmpfile();
+  printName(out, name);
+  X509_NAME_free(name);
+  std::rewind(out);
+  std::string printed;
+  for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_EQ(printed, "CN = evil\\1B[2J\\E6\\97\\A5");
+}

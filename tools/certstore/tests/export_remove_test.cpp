@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace certstore_test;
 
@@ -108,4 +109,21 @@ TEST_F(CertstoreExportRemove, RewriteKeepsPermissionsAndFollowsALink) {
   struct stat status;
   ASSERT_EQ(stat(store.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(CertstoreExportRemove, RewriteKeepsTheOwnerWhenRunByRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  ASSERT_EQ(chown(store.c_str(), 12345, 23456), 0);
+  ASSERT_EQ(runCertstore({"-R", store}).exitCode, 0);
+  struct stat status;
+  ASSERT_EQ(stat(store.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 12345u);
+  EXPECT_EQ(status.st_gid, 23456u);
+}
+
+TEST_F(CertstoreExportRemove, DevicesAreWrittenInPlaceNotReplaced) {
+  // /dev/null reads as an empty, thus new, store; it must not be renamed over.
+  EXPECT_EQ(runCertstore({"-I", alpha().pem, "/dev/null"}).exitCode, 0);
+  EXPECT_EQ(runCertstore({"-E", "/dev/null", store}).exitCode, 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace certstore_test;
 
 namespace {
@@ -77,4 +79,11 @@ TEST_F(CertstoreOptions, HugeIndexSaturatesInsteadOfWrappingToAnotherCertificate
   EXPECT_EQ(result.err, "certstore: index number '2147483647' dosen't exist in '" + store + "'\n");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(subjectsReadByOpenssl(store), (std::vector<std::string>{alpha().subject, beta().subject}));
+}
+
+TEST_F(CertstoreOptions, PermutesEvenWhenTheEnvironmentAsksForPosixOrder) {
+  setenv("POSIXLY_CORRECT", "1", 1);
+  RunResult result = runCertstore({store, "-L"});
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(result.out, expectedList({&alpha(), &beta()}));
 }
