@@ -1,0 +1,73 @@
+#include "psai_test_support.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> calls{0};
+std::atomic<std::uintptr_t> lastArgument{0};
+std::atomic<bool> onOtherThread{false};
+std::thread::id testThread;
+
+void count(std::uintptr_t argument) {
+  ++calls;
+  lastArgument = argument;
+  onOtherThread = std::this_thread::get_id() != testThread;
+}
+
+void startAnother(std::uintptr_t) {
+  ++calls;
+  if (calls == 1) PsaiTimerStart(startAnother, 10, 0);
+}
+
+}  // namespace
+
+class PsaiTimers : public PsaiTest {
+ protected:
+  void SetUp() override {
+    PsaiTest::SetUp();
+    calls = 0;
+    testThread = std::this_thread::get_id();
+  }
+};
+
+TEST_F(PsaiTimers, ANullCallbackIsRefusedWithoutTakingASlot) {
+  EXPECT_EQ(PsaiTimerStart(nullptr, 10, 0), -1);
+  EXPECT_EQ(PsaiTimerPool().getUsed(), 0);
+}
+
+TEST_F(PsaiTimers, ATimerFiresOnceOnTheTimerThreadAndFreesItsId) {
+  auto start = std::chrono::steady_clock::now();
+  PsaiTimerId id = PsaiTimerStart(count, 100, 42);
+  ASSERT_EQ(id, 0);
+  ASSERT_TRUE(eventually([] { return calls == 1; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(lastArgument, 42u);
+  EXPECT_TRUE(onOtherThread);
+  EXPECT_TRUE(eventually([] { return PsaiTimerPool().getUsed() == 0; }));
+  EXPECT_EQ(PsaiTimerStop(id), -1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PsaiTimers, StopRightAfterStartCancelsTheCallback) {
+  PsaiTimerId id = PsaiTimerStart(count, 30, 0);
+  EXPECT_EQ(PsaiTimerStop(id), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(PsaiTimerPool().getUsed(), 0);
+}
+
+TEST_F(PsaiTimers, ALateStopDoesNotCancelANewTimerInTheSameSlot) {
+  PsaiTimerId first = PsaiTimerStart(count, 0, 1);
+  ASSERT_TRUE(eventually([] { return calls == 1 && PsaiTimerPool().getUsed() == 0; }));
+  PsaiTimerId second = PsaiTimerStart(count, 40, 2);
+  ASSERT_EQ(second, first);
+  EXPECT_TRUE(eventually([] { return calls == 2; }));
+  EXPECT_EQ(lastArgument, 2u);
+}
+
+TEST_F(PsaiTimers, ACallbackMayStartAnotherTimer) {
+  PsaiTimerStart(startAnother, 10, 0);
+  EXPECT_TRUE(eventually([] { return calls == 2; }));
+}
