@@ -1,7 +1,8 @@
 // File-system helpers shared by the GUI and the device emulation.
 //
 // Stored settings paths keep the Windows form (".\mail\ibox"); they become host paths only
-// when resolved, and every resolved path uses '/'.
+// when resolved, and every resolved path uses '/'. These functions take host text (UTF-8,
+// or ASCII settings texts); ResolveProjectPath decodes Shift_JIS settings texts first.
 #pragma once
 
 #include <string>

@@ -56,21 +56,23 @@ void CProjectData::Serialize(CArchive& ar) {
 }
 
 std::string CProjectData::GetProjectsFolder() const {
-    if (!GetProjectRoot().empty() && m_projectsFolder == ".\\projects") return GetProjectRoot();
+    if (!GetProjectRoot().empty() && m_projectsFolder == ".\\projects") return HostTextToStored(GetProjectRoot());
     return m_projectsFolder;
 }
 
 void CProjectData::SetProjectsFolder(const std::string& folder) {
-    m_projectsFolder = !GetProjectRoot().empty() && folder == GetProjectRoot() ? ".\\projects" : folder;
+    const bool isRoot = !GetProjectRoot().empty() && folder == HostTextToStored(GetProjectRoot());
+    m_projectsFolder = isRoot ? ".\\projects" : folder;
 }
 
 std::string CProjectData::GetResourceFolder() const {
-    if (!GetResourceRoot().empty() && m_resourceFolder == ".\\resource") return GetResourceRoot();
+    if (!GetResourceRoot().empty() && m_resourceFolder == ".\\resource") return HostTextToStored(GetResourceRoot());
     return m_resourceFolder;
 }
 
 void CProjectData::SetResourceFolder(const std::string& folder) {
-    m_resourceFolder = !GetResourceRoot().empty() && folder == GetResourceRoot() ? ".\\resource" : folder;
+    const bool isRoot = !GetResourceRoot().empty() && folder == HostTextToStored(GetResourceRoot());
+    m_resourceFolder = isRoot ? ".\\resource" : folder;
 }
 
 std::string CProjectData::GetProjectDir() const { return m_projectsFolder + "\\" + m_projectName; }
@@ -126,7 +128,7 @@ std::string CProjectData::GetPath(int kind) const {
 }
 
 std::string CProjectData::SetPath(int kind, const std::string& path) {
-    std::string result = path;
+    std::string result = HostTextToStored(path);
     if (!StartsWith(path, ".\\")) {
         const std::string base = ResolveProjectPath(BaseFolder(kind));
         // Only a path inside the base folder becomes relative: a sibling folder whose name
@@ -137,7 +139,7 @@ std::string CProjectData::SetPath(int kind, const std::string& path) {
                 ShowSettingsMessage(kMsgIllegalPathLength, "illegal Path length!!");
                 return path;
             }
-            result = "." + ToStoredSeparators(rest);
+            result = HostTextToStored("." + ToStoredSeparators(rest));
         }
     }
     if (std::string* slot = StoredPathSlot(kind)) *slot = result;
@@ -209,11 +211,12 @@ ProjectRead ReadProjectFile(const std::string& hostPath, CProjectData& out, int*
     }
     std::string folder, file;
     SplitPlace(hostPath, &folder, &file);
-    const std::string& name = out.GetProjectName();
+    const std::string name = StoredTextToHost(out.GetProjectName());
     if (folder != name || BaseName(file) != name) return ProjectRead::invalid;
     // The projects folder is what lies above the project's own folder.
     const size_t cut = file.size() + 1 + folder.size() + 1;
-    out.SetProjectsFolder(hostPath.size() >= cut ? hostPath.substr(0, hostPath.size() - cut) : std::string());
+    const std::string projects = hostPath.size() >= cut ? hostPath.substr(0, hostPath.size() - cut) : std::string();
+    out.SetProjectsFolder(HostTextToStored(projects));
     out.SetModified(false);
     return ProjectRead::ok;
 }
@@ -224,12 +227,17 @@ bool ShowLoadFailure(ProjectRead result, int errorNumber) {
     return false;
 }
 
+// A path given by the user is a host path already; only a stored relative form is resolved.
+std::string GivenPathToHost(const std::string& path) {
+    return StartsWith(path, ".\\") ? ResolveProjectPath(path) : path;
+}
+
 }  // namespace
 
 std::unique_ptr<CProjectData> LoadProjectFile(const std::string& path) {
     auto record = std::make_unique<CProjectData>(GetDefaultProjectName());
     int error = 0;
-    const ProjectRead result = ReadProjectFile(ResolveProjectPath(path), *record, &error);
+    const ProjectRead result = ReadProjectFile(GivenPathToHost(path), *record, &error);
     if (result != ProjectRead::ok) {
         ShowLoadFailure(result, error);
         return nullptr;
@@ -238,7 +246,7 @@ std::unique_ptr<CProjectData> LoadProjectFile(const std::string& path) {
 }
 
 CProjectData* LoadProjectFile(const std::string* path, CProjectData& record) {
-    const std::string hostPath = ResolveProjectPath(path ? *path : record.GetProjectFilePath());
+    const std::string hostPath = path ? GivenPathToHost(*path) : ResolveProjectPath(record.GetProjectFilePath());
     // The file is checked on a scratch record first, so that a damaged file leaves the
     // caller's record as it was; only then is it read into the record itself, which thus
     // takes the versions stored in the file.

@@ -1,5 +1,8 @@
 // One project in memory: window layout, the four settings records and the folders of its
 // data files, stored as <projects folder>\<name>\<name>.cjp.
+//
+// Texts in the records are Shift_JIS, paths included; GetPath and ResolveProjectPath give
+// host (UTF-8) paths.
 #pragma once
 
 #include <memory>
@@ -61,8 +64,8 @@ public:
 
     // The host path of a path kind.
     std::string GetPath(int kind) const;
-    // Stores the path of a kind in its relative form when it lies in the kind's base folder;
-    // returns the stored form (or the path unchanged when refused).
+    // Stores a host path for a kind, in the relative form when it lies in the kind's base
+    // folder; returns the stored (Shift_JIS) form, or the path unchanged when refused.
     std::string SetPath(int kind, const std::string& path);
     // Creates the projects folder and the project folder (with "sapp" when the project
     // folder is new); nonzero on success.
@@ -99,6 +102,7 @@ CProjectData* GetCurrentProject();
 void SetCurrentProject(CProjectData* project);
 
 // Reads a project file into a new record; null after a failure (which has been shown).
+// The path is a host path, or a stored form beginning ".\".
 std::unique_ptr<CProjectData> LoadProjectFile(const std::string& path);
 // Reads the file at the path (or, with none, the record's own project file) into the
 // record; the record is changed only when the whole file is valid. Returns the record or

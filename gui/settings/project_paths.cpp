@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "file_functions.h"
+#include "shift_jis_text.h"
 
 namespace {
 
@@ -32,7 +33,12 @@ const std::string& GetResourceRoot() { return g_resourceRoot; }
 const std::string& GetProjectRoot() { return g_projectRoot; }
 const std::string& GetDefaultProjectName() { return g_defaultProjectName; }
 
-std::string ResolveProjectPath(const std::string& path) {
+std::string StoredTextToHost(const std::string& stored) { return ShiftJisToUtf8(stored).value_or(stored); }
+
+std::string HostTextToStored(const std::string& host) { return Utf8ToShiftJis(host).value_or(host); }
+
+std::string ResolveProjectPath(const std::string& storedPath) {
+    const std::string path = StoredTextToHost(storedPath);
     if (!StartsWith(path, ".\\")) return ToHostPath(path);
     std::string root;
     if (StartsWith(path, ".\\projects")) root = g_projectRoot;

@@ -27,6 +27,7 @@ public:
 
     int32_t GetStartMode() const { return m_startMode; }
     void SetStartMode(int32_t mode) { m_startMode = mode; }
+    // The last project is a stored (Shift_JIS) path; ApplyToCommandLine resolves it.
     const std::string& GetLastProject() const { return m_lastProject; }
     // A null path empties it.
     void SetLastProject(const char* path) { m_lastProject = path ? path : ""; }

@@ -346,3 +346,35 @@ TEST_F(ProjectTest, LoadingIntoARecordTakesTheStoredVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// "ソフト" and "表示": both have 0x5C as the second byte of their first character.
+const char kSoftSjis[] = "\x83\x5c\x83\x74\x83\x67";
+const char kHyoujiSjis[] = "\x95\x5c\x8e\xa6";
+
+TEST_F(ProjectTest, ShiftJisFolderNamesResolveToUtf8HostPaths) {
+    CProjectData project("demo");
+    project.SetResourceFolder(std::string(".\\") + kSoftSjis);
+    EXPECT_EQ(project.GetPath(kPathAddressBook), program.dir / "ソフト/mail/address.csv");
+    EXPECT_EQ(ResolveProjectPath(std::string(".\\") + kHyoujiSjis + "\\x"), program.dir / "表示/x");
+
+    EXPECT_EQ(project.SetPath(kPathAddressBook, program.dir / "ソフト/表示/a.csv"),
+              std::string(".\\") + kHyoujiSjis + "\\a.csv");
+    EXPECT_EQ(project.GetPath(kPathAddressBook), program.dir / "ソフト/表示/a.csv");
+}
+
+TEST_F(ProjectTest, ProjectInAShiftJisFolderSavesAndLoads) {
+    CProjectData project("demo");
+    project.SetProjectsFolder(HostTextToStored(program.dir / "表示"));
+    ASSERT_TRUE(SaveProjectFile(project));
+    const std::string hostFile = program.dir / "表示/demo/demo.cjp";
+    ASSERT_TRUE(FileExists(hostFile));
+    auto loaded = LoadProjectFile(hostFile);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetStoredProjectsFolder(), HostTextToStored(program.dir.path()) + "/" + kHyoujiSjis);
+    EXPECT_EQ(loaded->GetPath(kPathProjectFolder), program.dir / "表示/demo");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+}  // namespace
