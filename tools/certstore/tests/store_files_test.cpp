@@ -69,7 +69,9 @@ TEST_F(CertstoreStoreFiles, FilesThatAreNotAPkcs7StoreAreInvalid) {
   std::string pkcs7Data = dir.file("data.p7");
   shell("printf hello > " + dir.file("msg") + " && openssl cms -data_create -binary -outform DER -in " +
         dir.file("msg") + " -out " + pkcs7Data);
-  const std::vector<std::string> stores = {makeFile("text.p7b", "not a store at all"), alpha().der,
+  // Four bytes is the shortest file that is read as a store: a DER SEQUENCE holding a NULL.
+  const std::vector<std::string> stores = {makeFile("four.p7b", std::string("\x30\x02\x05\x00", 4)),
+                                           makeFile("text.p7b", "not a store at all"), alpha().der,
                                            alpha().pem, dir.file("truncated.p7b"), pkcs7Data};
   for (const std::string& store : stores) {
     auto modes = kReadingModes;
