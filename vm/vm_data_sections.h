@@ -1,8 +1,36 @@
 // VM-run globals live in two linker sections so that every VM run can start from
 // the state the program file holds: "vmdata" for initialised data (copied back from
 // a pristine copy taken before the first run) and "vmbss" for zero-initialised data
-// (zeroed before each run). Tag every mutable VM global with one of these.
+// (zeroed before each run). Tag every mutable VM global with one of these; only
+// trivially copyable objects without constructors or destructors may be tagged.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #define VM_DATA __attribute__((section("vmdata"), used))
 #define VM_BSS __attribute__((section("vmbss"), used))
+
+// Where the VM data sections and the pristine copy of "vmdata" lie.
+struct RKT_Section_Info {
+  std::uint32_t type;  // 2: the data and bss sections of the VM; types 0..10 are known
+  void* dataStart;
+  std::size_t dataSize;
+  void* bssStart;
+  std::size_t bssSize;
+  const void* pristineData;  // host memory, never an address for VM words
+};
+
+// The one record (count set to 1). The first call takes the pristine copy of
+// "vmdata", so it must come before any VM run; null when that copy cannot be made.
+const RKT_Section_Info* RkSectionGetInfoR2(std::int32_t* count);
+
+// Puts the VM data sections back to their pristine state before a VM run: zeroes the
+// bss range and copies the pristine data over the data range of each record of type
+// 1 or 2 (of every type with fullReset). 0, or -1 no record, -2 bad count, -3 bad
+// type, each with its console line. Callers hold VmEventLock around it.
+int omVm_resetDataSections(bool fullReset = false);
+
+// The same over another source of records (tests of the error paths).
+using RkSectionInfoSource = const RKT_Section_Info* (*)(std::int32_t* count);
+int omVm_resetDataSectionsFrom(RkSectionInfoSource source, bool fullReset);

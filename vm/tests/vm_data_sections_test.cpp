@@ -1,0 +1,113 @@
+#include "vm/vm_data_sections.h"
+#include "vm/vm_printf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct RunState {
+  int counter;
+  char name[8];
+};
+
+VM_DATA RunState runState = {42, "start"};
+VM_DATA int initialised = 7;
+VM_BSS int zeroed;
+VM_BSS char scratch[32];
+
+std::string console;
+int capture(int c) {
+  console += static_cast<char>(c);
+  return 0;
+}
+
+bool inRange(const void* address, const void* start, std::size_t size) {
+  auto* p = static_cast<const char*>(address);
+  auto* s = static_cast<const char*>(start);
+  return p >= s && p < s + size;
+}
+
+RKT_Section_Info fakeRecords[2];
+std::int32_t fakeCount = 1;
+const RKT_Section_Info* fakeSource(std::int32_t* count) {
+  *count = fakeCount;
+  return fakeRecords;
+}
+const RKT_Section_Info* nullSource(std::int32_t* count) {
+  *count = 1;
+  return nullptr;
+}
+
+class ConsoleCapture {
+ public:
+  ConsoleCapture() {
+    console.clear();
+    vmPrintfSetConsoleOutput(capture);
+  }
+  ~ConsoleCapture() { vmPrintfSetConsoleOutput(nullptr); }
+};
+
+}  // namespace
+
+TEST(VmDataSections, OneRecordCoversTheTaggedGlobals) {
+  std::int32_t count = 0;
+  const RKT_Section_Info* info = RkSectionGetInfoR2(&count);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(info->type, 2u);
+  EXPECT_TRUE(inRange(&runState, info->dataStart, info->dataSize));
+  EXPECT_TRUE(inRange(&initialised, info->dataStart, info->dataSize));
+  EXPECT_TRUE(inRange(&zeroed, info->bssStart, info->bssSize));
+  EXPECT_TRUE(inRange(scratch + 31, info->bssStart, info->bssSize));
+  EXPECT_EQ(RkSectionGetInfoR2(&count), info);  // later calls give the same record
+}
+
+TEST(VmDataSections, AResetUndoesWhatARunChanged) {
+  RkSectionGetInfoR2(nullptr);  // the pristine copy is taken before the run
+  runState.counter = 99;
+  std::strcpy(runState.name, "dirty");
+  initialised = -1;
+  zeroed = 12345;
+  std::memset(scratch, 'x', sizeof scratch);
+
+  EXPECT_EQ(omVm_resetDataSections(), 0);
+
+  EXPECT_EQ(runState.counter, 42);
+  EXPECT_STREQ(runState.name, "start");
+  EXPECT_EQ(initialised, 7);
+  EXPECT_EQ(zeroed, 0);
+  for (char c : scratch) EXPECT_EQ(c, 0);
+}
+
+TEST(VmDataSections, BadRecordsAreRefusedWithTheirMessages) {
+  ConsoleCapture capture;
+  EXPECT_EQ(omVm_resetDataSectionsFrom(nullSource, false), -1);
+  fakeCount = 0;
+  EXPECT_EQ(omVm_resetDataSectionsFrom(fakeSource, false), -2);
+  fakeCount = 1;
+  fakeRecords[0] = {11, nullptr, 0, nullptr, 0, nullptr};
+  EXPECT_EQ(omVm_resetDataSectionsFrom(fakeSource, false), -3);
+  EXPECT_EQ(console,
+            "ERROR: the return value of RkSectionGetInfoR2() is NULL.\n"
+            "ERROR: the arg of RkSectionGetInfoR2() is illegal.\n"
+            "ERROR: RKT_Section_Info: type is illegal 11\n");
+}
+
+TEST(VmDataSections, OnlyTypesOneAndTwoAreResetUnlessAFullResetIsAsked) {
+  char data[4] = {'d', 'd', 'd', 'd'};
+  const char pristine[4] = {'p', 'p', 'p', 'p'};
+  char bss[4] = {'b', 'b', 'b', 'b'};
+  fakeCount = 2;
+  fakeRecords[0] = {0, data, 4, bss, 4, pristine};
+  fakeRecords[1] = {1, data, 2, bss, 2, pristine};
+  EXPECT_EQ(omVm_resetDataSectionsFrom(fakeSource, false), 0);
+  EXPECT_EQ(std::string(data, 4), "ppdd");
+  EXPECT_EQ(std::string(bss, 4), std::string("\0\0bb", 4));
+  EXPECT_EQ(omVm_resetDataSectionsFrom(fakeSource, true), 0);
+  EXPECT_EQ(std::string(data, 4), "pppp");
+  EXPECT_EQ(std::string(bss, 4), std::string(4, '\0'));
+  fakeCount = 1;
+}
