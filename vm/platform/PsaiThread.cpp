@@ -48,16 +48,37 @@ PsaiThreadRecord* findRecord(PsaiThreadId id) {
   return static_cast<PsaiThreadRecord*>(PsaiThreadPool().findResource(id));
 }
 
-// Asks the thread to end and wakes it wherever PSAI can reach it.
-void requestKill(PsaiThreadControl& control) {
-  control.killRequested = true;
+// Interrupts a blocking host call of the thread; false once the thread has finished
+// (its handle may then be gone).
+bool interruptHostCall(PsaiThreadControl& control) {
   std::lock_guard<std::mutex> guard(control.mutex);
-  control.wakeup.notify_all();
-  if (control.waitMutex) {
-    std::lock_guard<std::mutex> waitGuard(*control.waitMutex);
-    control.waitCondition->notify_all();
+  if (!control.hasThread || control.finished) return false;
+  pthread_kill(control.thread, kWakeSignal);
+  return true;
+}
+
+// A signal that lands just before the thread enters a blocking call is lost, so it is
+// repeated for a while until the thread has left.
+void keepInterrupting(std::shared_ptr<PsaiThreadControl> control) {
+  std::thread([control] {
+    for (int attempt = 0; attempt < 100 && interruptHostCall(*control); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }).detach();
+}
+
+// Asks the thread to end and wakes it wherever PSAI can reach it.
+void requestKill(const std::shared_ptr<PsaiThreadControl>& control) {
+  control->killRequested = true;
+  {
+    std::lock_guard<std::mutex> guard(control->mutex);
+    control->wakeup.notify_all();
+    if (control->waitMutex) {
+      std::lock_guard<std::mutex> waitGuard(*control->waitMutex);
+      control->waitCondition->notify_all();
+    }
   }
-  if (control.hasThread && !control.finished) pthread_kill(control.thread, kWakeSignal);
+  if (interruptHostCall(*control)) keepInterrupting(control);
 }
 
 // Passes the thread handle on to be joined once the thread has ended.
@@ -71,7 +92,7 @@ void ThreadPool::destroyResource(void* item) {
   auto* record = static_cast<PsaiThreadRecord*>(item);
   record->handle->slot = -1;
   // The caller itself (the virtual-platform thread emptying the pools) stays alive.
-  if (record->handle.get() != psaiCurrentThread()) requestKill(*record->handle);
+  if (record->handle.get() != psaiCurrentThread()) requestKill(record->handle);
   closeHandle(*record);
   delete record;
 }
@@ -326,7 +347,7 @@ PsaiResult PsaiThreadTerminate(PsaiThreadId id) {
     control->killRequested = true;
     psaiExitCurrentThread();
   }
-  requestKill(*control);
+  requestKill(control);
   return PSAI_OK;
 }
 
