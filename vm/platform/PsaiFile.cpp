@@ -1,6 +1,7 @@
 #include "gui/log/emu_log.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiFileName.h"
+#include "vm/platform/PsaiFilePath.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/host_files.h"
 
@@ -16,72 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::int32_t kMaxNameLength = 259;
-
-// The bytes up to the given length or the first NUL.
-std::size_t textLength(const char* text, std::int32_t length) {
-  std::size_t n = 0;
-  while (n < static_cast<std::size_t>(length) && text[n]) ++n;
-  return n;
-}
-
-bool toHostPath(const char* text, std::int32_t length, std::string& out) {
-  if (!text || length < 0) return false;
-  if (!psaiSjisToHostName(text, textLength(text, length), out)) return false;
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return true;
-}
-
-bool hasDriveLetter(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
-
-bool hasParentComponent(const std::string& path) {
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// A name relative to a folder that must stay inside it.
-bool isContainedName(const std::string& name) {
-  return !name.empty() && name[0] != '/' && !hasDriveLetter(name) && !hasParentComponent(name);
-}
-
-// Names that applications may choose: only inside the project's application folder.
-bool resolveApplicationName(const char* name, std::int32_t length, std::string& path) {
-  if (!name || length < 0 || textLength(name, length) > static_cast<std::size_t>(kMaxNameLength)) return false;
-  std::string relative;
-  if (!toHostPath(name, length, relative) || !isContainedName(relative)) return false;
-  std::string folder = PsaiGetGuiServices().projectAppFolder();
-  if (folder.empty() || EnsureDirectory(folder.c_str(), true) == ENSURE_DIRECTORY_FAILED) return false;
-  path = folder + relative;
-  return true;
-}
-
-// The emulator's own files: absolute host paths, or paths in the program's folder.
-bool resolveProgramPath(const char* given, std::int32_t length, std::string& path) {
-  if (!given || length < 0) return false;
-  bool droppedBackslash = length > 0 && given[0] == '\\';
-  if (droppedBackslash) {
-    ++given;
-    --length;
-  }
-  std::string converted;
-  if (!toHostPath(given, length, converted) || converted.empty()) return false;
-  if (!droppedBackslash && converted[0] == '/') {
-    path = converted;
-    return true;
-  }
-  if (!isContainedName(converted)) return false;
-  path = PsaiGetGuiServices().programFolder() + converted;
-  return true;
-}
 
 int openFlags(std::int32_t mode) {
   int flags;
@@ -142,25 +77,25 @@ PsaiFileNameRecord** appendRecord(PsaiFileNameRecord** array, std::size_t count,
 
 std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode) {
   std::string path;
-  if (!resolveApplicationName(name, nameLength, path)) return -1;
+  if (!psaiResolveApplicationName(name, nameLength, path)) return -1;
   return openHostFile(path, mode);
 }
 
 PsaiResult PsaiFileRemove(const char* name, std::int32_t nameLength) {
   std::string path;
-  if (!resolveApplicationName(name, nameLength, path)) return PSAI_ERR_INVALID;
+  if (!psaiResolveApplicationName(name, nameLength, path)) return PSAI_ERR_INVALID;
   return removeHostFile(path);
 }
 
 std::int32_t PsaiFileOpenPath(const char* path, std::int32_t pathLength, std::int32_t mode) {
   std::string resolved;
-  if (!resolveProgramPath(path, pathLength, resolved)) return -1;
+  if (!psaiResolveProgramPath(path, pathLength, resolved)) return -1;
   return openHostFile(resolved, mode);
 }
 
 PsaiResult PsaiFileRemovePath(const char* path, std::int32_t pathLength) {
   std::string resolved;
-  if (!resolveProgramPath(path, pathLength, resolved)) return PSAI_ERR_INVALID;
+  if (!psaiResolveProgramPath(path, pathLength, resolved)) return PSAI_ERR_INVALID;
   return removeHostFile(resolved);
 }
 
@@ -221,7 +156,7 @@ std::int32_t PsaiFileListDirectory(PsaiFileNameRecord*** out, const char* folder
   if (!out) return -1;
   std::string path;
   if (folder) {
-    if (!toHostPath(folder, INT32_MAX, path)) return -1;
+    if (!psaiToHostPath(folder, INT32_MAX, path)) return -1;
   } else {
     path = PsaiGetGuiServices().programFolder();
   }
