@@ -1,0 +1,100 @@
+package java.lang;
+
+public final class Integer {
+    public static final int MIN_VALUE = 0x80000000;
+    public static final int MAX_VALUE = 0x7fffffff;
+
+    private final int value;
+
+    public Integer(int value) {
+        this.value = value;
+    }
+
+    public int intValue() {
+        return value;
+    }
+
+    public boolean equals(Object obj) {
+        return obj instanceof Integer && ((Integer) obj).value == value;
+    }
+
+    public int hashCode() {
+        return value;
+    }
+
+    public String toString() {
+        return toString(value);
+    }
+
+    public static String toString(int i) {
+        return toString(i, 10);
+    }
+
+    public static String toString(int i, int radix) {
+        if (radix < 2 || radix > 36) {
+            radix = 10;
+        }
+        char[] buf = new char[33];
+        boolean negative = i < 0;
+        int at = 32;
+        if (!negative) {
+            i = -i;
+        }
+        // Digits are taken from the negative value so that MIN_VALUE needs no special case.
+        while (i <= -radix) {
+            buf[at--] = Character.forDigit(-(i % radix), radix);
+            i = i / radix;
+        }
+        buf[at] = Character.forDigit(-i, radix);
+        if (negative) {
+            buf[--at] = '-';
+        }
+        return new String(buf, at, 33 - at);
+    }
+
+    public static String toHexString(int i) {
+        char[] buf = new char[8];
+        int at = 8;
+        do {
+            buf[--at] = Character.forDigit(i & 15, 16);
+            i >>>= 4;
+        } while (i != 0);
+        return new String(buf, at, 8 - at);
+    }
+
+    public static int parseInt(String s) throws NumberFormatException {
+        return parseInt(s, 10);
+    }
+
+    public static int parseInt(String s, int radix) throws NumberFormatException {
+        if (s == null || s.length() == 0 || radix < 2 || radix > 36) {
+            throw new NumberFormatException(s);
+        }
+        int at = 0;
+        boolean negative = s.charAt(0) == '-';
+        if (negative) {
+            at = 1;
+            if (s.length() == 1) {
+                throw new NumberFormatException(s);
+            }
+        }
+        int limit = negative ? MIN_VALUE : -MAX_VALUE;
+        int result = 0;
+        for (; at < s.length(); at++) {
+            int digit = Character.digit(s.charAt(at), radix);
+            if (digit < 0 || result < limit / radix) {
+                throw new NumberFormatException(s);
+            }
+            result *= radix;
+            if (result < limit + digit) {
+                throw new NumberFormatException(s);
+            }
+            result -= digit;
+        }
+        return negative ? result : -result;
+    }
+
+    public static Integer valueOf(String s) throws NumberFormatException {
+        return new Integer(parseInt(s));
+    }
+}

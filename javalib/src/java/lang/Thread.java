@@ -1,0 +1,54 @@
+package java.lang;
+
+/**
+ * A Java thread. Natives read priority, threadQ, target and name by position: keep
+ * this field order. threadQ holds the VM's thread record; it is reference-typed so
+ * that the collector moves it with the record. name is a char[] ("Thread-0" for the
+ * main thread).
+ */
+public class Thread implements Runnable {
+    public static final int MIN_PRIORITY = 1;
+    public static final int NORM_PRIORITY = 5;
+    public static final int MAX_PRIORITY = 10;
+
+    private int priority;
+    private Object threadQ;
+    private Runnable target;
+    private char[] name;
+
+    public Thread() {
+        this(null, null);
+    }
+
+    public Thread(Runnable target) {
+        this(target, null);
+    }
+
+    public Thread(String name) {
+        this(null, name);
+    }
+
+    public Thread(Runnable target, String name) {
+        this.priority = NORM_PRIORITY;
+        this.target = target;
+        this.name = name == null ? "Thread".toCharArray() : name.toCharArray();
+    }
+
+    public void run() {
+        if (target != null) {
+            target.run();
+        }
+    }
+
+    public final int getPriority() {
+        return priority;
+    }
+
+    public final String getName() {
+        return new String(name);
+    }
+
+    public String toString() {
+        return "Thread[" + getName() + "," + priority + "]";
+    }
+}

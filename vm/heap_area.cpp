@@ -1,0 +1,32 @@
+// The heap block from the low arena (see heap_area.h).
+#include "vm/heap_area.h"
+
+#include <cstdint>
+
+#include "vm/heap.h"
+#include "vm/platform/low_arena.h"
+
+namespace quor {
+
+// Native-only state: the arena block outlives a VM run and is replaced by the next.
+static void* arenaBlock = nullptr;
+static HeapAreaProvider provider = nullptr;
+
+static void* lowArenaHeapArea(std::uint32_t requestedBytes, std::uint32_t* size) {
+  if (arenaBlock) lowArenaFree(arenaBlock);
+  std::uint32_t bytes = (requestedBytes ? requestedBytes : kDefaultHeapBytes) & ~3u;
+  arenaBlock = lowArenaAlloc(bytes);
+  *size = arenaBlock ? bytes : 0;
+  return arenaBlock;
+}
+
+void setHeapAreaProvider(HeapAreaProvider replacement) { provider = replacement; }
+
+void* omMemory_getHeapArea(std::uint32_t* size) {
+  HeapAreaProvider use = provider ? provider : lowArenaHeapArea;
+  void* base = use(requestedHeapSize(), size);
+  *size &= ~3u;
+  return base;
+}
+
+}  // namespace quor

@@ -1,0 +1,58 @@
+// A class file as the romizer needs it: the constant pool, the members with their
+// code, constant values and exception tables. Parsing is strict; a malformed file
+// gives a ClassFileError naming the problem.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quor::romizer {
+
+struct ClassFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct PoolEntry {
+  std::uint8_t tag = 0;
+  std::string utf8;             // Utf8
+  std::uint32_t value = 0;      // Integer, Float; high word of Long/Double
+  std::uint32_t low = 0;        // low word of Long/Double
+  std::uint16_t index1 = 0;     // Class name, String utf8, member class, NameAndType name
+  std::uint16_t index2 = 0;     // member NameAndType, NameAndType descriptor
+};
+
+struct ExceptionEntry {
+  std::uint16_t startPc, endPc, handlerPc, catchType;
+};
+
+struct MemberInfo {
+  std::uint16_t access = 0;
+  std::string name;
+  std::string descriptor;
+  std::uint16_t constantValue = 0;  // fields: pool index, 0 for none
+  bool hasCode = false;             // methods
+  std::uint16_t maxStack = 0, maxLocals = 0;
+  std::vector<std::uint8_t> code;
+  std::vector<ExceptionEntry> handlers;
+};
+
+struct ClassFile {
+  std::uint16_t minor = 0, major = 0;
+  std::vector<PoolEntry> pool;  // index 0 unused
+  std::uint16_t access = 0;
+  std::string name;        // internal form, "java/lang/Object"
+  std::string superName;   // empty for java/lang/Object
+  std::vector<std::string> interfaces;
+  std::vector<std::uint16_t> interfaceIndexes;
+  std::vector<MemberInfo> fields;
+  std::vector<MemberInfo> methods;
+
+  const std::string& utf8At(std::uint16_t index) const;
+  const std::string& classNameAt(std::uint16_t index) const;
+};
+
+ClassFile parseClassFile(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace quor::romizer
