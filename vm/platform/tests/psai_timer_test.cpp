@@ -10,9 +10,9 @@ std::atomic<bool> onOtherThread{false};
 std::thread::id testThread;
 
 void count(std::uintptr_t argument) {
-  ++calls;
   lastArgument = argument;
   onOtherThread = std::this_thread::get_id() != testThread;
+  ++calls;  // last: the test reads the others once it sees the call
 }
 
 void startAnother(std::uintptr_t) {
