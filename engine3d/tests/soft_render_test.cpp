@@ -1,0 +1,434 @@
+// The software build: blend arithmetic, textures, the rasteriser and small
+// scenes compared pixel for pixel with images made from the drawing rules.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "lumi3d/lumi3d_api.h"
+#include "mbac_writer.h"
+#include "render_internal.h"
+#include "soft_raster.h"
+#include <functional>
+#include "test_allocator.h"
+
+using namespace l3dtest;
+using namespace l3d::soft;
+
+namespace {
+
+uint16_t perChannel(uint16_t f, uint16_t s, int mode) {
+    uint16_t out = 0;
+    for (int shift : {0, 5, 10}) {
+        const int a = (f >> shift) & 31, b = (s >> shift) & 31;
+        const int c = mode == 1 ? (a + b) / 2 : mode == 2 ? std::min(31, a + b) : std::max(0, a - b);
+        out = static_cast<uint16_t>(out | (c << shift));
+    }
+    return out;
+}
+
+TEST(SoftBlend, Constants) {
+    EXPECT_EQ(blendHalf(0x0000, 0x7FFF), 0x3DEF);
+    EXPECT_EQ(blendAdd(0x4210, 0x7C00), 0x7E10);
+    EXPECT_EQ(blendSubtract(0x0000, 0x0421), 0x0000);
+}
+
+TEST(SoftBlend, PackedFormulasEqualPerChannelResults) {
+    std::mt19937 rng(7);
+    std::vector<std::pair<uint16_t, uint16_t>> pairs = {{0, 0}, {0x7FFF, 0x7FFF}, {0x7FFF, 0}, {0, 0x7FFF},
+                                                        {0x4210, 0x4210}, {0x1F, 0x7C00}};
+    for (int i = 0; i < 20000; ++i) pairs.emplace_back(rng() & 0x7FFF, rng() & 0x7FFF);
+    for (auto [f, s] : pairs) {
+        EXPECT_EQ(blendHalf(f, s), perChannel(f, s, 1));
+        EXPECT_EQ(blendAdd(f, s), perChannel(f, s, 2));
+        EXPECT_EQ(blendSubtract(f, s), perChannel(f, s, 3));
+    }
+}
+
+struct SoftScene : ::testing::Test {
+    static constexpr int W = 32, H = 32;
+    TestAllocator alloc;
+    Render render;
+    std::vector<uint16_t> frame = std::vector<uint16_t>(W * H, 0);
+    void SetUp() override {
+        Render_initialize(&render, &alloc);
+        Render_setVram(&render, W, H, W, frame.data());
+    }
+    void TearDown() override { Render_finalize(&render); }
+    uint16_t px(int x, int y) const { return frame[y * W + x]; }
+    bool triangle(std::initializer_list<int32_t> v, uint32_t colour, uint32_t command = 0x03010400) {
+        std::vector<int32_t> verts(v);
+        const int32_t c = static_cast<int32_t>(colour);
+        RenderIntArray va{static_cast<int32_t>(verts.size()), verts.data()}, ca{1, &c};
+        return Render_drawPrimitive(&render, command, &va, nullptr, nullptr, &ca);
+    }
+    Texture texture(int w, int h, const std::vector<uint32_t>& palette, std::function<uint8_t(int, int)> index,
+                    int kind = 0) {
+        std::vector<std::vector<uint8_t>> rows(h, std::vector<uint8_t>(w));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) rows[y][x] = index(x, y);
+        Texture t;
+        Texture_initialize(&t, &alloc);
+        MemoryStream s(bmp8(w, h, palette, rows));
+        EXPECT_TRUE(Texture_loadBmpData(&t, &s, kind));
+        return t;
+    }
+};
+
+TEST_F(SoftScene, FlatTriangleIsAStaircase) {
+    ASSERT_TRUE(triangle({0, 0, 0, 8, 0, 0, 0, 8, 0}, 0xFF0000));
+    ASSERT_TRUE(Render_flush(&render));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) EXPECT_EQ(px(x, y), (y < 8 && x < 8 - y) ? 0x7C00 : 0) << x << "," << y;
+}
+
+TEST_F(SoftScene, TriangleOnOneRowDrawsNothing) {
+    ASSERT_TRUE(triangle({0, 5, 0, 10, 5, 0, 20, 5, 0}, 0xFFFFFF));
+    ASSERT_TRUE(Render_flush(&render));
+    for (uint16_t p : frame) EXPECT_EQ(p, 0);
+}
+
+TEST_F(SoftScene, ClippedPolygonEqualsTheUnclippedImageInsideTheClip) {
+    ASSERT_TRUE(triangle({-5, -3, 0, 30, 4, 0, 6, 29, 0}, 0x00FF00));
+    ASSERT_TRUE(Render_flush(&render));
+    const auto full = frame;
+    std::fill(frame.begin(), frame.end(), 0);
+    Render_setClipRect(&render, 4, 6, 20, 25);
+    ASSERT_TRUE(triangle({-5, -3, 0, 30, 4, 0, 6, 29, 0}, 0x00FF00));
+    ASSERT_TRUE(Render_flush(&render));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool inside = x >= 4 && x < 20 && y >= 6 && y < 25;
+            EXPECT_EQ(px(x, y), inside ? full[y * W + x] : 0) << x << "," << y;
+        }
+}
+
+TEST_F(SoftScene, TexturedQuadMapsTexelsOneToOne) {
+    std::vector<uint32_t> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>((i * 8) << 16 | (255 - i) << 8 | 40);
+    Texture t = texture(256, 256, palette, [](int x, int y) { return static_cast<uint8_t>((x + 3 * y) & 255); });
+    ASSERT_TRUE(Render_setTexture(&render, &t));
+    const int32_t v[12] = {0, 0, 0, 16, 0, 0, 16, 16, 0, 0, 16, 0};
+    const int32_t uv[8] = {0x100 + 200, 0, 216, 0, 216, 16, 200, 16};  // only the low byte counts
+    RenderIntArray va{12, v}, ta{8, uv};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x04013000, &va, nullptr, &ta, nullptr));
+    ASSERT_TRUE(Render_flush(&render));
+    const auto* shades = static_cast<const uint16_t*>(t.shades.pixels);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t index = static_cast<uint8_t>(200 + x + 3 * y);
+            EXPECT_EQ(px(x, y), shades[31 * 256 + index]) << x << "," << y;
+        }
+    EXPECT_EQ(px(16, 0), 0);
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Texture_finalize(&t);
+}
+
+TEST_F(SoftScene, TransparentIndexLeavesTheFrame) {
+    std::vector<uint32_t> palette(2, 0xFFFFFF);
+    Texture t = texture(256, 256, palette, [](int x, int) { return static_cast<uint8_t>(x & 1); });
+    ASSERT_TRUE(Render_setTexture(&render, &t));
+    std::fill(frame.begin(), frame.end(), 0x1234);
+    const int32_t v[12] = {0, 0, 0, 8, 0, 0, 8, 8, 0, 0, 8, 0};
+    const int32_t uv[8] = {0, 0, 8, 0, 8, 8, 0, 8};
+    RenderIntArray va{12, v}, ta{8, uv};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x04013010, &va, nullptr, &ta, nullptr));
+    ASSERT_TRUE(Render_flush(&render));
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(px(x, 3), (x & 1) ? 0x7FFF : 0x1234) << x;
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Texture_finalize(&t);
+}
+
+TEST_F(SoftScene, PointsAndLinesAtTheClipEdges) {
+    Render_setClipRect(&render, 2, 2, 10, 10);
+    const int32_t pts[6] = {1, 5, 0, 9, 9, 0};
+    const int32_t c = 0x0000FF;
+    RenderIntArray pa{6, pts}, ca{1, &c};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x01020400, &pa, nullptr, nullptr, &ca));
+    const int32_t line[6] = {0, 4, 0, 20, 4, 0};
+    RenderIntArray la{6, line};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x02010400, &la, nullptr, nullptr, &ca));
+    const int32_t diag[6] = {3, 3, 0, 7, 5, 0};
+    RenderIntArray da{6, diag};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x02010400, &da, nullptr, nullptr, &ca));
+    ASSERT_TRUE(Render_flush(&render));
+    EXPECT_EQ(px(1, 5), 0);
+    EXPECT_EQ(px(9, 9), 0x1F);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(px(x, 4), (x >= 2 && x < 10) ? 0x1F : (x == 3 ? 0x1F : 0)) << x;
+    // Bresenham from (3,3) to (7,5): error starts at 4, minor step when it goes negative.
+    const std::pair<int, int> want[] = {{3, 3}, {4, 3}, {5, 4}, {6, 4}, {7, 5}};
+    for (auto [x, y] : want) EXPECT_EQ(px(x, y), 0x1F) << x << "," << y;
+}
+
+TEST_F(SoftScene, PosedFigureMovesByTheActionTranslation) {
+    MbacModel m;
+    m.vertices = {{0, 0, 0}, {6, 0, 0}, {0, 6, 0}};
+    m.triangles = {{4, {0, 1, 2}, {0, 0, 0, 0, 0, 0}}};
+    m.bones = {{3, -1}};
+    // A coloured look through the direct texture of a render target: use a
+    // texture whose texels are all one colour.
+    Texture target;
+    Texture_initialize(&target, &alloc);
+    Render probe;
+    Render_initialize(&probe, &alloc);
+    ASSERT_TRUE(Render_setTargetTexture(&probe, &target));
+    Render_fillRect(&probe, 0xFFFFFF, 0, 0, 256, 256);
+    Render_finalize(&probe);
+    ASSERT_EQ(target.kind, 8);
+    ASSERT_TRUE(Render_setTexture(&render, &target));
+
+    Figure figure;
+    Figure_initialize(&figure, &alloc);
+    MemoryStream fs(writeMbac(m));
+    ASSERT_TRUE(Figure_loadMbacData(&figure, &fs));
+    ASSERT_TRUE(Render_drawFigure(&render, &figure));
+    ASSERT_TRUE(Render_flush(&render));
+    const auto still = frame;
+    std::fill(frame.begin(), frame.end(), 0);
+
+    Bytes t = mtraHeader(3, 1, 1, {1, 0, 0, 0, 0, 0, 0, 0}, 0);
+    t.s16(1).u8(0);
+    for (int v : {4096, 0, 0, 10, 0, 4096, 0, 5, 0, 0, 4096, 0}) t.s16(v);
+    MemoryStream ts(t.b);
+    ActTable table;
+    ActTable_initialize(&table, &alloc);
+    ASSERT_TRUE(ActTable_loadMtraData(&table, &ts));
+    Figure_setPosture(&figure, &table, 0, 0);
+    ASSERT_TRUE(Render_drawFigure(&render, &figure));
+    ASSERT_TRUE(Render_flush(&render));
+    int lit = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint16_t want = (x >= 10 && y >= 5) ? still[(y - 5) * W + (x - 10)] : 0;
+            EXPECT_EQ(px(x, y), want) << x << "," << y;
+            lit += px(x, y) != 0;
+        }
+    EXPECT_EQ(lit, 21);  // rows of 6, 5, ..., 1
+    ActTable_finalize(&table);
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Figure_finalize(&figure);
+    Texture_finalize(&target);
+}
+
+TEST_F(SoftScene, BackFacingSingleSidedFigurePolygonIsNotDrawn) {
+    MbacModel m;
+    m.vertices = {{0, 0, 0}, {0, 6, 0}, {6, 0, 0}};
+    m.triangles = {{0, {0, 1, 2}, {0, 0, 0, 0, 0, 0}}, {4, {0, 1, 2}, {0, 0, 0, 0, 0, 0}}};
+    m.bones = {{3, -1}};
+    Texture target;
+    Texture_initialize(&target, &alloc);
+    ASSERT_TRUE(Render_setTargetTexture(&render, &target));
+    Render_setVram(&render, W, H, W, frame.data());
+    ASSERT_TRUE(Render_setTexture(&render, &target));
+    Figure figure;
+    Figure_initialize(&figure, &alloc);
+    MemoryStream fs(writeMbac(m));
+    ASSERT_TRUE(Figure_loadMbacData(&figure, &fs));
+    Render_drawFigure(&render, &figure);
+    EXPECT_EQ(render.polygonCount, 1);  // only the double-sided one
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Figure_finalize(&figure);
+    Texture_finalize(&target);
+}
+
+TEST_F(SoftScene, NearClippingTurnsATriangleIntoAQuad) {
+    Render_setPerspectiveW(&render, 10, 1000, 32 * 4096);
+    ASSERT_TRUE(triangle({0, 0, 5, 20, 0, 100, 0, 20, 100}, 0xFFFFFF));
+    ASSERT_EQ(render.polygonCount, 1);
+    const auto* rec = static_cast<const l3d::PolygonRecord*>(render.polygons[0].record);
+    EXPECT_EQ(rec->vertexCount, 4);
+    EXPECT_EQ(render.vertexCount, 3 + 2);
+    for (int k = 3; k < 5; ++k) EXPECT_EQ(render.cameraVertices[k].z, 10);
+    ASSERT_TRUE(Render_flush(&render));
+    ASSERT_TRUE(triangle({0, 0, 5, 20, 0, 5, 0, 20, 100}, 0xFFFFFF));
+    ASSERT_EQ(render.polygonCount, 1);
+    EXPECT_EQ(static_cast<const l3d::PolygonRecord*>(render.polygons[0].record)->vertexCount, 3);
+    ASSERT_TRUE(triangle({0, 0, 5, 20, 0, 5, 0, 20, 5}, 0xFFFFFF));
+    EXPECT_EQ(render.polygonCount, 1);  // wholly in front of the near plane
+    ASSERT_TRUE(triangle({0, 0, 50, 1000000, 0, 50, 0, 20, 50}, 0xFFFFFF));
+    EXPECT_EQ(render.polygonCount, 1);  // off the 16-bit screen: dropped
+}
+
+TEST_F(SoftScene, QuadAcrossBothPlanesGivesTwoQuads) {
+    Render_setPerspectiveW(&render, 10, 100, 32 * 4096);
+    const int32_t v[12] = {0, 0, 5, 10, 0, 50, 10, 5, 200, 0, 5, 50};
+    const int32_t c = 0xFFFFFF;
+    RenderIntArray va{12, v}, ca{1, &c};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x04010400, &va, nullptr, nullptr, &ca));
+    ASSERT_EQ(render.polygonCount, 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(static_cast<const l3d::PolygonRecord*>(render.polygons[i].record)->vertexCount, 4);
+}
+
+TEST_F(SoftScene, TargetClipAndNullFrame) {
+    std::vector<uint16_t> big(240 * 320);
+    Render_setVram(&render, 240, 320, 240, big.data());
+    Render_setClipRect(&render, -10, -10, 5000, 5000);
+    const RasterContext& rc = static_cast<l3d::soft::SoftState*>(render.backend)->raster;
+    EXPECT_EQ(rc.clipLeft, 0);
+    EXPECT_EQ(rc.clipRight, 240);
+    EXPECT_EQ(rc.clipBottom, 320);
+    ASSERT_TRUE(triangle({0, 0, 0, 8, 0, 0, 0, 8, 0}, 0xFF0000));
+    Render_setVram(&render, 10, 10, 10, nullptr);
+    EXPECT_EQ(render.polygonCount, 1);
+    EXPECT_EQ(render.framePixels, big.data());
+}
+
+TEST_F(SoftScene, FillRectUsesThe7967RuleAndClips) {
+    Render_setClipRect(&render, 0, 0, 4, 4);
+    Render_fillRect(&render, 0x80FF07, -2, 1, 10, 2);
+    const uint16_t want = static_cast<uint16_t>((((0x80 * 7967 + 32768) >> 16) << 10) | (31 << 5) | ((7 * 7967 + 32768) >> 16));
+    EXPECT_EQ(px(0, 1), want);
+    EXPECT_EQ(px(3, 2), want);
+    EXPECT_EQ(px(4, 1), 0);
+    EXPECT_EQ(px(0, 3), 0);
+}
+
+TEST_F(SoftScene, DrawRectCopiesTheVisibleTexels) {
+    std::vector<uint16_t> wide(300 * 4);
+    Render_setVram(&render, 300, 4, 300, wide.data());
+    std::vector<uint32_t> palette(256, 0xFFFFFF);
+    Texture t = texture(256, 256, palette, [](int, int) { return 1; });
+    EXPECT_FALSE(Render_drawRect(&render, 0, 0, 0, 0, 4, 4));
+    ASSERT_TRUE(Render_setTexture(&render, &t));
+    ASSERT_TRUE(Render_drawRect(&render, 0, 0, 200, 0, 100, 1));
+    int copied = 0;
+    for (int x = 0; x < 300; ++x) copied += wide[x] != 0;
+    EXPECT_EQ(copied, 56);
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Texture_finalize(&t);
+}
+
+TEST_F(SoftScene, ToonRamps) {
+    const RasterContext& rc = static_cast<l3d::soft::SoftState*>(render.backend)->raster;
+    EXPECT_EQ(rc.toonRamp[15], 15);
+    EXPECT_EQ(rc.toonRamp[16], 31);
+    Render_setToonParam(&render, 128, 255, 0);
+    EXPECT_EQ(rc.toonRamp[15], 0);
+    EXPECT_EQ(rc.toonRamp[16], 31);
+    Render_setToonParam(&render, 300, 255, 128);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 15);
+    Render_setToonParam(&render, -100, 255, 0);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 31);
+}
+
+TEST_F(SoftScene, LitColouredPolygonsShareCachedRamps) {
+    const int32_t v[9] = {0, 0, 0, 8, 0, 0, 0, 8, 0};
+    const int32_t n[3] = {0, 0, -4096};
+    const int32_t c = 0xFFFFFF;
+    RenderIntArray va{9, v}, na{3, n}, ca{1, &c};
+    Render_setAttribute(&render, 1);
+    Render_setAmbientLight(&render, 4096);
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x03010601, &va, &na, nullptr, &ca));
+    ASSERT_TRUE(Render_flush(&render));
+    EXPECT_EQ(px(0, 0), 0x7BDE);  // ramp entry 31 of (31, 31, 31): (31 * 31) >> 5 = 30
+    const RampCache& cache = static_cast<l3d::soft::SoftState*>(render.backend)->cache;
+    const uint32_t slot = (31 * 31 + 31 - 31 * 63) & 255;
+    EXPECT_EQ(cache.keys[slot], 0x7FFFu);
+    EXPECT_EQ(cache.counters[slot], 15);  // 16, less one for the emptied lists
+}
+
+TEST(SoftTexture, ShapesAndConversions) {
+    TestAllocator alloc;
+    Texture t;
+    Texture_initialize(&t, &alloc);
+    std::vector<std::vector<uint8_t>> rows(50, std::vector<uint8_t>(100, 7));
+    MemoryStream s(bmp8(100, 50, std::vector<uint32_t>(8, 0x808080), rows));
+    ASSERT_TRUE(Texture_loadBmpData(&t, &s, 0));
+    EXPECT_EQ(t.kind, 0x88);
+    const auto* texels = static_cast<const uint8_t*>(t.texels.pixels);
+    EXPECT_EQ(texels[49 * 256 + 99], 7);
+    EXPECT_EQ(texels[49 * 256 + 100], 0);
+    EXPECT_EQ(texels[50 * 256 + 0], 0);
+    const auto* shades = static_cast<const uint16_t*>(t.shades.pixels);
+    EXPECT_EQ(shades[0 * 256 + 7], 0);
+    EXPECT_EQ(shades[31 * 256 + 7], (15 << 10) | (15 << 5) | 15);  // 31 * 128 / 255 = 15
+
+    std::vector<uint32_t> palette = {0x000000, 0xFFFFFF, 0, 0, 0, 0x000000};
+    MemoryStream sphere(bmp8(2, 1, palette, {{5, 1}}));
+    ASSERT_TRUE(Texture_loadBmpData(&t, &sphere, 1));
+    EXPECT_TRUE(Texture_isSphereTexture(&t));
+    EXPECT_EQ(static_cast<const uint16_t*>(t.texels.pixels)[0], 1);  // black at index 5 is not transparent
+    EXPECT_EQ(static_cast<const uint16_t*>(t.texels.pixels)[1], 0x7FFF);
+    std::vector<std::vector<uint8_t>> big(128, std::vector<uint8_t>(128, 1));
+    MemoryStream tooBig(bmp8(128, 128, palette, big));
+    EXPECT_FALSE(Texture_loadBmpData(&t, &tooBig, 1));
+    EXPECT_TRUE(Texture_isSphereTexture(&t));  // refused early, the old image stays
+    t.lockCount = 1;
+    MemoryStream again(bmp8(2, 1, palette, {{5, 1}}));
+    EXPECT_FALSE(Texture_loadBmpData(&t, &again, 0));
+    t.lockCount = 0;
+    Texture_finalize(&t);
+    EXPECT_TRUE(alloc.live.empty());
+}
+
+TEST(SoftRaster, SpanStartingLeftOfTheClipShowsTheSameTexels) {
+    TestAllocator alloc;
+    std::vector<uint16_t> a(64 * 8), b(64 * 8);
+    Texture t;
+    Texture_initialize(&t, &alloc);
+    std::vector<std::vector<uint8_t>> rows(256, std::vector<uint8_t>(256));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) rows[y][x] = static_cast<uint8_t>(x * 7 + y);
+    std::vector<uint32_t> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>(i * 0x010101);
+    MemoryStream s(bmp8(256, 256, palette, rows));
+    ASSERT_TRUE(Texture_loadBmpData(&t, &s, 0));
+    RasterContext rc{};
+    rc.target = Lumi3DSurface{a.data(), 64, 8, 64, 2};
+    rc.clipRight = 64, rc.clipBottom = 8;
+    rc.texture0 = &t;
+    const RasterVertex v0{0, 0, {0, 0, 0, 0, 0}}, v1{60, 1, {100, 0, 0, 0, 0}}, v2{3, 7, {0, 90, 0, 0, 0}};
+    const int32_t filler = chooseFiller(SurfaceKind::Textured, 0x00880000);
+    drawTriangle(rc, filler, v0, v1, v2);
+    rc.target.pixels = b.data();
+    rc.clipLeft = 17;
+    drawTriangle(rc, filler, v0, v1, v2);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) EXPECT_EQ(b[y * 64 + x], x >= 17 ? a[y * 64 + x] : 0) << x << "," << y;
+    Texture_finalize(&t);
+}
+
+TEST(SoftRaster, CoordinatesBeyond255RepeatTheTexture) {
+    TestAllocator alloc;
+    Texture t;
+    Texture_initialize(&t, &alloc);
+    std::vector<std::vector<uint8_t>> rows(256, std::vector<uint8_t>(256));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) rows[y][x] = static_cast<uint8_t>(x);
+    std::vector<uint32_t> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>(i * 0x010101);
+    MemoryStream s(bmp8(256, 256, palette, rows));
+    ASSERT_TRUE(Texture_loadBmpData(&t, &s, 0));
+    std::vector<uint16_t> px(32 * 4);
+    RasterContext rc{};
+    rc.target = Lumi3DSurface{px.data(), 32, 4, 32, 2};
+    rc.clipRight = 32, rc.clipBottom = 4;
+    rc.texture0 = &t;
+    const RasterVertex a{0, 0, {250, 0, 0, 0, 0}}, b{20, 0, {270, 0, 0, 0, 0}}, c{0, 4, {250, 0, 0, 0, 0}};
+    drawTriangle(rc, chooseFiller(SurfaceKind::Textured, 0x00880000), a, b, c);
+    const auto* shades = static_cast<const uint16_t*>(t.shades.pixels);
+    // Per-pixel step (0x10000 / 20) * 20 = 65520: a little short of one texel.
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(px[x], shades[31 * 256 + (((250 << 16) + x * 65520) >> 16 & 255)]) << x;
+    EXPECT_EQ(px[8], shades[31 * 256 + 1]);  // past 255 the texture starts again
+    Texture_finalize(&t);
+}
+
+TEST(SoftRaster, FillerChoice) {
+    const struct {
+        SurfaceKind kind;
+        uint32_t c;
+        int32_t entry;
+    } cases[] = {{SurfaceKind::FlatColour, 0x0006, 3},          {SurfaceKind::FigureColour, 0x0002, 5},
+                 {SurfaceKind::LitColour, 0x000C, 14},          {SurfaceKind::LitColour, 0x002C, 22},
+                 {SurfaceKind::Textured, 0x00070007, -1},       {SurfaceKind::Textured, 0x00880007, 39},
+                 {SurfaceKind::Textured, 0x00080001, 25},       {SurfaceKind::LitTextured, 0x0008000F, 31},
+                 {SurfaceKind::LitTextured, 0x0088000F, 55},    {SurfaceKind::LitTextured, 0x0688002F, 71},
+                 {SurfaceKind::LitTextured, 0x0588002F, 55}};
+    for (const auto& c : cases) EXPECT_EQ(chooseFiller(c.kind, c.c), c.entry) << std::hex << c.c;
+}
+
+}  // namespace
