@@ -168,3 +168,42 @@ TEST(VmUtf8ToUtf16, StopsWhenTheBufferIsFull) {
   EXPECT_EQ(r.count, 2);
   EXPECT_EQ(r.units, (Units{'a', 'b'}));
 }
+
+// Random inputs: the converters never write outside their buffer, and counting while
+// converting agrees with converting.
+TEST(VmUtfRandom, ConvertersStayInsideTheirBuffersAndCountsAgree) {
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const std::int32_t flagSets[] = {0, VM_UTF_REPLACE, VM_UTF_PASS_THROUGH, VM_UTF_REPLACE | (0x3042 << 16)};
+  for (int round = 0; round < 2000; ++round) {
+    std::int32_t flags = flagSets[round % 4];
+    std::int32_t size = static_cast<std::int32_t>(next() % 24);
+    Bytes bytes(1 + next() % 32);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(next() & 0xFF);
+    std::vector<std::uint16_t> units(static_cast<std::size_t>(size) + 4, 0xBEEF);
+    std::int32_t count = 0, pending = 0, errors = 0;
+    std::int32_t result = vmUtf8ToUtf16(bytes.data(), 0, static_cast<std::int32_t>(bytes.size()), units.data(), 0, size,
+                                        &count, &pending, &errors, flags);
+    for (std::size_t i = static_cast<std::size_t>(size); i < units.size(); ++i) ASSERT_EQ(units[i], 0xBEEF);
+    std::int32_t counted = 0;
+    vmUtf8ToUtf16(bytes.data(), 0, static_cast<std::int32_t>(bytes.size()), nullptr, 0, 0, &counted, nullptr, &errors,
+                  flags | VM_UTF_COUNT | VM_UTF_COUNT_CONVERTING);
+    if (result >= 0) EXPECT_EQ(count, counted);
+    else EXPECT_EQ(count, size);
+
+    Units wide(1 + next() % 16);
+    for (auto& u : wide) u = static_cast<std::uint16_t>(next() * 7);
+    Bytes out(static_cast<std::size_t>(size) + 4, 0xEE);
+    std::int32_t written = 0;
+    result = vmUtf16ToUtf8(wide.data(), 0, static_cast<std::int32_t>(wide.size()), out.data(), 0, size, &written,
+                           &errors, flags);
+    for (std::size_t i = static_cast<std::size_t>(size); i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE);
+    vmUtf16ToUtf8(wide.data(), 0, static_cast<std::int32_t>(wide.size()), nullptr, 0, 0, &counted, &errors,
+                  flags | VM_UTF_COUNT | VM_UTF_COUNT_CONVERTING);
+    if (result >= 0) EXPECT_EQ(written, counted);
+    else EXPECT_LE(written, size);
+  }
+}
