@@ -248,7 +248,7 @@ TEST_F(SoftScene, NearClippingTurnsATriangleIntoAQuad) {
     EXPECT_EQ(static_cast<const l3d::PolygonRecord*>(render.polygons[0].record)->vertexCount, 3);
     ASSERT_TRUE(triangle({0, 0, 5, 20, 0, 5, 0, 20, 5}, 0xFFFFFF));
     EXPECT_EQ(render.polygonCount, 1);  // wholly in front of the near plane
-    ASSERT_TRUE(triangle({0, 0, 50, 1000000, 0, 50, 0, 20, 50}, 0xFFFFFF));
+    ASSERT_TRUE(triangle({0, 0, 10, 40000, 0, 10, 0, 20, 10}, 0xFFFFFF));
     EXPECT_EQ(render.polygonCount, 1);  // off the 16-bit screen: dropped
 }
 
