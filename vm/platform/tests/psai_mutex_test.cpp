@@ -93,9 +93,11 @@ TEST_F(PsaiMutexes, AWaiterIsReleasedWhenTheMutexIsDeleted) {
   PsaiMutexId id = PsaiMutexCreate();
   ASSERT_EQ(PsaiMutexGet(id), 0);
   PsaiResult result = 0;
+  testing::internal::CaptureStdout();
   std::thread waiter([&] { result = PsaiMutexGet(id); });
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(PsaiMutexDelete(id), 0);
   waiter.join();
   EXPECT_EQ(result, -2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "PsaiMutexGet() win32 mutex handle is invalid!!!");
 }
