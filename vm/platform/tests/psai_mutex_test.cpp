@@ -12,6 +12,12 @@ std::int32_t takeAndKeep(std::uintptr_t mutex) {
   return 0;  // ends while holding it
 }
 
+std::int32_t takeAndSleep(std::uintptr_t mutex) {
+  if (PsaiMutexGet(static_cast<PsaiMutexId>(mutex)) == 0) ++got;
+  PsaiThreadSleep(PSAI_WAIT_FOREVER);
+  return 0;
+}
+
 std::int32_t takeOnce(std::uintptr_t mutex) {
   if (PsaiMutexGet(static_cast<PsaiMutexId>(mutex)) == 0) ++got;
   PsaiMutexRelease(static_cast<PsaiMutexId>(mutex));
@@ -87,6 +93,25 @@ TEST_F(PsaiMutexes, AMutexLeftHeldByAnEndedThreadCanBeTakenAgain) {
   PsaiThreadId next = PsaiThreadCreate(takeOnce, static_cast<std::uintptr_t>(id), 2, 0);
   PsaiThreadStart(next);
   EXPECT_TRUE(eventually([] { return got == 2; }));
+}
+
+TEST_F(PsaiMutexes, TerminatingTheOwnerFreesTheMutexForTheNextWaiter) {
+  PsaiMutexId id = PsaiMutexCreate();
+  PsaiThreadId owner = PsaiThreadCreate(takeAndSleep, static_cast<std::uintptr_t>(id), 2, 0);
+  PsaiThreadStart(owner);
+  ASSERT_TRUE(eventually([] { return got == 1; }));
+  std::atomic<PsaiResult> result{-9};
+  PsaiResult released = -9;
+  std::thread waiter([&] {
+    result = PsaiMutexGet(id);
+    released = PsaiMutexRelease(id);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(result, -9);  // still waiting
+  EXPECT_EQ(PsaiThreadTerminate(owner), 0);
+  waiter.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(released, 0);
 }
 
 TEST_F(PsaiMutexes, AWaiterIsReleasedWhenTheMutexIsDeleted) {

@@ -50,6 +50,15 @@ std::int32_t waitOnEvent(std::uintptr_t event) {
   return 0;
 }
 
+std::atomic<int> wakeups{0};
+std::int32_t waitThenCount(std::uintptr_t event) {
+  CountFinish finish;
+  for (;;) {
+    if (PsaiEventWait(static_cast<PsaiEventId>(event), PSAI_WAIT_FOREVER) == 0) ++wakeups;
+    PsaiEventReset(static_cast<PsaiEventId>(event));
+  }
+}
+
 std::int32_t sleepLong(std::uintptr_t) {
   CountFinish finish;
   PsaiThreadSleep(PSAI_WAIT_FOREVER);
@@ -145,6 +154,20 @@ TEST_F(PsaiThreads, TerminateEndsThreadsWhereverTheyWait) {
   EXPECT_EQ(PsaiThreadPool().getUsed(), 0);
   close(sockets[0]);
   close(sockets[1]);
+}
+
+TEST_F(PsaiThreads, AThreadSuspendedInAWaitStaysParkedAfterTheEventUntilResumed) {
+  wakeups = 0;
+  PsaiEventId event = PsaiEventCreate();
+  PsaiThreadId id = PsaiThreadCreate(waitThenCount, static_cast<std::uintptr_t>(event), 2, 0);
+  PsaiThreadStart(id);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(PsaiThreadSuspend(id), 0);
+  PsaiEventSet(event);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(wakeups, 0);
+  EXPECT_EQ(PsaiThreadResume(id), 0);
+  EXPECT_TRUE(eventually([] { return wakeups == 1; }));
 }
 
 TEST_F(PsaiThreads, TerminateOfASuspendedThreadEndsIt) {
