@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr std::int32_t kThreadSlots = 55;
 constexpr std::size_t kMinimumStackSize = 1u << 20;
 // Sent to a thread being terminated so that a blocking host call returns EINTR.
 const int kWakeSignal = SIGUSR2;
@@ -40,7 +41,7 @@ void installWakeSignal() {
 
 class ThreadPool : public PsaiResourcePool {
  public:
-  ThreadPool() : PsaiResourcePool("PsaiThread", 55) {}
+  ThreadPool() : PsaiResourcePool("PsaiThread", kThreadSlots) {}
   void destroyResource(void* item) override;
 };
 
@@ -160,7 +161,7 @@ std::int32_t hostPriorityOf(std::int32_t priority) {
 }
 
 // Priorities stored per slot (the record holds only slot and handle).
-std::int32_t storedHostPriority[55];
+std::int32_t storedHostPriority[kThreadSlots];
 
 void parkWhileSuspended(PsaiThreadControl& control) {
   std::unique_lock<std::mutex> lock(control.mutex);
