@@ -213,6 +213,8 @@ int main(int argc, char** argv) {
   buildDecode(tables, toUnicode);
   buildEncode(tables, fromUnicode);
   checkCounts(tables);
+  iconv_close(toUnicode);
+  iconv_close(fromUnicode);
   writeTables(tables, argv[1]);
   return 0;
 }
