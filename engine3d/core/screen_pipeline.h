@@ -78,7 +78,7 @@ inline void figureMasks(const Render* r, const Figure* f, uint32_t& andMask, uin
     if (!(attr & 8)) andMask &= ~kFlagBlendMask;
     if (!sphere) andMask &= ~kFlagSphere;
     if (!lighting) andMask &= ~kFlagLighting;
-    orBits = ((attr & 4) && (andMask & kFlagLighting)) ? kFlagToon : 0;
+    orBits = ((attr & 4) && (andMask & kFlagLighting)) ? static_cast<uint32_t>(kFlagToon) : 0u;
 }
 
 }  // namespace l3d::screen

@@ -284,7 +284,7 @@ void figureMasks(const Render* r, const Figure* f, uint32_t& andMask, uint32_t& 
         andMask = ~(kFlagSphere | kFlagLighting);
         if (!(attr & 8)) andMask &= ~kFlagBlendMask;
     }
-    orBits = ((attr & 4) && (andMask & kFlagLighting)) ? kFlagToon : 0;
+    orBits = ((attr & 4) && (andMask & kFlagLighting)) ? static_cast<uint32_t>(kFlagToon) : 0u;
 }
 
 }  // namespace l3d::backend
