@@ -1,11 +1,18 @@
-// Throwing Java exceptions from VM code. A throw is a C++ exception (VmThrow) caught
-// by the innermost VM catch frame; the throwable itself travels in the catch frame's
-// slot so that the collector can still find it.
+// Throwables: creation by class name with a backtrace, throwing from VM code, and the
+// dispatch that unwinds Java frames to a handler.
+//
+// A throw is a C++ exception (VmThrow) caught by the innermost VM catch frame
+// (catchVmThrow, or the interpreter's loop), so destructors run and no lock stays
+// held. It must never cross a C library callback.
 #pragma once
 
 #include <cstdint>
 
+#include "vm/vm_records.h"
+
 namespace quor {
+
+struct FrameHeader;
 
 struct VmThrow {
   std::uint32_t throwable;  // a JavaObject address
@@ -16,10 +23,49 @@ extern std::uint32_t vmPreallocatedOutOfMemoryError;
 
 // Throws the preallocated OutOfMemoryError; fatal "THROW called with NULL" before it exists.
 [[noreturn]] void throwOutOfMemoryError();
-// Creates the named throwable with the message and throws it. Linkage errors are
-// never thrown to Java code: creating one ends the VM ("<name>: <message>.").
-[[noreturn]] void throwWithMessage(const char* className, const char* message);
 // Throws the given throwable; fatal "THROW called with NULL" for 0.
 [[noreturn]] void throwThrowable(std::uint32_t throwable);
+// Creates the named throwable (no message) and throws it.
+[[noreturn]] void throwByClassName(const char* className);
+// Creates the named throwable with the message and throws it; without memory for the
+// message String it throws without one. Linkage errors are never thrown to Java code:
+// creating one ends the VM ("<name>: <message>.").
+[[noreturn]] void throwWithMessage(const char* className, const char* message);
+
+// A new instance with its backtrace; the message is not stored.
+JavaObject* newThrowableByName(const char* className, JavaString* message);
+void fillBacktrace(JavaObject* throwable);
+// "\tat class.method(+offset)" lines of the backtrace, through the alert sink's console.
+void printBacktrace(JavaObject* throwable, void (*line)(const char* text));
+JavaString* throwableMessage(JavaObject* throwable);
+
+// Runs body as a VM catch frame: 0 when it returns, else the caught throwable.
+template <typename Body>
+std::uint32_t catchVmThrow(Body body) {
+  try {
+    body();
+  } catch (const VmThrow& thrown) {
+    return thrown.throwable;
+  }
+  return 0;
+}
+
+// A runCustomCode frame's callback gets {frame, address of operand slot 0}.
+struct CustomCodeFrameRef {
+  FrameHeader* frame;
+  std::uint32_t* slot;
+};
+using CustomCodeCallback = void (*)(CustomCodeFrameRef* ref);
+
+// Resumes at a handler, or reports the throwable as uncaught and ends the thread
+// (ending the VM with 127 when no thread is left). nativeCall: the current ip already
+// points past the invoke.
+void dispatchException(std::uint32_t* throwableSlot, bool nativeCall = false);
+const HandlerEntry* findHandlerEntry(ClassRecord* clazz, const HandlerTable* table, JavaObject* throwable,
+                                     std::uint32_t offset);
+
+// Where uncaught-exception reports go (the VM log takes them over later).
+using VmReportSink = void (*)(const char* text);
+void setVmReportSink(VmReportSink sink);
 
 }  // namespace quor

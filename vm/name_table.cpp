@@ -343,7 +343,8 @@ ClassRecord* findArrayClass(std::uint32_t depth, std::uint32_t baseKey) {
   // A new record: settle its key and element.
   record->key = static_cast<std::uint16_t>(depth > kMaxShallowArrayDepth ? (kDeepArrayKey | (record->key & kKeyBaseMask))
                                                                          : arrayTypeKey(depth, baseKey));
-  record->accessFlags = CLASS_ARRAY;
+  // Arrays are abstract and final; public when their element is (primitive elements are).
+  record->accessFlags = CLASS_ARRAY | ACC_ABSTRACT | ACC_FINAL;
   if (depth == 1 && kind) {
     record->element = kind->typeCode;
     record->itemSize = kind->itemSize;
@@ -354,7 +355,10 @@ ClassRecord* findArrayClass(std::uint32_t depth, std::uint32_t baseKey) {
     record->element = toVmWord(element);
     record->itemSize = 4;
     record->gcType = GCT_OBJECTARRAY;
-    record->flags = ARRAY_ELEMENT_UNSETTLED;
+    bool settled = element->isArray() ? !(asArrayClass(element)->flags & ARRAY_ELEMENT_UNSETTLED)
+                                      : element->status >= CLASS_LOADED;
+    if (settled) record->accessFlags |= element->accessFlags & ACC_PUBLIC;
+    else record->flags = ARRAY_ELEMENT_UNSETTLED;
   }
   return record->asClass();
 }

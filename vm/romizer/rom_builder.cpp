@@ -186,7 +186,7 @@ int RomBuilder::arrayClass(std::uint32_t depth, std::uint32_t baseKey) {
   c.depth = depth;
   c.key = static_cast<std::uint16_t>(depth > kMaxShallowArrayDepth ? (kDeepArrayKey | (own & kKeyBaseMask))
                                                                    : arrayTypeKey(depth, baseKey));
-  c.access = CLASS_ARRAY | CLASS_ROM;
+  c.access = CLASS_ARRAY | CLASS_ROM | ACC_ABSTRACT | ACC_FINAL;
   if (depth == 1 && primitive) {
     c.elementCode = primitive->code;
     c.itemSize = primitive->size;

@@ -279,7 +279,8 @@ void RomBuilder::emitAssembly(std::ostream& out) const {
   a.word(key("main", "([Ljava/lang/String;)V"), "main([Ljava/lang/String;)V");
 
   // ---- zero-initialised state: the static block and the call-site cache ----
-  a.section("  .section vmbss,\"aw\",@nobits");
+  // progbits like the compiler's own vmbss objects, so the linker makes one section of them.
+  a.section("  .section vmbss,\"aw\",@progbits");
   a.align(4);
   a.label(".Lstatics");
   a.raw("  .zero " + std::to_string(4 * pristine_.size()));

@@ -44,3 +44,61 @@ inline void startFreshHeap(std::uint32_t bytes) {
 }
 
 }  // namespace quor::test
+
+#include "vm/class_lookup.h"
+#include "vm/exceptions.h"
+#include "vm/frames.h"
+#include "vm/monitors.h"
+#include "vm/name_table.h"
+#include "vm/rom_image.h"
+#include "vm/threads.h"
+
+namespace quor::test {
+
+// A started VM without an interpreter: fresh sections and heap, ROM statics, the
+// preallocated OutOfMemoryError and one running thread with an empty stack.
+inline VmThread* startVmWithOneThread() {
+  resetVmDataSections();
+  startFreshHeap(512 * 1024);
+  resetRomStatics();
+  resetThreading();
+  resetMonitorFreeList();
+  resetIdentityHashSeed();
+  vmPreallocatedOutOfMemoryError = toVmWord(allocInstance(getClass("java/lang/OutOfMemoryError")));
+  VmThread* thread = createVmThread(allocInstance(getClass("java/lang/Thread")));
+  markThreadStarted(thread);
+  thread->state = THREAD_RUNNABLE;
+  setCurrentThread(thread);
+  resetToThreadBottom(0);
+  return thread;
+}
+
+// Another started thread, suspended (not on the run queue).
+inline VmThread* newSuspendedThread() {
+  VmThread* thread = createVmThread(allocInstance(getClass("java/lang/Thread")));
+  markThreadStarted(thread);
+  return thread;
+}
+
+// A method of the given class with its own frame shape, in permanent space.
+inline MethodRecord* fakeMethod(const char* className, std::uint16_t locals, std::uint16_t args, std::uint16_t stack,
+                                std::uint32_t codeBytes = 16) {
+  auto* m = reinterpret_cast<MethodRecord*>(allocPermanent(sizeof(MethodRecord) / 4));
+  m->frameSize = locals;
+  m->argumentWords = args;
+  m->maxStack = stack;
+  m->codeLength = static_cast<std::uint16_t>(codeBytes);
+  m->code = toVmWord(allocPermanent((codeBytes + 3) / 4));
+  m->clazz.set(getClass(className));
+  m->nameTypeKey = nameAndTypeKeyOf("fake", "()V");
+  return m;
+}
+
+inline ClassRecord* romClass(const char* name) { return getClass(name); }
+
+inline std::string classNameOf(std::uint32_t object) {
+  char name[128];
+  return getClassNameBuffer(fromVmWord<JavaObject>(object)->clazz.get(), name, sizeof name);
+}
+
+}  // namespace quor::test
