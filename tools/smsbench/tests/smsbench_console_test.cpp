@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 std::string startupLines(const std::string& serverPort, const std::string& client, const std::string& clientPort) {
@@ -85,6 +89,42 @@ TEST(SmsbenchConsole, ServerPortOptionChoosesTheBoundPort) {
     ASSERT_TRUE(bench.waitOut("\n>"));
     ASSERT_TRUE(peer.sendTo(port, {0x00, 0x01, 0x05, 0x00}));
     EXPECT_TRUE(bench.waitErr("[Recv] Bad message length(4)\n"));
+}
+
+// The local address the kernel lists for a UDP port, as /proc/net/udp writes it (hex, host order).
+std::string boundAddressOf(uint16_t port) {
+    std::ifstream table("/proc/net/udp");
+    char portText[8];
+    std::snprintf(portText, sizeof portText, ":%04X", port);
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local;
+        fields >> slot >> local;
+        if (local.size() > 5 && local.substr(local.size() - 5) == portText) return local.substr(0, local.size() - 5);
+    }
+    return "";
+}
+
+TEST(SmsbenchConsole, BindsLoopbackUnlessAnAddressIsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string address;
+    };
+    const std::vector<Case> cases = {
+        {{}, "0100007F"},
+        {{"-server_address", "0.0.0.0"}, "00000000"},
+        {{"-server_address", "not-an-address"}, "0100007F"},
+    };
+    for (const Case& c : cases) {
+        uint16_t port = FreeUdpPort();
+        std::vector<std::string> args = {"-server_port", std::to_string(port)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        TempDir dir;
+        BenchProcess bench(args, dir.path());
+        ASSERT_TRUE(bench.waitOut("\n>"));
+        EXPECT_EQ(boundAddressOf(port), c.address) << (c.args.empty() ? "default" : c.args[1]);
+    }
 }
 
 TEST(SmsbenchConsole, PortInUseIsReported) {
