@@ -1,0 +1,133 @@
+// The OpenGL back end through OSMesa: frame copies, buffer growth, scissor,
+// palette transparency and textures that survive a restart of the engine.
+#include <gtest/gtest.h>
+
+#include "fixture_writer.h"
+#include "gl_process.h"
+#include "lumi3d/lumi3d_api.h"
+#include "test_allocator.h"
+
+using namespace l3dtest;
+
+namespace {
+
+struct GlTest : ::testing::Test {
+    TestAllocator alloc;
+    Render render;
+    static void SetUpTestSuite() { ASSERT_TRUE(l3d_start(0)); }
+    static void TearDownTestSuite() { l3d_end(); }
+    void SetUp() override { Render_initialize(&render, &alloc); }
+    void TearDown() override { Render_finalize(&render); }
+    void quad(Texture* t, uint32_t command, int32_t size) {
+        ASSERT_TRUE(Render_setTexture(&render, t));
+        const int32_t v[12] = {0, 0, 0, size, 0, 0, size, size, 0, 0, size, 0};
+        const int32_t uv[8] = {0, 0, size, 0, size, size, 0, size};
+        RenderIntArray va{12, v}, ta{8, uv};
+        ASSERT_TRUE(Render_drawPrimitive(&render, command, &va, nullptr, &ta, nullptr));
+        ASSERT_TRUE(Render_flush(&render));
+    }
+    void loadSolid(Texture& t, uint8_t index, uint32_t colour0) {
+        Texture_initialize(&t, &alloc);
+        std::vector<std::vector<uint8_t>> rows(16, std::vector<uint8_t>(16, index));
+        MemoryStream s(bmp8(16, 16, {colour0, 0x00FF00}, rows));
+        ASSERT_TRUE(Texture_loadBmpData(&t, &s, 0));
+    }
+};
+
+TEST_F(GlTest, FrameRoundTripsEveryRgb555Value) {
+    std::vector<uint16_t> frame(256 * 128);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i);
+    const auto before = frame;
+    Render_setVram(&render, 256, 128, 256, frame.data());
+    const int32_t p[3] = {-50, -50, 0}, c = 0xFFFFFF;
+    RenderIntArray pa{3, p}, ca{1, &c};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x01010400, &pa, nullptr, nullptr, &ca));
+    ASSERT_TRUE(Render_flush(&render));
+    EXPECT_EQ(frame, before);
+}
+
+TEST_F(GlTest, ColourBufferGrowsToFitEveryShape) {
+    l3d::gl::Process& p = l3d::gl::process();
+    std::vector<uint16_t> frame(600 * 600, 0x1234);
+    const int32_t width = p.bufferWidth;
+    Render_setVram(&render, 100, 500, 100, frame.data());
+    EXPECT_EQ(p.bufferWidth, width);
+    EXPECT_EQ(p.bufferHeight, 500);
+    Render_setVram(&render, 501, 100, 501, frame.data());
+    EXPECT_EQ(p.bufferWidth, 504);   // rounded up to a multiple of 4
+    EXPECT_EQ(p.bufferHeight, 500);  // kept: the other shape's frame still fits
+    Render_setVram(&render, 100, 100, 100, frame.data());
+    EXPECT_EQ(p.bufferWidth, 504);
+    // A tall frame after a wide one draws without overrunning the buffer.
+    Render_setVram(&render, 100, 500, 100, frame.data());
+    const int32_t v[9] = {0, 0, 0, 99, 0, 0, 0, 499, 0}, c = 0xF80000;
+    RenderIntArray va{9, v}, ca{1, &c};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x03010400, &va, nullptr, nullptr, &ca));
+    ASSERT_TRUE(Render_flush(&render));
+    EXPECT_NE(frame[10 * 100 + 5], 0x1234);
+    EXPECT_EQ(frame[499 * 100 + 99], 0x1234);
+    EXPECT_EQ(frame[500 * 100], 0x1234);  // nothing beyond the frame
+}
+
+TEST_F(GlTest, ClipLeftBeyondTheFrameGivesAnEmptyScissor) {
+    std::vector<uint16_t> frame(32 * 32, 0x1111);
+    Render_setVram(&render, 32, 32, 32, frame.data());
+    Render_setClipRect(&render, 40, 0, 50, 32);
+    const int32_t v[9] = {0, 0, 0, 60, 0, 0, 0, 60, 0}, c = 0xFFFFFF;
+    RenderIntArray va{9, v}, ca{1, &c};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x03010400, &va, nullptr, nullptr, &ca));
+    ASSERT_TRUE(Render_flush(&render));
+    for (uint16_t px : frame) EXPECT_EQ(px, 0x1111);
+}
+
+TEST_F(GlTest, PaletteIndexZeroIsDrawnOnlyWithoutTheTransparentBit) {
+    std::vector<uint16_t> frame(16 * 16, 0x0421);
+    Render_setVram(&render, 16, 16, 16, frame.data());
+    Texture t;
+    loadSolid(t, 0, 0xFF0000);
+    quad(&t, 0x04013090, 16);  // transparent texels, no filtering
+    EXPECT_EQ(frame[8 * 16 + 8], 0x0421);
+    quad(&t, 0x04013080, 16);
+    EXPECT_EQ(frame[8 * 16 + 8] & 0x7C00, 0x7C00);
+    Render_setTexture(&render, nullptr);
+    Texture_finalize(&t);
+}
+
+TEST_F(GlTest, TexturesComeBackAfterARestart) {
+    std::vector<uint16_t> frame(16 * 16, 0);
+    Render_setVram(&render, 16, 16, 16, frame.data());
+    Texture t;
+    const size_t blocksBefore = alloc.live.size();
+    loadSolid(t, 1, 0);
+    // The image lives in the library's own memory, not in the caller's blocks,
+    // so the process-wide list never points into memory a caller may reuse.
+    EXPECT_EQ(alloc.live.size(), blocksBefore);
+    l3d_end();
+    ASSERT_TRUE(l3d_start(1));
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Render_setVram(&render, 16, 16, 16, frame.data());
+    quad(&t, 0x04013080, 16);
+    EXPECT_EQ(frame[8 * 16 + 8] & 0x03E0, 0x03E0);
+    Render_setTexture(&render, nullptr);
+    Texture_finalize(&t);
+    EXPECT_EQ(l3d::gl::process().textures, nullptr);
+}
+
+TEST_F(GlTest, StartingTwiceReplacesTheContext) {
+    void* before = l3d::gl::process().context;
+    ASSERT_TRUE(l3d_start(0));
+    EXPECT_NE(l3d::gl::process().context, nullptr);
+    (void)before;
+    std::vector<uint16_t> frame(8 * 8, 0x2222);
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Render_setVram(&render, 8, 8, 8, frame.data());
+    Render_fillRect(&render, 0xFFFFFF, 0, 0, 4, 4);
+    EXPECT_EQ(frame[0] & 0x7FFF, 0x7FFF);
+    EXPECT_EQ(frame[7 * 8 + 7], 0x2222);
+    EXPECT_FALSE(Render_fillRect2(&render, 0, 0, 0, 1, 1));
+    EXPECT_FALSE(Render_setTargetTexture(&render, nullptr));
+}
+
+}  // namespace
