@@ -33,7 +33,7 @@ struct BitWriter {
     BitWriter& put(uint32_t value, uint32_t width) {
         for (uint32_t i = 0; i < width; ++i) {
             if (bitPos % 8 == 0) out.push_back(0);
-            if ((value >> i) & 1) out.back() |= static_cast<uint8_t>(1u << (bitPos % 8));
+            if (i < 32 && ((value >> i) & 1)) out.back() |= static_cast<uint8_t>(1u << (bitPos % 8));
             ++bitPos;
         }
         return *this;
