@@ -22,6 +22,11 @@ std::uint16_t sjisValueToUnicode(std::uint16_t code) {
 }
 
 int sjisCodeToUnicode(const std::uint8_t* bytes, int count, std::uint16_t* out) {
+  if (!out) return 0;
+  if (!bytes || (count != 1 && count != 2)) {
+    *out = 0xFFFD;
+    return 0;
+  }
   std::uint16_t code = count == 2 ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]) : bytes[0];
   std::uint16_t unit = sjisValueToUnicode(code);
   if (unit == 0 && code != 0) {
@@ -38,7 +43,7 @@ std::uint16_t unicodeToSjisValue(std::uint16_t unit) {
 }
 
 int unicodeToSjisCode(std::uint16_t unit, std::uint8_t* out, int capacity) {
-  if (capacity < 2) return -2;
+  if (!out || capacity < 2) return -2;
   std::uint16_t code = unicodeToSjisValue(unit);
   if (unit < 0x80) {
     out[0] = static_cast<std::uint8_t>(unit);

@@ -13,10 +13,10 @@ int isSjisTrailByte(unsigned byte);  // 0x40-0x7E, 0x80-0xFC
 int isSjisHalfwidthKana(unsigned byte);  // 0xA1-0xDF
 
 // bytes[0..count) with count 1 or 2, high byte first. 1 with the unit in *out, or
-// 0 with 0xFFFD in *out when the code is not a character.
+// 0 with 0xFFFD in *out when the code is not a character (or count is neither).
 int sjisCodeToUnicode(const std::uint8_t* bytes, int count, std::uint16_t* out);
 
-// -2 when capacity < 2; 0 when unmapped (nothing written); 1 or 2 bytes written
+// -2 when capacity < 2 or out is null; 0 when unmapped (nothing written); 1 or 2 bytes written
 // (lead first).
 int unicodeToSjisCode(std::uint16_t unit, std::uint8_t* out, int capacity);
 

@@ -13,7 +13,6 @@ struct Output {
   int pos = 0;
 
   bool full() const { return !counting && pos >= cap; }
-  int room() const { return counting ? 0x7FFFFFFF : cap - pos; }
   // The caller checks full() first.
   void put(unsigned byte) {
     if (!counting) dst[pos] = static_cast<std::uint8_t>(byte);

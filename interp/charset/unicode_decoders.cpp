@@ -1,5 +1,4 @@
 // Decoders of UTF-8 and UCS-2 mail text into Shift_JIS.
-#include "interp/charset/jis_codec.h"
 #include "interp/charset/sjis_mapping.h"
 #include "interp/charset/stream_call.h"
 #include "interp/charset/stream_converter.h"

@@ -94,9 +94,16 @@ TEST(SjisMapping, DocumentedDecodings) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.code), c.decodesTo) << std::hex << c.code;
 }
 
-TEST(SjisMapping, EncodeNeedsRoomForTwoBytes) {
+TEST(SjisMapping, BadArgumentsOfTheSingleCharacterConverters) {
   std::uint8_t out[2] = {0xAA, 0xAA};
   EXPECT_EQ(unicodeToSjisCode('A', out, 1), -2);
+  EXPECT_EQ(unicodeToSjisCode('A', nullptr, 2), -2);
+  std::uint16_t unit = 0;
+  const std::uint8_t bytes[3] = {0x82, 0xA0, 0x41};
+  EXPECT_EQ(sjisCodeToUnicode(bytes, 3, &unit), 0);
+  EXPECT_EQ(unit, 0xFFFD);
+  EXPECT_EQ(sjisCodeToUnicode(nullptr, 2, &unit), 0);
+  EXPECT_EQ(sjisCodeToUnicode(bytes, 2, nullptr), 0);
   EXPECT_EQ(out[0], 0xAA);
   EXPECT_EQ(unicodeToSjisCode(0xE05B, out, 2), 0);
   EXPECT_EQ(out[0], 0xAA);
