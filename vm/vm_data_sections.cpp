@@ -2,9 +2,17 @@
 
 #include "vm/vm_printf.h"
 
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 // The linker provides __start_/__stop_ symbols only for sections that hold
 // something; these sentinels make sure both exist in every program that resets them.
@@ -18,22 +26,103 @@ extern "C" char __stop_vmbss[];
 
 namespace {
 
-// Not in a VM section: the reset must never overwrite it.
-RKT_Section_Info* sectionInfo = nullptr;
+struct Range {
+  char* start;
+  std::size_t size;
+  bool contains(const void* p) const {
+    auto* c = static_cast<const char*>(p);
+    return c >= start && c < start + size;
+  }
+};
 
+// Not in a VM section: the reset must never overwrite them.
+std::vector<RKT_Section_Info>* sectionInfo = nullptr;
+
+std::uintptr_t mainProgramLoadBias() {
+  std::uintptr_t bias = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        *static_cast<std::uintptr_t*>(out) = info->dlpi_addr;
+        return 1;  // the first entry is the main program
+      },
+      &bias);
+  return bias;
+}
+
+// Every section of the program file named "vmdata" or "vmbss". The linker makes two
+// sections of one name when its inputs differ in kind (data placed with @nobits by
+// assembly beside compiled @progbits data), and the __start_/__stop_ symbols then
+// cover only one of them.
+bool readSectionTable(std::vector<Range>& data, std::vector<Range>& bss) {
+  int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Elf64_Ehdr header{};
+  bool ok = pread(fd, &header, sizeof header, 0) == sizeof header && header.e_shentsize == sizeof(Elf64_Shdr) &&
+            header.e_shstrndx < header.e_shnum;
+  std::vector<Elf64_Shdr> sections(ok ? header.e_shnum : 0);
+  if (ok) {
+    auto bytes = static_cast<ssize_t>(sections.size() * sizeof(Elf64_Shdr));
+    ok = pread(fd, sections.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(header.e_shoff)) == bytes;
+  }
+  std::string names;
+  if (ok) {
+    const Elf64_Shdr& table = sections[header.e_shstrndx];
+    names.resize(table.sh_size);
+    ok = pread(fd, names.data(), names.size(), static_cast<off_t>(table.sh_offset)) ==
+         static_cast<ssize_t>(names.size());
+  }
+  close(fd);
+  if (!ok) return false;
+  std::uintptr_t bias = mainProgramLoadBias();
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_name >= names.size() || !(section.sh_flags & SHF_ALLOC)) continue;
+    const char* name = names.c_str() + section.sh_name;
+    Range range{reinterpret_cast<char*>(bias + section.sh_addr), static_cast<std::size_t>(section.sh_size)};
+    if (std::strcmp(name, "vmdata") == 0) data.push_back(range);
+    if (std::strcmp(name, "vmbss") == 0) bss.push_back(range);
+  }
+  return true;
+}
+
+bool anyContains(const std::vector<Range>& ranges, const void* p) {
+  for (const Range& range : ranges) {
+    if (range.contains(p)) return true;
+  }
+  return false;
+}
+
+void findSections(std::vector<Range>& data, std::vector<Range>& bss) {
+  if (readSectionTable(data, bss) && anyContains(data, &vmDataSentinel) && anyContains(bss, &vmBssSentinel)) return;
+  data = {{__start_vmdata, static_cast<std::size_t>(__stop_vmdata - __start_vmdata)}};
+  bss = {{__start_vmbss, static_cast<std::size_t>(__stop_vmbss - __start_vmbss)}};
+}
+
+// One record per section pair; the pristine copies are taken now, before any run.
 void takePristineCopy() {
-  std::size_t dataSize = static_cast<std::size_t>(__stop_vmdata - __start_vmdata);
-  void* copy = std::malloc(dataSize ? dataSize : 1);  // kept until the program exits
-  if (!copy) return;
-  std::memcpy(copy, __start_vmdata, dataSize);
-  static RKT_Section_Info info;
-  info = {2,
-          __start_vmdata,
-          dataSize,
-          __start_vmbss,
-          static_cast<std::size_t>(__stop_vmbss - __start_vmbss),
-          copy};
-  sectionInfo = &info;
+  std::vector<Range> data;
+  std::vector<Range> bss;
+  findSections(data, bss);
+  auto* records = new std::vector<RKT_Section_Info>;
+  for (std::size_t i = 0; i < std::max(data.size(), bss.size()); ++i) {
+    RKT_Section_Info record{2, nullptr, 0, nullptr, 0, nullptr};
+    if (i < data.size()) {
+      void* copy = std::malloc(data[i].size ? data[i].size : 1);  // kept until the program exits
+      if (!copy) {
+        delete records;
+        return;  // without a pristine copy the VM must not run
+      }
+      std::memcpy(copy, data[i].start, data[i].size);
+      record.dataStart = data[i].start;
+      record.dataSize = data[i].size;
+      record.pristineData = copy;
+    }
+    if (i < bss.size()) {
+      record.bssStart = bss[i].start;
+      record.bssSize = bss[i].size;
+    }
+    records->push_back(record);
+  }
+  sectionInfo = records;
 }
 
 }  // namespace
@@ -41,10 +130,9 @@ void takePristineCopy() {
 const RKT_Section_Info* RkSectionGetInfoR2(std::int32_t* count) {
   static std::once_flag once;
   std::call_once(once, takePristineCopy);
-  (void)vmDataSentinel;
-  (void)vmBssSentinel;
-  if (count) *count = 1;
-  return sectionInfo;
+  if (!sectionInfo) return nullptr;
+  if (count) *count = static_cast<std::int32_t>(sectionInfo->size());
+  return sectionInfo->data();
 }
 
 int omVm_resetDataSectionsFrom(RkSectionInfoSource source, bool fullReset) {

@@ -21,8 +21,11 @@ struct RKT_Section_Info {
   const void* pristineData;  // host memory, never an address for VM words
 };
 
-// The one record (count set to 1). The first call takes the pristine copy of
-// "vmdata", so it must come before any VM run; null when that copy cannot be made.
+// The records of the sections, found by name in the program file's section table:
+// one record (count 1) unless the linker split a section (data placed in "vmbss"
+// with @nobits by assembly beside compiled data, which is always @progbits; place
+// such data with @progbits). The first call takes the pristine copy of "vmdata", so
+// it must come before any VM run; null when that copy cannot be made.
 const RKT_Section_Info* RkSectionGetInfoR2(std::int32_t* count);
 
 // Puts the VM data sections back to their pristine state before a VM run: zeroes the

@@ -52,17 +52,33 @@ class ConsoleCapture {
 
 }  // namespace
 
-TEST(VmDataSections, OneRecordCoversTheTaggedGlobals) {
+bool inSomeData(const RKT_Section_Info* info, std::int32_t count, const void* p) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (inRange(p, info[i].dataStart, info[i].dataSize)) return true;
+  }
+  return false;
+}
+
+bool inSomeBss(const RKT_Section_Info* info, std::int32_t count, const void* p) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (inRange(p, info[i].bssStart, info[i].bssSize)) return true;
+  }
+  return false;
+}
+
+TEST(VmDataSections, TheRecordsCoverEveryTaggedGlobal) {
   std::int32_t count = 0;
   const RKT_Section_Info* info = RkSectionGetInfoR2(&count);
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(info->type, 2u);
-  EXPECT_TRUE(inRange(&runState, info->dataStart, info->dataSize));
-  EXPECT_TRUE(inRange(&initialised, info->dataStart, info->dataSize));
-  EXPECT_TRUE(inRange(&zeroed, info->bssStart, info->bssSize));
-  EXPECT_TRUE(inRange(scratch + 31, info->bssStart, info->bssSize));
-  EXPECT_EQ(RkSectionGetInfoR2(&count), info);  // later calls give the same record
+  ASSERT_GE(count, 1);
+  for (std::int32_t i = 0; i < count; ++i) EXPECT_EQ(info[i].type, 2u);
+  EXPECT_TRUE(inSomeData(info, count, &runState));
+  EXPECT_TRUE(inSomeData(info, count, &initialised));
+  EXPECT_TRUE(inSomeBss(info, count, &zeroed));
+  EXPECT_TRUE(inSomeBss(info, count, scratch + 31));
+  std::int32_t again = 0;
+  EXPECT_EQ(RkSectionGetInfoR2(&again), info);  // later calls give the same records
+  EXPECT_EQ(again, count);
 }
 
 TEST(VmDataSections, AResetUndoesWhatARunChanged) {
