@@ -101,6 +101,10 @@ JavaObject* newThrowableByName(const char* className, JavaString* message) {
 void throwByClassName(const char* className) { throwThrowable(toVmWord(newThrowableByName(className, nullptr))); }
 
 void throwWithMessage(const char* className, const char* message) {
+  throwThrowable(toVmWord(newThrowableWithMessage(className, message)));
+}
+
+JavaObject* newThrowableWithMessage(const char* className, const char* message) {
   if (isLinkageError(className)) endWith(className, message ? message : "", message != nullptr);
   JavaString* string = nullptr;
   if (message && vmPreallocatedOutOfMemoryError) {
@@ -111,7 +115,7 @@ void throwWithMessage(const char* className, const char* message) {
   }
   JavaObject* throwable = newThrowableByName(className, string);
   throwable->fields[kDetailMessageField] = string ? toVmWord(string) : 0;
-  throwThrowable(toVmWord(throwable));
+  return throwable;
 }
 
 void fillBacktrace(JavaObject* throwable) {
