@@ -40,7 +40,8 @@ struct Engine {
     X(Render_initialize) X(Render_finalize) X(Render_setVram) X(Render_setClipRect) X(Render_drawPrimitive)    \
     X(Render_flush) X(Render_setTexture) X(Render_drawFigure) X(Texture_initialize) X(Texture_finalize)        \
     X(Texture_loadBmpData) X(Figure_initialize) X(Figure_finalize) X(Figure_loadMbacData) X(Figure_setPosture) \
-    X(ActTable_initialize) X(ActTable_finalize) X(ActTable_loadMtraData) X(Util3D_getVersion)
+    X(ActTable_initialize) X(ActTable_finalize) X(ActTable_loadMtraData) X(Util3D_getVersion)        \
+    X(Render_setAttribute) X(Render_setAmbientLight)
     E3D_FUNCTIONS(E3D_FN)
 #undef E3D_FN
     bool (*start)(int32_t) = nullptr;
@@ -221,6 +222,45 @@ TEST_F(Scenes, PosedFigure) {
         e.Figure_finalize(&f);
         e.Texture_finalize(&t);
     }, 300);
+}
+
+TEST_F(Scenes, PointSprite) {
+    compare([](Engine& e, Render& r, TestAllocator& alloc) {
+        Texture t;
+        ASSERT_TRUE(e.Render_setTexture(&r, loadTexture(e, alloc, t)));
+        const int32_t v[3] = {20, 20, 0};
+        const int32_t params[8] = {16, 12, 0, 0, 0, 24, 24, 1};
+        const RenderIntArray va{3, v}, pa{8, params};
+        EXPECT_TRUE(e.Render_drawPrimitive(&r, 0x05011000, &va, nullptr, &pa, nullptr));
+        EXPECT_TRUE(e.Render_flush(&r));
+        e.Render_setTexture(&r, nullptr);
+        e.Texture_finalize(&t);
+    }, 150);
+}
+
+TEST_F(Scenes, LitFigure) {
+    compare([](Engine& e, Render& r, TestAllocator& alloc) {
+        Texture t;
+        ASSERT_TRUE(e.Render_setTexture(&r, loadTexture(e, alloc, t)));
+        MbacModel m;
+        m.version = 4;
+        m.normalFormat = 1;
+        m.vertices = {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}, {30, 30, 0}};
+        m.normals = {{0, 0, -4096}, {0, 0, -4096}, {0, 0, -4096}, {0, 0, -4096}};
+        m.triangles = {{4, {0, 1, 2}, {0, 0, 10, 0, 0, 10}}, {4, {1, 3, 2}, {10, 0, 10, 10, 0, 10}}};
+        m.bones = {{4, -1}};
+        Figure f;
+        e.Figure_initialize(&f, &alloc);
+        MemoryStream fs(writeMbac(m));
+        ASSERT_TRUE(e.Figure_loadMbacData(&f, &fs));
+        e.Render_setAttribute(&r, 1);
+        e.Render_setAmbientLight(&r, 2048);
+        EXPECT_TRUE(e.Render_drawFigure(&r, &f));
+        EXPECT_TRUE(e.Render_flush(&r));
+        e.Render_setTexture(&r, nullptr);
+        e.Figure_finalize(&f);
+        e.Texture_finalize(&t);
+    }, 400);
 }
 
 }  // namespace
