@@ -151,6 +151,8 @@ void enqueueRunnableThread(VmThread* thread) {
 
 VmThread* takeNextRunnableThread() { return dequeueRunnableThread(&threads.runQueue); }
 
+bool removeFromRunQueue(VmThread* thread) { return removeFromQueue(&threads.runQueue, thread); }
+
 std::uint32_t runQueueSnapshot(VmThread** out, std::uint32_t max) {
   std::uint32_t n = 0;
   if (!threads.runQueue) return 0;

@@ -47,7 +47,8 @@ struct VmThread {
   std::uint32_t unusedPending[2];  // 17-18: see pendingClass/pendingMessage
   std::uint32_t state;           // 19
   std::uint32_t interrupted;     // 20
-  std::uint32_t debugWords[18];  // 21-38
+  std::uint32_t debugWords[17];  // 21-37
+  std::uint32_t debugSuspendCount;  // 38
   std::uint32_t schedule;        // 39
   std::uint32_t pendingWords[4];
 
@@ -92,6 +93,7 @@ void loadThreadRegisters(VmThread* thread);
 void enqueueRunnableThread(VmThread* thread);
 VmThread* dequeueRunnableThread(std::uint32_t* queue);
 VmThread* takeNextRunnableThread();
+bool removeFromRunQueue(VmThread* thread);
 // Circular queues (run queue, monitor queues): the variable points at the tail.
 void queueAtTail(std::uint32_t* queue, VmThread* thread);
 bool removeFromQueue(std::uint32_t* queue, VmThread* thread);

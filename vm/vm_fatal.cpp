@@ -20,11 +20,15 @@ static VmAlertSink alertSink = alertToStdout;
 
 void setVmAlertSink(VmAlertSink sink) { alertSink = sink ? sink : alertToStdout; }
 
-void vmFatalError(const char* message) {
+void vmLogAlert(const char* message) {
   // Formatted into a local buffer: message may itself point into vmMessageBuffer.
   char line[kVmMessageBufferSize + 16];
   std::snprintf(line, sizeof line, "ALERT: %s\n", message);
   alertSink(line);
+}
+
+void vmFatalError(const char* message) {
+  vmLogAlert(message);
   throw VmExit{kFatalExitCode};
 }
 

@@ -23,6 +23,8 @@ extern char vmMessageBuffer[kVmMessageBufferSize];
 // Prints "ALERT: <message>\n" and ends the run with exit code 127.
 [[noreturn]] void vmFatalError(const char* message);
 [[noreturn]] void vmInternalError(const char* message);
+// Prints "ALERT: <message>\n" and goes on (the run does not end).
+void vmLogAlert(const char* message);
 // printf-style convenience over vmMessageBuffer.
 [[noreturn]] void vmFatalErrorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
