@@ -65,9 +65,9 @@ PsaiResult PsaiEventSet(PsaiEventId id) { return setSignalled(id, true); }
 PsaiResult PsaiEventReset(PsaiEventId id) { return setSignalled(id, false); }
 
 PsaiResult PsaiEventWait(PsaiEventId id, std::int32_t milliseconds) {
+  psaiSafePoint();  // also for a bad id: a thread looping on a deleted event stays killable
   std::shared_ptr<HostEvent> event = findEvent(id);
   if (!event) return PSAI_ERR_INVALID;
-  psaiSafePoint();
   bool signalled;
   bool deleted;
   {

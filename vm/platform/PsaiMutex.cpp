@@ -97,6 +97,7 @@ PsaiMutexId PsaiMutexCreate() {
 }
 
 PsaiResult PsaiMutexGet(PsaiMutexId id) {
+  psaiSafePoint();  // also for a bad id: a thread looping on a deleted mutex stays killable
   PsaiResourcePool& pool = PsaiMutexPool();
   std::shared_ptr<PsaiHostMutex> host;
   {
@@ -112,7 +113,6 @@ PsaiResult PsaiMutexGet(PsaiMutexId id) {
     }
     host = record->handle;
   }
-  psaiSafePoint();
   WaitOutcome outcome = waitAndTake(*host);
   if (outcome == WaitOutcome::Killed) psaiExitCurrentThread();
 
