@@ -2,8 +2,7 @@
 
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -64,14 +63,11 @@ std::optional<long long> scanDecimal(std::string_view value) {
     return number;
 }
 
-bool takeFirst(BenchMessage& message, uint8_t field) {
-    if (message.presence & field) return false;
-    return true;
-}
+bool alreadySet(const BenchMessage& message, uint8_t field) { return (message.presence & field) != 0; }
 
 // Text fields go out with a 16-bit length, so a longer value cannot be sent.
 LineResult setText(BenchMessage& message, uint8_t field, std::optional<std::string>& slot, std::string_view value) {
-    if (!takeFirst(message, field)) return LineResult::ok;
+    if (alreadySet(message, field)) return LineResult::ok;
     if (value.size() > kWmaFieldMax) return LineResult::failed;
     slot = std::string(value);
     message.presence |= field;
@@ -79,7 +75,7 @@ LineResult setText(BenchMessage& message, uint8_t field, std::optional<std::stri
 }
 
 LineResult setTimeStamp(BenchMessage& message, std::string_view value) {
-    if (!takeFirst(message, kBenchTimeStamp)) return LineResult::ok;
+    if (alreadySet(message, kBenchTimeStamp)) return LineResult::ok;
     std::vector<uint8_t> bytes = readHexBytes(value, 8);
     if (bytes.size() != 8) return LineResult::failed;
     std::copy(bytes.begin(), bytes.end(), message.timeStamp);
@@ -88,14 +84,14 @@ LineResult setTimeStamp(BenchMessage& message, std::string_view value) {
 }
 
 LineResult setPayloadType(BenchMessage& message, std::string_view value) {
-    if (!takeFirst(message, kBenchPayloadType)) return LineResult::ok;
+    if (alreadySet(message, kBenchPayloadType)) return LineResult::ok;
     message.payloadType = static_cast<uint8_t>(scanDecimal(value).value_or(1));
     message.presence |= kBenchPayloadType;
     return LineResult::ok;
 }
 
 LineResult setPayloadLength(BenchMessage& message, std::string_view value) {
-    if (!takeFirst(message, kBenchPayloadLength)) return LineResult::ok;
+    if (alreadySet(message, kBenchPayloadLength)) return LineResult::ok;
     std::optional<long long> number = scanDecimal(value);
     if (!number || *number <= 0) return LineResult::ok;
     if (*number > 0xFFFF) return LineResult::failed;
@@ -115,7 +111,7 @@ LineResult setPayloadDataLength(BenchMessage& message, std::string_view value) {
 }
 
 LineResult setPayload(BenchMessage& message, std::string_view value) {
-    if (!takeFirst(message, kBenchPayload) || message.payloadDataLength == 0) return LineResult::ok;
+    if (alreadySet(message, kBenchPayload) || message.payloadDataLength == 0) return LineResult::ok;
     std::vector<uint8_t> bytes = readHexBytes(value, message.payloadDataLength);
     if (bytes.size() != message.payloadDataLength) return LineResult::failed;
     message.payload = std::move(bytes);
@@ -160,9 +156,15 @@ bool BenchParseTestText(std::string_view text, BenchMessage& message) {
 }
 
 BenchLoadResult BenchLoadTestFile(const std::string& path, BenchMessage& message) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return BenchLoadResult::cannotOpen;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return BenchLoadResult::failed;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return BenchLoadResult::cannotOpen;
+    std::string text;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    // A path that opens but cannot be read (a directory) is as good as missing.
+    bool unreadable = std::ferror(file) != 0;
+    std::fclose(file);
+    if (unreadable) return BenchLoadResult::cannotOpen;
     return BenchParseTestText(text, message) ? BenchLoadResult::loaded : BenchLoadResult::failed;
 }

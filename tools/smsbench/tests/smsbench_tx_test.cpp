@@ -97,6 +97,15 @@ TEST_F(SmsbenchTx, MissingFileIsReportedAndAnEmptyMessageSent) {
     EXPECT_EQ(session.bench.err(), "Cannot open absent.txt\n");
 }
 
+TEST_F(SmsbenchTx, UnreadablePathIsReportedLikeAMissingFile) {
+    session.command("TX SMS .");
+    EXPECT_EQ(session.peer.receive(), join(header(0, 0), Bytes(21, 0)));
+    EXPECT_TRUE(session.bench.waitErr("Cannot open .\n"));
+    // Still running.
+    session.command("TX SMS .");
+    EXPECT_EQ(session.peer.receive(), join(header(0, 1), Bytes(21, 0)));
+}
+
 TEST_F(SmsbenchTx, TooFewWordsSendNothing) {
     session.dir.write("m.txt", "DestAddress:first\n");
     session.command("TX");
