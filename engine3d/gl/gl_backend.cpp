@@ -353,10 +353,33 @@ void addPolygon(Render* r, GlState* st, const PolygonRecord& rec, const uint32_t
     }
 }
 
+// The GL state every context relies on. The one OSMesa context is shared by
+// all render contexts and may have been recreated since, so it is set again
+// before each drawing.
+void fixedGlState() {
+    const GlApi& gl = api();
+    gl.ShadeModel(GL_SMOOTH);
+    gl.Enable(GL_COLOR_MATERIAL);
+    for (GLenum cap : {GL_NORMALIZE, GL_STENCIL_TEST, GL_LIGHTING, GL_AUTO_NORMAL, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
+        gl.Disable(cap);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.CullFace(GL_FRONT);
+    gl.AlphaFunc(GL_GREATER, 0.4f);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.ClearDepth(1.0);
+    gl.EnableClientState(GL_VERTEX_ARRAY);
+    gl.EnableClientState(GL_COLOR_ARRAY);
+    for (GLenum a : {GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_INDEX_ARRAY, GL_EDGE_FLAG_ARRAY}) gl.DisableClientState(a);
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.LoadIdentity();
+}
+
 bool beginDrawing(Render* r) {
     if (!stateOf(r) || r->frameWidth <= 0 || r->frameHeight <= 0 || !r->framePixels) return false;
     fitBuffer(r->frameWidth, r->frameHeight);
-    return makeCurrent();
+    if (!makeCurrent()) return false;
+    fixedGlState();
+    return true;
 }
 
 }  // namespace
@@ -383,22 +406,7 @@ void create(Render* r) {
     std::memset(st->colours, 128, sizeof st->colours);
     st->blendFunc = st->blendEquation = -1;
     r->backend = st;
-    if (!makeCurrent()) return;
-    const GlApi& gl = api();
-    gl.ShadeModel(GL_SMOOTH);
-    gl.Enable(GL_COLOR_MATERIAL);
-    for (GLenum cap : {GL_NORMALIZE, GL_STENCIL_TEST, GL_LIGHTING, GL_AUTO_NORMAL, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
-        gl.Disable(cap);
-    gl.Enable(GL_SCISSOR_TEST);
-    gl.CullFace(GL_FRONT);
-    gl.AlphaFunc(GL_GREATER, 0.4f);
-    gl.DepthFunc(GL_LEQUAL);
-    gl.ClearDepth(1.0);
-    gl.EnableClientState(GL_VERTEX_ARRAY);
-    gl.EnableClientState(GL_COLOR_ARRAY);
-    for (GLenum a : {GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_INDEX_ARRAY, GL_EDGE_FLAG_ARRAY}) gl.DisableClientState(a);
-    gl.MatrixMode(GL_MODELVIEW);
-    gl.LoadIdentity();
+    if (makeCurrent()) fixedGlState();
 }
 
 void destroy(Render* r) {

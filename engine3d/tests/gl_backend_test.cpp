@@ -104,14 +104,32 @@ TEST_F(GlTest, TexturesComeBackAfterARestart) {
     EXPECT_EQ(alloc.live.size(), blocksBefore);
     l3d_end();
     ASSERT_TRUE(l3d_start(1));
-    Render_finalize(&render);
-    Render_initialize(&render, &alloc);
-    Render_setVram(&render, 16, 16, 16, frame.data());
+    // The context made before the restart keeps drawing into the new GL context.
     quad(&t, 0x04013080, 16);
     EXPECT_EQ(frame[8 * 16 + 8] & 0x03E0, 0x03E0);
     Render_setTexture(&render, nullptr);
     Texture_finalize(&t);
     EXPECT_EQ(l3d::gl::process().textures, nullptr);
+}
+
+TEST_F(GlTest, ToonSplitsATriangleAtTheThreshold) {
+    std::vector<uint16_t> frame(32 * 32, 0);
+    Render_setVram(&render, 32, 32, 32, frame.data());
+    Render_setAttribute(&render, 1 | 4);
+    Render_setAmbientLight(&render, 0);
+    Render_setToonParam(&render, 100, 255, 64);
+    // Vertex 0 faces away from the light (intensity 0), the others face it (255).
+    const int32_t v[9] = {0, 0, 0, 30, 0, 0, 0, 30, 0};
+    const int32_t n[9] = {0, 0, 4096, 0, 0, -4096, 0, 0, -4096};
+    const int32_t c = 0xFFFFFF;
+    RenderIntArray va{9, v}, na{9, n}, ca{1, &c};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x03010701, &va, &na, nullptr, &ca));
+    ASSERT_TRUE(Render_flush(&render));
+    auto red = [&](int x, int y) { return (frame[y * 32 + x] >> 10) & 31; };
+    EXPECT_EQ(red(2, 1), 7);    // low part: 255 * 64 >> 8 = 63
+    EXPECT_EQ(red(20, 2), 31);  // high part, where plain shading would give about 21
+    EXPECT_EQ(red(2, 20), 31);
+    EXPECT_EQ(red(25, 25), 0);  // outside the triangle
 }
 
 TEST_F(GlTest, StartingTwiceReplacesTheContext) {
