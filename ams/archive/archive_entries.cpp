@@ -19,6 +19,10 @@ constexpr std::uint16_t kEncryptedFlag = 0x1;
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
 constexpr std::int32_t kInflateCacheSize = 128;
+// DEFLATE cannot expand by more than 1032:1 (a 258-byte match in 2 bits), plus a
+// little for block headers; a larger stated size is a lie that must not size a buffer.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::uint64_t kDeflateSlack = 1032;
 
 struct CentralHeader {
   std::uint16_t flags;
@@ -174,6 +178,19 @@ bool inflateEntry(ArchiveHandle* handle, std::uint64_t data, const CentralHeader
   return inflateRawExact(nextCallbackChunk, &input, header.compressedSize, destination, header.uncompressedSize);
 }
 
+// True when the stated sizes could be honoured: the data lies inside the archive and
+// the uncompressed size is reachable from the compressed one. Callers size their
+// buffers from the uncompressed size, so a crafted header is refused before that.
+bool hasPlausibleSizes(ArchiveHandle* handle, const CentralHeader& header) {
+  std::uint64_t data = locateEntryData(handle, header);
+  if (data == 0 || data + header.compressedSize > handle->archiveLength) return false;
+  if (header.method == kMethodStored) return header.compressedSize == header.uncompressedSize;
+  if (header.method == kMethodDeflated) {
+    return header.uncompressedSize <= header.compressedSize * kMaxDeflateRatio + kDeflateSlack;
+  }
+  return true;  // unsupported methods fail at extraction without any buffer
+}
+
 }  // namespace
 
 const std::uint8_t* omArchive_findEntry(ArchiveContext* context, ArchiveHandle* handle, const void* name,
@@ -188,10 +205,13 @@ std::int32_t omArchive_getEntrySize(ArchiveContext* context, ArchiveHandle* hand
                                     std::int32_t nameLength, bool manifestFlag) {
   const std::uint8_t* header = omArchive_findEntry(context, handle, name, nameLength, manifestFlag);
   if (header == nullptr) return -1;
-  std::uint32_t size = readLe32(header + 24);
+  CentralHeader decoded = decodeCentralHeader(header);
+  bool plausible = hasPlausibleSizes(handle, decoded);
   releaseHeader(context, handle, header);
-  if (size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return -1;
-  return static_cast<std::int32_t>(size);
+  if (!plausible || decoded.uncompressedSize > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+    return -1;
+  }
+  return static_cast<std::int32_t>(decoded.uncompressedSize);
 }
 
 std::uint8_t* omArchive_extractEntry(ArchiveContext* context, ArchiveHandle* handle, const std::uint8_t* centralHeader,

@@ -52,7 +52,9 @@ void omArchive_closeArchive(ArchiveContext* context, ArchiveHandle* handle);
 // With manifestFlag set the name is "META-INF/MANIFEST.MF" in any mixture of cases.
 const std::uint8_t* omArchive_findEntry(ArchiveContext* context, ArchiveHandle* handle, const void* name,
                                         std::int32_t nameLength, bool manifestFlag);
-// Uncompressed size, or -1 when absent (or not representable).
+// Uncompressed size, or -1 when absent, not representable, or impossible for the
+// entry (data outside the archive, stored sizes that differ, more than deflate can
+// expand to): callers size buffers from it.
 std::int32_t omArchive_getEntrySize(ArchiveContext* context, ArchiveHandle* handle, const void* name,
                                     std::int32_t nameLength, bool manifestFlag);
 std::uint8_t* omArchive_readEntry(ArchiveContext* context, ArchiveHandle* handle, const void* name,

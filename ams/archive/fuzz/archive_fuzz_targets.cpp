@@ -1,5 +1,6 @@
 #include "ams/archive/fuzz/archive_fuzz_targets.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -9,8 +10,17 @@ namespace quor {
 
 namespace {
 
-constexpr std::int32_t kWorkBlockSize = 384000;
 constexpr std::size_t kMaxInput = 1 << 20;
+constexpr std::int32_t kLargestEntryRead = 1 << 16;
+// A small work block, so that running out of context memory is exercised too.
+constexpr std::int32_t kSmallWorkBlock = 4096;
+
+// Every context block is its own allocation, so the sanitizer sees reads past any
+// of them and blocks that are never returned.
+void* allocBlock(std::int32_t size) { return std::malloc(static_cast<std::size_t>(size)); }
+void freeBlock(void* block) { std::free(block); }
+
+ArchiveContext* makeContext() { return omArchive_createWithAllocator(allocBlock, freeBlock, nullptr); }
 
 const std::uint8_t* gCallbackData = nullptr;
 std::size_t gCallbackSize = 0;
@@ -49,14 +59,13 @@ void readFirstEntry(ArchiveContext* context, ArchiveHandle* archive, const std::
   if (header + kCentralHeaderSize + nameLength > size) return;
   const char* name = reinterpret_cast<const char*>(data + header + kCentralHeaderSize);
   std::int32_t entrySize = omJad_getEntrySize(context, archive, name, static_cast<std::int32_t>(nameLength));
-  if (entrySize < 0 || entrySize > 4 * static_cast<std::int32_t>(kMaxInput)) return;
+  if (entrySize < 0 || entrySize > kLargestEntryRead) return;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(entrySize) + 1);
   omJad_readEntry(context, archive, name, static_cast<std::int32_t>(nameLength), buffer.data(), entrySize);
 }
 
 void fuzzArchiveInMode(const std::uint8_t* data, std::size_t size, bool memoryMode) {
-  std::vector<std::uint8_t> block(kWorkBlockSize);
-  ArchiveContext* context = omJad_createContext(kWorkBlockSize, block.data(), nullptr);
+  ArchiveContext* context = makeContext();
   gCallbackData = data;
   gCallbackSize = size;
   std::int32_t status = 0;
@@ -87,10 +96,7 @@ void fuzzArchiveReader(const std::uint8_t* data, std::size_t size) {
   fuzzArchiveInMode(copy.data(), copy.size(), false);
 }
 
-void fuzzJadParser(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > kMaxInput) return;
-  std::vector<std::uint8_t> block(kWorkBlockSize);
-  ArchiveContext* context = omJad_createContext(kWorkBlockSize, block.data(), nullptr);
+static void parseInContext(ArchiveContext* context, const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> copy(data, data + size);
   AttributeSet* descriptor = omJad_openDescriptor(context, static_cast<std::int32_t>(size), copy.data(), nullptr, nullptr);
   AttributeSet* manifest = nullptr;
@@ -110,7 +116,17 @@ void fuzzJadParser(const std::uint8_t* data, std::size_t size) {
   exerciseSets(context, descriptor, manifest);
   if (descriptor != nullptr) omJad_closeAttributes(context, descriptor);
   if (manifest != nullptr) omJad_closeAttributes(context, manifest);
+}
+
+void fuzzJadParser(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > kMaxInput) return;
+  ArchiveContext* context = makeContext();
+  parseInContext(context, data, size);
   omJad_destroyContext(context);
+  static std::vector<std::uint8_t> smallBlock(kSmallWorkBlock);
+  ArchiveContext* small = omJad_createContext(kSmallWorkBlock, smallBlock.data(), nullptr);
+  parseInContext(small, data, size);
+  omJad_destroyContext(small);
 }
 
 }  // namespace quor

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,11 +201,14 @@ TEST_P(ArchiveModeTest, RefusesArchiveShorterThanAnEndRecordWithoutReading) {
 // A local-header signature, six bytes, then an end record at offset 10 with an empty
 // directory whose offset points back to byte 0.
 std::vector<std::uint8_t> tinyArchive(std::uint16_t commentLength) {
-  std::vector<std::uint8_t> bytes = {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0};
-  const std::uint8_t record[22] = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0,
-                                   static_cast<std::uint8_t>(commentLength), 0};
-  bytes.insert(bytes.end(), record, record + 22);
-  bytes.insert(bytes.end(), commentLength, 'x');
+  std::vector<std::uint8_t> bytes(32 + commentLength, 0);
+  const std::uint8_t localSignature[4] = {'P', 'K', 3, 4};
+  const std::uint8_t endSignature[4] = {'P', 'K', 5, 6};
+  std::copy(localSignature, localSignature + 4, bytes.begin());
+  std::copy(endSignature, endSignature + 4, bytes.begin() + 10);
+  bytes[10 + 16] = 10;  // directory offset: the directory (empty) starts at 10
+  bytes[10 + 20] = static_cast<std::uint8_t>(commentLength);
+  std::fill(bytes.begin() + 32, bytes.end(), 'x');
   return bytes;
 }
 
@@ -276,20 +280,39 @@ TEST_P(ArchiveModeTest, DamagedEntriesFail) {
     spec.entries.push_back({.name = "ok", .data = "fine"});
     spec.entries.push_back(c.entry);
     ASSERT_EQ(open(buildZip(spec)), kJadOk);
-    if (std::string(c.label) == "data beyond archive") {
-      std::vector<std::uint8_t> out(16);
-      const std::uint8_t* header = omArchive_findEntry(context_, archive_, "e", 1, false);
-      ASSERT_NE(header, nullptr);
-      // A capacity that would allow the claimed size: the bounds check must refuse it.
-      EXPECT_EQ(omArchive_extractEntry(context_, archive_, header, out.data(), 0x7FFFFFF0), nullptr);
-      if (callbackMode()) omArchive_free(context_, const_cast<std::uint8_t*>(header));
-    } else {
-      EXPECT_EQ(read("e", c.extraCapacity), "<null>");
-    }
+    const std::uint8_t* header = omArchive_findEntry(context_, archive_, "e", 1, false);
+    ASSERT_NE(header, nullptr);
+    std::uint32_t claimed = header[24] | (header[25] << 8) | (header[26] << 16) | (static_cast<std::uint32_t>(header[27]) << 24);
+    std::vector<std::uint8_t> out(4096);
+    // The capacity allows the claimed size, so only the entry's own fault can refuse it.
+    EXPECT_EQ(omArchive_extractEntry(context_, archive_, header, out.data(),
+                                     static_cast<std::int32_t>(claimed) + c.extraCapacity),
+              nullptr);
+    if (callbackMode()) omArchive_free(context_, const_cast<std::uint8_t*>(header));
     EXPECT_EQ(read("ok"), "fine");
     omJad_closeArchive(context_, archive_);
     archive_ = nullptr;
   }
+}
+
+TEST_P(ArchiveModeTest, SizesNoExtractionCouldDeliverAreNotReported) {
+  const std::string text(100, 'z');
+  const std::uint32_t deflatedSize = static_cast<std::uint32_t>(testing::deflateRaw(text).size());
+  ZipSpec spec;
+  spec.entries.push_back({.name = "plain", .data = text, .deflate = true});
+  spec.entries.push_back({.name = "stored", .data = text, .uncompressedSize = 101});
+  spec.entries.push_back({.name = "bomb", .data = text, .deflate = true,
+                          .uncompressedSize = deflatedSize * 1032 + 1033});
+  spec.entries.push_back({.name = "outside", .data = text, .compressedSize = 0x10000, .uncompressedSize = 0x10000});
+  spec.entries.push_back({.name = "META-INF/MANIFEST.MF", .data = text, .uncompressedSize = 0x7FFFFFFF});
+  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "plain", 5, false), 100);
+  EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "stored", 6, false), -1);
+  EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "bomb", 4, false), -1);
+  EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "outside", 7, false), -1);
+  std::int32_t size = 0;
+  EXPECT_EQ(omArchive_readManifest(context_, archive_, &size), nullptr);
+  EXPECT_EQ(size, -1);
 }
 
 TEST_P(ArchiveModeTest, ExtractionRefusesCapacityBelowTheEntrySize) {
