@@ -9,11 +9,8 @@
 
 #include "vm/heap.h"
 #include "vm/heap_area.h"
+#include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
-
-extern "C" {
-extern char __start_vmdata[], __stop_vmdata[], __start_vmbss[], __stop_vmbss[];
-}
 
 namespace quor::test {
 
@@ -24,18 +21,15 @@ inline std::string& capturedAlerts() {
 
 inline void captureAlert(const char* line) { capturedAlerts() += line; }
 
-// The vmdata bytes as the program file holds them, taken before any test runs.
-inline std::vector<char>& pristineVmData() {
-  static std::vector<char> copy(__start_vmdata, __stop_vmdata);
-  return copy;
+// The pristine copy of "vmdata" is taken on the first query, before any test runs.
+inline bool takePristineCopy() {
+  std::int32_t count = 0;
+  return RkSectionGetInfoR2(&count) != nullptr;
 }
-[[maybe_unused]] static const bool pristineTaken = (pristineVmData(), true);
+[[maybe_unused]] static const bool pristineTaken = takePristineCopy();
 
 // What the host does before every VM run.
-inline void resetVmDataSections() {
-  std::memcpy(__start_vmdata, pristineVmData().data(), pristineVmData().size());
-  std::memset(__start_vmbss, 0, static_cast<std::size_t>(__stop_vmbss - __start_vmbss));
-}
+inline void resetVmDataSections() { omVm_resetDataSections(); }
 
 inline void startFreshHeap(std::uint32_t bytes) {
   setHeapAreaProvider(nullptr);
