@@ -212,6 +212,42 @@ TEST_F(SoftScene, PosedFigureMovesByTheActionTranslation) {
     Texture_finalize(&target);
 }
 
+TEST_F(SoftScene, ColouredFigureDrawsThroughItsColourRamps) {
+  for (int version : {4, 5}) {
+    std::fill(frame.begin(), frame.end(), 0);
+    Bytes b;
+    b.u16(0x424D).s16(version).u8(1).u8(0).u8(3).u8(1);
+    b.u16(3).u16(0).u16(0).u16(1);     // vertices, textured triangles and quads, bones
+    b.u16(1).u16(0).u16(1).u16(1).u16(1);  // one coloured triangle, 1 texture, 1 pattern, 1 colour
+    if (version == 5) b.u16(1).u16(0).u16(0).u16(0);  // group 0 holds the triangle
+    for (int v : {0, 0, 0, 8, 0, 0, 0, 8, 0}) b.s16(v);
+    BitWriter bits;
+    bits.put(1, 8).put(2, 8).put(5, 8).put(1, 8).put(0, 8);
+    bits.put(31, 5).put(0, 5).put(16, 5);              // the colour: red 31, blue 16 of 31
+    bits.put(0, 1).put(0, 2).put(1, 2).put(2, 2).put(0, 1);  // attribute, indices, colour 0
+    b.append(bits.out);
+    b.u16(3).s16(-1);
+    for (int v : {4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096, 0}) b.s16(v);
+    b.zeros(20);
+    Figure figure;
+    Figure_initialize(&figure, &alloc);
+    MemoryStream fs(b.b);
+    ASSERT_TRUE(Figure_loadMbacData(&figure, &fs));
+    ASSERT_TRUE(Render_drawFigure(&render, &figure));
+    // The figure and its colour ramps are held until the flush.
+    EXPECT_TRUE(Figure_isLocked(&figure));
+    ASSERT_TRUE(Render_flush(&render));
+    EXPECT_FALSE(Figure_isLocked(&figure));
+    // Level 31 of the ramp: each channel floor(31 * c / 31).
+    const uint16_t want = static_cast<uint16_t>((31 << 10) | 16);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)  // version-4 coloured polygons belong to no group
+            EXPECT_EQ(px(x, y), (version == 5 && y < 8 && x < 8 - y) ? want : 0) << x << "," << y;
+    EXPECT_EQ(figure.rampPixels[16], static_cast<uint16_t>((16 << 10) | 8));  // entry 16: floor(16 * c / 31)
+    Figure_finalize(&figure);
+  }
+}
+
 TEST_F(SoftScene, BackFacingSingleSidedFigurePolygonIsNotDrawn) {
     MbacModel m;
     m.vertices = {{0, 0, 0}, {0, 6, 0}, {6, 0, 0}};
