@@ -1,1 +1,216 @@
-int main() {}
+// The host's SSE2 float and double arithmetic is IEEE 754 with round to nearest
+// even (and the build forbids contraction), so it serves as an oracle for the
+// software results on many operands. The operand generator leans towards the
+// hard cases: subnormals, extreme exponents, nearby exponents (cancellation),
+// short significands (exact ties) and the special values.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "interp/float/fdlibm_math.h"
+#include "interp/float/soft_float.h"
+
+namespace quor {
+namespace {
+
+constexpr int kRounds = 1000000;
+
+template <typename Bits, int kExpBits, int kFracBits>
+class OperandGenerator {
+ public:
+  explicit OperandGenerator(std::uint64_t seed) : random_(seed) {}
+
+  Bits next() { return pack(sign(), exponent(), fraction()); }
+
+  // A second operand whose exponent lies near the first one's, so that sums
+  // cancel, round at the last bit or tie.
+  Bits near(Bits other) {
+    if (pick(4) == 0) return next();
+    int exp = int((other >> kFracBits) & Bits(kExpMax)) + int(pick(2 * kFracBits + 5)) - (kFracBits + 2);
+    if (exp < 0) exp = 0;
+    if (exp > kExpMax - 1) exp = kExpMax - 1;
+    return pack(sign(), exp, fraction());
+  }
+
+ private:
+  static constexpr int kExpMax = (1 << kExpBits) - 1;
+  static constexpr Bits kFracMask = (Bits(1) << kFracBits) - 1;
+
+  std::uint64_t pick(std::uint64_t range) { return random_() % range; }
+  bool sign() { return random_() & 1; }
+
+  static Bits pack(bool negative, int exp, Bits fraction) {
+    return (Bits(negative) << (kExpBits + kFracBits)) | (Bits(exp) << kFracBits) | (fraction & kFracMask);
+  }
+
+  int exponent() {
+    switch (pick(8)) {
+      case 0: return 0;                                    // zero or subnormal
+      case 1: return int(pick(2 * kFracBits + 4));         // bottom of the range
+      case 2: return kExpMax - 1 - int(pick(kFracBits));   // top of the range
+      case 3: return pick(16) == 0 ? kExpMax : int(pick(kExpMax));  // sometimes inf or NaN
+      default: return kExpMax / 2 + int(pick(2 * kFracBits + 1)) - kFracBits;  // around 1
+    }
+  }
+
+  Bits fraction() {
+    Bits bits = Bits(random_());
+    switch (pick(6)) {
+      case 0: return 0;
+      case 1: return kFracMask;
+      case 2: return bits & ~(kFracMask >> (1 + pick(kFracBits)));  // few significant bits
+      case 3: return bits | (kFracMask >> (1 + pick(kFracBits)));   // long runs of ones
+      default: return bits;
+    }
+  }
+
+  std::mt19937_64 random_;
+};
+
+using FloatGenerator = OperandGenerator<std::uint32_t, 8, 23>;
+using DoubleGenerator = OperandGenerator<std::uint64_t, 11, 52>;
+
+float asFloat(FloatBits bits) { return std::bit_cast<float>(bits); }
+FloatBits bitsOf(float x) { return std::bit_cast<FloatBits>(x); }
+double asDouble(DoubleBits bits) { return std::bit_cast<double>(bits); }
+DoubleBits bitsOf(double x) { return std::bit_cast<DoubleBits>(x); }
+
+// NaN patterns are left to the implementation: any NaN matches any NaN.
+bool sameFloat(FloatBits got, float want) {
+  return std::isnan(want) ? (got & 0x7FFFFFFFu) > 0x7F800000u : got == bitsOf(want);
+}
+bool sameDouble(DoubleBits got, double want) {
+  return std::isnan(want) ? (got & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull : got == bitsOf(want);
+}
+
+template <typename Soft, typename Host>
+void checkFloatBinary(const char* name, Soft soft, Host host, std::uint64_t seed) {
+  FloatGenerator generate(seed);
+  int failures = 0;
+  for (int i = 0; i < kRounds && failures < 10; ++i) {
+    FloatBits a = generate.next();
+    FloatBits b = generate.near(a);
+    FloatBits got = soft(a, b);
+    float want = host(asFloat(a), asFloat(b));
+    if (!sameFloat(got, want)) {
+      ++failures;
+      ADD_FAILURE() << name << std::hex << "(0x" << a << ", 0x" << b << ") = 0x" << got << ", host 0x"
+                    << bitsOf(want);
+    }
+  }
+}
+
+template <typename Soft, typename Host>
+void checkDoubleBinary(const char* name, Soft soft, Host host, std::uint64_t seed) {
+  DoubleGenerator generate(seed);
+  int failures = 0;
+  for (int i = 0; i < kRounds && failures < 10; ++i) {
+    DoubleBits a = generate.next();
+    DoubleBits b = generate.near(a);
+    DoubleBits got = soft(a, b);
+    double want = host(asDouble(a), asDouble(b));
+    if (!sameDouble(got, want)) {
+      ++failures;
+      ADD_FAILURE() << name << std::hex << "(0x" << a << ", 0x" << b << ") = 0x" << got << ", host 0x"
+                    << bitsOf(want);
+    }
+  }
+}
+
+TEST(SoftFloatAgainstHost, FloatArithmetic) {
+  checkFloatBinary("floatAdd", floatAdd, [](float a, float b) { return a + b; }, 1);
+  checkFloatBinary("floatSub", floatSub, [](float a, float b) { return a - b; }, 2);
+  checkFloatBinary("floatMul", floatMul, [](float a, float b) { return a * b; }, 3);
+  checkFloatBinary("floatDiv", floatDiv, [](float a, float b) { return a / b; }, 4);
+  checkFloatBinary("floatRem", floatRem, [](float a, float b) { return std::fmod(a, b); }, 5);
+}
+
+TEST(SoftFloatAgainstHost, DoubleArithmetic) {
+  checkDoubleBinary("doubleAdd", doubleAdd, [](double a, double b) { return a + b; }, 11);
+  checkDoubleBinary("doubleSub", doubleSub, [](double a, double b) { return a - b; }, 12);
+  checkDoubleBinary("doubleMul", doubleMul, [](double a, double b) { return a * b; }, 13);
+  checkDoubleBinary("doubleDiv", doubleDiv, [](double a, double b) { return a / b; }, 14);
+  checkDoubleBinary("doubleRem", doubleRem, [](double a, double b) { return std::fmod(a, b); }, 15);
+}
+
+int hostCompare(double a, double b, int unordered) { return a > b ? 1 : a < b ? -1 : a == b ? 0 : unordered; }
+
+TEST(SoftFloatAgainstHost, Comparisons) {
+  FloatGenerator floats(21);
+  DoubleGenerator doubles(22);
+  for (int i = 0; i < kRounds; ++i) {
+    FloatBits fa = floats.next();
+    FloatBits fb = floats.near(fa);
+    ASSERT_EQ(floatCompareL(fa, fb), hostCompare(asFloat(fa), asFloat(fb), -1)) << std::hex << fa << " " << fb;
+    ASSERT_EQ(floatCompareG(fa, fb), hostCompare(asFloat(fa), asFloat(fb), 1)) << std::hex << fa << " " << fb;
+    DoubleBits da = doubles.next();
+    DoubleBits db = doubles.near(da);
+    ASSERT_EQ(doubleCompareL(da, db), hostCompare(asDouble(da), asDouble(db), -1)) << std::hex << da << " " << db;
+    ASSERT_EQ(doubleCompareG(da, db), hostCompare(asDouble(da), asDouble(db), 1)) << std::hex << da << " " << db;
+  }
+}
+
+TEST(SoftFloatAgainstHost, ConversionsBetweenFloatAndDouble) {
+  FloatGenerator floats(31);
+  DoubleGenerator doubles(32);
+  std::mt19937_64 random(33);
+  for (int i = 0; i < kRounds; ++i) {
+    FloatBits f = floats.next();
+    ASSERT_TRUE(sameDouble(floatToDouble(f), double(asFloat(f)))) << std::hex << f;
+    DoubleBits d = doubles.next();
+    // Also doubles near the float range's edges and rounding points.
+    DoubleBits inFloatRange = (random() & 0x800FFFFFFFFFFFFFull) | (std::uint64_t(0x340 + random() % 0x180) << 52);
+    for (DoubleBits x : {d, inFloatRange}) {
+      ASSERT_TRUE(sameFloat(doubleToFloat(x), float(asDouble(x)))) << std::hex << x;
+    }
+  }
+}
+
+// Longs with every length of significant bits and low bits that make ties.
+std::int64_t randomLong(std::mt19937_64& random) {
+  std::uint64_t bits = random() >> (random() % 64);
+  if (random() & 1) bits &= ~((std::uint64_t(1) << (random() % 40)) - 1);
+  return (random() & 1) ? std::int64_t(0 - bits) : std::int64_t(bits);
+}
+
+TEST(SoftFloatAgainstHost, ConversionsWithLong) {
+  std::mt19937_64 random(41);
+  FloatGenerator floats(42);
+  DoubleGenerator doubles(43);
+  for (int i = 0; i < kRounds; ++i) {
+    std::int64_t value = randomLong(random);
+    ASSERT_EQ(longToFloat(value), bitsOf(float(value))) << value;
+    ASSERT_EQ(longToDouble(value), bitsOf(double(value))) << value;
+    float f = asFloat(floats.next());
+    if (std::fabs(f) < 0x1p63f) {
+      ASSERT_EQ(floatToLong(bitsOf(f)), std::int64_t(f)) << f;
+    }
+    if (std::fabs(f) < 0x1p31f) {
+      ASSERT_EQ(floatToInt(bitsOf(f)), std::int32_t(f)) << f;
+    }
+    double d = asDouble(doubles.next());
+    if (std::fabs(d) < 0x1p63) {
+      ASSERT_EQ(doubleToLong(bitsOf(d)), std::int64_t(d)) << d;
+    }
+    if (std::fabs(d) < 0x1p31) {
+      ASSERT_EQ(doubleToInt(bitsOf(d)), std::int32_t(d)) << d;
+    }
+  }
+}
+
+// sqrt, ceil and floor are exact or correctly rounded, so the host's agree too.
+TEST(MathAgainstHost, SqrtCeilFloor) {
+  DoubleGenerator doubles(51);
+  for (int i = 0; i < kRounds; ++i) {
+    double x = asDouble(doubles.next());
+    ASSERT_TRUE(sameDouble(bitsOf(mathSqrt(x)), std::sqrt(x))) << std::hexfloat << x;
+    ASSERT_TRUE(sameDouble(bitsOf(mathCeil(x)), std::ceil(x))) << std::hexfloat << x;
+    ASSERT_TRUE(sameDouble(bitsOf(mathFloor(x)), std::floor(x))) << std::hexfloat << x;
+  }
+}
+
+}  // namespace
+}  // namespace quor
