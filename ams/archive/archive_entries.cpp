@@ -178,8 +178,8 @@ bool inflateEntry(ArchiveHandle* handle, std::uint64_t data, const CentralHeader
   return inflateRawExact(nextCallbackChunk, &input, header.compressedSize, destination, header.uncompressedSize);
 }
 
-// True when the stated sizes could be honoured: the data lies inside the archive and
-// the uncompressed size is reachable from the compressed one. Callers size their
+// True when the stated sizes could be honoured: the data lies inside the archive, the
+// method is one we extract, and the uncompressed size is reachable from the compressed one. Callers size their
 // buffers from the uncompressed size, so a crafted header is refused before that.
 bool hasPlausibleSizes(ArchiveHandle* handle, const CentralHeader& header) {
   std::uint64_t data = locateEntryData(handle, header);
@@ -188,7 +188,7 @@ bool hasPlausibleSizes(ArchiveHandle* handle, const CentralHeader& header) {
   if (header.method == kMethodDeflated) {
     return header.uncompressedSize <= header.compressedSize * kMaxDeflateRatio + kDeflateSlack;
   }
-  return true;  // unsupported methods fail at extraction without any buffer
+  return false;  // no other method can be extracted at all
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ void omArchive_closeArchive(ArchiveContext* context, ArchiveHandle* handle);
 const std::uint8_t* omArchive_findEntry(ArchiveContext* context, ArchiveHandle* handle, const void* name,
                                         std::int32_t nameLength, bool manifestFlag);
 // Uncompressed size, or -1 when absent, not representable, or impossible for the
-// entry (data outside the archive, stored sizes that differ, more than deflate can
-// expand to): callers size buffers from it.
+// entry (data outside the archive, a method other than stored or deflated, stored
+// sizes that differ, more than deflate can expand to): callers size buffers from it.
 std::int32_t omArchive_getEntrySize(ArchiveContext* context, ArchiveHandle* handle, const void* name,
                                     std::int32_t nameLength, bool manifestFlag);
 std::uint8_t* omArchive_readEntry(ArchiveContext* context, ArchiveHandle* handle, const void* name,

@@ -104,6 +104,13 @@ TEST(ArchiveReadFullyTest, FailsAtOnceOnNegativeResult) {
   EXPECT_EQ(CallbackSource::calls, 1);
 }
 
+std::int32_t overfillingRead(void* destination, std::int32_t, std::int32_t count) { return count + 1; }
+
+TEST(ArchiveReadFullyTest, RefusesACallbackThatClaimsMoreThanAsked) {
+  std::uint8_t out[8];
+  EXPECT_EQ(omArchive_readFully(overfillingRead, out, 0, 4), 0);
+}
+
 // --- archives in both modes -----------------------------------------------------------
 
 class ArchiveModeTest : public ::testing::TestWithParam<std::int32_t> {
@@ -304,12 +311,14 @@ TEST_P(ArchiveModeTest, SizesNoExtractionCouldDeliverAreNotReported) {
   spec.entries.push_back({.name = "bomb", .data = text, .deflate = true,
                           .uncompressedSize = deflatedSize * 1032 + 1033});
   spec.entries.push_back({.name = "outside", .data = text, .compressedSize = 0x10000, .uncompressedSize = 0x10000});
+  spec.entries.push_back({.name = "method", .data = text, .method = 12, .uncompressedSize = 0x7FFFFFFF});
   spec.entries.push_back({.name = "META-INF/MANIFEST.MF", .data = text, .uncompressedSize = 0x7FFFFFFF});
   ASSERT_EQ(open(buildZip(spec)), kJadOk);
   EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "plain", 5, false), 100);
   EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "stored", 6, false), -1);
   EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "bomb", 4, false), -1);
   EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "outside", 7, false), -1);
+  EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "method", 6, false), -1);
   std::int32_t size = 0;
   EXPECT_EQ(omArchive_readManifest(context_, archive_, &size), nullptr);
   EXPECT_EQ(size, -1);
