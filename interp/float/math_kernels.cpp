@@ -82,7 +82,10 @@ double kernelTan(double x, double y, int k) {
   std::int32_t ix = hx & 0x7FFFFFFF;
   if (ix < 0x3E300000) {  // |x| < 2^-28
     if (((ix | std::int32_t(lowWord(x))) | (k + 1)) == 0) return 1.0 / mathFabs(x);
-    return k == 1 ? x : -1.0 / x;
+    if (k == 1) return x;
+    // The cotangent of a tiny remainder is huge, and y still counts in it: a plain
+    // -1/x is up to an ulp away from StrictMath's value.
+    return accurateNegativeReciprocal(x, y, x + y);
   }
   bool folded = ix >= 0x3FE59428;  // |x| >= 0.6744: work on pi/4 - |x|
   if (folded) {
