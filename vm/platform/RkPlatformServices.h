@@ -1,0 +1,48 @@
+// What the porting glue needs from the subsystems around the VM: the added-property
+// table of the application manager, the display porting layer, the input-method
+// window of the UI toolkit and the trace sink. Each subsystem's real code replaces
+// the stand-in by installing its own implementation with SetRkPlatformServices; the
+// stand-in keeps the properties in a table and does nothing else.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+class RkPlatformServices {
+ public:
+  virtual ~RkPlatformServices() = default;
+  virtual std::int32_t PropertyTableInitialize() = 0;
+  virtual std::int32_t PropertyTableFinalize() = 0;
+  // The table keeps the pointers (static texts), not copies.
+  virtual std::int32_t PropertyPut(const char* name, const char* value) = 0;
+  virtual std::int32_t DisplayInit() = 0;
+  virtual std::int32_t ImeWindowCreateOnGuiThread() = 0;
+  virtual std::int32_t ImeWindowTerminate() = 0;
+  // Trace text; the default sink discards it.
+  virtual std::int32_t TraceOutput(const char* text) = 0;
+};
+
+void SetRkPlatformServices(RkPlatformServices* services);  // null: the stand-in
+RkPlatformServices& GetRkPlatformServices();
+
+class RkPlatformStandInServices : public RkPlatformServices {
+ public:
+  std::int32_t PropertyTableInitialize() override;
+  std::int32_t PropertyTableFinalize() override;
+  std::int32_t PropertyPut(const char* name, const char* value) override;
+  std::int32_t DisplayInit() override { return 0; }
+  std::int32_t ImeWindowCreateOnGuiThread() override { return 0; }
+  std::int32_t ImeWindowTerminate() override { return 0; }
+  std::int32_t TraceOutput(const char*) override { return 0; }
+
+  // The value put under the name, or null.
+  const char* PropertyGet(const char* name);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, const char*> properties_;
+};
+
+RkPlatformStandInServices& RkDefaultPlatformServices();

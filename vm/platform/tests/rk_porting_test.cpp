@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "psai_test_support.h"
+#include "vm/platform/RkPlatformServices.h"
+#include "vm/platform/RkPorting.h"
+
+namespace {
+
+class RkPortingTest : public PsaiTest {};
+
+TEST_F(RkPortingTest, WakeupWaitResetsTheEventItWasWokenBy) {
+  ASSERT_EQ(RkWakeupEventCreate(), 0);
+  EXPECT_EQ(RkWakeupEventWait(0), -1);
+  EXPECT_EQ(RkWakeupEventSet(), 0);
+  EXPECT_EQ(RkWakeupEventWait(0), 0);
+  EXPECT_EQ(RkWakeupEventWait(0), -1);
+  EXPECT_EQ(RkWakeupEventSet(), 0);
+  EXPECT_EQ(RkWakeupEventReset(), 0);
+  EXPECT_EQ(RkWakeupEventWait(0), -1);
+  EXPECT_EQ(RkWakeupEventDelete(), 0);
+  EXPECT_EQ(RkWakeupEventWait(0), -1);  // deleted: fails rather than blocking
+}
+
+TEST_F(RkPortingTest, WakeupWaitEndsWhenAnotherThreadSets) {
+  ASSERT_EQ(RkWakeupEventCreate(), 0);
+  std::thread poster([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    RkWakeupEventSet();
+  });
+  EXPECT_EQ(RkWakeupEventWait(-1), 0);
+  poster.join();
+}
+
+TEST_F(RkPortingTest, CreationFailuresAreReported) {
+  for (std::int32_t i = 0; i < PsaiEventPool().getCapacity(); ++i) PsaiEventCreate();
+  EXPECT_EQ(RkWakeupEventCreate(), -1);
+  for (std::int32_t i = 0; i < PsaiMutexPool().getCapacity(); ++i) PsaiMutexCreate();
+  EXPECT_EQ(RkEventLockCreate(), -1);
+  EXPECT_EQ(RkTraceInitialize(), -1);
+  EXPECT_EQ(RkPlatformInitialize(), -1);
+}
+
+TEST_F(RkPortingTest, EventLockIsNotRecursive) {
+  ASSERT_EQ(RkEventLockCreate(), 0);
+  EXPECT_EQ(RkEventLock(), 0);
+  EXPECT_EQ(RkEventLock(), -2);
+  EXPECT_EQ(RkEventUnlock(), 0);
+  EXPECT_EQ(RkEventLockDelete(), 0);
+}
+
+struct PrintCase {
+  int length;
+  std::int32_t result;
+};
+
+TEST_F(RkPortingTest, TracePrintLimits) {
+  ASSERT_EQ(RkTraceInitialize(), 0);
+  const PrintCase cases[] = {{0, 0}, {kPortTraceBufferSize - 1, 0}, {kPortTraceBufferSize, -3},
+                             {kPortTraceBufferSize * 2, -3}};
+  for (const PrintCase& c : cases) EXPECT_EQ(nxc_printf("%*s", c.length, ""), c.result) << c.length;
+  EXPECT_EQ(nxc_printf(nullptr), -1);
+  EXPECT_EQ(nxc_printf("after null %d", 1), 0);  // the mutex was released
+  RkTraceFinalize();
+  EXPECT_EQ(nxc_printf("gone"), -1);
+}
+
+class FailingSink : public RkPlatformStandInServices {
+ public:
+  std::int32_t TraceOutput(const char* text) override {
+    last = text;
+    return -1;
+  }
+  std::string last;
+};
+
+TEST_F(RkPortingTest, TraceSinkFailureAndMutexFailureReachTheSink) {
+  FailingSink sink;
+  SetRkPlatformServices(&sink);
+  ASSERT_EQ(RkTraceInitialize(), 0);
+  EXPECT_EQ(nxc_printf("x=%d", 4), -4);
+  EXPECT_EQ(sink.last, "x=4");
+  RkTraceFinalize();
+  EXPECT_EQ(nxc_printf("x"), -1);
+  EXPECT_EQ(sink.last, "ERROR: nxc_printf failed cause by PsaiMutexGet() error.\n");
+  SetRkPlatformServices(nullptr);
+}
+
+TEST_F(RkPortingTest, PlatformInitializeRegistersPropertiesAndCanRunTwice) {
+  ASSERT_EQ(RkPlatformInitialize(), 0);
+  std::int32_t firstEvent = VmWakeupEvent;
+  EXPECT_STREQ(RkDefaultPlatformServices().PropertyGet("video.snapshot.encodings"), "encoding=png encoding=jpeg");
+  EXPECT_STREQ(RkDefaultPlatformServices().PropertyGet("bluetooth.l2cap.receiveMTU.max"), "65535");
+  ASSERT_EQ(RkPlatformInitialize(), 0);
+  EXPECT_NE(VmWakeupEvent, firstEvent);
+  EXPECT_EQ(PsaiEventPool().getUsed(), 2);
+  EXPECT_EQ(PsaiMutexPool().getUsed(), 4);
+  EXPECT_EQ(RkPlatformFinalize(), 0);
+  EXPECT_EQ(RkDefaultPlatformServices().PropertyGet("supports.mixing"), nullptr);
+  RkTraceFinalize();
+}
+
+TEST(RkMedia, ProfilesTable) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {145, 27}, {356, 30}, {0, 0}, {1, 1}, {0x1000006E, 1}, {128, 31}, {131, 31},
+      {152, 27}, {456, 27}, {556, 30}, {2, 0}, {-1, 0},
+  };
+  for (auto [type, mask] : cases) EXPECT_EQ(RkMediaGetSupportedProfiles(type), mask) << type;
+}
+
+TEST(RkMedia, TypesAndHandlers) {
+  std::int32_t count = 0;
+  const std::int32_t* types = RkMediaGetSupportedTypes(&count);
+  ASSERT_EQ(count, 5);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ASSERT_NE(RkMediaGetHandler(types[i]), nullptr);
+    EXPECT_EQ(RkMediaGetHandler(types[i])->type, types[i]);
+  }
+  EXPECT_EQ(RkMediaGetHandler(145), nullptr);
+}
+
+TEST(RkGlue, StubsAndLookups) {
+  EXPECT_EQ(RkNativeTableLookup("java/lang/Object", "hashCode"), nullptr);
+  const char* text = "x";
+  EXPECT_EQ(RkStubNoIndexedText(3, &text), 0);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(RkLocationAddProximity(nullptr), -1);
+  int window = 0;
+  EXPECT_EQ(getNativeUiTargetWindow(), nullptr);
+  setNativeUiTargetWindow(&window);
+  EXPECT_EQ(getNativeUiTargetWindow(), &window);
+}
+
+}  // namespace
