@@ -25,19 +25,23 @@ double mathSqrt(double x) {
     mant <<= 1;
     scale -= 1;
   }
-  // mant < 2^54, so radicand < 2^110 and the root has 55 bits: 53 kept, 2 for rounding.
+  // The root of mant * 2^56 (below 2^110) has 55 bits: 53 kept, 2 for rounding.
+  // Restoring method, two radicand bits in per result bit; the partial remainder
+  // stays below 2 * root + 1 < 2^56, so 64-bit words suffice. Branch-free, since
+  // each bit is a coin toss to a predictor.
   constexpr int radicandShift = 56;
-  Wide radicand = Wide(mant) << radicandShift;
-  Wide root = 0;
-  for (Wide bit = Wide(1) << 108; bit != 0; bit >>= 2) {
-    if (radicand >= root + bit) {
-      radicand -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
+  std::uint64_t root = 0;
+  std::uint64_t remainder = 0;
+  for (int pair = 54; pair >= 0; --pair) {
+    int low = 2 * pair - radicandShift;
+    std::uint64_t nextBits = low >= 0 ? (mant >> low) & 3 : 0;
+    remainder = (remainder << 2) | nextBits;
+    std::uint64_t trial = (root << 2) | 1;
+    std::uint64_t take = 0 - std::uint64_t(remainder >= trial);
+    remainder -= trial & take;
+    root = (root << 1) | (take & 1);
   }
-  std::uint64_t sig = (std::uint64_t(root) << 1) | (radicand != 0);
+  std::uint64_t sig = (root << 1) | (remainder != 0);
   int exp = (scale - radicandShift) / 2 - 1 + F::bias + kWorkTop;
   return std::bit_cast<double>(roundPack<F>(false, exp, sig));
 }
