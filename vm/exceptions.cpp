@@ -118,6 +118,20 @@ JavaObject* newThrowableWithMessage(const char* className, const char* message) 
   return throwable;
 }
 
+void throwNoSuchMemberError(ConstantPool* pool, std::uint32_t index) {
+  std::uint32_t nameTypeKey = pool->entry(pool->entry(index) >> 16);
+  bool isField = (pool->tag(index) & ~CONSTANT_RESOLVED) == CONSTANT_Fieldref;
+  std::uint32_t length = 0;
+  const char* name = keyToName(nameTypeKey & 0xFFFF, &length);
+  char signature[kVmMessageBufferSize];
+  if (isField) change_Key_to_FieldSignature_inBuffer(nameTypeKey >> 16, signature, sizeof signature);
+  else change_Key_to_MethodSignature_inBuffer(nameTypeKey >> 16, signature, sizeof signature);
+  char text[kVmMessageBufferSize];
+  std::snprintf(text, sizeof text, "No such %s %.*s.%s", isField ? "field" : "method", static_cast<int>(length),
+                name ? name : "?", signature);
+  throwWithMessage(isField ? "java/lang/NoSuchFieldError" : "java/lang/NoSuchMethodError", text);
+}
+
 void fillBacktrace(JavaObject* throwable) {
   if (!currentThread() || !vmRegisters.fp) return;
   std::uint32_t frames = 0;

@@ -52,6 +52,10 @@ std::uint32_t catchVmThrow(Body body) {
   return 0;
 }
 
+// Raises java/lang/NoSuchFieldError or NoSuchMethodError for an unresolvable member
+// reference ("No such field <name>.<signature>"); both are linkage errors and end the VM.
+[[noreturn]] void throwNoSuchMemberError(ConstantPool* pool, std::uint32_t index);
+
 // A runCustomCode frame's callback gets {frame, address of operand slot 0}.
 struct CustomCodeFrameRef {
   FrameHeader* frame;

@@ -215,6 +215,18 @@ TEST_F(ResolutionTest, InheritedConstructorIsNoMethod) {
   EXPECT_EQ(resolveMethodEntry(pool_, 4, false, nullptr), nullptr);
 }
 
+TEST_F(ResolutionTest, MissingMembersEndTheVmWithTheirSignature) {
+  memberRef(1, CONSTANT_Fieldref, "java/lang/String", "missing", "[I");
+  EXPECT_EQ(resolveFieldEntry(pool_, 1, false, 180, nullptr), nullptr);
+  EXPECT_EQ(runInExitFrame([&] { throwNoSuchMemberError(pool_, 1); }), kFatalExitCode);
+  memberRef(4, CONSTANT_Methodref, "java/lang/String", "gone", "(ILjava/lang/String;)V");
+  EXPECT_EQ(resolveMethodEntry(pool_, 4, false, nullptr), nullptr);
+  EXPECT_EQ(runInExitFrame([&] { throwNoSuchMemberError(pool_, 4); }), kFatalExitCode);
+  EXPECT_EQ(test::capturedAlerts(),
+            "ALERT: java/lang/NoSuchFieldError: No such field missing.[I.\n"
+            "ALERT: java/lang/NoSuchMethodError: No such method gone.(ILjava/lang/String;)V.\n");
+}
+
 TEST_F(ResolutionTest, BadReferencesEndTheVm) {
   memberRef(1, CONSTANT_InterfaceMethodref, "java/lang/Object", "hashCode", "()I");
   EXPECT_EQ(runInExitFrame([&] { resolveMethodEntry(pool_, 1, false, nullptr); }), kFatalExitCode);
