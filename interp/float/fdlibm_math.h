@@ -17,7 +17,8 @@ double mathTan(double x);
 // x = n*pi/2 + y[0] + y[1], |y[0] + y[1]| <= pi/4; returns n (its low bits matter).
 int remPio2(double x, double y[2]);
 // Reduction of a large argument given as nx 24-bit pieces x[i] * 2^(e0 - 24*i);
-// prec 0..3 selects 24, 53, 64 or 113 bits. Returns n mod 8.
+// prec 0..3 asks for about 24, 53, 64 or 113 bits in y[0] (and y[1], y[2]: three
+// elements for prec 3). sin, cos and tan use prec 2. Returns n mod 8.
 int kernelRemPio2(const double* x, double* y, int e0, int nx, int prec);
 // Kernels on |x| <= pi/4 with y the tail of x.
 double kernelSin(double x, double y, int iy);  // iy 0: y is taken as zero
