@@ -1,0 +1,127 @@
+#include "keypad_frame.h"
+
+#include <QPainter>
+
+#include "gui_thread.h"
+#include "keypad_layout.h"
+#include "project_data.h"
+#include "skin_art.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+QRect KeyRect(const KeypadKey& key) { return QRect(QPoint(key.left, key.top), QPoint(key.right - 1, key.bottom - 1)); }
+
+int IndexOfCode(int code) {
+  for (int i = 0; i < static_cast<int>(std::size(kKeypadLayout)); ++i)
+    if (kKeypadLayout[i].code == code) return i;
+  return -1;
+}
+
+}  // namespace
+
+CKeyPadFrame::CKeyPadFrame(QWidget* parent) : CRimBitmapFrame(parent) {
+  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+  LoadSkin(3020, nullptr);
+  pressedSkin_ = LoadSkinBitmap(3021);
+  QPoint position;
+  if (CProjectData* project = GetCurrentProject()) {
+    const CChildWindowDef& placement = project->GetWindowDef(kWindowKeypad);
+    position = QPoint(placement.GetX(), placement.GetY());
+  }
+  FitWindowToBitmap(position);
+  Client()->setFixedSize(skin_.size());
+}
+
+void CKeyPadFrame::OnPaint(QPainter& painter) {
+  painter.drawImage(0, 0, skin_);
+  if (!pressedRect_.isEmpty()) painter.drawImage(pressedRect_.topLeft(), pressedSkin_, pressedRect_);
+}
+
+// The pressed picture is kept in pressedRect_ and drawn by the next paint.
+void CKeyPadFrame::DrawKey(const QRect& rect, bool) { Client()->update(rect); }
+
+void CKeyPadFrame::SavePlacement(CChildWindowDef& placement) {
+  placement.SetPlacementFromRect(NormalRect(), isVisible());
+}
+
+void CKeyPadFrame::HitTest(const QPoint& point, bool pressed) {
+  for (const KeypadKey& key : kKeypadLayout) {
+    QRect rect = KeyRect(key);
+    if (!rect.contains(point)) continue;
+    if (pressed) {
+      pressedRect_ = rect;
+      DrawKey(rect, true);
+    }
+    if (CWinVMInterface* vm = GetVMInterface()) {
+      if (vm->IsPowerOn()) vm->KeyEvent(key.code, pressed ? 1 : 0);
+      else if (key.code == 19 && !pressed) vm->PowerOn();
+    }
+    break;
+  }
+  if (!pressed && !pressedRect_.isEmpty()) {
+    QRect rect = pressedRect_;
+    pressedRect_ = QRect();
+    DrawKey(rect, false);
+  }
+}
+
+void CKeyPadFrame::PressKey(int code) {
+  int index = IndexOfCode(code);
+  if (index < 0) return;
+  QPoint point = KeyRect(kKeypadLayout[index]).topLeft();
+  // The forced power-off worker calls this from its own thread; widgets live on the GUI thread.
+  CallOnGuiThread([&]() -> LRESULT {
+    HitTest(point, true);
+    HitTest(point, false);
+    return 0;
+  });
+}
+
+void CKeyPadFrame::OnMouseMove(const QPoint& point, bool leftHeld) {
+  if (!pressedRect_.isEmpty()) {
+    if (!pressedRect_.contains(point)) HitTest(point, false);
+  } else if (leftHeld) {
+    HitTest(point, true);
+  }
+}
+
+int CKeyPadFrame::MapHookKey(int virtualKey) const {
+  if (virtualKey == 117) return IndexOfCode(19);
+  if (virtualKey == 13) return IndexOfCode(13);
+  return -1;
+}
+
+bool CKeyPadFrame::OnHookKeyDown(int virtualKey) {
+  int index = MapHookKey(virtualKey);
+  if (index < 0) return false;
+  QPoint point = KeyRect(kKeypadLayout[index]).topLeft();
+  if (!pressedRect_.isEmpty()) {
+    bool same = pressedRect_.contains(point);
+    QRect rect = pressedRect_;
+    pressedRect_ = QRect();
+    DrawKey(rect, false);
+    if (!same) return true;
+  }
+  HitTest(point, true);
+  return true;
+}
+
+bool CKeyPadFrame::OnHookKeyUp(int virtualKey) {
+  int index = MapHookKey(virtualKey);
+  if (index < 0) return false;
+  HitTest(KeyRect(kKeypadLayout[index]).topLeft(), false);
+  return true;
+}
+
+bool CKeyPadFrame::OnKeyDown(const WinKey& key) {
+  if (OnHookKeyDown(key.virtualKey)) return true;
+  if (CWinVMInterface* vm = GetVMInterface()) vm->OnPcKeyDown(key.virtualKey, key.flagWord);
+  return false;
+}
+
+bool CKeyPadFrame::OnKeyUp(const WinKey& key) {
+  if (OnHookKeyUp(key.virtualKey)) return true;
+  if (CWinVMInterface* vm = GetVMInterface()) vm->OnPcKeyUp(key.virtualKey, key.flagWord);
+  return false;
+}

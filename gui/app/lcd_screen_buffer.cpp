@@ -1,0 +1,144 @@
+#include "lcd_screen_buffer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "gui_thread.h"
+#include "project_data.h"
+#include "vm/platform/low_arena.h"
+#include "vm/platform/vm_word.h"
+
+namespace {
+
+CLcdScreenBuffer* g_buffers[2] = {nullptr, nullptr};
+std::mutex g_registryMutex;
+
+const QColor kGray(128, 128, 128);
+
+}  // namespace
+
+CLcdScreenBuffer* GetLcdScreenBuffer(int screenIndex) {
+  if (screenIndex < 0 || screenIndex > 1) return nullptr;
+  std::lock_guard<std::mutex> lock(g_registryMutex);
+  return g_buffers[screenIndex];
+}
+
+CLcdScreenBuffer::CLcdScreenBuffer(QWidget* owner, int screenIndex) : owner_(owner), screenIndex_(screenIndex) {
+  std::lock_guard<std::mutex> lock(g_registryMutex);
+  if (screenIndex >= 0 && screenIndex <= 1 && !g_buffers[screenIndex]) g_buffers[screenIndex] = this;
+}
+
+CLcdScreenBuffer::~CLcdScreenBuffer() {
+  {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    if (screenIndex_ >= 0 && screenIndex_ <= 1 && g_buffers[screenIndex_] == this) g_buffers[screenIndex_] = nullptr;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  quor::lowArenaFree(frame_);
+  quor::lowArenaFree(pixels_);
+  quor::lowArenaFree(dimmed_);
+}
+
+bool CLcdScreenBuffer::Fill(int width, int height, CWinVMInterface* owner) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    width_ = width;
+    height_ = height;
+    if (!frame_) {
+      auto* frame = static_cast<LcdFrameDescriptor*>(quor::lowArenaAllocZeroed(sizeof(LcdFrameDescriptor)));
+      if (!frame) return false;
+      // The bitmaps stay allocated across power cycles: the GUI may still paint them.
+      if (!pixels_) pixels_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kPixelCount * 2));
+      if (!pixels_) {
+        quor::lowArenaFree(frame);
+        return false;
+      }
+      if (!dimmed_) dimmed_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kPixelCount * 2));
+      if (!dimmed_) {
+        quor::lowArenaFree(pixels_);
+        pixels_ = nullptr;
+        quor::lowArenaFree(frame);
+        return false;
+      }
+      std::fill(pixels_, pixels_ + kPixelCount, 0);
+      *frame = LcdFrameDescriptor{16, kSide, kSide, kSide, 0, 0x7C00, 0x03E0, 0x001F, quor::toVmWord(pixels_),
+                                  quor::toVmWord(owner)};
+      frame_ = frame;
+    }
+  }
+  Invalidate();
+  return true;
+}
+
+void CLcdScreenBuffer::Free() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quor::lowArenaFree(frame_);
+    frame_ = nullptr;
+  }
+  Invalidate();
+}
+
+void CLcdScreenBuffer::DimPixels(const std::uint32_t* source, std::uint32_t* target, std::size_t words) {
+  for (std::size_t i = 0; i < words; ++i) target[i] = (source[i] >> 1) & 0x3DEF3DEFu;
+}
+
+QRect CLcdScreenBuffer::SourceRect() const {
+  if (screenIndex_ == 0) {
+    if (const CProjectData* project = GetCurrentProject()) {
+      MainDisplay display = project->m_handset.GetCurrentMainDisplay();
+      return QRect(0, 0, display.m_width, std::max(display.m_fullScreenHeight, display.m_height + 30));
+    }
+  }
+  return QRect(0, 0, width_, height_);
+}
+
+void CLcdScreenBuffer::Paint(QPainter& painter, const QRect& destination) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!frame_) {
+    painter.fillRect(destination, kGray);
+    return;
+  }
+  const std::uint16_t* source = pixels_;
+  if (!backlight_) {
+    DimPixels(reinterpret_cast<const std::uint32_t*>(pixels_), reinterpret_cast<std::uint32_t*>(dimmed_),
+              kPixelCount / 2);
+    source = dimmed_;
+  }
+  QImage image(reinterpret_cast<const uchar*>(source), kSide, kSide, kSide * 2, QImage::Format_RGB555);
+  QRect sourceRect = SourceRect().intersected(QRect(0, 0, kSide, kSide));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, destination.size() != sourceRect.size());
+  painter.drawImage(destination, image, sourceRect);
+}
+
+// From another thread the window is reached through the registry on the GUI thread,
+// so a buffer destroyed meanwhile is never touched.
+void CLcdScreenBuffer::Invalidate() {
+  if (IsGuiThread()) {
+    owner_->update();
+    return;
+  }
+  int index = screenIndex_;
+  PostToGuiThread([index] {
+    if (CLcdScreenBuffer* buffer = GetLcdScreenBuffer(index)) buffer->owner_->update();
+  });
+}
+
+void CLcdScreenBuffer::Repaint() {
+  if (IsGuiThread()) {
+    owner_->repaint();
+    return;
+  }
+  int index = screenIndex_;
+  PostToGuiThread([index] {
+    if (CLcdScreenBuffer* buffer = GetLcdScreenBuffer(index)) buffer->owner_->repaint();
+  });
+}
+
+void CLcdScreenBuffer::SetBacklight(bool on) {
+  backlight_ = on;
+  Invalidate();
+}

@@ -1,0 +1,65 @@
+// The pixel buffers of one LCD window: a normal 1200x1200 RGB555 bitmap that the
+// handset draws into (no lock, from its own thread) and a dimmed copy shown while the
+// backlight is off. Both live in the low arena so the handset can address them
+// through 32-bit words; the window shows them through a QImage over that memory.
+#pragma once
+
+#include <QRect>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "lcd_frame_descriptor.h"
+
+class QPainter;
+class QWidget;
+class CWinVMInterface;
+
+class CLcdScreenBuffer {
+ public:
+  static constexpr int kSide = 1200;
+  static constexpr std::size_t kPixelCount = kSide * kSide;
+
+  // owner: the LCD window's client area, repainted when the picture changes.
+  CLcdScreenBuffer(QWidget* owner, int screenIndex);
+  CLcdScreenBuffer(const CLcdScreenBuffer&) = delete;
+  CLcdScreenBuffer& operator=(const CLcdScreenBuffer&) = delete;
+  virtual ~CLcdScreenBuffer();
+
+  bool Fill(int width, int height, CWinVMInterface* owner);
+  void Free();
+  void Paint(QPainter& painter, const QRect& destination);
+  // From any thread: the window shows the current pixels.
+  void Repaint();
+  void SetBacklight(bool on);
+  bool GetBacklight() const { return backlight_; }
+
+  const LcdFrameDescriptor* GetFrame() const { return frame_; }
+  int GetScreenIndex() const { return screenIndex_; }
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  QWidget* Owner() const { return owner_; }
+
+  // Halves red, green and blue of both pixels in each 32-bit word.
+  static void DimPixels(const std::uint32_t* source, std::uint32_t* target, std::size_t words);
+
+ private:
+  // The picture's size in the bitmap as the screen is now set up.
+  QRect SourceRect() const;
+  void Invalidate();
+
+  QWidget* owner_;
+  LcdFrameDescriptor* frame_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::uint16_t* pixels_ = nullptr;
+  std::uint16_t* dimmed_ = nullptr;
+  bool backlight_ = true;
+  int screenIndex_;
+  // Fill and Free may run on the platform's thread while the GUI paints.
+  std::mutex mutex_;
+};
+
+// The buffer of screen n (0 main, 1 sub), null when none.
+CLcdScreenBuffer* GetLcdScreenBuffer(int screenIndex);

@@ -1,0 +1,84 @@
+#include "native_ui_request.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "file_functions.h"
+#include "project_data.h"
+#include "ui_responders.h"
+
+namespace {
+
+std::atomic<CMessageTarget*> g_nativeUiWindow{nullptr};
+std::mutex g_jadMutex;
+std::string g_jadFolder;
+
+void CopyCut(const std::string& text, char* buffer, std::size_t size) {
+  if (!buffer || size == 0) return;
+  std::size_t count = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+}
+
+int RunGetFile(NativeFileDialogRecord* record) {
+  if (!record) return 0;
+  FileDialogCall call;
+  call.open = true;
+  call.filter = record->filter ? record->filter : "";
+  call.title = record->title ? record->title : "";
+  call.flags = record->flags;
+  call.defaultExtension = record->defaultExtension ? record->defaultExtension : "";
+  call.initialPath = record->file ? record->file : "";
+  std::string chosen;
+  if (!RunFileDialog(call, &chosen)) return 2;
+  CopyCut(chosen, record->file, record->fileSize);  // cut to the caller's buffer, terminated
+  return 1;
+}
+
+}  // namespace
+
+LRESULT DispatchNativeUiRequest(CMessageTarget*, std::uint32_t code, LPARAM record) {
+  switch (code) {
+    case kNativeUiAlert:
+      AfxMessageBox(record ? reinterpret_cast<const char*>(record) : "", MB_OK);
+      return 0;
+    case kNativeUiGetFile: return RunGetFile(reinterpret_cast<NativeFileDialogRecord*>(record));
+    default: return 0;  // the device dialogs install themselves with their component
+  }
+}
+
+void SetNativeUiWindow(CMessageTarget* window) { g_nativeUiWindow = window; }
+CMessageTarget* GetNativeUiWindow() { return g_nativeUiWindow.load(); }
+
+LRESULT SendNativeUiRequest(std::uint32_t code, LPARAM record) {
+  CMessageTarget* window = g_nativeUiWindow.load();
+  return window ? SendMessageSync(window, WM_NATIVE_UI_REQUEST, code, record) : -4;
+}
+
+void ShowNativeAlert(const char* text) { SendNativeUiRequest(kNativeUiAlert, reinterpret_cast<LPARAM>(text)); }
+
+int RequestNativeFileDialog(NativeFileDialogRecord* record) {
+  return static_cast<int>(SendNativeUiRequest(kNativeUiGetFile, reinterpret_cast<LPARAM>(record)));
+}
+
+void GetMidletFolderPath(char* buffer, std::size_t size) {
+  if (CProjectData* project = GetCurrentProject()) CopyCut(project->GetPath(kPathInstalledApplications) + "/", buffer, size);
+  else CopyCut(GetProgramFilePath(""), buffer, size);
+}
+
+void GetJadDialogInitialPath(char* buffer, std::size_t size) {
+  std::string folder = GetRememberedJadFolder();
+  CopyCut(folder.empty() ? GetProgramFilePath("*.jad") : folder + "*.jad", buffer, size);
+}
+
+void RememberJadFolder(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::lock_guard<std::mutex> lock(g_jadMutex);
+  g_jadFolder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string GetRememberedJadFolder() {
+  std::lock_guard<std::mutex> lock(g_jadMutex);
+  return g_jadFolder;
+}

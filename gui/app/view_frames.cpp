@@ -1,0 +1,34 @@
+#include "view_frames.h"
+
+#include <QCloseEvent>
+
+#include "skin_art.h"
+
+CViewFrame::CViewFrame(QWidget* view, QSize frameSize, int placementIndex) : placementIndex_(placementIndex) {
+  setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowIcon(LoadAppIcon());
+  setWidget(view);
+  resize(frameSize);
+}
+
+void CViewFrame::RestorePlacement(const CChildWindowDef& placement) {
+  QMargins frame = contentsMargins();
+  QSize form = widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) : size();
+  if (widget() && widget()->property("formSize").isValid()) form = widget()->property("formSize").toSize();
+  resize(form.width() + frame.left() + frame.right(), form.height() + frame.top() + frame.bottom());
+  move(placement.GetX(), placement.GetY());
+}
+
+void CViewFrame::InitialUpdate(const CChildWindowDef& placement) { setVisible(placement.IsVisible()); }
+
+WindowRect CViewFrame::NormalRect() const {
+  QRect g = geometry();
+  return WindowRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void CViewFrame::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hide();
+  OnClosed();
+}

@@ -1,0 +1,308 @@
+#include "win_vm_interface.h"
+
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "file_functions.h"
+#include "gui/log/emu_log.h"
+#include "gui_thread.h"
+#include "lcd_screen_buffer.h"
+#include "output_streams.h"
+#include "project_data.h"
+#include "project_paths.h"
+#include "vm/platform/low_arena.h"
+
+namespace {
+
+std::atomic<CWinVMInterface*> g_vmInterface{nullptr};
+std::mutex g_suiteMutex;
+std::function<std::string()> g_suiteNameProvider;
+
+constexpr int kProgramFolderSize = 1024;
+
+int PackPosition(int x, int y) { return static_cast<int>((static_cast<std::uint32_t>(x) << 16) | (y & 0xFFFF)); }
+
+}  // namespace
+
+CWinVMInterface* GetVMInterface() { return g_vmInterface.load(); }
+void SetVMInterface(CWinVMInterface* vm) { g_vmInterface = vm; }
+
+int MapPcKeyToHandsetKey(int key) {
+  switch (key) {
+    case 8: return 8;
+    case 13: return 13;
+    case 19: return 19;
+    case 33: return 41;
+    case 34: return 43;
+    case 35: return 44;
+    case 36: return 42;
+    case 46:
+    case 112: return 112;
+    case 106: return 106;
+    case 109:
+    case 111: return 95;
+    default: break;
+  }
+  if (key >= 37 && key <= 40) return key;
+  if (key >= 48 && key <= 57) return key + 48;
+  if (key >= 96 && key <= 105) return key;
+  if (key >= 113 && key <= 116) return key;
+  if (key >= 120 && key <= 135) return key;
+  static const char kLetters[] = "ABDGHIJKLNRTUVXYZ";
+  if (key >= 'A' && key <= 'Z' && std::strchr(kLetters, key)) return key;
+  return -1;
+}
+
+CWinVMInterface* CWinVMInterface::Create() {
+  void* memory = quor::lowArenaAllocZeroed(sizeof(CWinVMInterface));
+  return memory ? new (memory) CWinVMInterface : nullptr;
+}
+
+void CWinVMInterface::Destroy(CWinVMInterface* vm) {
+  if (!vm) return;
+  vm->~CWinVMInterface();
+  quor::lowArenaFree(vm);
+}
+
+CWinVMInterface::CWinVMInterface() = default;
+
+CWinVMInterface::~CWinVMInterface() { delete[] programFolder_; }
+
+void CWinVMInterface::SetSuiteNameProvider(std::function<std::string()> provider) {
+  std::lock_guard<std::mutex> lock(g_suiteMutex);
+  g_suiteNameProvider = std::move(provider);
+}
+
+void CWinVMInterface::Start() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  EmuLogInfo(__FILE__, __LINE__, "VM interface start");
+  if (!programFolder_) {
+    programFolder_ = new char[kProgramFolderSize]();
+    std::string folder = GetProgramFilePath("");
+    std::strncpy(programFolder_, folder.c_str(), kProgramFolderSize - 1);
+  }
+  options_.SetOptionFile("vmsetting.txt");
+}
+
+void CWinVMInterface::DeleteVmObject(int) {
+  VirtualPlatformThread* vm = vm_.exchange(nullptr);
+  delete vm;
+}
+
+void CWinVMInterface::PowerOn() {
+  if (powerOn_) {
+    EmuLogInfo(__FILE__, __LINE__, "ALREADY ON");
+    return;
+  }
+  CProjectData* project = GetCurrentProject();
+  if (!project) return;
+  // Before any platform thread exists: setenv is not safe against a concurrent getenv.
+  setenv("SIM_HOST", StoredTextToHost(project->m_java.m_irda.m_btSimulatorHost).c_str(), 1);
+  setenv("SIM_FRIENDLY_NAME", StoredTextToHost(project->m_java.m_irda.m_btSimulatorName).c_str(), 1);
+  const MainDisplay& display = project->m_handset.m_mainDisplay;
+  if (CLcdScreenBuffer* main = GetLcdScreenBuffer(0)) main->Fill(display.m_width, display.GetScreenHeight(), this);
+  if (CLcdScreenBuffer* sub = GetLcdScreenBuffer(1))
+    sub->Fill(project->m_handset.m_subDisplay.m_width, project->m_handset.m_subDisplay.m_height, this);
+  powerOn_ = true;
+  auto* vm = new VirtualPlatformThread;
+  vm_ = vm;
+  vm->Start(&options_);
+  SetBacklight(1);
+  BroadcastNotify(kVmNotifyPowerOn, 0);
+  EmuLogInfo(__FILE__, __LINE__, "POWER ON");
+}
+
+int CWinVMInterface::PowerOff() {
+  EmuLogInfo(__FILE__, __LINE__, "POWER OFF");
+  if (VirtualPlatformThread* vm = vm_.exchange(nullptr)) DeleteVmInThread(vm);
+  if (CLcdScreenBuffer* main = GetLcdScreenBuffer(0)) main->Free();
+  if (CLcdScreenBuffer* sub = GetLcdScreenBuffer(1)) sub->Free();
+  powerOn_ = false;
+  BroadcastNotify(kVmNotifyPowerOff, 0);
+  if (CMessageTarget* target = shutdownTarget_.load()) return SendMessageSync(target, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+bool CWinVMInterface::IsPowerOn() { return powerOn_; }
+
+bool CWinVMInterface::SetVibration(int on) {
+  vibrator_ = on != 0;
+  return true;
+}
+
+bool CWinVMInterface::SetBacklight(int on) {
+  if (CLcdScreenBuffer* main = GetLcdScreenBuffer(0)) main->SetBacklight(on != 0);
+  return true;
+}
+
+bool CWinVMInterface::Exit() {
+  if (powerOn_) {
+    EmuLogError(__FILE__, __LINE__, "Fail exit");
+    return false;
+  }
+  return true;
+}
+
+void CWinVMInterface::CloseHandleInThread(pthread_t thread) {
+  std::thread([thread] { pthread_join(thread, nullptr); }).detach();
+}
+
+// PowerOff runs on the platform's own thread, which cannot wait for itself.
+void CWinVMInterface::DeleteVmInThread(VirtualPlatformThread* vm) {
+  std::thread([vm] {
+    vm->WaitForEnd(-1);
+    delete vm;
+  }).detach();
+}
+
+void CWinVMInterface::KeyEvent(int code, int flags) {
+  VirtualPlatformThread* vm = vm_.load();
+  if (!vm) return;
+  switch (code) {
+    case 41: vm->PostKey(39, flags), vm->PostKey(38, flags); return;
+    case 42: vm->PostKey(37, flags), vm->PostKey(38, flags); return;
+    case 43: vm->PostKey(39, flags), vm->PostKey(40, flags); return;
+    case 44: vm->PostKey(37, flags), vm->PostKey(40, flags); return;
+    case 'F':
+    case 'M':
+    case 'O':
+      if (!(flags & 1)) BroadcastNotify(kVmNotifyShortcut, code);
+      return;
+    default: vm->PostKey(code, flags); return;
+  }
+}
+
+void CWinVMInterface::PostVmMessage(int message, int param) {
+  if (VirtualPlatformThread* vm = vm_.load()) vm->ForwardMessage(message, param);
+}
+
+void CWinVMInterface::GetTime(std::uint32_t* wrapCount, std::uint32_t* milliseconds) {
+  if (VirtualPlatformThread* vm = vm_.load()) vm->GetTime(wrapCount, milliseconds);
+}
+
+void CWinVMInterface::SetKeyCallback(HandsetKeyHandler handler) {
+  if (VirtualPlatformThread* vm = vm_.load()) vm->SetKeyHandler(std::move(handler));
+}
+
+void CWinVMInterface::SetMessageCallback(VmMessageHandler handler) {
+  if (VirtualPlatformThread* vm = vm_.load()) vm->SetMessageHandler(std::move(handler));
+}
+
+const LcdFrameDescriptor* CWinVMInterface::GetScreenFrame(int screen) {
+  CLcdScreenBuffer* buffer = GetLcdScreenBuffer(screen);
+  return buffer ? buffer->GetFrame() : nullptr;
+}
+
+void CWinVMInterface::RepaintScreen(int, int screen) {
+  if (CLcdScreenBuffer* buffer = GetLcdScreenBuffer(screen)) buffer->Repaint();
+}
+
+const char* CWinVMInterface::GetProgramFolder() { return programFolder_; }
+
+QWidget* CWinVMInterface::GetMainLcdWindow() {
+  CLcdScreenBuffer* buffer = GetLcdScreenBuffer(0);
+  return buffer ? buffer->Owner() : nullptr;
+}
+
+bool CWinVMInterface::OnPcKeyUp(int virtualKey, std::uint32_t flagWord) {
+  int code = MapPcKeyToHandsetKey(virtualKey);
+  if (code < 0) return false;
+  int repeat = (flagWord & (1u << 14)) ? 2 : 0;
+  KeyEvent(code, static_cast<int>((flagWord << 16) | repeat));
+  return true;
+}
+
+bool CWinVMInterface::OnPcKeyDown(int virtualKey, std::uint32_t flagWord) {
+  int code = MapPcKeyToHandsetKey(virtualKey);
+  if (code < 0) return false;
+  int repeat = (flagWord & (1u << 14)) ? 2 : 0;
+  KeyEvent(code, static_cast<int>((flagWord << 16) | repeat | 1));
+  return true;
+}
+
+bool CWinVMInterface::OnPointerDragged(int, int x, int y) {
+  PostVmMessage(259, PackPosition(x, y));
+  return true;
+}
+
+bool CWinVMInterface::OnPointerReleased(int, int x, int y) {
+  PostVmMessage(257, PackPosition(x, y));
+  PostVmMessage(258, PackPosition(x, y));
+  return true;
+}
+
+bool CWinVMInterface::OnPointerPressed(int, int x, int y) {
+  PostVmMessage(256, PackPosition(x, y));
+  return true;
+}
+
+bool CWinVMInterface::RunOnGuiThread(const std::function<void()>& function) {
+  CallOnGuiThread([&]() -> LRESULT {
+    function();
+    return 0;
+  });
+  return true;
+}
+
+std::string CWinVMInterface::SuiteNameText() {
+  std::function<std::string()> provider;
+  {
+    std::lock_guard<std::mutex> lock(g_suiteMutex);
+    provider = g_suiteNameProvider;
+  }
+  return provider ? HostTextToStored(provider()) : std::string();
+}
+
+void CWinVMInterface::OnAppStateChanged(int running) {
+  appRunning_ = running;
+  if (running) {
+    std::string text = SuiteNameText();
+    vmState_ = 0;
+    BroadcastNotify(kVmNotifyAppStarted, reinterpret_cast<LPARAM>(text.c_str()));
+  } else {
+    vmState_ = 2;
+    BroadcastNotify(kVmNotifyAppStopped, reinterpret_cast<LPARAM>(""));
+  }
+}
+
+int CWinVMInterface::IsAppRunning() { return appRunning_; }
+
+void CWinVMInterface::SetVmState(int state) {
+  vmState_ = state;
+  std::uint32_t code = state == 0 ? kVmNotifyAppRunning
+                       : state == 1 ? kVmNotifyAppSuspended
+                       : state == 3 ? kVmNotifyAppSuspendedTemporarily
+                                    : kVmNotifyAppStopped;
+  std::string text = code == kVmNotifyAppStopped ? std::string() : SuiteNameText();
+  BroadcastNotify(code, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int CWinVMInterface::GetVmState() { return vmState_; }
+
+void CWinVMInterface::NotifyAmsState(int value) { BroadcastNotify(kVmNotifyAmsState, value); }
+
+void CWinVMInterface::NotifyCode33(int value) { BroadcastNotify(kVmNotifyCode33, value); }
+
+void CWinVMInterface::AttachWindow(CNotifyReceiver* receiver) { broadcaster_.Attach(receiver); }
+
+void CWinVMInterface::DetachWindow(CNotifyReceiver* receiver) { broadcaster_.Detach(receiver); }
+
+// Nothing sets a console sink, so there is nothing to append to and no log file to
+// write: the operation stays as the console's contract defines it, without effect.
+void CWinVMInterface::ConsoleOutput(const std::string*) {}
+
+bool CWinVMInterface::IsVibrating() {
+  CProjectData* project = GetCurrentProject();
+  return project && project->m_java.m_device.m_vibration == 1 && vibrator_;
+}
+
+void CWinVMInterface::BroadcastNotify(std::uint32_t code, LPARAM lParam) {
+  broadcaster_.Broadcast(WM_VM_NOTIFY, code, lParam);
+}
