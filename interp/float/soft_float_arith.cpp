@@ -11,15 +11,7 @@ namespace {
 using namespace softfloat;
 
 template <typename F>
-typename F::Bits add(typename F::Bits a, typename F::Bits b) {
-  if (F::isNaN(a) || F::isNaN(b)) return F::quietNaN;
-  if (F::isInf(a)) return F::isInf(b) && ((a ^ b) & F::signMask) ? F::quietNaN : a;
-  if (F::isInf(b)) return b;
-  if (F::isZero(a) && F::isZero(b)) return F::signedZero(F::isNegative(a) && F::isNegative(b));
-  if (F::isZero(a)) return b;
-  if (F::isZero(b)) return a;
-  Unpacked big = unpackNormalised<F>(a);
-  Unpacked small = unpackNormalised<F>(b);
+typename F::Bits addUnpacked(Unpacked big, Unpacked small) {
   if (big.exp < small.exp || (big.exp == small.exp && big.mant < small.mant)) std::swap(big, small);
   std::uint64_t sigBig = big.mant << F::extraBits;
   std::uint64_t sigSmall = stickyShiftRight(small.mant << F::extraBits, big.exp - small.exp);
@@ -31,30 +23,38 @@ typename F::Bits add(typename F::Bits a, typename F::Bits b) {
 }
 
 template <typename F>
-typename F::Bits mul(typename F::Bits a, typename F::Bits b) {
-  bool negative = F::isNegative(a) != F::isNegative(b);
+typename F::Bits add(typename F::Bits a, typename F::Bits b) {
+  if (bothNormal<F>(a, b)) return addUnpacked<F>(unpackNormal<F>(a), unpackNormal<F>(b));
   if (F::isNaN(a) || F::isNaN(b)) return F::quietNaN;
-  if (F::isInf(a) || F::isInf(b)) {
-    return F::isZero(a) || F::isZero(b) ? F::quietNaN : F::signedInf(negative);
-  }
-  if (F::isZero(a) || F::isZero(b)) return F::signedZero(negative);
-  Unpacked ua = unpackNormalised<F>(a);
-  Unpacked ub = unpackNormalised<F>(b);
+  if (F::isInf(a)) return F::isInf(b) && ((a ^ b) & F::signMask) ? F::quietNaN : a;
+  if (F::isInf(b)) return b;
+  if (F::isZero(a) && F::isZero(b)) return F::signedZero(F::isNegative(a) && F::isNegative(b));
+  if (F::isZero(a)) return b;
+  if (F::isZero(b)) return a;
+  return addUnpacked<F>(unpackNormalised<F>(a), unpackNormalised<F>(b));
+}
+
+template <typename F>
+typename F::Bits mulUnpacked(bool negative, Unpacked ua, Unpacked ub) {
   Wide product = Wide(ua.mant) * ub.mant;
   int exp = ua.exp + ub.exp - F::bias - 2 * F::fracBits + kWorkTop;
   return roundPackWide<F>(negative, exp, product);
 }
 
 template <typename F>
-typename F::Bits div(typename F::Bits a, typename F::Bits b) {
+typename F::Bits mul(typename F::Bits a, typename F::Bits b) {
   bool negative = F::isNegative(a) != F::isNegative(b);
+  if (bothNormal<F>(a, b)) return mulUnpacked<F>(negative, unpackNormal<F>(a), unpackNormal<F>(b));
   if (F::isNaN(a) || F::isNaN(b)) return F::quietNaN;
-  if (F::isInf(a)) return F::isInf(b) ? F::quietNaN : F::signedInf(negative);
-  if (F::isInf(b)) return F::signedZero(negative);
-  if (F::isZero(b)) return F::isZero(a) ? F::quietNaN : F::signedInf(negative);
-  if (F::isZero(a)) return F::signedZero(negative);
-  Unpacked ua = unpackNormalised<F>(a);
-  Unpacked ub = unpackNormalised<F>(b);
+  if (F::isInf(a) || F::isInf(b)) {
+    return F::isZero(a) || F::isZero(b) ? F::quietNaN : F::signedInf(negative);
+  }
+  if (F::isZero(a) || F::isZero(b)) return F::signedZero(negative);
+  return mulUnpacked<F>(negative, unpackNormalised<F>(a), unpackNormalised<F>(b));
+}
+
+template <typename F>
+typename F::Bits divUnpacked(bool negative, Unpacked ua, Unpacked ub) {
   // Both significands lead at bit fracBits, so the quotient of the scaled dividend
   // has far more bits than the format keeps; the remainder becomes the sticky bit.
   if constexpr (F::fracBits < 32) {
@@ -70,6 +70,18 @@ typename F::Bits div(typename F::Bits a, typename F::Bits b) {
     quotient |= (dividend % ub.mant) != 0;
     return roundPackWide<F>(negative, ua.exp - ub.exp - scale + F::bias + kWorkTop, quotient);
   }
+}
+
+template <typename F>
+typename F::Bits div(typename F::Bits a, typename F::Bits b) {
+  bool negative = F::isNegative(a) != F::isNegative(b);
+  if (bothNormal<F>(a, b)) return divUnpacked<F>(negative, unpackNormal<F>(a), unpackNormal<F>(b));
+  if (F::isNaN(a) || F::isNaN(b)) return F::quietNaN;
+  if (F::isInf(a)) return F::isInf(b) ? F::quietNaN : F::signedInf(negative);
+  if (F::isInf(b)) return F::signedZero(negative);
+  if (F::isZero(b)) return F::isZero(a) ? F::quietNaN : F::signedInf(negative);
+  if (F::isZero(a)) return F::signedZero(negative);
+  return divUnpacked<F>(negative, unpackNormalised<F>(a), unpackNormalised<F>(b));
 }
 
 }  // namespace

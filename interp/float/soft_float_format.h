@@ -47,6 +47,19 @@ struct Unpacked {
   std::uint64_t mant;
 };
 
+// True when both operands are normal numbers (not zero, subnormal, infinite or
+// NaN): the common case, which skips the special-operand checks.
+template <typename F>
+constexpr bool bothNormal(typename F::Bits a, typename F::Bits b) {
+  return unsigned(F::exponentOf(a) - 1) < unsigned(F::expMax - 1) &&
+         unsigned(F::exponentOf(b) - 1) < unsigned(F::expMax - 1);
+}
+
+template <typename F>
+constexpr Unpacked unpackNormal(typename F::Bits x) {
+  return {F::isNegative(x), F::exponentOf(x), std::uint64_t((x & F::fracMask) | F::implicitBit)};
+}
+
 template <typename F>
 constexpr Unpacked unpackNormalised(typename F::Bits x) {
   int exp = F::exponentOf(x);
