@@ -1,0 +1,138 @@
+#include "vm/native/vm_hooks.h"
+
+#include <atomic>
+
+#include "vm/native/vm_device_services.h"
+#include "vm/platform/Psai.h"
+#include "vm/vm_fatal.h"
+
+namespace quor {
+
+namespace {
+
+struct SubDisplayWallpaper {
+  std::int32_t index, imageType, imageValue;
+  bool pending;
+};
+
+struct VmHookState {
+  BlockingCallHandler* handlers[kBlockingCallHandlerSlots];
+  std::int32_t handlerCount;
+  std::int32_t precheckSwitch;
+  VmExitHook exitHook;
+  std::int32_t motionMode;
+  std::int32_t motionParameter;
+  bool micScanRunning;
+  SubDisplayWallpaper wallpaper;
+};
+
+VmHookState hooks{};
+std::atomic<std::int32_t> sipQueue{-1};
+
+}  // namespace
+
+void resetVmHooks() {
+  hooks = VmHookState{};
+  sipQueue = -1;
+}
+
+std::int32_t omBlockingCall_registerHandler(BlockingCallHandler* handler) {
+  if (hooks.handlerCount >= kBlockingCallHandlerSlots) return -1;
+  hooks.handlers[hooks.handlerCount++] = handler;
+  return 0;
+}
+
+void omBlockingCall_runBeforeHandlers() {
+  for (std::int32_t i = 0; i < hooks.handlerCount; ++i)
+    if (hooks.handlers[i]->before) hooks.handlers[i]->before(hooks.handlers[i]);
+}
+
+void omBlockingCall_runAfterHandlers() {
+  for (std::int32_t i = 0; i < hooks.handlerCount; ++i)
+    if (hooks.handlers[i]->after) hooks.handlers[i]->after(hooks.handlers[i]);
+}
+
+void omBlockingCall_clearHandlers() { hooks.handlerCount = 0; }
+
+void setMotionSensorMode(std::int32_t mode, std::int32_t parameter) {
+  hooks.motionMode = mode;
+  hooks.motionParameter = parameter;
+}
+
+std::int32_t getMotionSensorMode() { return hooks.motionMode; }
+
+void setMicPitchScanRunning(bool running) { hooks.micScanRunning = running; }
+
+void subDisplayWallpaperRemember(std::int32_t index, std::int32_t imageType, std::int32_t imageValue) {
+  hooks.wallpaper = {index, imageType, imageValue, true};
+}
+
+void subDisplayWallpaperForget() { hooks.wallpaper.pending = false; }
+
+void omBlockingCall_suspendDevices() {
+  VmDeviceServices& devices = vmDeviceServices();
+  devices.irRemoteAbortTransmission();
+  devices.voiceRecognitionAbort();
+  if (hooks.wallpaper.pending)
+    devices.subDisplaySetWallPaperImage(hooks.wallpaper.index, hooks.wallpaper.imageType, hooks.wallpaper.imageValue);
+  if (hooks.motionMode == MOTION_SENSOR_DETECTION) devices.motionSensorStop();
+  if (hooks.motionMode == 2 || hooks.motionMode == 3) devices.keySensorStop();
+  if (hooks.micScanRunning) {
+    devices.micStopPitchScan();
+    hooks.micScanRunning = false;
+  }
+}
+
+void omBlockingCall_resumeDevices() {
+  VmDeviceServices& devices = vmDeviceServices();
+  if (hooks.motionMode == MOTION_SENSOR_DETECTION) {
+    std::int32_t result = devices.motionSensorStartDetection(hooks.motionParameter);
+    if (result != 0 && result != 1) {
+      devices.motionSensorStop();
+      hooks.motionMode = MOTION_SENSOR_NONE;
+    }
+  } else if (hooks.motionMode == 2 || hooks.motionMode == 3) {
+    std::int32_t result = devices.keySensorStart(hooks.motionMode - 2);
+    if (result != 0 && result != 1) hooks.motionMode = MOTION_SENSOR_NONE;
+  }
+}
+
+void omBlockingCall_stopDevices() {
+  std::int32_t remaining = vmDeviceServices().vibrationRemaining();
+  if (remaining > 0 || remaining == -1) vmDeviceServices().vibrationStop();
+}
+
+void setSipEventQueue(std::int32_t queue) { sipQueue = queue; }
+
+std::int32_t postSipEvent(const std::int32_t* event, std::int32_t count, std::int32_t flag) {
+  std::int32_t queue = sipQueue;
+  if (queue < 0) return kSipPostFailed;
+  VmDeviceServices& devices = vmDeviceServices();
+  std::int32_t posted = flag ? devices.eventQueuePost(queue, event, count)
+                             : devices.eventQueuePostUnlessSuspending(queue, event, count);
+  return posted == 1 ? 0 : kSipPostFailed;
+}
+
+void setPrecheckSwitch(std::int32_t value) { hooks.precheckSwitch = value; }
+
+std::int32_t getPrecheckSwitch() { return hooks.precheckSwitch; }
+
+void classVerifiedHook(ClassRecord*) {}
+
+void setExitHook(VmExitHook hook) { hooks.exitHook = hook; }
+
+std::int32_t runExitHook(std::int32_t code) {
+  if (!hooks.exitHook) return 0;
+  hooks.exitHook(code);
+  return 1;
+}
+
+void omLog_alert(const char* message) { vmLogAlert(message); }
+
+std::int64_t omTime_getMillis() {
+  std::uint32_t high = 0, low = 0;
+  PsaiTimeGetTick(&high, &low);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+}
+
+}  // namespace quor
