@@ -1,5 +1,6 @@
-// Addition, subtraction, multiplication and division: special operands first,
-// then exact integer work on the significands and one rounding by roundPack.
+// Addition, subtraction, multiplication and division: two normal operands go
+// straight to the integer work on the significands, anything else past the rules
+// for zeros, infinities and NaNs first; each result is rounded once by roundPack.
 #include "interp/float/soft_float.h"
 #include "interp/float/soft_float_format.h"
 

@@ -54,6 +54,7 @@ const std::map<std::string, Operation>& operations() {
       {"doubleToInt", [](auto a, auto) { return asIntWord(doubleToInt(a)); }},
       {"intBitsToFloat", [](auto a, auto) { return intBitsToFloat(std::int32_t(f32(a))); }},
       {"floatToIntBits", [](auto a, auto) { return asIntWord(floatToIntBits(f32(a))); }},
+      {"floatToIntBits(intBitsToFloat)", [](auto a, auto) { return asIntWord(floatToIntBits(intBitsToFloat(std::int32_t(f32(a))))); }},
       {"floatToIntBits(floatDiv)", [](auto a, auto b) { return asIntWord(floatToIntBits(floatDiv(f32(a), f32(b)))); }},
       {"longBitsToDouble", [](auto a, auto) { return longBitsToDouble(std::int64_t(a)); }},
       {"doubleToLongBits", [](auto a, auto) { return asWord(doubleToLongBits(a)); }},
@@ -269,6 +270,7 @@ const EdgeCase kEdgeCases[] = {
     // what Java sees of the bits
     {"floatToIntBits(floatDiv)", 0x00000000, 0x00000000, 0x7FC00000, "0f/0f is the canonical NaN"},
     {"intBitsToFloat", 0x7F800001, 0, 0x7F800001, "no operation"},
+    {"floatToIntBits(intBitsToFloat)", 0x7F800001, 0, 0x7FC00000, "a NaN made from bits reads back canonical"},
     {"floatToIntBits", 0x7F800001, 0, 0x7FC00000, "signalling NaN canonicalised"},
     {"floatToIntBits", 0xFFC00000, 0, 0x7FC00000, "negative NaN canonicalised"},
     {"floatToIntBits", 0xFFFFFFFF, 0, 0x7FC00000, "all ones"},
