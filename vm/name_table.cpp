@@ -307,13 +307,22 @@ ClassRecord* findClassRecordByName(const char* name, std::uint32_t length) {
 
 ClassRecord* classRecordForName(const char* name, std::uint32_t length) {
   std::string_view text(name, length);
-  if (!text.empty() && text[0] == '[') {
-    std::uint32_t depth = static_cast<std::uint32_t>(text.find_first_not_of('['));
-    if (depth == std::string_view::npos || depth >= length) return nullptr;
-    std::uint32_t baseKey = text[depth] == 'L'
-                                ? classRecordForName(name + depth + 1, length - depth - 2)->key
-                                : static_cast<std::uint8_t>(text[depth]);
-    return findArrayClass(depth, baseKey);
+  if (text.empty()) return nullptr;
+  if (text[0] == '[') {
+    // Names reach here from Class.forName too: anything but one element type is no class.
+    std::size_t depth = text.find_first_not_of('[');
+    if (depth == std::string_view::npos) return nullptr;
+    std::uint32_t baseKey;
+    if (text[depth] == 'L') {
+      if (length < depth + 3 || text.back() != ';') return nullptr;
+      ClassRecord* element = classRecordForName(name + depth + 1, length - static_cast<std::uint32_t>(depth) - 2);
+      if (!element || element->isArray()) return nullptr;
+      baseKey = element->key;
+    } else {
+      if (depth + 1 != length || !primitiveKind(static_cast<std::uint8_t>(text[depth]))) return nullptr;
+      baseKey = static_cast<std::uint8_t>(text[depth]);
+    }
+    return findArrayClass(static_cast<std::uint32_t>(depth), baseKey);
   }
   std::string scratch;
   SplitName split = splitForTable(text, &scratch);
@@ -323,6 +332,7 @@ ClassRecord* classRecordForName(const char* name, std::uint32_t length) {
 }
 
 ClassRecord* findArrayClass(std::uint32_t depth, std::uint32_t baseKey) {
+  if (depth > 509) vmFatalError("Sprintf buffer overflow");
   ClassRecord* innermost = baseKey >= 256 ? classByKey(baseKey) : nullptr;
   const PrimitiveArrayKind* kind = baseKey < 256 ? primitiveKind(baseKey) : nullptr;
   if (!innermost && !kind) return nullptr;
@@ -369,7 +379,7 @@ ClassRecord* classByKey(std::uint32_t key) {
 }
 
 char* getClassNameBuffer(const ClassRecord* clazz, char* buffer, std::uint32_t size) {
-  if (size == 0) return buffer;
+  if (size < 2) vmFatalError("getClassNameBuffer: buffer length is too short");
   std::string name;
   const NameEntry* base = clazz->baseName.get();
   const NameEntry* package = clazz->packageName.get();

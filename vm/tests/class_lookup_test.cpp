@@ -2,6 +2,8 @@
 // and the identity-hash sequence.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {
@@ -29,6 +31,20 @@ TEST_F(ClassLookupTest, DeepArraysAndNewArrayFlags) {
   ClassRecord* threeD = getClass("[[[J");
   EXPECT_EQ(threeD->accessFlags & 0x1FFF, 0x1411);
   EXPECT_EQ(copyClassName(getClass("[Ljava/lang/String;")), std::string("[Ljava/lang/String;"));
+}
+
+TEST_F(ClassLookupTest, MalformedArrayNamesAreNoClass) {
+  for (const char* bad : {"[", "[L", "[L;", "[Ljava/lang/String", "[Q", "[II", "[[L[I;", ""}) {
+    EXPECT_EQ(classRecordForName(bad, static_cast<std::uint32_t>(std::strlen(bad))), nullptr) << bad;
+  }
+  setVmAlertSink(test::captureAlert);
+  test::capturedAlerts().clear();
+  char tiny[1];
+  EXPECT_EQ(runInExitFrame([&] { getClassNameBuffer(getClass("[I"), tiny, 1); }), kFatalExitCode);
+  EXPECT_EQ(runInExitFrame([] { findArrayClass(510, 'I'); }), kFatalExitCode);
+  EXPECT_EQ(test::capturedAlerts(),
+            "ALERT: getClassNameBuffer: buffer length is too short\nALERT: Sprintf buffer overflow\n");
+  setVmAlertSink(nullptr);
 }
 
 TEST_F(ClassLookupTest, Assignability) {
