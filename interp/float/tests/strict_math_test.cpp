@@ -88,7 +88,8 @@ TEST(MathAgainstStrictMath, EveryResultMatchesBitForBit) {
       for (const auto& entry : functions()) file << entry.first << ' ' << hex << '\n';
     }
   }
-  std::string command = "'" + java + "' -Xshare:auto -cp '" + classDir + "' StrictMathOracle '" + argumentFile + "' 2>/dev/null";
+  std::string command =
+      "'" + java + "' -Xshare:auto -cp '" + classDir + "' StrictMathOracle '" + argumentFile + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) GTEST_SKIP() << "cannot start " << java;
   std::string output;
