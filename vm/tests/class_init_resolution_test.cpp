@@ -2,6 +2,8 @@
 // constant-pool resolution with the access rules.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "vm/class_init.h"
 #include "vm/resolution.h"
 #include "vm/tests/vm_test_support.h"
@@ -237,6 +239,68 @@ TEST_F(ResolutionTest, BadReferencesEndTheVm) {
   char text[64];
   EXPECT_EQ(test::classNameOf(thrown), "java/lang/VirtualMachineError");
   EXPECT_STREQ(getStringContentsSafely(message, text, sizeof text), "Illegal CONSTANT_Class reference");
+}
+
+}  // namespace
+}  // namespace quor
+
+namespace quor {
+namespace {
+
+// Classes made at run time: p1/A <- p2/B <- p1/C, each declaring m()V.
+class OverrideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::startVmWithOneThread();
+    key_ = nameAndTypeKeyOf("m", "()V");
+    a_ = makeClass("p1/A", getClass("java/lang/Object"));
+    b_ = makeClass("p2/B", a_);
+    c_ = makeClass("p1/C", b_);
+  }
+  ClassRecord* makeClass(const char* name, ClassRecord* super) {
+    ClassRecord* c = classRecordForName(name, static_cast<std::uint32_t>(std::strlen(name)));
+    c->superclass.set(super);
+    c->status = CLASS_READY;
+    auto* table = reinterpret_cast<MethodTable*>(allocPermanent(1 + sizeof(MethodRecord) / 4));
+    table->count = 1;
+    table->methods[0].nameTypeKey = key_;
+    table->methods[0].clazz.set(c);
+    c->methodTable = toVmWord(table);
+    return c;
+  }
+  MethodRecord* m(ClassRecord* c) { return &fromVmWord<MethodTable>(c->methodTable)->methods[0]; }
+  std::uint32_t key_;
+  ClassRecord *a_, *b_, *c_;
+};
+
+TEST_F(OverrideTest, PackagePrivateMethodsAreOverriddenOnlyInTheirPackage) {
+  struct Case {
+    ClassRecord* receiver;
+    std::uint32_t resolvedFlags;
+    ClassRecord* expectedOwner;
+  };
+  const Case cases[] = {
+      {c_, 0, c_},              // same package as A: C overrides
+      {b_, 0, a_},              // B is in another package and A's method is package-private
+      {b_, ACC_PUBLIC, b_},     // a public method is overridden anywhere
+      {c_, ACC_PROTECTED, c_},
+  };
+  for (const Case& k : cases) {
+    m(a_)->accessFlags = k.resolvedFlags;
+    m(b_)->accessFlags = k.resolvedFlags;
+    m(c_)->accessFlags = k.resolvedFlags;
+    MethodRecord* found = lookupOverridingMethod(k.receiver, m(a_));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->clazz.get(), k.expectedOwner) << test::classNameOf(toVmWord(k.receiver)) << " " << k.resolvedFlags;
+  }
+  // A private method is never overridden.
+  m(a_)->accessFlags = ACC_PRIVATE;
+  EXPECT_EQ(lookupOverridingMethod(c_, m(a_)), m(a_));
+  // B made public re-opens the method to C of A's package.
+  m(a_)->accessFlags = 0;
+  m(b_)->accessFlags = ACC_PUBLIC;
+  m(c_)->accessFlags = 0;
+  EXPECT_EQ(lookupOverridingMethod(c_, m(a_)), m(c_));
 }
 
 }  // namespace
