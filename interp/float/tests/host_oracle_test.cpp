@@ -212,5 +212,17 @@ TEST(MathAgainstHost, SqrtCeilFloor) {
   }
 }
 
+// Scaling by a power of two is exact but for one rounding into the subnormal
+// range, as the host's ldexp does it.
+TEST(MathAgainstHost, Scalbn) {
+  DoubleGenerator doubles(52);
+  std::mt19937_64 random(53);
+  for (int i = 0; i < kRounds; ++i) {
+    double x = asDouble(doubles.next());
+    int n = int(random() % 4400) - 2200;
+    ASSERT_TRUE(sameDouble(bitsOf(mathScalbn(x, n)), std::ldexp(x, n))) << std::hexfloat << x << " " << std::dec << n;
+  }
+}
+
 }  // namespace
 }  // namespace quor
