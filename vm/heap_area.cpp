@@ -2,9 +2,11 @@
 #include "vm/heap_area.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "vm/heap.h"
 #include "vm/platform/low_arena.h"
+#include "vm/vm_fatal.h"
 
 namespace quor {
 
@@ -26,6 +28,10 @@ void* omMemory_getHeapArea(std::uint32_t* size) {
   HeapAreaProvider use = provider ? provider : lowArenaHeapArea;
   void* base = use(requestedHeapSize(), size);
   *size &= ~3u;
+  if (reinterpret_cast<std::uintptr_t>(base) % 4) {
+    std::printf("Heap address is 0x%08x\n", static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(base)));
+    vmFatalError("Heap address is not four-byte aligned");
+  }
   return base;
 }
 

@@ -210,6 +210,17 @@ TEST_F(HeapTest, TooLargeHeapIsFatal) {
   EXPECT_EQ(test::capturedAlerts(), "ALERT: too large memory 33554432. memory size must be less than 33554428.\n");
 }
 
+TEST_F(HeapTest, MisalignedHeapBlockIsFatal) {
+  setHeapAreaProvider([](std::uint32_t, std::uint32_t* size) -> void* {
+    *size = 4096;
+    return reinterpret_cast<void*>(0x1002);
+  });
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runInExitFrame([] { initHeap(); }), kFatalExitCode);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Heap address is 0x00001002\n");
+  EXPECT_EQ(test::capturedAlerts(), "ALERT: Heap address is not four-byte aligned\n");
+}
+
 TEST_F(HeapTest, NoHeapBlockIsFatal) {
   setHeapAreaProvider([](std::uint32_t, std::uint32_t* size) -> void* {
     *size = 0;
