@@ -61,10 +61,8 @@ void CConsoleView::AppendText(const char* text, std::size_t length) {
     Flush();
     return;
   }
-  PostToGuiThread([] {
-    if (CEmulatorApp* app = GetEmulatorApp())
-      if (CConsoleView* view = app->GetConsoleView()) view->Flush();
-  });
+  // Queued with the view as context: dropped if the view is gone by then.
+  QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
 }
 
 void CConsoleView::Flush() {
