@@ -23,7 +23,9 @@ int kernelRemPio2(const double* x, double* y, int e0, int nx, int prec);
 // Kernels on |x| <= pi/4 with y the tail of x.
 double kernelSin(double x, double y, int iy);  // iy 0: y is taken as zero
 double kernelCos(double x, double y);
-double kernelTan(double x, double y, int k);  // k 1: tan, -1: -1/tan
+// k 1: tan, -1: -1/tan. A cotangent of a remainder below 2^-28 still takes y into
+// account (-1/(x+y) to full precision), as StrictMath does.
+double kernelTan(double x, double y, int k);
 
 double mathFabs(double x);
 double mathScalbn(double x, int n);
