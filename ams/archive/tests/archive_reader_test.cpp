@@ -14,8 +14,8 @@ namespace {
 
 using testing::buildZip;
 using testing::CallbackSource;
-using testing::ZipEntrySpec;
-using testing::ZipSpec;
+using testing::ZipEntryLayout;
+using testing::ZipLayout;
 
 // --- contexts -------------------------------------------------------------------
 
@@ -155,11 +155,11 @@ class ArchiveModeTest : public ::testing::TestWithParam<std::int32_t> {
   ArchiveHandle* archive_ = nullptr;
 };
 
-ZipSpec twoEntries() {
-  ZipSpec spec;
-  spec.entries.push_back({.name = "a.txt", .data = "stored bytes"});
-  spec.entries.push_back({.name = "b.txt", .data = std::string(5000, 'x') + "tail", .deflate = true});
-  return spec;
+ZipLayout twoEntries() {
+  ZipLayout layout;
+  layout.entries.push_back({.name = "a.txt", .data = "stored bytes"});
+  layout.entries.push_back({.name = "b.txt", .data = std::string(5000, 'x') + "tail", .deflate = true});
+  return layout;
 }
 
 TEST_P(ArchiveModeTest, ReadsStoredAndDeflatedEntries) {
@@ -173,31 +173,31 @@ TEST_P(ArchiveModeTest, ReadsStoredAndDeflatedEntries) {
 TEST_P(ArchiveModeTest, ReadsLargeDeflatedEntryAcrossManyCacheRefills) {
   std::string data;
   for (int i = 0; i < 20000; ++i) data += std::to_string(i * 7919 % 10007) + ",";
-  ZipSpec spec;
-  spec.entries.push_back({.name = "big.bin", .data = data, .deflate = true});
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  ZipLayout layout;
+  layout.entries.push_back({.name = "big.bin", .data = data, .deflate = true});
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   EXPECT_EQ(read("big.bin"), data);
 }
 
 TEST_P(ArchiveModeTest, FindsEndRecordBehindLongestComment) {
-  ZipSpec spec = twoEntries();
-  spec.comment = std::string(65535, 'c');
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  ZipLayout layout = twoEntries();
+  layout.comment = std::string(65535, 'c');
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   EXPECT_EQ(read("a.txt"), "stored bytes");
 }
 
 TEST_P(ArchiveModeTest, FindsEndRecordBehindCommentFullOfSignatureBytes) {
-  ZipSpec spec = twoEntries();
-  for (int i = 0; i < 300; ++i) spec.comment += std::string("PK\x05\x06KK\x05\x06P", 9);
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  ZipLayout layout = twoEntries();
+  for (int i = 0; i < 300; ++i) layout.comment += std::string("PK\x05\x06KK\x05\x06P", 9);
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   EXPECT_EQ(read("b.txt").size(), 5004u);
 }
 
 TEST_P(ArchiveModeTest, RefusesByteThatTheCommentLengthDoesNotCount) {
-  ZipSpec spec = twoEntries();
-  spec.comment = "note";
-  spec.trailing = "!";
-  EXPECT_EQ(open(buildZip(spec)), kArchiveNotAnArchive);
+  ZipLayout layout = twoEntries();
+  layout.comment = "note";
+  layout.trailing = "!";
+  EXPECT_EQ(open(buildZip(layout)), kArchiveNotAnArchive);
 }
 
 TEST_P(ArchiveModeTest, RefusesArchiveShorterThanAnEndRecordWithoutReading) {
@@ -225,18 +225,18 @@ TEST_P(ArchiveModeTest, EndRecordBelowOffset76IsSeenOnlyInTheLastBytes) {
 }
 
 TEST_P(ArchiveModeTest, OpensArchiveBehindLauncherStub) {
-  ZipSpec spec = twoEntries();
-  spec.prefix = std::string(3000, '\x7F') + "MZ stub";
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  ZipLayout layout = twoEntries();
+  layout.prefix = std::string(3000, '\x7F') + "MZ stub";
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   EXPECT_EQ(archive_->archiveStart, 3007u);
   EXPECT_EQ(read("a.txt"), "stored bytes");
   EXPECT_EQ(read("b.txt").substr(5000), "tail");
 }
 
 TEST_P(ArchiveModeTest, FindsManifestInAnyCaseMixOnlyWithManifestFlag) {
-  ZipSpec spec;
-  spec.entries.push_back({.name = "META-INF/manifest.mf", .data = "Manifest-Version: 1.0\r\n"});
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  ZipLayout layout;
+  layout.entries.push_back({.name = "META-INF/manifest.mf", .data = "Manifest-Version: 1.0\r\n"});
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   std::int32_t size = 0;
   std::uint8_t* manifest = omArchive_readManifest(context_, archive_, &size);
   ASSERT_NE(manifest, nullptr);
@@ -255,15 +255,15 @@ TEST_P(ArchiveModeTest, MissingManifestGivesNullAndSizeMinusOne) {
 
 TEST_P(ArchiveModeTest, NameLongerThanTheHeaderBlockIsFoundOnlyInMemory) {
   std::string longName = std::string(470, 'n');
-  ZipSpec spec;
-  spec.entries.push_back({.name = longName, .data = "deep"});
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  ZipLayout layout;
+  layout.entries.push_back({.name = longName, .data = "deep"});
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   EXPECT_EQ(read(longName), callbackMode() ? "<absent>" : "deep");
 }
 
 struct DamagedEntryCase {
   const char* label;
-  ZipEntrySpec entry;
+  ZipEntryLayout entry;
   std::int32_t extraCapacity;
 };
 
@@ -283,10 +283,10 @@ TEST_P(ArchiveModeTest, DamagedEntriesFail) {
   };
   for (const DamagedEntryCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ZipSpec spec;
-    spec.entries.push_back({.name = "ok", .data = "fine"});
-    spec.entries.push_back(c.entry);
-    ASSERT_EQ(open(buildZip(spec)), kJadOk);
+    ZipLayout layout;
+    layout.entries.push_back({.name = "ok", .data = "fine"});
+    layout.entries.push_back(c.entry);
+    ASSERT_EQ(open(buildZip(layout)), kJadOk);
     const std::uint8_t* header = omArchive_findEntry(context_, archive_, "e", 1, false);
     ASSERT_NE(header, nullptr);
     std::uint32_t claimed = header[24] | (header[25] << 8) | (header[26] << 16) | (static_cast<std::uint32_t>(header[27]) << 24);
@@ -305,15 +305,15 @@ TEST_P(ArchiveModeTest, DamagedEntriesFail) {
 TEST_P(ArchiveModeTest, SizesNoExtractionCouldDeliverAreNotReported) {
   const std::string text(100, 'z');
   const std::uint32_t deflatedSize = static_cast<std::uint32_t>(testing::deflateRaw(text).size());
-  ZipSpec spec;
-  spec.entries.push_back({.name = "plain", .data = text, .deflate = true});
-  spec.entries.push_back({.name = "stored", .data = text, .uncompressedSize = 101});
-  spec.entries.push_back({.name = "bomb", .data = text, .deflate = true,
+  ZipLayout layout;
+  layout.entries.push_back({.name = "plain", .data = text, .deflate = true});
+  layout.entries.push_back({.name = "stored", .data = text, .uncompressedSize = 101});
+  layout.entries.push_back({.name = "bomb", .data = text, .deflate = true,
                           .uncompressedSize = deflatedSize * 1032 + 1033});
-  spec.entries.push_back({.name = "outside", .data = text, .compressedSize = 0x10000, .uncompressedSize = 0x10000});
-  spec.entries.push_back({.name = "method", .data = text, .method = 12, .uncompressedSize = 0x7FFFFFFF});
-  spec.entries.push_back({.name = "META-INF/MANIFEST.MF", .data = text, .uncompressedSize = 0x7FFFFFFF});
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  layout.entries.push_back({.name = "outside", .data = text, .compressedSize = 0x10000, .uncompressedSize = 0x10000});
+  layout.entries.push_back({.name = "method", .data = text, .method = 12, .uncompressedSize = 0x7FFFFFFF});
+  layout.entries.push_back({.name = "META-INF/MANIFEST.MF", .data = text, .uncompressedSize = 0x7FFFFFFF});
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "plain", 5, false), 100);
   EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "stored", 6, false), -1);
   EXPECT_EQ(omArchive_getEntrySize(context_, archive_, "bomb", 4, false), -1);
@@ -333,7 +333,7 @@ TEST_P(ArchiveModeTest, ExtractionRefusesCapacityBelowTheEntrySize) {
 
 struct BrokenDirectoryCase {
   const char* label;
-  ZipSpec spec;
+  ZipLayout layout;
 };
 
 TEST_P(ArchiveModeTest, BrokenDirectoriesAreNoArchive) {
@@ -344,21 +344,21 @@ TEST_P(ArchiveModeTest, BrokenDirectoriesAreNoArchive) {
   };
   for (const BrokenDirectoryCase& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(open(buildZip(c.spec)), kArchiveNotAnArchive);
+    EXPECT_EQ(open(buildZip(c.layout)), kArchiveNotAnArchive);
   }
 }
 
 TEST_P(ArchiveModeTest, DirectoryWalkStopsAtTheEndRecord) {
   // A directory size of 0 leaves no header to look at; the entries vanish.
-  ZipSpec spec = twoEntries();
-  std::vector<std::uint8_t> good = buildZip(spec);
+  ZipLayout layout = twoEntries();
+  std::vector<std::uint8_t> good = buildZip(layout);
   std::uint32_t directoryOffset = 0;
   std::memcpy(&directoryOffset, &good[good.size() - 6], 4);
   std::uint32_t directorySize = 0;
   std::memcpy(&directorySize, &good[good.size() - 10], 4);
-  spec.directorySize = 0;
-  spec.directoryOffset = directoryOffset + directorySize;
-  ASSERT_EQ(open(buildZip(spec)), kJadOk);
+  layout.directorySize = 0;
+  layout.directoryOffset = directoryOffset + directorySize;
+  ASSERT_EQ(open(buildZip(layout)), kJadOk);
   EXPECT_EQ(read("a.txt"), "<absent>");
 }
 

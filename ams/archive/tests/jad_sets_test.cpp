@@ -14,7 +14,7 @@ using testing::buildZip;
 using testing::CallbackSource;
 using testing::JadContext;
 using testing::lines;
-using testing::ZipSpec;
+using testing::ZipLayout;
 
 std::string value(ArchiveContext* context, AttributeSet* set, const std::string& name) {
   std::int32_t length = 0;
@@ -106,14 +106,14 @@ TEST(JadSetsTest, MergeTakesManifestOrderAndDescriptorValues) {
 class JadArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZipSpec spec;
-    spec.entries.push_back({.name = "META-INF/MANIFEST.MF",
+    ZipLayout layout;
+    layout.entries.push_back({.name = "META-INF/MANIFEST.MF",
                             .data = "Manifest-Version: 1.0\r\nMIDlet-Name: Game\r\nMIDlet-Icon: /img/icon.png\r\n"
                                     "MIDlet-Description: a long description that wraps at seventy-two bytes in th\r\n"
                                     " e manifest\r\n",
                             .deflate = true});
-    spec.entries.push_back({.name = "img/icon.png", .data = "\x89PNG fake icon"});
-    bytes_ = buildZip(spec);
+    layout.entries.push_back({.name = "img/icon.png", .data = "\x89PNG fake icon"});
+    bytes_ = buildZip(layout);
     std::int32_t status = 1;
     archive_ = omJad_openArchive(jad_.context, static_cast<std::int32_t>(bytes_.size()), bytes_.data(), nullptr, &status);
     ASSERT_NE(archive_, nullptr);
@@ -158,9 +158,9 @@ TEST_F(JadArchiveTest, NamedEntries) {
 
 TEST(JadSetsTest, ArchiveWithoutManifestGivesMinusTwo) {
   JadContext jad;
-  ZipSpec spec;
-  spec.entries.push_back({.name = "a", .data = "b"});
-  std::vector<std::uint8_t> bytes = buildZip(spec);
+  ZipLayout layout;
+  layout.entries.push_back({.name = "a", .data = "b"});
+  std::vector<std::uint8_t> bytes = buildZip(layout);
   std::int32_t status = 1;
   ArchiveHandle* archive = omJad_openArchive(jad.context, static_cast<std::int32_t>(bytes.size()), bytes.data(), nullptr, &status);
   ASSERT_NE(archive, nullptr);

@@ -44,11 +44,11 @@ std::string manifestText(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::uint8_t> buildZip(const ZipSpec& spec) {
-  std::vector<std::uint8_t> out(spec.prefix.begin(), spec.prefix.end());
+std::vector<std::uint8_t> buildZip(const ZipLayout& layout) {
+  std::vector<std::uint8_t> out(layout.prefix.begin(), layout.prefix.end());
   std::vector<std::uint8_t> directory;
   const std::size_t start = out.size();
-  for (const ZipEntrySpec& entry : spec.entries) {
+  for (const ZipEntryLayout& entry : layout.entries) {
     std::string stored = entry.deflate ? deflateRaw(entry.data) : entry.data;
     std::uint16_t method = entry.deflate ? 8 : 0;
     std::uint32_t crc = static_cast<std::uint32_t>(
@@ -90,13 +90,13 @@ std::vector<std::uint8_t> buildZip(const ZipSpec& spec) {
   put32(out, 0x06054B50);
   put16(out, 0);
   put16(out, 0);
-  put16(out, static_cast<std::uint32_t>(spec.entries.size()));
-  put16(out, static_cast<std::uint32_t>(spec.entries.size()));
-  put32(out, spec.directorySize.value_or(static_cast<std::uint32_t>(directory.size())));
-  put32(out, spec.directoryOffset.value_or(directoryOffset));
-  put16(out, static_cast<std::uint32_t>(spec.comment.size()));
-  putText(out, spec.comment);
-  putText(out, spec.trailing);
+  put16(out, static_cast<std::uint32_t>(layout.entries.size()));
+  put16(out, static_cast<std::uint32_t>(layout.entries.size()));
+  put32(out, layout.directorySize.value_or(static_cast<std::uint32_t>(directory.size())));
+  put32(out, layout.directoryOffset.value_or(directoryOffset));
+  put16(out, static_cast<std::uint32_t>(layout.comment.size()));
+  putText(out, layout.comment);
+  putText(out, layout.trailing);
   return out;
 }
 

@@ -8,7 +8,7 @@
 
 namespace quor::testing {
 
-struct ZipEntrySpec {
+struct ZipEntryLayout {
   std::string name = {};
   std::string data = {};
   bool deflate = false;
@@ -21,8 +21,8 @@ struct ZipEntrySpec {
   std::optional<std::uint32_t> localHeaderOffset = std::nullopt;
 };
 
-struct ZipSpec {
-  std::vector<ZipEntrySpec> entries = {};
+struct ZipLayout {
+  std::vector<ZipEntryLayout> entries = {};
   std::string prefix = {};     // bytes before the first local header (a launcher stub)
   std::string comment = {};    // archive comment, counted in the end record
   std::string trailing = {};   // bytes after the end record that the comment length does not count
@@ -30,7 +30,7 @@ struct ZipSpec {
   std::optional<std::uint32_t> directoryOffset = std::nullopt;
 };
 
-std::vector<std::uint8_t> buildZip(const ZipSpec& spec);
+std::vector<std::uint8_t> buildZip(const ZipLayout& layout);
 std::string deflateRaw(const std::string& data);
 std::string manifestText(const std::vector<std::string>& lines);
 
