@@ -193,7 +193,7 @@ struct PolygonReader {
     uint16_t kindBits(int list) const {
         const bool quad = list == FIGURE_COLORED_QUADS || list == FIGURE_TEXTURED_QUADS;
         const uint32_t kind = list < 2 ? kKindFigureColoured : kKindTextured;
-        return static_cast<uint16_t>((quad ? kFlagQuad : 0) | (kind << 12));
+        return static_cast<uint16_t>((quad ? static_cast<uint32_t>(kFlagQuad) : 0u) | (kind << 12));
     }
 
     bool formatOne() {

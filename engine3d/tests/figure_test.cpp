@@ -101,7 +101,9 @@ TEST_F(FigureTest, PolygonFormatOneAttributeRules) {
             m.triangles = {{c.attribute, {0, 1, 2}, {1, 2, 3, 4, 5, 6}}};
         m.bones = {{4, -1}};
         ASSERT_EQ(load(writeMbac(m)), c.ok) << c.quad << " " << c.attribute;
-        if (c.ok) EXPECT_EQ(l3d::figurePolygons(&figure, c.quad ? 3 : 2)[0].flags, c.flags);
+        if (c.ok) {
+            EXPECT_EQ(l3d::figurePolygons(&figure, c.quad ? 3 : 2)[0].flags, c.flags);
+        }
     }
 }
 
