@@ -1,0 +1,127 @@
+#include "interp/periphery/string_key_hashtable.h"
+
+#include "vm/class_lookup.h"
+#include "vm/exceptions.h"
+#include "vm/name_table.h"
+#include "vm/vm_fatal.h"
+
+namespace quor {
+
+namespace {
+
+// Word indexes of the instance fields, found in the class records by name and type.
+struct HashtableLayout {
+  std::uint32_t table, count, threshold;
+  std::uint32_t hash, key, value, next;
+  ClassRecord* entryClass;
+};
+
+std::uint32_t fieldSlot(ClassRecord* clazz, const char* name, const char* descriptor) {
+  FieldRecord* field = lookupFieldByKey(clazz, nameAndTypeKeyOf(name, descriptor));
+  if (!field) vmFatalErrorf("missing field %s of the hashtable classes", name);
+  return field->slot;
+}
+
+HashtableLayout layout() {
+  ClassRecord* hashtable = getClass("java/util/Hashtable");
+  ClassRecord* entry = getClass("java/util/HashtableEntry");
+  return {fieldSlot(hashtable, "table", "[Ljava/util/HashtableEntry;"),
+          fieldSlot(hashtable, "count", "I"),
+          fieldSlot(hashtable, "threshold", "I"),
+          fieldSlot(entry, "hash", "I"),
+          fieldSlot(entry, "key", "Ljava/lang/Object;"),
+          fieldSlot(entry, "value", "Ljava/lang/Object;"),
+          fieldSlot(entry, "next", "Ljava/util/HashtableEntry;"),
+          entry};
+}
+
+std::uint32_t& word(JavaObject* object, std::uint32_t slot) { return reinterpret_cast<std::uint32_t*>(object)[slot]; }
+
+template <typename T>
+T* objectAt(JavaObject* object, std::uint32_t slot) {
+  return fromVmWord<T>(word(object, slot));
+}
+
+const std::uint16_t* stringChars(const JavaString* s) {
+  return reinterpret_cast<const std::uint16_t*>(s->value->data) + s->offset;
+}
+
+JavaArray* bucketsOf(JavaObject* table, const HashtableLayout& l) { return objectAt<JavaArray>(table, l.table); }
+
+std::uint32_t* bucketSlot(JavaArray* buckets, std::int32_t hash) {
+  auto index = static_cast<std::uint32_t>(hash & 0x7FFFFFFF) % buckets->length;
+  return reinterpret_cast<std::uint32_t*>(buckets->data) + index;
+}
+
+JavaObject* findEntry(JavaObject* table, JavaString* key, std::int32_t hash, const HashtableLayout& l) {
+  JavaArray* buckets = bucketsOf(table, l);
+  if (!buckets || buckets->length == 0) return nullptr;
+  for (JavaObject* e = fromVmWord<JavaObject>(*bucketSlot(buckets, hash)); e; e = objectAt<JavaObject>(e, l.next)) {
+    if (static_cast<std::int32_t>(word(e, l.hash)) == hash && stringKeysEqual(objectAt<JavaObject>(e, l.key), key))
+      return e;
+  }
+  return nullptr;
+}
+
+void throwNullPointer() { throwByClassName("java/lang/NullPointerException"); }
+
+}  // namespace
+
+std::int32_t hashStringKey(const JavaString* key) {
+  const std::uint16_t* chars = stringChars(key);
+  std::uint32_t h = 0;
+  for (std::int32_t i = 0; i < key->count; ++i) h = 31 * h + chars[i];
+  return static_cast<std::int32_t>(h);
+}
+
+bool stringKeysEqual(const JavaObject* stored, const JavaString* key) {
+  if (stored == reinterpret_cast<const JavaObject*>(key)) return true;
+  if (!stored || stored->clazz.get() != getClass("java/lang/String")) return false;
+  const auto* other = reinterpret_cast<const JavaString*>(stored);
+  if (other->count != key->count) return false;
+  const std::uint16_t* a = stringChars(other);
+  const std::uint16_t* b = stringChars(key);
+  for (std::int32_t i = 0; i < key->count; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+JavaObject* stringKeyHashtableGet(JavaObject* table, JavaString* key) {
+  if (!key) throwNullPointer();
+  HashtableLayout l = layout();
+  JavaObject* entry = findEntry(table, key, hashStringKey(key), l);
+  return entry ? objectAt<JavaObject>(entry, l.value) : nullptr;
+}
+
+bool stringKeyHashtableContainsKey(JavaObject* table, JavaString* key) {
+  return stringKeyHashtableGet(table, key) != nullptr;
+}
+
+JavaObject* stringKeyHashtablePut(JavaObject* table, JavaString* key, JavaObject* value) {
+  if (!key || !value) throwNullPointer();
+  HashtableLayout l = layout();
+  std::int32_t hash = hashStringKey(key);
+  if (JavaObject* entry = findEntry(table, key, hash, l)) {
+    JavaObject* old = objectAt<JavaObject>(entry, l.value);
+    word(entry, l.value) = toVmWord(value);
+    return old;
+  }
+  auto count = static_cast<std::int32_t>(word(table, l.count));
+  if (count >= static_cast<std::int32_t>(word(table, l.threshold)))
+    throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+  JavaArray* before = bucketsOf(table, l);
+  if (!before || before->length == 0) throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+  // The collector does not move objects yet; once it does, table, key and value must
+  // be held on the temporary roots across this allocation.
+  JavaObject* entry = allocInstance(l.entryClass);
+  word(entry, l.hash) = static_cast<std::uint32_t>(hash);
+  word(entry, l.key) = toVmWord(key);
+  word(entry, l.value) = toVmWord(value);
+  std::uint32_t* head = bucketSlot(bucketsOf(table, l), hash);  // read after the allocation
+  word(entry, l.next) = *head;
+  *head = toVmWord(entry);
+  word(table, l.count) = static_cast<std::uint32_t>(count + 1);
+  return nullptr;
+}
+
+}  // namespace quor
