@@ -22,6 +22,15 @@ class RkPlatformServices {
   virtual std::int32_t ImeWindowTerminate() = 0;
   // Trace text; the default sink discards it.
   virtual std::int32_t TraceOutput(const char* text) = 0;
+  // The device emulation's ends of a VM run, in the order RkDeviceCloseAll calls them.
+  virtual std::int32_t BtSimShutdown() { return 0; }
+  virtual void DevAddrBookCloseAtVmEnd() {}
+  virtual void DevRecvMailCloseAtVmEnd() {}
+  virtual void DevSendMailCloseAtVmEnd() {}
+  virtual void ObexTerminate() {}
+  // The null-terminated list of classes and packages applications may not use, built
+  // by the GUI from the handset settings; null for none.
+  virtual const char* const* HiddenClassList() { return nullptr; }
 };
 
 void SetRkPlatformServices(RkPlatformServices* services);  // null: the stand-in

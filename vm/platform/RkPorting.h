@@ -69,6 +69,14 @@ std::int32_t RkMediaMutexUnlock(std::int32_t id);
 std::int32_t RkLocationAddProximity(void* listener);
 void RkLocationRemoveProximity(std::int32_t id);
 
+std::int32_t RkBluetoothShutdown();
+// Closes the address book, the two mail boxes and the OBEX connection, then forgets
+// the IR remote-control handle.
+void RkDeviceCloseAll();
+std::int32_t RkIrRemoteControlHandle();
+void RkSetIrRemoteControlHandle(std::int32_t handle);
+const char* const* RkHiddenClassListGet();
+
 // The main frame's window, to which the device emulation sends its requests.
 void setNativeUiTargetWindow(void* window);
 void* getNativeUiTargetWindow();

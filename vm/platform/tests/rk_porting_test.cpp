@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "psai_test_support.h"
 #include "vm/platform/RkPlatformServices.h"
@@ -132,6 +133,31 @@ TEST(RkGlue, StubsAndLookups) {
   EXPECT_EQ(getNativeUiTargetWindow(), nullptr);
   setNativeUiTargetWindow(&window);
   EXPECT_EQ(getNativeUiTargetWindow(), &window);
+}
+
+class RecordingDevices : public RkPlatformStandInServices {
+ public:
+  std::int32_t BtSimShutdown() override {
+    calls.push_back("bt");
+    return 3;
+  }
+  void DevAddrBookCloseAtVmEnd() override { calls.push_back("addrbook"); }
+  void DevRecvMailCloseAtVmEnd() override { calls.push_back("recv"); }
+  void DevSendMailCloseAtVmEnd() override { calls.push_back("send"); }
+  void ObexTerminate() override { calls.push_back("obex"); }
+  std::vector<std::string> calls;
+};
+
+TEST(RkGlue, DeviceCloseAllInOrderAndForgetsTheRemoteControl) {
+  RecordingDevices devices;
+  SetRkPlatformServices(&devices);
+  RkSetIrRemoteControlHandle(4);
+  RkDeviceCloseAll();
+  EXPECT_EQ(devices.calls, (std::vector<std::string>{"addrbook", "recv", "send", "obex"}));
+  EXPECT_EQ(RkIrRemoteControlHandle(), -1);
+  EXPECT_EQ(RkBluetoothShutdown(), 3);
+  EXPECT_EQ(RkHiddenClassListGet(), nullptr);
+  SetRkPlatformServices(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include <atomic>
+
+#include "vm/platform/RkPlatformServices.h"
+#include "vm/platform/RkPorting.h"
+
+namespace {
+
+std::atomic<std::int32_t> irRemoteControlHandle{-1};
+
+}  // namespace
+
+std::int32_t RkBluetoothShutdown() { return GetRkPlatformServices().BtSimShutdown(); }
+
+void RkDeviceCloseAll() {
+  RkPlatformServices& services = GetRkPlatformServices();
+  services.DevAddrBookCloseAtVmEnd();
+  services.DevRecvMailCloseAtVmEnd();
+  services.DevSendMailCloseAtVmEnd();
+  services.ObexTerminate();
+  irRemoteControlHandle = -1;
+}
+
+std::int32_t RkIrRemoteControlHandle() { return irRemoteControlHandle; }
+
+void RkSetIrRemoteControlHandle(std::int32_t handle) { irRemoteControlHandle = handle; }
+
+const char* const* RkHiddenClassListGet() { return GetRkPlatformServices().HiddenClassList(); }
