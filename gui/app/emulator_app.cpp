@@ -31,11 +31,11 @@ void ConsoleLogSink(void*, const char* text, std::size_t length) {
     if (CConsoleView* view = g_app->GetConsoleView()) view->AppendText(text, length);
 }
 
-// The framework's parser: the first argument that is not an option names a file.
+// The first argument that is not an option names a file.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
   CCommandLineInfo info;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i].empty() || args[i][0] == '-' || args[i][0] == '/') continue;
+    if (args[i].empty() || args[i][0] == '-') continue;  // '/' begins a path here, not an option
     info.m_nShellCommand = CCommandLineInfo::FileOpen;
     info.m_strFileName = args[i];
     break;
@@ -151,6 +151,8 @@ int CEmulatorApp::ExitInstance(int exitCode) {
       return 0;
     }
     if (config_) config_->SetLastJadFolder(HostTextToStored(GetRememberedJadFolder()));
+    // A platform thread may still be finishing its power-off broadcast.
+    GuiWait([] { return VirtualPlatformThread::RunningCount() == 0; }, 2000);
     vm->Exit();
     vm->DeleteVmObject(0);
     SetVMInterface(nullptr);

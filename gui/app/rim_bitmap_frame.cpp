@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -64,11 +66,22 @@ QRect CRimBitmapFrame::GetBitmapInnerRect() const {
                skin_.height() - margins_.bottom() - margins_.top());
 }
 
-void CRimBitmapFrame::SetClientSize(const QSize& size) {
-  QMargins frame = contentsMargins();
-  resize(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
-  client_->resize(size);
+// The decoration around the client: the style's frame width on three sides and the
+// title bar above (measured from the window once it has been laid out).
+QSize SubWindowFrameExtra(const QMdiSubWindow* window) {
+  const QWidget* client = window->widget();
+  if (client && window->isVisible() && !client->size().isEmpty()) return window->size() - client->size();
+  QStyleOptionTitleBar option;
+  option.initFrom(window);
+  option.titleBarFlags = window->windowFlags();
+  int frame = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+  return QSize(2 * frame, title + frame);
 }
+
+QSize CRimBitmapFrame::FrameExtra() const { return SubWindowFrameExtra(this); }
+
+void CRimBitmapFrame::SetClientSize(const QSize& size) { resize(size + FrameExtra()); }
 
 void CRimBitmapFrame::FitWindowToBitmap(const QPoint& position) {
   SetClientSize(skin_.size());

@@ -10,6 +10,9 @@
 #include "child_window_def.h"
 #include "key_mapping.h"
 
+// The window size less the client size of a child window.
+QSize SubWindowFrameExtra(const QMdiSubWindow* window);
+
 class CRimBitmapFrame : public QMdiSubWindow {
  public:
   explicit CRimBitmapFrame(QWidget* parent = nullptr);
@@ -39,6 +42,7 @@ class CRimBitmapFrame : public QMdiSubWindow {
   virtual bool OnKeyUp(const WinKey&) { return false; }
 
  protected:
+  QSize FrameExtra() const;
   void closeEvent(QCloseEvent* event) override;
 
   QImage skin_;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "rim_bitmap_frame.h"
 #include "skin_art.h"
 
 CViewFrame::CViewFrame(QWidget* view, QSize frameSize, int placementIndex) : placementIndex_(placementIndex) {
@@ -13,10 +14,9 @@ CViewFrame::CViewFrame(QWidget* view, QSize frameSize, int placementIndex) : pla
 }
 
 void CViewFrame::RestorePlacement(const CChildWindowDef& placement) {
-  QMargins frame = contentsMargins();
   QSize form = widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) : size();
   if (widget() && widget()->property("formSize").isValid()) form = widget()->property("formSize").toSize();
-  resize(form.width() + frame.left() + frame.right(), form.height() + frame.top() + frame.bottom());
+  resize(form + SubWindowFrameExtra(this));
   move(placement.GetX(), placement.GetY());
 }
 

@@ -1,5 +1,6 @@
 #include "virtual_platform_thread.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <time.h>
@@ -12,6 +13,8 @@ namespace {
 
 std::mutex g_mainMutex;
 PlatformMain g_platformMain;
+
+std::atomic<int> g_running{0};
 
 std::mutex g_keysMutex;
 std::vector<std::pair<int, int>> g_receivedKeys;
@@ -77,8 +80,11 @@ void VirtualPlatformThread::SetPlatformMain(PlatformMain main) {
   g_platformMain = std::move(main);
 }
 
+int VirtualPlatformThread::RunningCount() { return g_running.load(); }
+
 int VirtualPlatformThread::Start(VirtualPlatfromPropertyManager* options) {
   options_ = options;
+  ++g_running;
   thread_ = std::thread([this] { Run(); });
   return 1;
 }
@@ -97,6 +103,7 @@ void VirtualPlatformThread::Run() {
     ended_ = true;
   }
   changed_.notify_all();
+  --g_running;
 }
 
 int VirtualPlatformThread::PostKey(int code, int flags) {

@@ -63,6 +63,9 @@ class VirtualPlatformThread {
   void WaitForStop();
   VirtualPlatfromPropertyManager* Options() const { return options_; }
 
+  // Platform threads that have started and not yet finished their power-off.
+  static int RunningCount();
+
   // Replaces the platform main of threads started from now on (empty: the stand-in).
   static void SetPlatformMain(PlatformMain main);
 

@@ -1,0 +1,300 @@
+// The emulator window driven as a user would: start-up and its modes, projects,
+// keypad and PC keys, power on and off, the close guard and exit.
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "app_test_support.h"
+#include "child_window_def.h"
+#include "console_view.h"
+#include "file_functions.h"
+#include "keypad_frame.h"
+#include "lcd_frame.h"
+#include "main_frame.h"
+#include "project_data.h"
+#include "startup_config.h"
+#include "string_table.h"
+#include "view_frames.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(WindowTest, StartsWithoutProjectInTheDefinedStepOrder) {
+  ASSERT_TRUE(Start({}));
+  EXPECT_EQ(GetCurrentProject(), nullptr);
+  EXPECT_EQ(app_->GetMainFrame()->windowTitle(), "QUOR Emulator");
+  EXPECT_EQ(app_->StepLog(),
+            (std::vector<std::string>{"sockets", "controls", "profile", "ini", "startup-config", "rich-edit", "templates",
+                                      "main-frame", "command-line", "shell-command", "show", "screen-depth",
+                                      "log-threshold", "vm-interface", "attach-main-frame", "vm-start", "jad-folder",
+                                      "voice-reset", "options"}));
+  EXPECT_NE(GetVMInterface(), nullptr);
+  EXPECT_FALSE(app_->GetMainFrame()->Action(57603)->isEnabled());  // save needs a project
+  app_->GetMainFrame()->close();
+  app_->ExitInstance();
+  exited_ = true;
+  // Start mode 0 without a project writes an empty last project.
+  auto config = LoadStartupConfig();
+  EXPECT_EQ(config->GetLastProject(), "");
+}
+
+TEST_F(WindowTest, ProjectOnTheCommandLineOpensWithItsWindows) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  ASSERT_NE(GetCurrentProject(), nullptr);
+  EXPECT_EQ(app_->GetMainFrame()->windowTitle(), "QUOR Emulator - demo");
+  for (QWidget* window : std::initializer_list<QWidget*>{app_->GetMainLcdFrame(), app_->GetKeyPadFrame(),
+                                                         app_->GetConsoleFrame(), app_->GetEventFrame()}) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+  }
+  // The main LCD's client is the 240 x 290 screen inside the 20/22/20/8 bezel.
+  EXPECT_EQ(app_->GetMainLcdFrame()->Client()->size(), QSize(280, 320));
+  EXPECT_EQ(app_->GetKeyPadFrame()->Client()->size(), QSize(281, 190));
+  EXPECT_EQ(app_->StepLog()[15], "handset-windows");
+}
+
+TEST_F(WindowTest, StartModesDecideWhenNoProjectFileIsNamed) {
+  std::string path = WriteProject("demo");
+  struct Case {
+    int mode;
+    std::vector<std::string> arguments;
+    bool opened;
+  } cases[] = {
+      {0, {}, true}, {0, {"notes.txt"}, true}, {1, {}, false}, {3, {}, false}, {1, {path}, true},
+  };
+  for (const Case& c : cases) {
+    WriteStartupConfig(c.mode, path);
+    ASSERT_TRUE(Start(c.arguments));
+    EXPECT_EQ(GetCurrentProject() != nullptr, c.opened) << c.mode;
+    app_->GetMainFrame()->close();
+    app_->ExitInstance();
+    app_.reset();
+  }
+}
+
+TEST_F(WindowTest, DirectPowersOnOnceTheLoopRunsAndOnlyWithAProject) {
+  std::string path = WriteProject("demo");
+  WriteStartupConfig(1, "");
+  ASSERT_TRUE(Start({"-direct"}));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(GetVMInterface()->IsPowerOn());
+  app_->GetMainFrame()->close();
+  app_->ExitInstance();
+  app_.reset();
+
+  ASSERT_TRUE(Start({path, "-Direct"}));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(GetVMInterface()->IsPowerOn());
+  app_->GetMainFrame()->close();
+  app_->ExitInstance();
+  app_.reset();
+
+  ASSERT_TRUE(Start({path, "-direct"}));
+  EXPECT_TRUE(WaitPower(true));
+}
+
+TEST_F(WindowTest, ShutdownClosesTheWindowWhenTheHandsetPowersOff) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct", "-shutdown"}));
+  ASSERT_TRUE(WaitPower(true));
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
+  EXPECT_FALSE(app_->GetMainFrame()->isVisible());
+  EXPECT_EQ(app_->ExitInstance(), 0);
+  exited_ = true;
+  EXPECT_TRUE(boxes_.empty());  // -shutdown asks nothing
+}
+
+TEST_F(WindowTest, F6PowersOnAndOffWithBroadcasts) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  NotifyRecorder recorder;
+  CNotifyReceiver receiver;
+  receiver.SetWindow(&recorder);
+  GetVMInterface()->AttachWindow(&receiver);
+  PressF6();
+  ASSERT_TRUE(WaitPower(true));
+  // The stand-in platform draws colour bars into the frame the handset draws into.
+  ASSERT_NE(GetVMInterface()->GetScreenFrame(0), nullptr);
+  ASSERT_TRUE(GuiWait([] {
+    auto* pixels = reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(GetVMInterface()->GetScreenFrame(0)->pixels));
+    return pixels[0] == 0x7FFF;
+  }, 5000));
+  QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(25, 30), QColor(255, 255, 255));  // inside the screen: the white bar
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
+  EXPECT_EQ(recorder.codes, (std::vector<WPARAM>{kVmNotifyPowerOn, kVmNotifyPowerOff}));
+  EXPECT_EQ(GetVMInterface()->GetScreenFrame(0), nullptr);
+}
+
+TEST_F(WindowTest, KeypadClicksAndPcKeysReachTheHandset) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  StandInClearReceivedKeys();
+  CKeyPadFrame* keypad = app_->GetKeyPadFrame();
+  QTest::mouseClick(keypad->Client(), Qt::LeftButton, {}, QPoint(130, 60));
+  EXPECT_EQ(StandInReceivedKeys(), (std::vector<std::pair<int, int>>{{13, 1}, {13, 0}}));
+
+  // Drag from 1 to 2: the release of 2 is dropped because 2 is not down; 1 stays down.
+  StandInClearReceivedKeys();
+  keypad->OnLButtonDown(QPoint(60, 110));
+  keypad->OnMouseMove(QPoint(120, 110), true);
+  keypad->OnMouseMove(QPoint(121, 110), true);
+  keypad->OnLButtonUp(QPoint(121, 110));
+  EXPECT_EQ(StandInReceivedKeys(), (std::vector<std::pair<int, int>>{{97, 1}, {98, 1}, {98, 0}}));
+
+  StandInClearReceivedKeys();
+  QWidget* lcd = app_->GetMainLcdFrame()->Client();
+  QTest::keyClick(lcd, Qt::Key_5, Qt::KeypadModifier);
+  QTest::keyClick(lcd, Qt::Key_C);
+  QTest::keyClick(lcd, Qt::Key_Return);  // the keypad's select hook
+  auto keys = StandInReceivedKeys();
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].first, 101);
+  EXPECT_EQ(keys[0].second & 3, 1);
+  EXPECT_EQ(keys[1].first, 101);
+  EXPECT_EQ(keys[1].second & 1, 0);
+  EXPECT_EQ(keys[2], std::make_pair(13, 1));
+  EXPECT_EQ(keys[3], std::make_pair(13, 0));
+}
+
+TEST_F(WindowTest, SavedProjectIsWhatTheSettingsLibraryWrites) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  app_->GetKeyPadFrame()->move(123, 45);
+  app_->GetMainFrame()->OnCommand(57603);
+  std::string saved = ReadBytes(path);
+  ASSERT_FALSE(saved.empty());
+  ASSERT_TRUE(SaveProjectFile(*GetCurrentProject()));
+  EXPECT_EQ(ReadBytes(path), saved);
+  auto reread = LoadProjectFile(path);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->GetWindowDef(kWindowKeypad).GetX(), 123);
+  EXPECT_EQ(reread->GetWindowDef(kWindowKeypad).GetY(), 45);
+  EXPECT_EQ(app_->RecentFiles().Entries().front(), path);
+}
+
+TEST_F(WindowTest, OpenCommandReplacesTheProjectAndABrokenFileLeavesNone) {
+  std::string first = WriteProject("demo");
+  std::string second = WriteProject("other");
+  ASSERT_TRUE(Start({first}));
+  chosenFile_ = second;
+  app_->GetMainFrame()->OnCommand(57601);
+  ASSERT_NE(GetCurrentProject(), nullptr);
+  EXPECT_EQ(GetCurrentProject()->GetProjectName(), "other");
+  EXPECT_EQ(app_->GetMainFrame()->windowTitle(), "QUOR Emulator - other");
+
+  std::ofstream(Folder() + "/broken.cjp", std::ios::binary) << "not a project";
+  EXPECT_EQ(app_->OpenDocumentFile(Folder() + "/broken.cjp"), nullptr);
+  EXPECT_EQ(GetCurrentProject(), nullptr);
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(ReadBytes(Folder() + "/broken.cjp"), "not a project");  // nothing lost
+}
+
+TEST_F(WindowTest, BareProjectNameOpensInItsProjectsFolder) {
+  WriteProject("demo");
+  ASSERT_TRUE(Start({}));
+  EXPECT_NE(app_->OpenDocumentFile("demo.cjp"), nullptr);
+  EXPECT_EQ(GetCurrentProject()->GetProjectName(), "demo");
+  EXPECT_EQ(app_->OpenDocumentFile("demo.CJP"), nullptr);  // the extension is compared exactly
+}
+
+TEST_F(WindowTest, NewProjectWhileOneIsOpenStartsAnotherProcess) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  int started = 0;
+  CEmulatorApp::Hooks().startNewProcess = [&] { return ++started, true; };
+  CEmulatorApp::SetNewProjectWizard([](CProjectData& project) {
+    project.SetProjectName("fresh");
+    return 12325;
+  });
+  app_->GetMainFrame()->OnCommand(57600);
+  CEmulatorApp::SetNewProjectWizard({});
+  CEmulatorApp::Hooks().startNewProcess = {};
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(GetCurrentProject()->GetProjectName(), "demo");
+  EXPECT_EQ(LoadStartupConfig()->GetLastProject(), ".\\projects\\fresh\\fresh.cjp");
+}
+
+TEST_F(WindowTest, StatusPaneFollowsTheApplicationState) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  CMainFrame* frame = app_->GetMainFrame();
+  frame->HandleMessage(WM_VM_NOTIFY, kVmNotifyAppRunning, reinterpret_cast<LPARAM>("Game"));
+  EXPECT_EQ(frame->StatusPaneText(1), "Game : <RUN>");
+  frame->HandleMessage(WM_VM_NOTIFY, kVmNotifyAppSuspended, 0);
+  EXPECT_EQ(frame->StatusPaneText(1), "UNKNOWN : <SUSPEND>");
+  frame->HandleMessage(WM_VM_NOTIFY, kVmNotifyAppStopped, reinterpret_cast<LPARAM>(""));
+  EXPECT_EQ(frame->StatusPaneText(1), "");
+  frame->HandleMessage(WM_VM_NOTIFY, kVmNotifyShortcut, 'F');
+  EXPECT_FALSE(GetVMInterface()->IsPowerOn());
+}
+
+TEST_F(WindowTest, HandsetOnDisablesProjectCommandsAndGuardsTheClose) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  CMainFrame* frame = app_->GetMainFrame();
+  frame->UpdateCommandUI();
+  for (unsigned id : {57600u, 57601u, 57602u, 57603u, 57604u, 57665u, 48301u, 48302u, 48303u})
+    EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+  EXPECT_TRUE(frame->Action(48300)->isEnabled());
+  EXPECT_TRUE(frame->Action(48211)->isEnabled());
+
+  answer_ = IDNO;
+  EXPECT_FALSE(frame->close());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text.rfind("VMが動作中です\n", 0), 0u);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(app_->IsClosing());
+}
+
+TEST_F(WindowTest, ExitWithTheHandsetOnStoresNothing) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  std::string before = ReadBytes(path);
+  EXPECT_EQ(app_->ExitInstance(), 0);
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.back().text, LoadString(32200));
+  EXPECT_FALSE(FileExists(GetStartupConfigPath()));
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(WindowTest, WrongScreenDepthEndsStartUp) {
+  CEmulatorApp::Hooks().forcedScreenDepth = 8;
+  bool started = Start({});
+  CEmulatorApp::Hooks().forcedScreenDepth = 0;
+  EXPECT_FALSE(started);
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.back().text, "Video setting failure");
+  exited_ = true;
+}
+
+TEST_F(WindowTest, ConsoleShowsLogLinesAndClears) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  CConsoleView* console = app_->GetConsoleView();
+  ASSERT_NE(console, nullptr);
+  QCoreApplication::processEvents();  // the clear posted after opening the project
+  console->AppendText("\x82\xb1", 2);
+  console->AppendText("\x82\xf1\n", 3);
+  EXPECT_EQ(console->toPlainText(), QString::fromUtf8("こん\n"));
+  app_->GetMainFrame()->OnCommand(48210);
+  EXPECT_EQ(console->toPlainText(), "");
+}
+
+}  // namespace

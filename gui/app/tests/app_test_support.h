@@ -1,0 +1,50 @@
+// A scratch program folder, config folder and projects root for driving the whole
+// emulator window, with message boxes and file dialogs answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulator_app.h"
+#include "gui_thread.h"
+#include "ui_responders.h"
+
+class CProjectData;
+
+// Records the WM_VM_NOTIFY codes that reach it.
+class NotifyRecorder : public CMessageTarget {
+ public:
+  std::vector<WPARAM> codes;
+  LRESULT HandleMessage(std::uint32_t message, WPARAM wParam, LPARAM) override {
+    if (message == WM_VM_NOTIFY) codes.push_back(wParam);
+    return 0;
+  }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes projects/<name>/<name>.cjp with every window shown; returns its path.
+  std::string WriteProject(const std::string& name);
+  void WriteStartupConfig(int startMode, const std::string& lastProject);
+  bool Start(std::vector<std::string> arguments);
+  // Presses and releases F6 in the main frame (the power-key accelerator).
+  void PressF6();
+  bool WaitPower(bool on);
+  std::string Folder() const { return folder_.path().toStdString(); }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<CEmulatorApp> app_;
+  std::vector<MessageBoxCall> boxes_;
+  int answer_ = IDOK;
+  std::string chosenFile_;
+  bool exited_ = false;
+};
