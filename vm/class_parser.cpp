@@ -7,6 +7,7 @@
 
 #include "vm/class_file_stream.h"
 #include "vm/class_path.h"
+#include "vm/class_restriction.h"
 #include "vm/exceptions.h"
 #include "vm/heap.h"
 #include "vm/name_keys.h"
@@ -119,8 +120,8 @@ std::uint32_t returnKind(const std::string& signature) {
 
 class ClassParser {
  public:
-  ClassParser(ClassRecord* clazz, ClassFileStream* stream, bool fromApp)
-      : clazz_(clazz), s_(stream), fromApp_(fromApp) {}
+  ClassParser(ClassRecord* clazz, ClassFileStream* stream, bool fromApp, bool fromAppJar)
+      : clazz_(clazz), s_(stream), fromApp_(fromApp), fromAppJar_(fromAppJar) {}
 
   void run() {
     header();
@@ -257,6 +258,7 @@ class ClassParser {
     if (tags_[i] == CONSTANT_Fieldref ? isMethodType : (!isMethodType || name == "<clinit>")) {
       formatError("Bad name/type reference");
     }
+    if (fromAppJar_) checkInternalPackageUse(utf8(raw_[classIndex]).c_str());
   }
 
   ClassRecord* classEntry(std::uint32_t index) {
@@ -606,6 +608,7 @@ class ClassParser {
   ClassRecord* clazz_;
   ClassFileStream* s_;
   bool fromApp_;
+  bool fromAppJar_;
   std::uint32_t rawCount_ = 0, keptCount_ = 0;
   std::vector<std::uint8_t> tags_;
   std::vector<std::uint32_t> raw_;
@@ -617,9 +620,9 @@ class ClassParser {
 
 void setClassLoadSwitch(bool on) { classLoadSwitch = on; }
 
-void parseClassFile(ClassRecord* clazz, ClassFileStream* stream, bool fromApplicationArchive) {
+void parseClassFile(ClassRecord* clazz, ClassFileStream* stream, bool fromApplicationArchive, bool fromAppJar) {
   classLoadSwitch = false;
-  ClassParser(clazz, stream, fromApplicationArchive).run();
+  ClassParser(clazz, stream, fromApplicationArchive, fromAppJar).run();
 }
 
 void readRawClass(ClassRecord* clazz) {
@@ -633,7 +636,7 @@ void readRawClass(ClassRecord* clazz) {
     throwWithMessage(forName ? "java/lang/ClassNotFoundException" : "java/lang/NoClassDefFoundError", name);
   }
   const ClassPathState& where = classPathState();
-  parseClassFile(clazz, stream, where.foundInApp || where.foundInTck);
+  parseClassFile(clazz, stream, where.foundInApp || where.foundInTck, where.foundInApp);
 }
 
 }  // namespace quor

@@ -19,7 +19,10 @@ constexpr std::uint32_t kMaxMethodArgumentWords = 255;
 // Finds the class's file and parses it into the record.
 void readRawClass(ClassRecord* clazz);
 // Parses the stream into the record (the class path found it). The stream is closed.
-void parseClassFile(ClassRecord* clazz, ClassFileStream* stream, bool fromApplicationArchive);
+// fromApplicationArchive: "/app.jar" or "/tck.jar" (the class flag 0x0100);
+// fromAppJar: "/app.jar", whose member references may not name internal packages.
+void parseClassFile(ClassRecord* clazz, ClassFileStream* stream, bool fromApplicationArchive,
+                    bool fromAppJar = false);
 
 // Set by Class.forName before a load: a missing file then raises
 // ClassNotFoundException instead of NoClassDefFoundError. Every parse clears it.
