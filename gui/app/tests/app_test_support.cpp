@@ -91,10 +91,14 @@ void WindowTest::PressF6() {
   QTest::keyClick(frame, Qt::Key_F6);
 }
 
+// On means the stand-in platform has also installed its key handler, which it does
+// before drawing its test picture.
 bool WindowTest::WaitPower(bool on) {
   return GuiWait([on] {
     CWinVMInterface* vm = GetVMInterface();
-    // Off means the platform thread has also finished its power-off broadcast.
-    return vm && vm->IsPowerOn() == on && (on || VirtualPlatformThread::RunningCount() == 0);
-  }, 5000);
+    if (!vm || vm->IsPowerOn() != on) return false;
+    if (!on) return VirtualPlatformThread::RunningCount() == 0;  // its power-off broadcast is done
+    const LcdFrameDescriptor* frame = vm->GetScreenFrame(0);
+    return frame && *reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels)) == 0x7FFF;
+  }, 15000);
 }
