@@ -12,7 +12,7 @@ public class Hashtable {
 
     public Hashtable(int initialCapacity) {
         if (initialCapacity < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("Illegal Capacity: " + initialCapacity);
         }
         if (initialCapacity == 0) {
             initialCapacity = 1;
@@ -43,15 +43,40 @@ public class Hashtable {
         return null;
     }
 
-    public boolean containsKey(Object key) {
-        return get(key) != null;
+    public synchronized boolean containsKey(Object key) {
+        int hash = key.hashCode();
+        for (HashtableEntry e = table[indexFor(hash)]; e != null; e = e.next) {
+            if (e.hash == hash && e.key.equals(key)) {
+                return true;
+            }
+        }
+        return false;
     }
 
-    private void rehash() {
+    /** True when some key maps to a value equal to value (null is refused). */
+    public synchronized boolean contains(Object value) {
+        if (value == null) {
+            throw new NullPointerException();
+        }
+        for (int i = table.length - 1; i >= 0; i--) {
+            for (HashtableEntry e = table[i]; e != null; e = e.next) {
+                if (e.value.equals(value)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    /**
+     * Grows the table to twice its size plus one; buckets move from the last one down,
+     * each entry to the head of its new chain, so enumeration order follows.
+     */
+    protected void rehash() {
         HashtableEntry[] old = table;
         table = new HashtableEntry[old.length * 2 + 1];
         threshold = (table.length * 3) / 4;
-        for (int i = 0; i < old.length; i++) {
+        for (int i = old.length - 1; i >= 0; i--) {
             HashtableEntry e = old[i];
             while (e != null) {
                 HashtableEntry next = e.next;
@@ -107,6 +132,33 @@ public class Hashtable {
         return null;
     }
 
+    public synchronized void clear() {
+        for (int i = 0; i < table.length; i++) {
+            table[i] = null;
+        }
+        count = 0;
+    }
+
+    /** "{key=value, ...}" in enumeration order. */
+    public synchronized String toString() {
+        StringBuffer buf = new StringBuffer();
+        buf.append('{');
+        boolean first = true;
+        for (int i = table.length - 1; i >= 0; i--) {
+            for (HashtableEntry e = table[i]; e != null; e = e.next) {
+                if (!first) {
+                    buf.append(", ");
+                }
+                first = false;
+                buf.append(e.key == this ? "(this Map)" : e.key.toString());
+                buf.append('=');
+                buf.append(e.value == this ? "(this Map)" : e.value.toString());
+            }
+        }
+        buf.append('}');
+        return buf.toString();
+    }
+
     public synchronized Enumeration keys() {
         return new HashtableEnumerator(table, true);
     }
@@ -136,7 +188,7 @@ public class Hashtable {
 
         public Object nextElement() {
             if (!hasMoreElements()) {
-                throw new NoSuchElementException("HashtableEnumerator");
+                throw new NoSuchElementException("Hashtable Enumerator");
             }
             HashtableEntry e = entry;
             entry = e.next;

@@ -1,5 +1,9 @@
 package java.util;
 
+/**
+ * A growable array of objects. The bounds exceptions carry the messages desktop
+ * programs print ("5 >= 3" and the like).
+ */
 public class Vector {
     protected Object[] elementData;
     protected int elementCount;
@@ -15,14 +19,15 @@ public class Vector {
 
     public Vector(int initialCapacity, int capacityIncrement) {
         if (initialCapacity < 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("Illegal Capacity: " + initialCapacity);
         }
         elementData = new Object[initialCapacity];
         this.capacityIncrement = capacityIncrement;
     }
 
+    /** Grows by capacityIncrement (or doubles), at least to minimum. */
     private void grow(int minimum) {
-        int capacity = capacityIncrement > 0 ? elementData.length + capacityIncrement : elementData.length * 2;
+        int capacity = elementData.length + (capacityIncrement > 0 ? capacityIncrement : elementData.length);
         if (capacity < minimum) {
             capacity = minimum;
         }
@@ -33,6 +38,43 @@ public class Vector {
         elementData = grown;
     }
 
+    public synchronized void copyInto(Object[] anArray) {
+        for (int i = 0; i < elementCount; i++) {
+            anArray[i] = elementData[i];
+        }
+    }
+
+    public synchronized void trimToSize() {
+        if (elementCount < elementData.length) {
+            Object[] trimmed = new Object[elementCount];
+            for (int i = 0; i < elementCount; i++) {
+                trimmed[i] = elementData[i];
+            }
+            elementData = trimmed;
+        }
+    }
+
+    public synchronized void ensureCapacity(int minCapacity) {
+        if (minCapacity > elementData.length) {
+            grow(minCapacity);
+        }
+    }
+
+    public synchronized void setSize(int newSize) {
+        if (newSize > elementData.length) {
+            grow(newSize);
+        } else {
+            for (int i = newSize; i < elementCount; i++) {
+                elementData[i] = null;
+            }
+        }
+        elementCount = newSize;
+    }
+
+    public synchronized int capacity() {
+        return elementData.length;
+    }
+
     public synchronized int size() {
         return elementCount;
     }
@@ -41,11 +83,41 @@ public class Vector {
         return elementCount == 0;
     }
 
-    public synchronized void addElement(Object obj) {
-        if (elementCount == elementData.length) {
-            grow(elementCount + 1);
+    public synchronized Enumeration elements() {
+        return new VectorEnumerator(this);
+    }
+
+    public boolean contains(Object elem) {
+        return indexOf(elem, 0) >= 0;
+    }
+
+    public int indexOf(Object elem) {
+        return indexOf(elem, 0);
+    }
+
+    public synchronized int indexOf(Object elem, int index) {
+        for (int i = index; i < elementCount; i++) {
+            if (elem == null ? elementData[i] == null : elem.equals(elementData[i])) {
+                return i;
+            }
         }
-        elementData[elementCount++] = obj;
+        return -1;
+    }
+
+    public synchronized int lastIndexOf(Object elem) {
+        return lastIndexOf(elem, elementCount - 1);
+    }
+
+    public synchronized int lastIndexOf(Object elem, int index) {
+        if (index >= elementCount) {
+            throw new IndexOutOfBoundsException(index + " >= " + elementCount);
+        }
+        for (int i = index; i >= 0; i--) {
+            if (elem == null ? elementData[i] == null : elem.equals(elementData[i])) {
+                return i;
+            }
+        }
+        return -1;
     }
 
     public synchronized Object elementAt(int index) {
@@ -55,22 +127,33 @@ public class Vector {
         return elementData[index];
     }
 
-    public synchronized int indexOf(Object obj) {
-        for (int i = 0; i < elementCount; i++) {
-            if (obj == null ? elementData[i] == null : obj.equals(elementData[i])) {
-                return i;
-            }
+    public synchronized Object firstElement() {
+        if (elementCount == 0) {
+            throw new NoSuchElementException();
         }
-        return -1;
+        return elementData[0];
     }
 
-    public boolean contains(Object obj) {
-        return indexOf(obj) >= 0;
+    public synchronized Object lastElement() {
+        if (elementCount == 0) {
+            throw new NoSuchElementException();
+        }
+        return elementData[elementCount - 1];
+    }
+
+    public synchronized void setElementAt(Object obj, int index) {
+        if (index >= elementCount) {
+            throw new ArrayIndexOutOfBoundsException(index + " >= " + elementCount);
+        }
+        elementData[index] = obj;
     }
 
     public synchronized void removeElementAt(int index) {
-        if (index >= elementCount || index < 0) {
-            throw new ArrayIndexOutOfBoundsException(Integer.toString(index));
+        if (index >= elementCount) {
+            throw new ArrayIndexOutOfBoundsException(index + " >= " + elementCount);
+        }
+        if (index < 0) {
+            throw new ArrayIndexOutOfBoundsException("Array index out of range: " + index);
         }
         for (int i = index; i < elementCount - 1; i++) {
             elementData[i] = elementData[i + 1];
@@ -78,8 +161,32 @@ public class Vector {
         elementData[--elementCount] = null;
     }
 
+    public synchronized void insertElementAt(Object obj, int index) {
+        if (index > elementCount) {
+            throw new ArrayIndexOutOfBoundsException(index + " > " + elementCount);
+        }
+        if (index < 0) {
+            throw new ArrayIndexOutOfBoundsException("Array index out of range: " + index);
+        }
+        if (elementCount == elementData.length) {
+            grow(elementCount + 1);
+        }
+        for (int i = elementCount; i > index; i--) {
+            elementData[i] = elementData[i - 1];
+        }
+        elementData[index] = obj;
+        elementCount++;
+    }
+
+    public synchronized void addElement(Object obj) {
+        if (elementCount == elementData.length) {
+            grow(elementCount + 1);
+        }
+        elementData[elementCount++] = obj;
+    }
+
     public synchronized boolean removeElement(Object obj) {
-        int index = indexOf(obj);
+        int index = indexOf(obj, 0);
         if (index < 0) {
             return false;
         }
@@ -94,7 +201,18 @@ public class Vector {
         elementCount = 0;
     }
 
-    public synchronized Enumeration elements() {
-        return new VectorEnumerator(this);
+    /** "[a, b, c]"; the vector itself inside shows as "(this Collection)". */
+    public synchronized String toString() {
+        StringBuffer buf = new StringBuffer();
+        buf.append('[');
+        for (int i = 0; i < elementCount; i++) {
+            if (i > 0) {
+                buf.append(", ");
+            }
+            Object e = elementData[i];
+            buf.append(e == this ? "(this Collection)" : String.valueOf(e));
+        }
+        buf.append(']');
+        return buf.toString();
     }
 }

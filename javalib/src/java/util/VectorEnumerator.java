@@ -18,6 +18,6 @@ final class VectorEnumerator implements Enumeration {
                 return vector.elementData[count++];
             }
         }
-        throw new NoSuchElementException("VectorEnumerator");
+        throw new NoSuchElementException("Vector Enumeration");
     }
 }
