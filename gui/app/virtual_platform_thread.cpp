@@ -7,6 +7,8 @@
 
 #include "file_functions.h"
 #include "gui/log/emu_log.h"
+#include "project_paths.h"
+#include "vm/platform/PsaiGuiServices.h"
 #include "win_vm_interface.h"
 
 namespace {
@@ -216,6 +218,9 @@ int StandInPlatformMain(VirtualPlatformThread& platform) {
     return 0;
   });
   if (CWinVMInterface* vm = GetVMInterface()) DrawTestPicture(*vm);
+  // Through the platform's console path, in the handset's encoding, as a MIDlet's output arrives.
+  std::string greeting = HostTextToStored("Stand-in platform: handset on (電源ON). Power key or F6 turns it off.\n");
+  PsaiGetGuiServices().consoleAppend(greeting.data(), greeting.size());
   platform.WaitForStop();
   platform.SetKeyHandler(HandsetKeyHandler());
   return 0;
