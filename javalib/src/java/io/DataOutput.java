@@ -1,0 +1,26 @@
+package java.io;
+
+/** Writes Java primitive values in big-endian order and modified UTF-8 strings. */
+public interface DataOutput {
+    void write(int b) throws IOException;
+
+    void write(byte[] b) throws IOException;
+
+    void write(byte[] b, int off, int len) throws IOException;
+
+    void writeBoolean(boolean v) throws IOException;
+
+    void writeByte(int v) throws IOException;
+
+    void writeShort(int v) throws IOException;
+
+    void writeChar(int v) throws IOException;
+
+    void writeInt(int v) throws IOException;
+
+    void writeLong(long v) throws IOException;
+
+    void writeChars(String s) throws IOException;
+
+    void writeUTF(String str) throws IOException;
+}
