@@ -298,3 +298,24 @@ TEST_F(WindowTest, ConsoleShowsLogLinesAndClears) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ConfirmedForcedQuitPowersOffThroughTheKeypadAndCloses) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  CMainFrame* frame = app_->GetMainFrame();
+  answer_ = IDYES;
+  EXPECT_FALSE(frame->close());  // not now: once the handset is off
+  EXPECT_TRUE(app_->IsClosing());
+  EXPECT_FALSE(frame->Action(48210)->isEnabled());
+  EXPECT_FALSE(frame->close());  // a second request while the worker runs asks nothing
+  EXPECT_EQ(boxes_.size(), 1u);
+  ASSERT_TRUE(GuiWait([&] { return !frame->isVisible(); }, 15000));
+  EXPECT_FALSE(GetVMInterface()->IsPowerOn());
+  EXPECT_EQ(boxes_.size(), 1u);  // closing saves nothing and asks nothing more
+  ASSERT_TRUE(WaitPower(false));
+}
+
+}  // namespace
