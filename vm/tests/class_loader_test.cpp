@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vm/class_parser.h"
 #include "vm/class_path.h"
 #include "vm/mem_stream.h"
 #include "vm/tests/class_file_builder.h"
@@ -138,6 +139,25 @@ TEST_F(ClassLoaderTest, LinkageErrorsEndTheRun) {
     load(record(c.load), &code);
     EXPECT_EQ(code, 127) << c.alert;
     EXPECT_EQ(test::capturedAlerts(), c.alert);
+  }
+}
+
+TEST_F(ClassLoaderTest, AMissingFileRaisesByTheClassLoadSwitch) {
+  useArchive({base()}, {"app/Base"});
+  struct Case {
+    bool forName;
+    const char* thrownClass;
+  };
+  for (const Case& c : {Case{false, "java/lang/NoClassDefFoundError"}, Case{true, "java/lang/ClassNotFoundException"},
+                        Case{false, "java/lang/NoClassDefFoundError"}}) {
+    setClassLoadSwitch(c.forName);
+    ClassRecord* missing = record("app/Missing");
+    std::uint32_t thrown = load(missing);
+    ASSERT_NE(thrown, 0u);
+    char name[64];
+    EXPECT_STREQ(getClassNameBuffer(fromVmWord<JavaObject>(thrown)->clazz.get(), name, sizeof name), c.thrownClass);
+    EXPECT_EQ(messageOf(thrown), "app/Missing");
+    EXPECT_EQ(missing->status, CLASS_RAW);
   }
 }
 
