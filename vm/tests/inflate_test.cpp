@@ -182,6 +182,42 @@ TEST(InflateHandMade, SingleDistanceCodeOfLengthOneDecodesInBothDecoders) {
   }
 }
 
+// As above, but the literal/length code is incomplete ('a' and 256 of length 2, 257
+// of length 3: three codes of length 3 unused).
+Bytes incompleteLiteralCodeStream() {
+  BitWriter w;
+  w.put(1, 1), w.put(2, 2);
+  w.put(1, 5), w.put(0, 5), w.put(14, 4);
+  const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  int clLength[19] = {};
+  clLength[0] = clLength[1] = clLength[2] = 2;
+  clLength[3] = clLength[18] = 3;
+  for (int i = 0; i < 18; ++i) w.put(static_cast<std::uint32_t>(clLength[order[i]]), 3);
+  // Code-length codes: 0 -> 00, 1 -> 01, 2 -> 10, 3 -> 110, 18 -> 111.
+  auto emit = [&](int symbol) {
+    if (symbol <= 2) w.code(static_cast<std::uint32_t>(symbol), 2);
+    else w.code(symbol == 3 ? 6 : 7, 3);
+  };
+  emit(18), w.put(97 - 11, 7);
+  emit(2);
+  emit(18), w.put(138 - 11, 7);
+  emit(18), w.put(20 - 11, 7);
+  emit(2);  // 256
+  emit(3);  // 257
+  emit(1);  // the distance code
+  // Literal code: 'a' -> 00, 256 -> 01, 257 -> 100; distance 0 -> 0.
+  w.code(0, 2), w.code(4, 3), w.code(0, 1), w.code(1, 2);
+  return w.bytes;
+}
+
+TEST(InflateHandMade, OnlyTheHostDecoderAcceptsAnIncompleteCode) {
+  Bytes stream = incompleteLiteralCodeStream();
+  Bytes out;
+  EXPECT_FALSE(decodeJar(stream, static_cast<std::uint32_t>(stream.size()), 4, out));
+  ASSERT_TRUE(decodeRaw(stream, static_cast<std::uint32_t>(stream.size()), 4, out));
+  EXPECT_EQ(out, test::bytesOf("aaaa"));
+}
+
 TEST(InflateHandMade, MalformedStreamsFail) {
   struct Case {
     const char* what;
