@@ -319,3 +319,50 @@ TEST_F(WindowTest, ConfirmedForcedQuitPowersOffThroughTheKeypadAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, LcdPointerDragLeavingTheScreenReleasesOnceAtTheBorder) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  std::vector<std::pair<int, int>> messages;
+  std::mutex mutex;
+  GetVMInterface()->SetMessageCallback([&](int message, int param) {
+    std::lock_guard<std::mutex> lock(mutex);
+    messages.emplace_back(message, param);
+    return 0;
+  });
+  CMainLCDFrame* lcd = app_->GetMainLcdFrame();
+  ASSERT_EQ(lcd->GetInnerRect(), QRect(20, 22, 240, 290));  // unscaled: screen pixel = client - margin
+  lcd->OnLButtonDown(QPoint(30, 40));
+  lcd->OnMouseMove(QPoint(35, 40), true);
+  lcd->OnMouseMove(QPoint(300, 40), true);  // out through the right edge
+  lcd->OnMouseMove(QPoint(310, 40), true);
+  lcd->OnLButtonUp(QPoint(310, 40));
+  auto packed = [](int x, int y) { return (x << 16) | y; };
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{
+                          {256, packed(10, 18)}, {259, packed(15, 18)}, {257, packed(239, 18)}, {258, packed(239, 18)}}));
+}
+
+TEST_F(WindowTest, VibrationShakesTheMainLcdAndItEndsAtRest) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  CMainLCDFrame* lcd = app_->GetMainLcdFrame();
+  QPoint rest = lcd->pos();
+  GetVMInterface()->SetVibration(1);
+  lcd->OnShakeTimer();
+  EXPECT_EQ(lcd->pos(), rest + QPoint(1, 0));
+  lcd->OnShakeTimer();
+  EXPECT_EQ(lcd->pos(), rest);
+  lcd->OnShakeTimer();
+  GetVMInterface()->SetVibration(0);
+  lcd->OnShakeTimer();
+  EXPECT_EQ(lcd->pos(), rest);
+  lcd->OnShakeTimer();
+  EXPECT_EQ(lcd->pos(), rest);
+}
+
+}  // namespace
