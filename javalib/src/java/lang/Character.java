@@ -1,5 +1,7 @@
 package java.lang;
 
+import com.sun.cldc.i18n.uclc.DefaultCaseConverter;
+
 public final class Character {
     public static final int MIN_RADIX = 2;
     public static final int MAX_RADIX = 36;
@@ -28,20 +30,28 @@ public final class Character {
         return String.valueOf(value);
     }
 
+    public static boolean isLowerCase(char ch) {
+        return DefaultCaseConverter.isLowerCase(ch);
+    }
+
+    public static boolean isUpperCase(char ch) {
+        return DefaultCaseConverter.isUpperCase(ch);
+    }
+
     public static boolean isDigit(char ch) {
-        return ch >= '0' && ch <= '9';
+        return DefaultCaseConverter.isDigit(ch);
+    }
+
+    public static char toLowerCase(char ch) {
+        return DefaultCaseConverter.toLowerCase(ch);
+    }
+
+    public static char toUpperCase(char ch) {
+        return DefaultCaseConverter.toUpperCase(ch);
     }
 
     public static int digit(char ch, int radix) {
-        int value = -1;
-        if (ch >= '0' && ch <= '9') {
-            value = ch - '0';
-        } else if (ch >= 'a' && ch <= 'z') {
-            value = ch - 'a' + 10;
-        } else if (ch >= 'A' && ch <= 'Z') {
-            value = ch - 'A' + 10;
-        }
-        return value < radix ? value : -1;
+        return DefaultCaseConverter.digit(ch, radix);
     }
 
     public static char forDigit(int digit, int radix) {

@@ -62,39 +62,60 @@ public final class Integer {
         return new String(buf, at, 8 - at);
     }
 
+    public static String toOctalString(int i) {
+        return toUnsignedString(i, 3);
+    }
+
+    public static String toBinaryString(int i) {
+        return toUnsignedString(i, 1);
+    }
+
+    private static String toUnsignedString(int i, int shift) {
+        char[] buf = new char[32];
+        int at = 32;
+        int mask = (1 << shift) - 1;
+        do {
+            buf[--at] = Character.forDigit(i & mask, 1 << shift);
+            i >>>= shift;
+        } while (i != 0);
+        return new String(buf, at, 32 - at);
+    }
+
     public static int parseInt(String s) throws NumberFormatException {
         return parseInt(s, 10);
     }
 
+    /** An optional sign, then digits of radix; anything else or overflow: NumberFormatException. */
     public static int parseInt(String s, int radix) throws NumberFormatException {
-        if (s == null || s.length() == 0 || radix < 2 || radix > 36) {
-            throw new NumberFormatException(s);
-        }
-        int at = 0;
-        boolean negative = s.charAt(0) == '-';
-        if (negative) {
-            at = 1;
-            if (s.length() == 1) {
-                throw new NumberFormatException(s);
-            }
-        }
-        int limit = negative ? MIN_VALUE : -MAX_VALUE;
-        int result = 0;
-        for (; at < s.length(); at++) {
-            int digit = Character.digit(s.charAt(at), radix);
-            if (digit < 0 || result < limit / radix) {
-                throw new NumberFormatException(s);
-            }
-            result *= radix;
-            if (result < limit + digit) {
-                throw new NumberFormatException(s);
-            }
-            result -= digit;
-        }
-        return negative ? result : -result;
+        long value = Long.parse(s, radix, MIN_VALUE, MAX_VALUE);
+        return (int) value;
     }
 
     public static Integer valueOf(String s) throws NumberFormatException {
-        return new Integer(parseInt(s));
+        return new Integer(parseInt(s, 10));
+    }
+
+    public static Integer valueOf(String s, int radix) throws NumberFormatException {
+        return new Integer(parseInt(s, radix));
+    }
+
+    public byte byteValue() {
+        return (byte) value;
+    }
+
+    public short shortValue() {
+        return (short) value;
+    }
+
+    public long longValue() {
+        return value;
+    }
+
+    public float floatValue() {
+        return (float) value;
+    }
+
+    public double doubleValue() {
+        return (double) value;
     }
 }

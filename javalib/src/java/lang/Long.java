@@ -14,6 +14,14 @@ public final class Long {
         return value;
     }
 
+    public float floatValue() {
+        return (float) value;
+    }
+
+    public double doubleValue() {
+        return (double) value;
+    }
+
     public boolean equals(Object obj) {
         return obj instanceof Long && ((Long) obj).value == value;
     }
@@ -23,24 +31,96 @@ public final class Long {
     }
 
     public String toString() {
-        return toString(value);
+        return toString(value, 10);
     }
 
     public static String toString(long l) {
-        char[] buf = new char[20];
+        return toString(l, 10);
+    }
+
+    /** Digits in radix (10 when radix is out of range), '-' first when negative. */
+    public static String toString(long l, int radix) {
+        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
+            radix = 10;
+        }
+        char[] buf = new char[65];
         boolean negative = l < 0;
-        int at = 19;
+        int at = 64;
         if (!negative) {
             l = -l;
         }
-        while (l <= -10) {
-            buf[at--] = (char) ('0' - (l % 10));
-            l = l / 10;
+        // Digits come from the negative value so that MIN_VALUE needs no special case.
+        while (l <= -radix) {
+            buf[at--] = Character.forDigit((int) -(l % radix), radix);
+            l = l / radix;
         }
-        buf[at] = (char) ('0' - l);
+        buf[at] = Character.forDigit((int) -l, radix);
         if (negative) {
             buf[--at] = '-';
         }
-        return new String(buf, at, 20 - at);
+        return new String(buf, at, 65 - at);
+    }
+
+    public static long parseLong(String s) throws NumberFormatException {
+        return parse(s, 10, MIN_VALUE, MAX_VALUE);
+    }
+
+    public static long parseLong(String s, int radix) throws NumberFormatException {
+        return parse(s, radix, MIN_VALUE, MAX_VALUE);
+    }
+
+    /**
+     * Parses an optional '-' or '+' and digits of radix into a value within [min, max],
+     * accumulating negatively so that min itself parses; the messages are desktop Java's.
+     */
+    static long parse(String s, int radix, long min, long max) throws NumberFormatException {
+        if (s == null) {
+            throw new NumberFormatException("Cannot parse null string");
+        }
+        if (radix < Character.MIN_RADIX) {
+            throw new NumberFormatException("radix " + radix + " less than Character.MIN_RADIX");
+        }
+        if (radix > Character.MAX_RADIX) {
+            throw new NumberFormatException("radix " + radix + " greater than Character.MAX_RADIX");
+        }
+        int len = s.length();
+        if (len == 0) {
+            throw forInputString(s, radix);
+        }
+        int at = 0;
+        boolean negative = false;
+        long limit = -max;
+        char first = s.charAt(0);
+        if (first < '0') {
+            if (first == '-') {
+                negative = true;
+                limit = min;
+            } else if (first != '+') {
+                throw forInputString(s, radix);
+            }
+            if (len == 1) {
+                throw forInputString(s, radix);
+            }
+            at = 1;
+        }
+        long multmin = limit / radix;
+        long result = 0;
+        for (; at < len; at++) {
+            int digit = Character.digit(s.charAt(at), radix);
+            if (digit < 0 || result < multmin) {
+                throw forInputString(s, radix);
+            }
+            result *= radix;
+            if (result < limit + digit) {
+                throw forInputString(s, radix);
+            }
+            result -= digit;
+        }
+        return negative ? result : -result;
+    }
+
+    private static NumberFormatException forInputString(String s, int radix) {
+        return new NumberFormatException("For input string: \"" + s + "\""
+            + (radix == 10 ? "" : " under radix " + radix));
     }
 }
