@@ -366,3 +366,38 @@ TEST_F(WindowTest, VibrationShakesTheMainLcdAndItEndsAtRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ClosingAnUnchangedProjectAsksNothingAndHidesTheWindows) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  CMainFrame* frame = app_->GetMainFrame();
+  // Push and history exclude each other in the view menu.
+  app_->GetPushFrame()->hide();
+  app_->GetHistoryFrame()->show();
+  frame->UpdateCommandUI();
+  EXPECT_FALSE(frame->Action(48206)->isEnabled());
+  EXPECT_TRUE(frame->Action(48207)->isChecked());
+  frame->OnCommand(57602);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(GetCurrentProject(), nullptr);
+  EXPECT_FALSE(app_->GetMainLcdFrame()->isVisible());
+  EXPECT_FALSE(app_->GetKeyPadFrame()->isVisible());
+  EXPECT_FALSE(app_->GetConsoleFrame()->isVisible());
+  EXPECT_EQ(frame->windowTitle(), "QUOR Emulator");
+}
+
+TEST_F(WindowTest, ClosingAChangedProjectOffersToSave) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  GetCurrentProject()->SetModified(true);
+  answer_ = IDCANCEL;
+  app_->GetMainFrame()->OnCommand(57602);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, LoadString(32222));
+  EXPECT_EQ(boxes_[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
+  EXPECT_NE(GetCurrentProject(), nullptr);  // cancelled
+}
+
+}  // namespace
