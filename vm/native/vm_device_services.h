@@ -7,6 +7,14 @@
 
 namespace quor {
 
+// A module's callbacks at VM start, suspend, resume and stop (null entries allowed).
+struct omVmCallbackOps {
+  void (*onStarted)();
+  void (*onSuspended)();
+  void (*onResumed)();
+  void (*onStopped)();
+};
+
 class VmDeviceServices {
  public:
   virtual ~VmDeviceServices() = default;
@@ -22,6 +30,10 @@ class VmDeviceServices {
   // Milliseconds of vibration left (-1 without end), 0 when none runs.
   virtual std::int32_t vibrationRemaining() { return 0; }
   virtual void vibrationStop() {}
+  // The VM host's table of module callback records: 1 registered, 0 full.
+  virtual std::int32_t registerVmCallbackOps(const omVmCallbackOps* ops) { return 1; }
+  virtual void spriteCanvasResumeStep() {}
+  virtual void spriteCanvasStopStep() {}
   // The application manager's posting into a VM event queue: 1 posted.
   virtual std::int32_t eventQueuePost(std::int32_t queue, const std::int32_t* event, std::int32_t count) { return 0; }
   virtual std::int32_t eventQueuePostUnlessSuspending(std::int32_t queue, const std::int32_t* event,

@@ -24,6 +24,8 @@ struct VmHookState {
   std::int32_t motionParameter;
   bool micScanRunning;
   SubDisplayWallpaper wallpaper;
+  bool nullDisplayableTried;
+  bool nullDisplayableRegistered;
 };
 
 VmHookState hooks{};
@@ -111,6 +113,25 @@ std::int32_t postSipEvent(const std::int32_t* event, std::int32_t count, std::in
   std::int32_t posted = flag ? devices.eventQueuePost(queue, event, count)
                              : devices.eventQueuePostUnlessSuspending(queue, event, count);
   return posted == 1 ? 0 : kSipPostFailed;
+}
+
+namespace {
+
+void nullDisplayableSuspend() {}
+void nullDisplayableResume() { vmDeviceServices().spriteCanvasResumeStep(); }
+void nullDisplayableStop() { vmDeviceServices().spriteCanvasStopStep(); }
+
+constexpr omVmCallbackOps kNullDisplayableOps = {nullptr, nullDisplayableSuspend, nullDisplayableResume,
+                                                 nullDisplayableStop};
+
+}  // namespace
+
+std::int32_t nullDisplayable_registerVmHandlers() {
+  if (hooks.nullDisplayableTried) return 1;
+  hooks.nullDisplayableTried = true;
+  std::int32_t result = vmDeviceServices().registerVmCallbackOps(&kNullDisplayableOps);
+  hooks.nullDisplayableRegistered = result == 1;
+  return result;
 }
 
 void setPrecheckSwitch(std::int32_t value) { hooks.precheckSwitch = value; }

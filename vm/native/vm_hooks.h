@@ -44,6 +44,10 @@ void setSipEventQueue(std::int32_t queue);
 // 0 posted; -20000 without a queue or when the post was refused.
 std::int32_t postSipEvent(const std::int32_t* event, std::int32_t count, std::int32_t flag);
 
+// The null-displayable module's callbacks; only the first call of a VM start tries
+// (1 registered, 0 table full), every later one gives 1.
+std::int32_t nullDisplayable_registerVmHandlers();
+
 void setPrecheckSwitch(std::int32_t value);
 std::int32_t getPrecheckSwitch();
 void classVerifiedHook(ClassRecord* clazz);

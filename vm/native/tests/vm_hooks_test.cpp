@@ -39,7 +39,15 @@ class RecordingDevices : public VmDeviceServices {
     calls.push_back("post unless suspending " + std::to_string(q) + " " + std::to_string(n));
     return postResult;
   }
-  std::int32_t startResult = 0, remaining = 0, postResult = 1;
+  std::int32_t registerVmCallbackOps(const omVmCallbackOps* ops) override {
+    registered = ops;
+    calls.push_back("register");
+    return registerResult;
+  }
+  void spriteCanvasResumeStep() override { calls.push_back("sprite resume"); }
+  void spriteCanvasStopStep() override { calls.push_back("sprite stop"); }
+  std::int32_t startResult = 0, remaining = 0, postResult = 1, registerResult = 1;
+  const omVmCallbackOps* registered = nullptr;
 };
 
 class VmHooksTest : public ::testing::Test {
@@ -119,6 +127,24 @@ TEST_F(VmHooksTest, SipEventsNeedAQueue) {
   EXPECT_EQ(calls, (std::vector<std::string>{"post 4 3", "post unless suspending 4 3", "post 4 3"}));
   resetVmHooks();
   EXPECT_EQ(postSipEvent(event, 3, 1), kSipPostFailed);
+}
+
+TEST_F(VmHooksTest, NullDisplayableRegistersOncePerVmStart) {
+  EXPECT_EQ(nullDisplayable_registerVmHandlers(), 1);
+  EXPECT_EQ(nullDisplayable_registerVmHandlers(), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"register"});
+  ASSERT_NE(devices_.registered, nullptr);
+  EXPECT_EQ(devices_.registered->onStarted, nullptr);
+  devices_.registered->onSuspended();
+  devices_.registered->onResumed();
+  devices_.registered->onStopped();
+  EXPECT_EQ(calls, (std::vector<std::string>{"register", "sprite resume", "sprite stop"}));
+  resetVmHooks();
+  calls.clear();
+  devices_.registerResult = 0;
+  EXPECT_EQ(nullDisplayable_registerVmHandlers(), 0);  // table full
+  EXPECT_EQ(nullDisplayable_registerVmHandlers(), 1);  // not tried again in this start
+  EXPECT_EQ(calls, std::vector<std::string>{"register"});
 }
 
 std::int32_t hookCode = 0;
