@@ -65,4 +65,57 @@ public class PrintStream extends OutputStream {
         print(i);
         println();
     }
+
+    public void write(byte[] buf, int off, int len) {
+        if (off < 0 || len < 0 || off > buf.length - len) {
+            throw new IndexOutOfBoundsException();
+        }
+        try {
+            out.write(buf, off, len);
+        } catch (IOException e) {
+            trouble = true;
+        }
+    }
+
+    public void close() {
+        try {
+            out.close();
+        } catch (IOException e) {
+            trouble = true;
+        }
+    }
+
+    protected void setError() {
+        trouble = true;
+    }
+
+    public void print(long l) {
+        print(Long.toString(l));
+    }
+
+    public void print(char[] s) {
+        for (int i = 0; i < s.length; i++) {
+            write(s[i] < 256 ? s[i] : '?');
+        }
+    }
+
+    public void println(boolean b) {
+        print(b);
+        println();
+    }
+
+    public void println(char c) {
+        print(c);
+        println();
+    }
+
+    public void println(long l) {
+        print(l);
+        println();
+    }
+
+    public void println(char[] s) {
+        print(s);
+        println();
+    }
 }
