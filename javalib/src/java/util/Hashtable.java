@@ -188,7 +188,7 @@ public class Hashtable {
 
         public Object nextElement() {
             if (!hasMoreElements()) {
-                throw new NoSuchElementException("Hashtable Enumerator");
+                throw new NoSuchElementException();
             }
             HashtableEntry e = entry;
             entry = e.next;
