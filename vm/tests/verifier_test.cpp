@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 
 #include "vm/class_loader.h"
 #include "vm/class_path.h"
+#include "vm/exceptions.h"
+#include "vm/class_lookup.h"
 #include "vm/mem_stream.h"
 #include "vm/name_table.h"
 #include "vm/tests/verifier_test_support.h"
@@ -286,6 +292,152 @@ INSTANTIATE_TEST_SUITE_P(Codes, VerifierCaseTest, ::testing::ValuesIn(kCases), [
   for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 });
+
+// ---- the class-level outcome ----
+
+MiniClass classWithBackwardBranchAndNoMap() {
+  MiniClass c("t/C", "t/Base");
+  MiniClass::Method good{0x0009, "good", "()V", 4, 4, {0xB1}, {}, {}, true};
+  MiniClass::Method loop{0x0009, "loop", "()V", 4, 4, {0x00, 0xA7, 0xFF, 0xFF}, {}, {}, false};
+  c.methods = {good, loop};
+  return c;
+}
+
+TEST_F(VerifierTest, AFailingMethodMakesTheClassAnErrorWithAVerifyErrorNamingIt) {
+  ClassRecord* clazz = load({{"t/C", classWithBackwardBranchAndNoMap()}, {"t/Base", baseClass()}});
+  test::capturedAlerts().clear();
+  // A linkage error never reaches Java code: it ends the run with its alert.
+  int code = runInExitFrame([&] { catchVmThrow([&] { verifyLoadedClass(clazz, false); }); });
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(test::capturedAlerts(), "ALERT: java/lang/VerifyError: t/C.\n");
+  EXPECT_EQ(clazz->status, CLASS_ERROR);
+  EXPECT_EQ(method(clazz, "good")->stackMaps, 0u);
+}
+
+TEST_F(VerifierTest, ThePrecheckSwitchSkipsTheMethodChecks) {
+  ClassRecord* clazz = load({{"t/C", classWithBackwardBranchAndNoMap()}, {"t/Base", baseClass()}});
+  std::uint32_t thrown = 1;
+  runInExitFrame([&] { thrown = catchVmThrow([&] { verifyLoadedClass(clazz, true); }); });
+  EXPECT_EQ(thrown, 0u);
+  EXPECT_EQ(clazz->status, CLASS_VERIFIED);
+}
+
+TEST_F(VerifierTest, AnInterfaceTypedMapSlotTakesAnyReferenceAndHoldsObject) {
+  MiniClass c("t/C", "t/Base");
+  // 0 ldc "x"; 2 astore_0; 3 goto 6; 6 aload_0; 7 invokevirtual Object.hashCode; 10 pop; 11 return
+  std::uint16_t s = c.string("x"), h = c.methodRef("java/lang/Object", "hashCode", "()I");
+  MiniClass::Method m{0x0009, "m", "()V", 4, 4,
+                      {0x12, static_cast<std::uint8_t>(s), 0x4B, 0xA7, 0, 3, 0x2A, 0xB6, hi(h), lo(h), 0x57, 0xB1},
+                      {}, {}, true};
+  m.frames = {{6, {c.object("java/lang/Runnable")}, {}}};
+  c.methods = {m};
+  ClassRecord* clazz = load({{"t/C", c}, {"t/Base", baseClass()}});
+  EXPECT_EQ(verify(clazz, "m"), 0);
+  std::uint16_t out = 0;
+  std::uint16_t runnable = classRecordForName("java/lang/Runnable", 18)->key;
+  std::uint16_t string = classRecordForName("java/lang/String", 16)->key;
+  runInExitFrame([&] { EXPECT_TRUE(isAssignableType(string, runnable, &out)); });
+  EXPECT_EQ(out, classRecordForName("java/lang/Object", 16)->key);
+}
+
+// ---- classes compiled by ecj ----
+
+namespace fs = std::filesystem;
+
+const char* const kEcjSource = R"(
+public class Sample implements Runnable {
+  private int count;
+  private long total;
+  private double ratio = 1.5;
+  private String[] names = { "a", "b" };
+  private static Object lock = new Object();
+  public Sample() { this(3); }
+  public Sample(int n) { super(); count = n; }
+  public void run() {
+    synchronized (lock) { count++; }
+  }
+  int sum(int[] values) {
+    int s = 0;
+    for (int i = 0; i < values.length; i++) s += values[i];
+    return s;
+  }
+  long mix(long a, double b, byte[] bytes, char c) {
+    long r = a * 3 + (long) b;
+    if (bytes != null && bytes.length > 0) r ^= bytes[0];
+    total += r + c;
+    return r > 0 ? r : -r;
+  }
+  String pick(int k) {
+    switch (k) {
+      case 0: return names[0];
+      case 1: return names[1];
+      case 7: return "seven";
+      default: return null;
+    }
+  }
+  int lookup(int k) {
+    switch (k) {
+      case 10: return 1;
+      case 2000: return 2;
+      case -5: return 3;
+    }
+    return 0;
+  }
+  static int guarded(String s) {
+    try {
+      return Integer.parseInt(s);
+    } catch (NumberFormatException e) {
+      return -1;
+    } finally {
+      lock = null;
+    }
+  }
+  Object make(boolean deep) {
+    Object o;
+    if (deep) o = new int[2][3]; else o = new StringBuffer("x").append(count).toString();
+    if (o instanceof String) return ((String) o).substring(0);
+    Runnable r = this;
+    r.run();
+    return new Sample(count > 1 ? count - 1 : 0);
+  }
+  float half(float f) { return f / 2 + (float) ratio; }
+}
+)";
+
+fs::path libraryJar() {
+  return fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "javalib" / "classes.jar";
+}
+
+TEST_F(VerifierTest, ClassesCompiledByEcjVerify) {
+  if (!fs::exists(libraryJar()) || std::system("ecj -version > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ecj or the library classes are not available";
+  }
+  fs::path dir = fs::temp_directory_path() / ("verify_ecj_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "Sample.java") << kEcjSource;
+  std::string command = "ecj -nowarn -source 1.3 -target cldc1.1 -bootclasspath " + libraryJar().string() + " -d " +
+                        dir.string() + " " + (dir / "Sample.java").string() + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(dir / "Sample.class", std::ios::binary);
+  test::Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+  fs::remove_all(dir);
+  jar_ = test::buildZip({{"Sample.class", bytes, 8}});
+  ASSERT_GT(omMemStream_register("/app.jar", jar_.data(), nullptr, static_cast<std::uint32_t>(jar_.size())), 0);
+  initClassPath("/app.jar");
+  ClassRecord* clazz = classRecordForName("Sample", 6);
+  runInExitFrame([&] { EXPECT_EQ(catchVmThrow([&] { loadClassWithSuperclasses(clazz); }), 0u); });
+  auto* table = fromVmWord<MethodTable>(clazz->methodTable);
+  for (std::uint32_t i = 0; i < table->count; ++i) {
+    MethodRecord* m = &table->methods[i];
+    std::uint32_t length = 0;
+    const char* name = keyToName(m->nameKey(), &length);
+    int result = -1;
+    runInExitFrame([&] { result = verifyMethodCode(m); });
+    EXPECT_EQ(result, 0) << std::string(name, length);
+  }
+  runInExitFrame([&] { EXPECT_EQ(catchVmThrow([&] { verifyLoadedClass(clazz, false); }), 0u); });
+  EXPECT_EQ(clazz->status, CLASS_VERIFIED);
+}
 
 }  // namespace
 }  // namespace quor
