@@ -63,7 +63,8 @@ public class DataOutputStream extends OutputStream implements DataOutput {
 
     /**
      * Writes the length and the modified UTF-8 bytes (0 and U+0080..U+07FF in two bytes,
-     * the rest above in three); more than 65535 bytes is refused before anything is written.
+     * the rest above in three); more than 65535 bytes is refused before anything is written, the
+     * message quoting the string's first and last eight characters.
      */
     public final void writeUTF(String str) throws IOException {
         int strlen = str.length();
@@ -79,7 +80,8 @@ public class DataOutputStream extends OutputStream implements DataOutput {
             }
         }
         if (utflen > 65535) {
-            throw new UTFDataFormatException("encoded string too long: " + utflen + " bytes");
+            throw new UTFDataFormatException("encoded string (" + str.substring(0, 8) + "..."
+                + str.substring(strlen - 8, strlen) + ") too long: " + utflen + " bytes");
         }
         byte[] bytes = new byte[utflen + 2];
         int count = 0;
