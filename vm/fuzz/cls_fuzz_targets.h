@@ -10,6 +10,7 @@
 #include "vm/class_file_stream.h"
 #include "vm/class_loader.h"
 #include "vm/class_parser.h"
+#include "vm/class_path.h"
 #include "vm/exceptions.h"
 #include "vm/inflate.h"
 #include "vm/jar_reader.h"
@@ -100,6 +101,21 @@ inline void fuzzClassParser(const std::uint8_t* data, std::size_t size) {
       if (size) std::memcpy(stream->data, data, size);
       parseClassFile(clazz, stream, true);
     });
+  });
+  setVmAlertSink(nullptr);
+}
+
+// The input is "/app.jar" on the class path; the class "A" is loaded from it.
+inline void fuzzJarClassLoad(const std::uint8_t* data, std::size_t size) {
+  if (size > (1u << 20)) return;
+  setVmAlertSink(quietAlerts);
+  runInExitFrame([&] {
+    test::startVmWithOneThread();
+    omMemStream_resetAll();
+    static const std::uint8_t kNoBytes[1] = {};
+    omMemStream_register("/app.jar", size ? data : kNoBytes, nullptr, static_cast<std::uint32_t>(size));
+    initClassPath("/app.jar");
+    catchVmThrow([] { loadClassWithSuperclasses(classRecordForName("A", 1)); });
   });
   setVmAlertSink(nullptr);
 }

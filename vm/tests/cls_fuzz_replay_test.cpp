@@ -1,5 +1,5 @@
-// Replays the kept fuzz inputs of the archive reader, the inflaters and the class-file
-// parser; each must be answered without a crash.
+// Replays the kept fuzz inputs of the archive reader, the inflaters, the class-file
+// parser and class loading from an archive; each must be answered without a crash.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +33,8 @@ TEST_P(ClsFuzzReplay, KeptInputsAreAnswered) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, ClsFuzzReplay,
                          ::testing::Values(Target{"jar", fuzz::fuzzJarReader}, Target{"inflate", fuzz::fuzzInflate},
-                                           Target{"parser", fuzz::fuzzClassParser}),
+                                           Target{"parser", fuzz::fuzzClassParser},
+                                           Target{"load", fuzz::fuzzJarClassLoad}),
                          [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
