@@ -735,8 +735,9 @@ void methodPass() {
         if (pc < h.startPc || pc >= h.endPc) continue;
         std::vector<std::uint16_t> saved(s.stack.begin(), s.stack.begin() + s.depth);
         std::uint32_t savedDepth = s.depth;
-        s.depth = 0;
-        push(h.catchType ? classAt(h.catchType)->key : throwableKey());
+        // The thrown object replaces the whole stack, whatever max_stack says.
+        s.stack[0] = h.catchType ? classAt(h.catchType)->key : throwableKey();
+        s.depth = 1;
         if (!matchMap(findMap(h.handlerPc), kCompare | kRequired)) fail(VE_TARGET_MAP);
         std::copy(saved.begin(), saved.end(), s.stack.begin());
         s.depth = savedDepth;
@@ -800,7 +801,7 @@ int verifyMethodCode(MethodRecord* method) {
   s.maxStack = method->maxStack;
   s.frameSize = method->frameSize;
   s.locals.assign(s.frameSize, VT_TOP);
-  s.stack.assign(s.maxStack, VT_TOP);
+  s.stack.assign(s.maxStack ? s.maxStack : 1, VT_TOP);
   s.newAt.assign(s.codeLength, false);
   s.handlers = method->handlers ? fromVmWord<HandlerTable>(method->handlers) : nullptr;
   static const std::uint32_t kNoMaps[1] = {0};

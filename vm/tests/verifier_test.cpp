@@ -115,6 +115,14 @@ const Case kCases[] = {
      }},
     {"a long kept in locals 0 and 1", 0,
      [](MiniClass&, MiniClass::Method& m) { m.code = {0x0A, 0x3F, 0x1E, 0x0A, 0x61, 0x58, 0xB1}; }},
+    {"a method ending with goto", 0,
+     [](MiniClass&, MiniClass::Method& m) { m.code = {0xA7, 0, 0}, m.frames = {{0, {}, {}}}; }},
+    {"wide iinc", 0, [](MiniClass&, MiniClass::Method& m) { m.code = {0x03, 0x3B, 0xC4, 0x84, 0, 0, 0, 1, 0xB1}; }},
+    {"stack words shuffled", 0,
+     [](MiniClass&, MiniClass::Method& m) {
+       // iconst_0 fconst_0 swap dup_x1 pop2 pop lconst_0 dup2 pop2 pop2 return
+       m.code = {0x03, 0x0B, 0x5F, 0x5A, 0x58, 0x57, 0x09, 0x5C, 0x58, 0x58, 0xB1};
+     }},
     {"stack overflow", VE_STACK_OVERFLOW,
      [](MiniClass&, MiniClass::Method& m) { m.maxStack = 1, m.code = {0x03, 0x03, 0x58, 0xB1}; }},
     {"stack underflow", VE_STACK_UNDERFLOW, [](MiniClass&, MiniClass::Method& m) { m.code = {0x57, 0xB1}; }},
@@ -193,6 +201,8 @@ const Case kCases[] = {
        m.flags = 0x0001, m.code = {0x2A, 0xB7, hi(k), lo(k), 0xB1};
      }},
     {"jsr", VE_BAD_INSTRUCTION, [](MiniClass&, MiniClass::Method& m) { m.code = {0xA8, 0, 3, 0xB1}; }},
+    {"ret", VE_BAD_INSTRUCTION, [](MiniClass&, MiniClass::Method& m) { m.code = {0x03, 0x3B, 0xA9, 0, 0xB1}; }},
+    {"the breakpoint opcode", VE_BAD_INSTRUCTION, [](MiniClass&, MiniClass::Method& m) { m.code = {0xCA, 0xB1}; }},
     {"tableswitch whose table ends at the code end", VE_BAD_INSTRUCTION,
      [](MiniClass&, MiniClass::Method& m) {
        m.code = {0x03, 0xAA, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
