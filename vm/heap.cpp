@@ -267,6 +267,7 @@ std::uint32_t* allocHeapObject(std::uint32_t words, GcType type) {
   if (words == 0) words = 1;
   if (words > ObjectHeader::kMaxSize - 1) return nullptr;
   std::uint32_t m = words + 1;
+  if (collectOnEveryAllocation()) collectGarbage(m);
   std::uint32_t* block = allocateBlock(m);
   if (!block) {
     collectGarbage(m);
