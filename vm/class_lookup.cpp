@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vm/class_loader.h"
 #include "vm/exceptions.h"
 #include "vm/heap.h"
 #include "vm/modified_utf8.h"
@@ -34,8 +35,7 @@ ClassRecord* getClass(const char* name) {
   ClassRecord* clazz = getRawClass(name);
   if (!clazz) throwWithMessage("java/lang/NoClassDefFoundError", name);
   if (clazz->isArray()) return clazz;
-  // Loading from the class path comes with the class loader; until then a class the
-  // image does not hold cannot be found.
+  if (clazz->status == CLASS_RAW) loadClassWithSuperclasses(clazz);
   if (clazz->status == CLASS_RAW || clazz->status == CLASS_ERROR) throwWithMessage("java/lang/NoClassDefFoundError", name);
   return clazz;
 }

@@ -2,8 +2,9 @@ package com.sun.cldc.io;
 
 import java.io.OutputStream;
 
-/** The console. Its write natives come with the console output path of the VM. */
+/** The console: bytes go to the VM's console output. */
 public class ConsoleOutputStream extends OutputStream {
-    public void write(int b) {
-    }
+    public native void write(int b);
+
+    public native void write(byte[] b, int off, int len);
 }

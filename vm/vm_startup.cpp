@@ -1,0 +1,212 @@
+// VM start-up, command line and shutdown (see vm_startup.h).
+#include "vm/vm_startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vm/class_init.h"
+#include "vm/class_lookup.h"
+#include "vm/class_parser.h"
+#include "vm/class_path.h"
+#include "vm/collector.h"
+#include "vm/exceptions.h"
+#include "vm/heap.h"
+#include "vm/monitors.h"
+#include "vm/name_table.h"
+#include "vm/rom_image.h"
+#include "vm/thread_start.h"
+#include "vm/threads.h"
+#include "vm/vm_fatal.h"
+#include "vm/vm_printf.h"
+
+namespace quor {
+
+namespace {
+
+VmOptions options;
+InterpreterLoop interpreterLoop = nullptr;
+
+void resetOptions() {
+  options = VmOptions{kDefaultHeapBytes, false, false, 2800, nullptr, false};
+}
+
+std::int32_t decimal(const char* text, const char** end) {
+  long value = std::strtol(text, const_cast<char**>(end), 10);
+  return static_cast<std::int32_t>(value);
+}
+
+// -1 when the unit is unknown.
+bool parseHeapSize(const char* text) {
+  const char* end = text;
+  std::int64_t value = decimal(text, &end);
+  switch (*end) {
+    case 0: break;
+    case 'k': case 'K': value <<= 10; break;
+    case 'm': case 'M': value <<= 20; break;
+    default: return false;
+  }
+  if (value < kMinHeapBytes) {
+    consolePrintf("KVM requires 32kB minimum memory\n");
+    value = kMinHeapBytes;
+  } else if (value > kMaxHeapOptionBytes) {
+    consolePrintf("KVM allows 64MB maximum heap\n");
+    value = kMaxHeapOptionBytes;
+  }
+  options.heapBytes = static_cast<std::uint32_t>(value) & ~3u;
+  return true;
+}
+
+std::string stringText(std::uint32_t word) {
+  std::string text;
+  if (!word) return text;
+  auto* s = fromVmWord<JavaString>(word);
+  for (std::int32_t i = 0; i < s->count; ++i) {
+    std::uint16_t c = s->value->chars()[s->offset + i];
+    text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return text;
+}
+
+constexpr std::uint32_t kDetailMessageWord = 0;
+
+ClassRecord* findMainClass(char* name) {
+  if (!*name || *name == '[') throwWithMessage("java/lang/NoClassDefFoundError", name);
+  for (char* p = name; *p; ++p) {
+    if (*p == '.') *p = '/';
+  }
+  return getClass(name);
+}
+
+JavaArray* makeArgumentArray(int count, char** entries) {
+  if (count < 0) count = 0;
+  ClassRecord* arrayClass = getArrayClassOf(getClass("java/lang/String"));
+  JavaArray* array = allocArray(arrayClass, count);
+  for (int i = 0; i < count; ++i) {
+    // No collection moves objects yet, so the array stays where it is while the strings are made.
+    array->data[i] = toVmWord(newStringFromUtf8(entries[i], static_cast<std::uint32_t>(std::strlen(entries[i]))));
+  }
+  return array;
+}
+
+void initializeCoreClasses() {
+  for (const char* name : {"java/lang/OutOfMemoryError", "java/lang/System", "java/lang/String", "java/lang/Thread",
+                           "java/lang/Class"}) {
+    ensureClassInitialized(getClass(name));
+  }
+}
+
+}  // namespace
+
+const VmOptions& vmOptions() { return options; }
+void setInterpreterLoop(InterpreterLoop loop) { interpreterLoop = loop; }
+
+void reportUncaughtException(std::uint32_t throwable) {
+  auto* t = fromVmWord<JavaObject>(throwable);
+  char name[256];
+  getClassNameBuffer(t->clazz.get(), name, sizeof name);
+  std::string text = std::string("Uncaught exception ") + name;
+  std::string message = stringText(t->fields[kDetailMessageWord]);
+  if (t->fields[kDetailMessageWord]) text += ": " + message;
+  text += ".\n";
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+int parseVmCommandLine(int argc, char** argv) {
+  resetOptions();
+  int i = 1;
+  for (; i < argc; ++i) {
+    const char* a = argv[i];
+    bool more = i + 1 < argc;
+    if (!std::strcmp(a, "-version")) {
+      consolePrintf("Version: %s\n", "generic");
+      return kExitBadCommandLine;
+    } else if (!std::strcmp(a, "-help")) {
+      return kExitBadCommandLine;
+    } else if (!std::strcmp(a, "-debugger")) {
+      options.debugger = true;
+    } else if (!std::strcmp(a, "-suspend")) {
+      options.suspend = true;
+    } else if (!std::strcmp(a, "-nosuspend")) {
+      options.suspend = false;
+    } else if (!std::strcmp(a, "-port") && more) {
+      const char* end = nullptr;
+      options.port = decimal(argv[++i], &end);
+    } else if (!std::strcmp(a, "-heapsize") && more) {
+      if (!parseHeapSize(argv[++i])) return kExitBadCommandLine;
+    } else if (!std::strcmp(a, "-classpath") && more) {
+      options.classPath = argv[++i];
+    } else if (!std::strcmp(a, "-restrict_class")) {
+      options.restrictClass = true;
+    } else {
+      break;
+    }
+  }
+  if (!options.classPath) {
+    consolePrintf("Classpath is not set. Defaulting to '.'\n");
+    options.classPath = ".";
+  }
+  return startVm(argc - i, argv + i);
+}
+
+int startVm(int argc, char** argv) {
+  if (argc <= 0 || !argv || !argv[0]) {
+    vmLogAlert("Must provide class name");
+    return kExitBadCommandLine;
+  }
+  int code = runJavaVm(argc, argv);
+  shutdownVm();
+  return code;
+}
+
+int runJavaVm(int argc, char** argv) {
+  bool mainFound = false;
+  std::uint32_t thrown = 0;
+  int code = runInExitFrame([&] {
+    thrown = catchVmThrow([&] {
+      setClassLoadSwitch(false);
+      setRequestedHeapSize(options.heapBytes);
+      initHeap();
+      initMemorySystem();
+      initClassPath(options.classPath);
+      initCoreClasses();
+      resetIdentityHashSeed();
+      ClassRecord* mainClass = findMainClass(argv[0]);
+      mainFound = true;
+      if (!findStaticMethod(mainClass, wellKnownClasses()->mainNameType)) {
+        // Reporting success for a class that cannot run would hide the mistake.
+        vmFatalError("Class does not contain 'main' function");
+      }
+      JavaArray* args = makeArgumentArray(argc - 1, argv + 1);
+      initThreading(mainClass, args);
+      initializeCoreClasses();
+      if (!interpreterLoop) vmFatalError("No interpreter");
+      interpreterLoop();
+    });
+  });
+  if (thrown) {
+    if (mainFound) {
+      reportUncaughtException(thrown);
+      return kExitStartupAfterMain;
+    }
+    auto* t = fromVmWord<JavaObject>(thrown);
+    char name[256];
+    getClassNameBuffer(t->clazz.get(), name, sizeof name);
+    std::string text = name;
+    if (t->fields[kDetailMessageWord]) text += ": " + stringText(t->fields[kDetailMessageWord]);
+    if (text.size() > 511) text.resize(511);
+    vmLogAlert(text.c_str());
+    return kExitStartupBeforeMain;
+  }
+  return code;
+}
+
+void shutdownVm() {
+  runCleanupCallbacks();
+  resetRomClassStates();
+  closeClassPathArchives();
+}
+
+}  // namespace quor
