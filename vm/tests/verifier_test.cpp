@@ -411,6 +411,27 @@ public class Sample implements Runnable {
     return new Sample(count > 1 ? count - 1 : 0);
   }
   float half(float f) { return f / 2 + (float) ratio; }
+  Sample(String s, Object o) { this(s.length() + (o == null ? 0 : 1)); }
+  Object nested() { return new Sample(String.valueOf(count), new Object()); }
+  static int retries(Runnable r, long limit, double eps) {
+    int failures = 0;
+    long n = 0;
+    while (n < limit && eps < 1.0) {
+      try {
+        r.run();
+        n++;
+      } catch (RuntimeException e) {
+        failures++;
+        if (failures > 3) break;
+      }
+    }
+    char[] cs = new char[4];
+    cs[0] = 'x';
+    short[] ss = { 1, 2 };
+    boolean[] bs = new boolean[1];
+    bs[0] = cs[0] == 'x' && ss[1] == 2;
+    return bs[0] ? failures : -failures;
+  }
 }
 )";
 
