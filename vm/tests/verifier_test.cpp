@@ -350,6 +350,21 @@ TEST_F(VerifierTest, AnInterfaceTypedMapSlotTakesAnyReferenceAndHoldsObject) {
   EXPECT_EQ(out, classRecordForName("java/lang/Object", 16)->key);
 }
 
+// A protected field of a superclass in another package is reached only through
+// the subclass itself.
+TEST_F(VerifierTest, AProtectedInheritedFieldNeedsTheCurrentClassAsReceiver) {
+  MiniClass base = baseClass();
+  base.fields.push_back({0x0004, "p", "I"});
+  MiniClass d("u/D", "t/Base");
+  std::uint16_t f = d.fieldRef("t/Base", "p", "I");
+  MiniClass::Method viaBase{0x0009, "viaBase", "(Lt/Base;)I", 4, 4, {0x2A, 0xB4, hi(f), lo(f), 0xAC}, {}, {}, true};
+  MiniClass::Method viaSelf{0x0009, "viaSelf", "(Lu/D;)I", 4, 4, {0x2A, 0xB4, hi(f), lo(f), 0xAC}, {}, {}, true};
+  d.methods = {viaBase, viaSelf};
+  ClassRecord* clazz = load({{"u/D", d}, {"t/Base", base}});
+  EXPECT_EQ(verify(clazz, "viaBase"), VE_STACK_BAD_TYPE);
+  EXPECT_EQ(verify(clazz, "viaSelf"), 0);
+}
+
 // ---- classes compiled by ecj ----
 
 namespace fs = std::filesystem;
