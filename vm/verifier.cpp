@@ -13,6 +13,7 @@
 #include "vm/name_keys.h"
 #include "vm/name_table.h"
 #include "vm/rom_image.h"
+#include "vm/stack_map_convert.h"
 
 namespace quor {
 namespace {
@@ -827,10 +828,13 @@ void verifyLoadedClass(ClassRecord* clazz, bool prechecked) {
       result = verifyMethodCode(m);
     }
   }
-  // A failed class never runs, so its maps are dropped; a verified one keeps the
-  // parser's maps for the collector.
-  if (table && result) {
-    for (std::uint32_t i = 0; i < table->count; ++i) table->methods[i].stackMaps = 0;
+  // A failed class never runs, so its maps are dropped; a verified one's maps are
+  // only needed by the collector from now on.
+  for (std::uint32_t i = 0; table && i < table->count; ++i) {
+    MethodRecord* m = &table->methods[i];
+    if (!m->stackMaps) continue;
+    if (result) m->stackMaps = 0;
+    else compressStackMaps(m);
   }
   if (!result) {
     clazz->status = CLASS_VERIFIED;

@@ -17,6 +17,7 @@
 #include "vm/class_lookup.h"
 #include "vm/mem_stream.h"
 #include "vm/name_table.h"
+#include "vm/stack_map_convert.h"
 #include "vm/tests/verifier_test_support.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"
@@ -481,8 +482,14 @@ TEST_F(VerifierTest, ClassesCompiledByEcjVerify) {
     runInExitFrame([&] { result = verifyMethodCode(m); });
     EXPECT_EQ(result, 0) << std::string(name, length);
   }
+  MethodRecord* sum = method(clazz, "sum");
+  std::uint32_t loadedMaps = sum->stackMaps;
+  ASSERT_NE(loadedMaps, 0u);
   runInExitFrame([&] { EXPECT_EQ(catchVmThrow([&] { verifyLoadedClass(clazz, false); }), 0u); });
   EXPECT_EQ(clazz->status, CLASS_VERIFIED);
+  ASSERT_NE(sum->stackMaps, 0u);
+  EXPECT_NE(sum->stackMaps, loadedMaps) << "the collector's form replaces the verifier's";
+  EXPECT_TRUE(*fromVmWord<std::uint16_t>(sum->stackMaps) & kShortStackMapFlag);
 }
 
 }  // namespace
