@@ -10,11 +10,16 @@ public class Throwable {
     private Object backtrace;
 
     public Throwable() {
+        fillInStackTrace0();
     }
 
     public Throwable(String message) {
         detailMessage = message;
+        fillInStackTrace0();
     }
+
+    /** Records the frames of the code that created this throwable, its constructors left out. */
+    private native void fillInStackTrace0();
 
     public String getMessage() {
         return detailMessage;

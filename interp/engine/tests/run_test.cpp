@@ -1,0 +1,84 @@
+// Programs through the real vmrun: output and exit code, compared with the desktop
+// JVM on the same class files where the two must agree.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+  std::string output;
+  int code;
+};
+
+ProgramRun runCommand(const std::string& command) {
+  ProgramRun run{"", -1};
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+ProgramRun vmrun(const std::string& arguments) { return runCommand(std::string(QUOR_VMRUN) + " " + arguments); }
+
+const std::string classPath = std::string("-classpath ") + QUOR_TEST_CLASSES;
+
+class SameAsDesktopJvm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithZero) {
+  std::string program = GetParam();
+  ProgramRun vm = vmrun(classPath + " " + program + " first second");
+  ProgramRun jvm = runCommand(std::string(QUOR_JAVA) + " -cp " + QUOR_TEST_CLASSES + " " + program + " first second");
+  ASSERT_EQ(jvm.code, 0) << "the desktop JVM could not run " << program;
+  EXPECT_EQ(vm.code, 0);
+  EXPECT_EQ(vm.output, jvm.output);
+}
+
+// Integer and long arithmetic, switches, statics; objects, interfaces, arrays,
+// strings, exceptions, monitors and static initialisation; the argument array.
+INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args"));
+
+struct ExitCase {
+  const char* arguments;
+  int code;  // as the process reports it: the low byte of the run's code
+  const char* output;
+};
+
+class ExitCodes : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitCodes, RunEndsWithItsCodeAndMessage) {
+  const ExitCase& c = GetParam();
+  std::string arguments = c.arguments;
+  std::size_t at = arguments.find("CP");
+  if (at != std::string::npos) arguments.replace(at, 2, classPath);
+  ProgramRun run = vmrun(arguments);
+  EXPECT_EQ(run.code, c.code) << run.output;
+  EXPECT_EQ(run.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExitCodes,
+    ::testing::Values(
+        ExitCase{"CP Hello", 0, "Hello\n"},
+        ExitCase{"CP Missing", 1, "ALERT: java/lang/NoClassDefFoundError: Missing\n"},
+        ExitCase{"CP", 255, "ALERT: Must provide class name\n"},
+        ExitCase{"-version CP Hello", 255, "Version: generic\n"},
+        ExitCase{"-help CP Hello", 255, ""},
+        ExitCase{"-heapsize 64x CP Hello", 255, ""},
+        ExitCase{"-heapsize 10 CP Hello", 0, "KVM requires 32kB minimum memory\nHello\n"},
+        ExitCase{"-heapsize 1000001 CP Hello", 0, "Hello\n"},
+        ExitCase{"-heapsize 512k CP Hello", 0, "Hello\n"},
+        ExitCase{"Hello", 1, "Classpath is not set. Defaulting to '.'\nALERT: java/lang/NoClassDefFoundError: Hello\n"},
+        ExitCase{"CP '[LHello;'", 1, "ALERT: java/lang/NoClassDefFoundError: [LHello;\n"},
+        ExitCase{"CP Boom", 127,
+                 "start\nUncaught exception java/lang/RuntimeException: boom.\n\tat Boom.deeper(+9)\n\tat Boom.main(+11)\n"},
+        // A class without main must not look like a successful run.
+        ExitCase{"CP NoMain", 127, "ALERT: Class does not contain 'main' function\n"}));
+
+}  // namespace
