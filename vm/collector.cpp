@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vm/exceptions.h"
 #include "vm/frames.h"
 #include "vm/heap.h"
 #include "vm/monitors.h"
@@ -216,9 +217,13 @@ void markRoots() {
     markClassTable(vmClassTable());
     markStringMonitors(vmStringTable());
   }
-  for (VmThread* t = allThreads(); t; t = fromVmWord<VmThread>(t->nextAlive)) {
-    markThread(t);
-  }
+  std::uint32_t romWordCount = 0;
+  std::uint32_t* romWords = romMonitorWords(&romWordCount);
+  for (std::uint32_t i = 0; i < romWordCount; ++i) markMonitorWord(romWords[i]);
+  for (VmThread* t = allThreads(); t; t = fromVmWord<VmThread>(t->nextAlive)) markThread(t);
+  // A thread leaving the list may still be current while it ends.
+  if (VmThread* t = currentThread()) markThread(t);
+  if (VmThread* t = mainThread()) markThread(t);
 }
 
 void markPhase() {
@@ -307,6 +312,8 @@ void initMemorySystem() {
   // The all-threads list head is reached through the thread table itself.
   gc.registry = allocZeroedObject(kRegistryWords - 1, GCT_POINTERLIST);
   registerGlobalRoot(&gc.registry);
+  // Thrown when nothing more can be allocated, so it must never be collected.
+  registerGlobalRootWord(&vmPreallocatedOutOfMemoryError);
   gc.started = 1;
 }
 

@@ -134,6 +134,11 @@ bool wakeOneWaiter(MonitorRecord* record) {
 
 void resetMonitorFreeList() { monitors.freeList = 0; }
 
+std::uint32_t* romMonitorWords(std::uint32_t* count) {
+  *count = kRomMonitorSlots;
+  return monitors.romWords;
+}
+
 int enterMonitor(JavaObject* object) {
   VmThread* self = currentThread();
   std::uint32_t me = toVmWord(self);

@@ -30,6 +30,9 @@ std::uint32_t* getHashSlot(JavaObject* object);
 void clearObjectLock(JavaObject* object);
 // Empties the record free list (every collection, every VM start).
 void resetMonitorFreeList();
+// The side-table monitor words of ROM objects (0 when unused): the collector keeps the
+// MonitorRecords they hold.
+std::uint32_t* romMonitorWords(std::uint32_t* count);
 
 // For threads: wake every waiter of an inflated monitor (a dying Thread's join waiters),
 // and move a condition waiter to its monitor's entry queue (interrupt).

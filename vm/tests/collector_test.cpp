@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include "vm/class_lookup.h"
 #include "vm/collector.h"
+#include "vm/exceptions.h"
+#include "vm/frames.h"
+#include "vm/monitors.h"
+#include "vm/threads.h"
 #include "vm/heap.h"
 #include "vm/rom_image.h"
 #include "vm/temporary_roots.h"
@@ -130,6 +135,34 @@ TEST_F(CollectorTest, ObjectArraysMonitorsAndTheRegistryAreTraced) {
   array->monitor = 0;
   collectGarbage(0);
   EXPECT_TRUE(isFreeBlock(monitor));
+}
+
+TEST_F(CollectorTest, ThreadsStacksInstanceFieldsAndThePreallocatedErrorSurvive) {
+  resetThreading();
+  resetMonitorFreeList();
+  resetIdentityHashSeed();
+  vmPreallocatedOutOfMemoryError = toVmWord(allocInstance(getClass("java/lang/OutOfMemoryError")));
+  // Throwable's first instance field (its message) is a reference, two classes up.
+  std::uint32_t* message = newList(0);
+  fromVmWord<JavaObject>(vmPreallocatedOutOfMemoryError)->fields[0] = toVmWord(message);
+  VmThread* thread = createVmThread(allocInstance(getClass("java/lang/Thread")));
+  markThreadStarted(thread);
+  thread->state = THREAD_RUNNABLE;
+  setCurrentThread(thread);
+  resetToThreadBottom(0);
+  // A reference held only in an operand slot of the running thread.
+  std::uint32_t* onStack = newList(0);
+  *++vmRegisters.sp = toVmWord(onStack);
+  std::uint32_t* garbage = newList(0);
+  collectGarbage(0);
+  for (const void* live : {static_cast<const void*>(thread), static_cast<const void*>(fromVmWord<void>(thread->javaThread)),
+                           static_cast<const void*>(fromVmWord<void>(thread->firstChunk)),
+                           static_cast<const void*>(fromVmWord<void>(vmPreallocatedOutOfMemoryError)),
+                           static_cast<const void*>(message), static_cast<const void*>(onStack)}) {
+    EXPECT_FALSE(isFreeBlock(live));
+  }
+  EXPECT_TRUE(isFreeBlock(garbage));
+  EXPECT_TRUE(heapWalkIsExact());
 }
 
 // A WEAKREFERENCE {class, monitor, referent, gcReserved}.
