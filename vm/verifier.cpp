@@ -423,17 +423,22 @@ std::uint32_t step(std::uint32_t pc, bool* fallsThrough) {
     if (pushed == VT_LONG || pushed == VT_DOUBLE) push(pushed), push(pushed == VT_LONG ? VT_LONG_2 : VT_DOUBLE_2);
     else if (pushed) push(pushed);
   };
+  // byte[] and boolean[] share baload and bastore, so those two take either array;
+  // the other primitive arrays are popped as their exact type.
+  auto popArray = [&](std::uint16_t arrayType, int wrong) {
+    if (arrayType != 8258) return void(pop(arrayType));
+    std::uint16_t a = pop(VT_ANY_REF);
+    if (a != VT_NULL && a != 8258 && a != 8282) fail(wrong);
+  };
   auto arrayLoad = [&](std::uint16_t arrayType, std::uint16_t pushed, int wrong) {
     pop(VT_INT);
-    std::uint16_t a = pop(VT_ANY_REF);
-    if (a != VT_NULL && a != arrayType && !(arrayType == 8258 && a == 8282)) fail(wrong);
+    popArray(arrayType, wrong);
     one(0, pushed);
   };
   auto arrayStore = [&](std::uint16_t value, std::uint16_t arrayType, int wrong) {
     one(value, 0);
     pop(VT_INT);
-    std::uint16_t a = pop(VT_ANY_REF);
-    if (a != VT_NULL && a != arrayType && !(arrayType == 8258 && a == 8282)) fail(wrong);
+    popArray(arrayType, wrong);
   };
   std::uint16_t objectArray = static_cast<std::uint16_t>(objectKey() + 8192);
   if (op <= 15) {
