@@ -23,4 +23,47 @@ int freeHeapBuffer(void* buffer) {
   return objectUnlock(buffer) == 0 ? 0 : -1;
 }
 
+void ptrListInit(PtrList* list) {
+  list->first = nullptr;
+  list->last = nullptr;
+}
+
+int ptrListAppend(PtrList* list, void* data) {
+  auto* node = static_cast<PtrListNode*>(allocHeapBuffer(sizeof(PtrListNode)));
+  if (!node) return -1;
+  node->data = data;
+  node->previous = list->last;
+  node->next = nullptr;
+  if (list->last) list->last->next = node;
+  else list->first = node;
+  list->last = node;
+  return 0;
+}
+
+static void unlinkNode(PtrList* list, PtrListNode* node) {
+  if (node->previous) node->previous->next = node->next;
+  else list->first = node->next;
+  if (node->next) node->next->previous = node->previous;
+  else list->last = node->previous;
+  freeHeapBuffer(node);
+}
+
+void* ptrListTakeLast(PtrList* list) {
+  PtrListNode* node = list->last;
+  if (!node) return nullptr;
+  void* data = node->data;
+  unlinkNode(list, node);
+  return data;
+}
+
+void* ptrListRemove(PtrList* list, void* data) {
+  for (PtrListNode* node = list->first; node; node = node->next) {
+    if (node->data == data) {
+      unlinkNode(list, node);
+      return data;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace quor

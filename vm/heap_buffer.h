@@ -13,4 +13,25 @@ void* allocHeapBuffer(std::int64_t bytes);
 // 0; -1 for NULL or when the buffer was not pinned.
 int freeHeapBuffer(void* buffer);
 
+// Small lists of native data pointers (registries of the VM host, the UI toolkit and
+// the VM's name registries), with nodes taken from heap buffers. The nodes hold native
+// pointers, which need not fit a 32-bit word, so each node is three native words.
+struct PtrListNode {
+  void* data;
+  PtrListNode* previous;
+  PtrListNode* next;
+};
+struct PtrList {
+  PtrListNode* first;
+  PtrListNode* last;
+};
+
+void ptrListInit(PtrList* list);
+// 0, or -1 when no node can be had.
+int ptrListAppend(PtrList* list, void* data);
+// Unlinks the node appended last and returns its data; NULL when empty.
+void* ptrListTakeLast(PtrList* list);
+// Unlinks the node holding data and returns data; NULL when absent.
+void* ptrListRemove(PtrList* list, void* data);
+
 }  // namespace quor

@@ -133,5 +133,24 @@ TEST_F(PinningTest, EveryHundredAndFirstBufferCollectsFirst) {
   }
 }
 
+TEST_F(PinningTest, PointerListIsAStackWithRemovalAndItsNodesArePinnedBuffers) {
+  PtrList list;
+  ptrListInit(&list);
+  int values[4] = {};
+  EXPECT_EQ(ptrListTakeLast(&list), nullptr);
+  for (int& v : values) ASSERT_EQ(ptrListAppend(&list, &v), 0);
+  EXPECT_EQ(headerOf(list.first)->pinCount(), 1u);
+  PtrListNode* second = list.first->next;
+  EXPECT_EQ(ptrListRemove(&list, &values[1]), &values[1]);
+  EXPECT_EQ(headerOf(second)->pinCount(), 0u);  // its node went back to the heap
+  EXPECT_EQ(ptrListRemove(&list, &values[1]), nullptr);
+  struct Step {
+    int* expected;
+  } order[] = {{&values[3]}, {&values[2]}, {&values[0]}, {nullptr}};
+  for (const Step& step : order) EXPECT_EQ(ptrListTakeLast(&list), step.expected);
+  EXPECT_EQ(list.first, nullptr);
+  EXPECT_EQ(list.last, nullptr);
+}
+
 }  // namespace
 }  // namespace quor
