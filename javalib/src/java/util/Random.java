@@ -48,7 +48,7 @@ public class Random {
     /** Uniform in [0, n); n must be positive. */
     public int nextInt(int n) {
         if (n <= 0) {
-            throw new IllegalArgumentException("n must be positive");
+            throw new IllegalArgumentException("bound must be positive");
         }
         if ((n & -n) == n) {
             return (int) ((n * (long) next(31)) >> 31);
