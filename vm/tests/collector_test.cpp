@@ -20,7 +20,16 @@
 namespace quor {
 namespace {
 
-bool isFreeBlock(const void* object) { return headerOf(object)->type() == GCT_FREE; }
+// Whether the object now lies inside a free block (dead runs merge into one block,
+// so only a heap walk tells).
+bool isFreeBlock(const void* object) {
+  auto* header = static_cast<const std::uint32_t*>(object) - 1;
+  for (std::uint32_t* b = heapStart(); b < heapEnd(); b += (b[0] >> ObjectHeader::kSizeShift) + 1) {
+    std::uint32_t* next = b + (b[0] >> ObjectHeader::kSizeShift) + 1;
+    if (header >= b && header < next) return headerOf(b + 1)->type() == GCT_FREE;
+  }
+  return false;
+}
 
 // A POINTERLIST {n, words...}.
 std::uint32_t* newList(std::uint32_t n) {

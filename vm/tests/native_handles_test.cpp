@@ -13,6 +13,16 @@
 namespace quor {
 namespace {
 
+// Whether the object now lies inside a free block (dead runs merge into one block).
+bool isFreeBlock(const void* object) {
+  auto* header = static_cast<const std::uint32_t*>(object) - 1;
+  for (std::uint32_t* b = heapStart(); b < heapEnd(); b += (b[0] >> ObjectHeader::kSizeShift) + 1) {
+    std::uint32_t* next = b + (b[0] >> ObjectHeader::kSizeShift) + 1;
+    if (header >= b && header < next) return headerOf(b + 1)->type() == GCT_FREE;
+  }
+  return false;
+}
+
 class NativeHandlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,7 +115,7 @@ TEST_F(NativeHandlesTest, HandlesKeepTheirBlocksAliveAcrossCollections) {
   collectGarbage(0);
   EXPECT_EQ(static_cast<std::uint32_t*>(getHandleObject(kept))[0], 0x1234u);
   EXPECT_EQ(headerOf(getHandleObject(kept))->type(), GCT_OMALLOC);
-  EXPECT_EQ(headerOf(droppedBlock)->type(), GCT_FREE);
+  EXPECT_TRUE(isFreeBlock(droppedBlock));
 }
 
 }  // namespace
