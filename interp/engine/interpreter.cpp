@@ -29,6 +29,8 @@ constexpr std::uint32_t ACC_SYNCHRONIZED = 0x0020;
 constexpr std::uint8_t OP_CUSTOMCODE = 0xdf;
 
 InterpreterRegisters& R = vmRegisters;
+// Set while a native runs: ip is then already past its invoke, which the handler search must know.
+bool inNativeCall = false;
 
 inline std::uint32_t pop() { return *R.sp--; }
 inline std::int32_t popInt() { return static_cast<std::int32_t>(*R.sp--); }
@@ -83,7 +85,9 @@ void enterMethodMonitor(MethodRecord* m) {
 // ip already points past the invoke instruction.
 void invokeMethod(MethodRecord* m) {
   if (m->accessFlags & ACC_NATIVE) {
+    inNativeCall = true;
     invokeNativeMethod(m);
+    inNativeCall = false;
     return;
   }
   if ((m->accessFlags & ACC_ABSTRACT) || !m->code) {
@@ -661,9 +665,11 @@ void interpret() {
     }
     std::uint32_t thrown = catchVmThrow([] { execute(); });
     while (thrown) {
+      bool native = inNativeCall;
+      inNativeCall = false;
       if (!currentThread()) break;
       std::uint32_t slot = thrown;
-      thrown = catchVmThrow([&] { dispatchException(&slot); });
+      thrown = catchVmThrow([&] { dispatchException(&slot, native); });
     }
   }
 }

@@ -31,18 +31,19 @@ const std::string classPath = std::string("-classpath ") + QUOR_TEST_CLASSES;
 
 class SameAsDesktopJvm : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithZero) {
+TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithTheSameCode) {
   std::string program = GetParam();
   ProgramRun vm = vmrun(classPath + " " + program + " first second");
   ProgramRun jvm = runCommand(std::string(QUOR_JAVA) + " -cp " + QUOR_TEST_CLASSES + " " + program + " first second");
-  ASSERT_EQ(jvm.code, 0) << "the desktop JVM could not run " << program;
-  EXPECT_EQ(vm.code, 0);
+  ASSERT_FALSE(jvm.output.empty()) << "the desktop JVM could not run " << program;
+  EXPECT_EQ(vm.code, jvm.code);
   EXPECT_EQ(vm.output, jvm.output);
 }
 
 // Integer and long arithmetic, switches, statics; objects, interfaces, arrays,
-// strings, exceptions, monitors and static initialisation; the argument array.
-INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args"));
+// strings, exceptions, monitors and static initialisation; the argument array; the
+// java.lang natives (arraycopy, classes by name, identity hash, System.exit with 3).
+INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang"));
 
 struct ExitCase {
   const char* arguments;

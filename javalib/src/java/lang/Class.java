@@ -12,12 +12,19 @@ public final class Class {
     private static void runCustomCode() {
     }
 
-    /** Bound to the class loader's native once the execution core exists. */
-    public static Class forName(String className) throws ClassNotFoundException {
-        if (className == null) {
-            throw new NullPointerException();
-        }
-        throw new ClassNotFoundException(className);
+    /** Finds and loads the class; the class initialises on its first active use. */
+    public static native Class forName(String className) throws ClassNotFoundException;
+
+    public native String getName();
+
+    public native boolean isInterface();
+
+    public native boolean isArray();
+
+    public native boolean isInstance(Object obj);
+
+    public String toString() {
+        return (isInterface() ? "interface " : "class ") + getName();
     }
 
     public Object newInstance() throws InstantiationException, IllegalAccessException {

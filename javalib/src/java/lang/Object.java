@@ -1,9 +1,8 @@
 package java.lang;
 
 /**
- * The root of the class hierarchy. getClass, hashCode, wait and notify are bound to
- * the VM's natives as those come in; until then this class holds only what plain
- * bytecode can do.
+ * The root of the class hierarchy. getClass and hashCode are the VM's natives; wait
+ * and notify follow with the thread natives.
  */
 public class Object {
     public Object() {
@@ -13,12 +12,11 @@ public class Object {
         return this == obj;
     }
 
-    /** A constant until the identity-hash native is bound: legal, only slower in tables. */
-    public int hashCode() {
-        return 0;
-    }
+    public final native Class getClass();
+
+    public native int hashCode();
 
     public String toString() {
-        return "java.lang.Object";
+        return getClass().getName() + "@" + Integer.toHexString(hashCode());
     }
 }

@@ -9,4 +9,16 @@ public class Runtime {
     public static Runtime getRuntime() {
         return currentRuntime;
     }
+
+    public void exit(int status) {
+        exitInternal(status);
+    }
+
+    private native void exitInternal(int status);
+
+    public native long freeMemory();
+
+    public native long totalMemory();
+
+    public native void gc();
 }

@@ -9,4 +9,14 @@ public final class System {
 
     private System() {
     }
+
+    public static native long currentTimeMillis();
+
+    public static native void arraycopy(Object src, int srcPos, Object dst, int dstPos, int length);
+
+    public static native int identityHashCode(Object obj);
+
+    public static void exit(int status) {
+        Runtime.getRuntime().exit(status);
+    }
 }

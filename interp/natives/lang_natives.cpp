@@ -1,0 +1,148 @@
+// Core java.lang natives: Object, Class, System and Runtime.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "vm/class_lookup.h"
+#include "vm/class_parser.h"
+#include "vm/exceptions.h"
+#include "vm/heap.h"
+#include "vm/name_table.h"
+#include "vm/native_invoke.h"
+#include "vm/threads.h"
+#include "vm/vm_fatal.h"
+
+using namespace quor;
+
+namespace {
+
+// Longer names cannot name a class: Class.forName answers ClassNotFoundException for them.
+constexpr std::size_t kMaxClassNameBytes = 255;
+
+JavaObject* receiver() { return nativeObjectParameter(0); }
+ClassRecord* receiverClass() { return reinterpret_cast<ClassRecord*>(nativeObjectParameter(0)); }
+
+std::string javaStringBytes(const JavaString* s) {
+  std::string text;
+  for (std::int32_t i = 0; i < s->count; ++i) {
+    std::uint16_t c = s->value->chars()[s->offset + i];
+    if (c < 0x80 && c != 0) {
+      text.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return text;
+}
+
+bool isClassNotFound(std::uint32_t thrown) {
+  char name[128];
+  getClassNameBuffer(fromVmWord<JavaObject>(thrown)->clazz.get(), name, sizeof name);
+  return !std::strcmp(name, "java/lang/NoClassDefFoundError") || !std::strcmp(name, "java/lang/ClassNotFoundException");
+}
+
+}  // namespace
+
+extern "C" void Java_java_lang_Object_getClass() { pushObjectResult(receiver()->clazz.get()); }
+
+extern "C" void Java_java_lang_Object_hashCode() { pushIntResult(computeIdentityHash(receiver())); }
+
+extern "C" void Java_java_lang_System_identityHashCode() {
+  JavaObject* object = nativeObjectParameter(0);
+  pushIntResult(object ? computeIdentityHash(object) : 0);
+}
+
+extern "C" void Java_java_lang_Class_forName() {
+  auto* name = fromVmWord<JavaString>(nativeParameter(0));
+  if (!name) throwByClassName("java/lang/NullPointerException");
+  std::string text = javaStringBytes(name);
+  std::string internal = text;
+  for (char& c : internal) {
+    if (c == '.') c = '/';
+  }
+  if (text.empty() || text.size() > kMaxClassNameBytes || text.find('/') != std::string::npos) {
+    throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
+  }
+  ClassRecord* found = nullptr;
+  std::uint32_t thrown = catchVmThrow([&] {
+    setClassLoadSwitch(true);
+    found = getClass(internal.c_str());
+  });
+  setClassLoadSwitch(false);
+  if (thrown) {
+    if (isClassNotFound(thrown)) throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
+    throwThrowable(thrown);
+  }
+  pushObjectResult(found);
+}
+
+extern "C" void Java_java_lang_Class_getName() {
+  char name[512];
+  getClassNameBuffer(receiverClass(), name, sizeof name);
+  for (char* p = name; *p; ++p) {
+    if (*p == '/') *p = '.';
+  }
+  pushObjectResult(newStringFromUtf8(name, static_cast<std::uint32_t>(std::strlen(name))));
+}
+
+extern "C" void Java_java_lang_Class_isInterface() { pushIntResult(receiverClass()->isInterface() ? 1 : 0); }
+extern "C" void Java_java_lang_Class_isArray() { pushIntResult(receiverClass()->isArray() ? 1 : 0); }
+extern "C" void Java_java_lang_Class_isInstance() {
+  JavaObject* object = nativeObjectParameter(1);
+  pushIntResult(object && isAssignableClass(object->clazz.get(), receiverClass()) ? 1 : 0);
+}
+
+extern "C" void Java_java_lang_System_currentTimeMillis() { pushLongResult(vmCurrentMillis()); }
+
+extern "C" void Java_java_lang_System_arraycopy() {
+  auto* src = fromVmWord<JavaArray>(nativeParameter(0));
+  std::int32_t srcPos = nativeIntParameter(1);
+  auto* dst = fromVmWord<JavaArray>(nativeParameter(2));
+  std::int32_t dstPos = nativeIntParameter(3), length = nativeIntParameter(4);
+  if (!src || !dst) throwByClassName("java/lang/NullPointerException");
+  ClassRecord* srcClass = src->clazz.get();
+  ClassRecord* dstClass = dst->clazz.get();
+  if (!srcClass->isArray() || !dstClass->isArray()) throwByClassName("java/lang/ArrayStoreException");
+  ArrayClassRecord* s = asArrayClass(srcClass);
+  ArrayClassRecord* d = asArrayClass(dstClass);
+  bool srcPrimitive = s->gcType == GCT_ARRAY, dstPrimitive = d->gcType == GCT_ARRAY;
+  if (srcPrimitive != dstPrimitive || (srcPrimitive && s->element != d->element)) {
+    throwByClassName("java/lang/ArrayStoreException");
+  }
+  if (length < 0 || srcPos < 0 || dstPos < 0 ||
+      static_cast<std::int64_t>(srcPos) + length > static_cast<std::int64_t>(src->length) ||
+      static_cast<std::int64_t>(dstPos) + length > static_cast<std::int64_t>(dst->length)) {
+    throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+  }
+  if (srcPrimitive) {
+    std::uint32_t size = s->itemSize;
+    std::memmove(dst->bytes() + static_cast<std::size_t>(dstPos) * size,
+                 src->bytes() + static_cast<std::size_t>(srcPos) * size, static_cast<std::size_t>(length) * size);
+    return;
+  }
+  auto* target = fromVmWord<ClassRecord>(d->element);
+  bool checked = !isAssignableClass(srcClass, dstClass);
+  if (!checked || src == dst) {
+    std::memmove(dst->data + dstPos, src->data + srcPos, static_cast<std::size_t>(length) * 4);
+    return;
+  }
+  // Element by element: the elements before a mismatch are stored, as the JVM does.
+  for (std::int32_t i = 0; i < length; ++i) {
+    std::uint32_t element = src->data[srcPos + i];
+    if (element && !isAssignableClass(fromVmWord<JavaObject>(element)->clazz.get(), target)) {
+      throwByClassName("java/lang/ArrayStoreException");
+    }
+    dst->data[dstPos + i] = element;
+  }
+}
+
+extern "C" void Java_java_lang_Runtime_exitInternal() { exitVmWithCode(nativeIntParameter(1)); }
+extern "C" void Java_java_lang_Runtime_freeMemory() { pushLongResult(getFreeMemory()); }
+extern "C" void Java_java_lang_Runtime_totalMemory() { pushLongResult(getHeapSize()); }
+// A hint only: the collector runs when allocation needs it.
+extern "C" void Java_java_lang_Runtime_gc() {}
