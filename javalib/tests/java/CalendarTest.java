@@ -42,5 +42,9 @@ public class CalendarTest {
         a.setTime(new Date(1000));
         b.setTime(new Date(2000));
         System.out.println(a.before(b) + " " + a.after(b) + " " + a.equals(b) + " " + new Date(5).equals(new Date(5)));
+        long now = new Date().getTime();
+        long later = Calendar.getInstance().getTime().getTime();
+        System.out.println("now not negative: " + (now >= 0) + ", calendar not earlier: " + (later >= now)
+            + ", default zone: " + Calendar.getInstance().getTimeZone().getID());
     }
 }

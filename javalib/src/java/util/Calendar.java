@@ -63,11 +63,16 @@ public abstract class Calendar {
         timeValid = true;
     }
 
-    /** A calendar in the zone, at instant 0 until setTime is called. */
+    /** A calendar in the default zone at the current time. */
+    public static synchronized Calendar getInstance() {
+        return getInstance(TimeZone.getDefault());
+    }
+
+    /** A calendar in the zone at the current time. */
     public static synchronized Calendar getInstance(TimeZone zone) {
         Calendar calendar = new CalendarImpl();
         calendar.setTimeZone(zone);
-        calendar.setTimeInMillis(0);
+        calendar.setTimeInMillis(System.currentTimeMillis());
         return calendar;
     }
 

@@ -6,6 +6,11 @@ import com.sun.cldc.util.j2me.TimeZoneImpl;
 public class Date {
     private long millis;
 
+    /** The current time. */
+    public Date() {
+        this(System.currentTimeMillis());
+    }
+
     public Date(long date) {
         millis = date;
     }

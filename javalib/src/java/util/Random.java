@@ -14,9 +14,9 @@ public class Random {
 
     private long seed;
 
-    /** Seeds from the clock once it is available; here from a per-instance uniquifier. */
+    /** Seeds from the clock, made distinct for generators of the same millisecond. */
     public Random() {
-        this(nextUniquifier() ^ clockSeed());
+        this(nextUniquifier() ^ System.currentTimeMillis());
     }
 
     public Random(long seed) {
@@ -26,10 +26,6 @@ public class Random {
     private static synchronized long nextUniquifier() {
         seedUniquifier *= 181783497276652981L;
         return seedUniquifier;
-    }
-
-    private static long clockSeed() {
-        return new Object().hashCode();
     }
 
     public synchronized void setSeed(long seed) {
