@@ -191,7 +191,9 @@ static void reportUncaught(JavaObject* throwable) {
   getClassNameBuffer(throwable->clazz.get(), name, sizeof name);
   std::string message = messageText(throwable->fields[kDetailMessageField]);
   char text[900];
-  std::snprintf(text, sizeof text, "Uncaught exception %s: %s.\n", name, message.c_str());
+  // ": message" only when the throwable has one.
+  if (throwable->fields[kDetailMessageField]) std::snprintf(text, sizeof text, "Uncaught exception %s: %s.\n", name, message.c_str());
+  else std::snprintf(text, sizeof text, "Uncaught exception %s.\n", name);
   reportSink(text);
   printBacktrace(throwable, reportSink);
 }

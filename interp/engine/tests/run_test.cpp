@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"CP '[LHello;'", 1, "ALERT: java/lang/NoClassDefFoundError: [LHello;\n"},
         ExitCase{"CP Boom", 127,
                  "start\nUncaught exception java/lang/RuntimeException: boom.\n\tat Boom.deeper(+9)\n\tat Boom.main(+11)\n"},
+        ExitCase{"CP Bare", 127,
+                 "Uncaught exception java/lang/ArrayIndexOutOfBoundsException: 1.\n\tat Bare.main(+7)\n"},
+        ExitCase{"CP NoMessage", 127, "Uncaught exception java/lang/IllegalStateException.\n\tat NoMessage.main(+7)\n"},
         // A class without main must not look like a successful run.
         ExitCase{"CP NoMain", 127, "ALERT: Class does not contain 'main' function\n"}));
 

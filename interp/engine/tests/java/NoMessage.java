@@ -1,0 +1,5 @@
+public class NoMessage {
+    public static void main(String[] args) {
+        throw new IllegalStateException();
+    }
+}
