@@ -85,4 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A class without main must not look like a successful run.
         ExitCase{"CP NoMain", 127, "ALERT: Class does not contain 'main' function\n"}));
 
+// The receiver's class lacks the interface method: the run ends with the names.
+TEST(ReceiverLacksMethod, EndsTheRunWithAClearMessage) {
+  ProgramRun run = vmrun(std::string("-classpath ") + QUOR_STALE_CLASSES + " Stale");
+  EXPECT_EQ(run.code, 127);
+  EXPECT_EQ(run.output, "calling\nALERT: Class Quiet lacks method Greeter.greet\n");
+}
+
 }  // namespace

@@ -1,0 +1,2 @@
+public class Quiet implements Greeter {
+}
