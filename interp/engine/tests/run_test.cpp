@@ -85,6 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A class without main must not look like a successful run.
         ExitCase{"CP NoMain", 127, "ALERT: Class does not contain 'main' function\n"}));
 
+// -jar registers the archive as the application's "/app.jar".
+TEST(JarOption, RunsTheMainClassFromTheArchive) {
+  ProgramRun run = vmrun(std::string("-jar ") + QUOR_TEST_JAR + " Args one");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.output, "1\none\n");
+}
+
 // The receiver's class lacks the interface method: the run ends with the names.
 TEST(ReceiverLacksMethod, EndsTheRunWithAClearMessage) {
   ProgramRun run = vmrun(std::string("-classpath ") + QUOR_STALE_CLASSES + " Stale");
