@@ -34,6 +34,19 @@ public class Thread implements Runnable {
         this.name = name == null ? "Thread".toCharArray() : name.toCharArray();
     }
 
+    public static native Thread currentThread();
+
+    public static native void yield();
+
+    /** Starts the thread once: a second start raises IllegalThreadStateException. */
+    public synchronized void start() {
+        start0();
+    }
+
+    private native void start0();
+
+    public final native boolean isAlive();
+
     public void run() {
         if (target != null) {
             target.run();
