@@ -16,6 +16,18 @@ public final class System {
 
     public static native int identityHashCode(Object obj);
 
+    public static String getProperty(String key) {
+        if (key == null) {
+            throw new NullPointerException();
+        }
+        if (key.length() == 0) {
+            throw new IllegalArgumentException("key can't be empty");
+        }
+        return getProperty0(key);
+    }
+
+    private static native String getProperty0(String key);
+
     public static void exit(int status) {
         Runtime.getRuntime().exit(status);
     }
