@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Uncaught exception java/lang/ArrayIndexOutOfBoundsException: 1.\n\tat Bare.main(+7)\n"},
         ExitCase{"CP NoMessage", 127, "Uncaught exception java/lang/IllegalStateException.\n\tat NoMessage.main(+7)\n"},
         ExitCase{"CP Props", 0, "CLDC-1.1\nISO-8859-1\nnull\n"},
+        ExitCase{"CP NativeMissing", 127, "before\nALERT: Native method 'NativeMissing::nothing' not found\n"},
+        ExitCase{"CP InitFail", 0, "Static initializer: java/lang/ArithmeticException: / by zero\nsecond use refused\n"},
         // A class without main must not look like a successful run.
         ExitCase{"CP NoMain", 127, "ALERT: Class does not contain 'main' function\n"}));
 
