@@ -5,6 +5,7 @@
 
 #include "vm/frames.h"
 #include "vm/name_table.h"
+#include "vm/threads.h"
 #include "vm/vm_fatal.h"
 
 namespace quor {
@@ -38,10 +39,15 @@ void invokeNativeMethod(MethodRecord* method) {
     std::uint32_t* saved;
     ~Restore() { parameterBase = saved; }
   } restore{savedBase};
+  VmThread* caller = currentThread();
   reinterpret_cast<NativeFunction>(static_cast<std::uintptr_t>(method->code))();
-  // A native that switched threads or pushed a frame has already rearranged the stack.
-  vmRegisters.sp = base - 1;
-  for (std::uint32_t i = 0; i < resultCount; ++i) *++vmRegisters.sp = resultWords[i];
+  for (std::uint32_t i = 0; i < resultCount; ++i) base[i] = resultWords[i];
+  if (currentThread() != caller) {
+    // The native suspended its thread: the registers it saved still count the arguments.
+    if (caller) caller->savedSp = toVmWord(base - 1 + resultCount);
+    return;
+  }
+  vmRegisters.sp = base - 1 + resultCount;
 }
 
 std::uint32_t nativeParameter(std::uint32_t index) { return parameterBase[index]; }

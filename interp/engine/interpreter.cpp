@@ -4,7 +4,9 @@
 // search and the re-execution after a class-initialisation frame rely on.
 #include "interp/engine/interpreter.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
@@ -642,11 +644,21 @@ void execute() {
   }
 }
 
+// Wakes sleeping threads that are due; with nothing runnable, waits for the next one.
+void serviceTimers() {
+  std::int64_t untilNext = 0;
+  serviceTimerQueue(&untilNext);
+  if (currentThread() || countRunnableThreads() || untilNext <= 0) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(untilNext));
+  serviceTimerQueue(&untilNext);
+}
+
 }  // namespace
 
 void interpret() {
   for (;;) {
     if (!currentThread() || R.timeslice <= 0) {
+      serviceTimers();
       std::uint32_t thrown = catchVmThrow([] {
         if (!SwitchThread() && !currentThread()) {
           if (liveThreadCount() == 0) return;

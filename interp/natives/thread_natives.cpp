@@ -46,3 +46,15 @@ extern "C" void Java_java_lang_Thread_isAlive() {
   auto* thread = fromVmWord<VmThread>(nativeObjectParameter(0)->fields[kThreadRecordField]);
   pushIntResult(thread && isVmThreadAlive(thread) ? 1 : 0);
 }
+
+namespace {
+
+void wakeSleeper(VmThread* thread) { resumeThread(thread); }
+
+}  // namespace
+
+extern "C" void Java_java_lang_Thread_sleep0() {
+  VmThread* thread = currentThread();
+  addThreadTimer(thread, nativeLongParameter(0), wakeSleeper);
+  suspendCurrentThread();
+}

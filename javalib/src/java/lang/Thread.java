@@ -38,6 +38,15 @@ public class Thread implements Runnable {
 
     public static native void yield();
 
+    public static void sleep(long millis) throws InterruptedException {
+        if (millis < 0) {
+            throw new IllegalArgumentException("timeout value is negative");
+        }
+        sleep0(millis);
+    }
+
+    private static native void sleep0(long millis);
+
     /** Starts the thread once: a second start raises IllegalThreadStateException. */
     public synchronized void start() {
         start0();
