@@ -50,6 +50,8 @@ public class Lang {
         } catch (ClassNotFoundException e) {
             System.out.println(e.getMessage());
         }
+        String made = new String("interned".toCharArray());
+        System.out.println((made == "interned") + " " + (made.intern() == "interned"));
         System.out.println("exiting");
         System.exit(3);
         System.out.println("not reached");

@@ -31,6 +31,9 @@ public final class String {
         this.count = count;
     }
 
+    /** The one shared instance with these characters. */
+    public native String intern();
+
     public int length() {
         return count;
     }
