@@ -1,5 +1,6 @@
 // Class initialisation (see class_init.h).
 #include "vm/class_init.h"
+#include "vm/verifier.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,7 +42,9 @@ void finish(ClassRecord* clazz, bool holdsMonitor) {
 void ensureClassInitialized(ClassRecord* clazz) {
   if (clazz->status == CLASS_ERROR) throwByClassName("java/lang/NoClassDefFoundError");
   if (clazz->status == CLASS_READY) return;
-  // Verification of loaded classes comes with the verifier.
+  // Classes loaded from class files are verified once, before their first initialisation.
+  // The pre-check verdict of the application manager does not exist yet: always verify.
+  if (clazz->status < CLASS_VERIFIED) verifyLoadedClass(clazz, false);
   ClassRecord* super = clazz->superclass.get();
   if ((!super || super->status == CLASS_READY) && !findStaticMethod(clazz, clinitKey())) {
     clazz->status = CLASS_READY;
