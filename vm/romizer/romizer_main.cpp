@@ -1,9 +1,11 @@
 // romizer: builds the ROM image assembly from the Java library's class files.
 //
-//   romizer --classes DIR [--natives TABLE]... --output IMAGE.S
+//   romizer --classes DIR [--natives TABLE|DIR]... --output IMAGE.S
 //
+// A natives folder stands for every *.txt table in it (one table per library area).
 // Prints the room each class-table bucket leaves for application classes.
 // Exit status 1 with "romizer: error: ..." for an inconsistent library.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,24 @@ static std::vector<std::uint8_t> readFile(const fs::path& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Tables in a stable order, so that the image does not depend on directory order.
+static std::vector<fs::path> expandNativeTables(const std::vector<std::string>& arguments) {
+  std::vector<fs::path> tables;
+  for (const std::string& argument : arguments) {
+    if (!fs::is_directory(argument)) {
+      tables.emplace_back(argument);
+      continue;
+    }
+    std::vector<fs::path> inFolder;
+    for (const auto& entry : fs::directory_iterator(argument)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".txt") inFolder.push_back(entry.path());
+    }
+    std::sort(inFolder.begin(), inFolder.end());
+    tables.insert(tables.end(), inFolder.begin(), inFolder.end());
+  }
+  return tables;
+}
+
 int main(int argc, char** argv) {
   std::string classes, output;
   std::vector<std::string> nativeTables;
@@ -31,12 +51,12 @@ int main(int argc, char** argv) {
     else if (i + 1 < argc && arg == "--natives") nativeTables.push_back(argv[++i]);
     else if (i + 1 < argc && arg == "--output") output = argv[++i];
     else {
-      std::cerr << "usage: romizer --classes DIR [--natives TABLE]... --output IMAGE.S\n";
+      std::cerr << "usage: romizer --classes DIR [--natives TABLE|DIR]... --output IMAGE.S\n";
       return 2;
     }
   }
   if (classes.empty() || output.empty()) {
-    std::cerr << "usage: romizer --classes DIR [--natives TABLE]... --output IMAGE.S\n";
+    std::cerr << "usage: romizer --classes DIR [--natives TABLE|DIR]... --output IMAGE.S\n";
     return 2;
   }
   try {
@@ -53,8 +73,8 @@ int main(int argc, char** argv) {
       }
     }
     std::vector<NativeBinding> natives;
-    for (const std::string& table : nativeTables) {
-      std::vector<NativeBinding> part = readNativeTable(table);
+    for (const fs::path& table : expandNativeTables(nativeTables)) {
+      std::vector<NativeBinding> part = readNativeTable(table.string());
       natives.insert(natives.end(), part.begin(), part.end());
     }
     builder.setNatives(std::move(natives));
