@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
+#include "interp/engine/opcodes.h"
 #include "vm/vm_records.h"
 
 namespace quor {
-
-constexpr std::uint8_t OP_PUTSTATIC = 179, OP_PUTFIELD = 181;
 
 bool isClassAccessible(ClassRecord* from, ClassRecord* target);
 void checkClassAccess(ClassRecord* target, ClassRecord* from);

@@ -13,6 +13,7 @@
 #include "vm/collector.h"
 #include "vm/exceptions.h"
 #include "vm/heap.h"
+#include "vm/inline_cache.h"
 #include "vm/monitors.h"
 #include "vm/name_table.h"
 #include "vm/rom_image.h"
@@ -170,6 +171,7 @@ int runJavaVm(int argc, char** argv) {
       setRequestedHeapSize(options.heapBytes);
       initHeap();
       initMemorySystem();
+      initInlineCaches();
       initClassPath(options.classPath);
       initCoreClasses();
       resetIdentityHashSeed();
@@ -204,6 +206,7 @@ int runJavaVm(int argc, char** argv) {
 }
 
 void shutdownVm() {
+  flushInlineCaches();
   runCleanupCallbacks();
   resetRomClassStates();
   closeClassPathArchives();

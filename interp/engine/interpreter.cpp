@@ -10,55 +10,35 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interp/float/soft_float.h"
+#include "interp/engine/engine.h"
+#include "interp/engine/opcodes.h"
 #include "vm/class_init.h"
 #include "vm/class_lookup.h"
 #include "vm/exceptions.h"
 #include "vm/frames.h"
+#include "vm/inline_cache.h"
 #include "vm/monitors.h"
 #include "vm/name_table.h"
 #include "vm/native_invoke.h"
 #include "vm/resolution.h"
 #include "vm/rom_image.h"
+#include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
 
 namespace quor {
 
-namespace {
+// The application rewriting that runs once per method before its first call; linked in
+// when the rewriter is part of the program.
+void precheckMethodOnce(MethodRecord* method) __attribute__((weak));
+
+namespace engine {
 
 constexpr std::uint32_t ACC_SYNCHRONIZED = 0x0020;
-constexpr std::uint8_t OP_CUSTOMCODE = 0xdf;
 
-InterpreterRegisters& R = vmRegisters;
-// Set while a native runs: ip is then already past its invoke, which the handler search must know.
 bool inNativeCall = false;
 
-inline std::uint32_t pop() { return *R.sp--; }
-inline std::int32_t popInt() { return static_cast<std::int32_t>(*R.sp--); }
-inline void push(std::uint32_t w) { *++R.sp = w; }
-inline void pushInt(std::int32_t v) { *++R.sp = static_cast<std::uint32_t>(v); }
-inline std::int64_t popLong() {
-  R.sp -= 2;
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(R.sp[2]) << 32) | R.sp[1]);
-}
-inline void pushLong(std::int64_t v) {
-  R.sp[1] = static_cast<std::uint32_t>(v);
-  R.sp[2] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32);
-  R.sp += 2;
-}
-inline std::uint64_t popBits64() { return static_cast<std::uint64_t>(popLong()); }
-inline void pushBits64(std::uint64_t v) { pushLong(static_cast<std::int64_t>(v)); }
-
-inline std::uint16_t u2(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
-inline std::int16_t s2(const std::uint8_t* p) { return static_cast<std::int16_t>(u2(p)); }
-inline std::int32_t s4(const std::uint8_t* p) {
-  return static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
-}
-
-[[noreturn]] void throwNull() { throwByClassName("java/lang/NullPointerException"); }
-
-ClassRecord* currentClass() { return R.fp->method->clazz.get(); }
+void throwNull() { throwByClassName("java/lang/NullPointerException"); }
 
 JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
   if (!ref) throwNull();
@@ -71,10 +51,12 @@ JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
   return a;
 }
 
+namespace {
+
 // Transfers of control count against the time slice: the reschedule point.
 inline void branch(std::int32_t offset) {
   R.ip += offset;
-  --R.timeslice;
+  reschedule();
 }
 
 void enterMethodMonitor(MethodRecord* m) {
@@ -84,7 +66,8 @@ void enterMethodMonitor(MethodRecord* m) {
   enterMonitor(lock);
 }
 
-// ip already points past the invoke instruction.
+}  // namespace
+
 void invokeMethod(MethodRecord* m) {
   if (m->accessFlags & ACC_NATIVE) {
     inNativeCall = true;
@@ -104,8 +87,7 @@ void invokeMethod(MethodRecord* m) {
   if (m->accessFlags & ACC_SYNCHRONIZED) enterMethodMonitor(m);
 }
 
-// The receiver's class lacks the method: the run ends with the names, not a crash.
-[[noreturn]] void missingReceiverMethod(ClassRecord* receiver, MethodRecord* resolved) {
+void missingReceiverMethod(ClassRecord* receiver, MethodRecord* resolved) {
   char cls[256], home[256];
   std::uint32_t length = 0;
   const char* name = keyToName(resolved->nameKey(), &length);
@@ -115,19 +97,6 @@ void invokeMethod(MethodRecord* m) {
   vmFatalError(vmMessageBuffer);
 }
 
-MethodRecord* resolveMethod(std::uint32_t index, bool isStatic) {
-  MethodRecord* m = resolveMethodEntry(R.cp, index, isStatic, currentClass());
-  if (!m) throwNoSuchMemberError(R.cp, index);
-  return m;
-}
-
-FieldRecord* resolveField(std::uint32_t index, bool isStatic, std::uint8_t opcode) {
-  FieldRecord* f = resolveFieldEntry(R.cp, index, isStatic, opcode, currentClass());
-  if (!f) throwNoSuchMemberError(R.cp, index);
-  return f;
-}
-
-// True when a class-initialisation frame was pushed: the instruction runs again after it.
 bool needsInit(ClassRecord* clazz) {
   if (clazz->status == CLASS_READY) return false;
   FrameHeader* before = R.fp;
@@ -136,8 +105,19 @@ bool needsInit(ClassRecord* clazz) {
 }
 
 bool isInstance(std::uint32_t ref, ClassRecord* target) {
-  return isAssignableClass(fromVmWord<JavaObject>(ref)->clazz.get(), target);
+  ClassRecord* c = fromVmWord<JavaObject>(ref)->clazz.get();
+  return isSuperclassOrSelf(c, target) || isAssignableClass(c, target);
 }
+
+void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef) {
+  if (!precheckMethodOnce || (m->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | METHOD_PRECHECKED))) return;
+  // The rewriting may allocate work buffers and so collect: keep the receiver alive.
+  TemporaryRootsScope scope;
+  pushTemporaryRootWord(&heldRef);
+  precheckMethodOnce(m);
+}
+
+namespace {
 
 // Returns from the current frame with the given number of result words.
 void returnFromMethod(std::uint32_t words) {
@@ -151,25 +131,11 @@ void returnFromMethod(std::uint32_t words) {
   }
   popMethodFrame();
   for (std::uint32_t i = 0; i < words; ++i) push(result[i]);
-  --R.timeslice;
+  reschedule();
   if (reinterpret_cast<std::uintptr_t>(R.ip) == KILLTHREAD) {
     terminateCurrentThread();
     return;
   }
-}
-
-void newMultiArray() {
-  ClassRecord* clazz = resolveClassEntry(R.cp, u2(R.ip + 1), currentClass());
-  std::uint32_t dims = R.ip[3];
-  std::int32_t sizes[255];
-  for (std::uint32_t i = 0; i < dims; ++i) sizes[i] = static_cast<std::int32_t>(R.sp[static_cast<std::int32_t>(i - dims + 1)]);
-  for (std::uint32_t i = 0; i < dims; ++i) {
-    if (sizes[i] < 0) throwByClassName("java/lang/NegativeArraySizeException");
-  }
-  JavaArray* array = allocMultiArray(clazz, sizes, dims);
-  R.sp -= dims;
-  push(toVmWord(array));
-  R.ip += 4;
 }
 
 void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
@@ -177,13 +143,6 @@ void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
   auto* array = fromVmWord<JavaArray>(arrayRef);
   auto* element = fromVmWord<ClassRecord>(asArrayClass(array->clazz.get())->element);
   if (!isInstance(value, element)) throwByClassName("java/lang/ArrayStoreException");
-}
-
-// Java's saturation: the long result clamped to the int range (NaN already gives 0).
-std::int32_t clampToInt(std::int64_t v) {
-  if (v > 0x7FFFFFFF) return 0x7FFFFFFF;
-  if (v < -0x7FFFFFFF - 1) return -0x7FFFFFFF - 1;
-  return static_cast<std::int32_t>(v);
 }
 
 // Executes instructions of the current thread until it ends or a switch is due.
@@ -198,11 +157,6 @@ void execute() {
       case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
         pushInt(op - 0x03); R.ip += 1; break;
       case 0x09: case 0x0a: pushLong(op - 0x09); R.ip += 1; break;
-      case 0x0b: push(0); R.ip += 1; break;
-      case 0x0c: push(0x3F800000); R.ip += 1; break;
-      case 0x0d: push(0x40000000); R.ip += 1; break;
-      case 0x0e: pushBits64(0); R.ip += 1; break;
-      case 0x0f: pushBits64(0x3FF0000000000000ull); R.ip += 1; break;
       case 0x10: pushInt(static_cast<std::int8_t>(ip[1])); R.ip += 2; break;
       case 0x11: pushInt(s2(ip + 1)); R.ip += 3; break;
       case 0x12: case 0x13: {  // ldc, ldc_w
@@ -223,21 +177,19 @@ void execute() {
         R.ip += 3;
         break;
       }
-      case 0x15: case 0x17: case 0x19: push(R.lp[ip[1]]); R.ip += 2; break;
-      case 0x16: case 0x18: push(R.lp[ip[1]]); push(R.lp[ip[1] + 1]); R.ip += 2; break;
+      case 0x15: case 0x19: push(R.lp[ip[1]]); R.ip += 2; break;
+      case 0x16: push(R.lp[ip[1]]); push(R.lp[ip[1] + 1]); R.ip += 2; break;
       case 0x1a: case 0x1b: case 0x1c: case 0x1d: push(R.lp[op - 0x1a]); R.ip += 1; break;
       case 0x1e: case 0x1f: case 0x20: case 0x21: push(R.lp[op - 0x1e]); push(R.lp[op - 0x1e + 1]); R.ip += 1; break;
-      case 0x22: case 0x23: case 0x24: case 0x25: push(R.lp[op - 0x22]); R.ip += 1; break;
-      case 0x26: case 0x27: case 0x28: case 0x29: push(R.lp[op - 0x26]); push(R.lp[op - 0x26 + 1]); R.ip += 1; break;
       case 0x2a: case 0x2b: case 0x2c: case 0x2d: push(R.lp[op - 0x2a]); R.ip += 1; break;
-      case 0x2e: case 0x30: case 0x32: {  // iaload faload aaload
+      case 0x2e: case 0x32: {  // iaload aaload
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         push(a->data[i]);
         R.ip += 1;
         break;
       }
-      case 0x2f: case 0x31: {  // laload daload
+      case 0x2f: {  // laload
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         push(a->data[2 * i]);
@@ -266,21 +218,19 @@ void execute() {
         R.ip += 1;
         break;
       }
-      case 0x36: case 0x38: case 0x3a: R.lp[ip[1]] = pop(); R.ip += 2; break;
-      case 0x37: case 0x39: R.lp[ip[1] + 1] = pop(); R.lp[ip[1]] = pop(); R.ip += 2; break;
+      case 0x36: case 0x3a: R.lp[ip[1]] = pop(); R.ip += 2; break;
+      case 0x37: R.lp[ip[1] + 1] = pop(); R.lp[ip[1]] = pop(); R.ip += 2; break;
       case 0x3b: case 0x3c: case 0x3d: case 0x3e: R.lp[op - 0x3b] = pop(); R.ip += 1; break;
       case 0x3f: case 0x40: case 0x41: case 0x42: R.lp[op - 0x3f + 1] = pop(); R.lp[op - 0x3f] = pop(); R.ip += 1; break;
-      case 0x43: case 0x44: case 0x45: case 0x46: R.lp[op - 0x43] = pop(); R.ip += 1; break;
-      case 0x47: case 0x48: case 0x49: case 0x4a: R.lp[op - 0x47 + 1] = pop(); R.lp[op - 0x47] = pop(); R.ip += 1; break;
       case 0x4b: case 0x4c: case 0x4d: case 0x4e: R.lp[op - 0x4b] = pop(); R.ip += 1; break;
-      case 0x4f: case 0x51: {  // iastore fastore
+      case 0x4f: {  // iastore
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->data[i] = v;
         R.ip += 1;
         break;
       }
-      case 0x50: case 0x52: {
+      case 0x50: {
         std::uint32_t hi = pop(), lo = pop();
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
@@ -341,16 +291,10 @@ void execute() {
       case 0x5f: { std::uint32_t a = R.sp[0]; R.sp[0] = R.sp[-1]; R.sp[-1] = a; R.ip += 1; break; }
       case 0x60: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip += 1; break; }
       case 0x61: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip += 1; break; }
-      case 0x62: { FloatBits b = pop(), a = pop(); push(floatAdd(a, b)); R.ip += 1; break; }
-      case 0x63: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleAdd(a, b)); R.ip += 1; break; }
       case 0x64: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip += 1; break; }
       case 0x65: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip += 1; break; }
-      case 0x66: { FloatBits b = pop(), a = pop(); push(floatSub(a, b)); R.ip += 1; break; }
-      case 0x67: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleSub(a, b)); R.ip += 1; break; }
       case 0x68: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip += 1; break; }
       case 0x69: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip += 1; break; }
-      case 0x6a: { FloatBits b = pop(), a = pop(); push(floatMul(a, b)); R.ip += 1; break; }
-      case 0x6b: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleMul(a, b)); R.ip += 1; break; }
       case 0x6c: case 0x70: {  // idiv irem
         std::int32_t b = static_cast<std::int32_t>(R.sp[0]), a = static_cast<std::int32_t>(R.sp[-1]);
         if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
@@ -370,14 +314,8 @@ void execute() {
         R.ip += 1;
         break;
       }
-      case 0x6e: { FloatBits b = pop(), a = pop(); push(floatDiv(a, b)); R.ip += 1; break; }
-      case 0x6f: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleDiv(a, b)); R.ip += 1; break; }
-      case 0x72: { FloatBits b = pop(), a = pop(); push(floatRem(a, b)); R.ip += 1; break; }
-      case 0x73: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleRem(a, b)); R.ip += 1; break; }
       case 0x74: R.sp[0] = 0u - R.sp[0]; R.ip += 1; break;
       case 0x75: { std::int64_t a = popLong(); pushLong(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip += 1; break; }
-      case 0x76: R.sp[0] = floatNeg(R.sp[0]); R.ip += 1; break;
-      case 0x77: R.sp[0] ^= 0x80000000u; R.ip += 1; break;  // high word of the double
       case 0x78: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] << s; R.ip += 1; break; }
       case 0x79: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a << s); R.ip += 1; break; }
       case 0x7a: { std::int32_t s = popInt() & 31; std::int32_t a = popInt(); pushInt(a >> s); R.ip += 1; break; }
@@ -392,23 +330,11 @@ void execute() {
       case 0x83: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a ^ b); R.ip += 1; break; }
       case 0x84: R.lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip += 3; break;
       case 0x85: { std::int32_t a = popInt(); pushLong(a); R.ip += 1; break; }
-      case 0x86: { std::int32_t a = popInt(); push(longToFloat(a)); R.ip += 1; break; }
-      case 0x87: { std::int32_t a = popInt(); pushBits64(longToDouble(a)); R.ip += 1; break; }
       case 0x88: { std::int64_t a = popLong(); pushInt(static_cast<std::int32_t>(a)); R.ip += 1; break; }
-      case 0x89: { std::int64_t a = popLong(); push(longToFloat(a)); R.ip += 1; break; }
-      case 0x8a: { std::int64_t a = popLong(); pushBits64(longToDouble(a)); R.ip += 1; break; }
-      case 0x8b: { FloatBits a = pop(); pushInt(clampToInt(floatToLong(a))); R.ip += 1; break; }
-      case 0x8c: { FloatBits a = pop(); pushLong(floatToLong(a)); R.ip += 1; break; }
-      case 0x8d: { FloatBits a = pop(); pushBits64(floatToDouble(a)); R.ip += 1; break; }
-      case 0x8e: { DoubleBits a = popBits64(); pushInt(clampToInt(doubleToLong(a))); R.ip += 1; break; }
-      case 0x8f: { DoubleBits a = popBits64(); pushLong(doubleToLong(a)); R.ip += 1; break; }
-      case 0x90: { DoubleBits a = popBits64(); push(doubleToFloat(a)); R.ip += 1; break; }
       case 0x91: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(R.sp[0]))); R.ip += 1; break;
       case 0x92: R.sp[0] &= 0xFFFF; R.ip += 1; break;
       case 0x93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip += 1; break;
       case 0x94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip += 1; break; }
-      case 0x95: case 0x96: { FloatBits b = pop(), a = pop(); pushInt(op == 0x95 ? floatCompareL(a, b) : floatCompareG(a, b)); R.ip += 1; break; }
-      case 0x97: case 0x98: { DoubleBits b = popBits64(), a = popBits64(); pushInt(op == 0x97 ? doubleCompareL(a, b) : doubleCompareG(a, b)); R.ip += 1; break; }
       case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: {
         std::int32_t a = popInt();
         bool taken = op == 0x99 ? a == 0 : op == 0x9a ? a != 0 : op == 0x9b ? a < 0 : op == 0x9c ? a >= 0 : op == 0x9d ? a > 0 : a <= 0;
@@ -427,12 +353,6 @@ void execute() {
         break;
       }
       case 0xa7: branch(s2(ip + 1)); break;
-      case 0xa8: {  // jsr: the return address is kept as an offset into the code
-        push(static_cast<std::uint32_t>(ip + 3 - fromVmWord<std::uint8_t>(R.fp->method->code)));
-        branch(s2(ip + 1));
-        break;
-      }
-      case 0xa9: R.ip = fromVmWord<std::uint8_t>(R.fp->method->code) + R.lp[ip[1]]; break;
       case 0xaa: {  // tableswitch: padding is relative to the method's code start
         const std::uint8_t* code = fromVmWord<std::uint8_t>(R.fp->method->code);
         std::uint32_t at = static_cast<std::uint32_t>(ip - code);
@@ -462,105 +382,6 @@ void execute() {
       case 0xac: case 0xae: case 0xb0: returnFromMethod(1); if (!currentThread()) return; break;
       case 0xad: case 0xaf: returnFromMethod(2); if (!currentThread()) return; break;
       case 0xb1: returnFromMethod(0); if (!currentThread()) return; break;
-      case 0xb2: case 0xb3: {  // getstatic putstatic
-        FieldRecord* f = resolveField(u2(ip + 1), true, op);
-        if (needsInit(f->clazz.get())) break;
-        auto* slot = fromVmWord<std::uint32_t>(f->slot);
-        bool two = f->accessFlags & FIELD_TWO_WORDS;
-        if (op == 0xb2) {
-          push(slot[0]);
-          if (two) push(slot[1]);
-        } else {
-          if (two) slot[1] = pop();
-          slot[0] = pop();
-        }
-        R.ip += 3;
-        break;
-      }
-      case 0xb4: {  // getfield
-        FieldRecord* f = resolveField(u2(ip + 1), false, op);
-        std::uint32_t ref = pop();
-        if (!ref) { ++R.sp; throwNull(); }
-        auto* object = fromVmWord<JavaObject>(ref);
-        push(object->fields[f->slot]);
-        if (f->accessFlags & FIELD_TWO_WORDS) push(object->fields[f->slot + 1]);
-        R.ip += 3;
-        break;
-      }
-      case 0xb5: {  // putfield
-        FieldRecord* f = resolveField(u2(ip + 1), false, op);
-        bool two = f->accessFlags & FIELD_TWO_WORDS;
-        std::uint32_t hi = two ? pop() : 0, v = pop();
-        std::uint32_t ref = pop();
-        if (!ref) throwNull();
-        auto* object = fromVmWord<JavaObject>(ref);
-        if (two) {
-          object->fields[f->slot] = v;
-          object->fields[f->slot + 1] = hi;
-        } else {
-          object->fields[f->slot] = v;
-        }
-        R.ip += 3;
-        break;
-      }
-      case 0xb6: case 0xb7: case 0xb9: {  // invokevirtual invokespecial invokeinterface
-        MethodRecord* m = resolveMethod(u2(ip + 1), false);
-        std::uint32_t receiver = R.sp[1 - static_cast<std::int32_t>(m->argumentWords)];
-        if (!receiver) throwNull();
-        MethodRecord* target = m;
-        ClassRecord* receiverClass = fromVmWord<JavaObject>(receiver)->clazz.get();
-        if (op == 0xb7) {
-          ClassRecord* me = currentClass();
-          bool plain = (m->accessFlags & ACC_PRIVATE) || m->nameKey() == (wellKnownClasses()->initNameType & 0xFFFF);
-          if (!plain && (me->accessFlags & ACC_SUPER) && m->clazz.get() != me && me->superclass &&
-              isSuperclassOrSelf(me, m->clazz.get())) {
-            target = lookupOverridingMethod(me->superclass.get(), m);
-          }
-        } else if (op == 0xb9) {
-          target = lookupMethodByKey(receiverClass, m->nameTypeKey, currentClass());
-          if (!target || (target->accessFlags & ACC_STATIC)) target = nullptr;
-        } else {
-          target = lookupOverridingMethod(receiverClass, m);
-        }
-        if (!target) missingReceiverMethod(receiverClass, m);
-        R.ip += op == 0xb9 ? 5 : 3;
-        invokeMethod(target);
-        if (!currentThread()) return;
-        break;
-      }
-      case 0xb8: {  // invokestatic
-        MethodRecord* m = resolveMethod(u2(ip + 1), true);
-        if (needsInit(m->clazz.get())) break;
-        R.ip += 3;
-        invokeMethod(m);
-        if (!currentThread()) return;
-        break;
-      }
-      case 0xbb: {  // new
-        ClassRecord* clazz = resolveClassEntry(R.cp, u2(ip + 1), currentClass());
-        if (clazz->accessFlags & (ACC_INTERFACE | ACC_ABSTRACT)) throwByClassName("java/lang/InstantiationError");
-        if (needsInit(clazz)) break;
-        push(toVmWord(allocInstance(clazz)));
-        R.ip += 3;
-        break;
-      }
-      case 0xbc: {  // newarray
-        std::int32_t length = static_cast<std::int32_t>(R.sp[0]);
-        if (length < 0) throwByClassName("java/lang/NegativeArraySizeException");
-        JavaArray* a = allocArray(fromVmWord<ClassRecord>(wellKnownClasses()->primitiveArrays[ip[1]]), length);
-        R.sp[0] = toVmWord(a);
-        R.ip += 2;
-        break;
-      }
-      case 0xbd: {  // anewarray
-        ClassRecord* element = resolveClassEntry(R.cp, u2(ip + 1), currentClass());
-        std::int32_t length = static_cast<std::int32_t>(R.sp[0]);
-        if (length < 0) throwByClassName("java/lang/NegativeArraySizeException");
-        JavaArray* a = allocArray(getArrayClassOf(element), length);
-        R.sp[0] = toVmWord(a);
-        R.ip += 3;
-        break;
-      }
       case 0xbe: {
         std::uint32_t ref = R.sp[0];
         if (!ref) throwNull();
@@ -573,26 +394,13 @@ void execute() {
         if (!ref) throwNull();
         throwThrowable(ref);
       }
-      case 0xc0: {  // checkcast
-        ClassRecord* clazz = resolveClassEntry(R.cp, u2(ip + 1), currentClass());
-        std::uint32_t ref = R.sp[0];
-        if (ref && !isInstance(ref, clazz)) throwByClassName("java/lang/ClassCastException");
-        R.ip += 3;
-        break;
-      }
-      case 0xc1: {  // instanceof
-        ClassRecord* clazz = resolveClassEntry(R.cp, u2(ip + 1), currentClass());
-        std::uint32_t ref = R.sp[0];
-        R.sp[0] = ref && isInstance(ref, clazz) ? 1 : 0;
-        R.ip += 3;
-        break;
-      }
       case 0xc2: {  // monitorenter
         std::uint32_t ref = R.sp[0];
         if (!ref) throwNull();
         --R.sp;
         R.ip += 1;
         enterMonitor(fromVmWord<JavaObject>(ref));
+        reschedule();
         if (!currentThread()) return;
         break;
       }
@@ -603,43 +411,33 @@ void execute() {
         if (exitMonitor(fromVmWord<JavaObject>(ref), &problem) == MONITOR_ERROR) throwByClassName(problem);
         --R.sp;
         R.ip += 1;
+        reschedule();
         break;
       }
-      case 0xc4: {  // wide
-        std::uint8_t inner = ip[1];
-        std::uint32_t index = u2(ip + 2);
-        switch (inner) {
-          case 0x15: case 0x17: case 0x19: push(R.lp[index]); break;
-          case 0x16: case 0x18: push(R.lp[index]); push(R.lp[index + 1]); break;
-          case 0x36: case 0x38: case 0x3a: R.lp[index] = pop(); break;
-          case 0x37: case 0x39: R.lp[index + 1] = pop(); R.lp[index] = pop(); break;
-          case 0x84: R.lp[index] += static_cast<std::uint32_t>(static_cast<std::int32_t>(s2(ip + 4))); R.ip += 2; break;
-          case 0xa9: R.ip = fromVmWord<std::uint8_t>(R.fp->method->code) + R.lp[index]; continue;
-          default: vmFatalErrorf("Illegal bytecode %d", op);
-        }
-        R.ip += 4;
-        break;
-      }
-      case 0xc5: newMultiArray(); break;
       case 0xc6: case 0xc7: {
         std::uint32_t a = pop();
         if ((a == 0) == (op == 0xc6)) branch(s2(ip + 1)); else R.ip += 3;
         break;
       }
       case 0xc8: branch(s4(ip + 1)); break;
-      case 0xc9: {
-        push(static_cast<std::uint32_t>(ip + 5 - fromVmWord<std::uint8_t>(R.fp->method->code)));
-        branch(s4(ip + 1));
+      case OP_BREAKPOINT:  // without a debugger a breakpoint is a one-byte no-op
+        std::fputs("Breakpoint\n", stdout);
+        R.ip += 1;
         break;
-      }
-      case OP_CUSTOMCODE: {
-        auto callback = fromVmWord<void>(R.fp->operands()[0]);
-        if (!callback) vmInternalError("Custom code frame without a step");
-        reinterpret_cast<CustomCodeCallback>(callback)(nullptr);
-        if (!currentThread()) return;
+      default:
+        if (op >= kFirstSuperinstruction) {
+          executeSuperinstruction(op);
+        } else if (kOpcodeInfo[op].slowPath) {
+          slowInterpret(op);
+          reschedule();
+          if (!currentThread()) return;
+        } else if (op > OP_BREAKPOINT && op < OP_CUSTOM_CODE && op != OP_ILLEGAL_D5) {
+          executeQuick(op);
+          if (!currentThread()) return;
+        } else {
+          vmFatalErrorf("Illegal bytecode %d", op);
+        }
         break;
-      }
-      default: vmFatalErrorf("Illegal bytecode %d", op);
     }
   }
 }
@@ -654,6 +452,10 @@ void serviceTimers() {
 }
 
 }  // namespace
+
+}  // namespace engine
+
+using namespace engine;
 
 void interpret() {
   for (;;) {

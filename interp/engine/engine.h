@@ -1,0 +1,75 @@
+// Shared by the interpreter's source files: operand-stack access on the live registers,
+// the checks every array and field instruction makes, and the entry points of the quick
+// forms, the superinstructions and the slow path.
+//
+// The registers live in vmRegisters throughout, so every VM call that pushes frames,
+// throws, collects or switches threads sees them; ip stays on the executing instruction
+// until it completes, which the handler search and re-execution after a class
+// initialisation rely on.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/frames.h"
+#include "vm/vm_records.h"
+
+namespace quor::engine {
+
+inline InterpreterRegisters& R = vmRegisters;
+
+inline std::uint32_t pop() { return *R.sp--; }
+inline std::int32_t popInt() { return static_cast<std::int32_t>(*R.sp--); }
+inline void push(std::uint32_t w) { *++R.sp = w; }
+inline void pushInt(std::int32_t v) { *++R.sp = static_cast<std::uint32_t>(v); }
+inline std::int64_t popLong() {
+  R.sp -= 2;
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(R.sp[2]) << 32) | R.sp[1]);
+}
+inline void pushLong(std::int64_t v) {
+  R.sp[1] = static_cast<std::uint32_t>(v);
+  R.sp[2] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32);
+  R.sp += 2;
+}
+inline std::uint64_t popBits64() { return static_cast<std::uint64_t>(popLong()); }
+inline void pushBits64(std::uint64_t v) { pushLong(static_cast<std::int64_t>(v)); }
+
+inline std::uint16_t u2(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+inline std::int16_t s2(const std::uint8_t* p) { return static_cast<std::int16_t>(u2(p)); }
+inline std::int32_t s4(const std::uint8_t* p) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+}
+// A superinstruction's local operand is a byte offset from lp.
+inline std::uint32_t& localAt(std::uint8_t byteOffset) { return R.lp[byteOffset >> 2]; }
+
+[[noreturn]] void throwNull();
+// The array for an element access at index; NullPointerException or
+// ArrayIndexOutOfBoundsException (with the index as message) otherwise.
+JavaArray* checkedArray(std::uint32_t ref, std::int32_t index);
+
+inline ClassRecord* currentClass() { return R.fp->method->clazz.get(); }
+
+// Counts a control transfer against the time slice (the reschedule point).
+inline void reschedule() { --R.timeslice; }
+
+// Calls m with its arguments on the stack; ip already points past the invoke.
+void invokeMethod(MethodRecord* m);
+// The receiver's class lacks the method: the run ends with the names, not a crash.
+[[noreturn]] void missingReceiverMethod(ClassRecord* receiver, MethodRecord* resolved);
+// True when a class-initialisation frame was pushed: the instruction runs again after it.
+bool needsInit(ClassRecord* clazz);
+bool isInstance(std::uint32_t ref, ClassRecord* target);
+// The rewriting of an application method before its first run, when it has not been done.
+void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef);
+
+// Quick forms 0xcb-0xde; superinstructions 0xe0-0xff. Each either completes the
+// instruction or leaves through a throw.
+void executeQuick(std::uint8_t op);
+void executeSuperinstruction(std::uint8_t op);
+
+// The floating-point, resolving and rare instructions, quickening RAM code as it goes.
+void slowInterpret(std::uint8_t op);
+
+// Set while a native runs: ip is then already past its invoke, which the handler search must know.
+extern bool inNativeCall;
+
+}  // namespace quor::engine

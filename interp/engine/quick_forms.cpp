@@ -1,0 +1,254 @@
+// Quick forms 0xcb-0xde: the instructions the slow path (for RAM code) or the romizer
+// (for ROM code) has already resolved. They read resolved records straight from the
+// constant pool, word indexes from their operands, and call targets through the
+// call-site caches.
+#include <cstdio>
+
+#include "interp/engine/engine.h"
+#include "interp/engine/opcodes.h"
+#include "vm/class_lookup.h"
+#include "vm/collector.h"
+#include "vm/exceptions.h"
+#include "vm/inline_cache.h"
+#include "vm/name_table.h"
+#include "vm/resolution.h"
+#include "vm/rom_image.h"
+#include "vm/vm_fatal.h"
+
+namespace quor::engine {
+
+namespace {
+
+template <typename T>
+T* poolRecord(std::uint32_t index) {
+  return fromVmWord<T>(R.cp->entry(index));
+}
+
+JavaObject* objectOrThrow(std::uint32_t ref) {
+  if (!ref) throwNull();
+  return fromVmWord<JavaObject>(ref);
+}
+
+[[noreturn]] void badCallSite(std::uint32_t index) { vmFatalErrorf("Illegal iCacheIndex %u", index); }
+
+// The cache word of a call site and the constant-pool index its standard form named. A
+// ring index must belong to this very site and a ROM index to ROM code, so bytes that
+// merely look like a quick form never reach another site's records.
+struct CallSite {
+  std::uint32_t* romWord;      // ROM sites
+  InlineCacheEntry* ringEntry;  // RAM sites
+  std::uint32_t poolIndex;
+
+  void* cached() const { return romWord ? fromVmWord<void>(*romWord) : ringEntry->cached; }
+  void store(void* value) const {
+    if (romWord) *romWord = toVmWord(value);
+    else ringEntry->cached = value;
+  }
+};
+
+CallSite callSite(std::uint32_t index) {
+  if (index < kInlineCacheEntries) {
+    InlineCacheEntry* e = getInlineCacheEntry(index);
+    if (e->site != R.ip || !e->cached) badCallSite(index);
+    return {nullptr, e, e->savedOperand};
+  }
+  std::uint32_t* word = romCallSiteCacheWord(index);
+  if (!word || !isRomBytecodeAddress(R.ip)) badCallSite(index);
+  return {word, nullptr, romCallSitePoolIndex(index)};
+}
+
+MethodRecord* cachedMethod(const CallSite& site) {
+  auto* m = static_cast<MethodRecord*>(site.cached());
+  if (!m) {
+    // A ROM site's first use: its pool entry is resolved in the image.
+    m = poolRecord<MethodRecord>(site.poolIndex);
+    site.store(m);
+  }
+  return m;
+}
+
+void invokeVirtualQuick() {
+  std::uint32_t index = u2(R.ip + 1);
+  CallSite site = callSite(index);
+  MethodRecord* m = cachedMethod(site);
+  std::uint32_t receiver = R.sp[1 - static_cast<std::int32_t>(m->argumentWords)];
+  ClassRecord* receiverClass = objectOrThrow(receiver)->clazz.get();
+  std::uint32_t& last = lastReceiverClass(index);
+  if (receiverClass != m->clazz.get() && toVmWord(receiverClass) != last) {
+    // Looked up from the method the site names, so the access rules of that method
+    // decide, whichever override was cached before.
+    MethodRecord* resolved = poolRecord<MethodRecord>(site.poolIndex);
+    MethodRecord* target = lookupOverridingMethod(receiverClass, resolved);
+    if (!target) missingReceiverMethod(receiverClass, resolved);
+    site.store(target);
+    last = toVmWord(receiverClass);
+    precheckBeforeCall(target, receiver);
+    m = target;
+  }
+  R.ip += 3;
+  invokeMethod(m);
+}
+
+void invokeInterfaceQuick() {
+  std::uint32_t index = u2(R.ip + 1);
+  CallSite site = callSite(index);
+  MethodRecord* m = cachedMethod(site);
+  std::uint32_t count = R.ip[3];
+  std::uint32_t receiver = R.sp[1 - static_cast<std::int32_t>(count)];
+  ClassRecord* receiverClass = objectOrThrow(receiver)->clazz.get();
+  if (receiverClass != m->clazz.get()) {
+    MethodRecord* resolved = poolRecord<MethodRecord>(site.poolIndex);
+    MethodRecord* target = lookupMethodByKey(receiverClass, resolved->nameTypeKey, currentClass());
+    if (!target || (target->accessFlags & ACC_STATIC)) missingReceiverMethod(receiverClass, resolved);
+    if (!(target->accessFlags & ACC_PUBLIC)) {
+      char name[256];
+      std::uint32_t length = 0;
+      const char* method = keyToName(target->nameKey(), &length);
+      vmFatalErrorf("No such method %s.%.*s", getClassNameBuffer(target->clazz.get(), name, sizeof name),
+                    static_cast<int>(length), method);
+    }
+    site.store(target);
+    precheckBeforeCall(target, receiver);
+    m = target;
+  }
+  R.ip += 5;
+  invokeMethod(m);
+}
+
+void newArrayQuick() {
+  std::uint32_t index = u2(R.ip + 1);
+  CallSite site = callSite(index);
+  auto* arrayClass = static_cast<ClassRecord*>(site.cached());
+  if (!arrayClass) {
+    arrayClass = getArrayClassOf(resolveClassEntry(R.cp, site.poolIndex, currentClass()));
+    site.store(arrayClass);
+  }
+  std::int32_t length = static_cast<std::int32_t>(R.sp[0]);
+  if (length < 0) throwByClassName("java/lang/NegativeArraySizeException");
+  R.sp[0] = toVmWord(allocArray(arrayClass, length));
+  R.ip += 3;
+}
+
+}  // namespace
+
+JavaObject* newInstanceOf(ClassRecord* clazz) {
+  JavaObject* object = allocInstance(clazz);
+  if (clazz->cleanup) {
+    void* slot = object;
+    addCleanupCallback(&slot, reinterpret_cast<CleanupCallback>(fromVmWord<void>(clazz->cleanup)));
+    object = static_cast<JavaObject*>(slot);
+  }
+  return object;
+}
+
+void newMultiArray(ClassRecord* arrayClass, std::uint32_t dims) {
+  std::int32_t sizes[255];
+  for (std::uint32_t i = 0; i < dims; ++i) sizes[i] = static_cast<std::int32_t>(R.sp[static_cast<std::int32_t>(i - dims + 1)]);
+  for (std::uint32_t i = 0; i < dims; ++i) {
+    if (sizes[i] < 0) throwByClassName("java/lang/NegativeArraySizeException");
+  }
+  JavaArray* array = allocMultiArray(arrayClass, sizes, dims);
+  R.sp -= dims;
+  push(toVmWord(array));
+  R.ip += 4;
+}
+
+void executeQuick(std::uint8_t op) {
+  const std::uint8_t* ip = R.ip;
+  std::uint32_t operand = u2(ip + 1);
+  switch (op) {
+    case OP_GETFIELD_QUICK: case OP_GETFIELD_QUICK_REF:
+      R.sp[0] = objectOrThrow(R.sp[0])->fields[operand];
+      R.ip += 3;
+      break;
+    case OP_GETFIELD2_QUICK: {
+      JavaObject* o = objectOrThrow(R.sp[0]);
+      R.sp[0] = o->fields[operand];
+      push(o->fields[operand + 1]);
+      R.ip += 3;
+      break;
+    }
+    case OP_PUTFIELD_QUICK: {
+      objectOrThrow(R.sp[-1])->fields[operand] = R.sp[0];
+      R.sp -= 2;
+      R.ip += 3;
+      break;
+    }
+    case OP_PUTFIELD2_QUICK: {
+      JavaObject* o = objectOrThrow(R.sp[-2]);
+      o->fields[operand] = R.sp[-1];
+      o->fields[operand + 1] = R.sp[0];
+      R.sp -= 3;
+      R.ip += 3;
+      break;
+    }
+    case OP_GETSTATIC_QUICK: case OP_GETSTATIC_QUICK_REF: case OP_GETSTATIC2_QUICK:
+    case OP_PUTSTATIC_QUICK: case OP_PUTSTATIC2_QUICK: {
+      auto* f = poolRecord<FieldRecord>(operand);
+      if (needsInit(f->clazz.get())) {
+        reschedule();
+        break;
+      }
+      auto* slot = fromVmWord<std::uint32_t>(f->slot);
+      if (op == OP_GETSTATIC2_QUICK) {
+        push(slot[0]);
+        push(slot[1]);
+      } else if (op == OP_PUTSTATIC2_QUICK) {
+        slot[1] = pop();
+        slot[0] = pop();
+      } else if (op == OP_PUTSTATIC_QUICK) {
+        slot[0] = pop();
+      } else {
+        push(slot[0]);
+      }
+      R.ip += 3;
+      break;
+    }
+    case OP_INVOKEVIRTUAL_QUICK: invokeVirtualQuick(); reschedule(); break;
+    case OP_INVOKESPECIAL_QUICK: {
+      auto* m = poolRecord<MethodRecord>(operand);
+      objectOrThrow(R.sp[1 - static_cast<std::int32_t>(m->argumentWords)]);
+      R.ip += 3;
+      invokeMethod(m);
+      reschedule();
+      break;
+    }
+    case OP_INVOKESTATIC_QUICK: {
+      auto* m = poolRecord<MethodRecord>(operand);
+      if (!needsInit(m->clazz.get())) {
+        R.ip += 3;
+        invokeMethod(m);
+      }
+      reschedule();
+      break;
+    }
+    case OP_INVOKEINTERFACE_QUICK: invokeInterfaceQuick(); reschedule(); break;
+    case OP_NEW_QUICK: {
+      auto* c = poolRecord<ClassRecord>(operand);
+      if (needsInit(c)) {
+        reschedule();
+        break;
+      }
+      push(toVmWord(newInstanceOf(c)));
+      R.ip += 3;
+      break;
+    }
+    case OP_ANEWARRAY_QUICK: newArrayQuick(); break;
+    case OP_MULTIANEWARRAY_QUICK: newMultiArray(poolRecord<ClassRecord>(operand), ip[3]); break;
+    case OP_CHECKCAST_QUICK: {
+      std::uint32_t ref = R.sp[0];
+      if (ref && !isInstance(ref, poolRecord<ClassRecord>(operand))) throwByClassName("java/lang/ClassCastException");
+      R.ip += 3;
+      break;
+    }
+    case OP_INSTANCEOF_QUICK: {
+      std::uint32_t ref = R.sp[0];
+      R.sp[0] = ref && isInstance(ref, poolRecord<ClassRecord>(operand)) ? 1 : 0;
+      R.ip += 3;
+      break;
+    }
+    default: vmFatalErrorf("Illegal bytecode %d", op);
+  }
+}
+
+}  // namespace quor::engine

@@ -1,0 +1,57 @@
+// Call-site caches of quickened invocations and reference-array creations.
+//
+// RAM call sites (bytecode of classes loaded at run time, and the few image methods whose
+// bytecode lies in writable data) take an entry of a ring of 128; its index becomes the
+// quick instruction's operand. When the ring has wrapped, taking an entry first puts the
+// site that owned it back into its standard form, so RAM bytecode can always return to
+// what the class file held. ROM call sites carry operands of 256 and above into the
+// image's call-site table and cache; ROM bytecode is never rewritten.
+#pragma once
+
+#include <cstdint>
+
+namespace quor {
+
+constexpr std::uint32_t kInlineCacheEntries = 128;
+constexpr std::uint32_t kRomCallSiteBase = 256;
+// Cache indexes are 16-bit operands; the last-receiver table covers all of them.
+constexpr std::uint32_t kCallSiteIndexLimit = 0x10000;
+
+struct InlineCacheEntry {
+  void* cached;          // MethodRecord for invocations, the array ClassRecord for anewarray
+  std::uint8_t* site;    // the opcode byte of the quickened instruction
+  std::uint16_t savedOperand;  // the two bytes after the opcode before rewriting, high first
+  std::uint8_t savedOpcode;
+};
+
+// Empties the ring and the last-receiver table (VM start).
+void initInlineCaches();
+
+// Takes the next ring entry for a site about to be quickened, restoring the entry's
+// previous site once the ring has wrapped; records the site's current opcode and operand.
+std::uint32_t allocInlineCacheEntry(void* cached, std::uint8_t* site);
+
+// Writes the entry's saved opcode and operand back into its site.
+void restoreInlineCacheSite(std::uint32_t index);
+
+// Restores every used entry's site, the newest first, and empties the ring (VM end).
+void flushInlineCaches();
+
+// Null for an index outside the ring.
+InlineCacheEntry* getInlineCacheEntry(std::uint32_t index);
+
+// The receiver class for which a site's cached method was last looked up (any ic16).
+std::uint32_t& lastReceiverClass(std::uint32_t callSiteIndex);
+
+// ROM call sites: the cache word of site ic16 (>= 256) and its constant-pool index;
+// null / 0 when the image has no such site.
+std::uint32_t* romCallSiteCacheWord(std::uint32_t callSiteIndex);
+std::uint32_t romCallSitePoolIndex(std::uint32_t callSiteIndex);
+
+// The debugger agent keeps the opcode a breakpoint covers; a site restored while a
+// breakpoint covers it hands its saved opcode there instead of overwriting the breakpoint.
+// Returns false when no breakpoint is known at the site.
+using BreakpointOpcodeStore = bool (*)(std::uint8_t* site, std::uint8_t opcode);
+void setBreakpointOpcodeStore(BreakpointOpcodeStore store);
+
+}  // namespace quor
