@@ -11,6 +11,7 @@
 #include "vm/heap.h"
 #include "vm/monitors.h"
 #include "vm/name_table.h"
+#include "vm/native/vm_hooks.h"
 #include "vm/rom_image.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
@@ -42,9 +43,9 @@ void finish(ClassRecord* clazz, bool holdsMonitor) {
 void ensureClassInitialized(ClassRecord* clazz) {
   if (clazz->status == CLASS_ERROR) throwByClassName("java/lang/NoClassDefFoundError");
   if (clazz->status == CLASS_READY) return;
-  // Classes loaded from class files are verified once, before their first initialisation.
-  // The pre-check verdict of the application manager does not exist yet: always verify.
-  if (clazz->status < CLASS_VERIFIED) verifyLoadedClass(clazz, false);
+  // Classes loaded from class files are verified once, before their first initialisation;
+  // an application that passed the host's pre-check skips the method checks.
+  if (clazz->status < CLASS_VERIFIED) verifyLoadedClass(clazz, getPrecheckSwitch() != 0);
   ClassRecord* super = clazz->superclass.get();
   if ((!super || super->status == CLASS_READY) && !findStaticMethod(clazz, clinitKey())) {
     clazz->status = CLASS_READY;

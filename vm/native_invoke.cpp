@@ -40,8 +40,12 @@ void invokeNativeMethod(MethodRecord* method) {
     ~Restore() { parameterBase = saved; }
   } restore{savedBase};
   VmThread* caller = currentThread();
+  FrameHeader* callerFrame = vmRegisters.fp;
   reinterpret_cast<NativeFunction>(static_cast<std::uintptr_t>(method->code))();
   for (std::uint32_t i = 0; i < resultCount; ++i) base[i] = resultWords[i];
+  // A native that pushed frames (a constructor, class initialisers) left its result in
+  // place below them; they run next and restore the caller's stack when they return.
+  if (vmRegisters.fp != callerFrame && currentThread() == caller) return;
   if (currentThread() != caller) {
     // The native suspended its thread: the registers it saved still count the arguments.
     if (caller) caller->savedSp = toVmWord(base - 1 + resultCount);

@@ -10,12 +10,17 @@
 #include "vm/class_lookup.h"
 #include "vm/class_parser.h"
 #include "vm/class_path.h"
+#include "vm/class_restriction.h"
 #include "vm/collector.h"
 #include "vm/exceptions.h"
 #include "vm/heap.h"
 #include "vm/inline_cache.h"
 #include "vm/monitors.h"
 #include "vm/name_table.h"
+#include "vm/native/event_queue_natives.h"
+#include "vm/native/system_properties.h"
+#include "vm/native/vm_event_system.h"
+#include "vm/native/vm_hooks.h"
 #include "vm/rom_image.h"
 #include "vm/thread_start.h"
 #include "vm/threads.h"
@@ -28,6 +33,8 @@ namespace {
 
 VmOptions options;
 InterpreterLoop interpreterLoop = nullptr;
+VmHost defaultHost;
+VmHost* installedHost = nullptr;
 
 void resetOptions() {
   options = VmOptions{kDefaultHeapBytes, false, false, 2800, nullptr, false};
@@ -91,6 +98,30 @@ JavaArray* makeArgumentArray(int count, char** entries) {
   return array;
 }
 
+// Whether the verifier may skip the application's methods.
+void applyPrecheckVerdict() {
+  if (vmHost().isTestKitRun()) {
+    setPrecheckSwitch(0);
+    return;
+  }
+  switch (vmHost().precheckValidateApplication(vmHost().vmId())) {
+    case 0: setPrecheckSwitch(1); break;
+    case -1: vmFatalError("Invalid application!!");
+    case -2: case -3: setPrecheckSwitch(0); break;
+    default: vmFatalError("Precheck result is illegal.");
+  }
+}
+
+// The VM's own module state first, then the host's modules.
+void initVmModules() {
+  initPropertyBuffer();
+  resetEventQueueNatives();
+  vmHost().initializeModules();
+  vmHost().runStarted();
+  vmHost().setModulesStarted(true);
+  vmHost().updateTimeBase();
+}
+
 void initializeCoreClasses() {
   for (const char* name : {"java/lang/OutOfMemoryError", "java/lang/System", "java/lang/String", "java/lang/Thread",
                            "java/lang/Class"}) {
@@ -101,6 +132,8 @@ void initializeCoreClasses() {
 }  // namespace
 
 const VmOptions& vmOptions() { return options; }
+void setVmHost(VmHost* host) { installedHost = host; }
+VmHost& vmHost() { return installedHost ? *installedHost : defaultHost; }
 void setInterpreterLoop(InterpreterLoop loop) { interpreterLoop = loop; }
 
 void reportUncaughtException(std::uint32_t throwable) {
@@ -117,6 +150,7 @@ void reportUncaughtException(std::uint32_t throwable) {
 
 int parseVmCommandLine(int argc, char** argv) {
   resetOptions();
+  omVm_clearKillRequest();
   int i = 1;
   for (; i < argc; ++i) {
     const char* a = argv[i];
@@ -168,6 +202,10 @@ int runJavaVm(int argc, char** argv) {
   int code = runInExitFrame([&] {
     thrown = catchVmThrow([&] {
       setClassLoadSwitch(false);
+      resetVmHooks();
+      resetInternalPackageLists();
+      resetClassRestriction();
+      setClassRestriction(options.restrictClass ? 1 : 0);
       setRequestedHeapSize(options.heapBytes);
       initHeap();
       initMemorySystem();
@@ -175,6 +213,9 @@ int runJavaVm(int argc, char** argv) {
       initClassPath(options.classPath);
       initCoreClasses();
       resetIdentityHashSeed();
+      applyPrecheckVerdict();
+      omEvent_initialize();
+      initVmModules();
       ClassRecord* mainClass = findMainClass(argv[0]);
       mainFound = true;
       if (!findStaticMethod(mainClass, wellKnownClasses()->mainNameType)) {
@@ -210,6 +251,10 @@ void shutdownVm() {
   runCleanupCallbacks();
   resetRomClassStates();
   closeClassPathArchives();
+  // Files the program left open through RandomAccessFile close with the run.
+  omFileRegistry_closeAll();
+  omEvent_finalize();
+  vmHost().setModulesStarted(false);
 }
 
 }  // namespace quor

@@ -11,6 +11,7 @@ constexpr int kExitNormal = 0;
 constexpr int kExitStartupBeforeMain = 1;
 constexpr int kExitStartupAfterMain = 128;
 constexpr int kExitBadCommandLine = -1;
+constexpr int kExitKilled = -11;
 
 constexpr std::uint32_t kDefaultHeapBytes = 262144;
 constexpr std::uint32_t kMinHeapBytes = 32768;
@@ -26,6 +27,28 @@ struct VmOptions {
   bool restrictClass;
 };
 const VmOptions& vmOptions();
+
+// What a run asks of the VM host (the application manager). The default host is the
+// developer launcher's: an ordinary run that is neither an application nor a test-kit
+// run, with an unchecked application (the verifier runs) and no modules of its own.
+class VmHost {
+ public:
+  virtual ~VmHost() = default;
+  virtual std::int32_t vmId() { return 0; }
+  virtual bool isApplicationRun() { return false; }
+  virtual bool isTestKitRun() { return false; }
+  // The pre-check result stored for the application: 0 validated, -1 invalid, -2 or
+  // -3 not validated.
+  virtual std::int32_t precheckValidateApplication(std::int32_t vmId) { return -2; }
+  // The module initialisers and the platform's connection schemes.
+  virtual void initializeModules() {}
+  // VM event 1 and every module's started callback.
+  virtual void runStarted() {}
+  virtual void setModulesStarted(bool started) {}
+  virtual void updateTimeBase() {}
+};
+void setVmHost(VmHost* host);  // null: the default host
+VmHost& vmHost();
 
 // The interpreter lives above the VM core; its loop is registered before a run.
 using InterpreterLoop = void (*)();

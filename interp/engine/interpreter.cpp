@@ -22,6 +22,7 @@
 #include "vm/native_invoke.h"
 #include "vm/resolution.h"
 #include "vm/rom_image.h"
+#include "interp/idle/vm_idle_wait.h"
 #include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
@@ -442,15 +443,6 @@ void execute() {
   }
 }
 
-// Wakes sleeping threads that are due; with nothing runnable, waits for the next one.
-void serviceTimers() {
-  std::int64_t untilNext = 0;
-  serviceTimerQueue(&untilNext);
-  if (currentThread() || countRunnableThreads() || untilNext <= 0) return;
-  std::this_thread::sleep_for(std::chrono::milliseconds(untilNext));
-  serviceTimerQueue(&untilNext);
-}
-
 }  // namespace
 
 }  // namespace engine
@@ -460,18 +452,21 @@ using namespace engine;
 void interpret() {
   for (;;) {
     if (!currentThread() || R.timeslice <= 0) {
-      serviceTimers();
-      std::uint32_t thrown = catchVmThrow([] {
-        if (!SwitchThread() && !currentThread()) {
-          if (liveThreadCount() == 0) return;
-          vmFatalError("Deadlock: no runnable thread");
-        }
+      // The reschedule point: due timers, the idle wait, then a switch, until a thread
+      // can run; the loop ends when no live thread is left.
+      bool ended = false;
+      std::uint32_t thrown = catchVmThrow([&] {
+        do {
+          if (liveThreadCount() == 0) {
+            ended = true;
+            return;
+          }
+          vmReschedulePass();
+        } while (!SwitchThread());
       });
-      if (!currentThread()) {
-        if (liveThreadCount() == 0) return;
-        continue;
-      }
+      if (ended) return;
       if (thrown) {
+        if (!currentThread()) continue;
         std::uint32_t slot = thrown;
         catchVmThrow([&] { dispatchException(&slot); });
         continue;

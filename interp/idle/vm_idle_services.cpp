@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "vm/native/vm_event_system.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/threads.h"
 
@@ -21,6 +22,12 @@ void VmIdleServices::lockEvents() { RkEventLock(); }
 void VmIdleServices::unlockEvents() { RkEventUnlock(); }
 void VmIdleServices::clearWakeup() { RkWakeupEventReset(); }
 std::int32_t VmIdleServices::waitForWakeup(std::int32_t milliseconds) { return RkWakeupEventWait(milliseconds); }
+
+bool VmEventSystemStandIn::killRequested() { return kill_ || omVm_isKillRequested(); }
+std::uint32_t VmEventSystemStandIn::queuedEventCount() { return queued_ + omEvent_queuedEventCount(); }
+std::uint32_t VmEventSystemStandIn::blockedReaderCount() { return omEvent_blockedReaderCount(); }
+bool VmEventSystemStandIn::pendingEventsBuffered() { return omEvent_hasPendingEvents(); }
+bool VmEventSystemStandIn::wakeReaders(std::uint32_t readerClass) { return omEvent_wakeBlockedReaders(readerClass); }
 
 void VmEventSystemStandIn::requestKill() {
   kill_ = true;

@@ -37,17 +37,18 @@ class VmIdleServices {
   virtual std::int32_t waitForWakeup(std::int32_t milliseconds);
 };
 
-// The stand-in event system: counters that a test or a stand-in host sets, and a
-// post that queues one event under the lock and signals the wake-up event, as the
-// real posting functions do.
+// The VM host's event system (vm/native/vm_event_system.h) as the idle wait sees it:
+// its queues, readers and kill request, plus a debugger flag and events without a
+// queue that a test or a stand-in host sets; such a post queues one event under the
+// lock and signals the wake-up event, as the real posting functions do.
 class VmEventSystemStandIn : public VmIdleServices {
  public:
   bool debuggerAttached() override { return debugger_; }
-  bool killRequested() override { return kill_; }
-  std::uint32_t queuedEventCount() override { return queued_; }
-  std::uint32_t blockedReaderCount() override { return 0; }
-  bool pendingEventsBuffered() override { return false; }
-  bool wakeReaders(std::uint32_t) override { return false; }
+  bool killRequested() override;
+  std::uint32_t queuedEventCount() override;
+  std::uint32_t blockedReaderCount() override;
+  bool pendingEventsBuffered() override;
+  bool wakeReaders(std::uint32_t readerClass) override;
 
   void setDebuggerAttached(bool attached) { debugger_ = attached; }
   // Any thread: the idle VM leaves with -11 at its next pass.

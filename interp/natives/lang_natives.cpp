@@ -3,14 +3,23 @@
 #include <cstring>
 #include <string>
 
+#include "vm/class_init.h"
 #include "vm/class_lookup.h"
 #include "vm/class_parser.h"
 #include "vm/exceptions.h"
+#include "vm/frames.h"
 #include "vm/heap.h"
 #include "vm/name_table.h"
 #include "vm/native_invoke.h"
+#include "vm/resolution.h"
+#include "vm/rom_image.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
+
+namespace quor {
+// The application rewriting before a method's first run, when the rewriter is linked in.
+void precheckMethodOnce(MethodRecord* method) __attribute__((weak));
+}  // namespace quor
 
 using namespace quor;
 
@@ -18,6 +27,8 @@ namespace {
 
 // Longer names cannot name a class: Class.forName answers ClassNotFoundException for them.
 constexpr std::size_t kMaxClassNameBytes = 255;
+// Class.forName is reached through invokestatic and its quick form, both this long.
+constexpr std::intptr_t kInvokeStaticLength = 3;
 
 JavaObject* receiver() { return nativeObjectParameter(0); }
 ClassRecord* receiverClass() { return reinterpret_cast<ClassRecord*>(nativeObjectParameter(0)); }
@@ -77,6 +88,19 @@ extern "C" void Java_java_lang_Class_forName() {
   if (thrown) {
     if (isClassNotFound(thrown)) throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
     throwThrowable(thrown);
+  }
+  if (!found->isArray() && found->status != CLASS_READY) {
+    // The class initialises first and the invoke then runs again, finding it ready;
+    // the initialiser frames return to the invoke with the name still on the stack.
+    vmRegisters.ip -= kInvokeStaticLength;
+    FrameHeader* before = vmRegisters.fp;
+    std::uint32_t failed = catchVmThrow([&] { ensureClassInitialized(found); });
+    if (failed) {
+      vmRegisters.ip += kInvokeStaticLength;
+      throwThrowable(failed);
+    }
+    if (vmRegisters.fp != before) return;
+    vmRegisters.ip += kInvokeStaticLength;
   }
   pushObjectResult(found);
 }
@@ -146,3 +170,56 @@ extern "C" void Java_java_lang_Runtime_freeMemory() { pushLongResult(getFreeMemo
 extern "C" void Java_java_lang_Runtime_totalMemory() { pushLongResult(getHeapSize()); }
 // A hint only: the collector runs when allocation needs it.
 extern "C" void Java_java_lang_Runtime_gc() {}
+
+extern "C" void Java_java_lang_Class_isAssignableFrom() {
+  auto* other = reinterpret_cast<ClassRecord*>(nativeObjectParameter(1));
+  if (!other) throwByClassName("java/lang/NullPointerException");
+  pushIntResult(isAssignableClass(other, receiverClass()) ? 1 : 0);
+}
+
+namespace {
+
+// Above the constructor that newInstance started: once it has returned, the caller
+// goes on with the instance already in place of the Class.
+// The frame returns to the last byte of the invoke, so that an exception from the
+// constructor is looked up at the invoke in the caller.
+void finishNewInstance(CustomCodeFrameRef* ref) {
+  if (ref) return;  // the constructor threw: the exception unwinds past
+  popMethodFrame();
+  vmRegisters.ip += 1;
+}
+
+void pushOperand(std::uint32_t word) { *++vmRegisters.sp = word; }
+
+}  // namespace
+
+extern "C" void Java_java_lang_Class_newInstance() {
+  ClassRecord* clazz = receiverClass();
+  ClassRecord* caller = vmRegisters.fp ? vmRegisters.fp->method->clazz.get() : nullptr;
+  if (clazz->isArray() || clazz->isInterface() || (clazz->accessFlags & ACC_ABSTRACT)) {
+    throwByClassName("java/lang/InstantiationException");
+  }
+  MethodRecord* constructor = nullptr;
+  if (!caller || isClassAccessible(caller, clazz)) {
+    MethodRecord* found = lookupMethodByKey(clazz, wellKnownClasses()->initNameType, clazz);
+    // Protected counts as package access: a subclass elsewhere may not make the instance.
+    if (found && found->clazz.get() == clazz &&
+        (!caller || isMemberAccessible(caller, found->accessFlags & ~ACC_PROTECTED, clazz, clazz))) {
+      constructor = found;
+    }
+  }
+  if (!constructor) throwByClassName("java/lang/IllegalAccessException");
+  JavaObject* instance = allocInstance(clazz);
+  // The result replaces the Class on the caller's stack before the frames go above it.
+  vmRegisters.sp[0] = toVmWord(instance);
+  vmRegisters.ip -= 1;
+  pushMethodFrame(runCustomCodeMethod());
+  pushOperand(toVmWord(reinterpret_cast<const void*>(&finishNewInstance)));
+  vmRegisters.fp->syncObject = 0;
+  pushOperand(toVmWord(instance));  // kept here while the constructor runs
+  pushOperand(toVmWord(instance));  // the constructor's receiver
+  if (precheckMethodOnce && !(constructor->accessFlags & METHOD_PRECHECKED)) precheckMethodOnce(constructor);
+  pushMethodFrame(constructor);
+  // A class not yet initialised initialises before its constructor runs.
+  if (clazz->status != CLASS_READY) ensureClassInitialized(clazz);
+}

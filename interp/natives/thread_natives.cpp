@@ -1,4 +1,5 @@
-// Thread natives: the current thread, yielding, starting and liveness.
+// Thread natives: the current thread, yielding, starting, liveness, sleeping,
+// interrupts and priorities.
 #include <cstdint>
 
 #include "vm/class_lookup.h"
@@ -14,7 +15,24 @@ using namespace quor;
 
 namespace {
 
-constexpr std::uint32_t kThreadRecordField = 1;  // threadQ
+constexpr std::uint32_t kThreadPriorityField = 0, kThreadRecordField = 1;  // priority, threadQ
+constexpr std::int32_t kMinPriority = 1, kMaxPriority = 10;
+
+VmThread* vmThreadOf(JavaObject* javaThread) { return fromVmWord<VmThread>(javaThread->fields[kThreadRecordField]); }
+
+VmThread* getOrCreateVmThread(JavaObject* javaThread) {
+  VmThread* thread = vmThreadOf(javaThread);
+  return thread ? thread : createVmThread(javaThread);
+}
+
+// Raises the InterruptedException an interrupt left for the current thread.
+void throwPendingInterrupt() {
+  setInterruptedPending();
+  VmThread* self = currentThread();
+  const char* pending = self->pendingClass();
+  self->setPending(nullptr, nullptr);
+  throwByClassName(pending);
+}
 
 }  // namespace
 
@@ -29,12 +47,14 @@ extern "C" void Java_java_lang_Thread_yield() {
 
 extern "C" void Java_java_lang_Thread_start0() {
   JavaObject* self = nativeObjectParameter(0);
-  if (self->fields[kThreadRecordField]) throwByClassName("java/lang/IllegalThreadStateException");
+  // A priority set before start made the record already; only a second start is refused.
+  VmThread* existing = vmThreadOf(self);
+  if (existing && existing->state != THREAD_NEW) throwByClassName("java/lang/IllegalThreadStateException");
   ClassRecord* threadClass = fromVmWord<ClassRecord>(wellKnownClasses()->thread);
   MethodRecord* declared = lookupMethodByKey(threadClass, wellKnownClasses()->runNameType, threadClass);
   MethodRecord* run = declared ? lookupOverridingMethod(self->clazz.get(), declared) : nullptr;
   if (!run) throwByClassName("java/lang/IllegalThreadStateException");
-  VmThread* thread = createVmThread(self);
+  VmThread* thread = existing ? existing : createVmThread(self);
   prepareThreadRun(thread, run, self);
   // The run method's receiver: local 0 of the bottom frame, the first word of the first chunk.
   chunkData(fromVmWord<std::uint32_t>(thread->firstChunk))[0] = toVmWord(self);
@@ -54,7 +74,33 @@ void wakeSleeper(VmThread* thread) { resumeThread(thread); }
 }  // namespace
 
 extern "C" void Java_java_lang_Thread_sleep0() {
+  std::int64_t millis = nativeLongParameter(0);
+  if (millis < 0) throwByClassName("java/lang/IllegalArgumentException");
   VmThread* thread = currentThread();
-  addThreadTimer(thread, nativeLongParameter(0), wakeSleeper);
+  if (thread->interrupted) throwPendingInterrupt();
+  if (millis == 0) {
+    vmRegisters.timeslice = 0;
+    return;
+  }
+  addThreadTimer(thread, millis, wakeSleeper);
   suspendCurrentThread();
+}
+
+extern "C" void Java_java_lang_Thread_activeCount() { pushIntResult(static_cast<std::int32_t>(countRunnableThreads())); }
+
+extern "C" void Java_java_lang_Thread_interrupt0() {
+  VmThread* thread = vmThreadOf(nativeObjectParameter(0));
+  // An unstarted or ended thread has nothing to interrupt.
+  if (!thread || thread->state == THREAD_NEW || thread->state == THREAD_DEAD) return;
+  interruptThread(thread);
+}
+
+extern "C" void Java_java_lang_Thread_setPriority0() {
+  JavaObject* self = nativeObjectParameter(0);
+  std::int32_t priority = nativeIntParameter(1);
+  if (priority < kMinPriority) priority = kMinPriority;
+  if (priority > kMaxPriority) priority = kMaxPriority;
+  self->fields[kThreadPriorityField] = static_cast<std::uint32_t>(priority);
+  VmThread* thread = getOrCreateVmThread(self);
+  thread->timeSlice = kDefaultTimeSlice * static_cast<std::uint32_t>(priority);
 }

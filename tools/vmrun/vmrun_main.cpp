@@ -2,7 +2,11 @@
 //   vmrun [-jar FILE] [VM options] MAINCLASS [ARGS...]
 // -jar registers FILE as the archive "/app.jar" and puts it on the class path, as the
 // application manager does; the console goes to standard output; the process exits
-// with the run's exit code.
+// with the run's exit code. SIGTERM or SIGINT asks the running VM to be killed, as the
+// host's kill does: the run ends with -11 (status 245) at its next reschedule point.
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,10 +17,40 @@
 #include "interp/engine/interpreter.h"
 #include "tools/vmrun/class_dir_archive.h"
 #include "vm/mem_stream.h"
+#include "vm/native/vm_event_system.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_startup.h"
 
+namespace {
+
+// Blocks the kill signals in every thread and turns them into kill requests on one
+// thread of its own (a signal handler could not take the event lock).
+void startKillWatcher() {
+  static sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  pthread_t watcher;
+  pthread_create(
+      &watcher, nullptr,
+      [](void*) -> void* {
+        for (;;) {
+          int received = 0;
+          if (sigwait(&signals, &received) == 0) quor::omVm_requestKill();
+        }
+        return nullptr;
+      },
+      nullptr);
+  pthread_detach(watcher);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Line by line, so that a reader of a pipe sees each line as the program prints it.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  startKillWatcher();
   std::vector<std::string> args = {"kvm"};
   std::vector<char> archive;
   int i = 1;

@@ -26,10 +26,13 @@ struct VmHookState {
   SubDisplayWallpaper wallpaper;
   bool nullDisplayableTried;
   bool nullDisplayableRegistered;
+  std::int32_t openFiles[kOpenFileRegistrySlots];
+  std::int32_t openFileCount;
 };
 
 VmHookState hooks{};
 std::atomic<std::int32_t> sipQueue{-1};
+OpenFileCloser fileCloser = nullptr;
 
 }  // namespace
 
@@ -133,6 +136,32 @@ std::int32_t nullDisplayable_registerVmHandlers() {
   hooks.nullDisplayableRegistered = result == 1;
   return result;
 }
+
+std::int32_t omFileRegistry_add(std::int32_t fileHandle) {
+  if (hooks.openFileCount >= kOpenFileRegistrySlots) return -1;
+  hooks.openFiles[hooks.openFileCount++] = fileHandle;
+  return 0;
+}
+
+void omFileRegistry_remove(std::int32_t fileHandle) {
+  for (std::int32_t i = 0; i < hooks.openFileCount; ++i) {
+    if (hooks.openFiles[i] != fileHandle) continue;
+    for (std::int32_t j = i + 1; j < hooks.openFileCount; ++j) hooks.openFiles[j - 1] = hooks.openFiles[j];
+    --hooks.openFileCount;
+    return;
+  }
+}
+
+void omFileRegistry_closeAll() {
+  std::int32_t count = hooks.openFileCount;
+  hooks.openFileCount = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (fileCloser) fileCloser(hooks.openFiles[i]);
+    else PsaiFileClose(hooks.openFiles[i]);
+  }
+}
+
+void setOpenFileCloser(OpenFileCloser closer) { fileCloser = closer; }
 
 void setPrecheckSwitch(std::int32_t value) { hooks.precheckSwitch = value; }
 

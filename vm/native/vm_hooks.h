@@ -48,6 +48,17 @@ std::int32_t postSipEvent(const std::int32_t* event, std::int32_t count, std::in
 // (1 registered, 0 table full), every later one gives 1.
 std::int32_t nullDisplayable_registerVmHandlers();
 
+// Files opened by the RandomAccessFile natives, closed at VM end when still open.
+// 0 registered, -1 when there is no room.
+std::int32_t omFileRegistry_add(std::int32_t fileHandle);
+void omFileRegistry_remove(std::int32_t fileHandle);
+// Closes every registered handle, first to last, and empties the registry.
+void omFileRegistry_closeAll();
+constexpr std::int32_t kOpenFileRegistrySlots = 64;
+// How a leftover handle is closed (the porting file layer's close); null: PsaiFileClose.
+using OpenFileCloser = void (*)(std::int32_t fileHandle);
+void setOpenFileCloser(OpenFileCloser closer);
+
 void setPrecheckSwitch(std::int32_t value);
 std::int32_t getPrecheckSwitch();
 void classVerifiedHook(ClassRecord* clazz);

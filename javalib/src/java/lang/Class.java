@@ -27,7 +27,12 @@ public final class Class {
         return (isInterface() ? "interface " : "class ") + getName();
     }
 
-    public Object newInstance() throws InstantiationException, IllegalAccessException {
-        throw new InstantiationException();
-    }
+    /**
+     * A new instance made by the class's own no-argument constructor: an interface, an
+     * abstract or an array class raises InstantiationException; a constructor the caller
+     * may not use, or none, raises IllegalAccessException.
+     */
+    public native Object newInstance() throws InstantiationException, IllegalAccessException;
+
+    public native boolean isAssignableFrom(Class cls);
 }

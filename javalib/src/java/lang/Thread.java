@@ -36,6 +36,9 @@ public class Thread implements Runnable {
 
     public static native Thread currentThread();
 
+    /** The threads that are running or ready to run. */
+    public static native int activeCount();
+
     public static native void yield();
 
     public static void sleep(long millis) throws InterruptedException {
@@ -55,6 +58,33 @@ public class Thread implements Runnable {
     private native void start0();
 
     public final native boolean isAlive();
+
+    /**
+     * A thread asleep or waiting wakes with InterruptedException; any other live
+     * thread keeps the request for its next sleep or wait.
+     */
+    public void interrupt() {
+        interrupt0();
+    }
+
+    private native void interrupt0();
+
+    /** Waits until the thread has ended. */
+    public final synchronized void join() throws InterruptedException {
+        while (isAlive()) {
+            wait();
+        }
+    }
+
+    /** Clamped to MIN_PRIORITY..MAX_PRIORITY; a higher priority runs longer turns. */
+    public final void setPriority(int newPriority) {
+        if (newPriority < MIN_PRIORITY || newPriority > MAX_PRIORITY) {
+            throw new IllegalArgumentException();
+        }
+        setPriority0(newPriority);
+    }
+
+    private native void setPriority0(int newPriority);
 
     public void run() {
         if (target != null) {

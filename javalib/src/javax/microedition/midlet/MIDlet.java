@@ -14,8 +14,12 @@ public abstract class MIDlet {
 
     protected abstract void destroyApp(boolean unconditional) throws MIDletStateChangeException;
 
+    /** The MIDlet has ended: the run ends with it. */
     public final void notifyDestroyed() {
+        notifyDestroyed0();
     }
+
+    private static native void notifyDestroyed0();
 
     public final void notifyPaused() {
     }
