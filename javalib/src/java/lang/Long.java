@@ -39,27 +39,7 @@ public final class Long {
     }
 
     /** Digits in radix (10 when radix is out of range), '-' first when negative. */
-    public static String toString(long l, int radix) {
-        if (radix < Character.MIN_RADIX || radix > Character.MAX_RADIX) {
-            radix = 10;
-        }
-        char[] buf = new char[65];
-        boolean negative = l < 0;
-        int at = 64;
-        if (!negative) {
-            l = -l;
-        }
-        // Digits come from the negative value so that MIN_VALUE needs no special case.
-        while (l <= -radix) {
-            buf[at--] = Character.forDigit((int) -(l % radix), radix);
-            l = l / radix;
-        }
-        buf[at] = Character.forDigit((int) -l, radix);
-        if (negative) {
-            buf[--at] = '-';
-        }
-        return new String(buf, at, 65 - at);
-    }
+    public static native String toString(long l, int radix);
 
     public static long parseLong(String s) throws NumberFormatException {
         return parse(s, 10, MIN_VALUE, MAX_VALUE);
