@@ -17,6 +17,8 @@ final class FloatingDecimal {
     private static final int[] SMALL_5_POW = new int[14];
     private static final long[] LONG_5_POW = new long[27];
     private static final int[] N_5_BITS = new int[27];
+    /** 10^0 to 10^22, all exact doubles. */
+    private static final double[] SMALL_10_POW = new double[23];
 
     static {
         long p = 1;
@@ -27,6 +29,11 @@ final class FloatingDecimal {
             }
             N_5_BITS[i] = bitLength(p);
             p *= 5;
+        }
+        double ten = 1.0;
+        for (int i = 0; i < SMALL_10_POW.length; i++) {
+            SMALL_10_POW[i] = ten;
+            ten *= 10.0;
         }
     }
 
@@ -538,7 +545,24 @@ final class FloatingDecimal {
         if (decExponent < (isFloat ? -47 : -325)) {
             return sign;
         }
-        return sign | toBinary(kept, nKept, (int) decExponent - nKept, isFloat);
+        int scale = (int) decExponent - nKept;
+        if (nKept <= (isFloat ? 7 : 15) && scale >= (isFloat ? -10 : -22) && scale <= (isFloat ? 10 : 22)) {
+            // The digits and the power of ten are exact in the format, so one correctly
+            // rounded multiplication or division gives the correctly rounded value.
+            long n = 0;
+            for (int k = 0; k < nKept; k++) {
+                n = n * 10 + (kept[k] - '0');
+            }
+            if (isFloat) {
+                float f = (float) n;
+                float p = (float) SMALL_10_POW[scale < 0 ? -scale : scale];
+                return sign | Float.floatToIntBits(scale < 0 ? f / p : f * p);
+            }
+            double d = (double) n;
+            double p = SMALL_10_POW[scale < 0 ? -scale : scale];
+            return sign | Double.doubleToLongBits(scale < 0 ? d / p : d * p);
+        }
+        return sign | toBinary(kept, nKept, scale, isFloat);
     }
 
     /** The bits of digits * 10^scale rounded to the format's nearest value. */
