@@ -162,9 +162,9 @@ TEST_F(RomImageTest, ImageRecordsFollowTheLibrary) {
   MethodRecord* write = lookupMethodByKey(byName("java/io/PrintStream"), nameAndTypeKeyOf("flush", "()V"), nullptr);
   ASSERT_NE(write, nullptr);
   EXPECT_EQ(write->clazz.get(), byName("java/io/OutputStream"));
-  std::uint32_t ensure = nameAndTypeKeyOf("ensureCapacity", "(I)V");
-  EXPECT_NE(lookupMethodByKey(byName("java/lang/StringBuffer"), ensure, nullptr), nullptr);
-  EXPECT_EQ(lookupMethodByKey(byName("java/lang/StringBuffer"), ensure, byName("java/util/Vector")), nullptr);
+  std::uint32_t lastIndex = nameAndTypeKeyOf("lastIndexOfChar", "(II)I");
+  EXPECT_NE(lookupMethodByKey(byName("java/lang/String"), lastIndex, nullptr), nullptr);
+  EXPECT_EQ(lookupMethodByKey(byName("java/lang/String"), lastIndex, byName("java/util/Vector")), nullptr);
   MethodRecord* custom = runCustomCodeMethod();
   ASSERT_NE(custom, nullptr);
   EXPECT_EQ(*fromVmWord<std::uint8_t>(custom->code), 0xdf);
