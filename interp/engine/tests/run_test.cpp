@@ -42,8 +42,9 @@ TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithTheSameCode) {
 
 // Integer and long arithmetic, switches, statics; objects, interfaces, arrays,
 // strings, exceptions, monitors and static initialisation; the argument array; the
-// java.lang natives (arraycopy, classes by name, identity hash, System.exit with 3).
-INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang", "Threads", "Floats", "Sleepers", "Handoff"));
+// java.lang natives (arraycopy, classes by name, identity hash, System.exit with 3);
+// hot loops over quickened code whose call sites outnumber the call-site ring.
+INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang", "Threads", "Floats", "Sleepers", "Handoff", "HotCalls"));
 
 struct ExitCase {
   const char* arguments;
