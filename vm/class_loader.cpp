@@ -7,8 +7,10 @@
 
 #include "vm/class_lookup.h"
 #include "vm/class_parser.h"
+#include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/name_table.h"
+#include "vm/threads.h"
 #include "vm/resolution.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_records.h"
@@ -109,6 +111,7 @@ void linkClass(ClassRecord* clazz) {
   checkInterfaces(clazz);
   layOutInstance(clazz);
   clazz->status = CLASS_LINKED;
+  if (vmDebuggerAttached()) vmDebuggerAgent().classPrepared(clazz, currentThread());
 }
 
 // The highest class of the run below CLASS_LINKED that starts at clazz, until none.

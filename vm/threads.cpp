@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/frames.h"
 #include "vm/heap.h"
@@ -65,6 +66,7 @@ VmThread* createVmThread(JavaObject* javaThread) {
 void markThreadStarted(VmThread* thread) {
   thread->state = THREAD_SUSPENDED;
   ++threads.live;
+  if (vmDebuggerAttached()) vmDebuggerAgent().threadStarted(thread);
 }
 
 void saveThreadRegisters(VmThread* thread) {
@@ -209,6 +211,7 @@ void suspendCurrentThread() {
     vmRegisters.timeslice = 0;
   }
   t->state |= THREAD_SUSPENDED;
+  if (vmDebuggerAttached()) vmDebuggerAgent().processThreadEvents(t);
   setCurrentThread(nullptr);
 }
 
@@ -248,6 +251,10 @@ void terminateCurrentThread() {
   if (t->javaThread) {
     auto* javaThread = fromVmWord<JavaObject>(t->javaThread);
     if ((javaThread->monitor & 3) == 3) notifyAllWaitersOf(javaThread);
+  }
+  if (vmDebuggerAttached()) {
+    saveThreadRegisters(t);
+    vmDebuggerAgent().threadEnded(t);
   }
   for (std::uint32_t* link = &threads.allThreads; *link; link = &asThread(*link)->nextAlive) {
     if (asThread(*link) == t) {

@@ -12,6 +12,7 @@
 #include "vm/class_path.h"
 #include "vm/class_restriction.h"
 #include "vm/collector.h"
+#include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/heap.h"
 #include "vm/inline_cache.h"
@@ -202,6 +203,7 @@ int runJavaVm(int argc, char** argv) {
   int code = runInExitFrame([&] {
     thrown = catchVmThrow([&] {
       setClassLoadSwitch(false);
+      setVmDebuggerAttached(options.debugger);
       resetVmHooks();
       resetInternalPackageLists();
       resetClassRestriction();
@@ -224,7 +226,18 @@ int runJavaVm(int argc, char** argv) {
       }
       JavaArray* args = makeArgumentArray(argc - 1, argv + 1);
       initThreading(mainClass, args);
+      if (options.debugger) vmDebuggerAgent().start(options.port, options.suspend);
       initializeCoreClasses();
+      if (vmDebuggerAttached()) {
+        vmDebuggerAgent().sendVmStart();
+        if (!currentThread()) {
+          if (VmThread* next = takeNextRunnableThread()) {
+            setCurrentThread(next);
+            loadThreadRegisters(next);
+          }
+        }
+        vmDebuggerAgent().reportLoadedClasses();
+      }
       if (!interpreterLoop) vmFatalError("No interpreter");
       interpreterLoop();
     });
@@ -247,6 +260,10 @@ int runJavaVm(int argc, char** argv) {
 }
 
 void shutdownVm() {
+  if (vmDebuggerAttached()) {
+    vmDebuggerAgent().sendVmDeath();
+    vmDebuggerAgent().shutdown();
+  }
   flushInlineCaches();
   runCleanupCallbacks();
   resetRomClassStates();

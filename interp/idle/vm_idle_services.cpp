@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "vm/debugger_agent.h"
 #include "vm/native/vm_event_system.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/threads.h"
@@ -23,6 +24,7 @@ void VmIdleServices::unlockEvents() { RkEventUnlock(); }
 void VmIdleServices::clearWakeup() { RkWakeupEventReset(); }
 std::int32_t VmIdleServices::waitForWakeup(std::int32_t milliseconds) { return RkWakeupEventWait(milliseconds); }
 
+bool VmEventSystemStandIn::debuggerAttached() { return debugger_ || vmDebuggerAttached(); }
 bool VmEventSystemStandIn::killRequested() { return kill_ || omVm_isKillRequested(); }
 std::uint32_t VmEventSystemStandIn::queuedEventCount() { return queued_ + omEvent_queuedEventCount(); }
 std::uint32_t VmEventSystemStandIn::blockedReaderCount() { return omEvent_blockedReaderCount(); }

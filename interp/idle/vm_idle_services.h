@@ -43,7 +43,7 @@ class VmIdleServices {
 // lock and signals the wake-up event, as the real posting functions do.
 class VmEventSystemStandIn : public VmIdleServices {
  public:
-  bool debuggerAttached() override { return debugger_; }
+  bool debuggerAttached() override;
   bool killRequested() override;
   std::uint32_t queuedEventCount() override;
   std::uint32_t blockedReaderCount() override;

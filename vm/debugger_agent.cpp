@@ -1,0 +1,22 @@
+// The debugger agent seam (see debugger_agent.h).
+#include "vm/debugger_agent.h"
+
+#include "vm/vm_data_sections.h"
+
+namespace quor {
+
+namespace {
+
+VmDebuggerAgent ignoringAgent;
+VmDebuggerAgent* installedAgent = nullptr;
+VM_BSS bool debuggerAttached;
+
+}  // namespace
+
+void setVmDebuggerAgent(VmDebuggerAgent* agent) { installedAgent = agent; }
+VmDebuggerAgent& vmDebuggerAgent() { return installedAgent ? *installedAgent : ignoringAgent; }
+
+bool vmDebuggerAttached() { return debuggerAttached; }
+void setVmDebuggerAttached(bool attached) { debuggerAttached = attached; }
+
+}  // namespace quor
