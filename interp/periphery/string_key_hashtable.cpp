@@ -3,18 +3,25 @@
 #include "vm/class_lookup.h"
 #include "vm/exceptions.h"
 #include "vm/name_table.h"
+#include "vm/rom_image.h"
+#include "vm/temporary_roots.h"
+#include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
 
 namespace quor {
 
 namespace {
 
-// Word indexes of the instance fields, found in the class records by name and type.
+// Word indexes of the instance fields, found in the class records by name and type
+// once per VM run (the field order is not something the natives may rely on).
 struct HashtableLayout {
   std::uint32_t table, count, threshold;
   std::uint32_t hash, key, value, next;
   ClassRecord* entryClass;
+  std::uint32_t ready;
 };
+
+VM_BSS HashtableLayout cachedLayout;
 
 std::uint32_t fieldSlot(ClassRecord* clazz, const char* name, const char* descriptor) {
   FieldRecord* field = lookupFieldByKey(clazz, nameAndTypeKeyOf(name, descriptor));
@@ -22,20 +29,27 @@ std::uint32_t fieldSlot(ClassRecord* clazz, const char* name, const char* descri
   return field->slot;
 }
 
-HashtableLayout layout() {
-  ClassRecord* hashtable = getClass("java/util/Hashtable");
-  ClassRecord* entry = getClass("java/util/HashtableEntry");
-  return {fieldSlot(hashtable, "table", "[Ljava/util/HashtableEntry;"),
-          fieldSlot(hashtable, "count", "I"),
-          fieldSlot(hashtable, "threshold", "I"),
-          fieldSlot(entry, "hash", "I"),
-          fieldSlot(entry, "key", "Ljava/lang/Object;"),
-          fieldSlot(entry, "value", "Ljava/lang/Object;"),
-          fieldSlot(entry, "next", "Ljava/util/HashtableEntry;"),
-          entry};
+const HashtableLayout& layout() {
+  if (!cachedLayout.ready) {
+    ClassRecord* hashtable = getClass("java/util/Hashtable");
+    ClassRecord* entry = getClass("java/util/HashtableEntry");
+    cachedLayout = {fieldSlot(hashtable, "table", "[Ljava/util/HashtableEntry;"),
+                    fieldSlot(hashtable, "count", "I"),
+                    fieldSlot(hashtable, "threshold", "I"),
+                    fieldSlot(entry, "hash", "I"),
+                    fieldSlot(entry, "key", "Ljava/lang/Object;"),
+                    fieldSlot(entry, "value", "Ljava/lang/Object;"),
+                    fieldSlot(entry, "next", "Ljava/util/HashtableEntry;"),
+                    entry,
+                    1};
+  }
+  return cachedLayout;
 }
 
-std::uint32_t& word(JavaObject* object, std::uint32_t slot) { return reinterpret_cast<std::uint32_t*>(object)[slot]; }
+ClassRecord* stringClass() { return fromVmWord<ClassRecord>(wellKnownClasses()->string); }
+
+// A field slot counts from the first instance field, after the two header words.
+std::uint32_t& word(JavaObject* object, std::uint32_t slot) { return object->fields[slot]; }
 
 template <typename T>
 T* objectAt(JavaObject* object, std::uint32_t slot) {
@@ -76,7 +90,7 @@ std::int32_t hashStringKey(const JavaString* key) {
 
 bool stringKeysEqual(const JavaObject* stored, const JavaString* key) {
   if (stored == reinterpret_cast<const JavaObject*>(key)) return true;
-  if (!stored || stored->clazz.get() != getClass("java/lang/String")) return false;
+  if (!stored || stored->clazz.get() != stringClass()) return false;
   const auto* other = reinterpret_cast<const JavaString*>(stored);
   if (other->count != key->count) return false;
   const std::uint16_t* a = stringChars(other);
@@ -88,7 +102,7 @@ bool stringKeysEqual(const JavaObject* stored, const JavaString* key) {
 
 JavaObject* stringKeyHashtableGet(JavaObject* table, JavaString* key) {
   if (!key) throwNullPointer();
-  HashtableLayout l = layout();
+  const HashtableLayout& l = layout();
   JavaObject* entry = findEntry(table, key, hashStringKey(key), l);
   return entry ? objectAt<JavaObject>(entry, l.value) : nullptr;
 }
@@ -99,7 +113,9 @@ bool stringKeyHashtableContainsKey(JavaObject* table, JavaString* key) {
 
 JavaObject* stringKeyHashtablePut(JavaObject* table, JavaString* key, JavaObject* value) {
   if (!key || !value) throwNullPointer();
-  HashtableLayout l = layout();
+  // The native's key is declared Object: anything but a String would be read as one.
+  if (key->clazz.get() != stringClass()) throwByClassName("java/lang/ClassCastException");
+  const HashtableLayout& l = layout();
   std::int32_t hash = hashStringKey(key);
   if (JavaObject* entry = findEntry(table, key, hash, l)) {
     JavaObject* old = objectAt<JavaObject>(entry, l.value);
@@ -111,8 +127,11 @@ JavaObject* stringKeyHashtablePut(JavaObject* table, JavaString* key, JavaObject
     throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
   JavaArray* before = bucketsOf(table, l);
   if (!before || before->length == 0) throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
-  // The collector does not move objects yet; once it does, table, key and value must
-  // be held on the temporary roots across this allocation.
+  // The allocation may collect and move objects: everything held across it is a root.
+  TemporaryRootsScope roots;
+  pushTemporaryRoot(&table);
+  pushTemporaryRoot(&key);
+  pushTemporaryRoot(&value);
   JavaObject* entry = allocInstance(l.entryClass);
   word(entry, l.hash) = static_cast<std::uint32_t>(hash);
   word(entry, l.key) = toVmWord(key);

@@ -19,7 +19,7 @@ bool stringKeysEqual(const JavaObject* stored, const JavaString* key);
 JavaObject* stringKeyHashtableGet(JavaObject* table, JavaString* key);
 bool stringKeyHashtableContainsKey(JavaObject* table, JavaString* key);
 // The previous value, or null when a new entry was made. NullPointerException for a
-// null key or value; ArrayIndexOutOfBoundsException for a new key when the table is
+// null key or value, ClassCastException for a key that is not a String; ArrayIndexOutOfBoundsException for a new key when the table is
 // at its threshold (it is not grown here).
 JavaObject* stringKeyHashtablePut(JavaObject* table, JavaString* key, JavaObject* value);
 

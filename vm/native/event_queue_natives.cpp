@@ -1,6 +1,11 @@
 #include "vm/native/event_queue_natives.h"
 
+#include <limits>
+
+#include "vm/exceptions.h"
 #include "vm/native/vm_hooks.h"
+#include "vm/native_invoke.h"
+#include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
 
 namespace quor {
@@ -8,7 +13,8 @@ namespace quor {
 namespace {
 
 VmEventQueueServices* queueServices = nullptr;
-std::int32_t joinerQueue = -1;
+// -1 until the joiner's event thread made its queue in this run.
+VM_DATA std::int32_t joinerQueue = -1;
 
 VmEventQueueServices& services() {
   if (!queueServices) vmFatalError("no VM event system");
@@ -16,7 +22,12 @@ VmEventQueueServices& services() {
 }
 
 // The queue's id and the event thread's handle of a new queue for `events` events.
+// The size comes from Java code: a size below 1 or one whose queue would not fit an
+// int is refused before the event system sees it.
 std::int32_t makeQueue(std::int32_t events, std::int32_t eventInts, std::uint32_t readerClass, std::int32_t* id) {
+  if (eventInts < 1 || eventInts > std::numeric_limits<std::int32_t>::max() / events) {
+    throwByClassName("java/lang/IllegalArgumentException");
+  }
   void* queue = services().createQueue(events * eventInts, eventInts, true);
   *id = services().registerQueue(queue);
   return services().registerEventThread(queue, readerClass);
@@ -42,3 +53,15 @@ std::int32_t sipInitEventQueue(std::int32_t eventInts) {
 void resetEventQueueNatives() { joinerQueue = -1; }
 
 }  // namespace quor
+
+using namespace quor;
+
+// int initEventQueue(int eventInts) of com/ombrel/micro/thread/NativeThreadJoinnerEventThread.
+extern "C" void Java_com_ombrel_micro_thread_NativeThreadJoinnerEventThread_initEventQueue() {
+  pushIntResult(joinerInitEventQueue(nativeIntParameter(1)));
+}
+
+// int initEventQueue(int eventInts) of the SIP event thread.
+extern "C" void Java_jp_co_dovra_cldc_quorsip_QuorSipEventThread_initEventQueue() {
+  pushIntResult(sipInitEventQueue(nativeIntParameter(1)));
+}

@@ -34,14 +34,14 @@ class PeripheryNativesTest : public ::testing::Test {
   }
   JavaObject* hashtable(std::int32_t buckets, std::int32_t threshold) {
     JavaObject* table = allocInstance(getClass("java/util/Hashtable"));
-    auto* words = reinterpret_cast<std::uint32_t*>(table);
+    std::uint32_t* words = table->fields;
     words[slot("java/util/Hashtable", "table", "[Ljava/util/HashtableEntry;")] =
         toVmWord(allocArray(getClass("[Ljava/util/HashtableEntry;"), buckets));
     words[slot("java/util/Hashtable", "threshold", "I")] = static_cast<std::uint32_t>(threshold);
     return table;
   }
   std::int32_t countOf(JavaObject* table) {
-    return static_cast<std::int32_t>(reinterpret_cast<std::uint32_t*>(table)[slot("java/util/Hashtable", "count", "I")]);
+    return static_cast<std::int32_t>(table->fields[slot("java/util/Hashtable", "count", "I")]);
   }
   JavaString* string(const char* text) { return newStringFromUtf8(text, static_cast<std::uint32_t>(strlen(text))); }
 };
