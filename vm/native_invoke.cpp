@@ -153,6 +153,10 @@ void invokeNativeMethod(MethodRecord* method) {
     call.inNative = false;
     return;
   }
+  if (now && now->pendingClass()) {
+    // The exception replaces any result: the argument words are cleared where they lie.
+    finishNativeCall();
+  }
   if (call.ownsStack || vmRegisters.sp != entrySp) {
     for (std::uint32_t i = 0; i < call.resultCount; ++i) *++vmRegisters.sp = call.resultWords[i];
   } else {

@@ -20,8 +20,20 @@ struct Target {
 
 class ClsFuzzReplay : public ::testing::TestWithParam<Target> {};
 
+// __FILE__ may be relative to the build folder (compiler caches rewrite it), and tests
+// run in a folder below it: try the working folder and its parents.
+fs::path fixtureFolder(const char* name) {
+  fs::path relative = fs::path(__FILE__).parent_path() / "fixtures" / "cls" / name;
+  if (relative.is_absolute()) return relative;
+  for (fs::path at = fs::current_path(); !at.empty(); at = at.parent_path()) {
+    if (fs::is_directory(at / relative)) return at / relative;
+    if (at == at.parent_path()) break;
+  }
+  return relative;
+}
+
 TEST_P(ClsFuzzReplay, KeptInputsAreAnswered) {
-  fs::path folder = fs::path(__FILE__).parent_path() / "fixtures" / "cls" / GetParam().folder;
+  fs::path folder = fixtureFolder(GetParam().folder);
   ASSERT_TRUE(fs::is_directory(folder)) << folder;
   for (const auto& file : fs::directory_iterator(folder)) {
     std::ifstream in(file.path(), std::ios::binary);
