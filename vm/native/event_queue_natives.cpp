@@ -29,6 +29,7 @@ std::int32_t makeQueue(std::int32_t events, std::int32_t eventInts, std::uint32_
     throwByClassName("java/lang/IllegalArgumentException");
   }
   void* queue = services().createQueue(events * eventInts, eventInts, true);
+  if (!queue) throwOutOfMemoryError();
   *id = services().registerQueue(queue);
   return services().registerEventThread(queue, readerClass);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "vm/class_lookup.h"
 #include "vm/collector.h"
@@ -17,6 +18,7 @@
 #include "vm/monitors.h"
 #include "vm/rom_image.h"
 #include "vm/name_table.h"
+#include "vm/native/event_queue_natives.h"
 #include "vm/native_arguments.h"
 #include "vm/native_interface.h"
 #include "vm/native_invoke.h"
@@ -524,6 +526,49 @@ TEST_F(NativeInterfacesTest, NestedNativeCallKeepsTheOuterPins) {
   };
   invoke(outer);
   EXPECT_EQ(headerOf(bytes)->pinCount(), 0u);
+}
+
+class RecordingQueues : public VmEventQueueServices {
+ public:
+  void* createQueue(std::int32_t ints, std::int32_t maxEventInts, bool fixedSize) override {
+    calls.push_back("create " + std::to_string(ints) + " " + std::to_string(maxEventInts) + " " +
+                    std::to_string(fixedSize));
+    return &queue;
+  }
+  std::int32_t registerQueue(void*) override { return 7; }
+  std::int32_t registerEventThread(void*, std::uint32_t readerClass) override {
+    calls.push_back("thread " + std::to_string(readerClass));
+    return 3;
+  }
+  int queue = 0;
+  std::vector<std::string> calls;
+};
+
+extern "C" void Java_com_ombrel_micro_thread_NativeThreadJoinnerEventThread_initEventQueue();
+
+TEST_F(NativeInterfacesTest, JoinerNativeMakesItsQueueAndRefusesBadSizes) {
+  RecordingQueues queues;
+  setVmEventQueueServices(&queues);
+  resetEventQueueNatives();
+  MethodRecord* m = native(false, 2);
+  m->code = toVmWord(reinterpret_cast<void*>(&Java_com_ombrel_micro_thread_NativeThreadJoinnerEventThread_initEventQueue));
+  std::uint32_t* entry = vmRegisters.sp;
+  push(0xAAAA);
+  push(4);
+  EXPECT_EQ(invoke(m), "");
+  EXPECT_EQ(vmRegisters.sp, entry + 1);
+  EXPECT_EQ(*vmRegisters.sp, 3u) << "the event handle replaces receiver and size";
+  EXPECT_EQ(joinerQueueId(), 7);
+  EXPECT_EQ(queues.calls, (std::vector<std::string>{"create 60 4 1", "thread 65536"}));
+  for (std::int32_t size : {0, -1, 0x7FFFFFFF}) {
+    vmRegisters.sp = entry;
+    push(0xAAAA);
+    push(static_cast<std::uint32_t>(size));
+    EXPECT_EQ(invoke(m), "java/lang/IllegalArgumentException") << size;
+  }
+  EXPECT_EQ(queues.calls.size(), 2u) << "refused sizes never reach the event system";
+  setVmEventQueueServices(nullptr);
+  resetEventQueueNatives();
 }
 
 }  // namespace

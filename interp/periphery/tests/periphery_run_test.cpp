@@ -61,4 +61,11 @@ TEST(PeripheryPrograms, LockableByteArray) {
             "kept 42 true\n");
 }
 
+// The joiner's event thread gets a queue and an event handle of the VM's event system.
+TEST(PeripheryPrograms, JoinerEventThread) {
+  ProgramRun run = vmrun("Joiner");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.output, "handles true true\n");
+}
+
 }  // namespace
