@@ -10,6 +10,7 @@
 #include "vm/monitors.h"
 #include "vm/name_table.h"
 #include "vm/rom_image.h"
+#include "vm/temporary_roots.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
 
@@ -150,6 +151,8 @@ JavaArray* utf8ToCharArray(const char* bytes, std::uint32_t length, std::uint32_
 }
 
 JavaString* newStringOnChars(JavaArray* chars, std::uint32_t count) {
+  TemporaryRootsScope roots;  // the String is allocated next
+  pushTemporaryRoot(&chars);
   auto* string = reinterpret_cast<JavaString*>(allocInstance(wellKnown(&WellKnownClasses::string)));
   string->value.set(chars);
   string->offset = 0;

@@ -11,6 +11,7 @@
 #include "vm/monitors.h"
 #include "vm/name_table.h"
 #include "vm/rom_image.h"
+#include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
@@ -93,6 +94,8 @@ JavaObject* newThrowableByName(const char* className, JavaString* message) {
   }
   creating = {className, messageWord};
   JavaObject* throwable = allocInstance(getClass(className));
+  TemporaryRootsScope roots;  // the backtrace is allocated next
+  pushTemporaryRoot(&throwable);
   fillBacktrace(throwable);
   creating = {};
   return throwable;
@@ -113,6 +116,8 @@ JavaObject* newThrowableWithMessage(const char* className, const char* message) 
     // Before start-up made its OutOfMemoryError a failed allocation ends the VM anyway.
     string = newStringFromUtf8(message, static_cast<std::uint32_t>(std::strlen(message)));
   }
+  TemporaryRootsScope roots;
+  pushTemporaryRoot(&string);
   JavaObject* throwable = newThrowableByName(className, string);
   throwable->fields[kDetailMessageField] = string ? toVmWord(string) : 0;
   return throwable;
