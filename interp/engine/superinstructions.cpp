@@ -19,7 +19,7 @@ bool compare(unsigned condition, std::int32_t a, std::int32_t b) {
   }
 }
 
-void branchIf(bool taken, std::uint32_t offsetAt, std::uint32_t length) {
+void branchIf(bool taken, std::int32_t offsetAt, std::int32_t length) {
   const std::uint8_t* ip = R.ip;
   if (taken) {
     R.ip += offsetAt - 1 + s2(ip + offsetAt);

@@ -270,6 +270,7 @@ void RomBuilder::build() {
   layOutStatics();
   bindNatives();
   resolvePools();
+  quickenCode();
   internString("null");
   for (const char* name : {"java/lang/Object", "java/lang/Class", "java/lang/String", "java/lang/Thread",
                            "java/lang/System", "java/lang/Throwable", "java/lang/Error"}) {

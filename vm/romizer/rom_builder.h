@@ -92,6 +92,7 @@ class RomBuilder {
   std::vector<BucketRoom> classBucketRoom() const;
   std::size_t classCount() const { return classes_.size(); }
   std::size_t nativeCount() const { return nativeCount_; }
+  std::size_t callSiteCount() const { return callSites_.size(); }
 
  private:
   int addName(const std::string& bytes);
@@ -115,6 +116,10 @@ class RomBuilder {
   std::string resolveMethod(int classId, const std::string& name, const std::string& descriptor, bool interfaceRef) const;
   const HostField* findField(int classId, std::uint32_t ntk, std::string* label) const;
   const HostMethod* findMethod(int classId, std::uint32_t ntk, std::string* label) const;
+  // Rewrites library bytecode into quick forms and length-keeping superinstructions.
+  void quickenCode();
+  void quickenMethod(HostClass& c, HostMethod& m);
+  int memberOwner(int classId, std::uint32_t ntk, bool field, int* index) const;
 
   std::vector<ClassFile> files_;
   std::vector<NativeBinding> natives_;
@@ -135,6 +140,7 @@ class RomBuilder {
   std::uint32_t referenceStatics_ = 0;
   std::vector<std::uint32_t> pristine_;          // static block words
   std::vector<std::string> pristineRefs_;       // label per word, empty for plain values
+  std::vector<std::uint16_t> callSites_;       // pool index per quickened ROM call site
   friend class RomEmitter;
 };
 

@@ -167,7 +167,9 @@ void RomBuilder::emitAssembly(std::ostream& out) const {
     if (!pristineRefs_[w].empty()) a.word(pristineRefs_[w]);
     else a.word(pristine_[w]);
   }
-  a.label(".LcallSites");  // no quickened ROM call sites yet
+  a.align(2);
+  a.label(".LcallSites");  // constant-pool index of each ROM call site, numbered from 256
+  for (std::uint16_t index : callSites_) a.half(index);
 
   // ---- bytecode: one contiguous read-only area; switch operands need 4-aligned code ----
   a.section("  .section .rodata.quor_rom_code,\"a\",@progbits");
@@ -285,7 +287,7 @@ void RomBuilder::emitAssembly(std::ostream& out) const {
   a.label(".Lstatics");
   a.raw("  .zero " + std::to_string(4 * pristine_.size()));
   a.label(".LcallSiteCache");
-  a.raw("  .zero 4");
+  a.raw("  .zero " + std::to_string(4 * (callSites_.size() + 1)));
 
   // ---- the descriptor the VM finds the image by ----
   std::string customCode;
@@ -308,7 +310,7 @@ void RomBuilder::emitAssembly(std::ostream& out) const {
   a.word(static_cast<std::uint32_t>(pristine_.size()));
   a.word(".Lpristine");
   a.word(".LcallSites");
-  a.word(0u);
+  a.word(static_cast<std::uint32_t>(callSites_.size()));
   a.word(".LcallSiteCache");
   a.word(".LbytecodeStart");
   a.word(".LbytecodeEnd");

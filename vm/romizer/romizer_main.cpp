@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     fs::rename(temporary, output);
     std::vector<BucketRoom> rooms = builder.classBucketRoom();
     std::printf("romizer: %zu class records, %zu natives bound\n", builder.classCount(), builder.nativeCount());
+    std::printf("romizer: %zu ROM call sites\n", builder.callSiteCount());
     for (std::size_t b = 0; b < rooms.size(); ++b) {
       std::printf("class table bucket %2zu: %3u classes, room for %3u more\n", b, rooms[b].classes, rooms[b].room);
     }
