@@ -41,7 +41,7 @@ ClassRecord* omHandleIF_findClass(const char* className, OmHandle out);
 void omHandleIF_getSuperClass(OmHandle clazz, OmHandle out);
 std::int32_t omHandleIF_isAssignableFrom(OmHandle from, OmHandle to);
 // Records a pending exception, thrown when the native returns: 0, or -1 when no native
-// runs or the class cannot be found. Only the pointers are kept: literals or statics.
+// runs or the class cannot be found. The texts are copied when recorded.
 std::int32_t omHandleIF_throwNew(const char* className, const char* message);
 [[noreturn]] void omHandleIF_fatalError(const char* message);
 // Stores the object's class (word 0) into the out handle.

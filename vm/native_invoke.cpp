@@ -35,6 +35,16 @@ struct NativeCall {
 };
 
 VM_BSS NativeCall* activeCall;
+// Parameter 0 of a cleanup callback run by the collector (no native method runs then).
+VM_BSS std::uint32_t* cleanupSlot;
+
+// Copies of the pending exception's texts: a native may hand in a stack buffer, and
+// the texts are read only after it has returned.
+struct PendingTexts {
+  char className[256];
+  char message[kVmMessageBufferSize];
+};
+VM_BSS PendingTexts pendingTexts;
 
 bool isStaticMethod(const MethodRecord* m) { return m->accessFlags & ACC_STATIC; }
 
@@ -186,13 +196,18 @@ void enterNativeFrame() {
 bool nativeCallActive() { return activeCall && activeCall->inNative; }
 MethodRecord* currentNativeMethod() { return activeCall ? activeCall->method : nullptr; }
 bool currentNativeIsStatic() { return activeCall && activeCall->isStatic; }
-std::uint32_t* nativeParameterBase() { return activeCall ? activeCall->base : nullptr; }
+std::uint32_t* nativeParameterBase() { return activeCall ? activeCall->base : cleanupSlot; }
+void setNativeCleanupSlot(std::uint32_t* slot) { cleanupSlot = slot; }
 std::uint32_t nativeDeclaredArgumentWords() {
   return activeCall ? activeCall->method->argumentWords - (activeCall->isStatic ? 0 : 1) : 0;
 }
 
 void setPendingNativeException(const char* className, const char* message) {
-  if (VmThread* thread = currentThread()) thread->setPending(className, message);
+  VmThread* thread = currentThread();
+  if (!thread || !className) return;
+  std::snprintf(pendingTexts.className, sizeof pendingTexts.className, "%s", className);
+  if (message) std::snprintf(pendingTexts.message, sizeof pendingTexts.message, "%s", message);
+  thread->setPending(pendingTexts.className, message ? pendingTexts.message : nullptr);
 }
 
 void dispatchFromNative(std::uint32_t throwable) {

@@ -55,11 +55,15 @@ bool currentNativeIsStatic();
 // Address of parameter 0: the receiver of an instance native, the word below the first
 // argument of a static one, so that index 1 is the first declared argument in both.
 std::uint32_t* nativeParameterBase();
+// Outside a native call (a cleanup callback of the collector), parameter 0 is the
+// word at slot: the object being reclaimed. Null ends it.
+void setNativeCleanupSlot(std::uint32_t* slot);
 // Argument words of the running native without the receiver.
 std::uint32_t nativeDeclaredArgumentWords();
 
-// Records a pending exception on the current thread; only the pointers are kept, so
-// both texts must outlive the native (literals or static buffers). message may be null.
+// Records a pending exception on the current thread. The texts are copied (a class
+// name up to 255 bytes, a message up to 511), so a native may pass a buffer of its own
+// stack; message may be null.
 void setPendingNativeException(const char* className, const char* message);
 
 // Hands a throwable to the running native's caller: it is thrown when the native

@@ -3,6 +3,7 @@
 // is released whatever the native does, and that handles are roots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -261,6 +262,29 @@ TEST_F(NativeInterfacesTest, PendingExceptionIsRaisedAfterTheNativeReturns) {
     EXPECT_EQ(thread_->pendingClass(), nullptr);
     vmRegisters.sp = entry;
   }
+}
+
+TEST_F(NativeInterfacesTest, PendingTextsOutliveTheNativesOwnBuffers) {
+  nativeBody = [] {
+    char message[32];
+    std::snprintf(message, sizeof message, "code %d", 42);
+    EXPECT_EQ(omHandleIF_throwNew("java/lang/IllegalStateException", message), 0);
+    std::memset(message, 'X', sizeof message - 1);
+  };
+  std::string message;
+  EXPECT_EQ(invoke(native(true, 0), &message), "java/lang/IllegalStateException");
+  EXPECT_EQ(message, "code 42");
+}
+
+TEST_F(NativeInterfacesTest, CleanupCallbacksReadTheirObjectAsThis) {
+  JavaObject* dying = allocInstance(getClass("java/lang/Object"));
+  std::uint32_t slot = toVmWord(dying);
+  setNativeCleanupSlot(&slot);
+  void* self = nullptr;
+  omHandleIF_getThis(&self);
+  setNativeCleanupSlot(nullptr);
+  EXPECT_EQ(self, dying);
+  EXPECT_FALSE(nativeCallActive()) << "no native frame is entered for a cleanup";
 }
 
 TEST_F(NativeInterfacesTest, ThrowNewRefusesWithoutNativeOrClass) {
