@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,9 +13,18 @@ struct ProgramRun {
   int code;
 };
 
-ProgramRun vmrun(const std::string& program) {
+// vmrun, and the launcher that collects before every allocation where it is built.
+std::vector<std::string> launchers() {
+#ifdef QUOR_STRESS_VMRUN
+  return {QUOR_VMRUN, QUOR_STRESS_VMRUN};
+#else
+  return {QUOR_VMRUN};
+#endif
+}
+
+ProgramRun runWith(const std::string& launcher, const std::string& program) {
   ProgramRun run{"", -1};
-  std::string command = std::string(QUOR_VMRUN) + " -classpath " + QUOR_TEST_CLASSES + " " + program + " 2>&1";
+  std::string command = launcher + " -classpath " + QUOR_TEST_CLASSES + " " + program + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -23,6 +33,18 @@ ProgramRun vmrun(const std::string& program) {
   int status = pclose(pipe);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// The program's run under every launcher; the runs must agree.
+ProgramRun vmrun(const std::string& program) {
+  std::vector<std::string> all = launchers();
+  ProgramRun first = runWith(all[0], program);
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    ProgramRun other = runWith(all[i], program);
+    EXPECT_EQ(other.code, first.code) << all[i];
+    EXPECT_EQ(other.output, first.output) << all[i];
+  }
+  return first;
 }
 
 TEST(PeripheryPrograms, StringKeyHashtable) {
