@@ -61,6 +61,10 @@ bool isInstance(std::uint32_t ref, ClassRecord* target);
 // The rewriting of an application method before its first run, when it has not been done.
 void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef);
 
+// Runs the instruction at ip; false when the current thread has gone (ended, waiting
+// or switched away), so the loop must go to the reschedule point.
+bool executeInstruction();
+
 // Quick forms 0xcb-0xde; superinstructions 0xe0-0xff. Each either completes the
 // instruction or leaves through a throw.
 void executeQuick(std::uint8_t op);

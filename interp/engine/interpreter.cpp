@@ -146,10 +146,10 @@ void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
   if (!isInstance(value, element)) throwByClassName("java/lang/ArrayStoreException");
 }
 
-// Executes instructions of the current thread until it ends or a switch is due.
-void execute() {
-  for (;;) {
-    if (R.timeslice <= 0) return;
+}  // namespace
+
+bool executeInstruction() {
+  {
     const std::uint8_t* ip = R.ip;
     std::uint8_t op = *ip;
     switch (op) {
@@ -380,9 +380,9 @@ void execute() {
         branch(offset);
         break;
       }
-      case 0xac: case 0xae: case 0xb0: returnFromMethod(1); if (!currentThread()) return; break;
-      case 0xad: case 0xaf: returnFromMethod(2); if (!currentThread()) return; break;
-      case 0xb1: returnFromMethod(0); if (!currentThread()) return; break;
+      case 0xac: case 0xae: case 0xb0: returnFromMethod(1); if (!currentThread()) return false; break;
+      case 0xad: case 0xaf: returnFromMethod(2); if (!currentThread()) return false; break;
+      case 0xb1: returnFromMethod(0); if (!currentThread()) return false; break;
       case 0xbe: {
         std::uint32_t ref = R.sp[0];
         if (!ref) throwNull();
@@ -402,7 +402,7 @@ void execute() {
         R.ip += 1;
         enterMonitor(fromVmWord<JavaObject>(ref));
         reschedule();
-        if (!currentThread()) return;
+        if (!currentThread()) return false;
         break;
       }
       case 0xc3: {  // monitorexit
@@ -431,15 +431,24 @@ void execute() {
         } else if (kOpcodeInfo[op].slowPath) {
           slowInterpret(op);
           reschedule();
-          if (!currentThread()) return;
+          if (!currentThread()) return false;
         } else if (op > OP_BREAKPOINT && op < OP_CUSTOM_CODE && op != OP_ILLEGAL_D5) {
           executeQuick(op);
-          if (!currentThread()) return;
+          if (!currentThread()) return false;
         } else {
           vmFatalErrorf("Illegal bytecode %d", op);
         }
         break;
     }
+  }
+  return true;
+}
+
+namespace {
+
+// Executes instructions of the current thread until it ends or a switch is due.
+void execute() {
+  while (R.timeslice > 0 && executeInstruction()) {
   }
 }
 

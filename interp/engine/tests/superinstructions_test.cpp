@@ -1,0 +1,217 @@
+// Every superinstruction against the instruction sequence it replaces: both run on a
+// hand-built frame with the same locals and operands, and must leave the same locals,
+// operand stack, receiver fields and branch outcome, or raise the same exception.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "interp/engine/engine.h"
+#include "interp/engine/opcodes.h"
+#include "vm/tests/vm_test_support.h"
+
+namespace quor {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kTarget = 32;  // where every taken branch of the cases lands
+constexpr std::uint32_t kLocals = 8;
+
+// Local 0 the receiver (a String: value, offset, count), 1 an int[4], 2 an index,
+// 3 and 4 ints, 5 a String[2], 6 null.
+struct Start {
+  std::int32_t index = 2, a = 7, b = -3;
+  bool nullReceiver = false, nullArray = false;
+};
+
+struct Outcome {
+  std::vector<std::uint32_t> locals, stack, fields;
+  std::string end;  // "taken", "next" or the exception class
+
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  out << o.end << " locals";
+  for (auto w : o.locals) out << " " << static_cast<std::int32_t>(w);
+  out << " stack";
+  for (auto w : o.stack) out << " " << static_cast<std::int32_t>(w);
+  out << " fields";
+  for (auto w : o.fields) out << " " << static_cast<std::int32_t>(w);
+  return out;
+}
+
+Bytes withOffset(Bytes code, std::uint32_t offsetAt, std::uint32_t base) {
+  std::int32_t off = static_cast<std::int32_t>(kTarget) - static_cast<std::int32_t>(base);
+  code[offsetAt] = static_cast<std::uint8_t>(off >> 8);
+  code[offsetAt + 1] = static_cast<std::uint8_t>(off);
+  return code;
+}
+
+class Superinstructions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::startVmWithOneThread();
+    receiver_ = allocInstance(getClass("java/lang/String"));
+    ints_ = allocArray(fromVmWord<ClassRecord>(wellKnownClasses()->primitiveArrays[T_INT]), 4);
+    for (int i = 0; i < 4; ++i) ints_->data[i] = static_cast<std::uint32_t>(10 * i + 1);
+    refs_ = allocArray(getArrayClassOf(getClass("java/lang/String")), 2);
+    refs_->data[1] = toVmWord(receiver_);
+    method_ = test::fakeMethod("java/lang/String", kLocals, 0, 8, 64);
+  }
+
+  Outcome run(const Bytes& code, const std::vector<std::uint32_t>& stack, const Start& s) {
+    resetToThreadBottom(0);
+    receiver_->fields[0] = toVmWord(ints_);
+    receiver_->fields[1] = 5;
+    receiver_->fields[2] = 9;
+    pushMethodFrame(method_);
+    FrameHeader* frame = vmRegisters.fp;
+    std::uint8_t* start = vmRegisters.ip;
+    std::copy(code.begin(), code.end(), start);
+    std::uint32_t* lp = vmRegisters.lp;
+    lp[0] = s.nullReceiver ? 0 : toVmWord(receiver_);
+    lp[1] = s.nullArray ? 0 : toVmWord(ints_);
+    lp[2] = static_cast<std::uint32_t>(s.index);
+    lp[3] = static_cast<std::uint32_t>(s.a);
+    lp[4] = static_cast<std::uint32_t>(s.b);
+    lp[5] = toVmWord(refs_);
+    lp[6] = 0;
+    lp[7] = 0;
+    for (std::uint32_t w : stack) *++vmRegisters.sp = w;
+    Outcome o;
+    std::uint32_t thrown = catchVmThrow([&] {
+      for (int guard = 0; guard < 8; ++guard) {
+        std::uint32_t pc = static_cast<std::uint32_t>(vmRegisters.ip - start);
+        if (pc == kTarget || pc >= code.size()) break;
+        engine::executeInstruction();
+      }
+    });
+    std::uint32_t pc = static_cast<std::uint32_t>(vmRegisters.ip - start);
+    o.end = thrown ? test::classNameOf(thrown) : pc == kTarget ? "taken" : pc == code.size() ? "next" : "pc " + std::to_string(pc);
+    o.locals.assign(lp, lp + kLocals);
+    if (!thrown) o.stack.assign(frame->operands(), vmRegisters.sp + 1);
+    o.fields.assign(receiver_->fields, receiver_->fields + 3);
+    return o;
+  }
+
+  void expectSame(const char* what, const Bytes& fused, const Bytes& unfused, const std::vector<std::uint32_t>& stack = {},
+                  const Start& s = {}) {
+    Outcome expected = run(unfused, stack, s);
+    Outcome actual = run(fused, stack, s);
+    EXPECT_EQ(actual, expected) << what;
+    for (std::uint8_t byte : fused) {
+      if (byte >= kFirstSuperinstruction) {
+        covered_.insert(byte);
+        break;
+      }
+    }
+  }
+
+  JavaObject* receiver_;
+  JavaArray* ints_;
+  JavaArray* refs_;
+  MethodRecord* method_;
+  static inline std::set<unsigned> covered_;
+};
+
+TEST_F(Superinstructions, ArrayLoadsFromLocals) {
+  expectSame("iaload_local", {OP_ALOAD_1, OP_IALOAD_LOCAL, 8}, {OP_ALOAD_1, OP_ILOAD_2, OP_IALOAD});
+  expectSame("aaload_local", {OP_ALOAD, 5, OP_AALOAD_LOCAL, 8}, {OP_ALOAD, 5, OP_ILOAD_2, OP_AALOAD}, {}, {1});
+  expectSame("iaload_locals", {OP_IALOAD_LOCALS, 4, 8}, {OP_ALOAD_1, OP_ILOAD_2, OP_IALOAD});
+  expectSame("aaload_locals", {OP_AALOAD_LOCALS, 20, 8}, {OP_ALOAD, 5, OP_ILOAD_2, OP_AALOAD}, {}, {1});
+  for (std::int32_t bad : {-1, 4}) {
+    Start s;
+    s.index = bad;
+    expectSame("iaload_locals out of range", {OP_IALOAD_LOCALS, 4, 8}, {OP_ALOAD_1, OP_ILOAD_2, OP_IALOAD}, {}, s);
+    expectSame("iaload_local out of range", {OP_ALOAD_1, OP_IALOAD_LOCAL, 8}, {OP_ALOAD_1, OP_ILOAD_2, OP_IALOAD}, {}, s);
+  }
+  Start nullArray;
+  nullArray.nullArray = true;
+  expectSame("iaload_locals on null", {OP_IALOAD_LOCALS, 4, 8}, {OP_ALOAD_1, OP_ILOAD_2, OP_IALOAD}, {}, nullArray);
+  EXPECT_EQ(run({OP_IALOAD_LOCALS, 4, 8}, {}, nullArray).end, "java/lang/NullPointerException");
+}
+
+TEST_F(Superinstructions, LocalStoresAndArithmetic) {
+  expectSame("local_zero", {OP_LOCAL_ZERO, 12}, {OP_ICONST_0, OP_ISTORE_3});
+  expectSame("local_zero on a reference", {OP_LOCAL_ZERO, 20}, {OP_ACONST_NULL, OP_ASTORE, 5});
+  expectSame("local_one", {OP_LOCAL_ONE, 12}, {OP_ICONST_1, OP_ISTORE_3});
+  expectSame("iadd_local", {OP_ILOAD_3, OP_IADD_LOCAL, 16}, {OP_ILOAD_3, OP_ILOAD, 4, OP_IADD});
+  expectSame("isub_local", {OP_ILOAD_3, OP_ISUB_LOCAL, 16}, {OP_ILOAD_3, OP_ILOAD, 4, OP_ISUB});
+  expectSame("iadd_const -1 decrements", {OP_ILOAD_3, OP_IADD_CONST, 0xff}, {OP_ILOAD_3, OP_ICONST_M1, OP_IADD});
+  expectSame("iadd_const 127", {OP_ILOAD_3, OP_IADD_CONST, 127}, {OP_ILOAD_3, OP_BIPUSH, 127, OP_IADD});
+  expectSame("isub_const -128 adds 128", {OP_ILOAD_3, OP_ISUB_CONST, 0x80}, {OP_ILOAD_3, OP_BIPUSH, 0x80, OP_ISUB});
+  Start wrap;
+  wrap.a = 0x7FFFFFFF;
+  expectSame("iadd_const wraps", {OP_ILOAD_3, OP_IADD_CONST, 1}, {OP_ILOAD_3, OP_ICONST_1, OP_IADD}, {}, wrap);
+  expectSame("nop2", {OP_NOP2, 0x99}, {OP_NOP, OP_NOP});
+}
+
+TEST_F(Superinstructions, ReceiverFields) {
+  expectSame("getfield_this", {OP_GETFIELD_THIS, 0, 2}, {OP_ALOAD_0, OP_GETFIELD_QUICK, 0, 2});
+  expectSame("getfield_this_ref", {OP_GETFIELD_THIS_REF, 0, 0}, {OP_ALOAD_0, OP_GETFIELD_QUICK_REF, 0, 0});
+  expectSame("putfield_this_local", {OP_PUTFIELD_THIS_LOCAL, 12, 0, 1, OP_NOP},
+             {OP_ALOAD_0, OP_ILOAD_3, OP_PUTFIELD_QUICK, 0, 1});
+  // Local 0 overwritten with null: the exception of the unfused pair, not a read of address 8.
+  Start gone;
+  gone.nullReceiver = true;
+  expectSame("getfield_this on null", {OP_GETFIELD_THIS, 0, 2}, {OP_ALOAD_0, OP_GETFIELD_QUICK, 0, 2}, {}, gone);
+  expectSame("getfield_this_ref on null", {OP_GETFIELD_THIS_REF, 0, 0}, {OP_ALOAD_0, OP_GETFIELD_QUICK_REF, 0, 0}, {}, gone);
+  expectSame("putfield_this_local on null", {OP_PUTFIELD_THIS_LOCAL, 12, 0, 1, OP_NOP},
+             {OP_ALOAD_0, OP_ILOAD_3, OP_PUTFIELD_QUICK, 0, 1}, {}, gone);
+  EXPECT_EQ(run({OP_GETFIELD_THIS, 0, 2}, {}, gone).end, "java/lang/NullPointerException");
+}
+
+TEST_F(Superinstructions, BranchesOnLocals) {
+  // Values below, at and above the compared value; negative constants compare signed.
+  for (std::int32_t a : {-10, -3, 0, 4}) {
+    Start s;
+    s.a = a;
+    s.b = -3;
+    for (unsigned k = 0; k < 6; ++k) {
+      std::string what = std::string(opcodeInfo(OP_IFEQ_LOCAL + k).name) + " a=" + std::to_string(a);
+      expectSame(what.c_str(), withOffset({static_cast<std::uint8_t>(OP_IFEQ_LOCAL + k), 12, 0, 0}, 2, 1),
+                 withOffset({OP_ILOAD_3, static_cast<std::uint8_t>(OP_IFEQ + k), 0, 0}, 2, 1), {}, s);
+      what = std::string(opcodeInfo(OP_IF_ICMPEQ_LOCALS + k).name) + " a=" + std::to_string(a);
+      expectSame(what.c_str(), withOffset({static_cast<std::uint8_t>(OP_IF_ICMPEQ_LOCALS + k), 12, 16, 0, 0}, 3, 2),
+                 withOffset({OP_ILOAD_3, OP_ILOAD, 4, static_cast<std::uint8_t>(OP_IF_ICMPEQ + k), 0, 0}, 4, 3), {}, s);
+      what = std::string(opcodeInfo(OP_IF_ICMPEQ_CONST + k).name) + " a=" + std::to_string(a);
+      expectSame(what.c_str(), withOffset({static_cast<std::uint8_t>(OP_IF_ICMPEQ_CONST + k), 12, 0xfd, 0, 0}, 3, 2),
+                 withOffset({OP_ILOAD_3, OP_BIPUSH, 0xfd, static_cast<std::uint8_t>(OP_IF_ICMPEQ + k), 0, 0}, 4, 3), {}, s);
+    }
+  }
+  // ifeq_local and ifne_local stand for ifnull and ifnonnull on reference locals.
+  expectSame("ifeq_local as ifnull", withOffset({OP_IFEQ_LOCAL, 24, 0, 0}, 2, 1),
+             withOffset({OP_ALOAD, 6, OP_IFNULL, 0, 0}, 3, 2));
+  expectSame("ifne_local as ifnonnull", withOffset({OP_IFNE_LOCAL, 20, 0, 0}, 2, 1),
+             withOffset({OP_ALOAD, 5, OP_IFNONNULL, 0, 0}, 3, 2));
+}
+
+TEST_F(Superinstructions, BackwardBranchLandsBeforeItself) {
+  // At pc 10: ifne_local on local 3 (7), offset -9 from pc 11: lands at pc 2.
+  Bytes code(16, OP_NOP);
+  code[10] = OP_IFNE_LOCAL;
+  code[11] = 12;
+  code[12] = 0xff;
+  code[13] = 0xf7;
+  resetToThreadBottom(0);
+  pushMethodFrame(method_);
+  std::uint8_t* start = vmRegisters.ip;
+  std::copy(code.begin(), code.end(), start);
+  vmRegisters.lp[3] = 7;
+  vmRegisters.ip = start + 10;
+  engine::executeInstruction();
+  EXPECT_EQ(vmRegisters.ip - start, 2);
+}
+
+TEST_F(Superinstructions, EveryOneIsCovered) {
+  // Runs after the others in declaration order; gtest keeps that order within a suite.
+  for (unsigned op = kFirstSuperinstruction; op < kFirstSuperinstruction + kSuperinstructionCount; ++op) {
+    EXPECT_TRUE(covered_.count(op)) << opcodeInfo(static_cast<std::uint8_t>(op)).name;
+  }
+}
+
+}  // namespace
+}  // namespace quor
