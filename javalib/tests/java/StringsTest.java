@@ -227,7 +227,31 @@ public class StringsTest {
         bound("getChars null", new Action() { public void run(StringBuffer b) { b.getChars(0, 1, null, 0); } });
     }
 
+    static void encodings() {
+        try {
+            String text = "h\u00e9\u3042!";
+            byte[] utf8 = text.getBytes("UTF-8");
+            StringBuffer b = new StringBuffer();
+            for (int i = 0; i < utf8.length; i++) {
+                b.append(utf8[i] & 0xff).append(' ');
+            }
+            System.out.println("UTF-8 bytes: " + b + "back " + codes(new String(utf8, "UTF-8")) + " middle "
+                + codes(new String(utf8, 1, 2, "UTF-8")));
+            byte[] latin = {104, (byte) 0xe9, (byte) 0xff, 0};
+            System.out.println("Latin-1: " + codes(new String(latin, "ISO-8859-1")) + " "
+                + new String("h\u00e9".getBytes("ISO-8859-1"), "ISO-8859-1").equals("h\u00e9"));
+        } catch (java.io.UnsupportedEncodingException e) {
+            System.out.println("unexpected " + e);
+        }
+        try {
+            "x".getBytes("NO-SUCH-CODE");
+        } catch (java.io.UnsupportedEncodingException e) {
+            System.out.println("unknown encoding: " + thrown(e));
+        }
+    }
+
     public static void main(String[] args) {
+        encodings();
         searches();
         comparisons();
         conversions();
