@@ -552,6 +552,125 @@ TEST_F(NativeInterfacesTest, NestedNativeCallKeepsTheOuterPins) {
   EXPECT_EQ(headerOf(bytes)->pinCount(), 0u);
 }
 
+TEST_F(NativeInterfacesTest, ArgumentInterfaceReturnsReplaceTheArguments) {
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    std::vector<std::uint32_t> top;  // the words left above the receiver's slot - 1
+  };
+  const std::uint32_t wide[2] = {0x89ABCDEF, 0x01234567};
+  const Case cases[] = {
+      {"void", [] { omNativeIF_returnVoid(); }, {}},
+      {"int", [] { omNativeIF_returnInt(-2); }, {0xFFFFFFFE}},
+      {"long", [&] { omNativeIF_returnLong(wide); }, {0x89ABCDEF, 0x01234567}},
+      {"double", [] { omNativeIF_returnDouble(1, 2); }, {1, 2}},
+      {"null string", [] { omNativeIF_returnStringFromUtf8(nullptr); }, {0}},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t* entry = vmRegisters.sp;
+    push(0xAAAA);
+    push(1);
+    push(2);
+    nativeBody = c.body;
+    EXPECT_EQ(invoke(native(false, 3)), "") << c.name;
+    ASSERT_EQ(vmRegisters.sp, entry + c.top.size()) << c.name;
+    for (std::size_t i = 0; i < c.top.size(); ++i) EXPECT_EQ(entry[1 + i], c.top[i]) << c.name;
+    vmRegisters.sp = entry;
+  }
+  push(0xAAAA);
+  nativeBody = [] { omNativeIF_returnStringFromUtf8("made"); };
+  invoke(native(false, 1));
+  char buffer[16];
+  EXPECT_STREQ(getStringContentsSafely(fromVmWord<JavaString>(*vmRegisters.sp), buffer, sizeof buffer), "made");
+}
+
+TEST_F(NativeInterfacesTest, ThirteenthBufferEndsTheRun) {
+  push(toVmWord(string("t")));
+  nativeBody = [] {
+    for (int i = 0; i < 13; ++i) omNativeIF_getStringParamAsUtf8(1);
+  };
+  EXPECT_EQ(fatal(native(true, 1)), "ALERT: omNativeIF: number of String ARG must be under 12.\n\n");
+}
+
+TEST_F(NativeInterfacesTest, StackStyleByNameAndStatics) {
+  JavaString* s = string("abcd");
+  EXPECT_EQ(getIntFieldByName("count", "I", s), 4);
+  setIntFieldByName("count", "I", s, 2);
+  EXPECT_EQ(s->count, 2);
+  EXPECT_EQ(getObjectFieldByName("value", "[C", s), s->value.get());
+  setStaticObjectField("defaultZone", "Ljava/util/TimeZone;", "java/util/TimeZone", s);
+  EXPECT_EQ(getStaticObjectField("defaultZone", "Ljava/util/TimeZone;", "java/util/TimeZone"), s);
+  setStaticObjectField("defaultZone", "Ljava/util/TimeZone;", "java/util/TimeZone", nullptr);
+  EXPECT_EQ(getStaticObjectField("defaultZone", "Ljava/util/TimeZone;", "java/util/TimeZone"), nullptr);
+  nativeBody = [] { getStaticField("count", "I", getClass("java/lang/String")); };
+  EXPECT_EQ(fatal(native(true, 0)), "ALERT: Could not get Static field. name count type I\n\n");
+}
+
+TEST_F(NativeInterfacesTest, StackStyleCreators) {
+  const std::int32_t ints[3] = {5, -6, 7};
+  JavaArray* copied = nativeNewIntArray(ints, 3);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(getIntArrayElement(copied, 1), -6);
+  const std::uint8_t flags[2] = {1, 0};
+  JavaArray* booleans = nativeNewBooleanArray(flags, 2);
+  EXPECT_EQ(getBooleanArrayElement(booleans, 0), 1);
+  JavaArray* names = nativeNewStringArray(2);
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->clazz.get(), getClass("[Ljava/lang/String;"));
+  EXPECT_EQ(getObjectArrayElement(names, 1), nullptr);
+  JavaObject* object = nativeNewObject(getClass("java/lang/Object"));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->clazz.get(), getClass("java/lang/Object"));
+  const std::uint16_t units[2] = {'o', 'k'};
+  JavaString* text = nativeNewStringFromChars(units, 2);
+  EXPECT_EQ(getStringLength(text), 2);
+  EXPECT_EQ(getStringChars(text)[1], 'k');
+
+  std::uint32_t thrown = 0;
+  nativeBody = [&] { nativeThrowOutOfMemory(); };
+  thrown = catchVmThrow([&] { invokeNativeMethod(native(true, 0)); });
+  EXPECT_EQ(thrown, vmPreallocatedOutOfMemoryError);
+
+  push(0xAAAA);
+  JavaObject* receiver = nullptr;
+  nativeBody = [&] {
+    receiver = getNativeReceiver();
+    nativeExitVm(-100);
+  };
+  try {
+    invokeNativeMethod(native(false, 1));
+    ADD_FAILURE() << "nativeExitVm returned";
+  } catch (const VmExit& exit) {
+    EXPECT_EQ(exit.code, -100);
+  }
+  EXPECT_EQ(receiver, fromVmWord<JavaObject>(0xAAAA));
+}
+
+TEST_F(NativeInterfacesTest, HandleArraysOfEveryWidth) {
+  void* longs = array(T_LONG, 2);
+  void* bytes = array(T_BYTE, 4);
+  void* names = nativeNewStringArray(1);
+  omHandleIF_setLongArrayElement(&longs, 1, 0x0123456789ABCDEF);
+  EXPECT_EQ(static_cast<JavaArray*>(longs)->data[2], 0x89ABCDEFu) << "8-byte elements from byte 12, low word first";
+  EXPECT_EQ(omHandleIF_getLongArrayElement(&longs, 1), 0x0123456789ABCDEF);
+  omHandleIF_setDoubleArrayElement(&longs, 0, 2.5);
+  EXPECT_EQ(omHandleIF_getDoubleArrayElement(&longs, 0), 2.5);
+  omHandleIF_setBooleanArrayElement(&bytes, 3, 1);
+  EXPECT_EQ(omHandleIF_getByteArrayElement(&bytes, 3), 1);
+  void* text = nullptr;
+  const std::uint16_t units[3] = {'a', 'b', 'c'};
+  omHandleIF_newString(units, 3, &text);
+  omHandleIF_setObjectArrayElement(&names, 0, &text);
+  void* back = nullptr;
+  omHandleIF_getObjectArrayElement(&names, 0, &back);
+  EXPECT_EQ(back, text);
+  std::uint8_t raw[4] = {9, 9, 9, 9};
+  omHandleIF_getRawArrayRegion(&bytes, 2, 3, raw);  // one byte beyond the array
+  EXPECT_EQ(raw[0], 9) << "nothing copied";
+  omHandleIF_getRawArrayRegion(&bytes, 2, 2, raw);
+  EXPECT_EQ(raw[1], 1);
+}
+
 class RecordingQueues : public VmEventQueueServices {
  public:
   void* createQueue(std::int32_t ints, std::int32_t maxEventInts, bool fixedSize) override {
