@@ -12,6 +12,7 @@
 #include "vm/name_table.h"
 #include "vm/threads.h"
 #include "vm/resolution.h"
+#include "vm/temporary_roots.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_records.h"
 
@@ -124,7 +125,8 @@ void linkTopDown(ClassRecord* clazz) {
 }
 
 // "<class>" or "<class>: <old message> ".
-void renameThrowable(std::uint32_t thrown, ClassRecord* clazz) {
+void renameThrowable(std::uint32_t* thrownSlot, ClassRecord* clazz) {
+  std::uint32_t& thrown = *thrownSlot;
   if (thrown == vmPreallocatedOutOfMemoryError) return;
   auto* throwable = fromVmWord<JavaObject>(thrown);
   char name[kVmMessageBufferSize];
@@ -136,9 +138,12 @@ void renameThrowable(std::uint32_t thrown, ClassRecord* clazz) {
     if (text != oldText) text += std::string(": ") + oldText + " ";
   }
   if (text.size() >= kVmMessageBufferSize) text.resize(kVmMessageBufferSize - 1);
+  // The new message may move the throwable: reach it through a rooted word.
+  TemporaryRootsScope scope;
+  pushTemporaryRootWord(&thrown);
   catchVmThrow([&] {
     JavaString* message = newStringFromUtf8(text.c_str(), static_cast<std::uint32_t>(text.size()));
-    throwable->fields[kThrowableMessageWord] = toVmWord(message);
+    fromVmWord<JavaObject>(thrown)->fields[kThrowableMessageWord] = toVmWord(message);
   });
 }
 
@@ -160,7 +165,7 @@ void loadClassWithSuperclasses(ClassRecord* clazz) {
     linkTopDown(clazz);
   });
   if (!thrown) return;
-  renameThrowable(thrown, clazz);
+  renameThrowable(&thrown, clazz);
   // Every class this call took out of CLASS_RAW and did not link goes back, so the
   // next use starts afresh instead of tripping over a half-loaded superclass.
   for (ClassRecord* c : taken) {

@@ -2,6 +2,8 @@
 #include "vm/class_lookup.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "vm/class_loader.h"
 #include "vm/exceptions.h"
@@ -129,15 +131,26 @@ JavaArray* allocMultiArray(ClassRecord* arrayClass, const std::int32_t* sizes, s
   for (std::uint32_t i = 0; i < count; ++i) {
     if (sizes[i] < 0) throwByClassName("java/lang/NegativeArraySizeException");
   }
-  // Depth first is enough without a moving collector; the shape is the same.
   JavaArray* top = allocArray(arrayClass, sizes[0]);
   if (count == 1 || sizes[0] == 0) return top;
+  // Every inner allocation may move the outer array.
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&top);
   ClassRecord* element = fromVmWord<ClassRecord>(asArrayClass(arrayClass)->element);
-  for (std::int32_t i = 0; i < sizes[0]; ++i) top->data[i] = toVmWord(allocMultiArray(element, sizes + 1, count - 1));
+  for (std::int32_t i = 0; i < sizes[0]; ++i) {
+    std::uint32_t inner = toVmWord(allocMultiArray(element, sizes + 1, count - 1));
+    top->data[i] = inner;
+  }
   return top;
 }
 
 JavaArray* utf8ToCharArray(const char* bytes, std::uint32_t length, std::uint32_t* chars, bool permanent) {
+  // Bytes in a heap block (a raw message buffer) may move with the allocation below.
+  std::string copy;
+  if (classifyHeapAddress(bytes) == 0) {
+    copy.assign(bytes, length);
+    bytes = copy.data();
+  }
   std::uint32_t count = 0;
   for (const char* c = bytes; c < bytes + length; ++count) utf8DecodeChar(&c, bytes + length);
   std::uint32_t words = (count * 2 + 3) / 4 + 3;
@@ -167,6 +180,11 @@ JavaString* newStringFromUtf8(const char* bytes, std::uint32_t length) {
 }
 
 JavaString* newStringFromChars(const std::uint16_t* chars, std::uint32_t count) {
+  std::vector<std::uint16_t> copy;
+  if (classifyHeapAddress(chars) == 0) {
+    copy.assign(chars, chars + count);
+    chars = copy.data();
+  }
   JavaArray* array = allocArray(fromVmWord<ClassRecord>(wellKnownClasses()->primitiveArrays[T_CHAR]),
                                 static_cast<std::int32_t>(count));
   std::memcpy(array->chars(), chars, count * 2u);

@@ -636,6 +636,13 @@ void readRawClass(ClassRecord* clazz) {
     throwWithMessage(forName ? "java/lang/ClassNotFoundException" : "java/lang/NoClassDefFoundError", name);
   }
   const ClassPathState& where = classPathState();
+  // The parser reads the stream's bytes in place while it allocates: the block must not move.
+  struct Pin {
+    void* block;
+    ~Pin() {
+      if (block) unpinHeapBlock(block);
+    }
+  } pin{classifyHeapAddress(stream) == 0 && pinHeapBlock(stream) == 0 ? stream : nullptr};
   parseClassFile(clazz, stream, where.foundInApp || where.foundInTck, where.foundInApp);
 }
 

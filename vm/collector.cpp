@@ -4,8 +4,18 @@
 // found behind the walk position goes on a small queue, drained after each block. When
 // the queue overflows, the child stays marked but untraced and the whole walk repeats,
 // so the native stack stays flat whatever the object graph.
+//
+// Compaction slides or copies live blocks of the upper area down into earlier gaps and
+// records each move in a break table of at most 100 {old address, displacement}
+// entries; every root and every pointer inside every block is then lowered by the
+// displacement of the last entry at or below it. Stack chunks, thread records, pinned
+// blocks, permanent blocks and blocks held by a frame slot whose type is not known
+// never move: natives and the interpreter keep native-width pointers into the stacks
+// (parameter base, frame registers) and the thread records across allocations.
 #include "vm/collector.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +23,9 @@
 #include "vm/frames.h"
 #include "vm/heap.h"
 #include "vm/monitors.h"
+#include "vm/native_finalizer.h"
 #include "vm/rom_image.h"
+#include "vm/stack_map.h"
 #include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_data_sections.h"
@@ -27,12 +39,20 @@ constexpr std::uint32_t kRegistryWords = 65;
 constexpr std::uint32_t kMaxCleanupGroups = 64;
 constexpr std::uint32_t kGroupGrowth = 3;
 constexpr std::uint32_t kMarkQueueSize = 40;
+constexpr std::uint32_t kBreakEntries = 100;
+constexpr std::uint32_t kBreakStop = kBreakEntries - 1;
+
+struct Break {
+  std::uint32_t* at;   // old header address
+  std::uint32_t shift;  // words moved down
+};
 
 struct CollectorState {
   std::uint32_t started;
   std::uint32_t nesting;
   std::uint32_t inhibit;
   std::uint32_t everyAllocation;
+  std::uint32_t compactAlways;
   std::uint32_t* registry;  // POINTERLIST {groups, group...}; a global root
   std::uint32_t weakGroups;  // chain through word 1
   std::uint32_t weakRefs;    // chain through gcReserved (word 3)
@@ -41,6 +61,10 @@ struct CollectorState {
   std::uint32_t queueCount;
   std::uint32_t overflow;
   std::uint32_t collections;
+  std::uint32_t movingPasses;
+  std::uint32_t* resume;
+  Break breaks[kBreakEntries];
+  std::uint32_t breakCount;
 };
 
 VM_BSS CollectorState gc;
@@ -48,8 +72,11 @@ VM_BSS CollectorState gc;
 CollectionHook collectionHook = nullptr;
 CollectionHook afterCollectionHook = nullptr;
 
-// Block starts of the heap, for conservative frame scanning.
+// Per collection: block starts (for slots whose type is unknown), the blocks such slots
+// hold in place, and the frame slots known to hold references (relocated after a move).
 std::vector<std::uint64_t> blockStarts;
+std::vector<std::uint64_t> heldBlocks;
+std::vector<std::uint32_t*> frameSlots;
 
 std::uint32_t* asPtr(std::uint32_t w) { return fromVmWord<std::uint32_t>(w); }
 std::uint32_t blockLength(const std::uint32_t* header) { return (header[0] >> ObjectHeader::kSizeShift) + 1; }
@@ -59,6 +86,13 @@ GcType typeOf(const std::uint32_t* header) {
 bool inHeap(const void* p) {
   auto a = static_cast<const std::uint32_t*>(p);
   return a > heapStart() && a < heapEnd() && reinterpret_cast<std::uintptr_t>(p) % 4 == 0;
+}
+std::size_t wordIndex(const std::uint32_t* header) { return static_cast<std::size_t>(header - heapStart()); }
+bool testBit(const std::vector<std::uint64_t>& bits, std::size_t i) {
+  return i / 64 < bits.size() && (bits[i / 64] >> (i % 64)) & 1;
+}
+void setBit(std::vector<std::uint64_t>& bits, std::size_t i) {
+  if (i / 64 < bits.size()) bits[i / 64] |= std::uint64_t{1} << (i % 64);
 }
 
 // Marks the object at address p (its first data word) when it lies in the heap.
@@ -135,7 +169,13 @@ void trace(std::uint32_t* header) {
       markWord(m->condQueue);
       break;
     }
-    case GCT_NOPOINTERS: case GCT_EXECSTACK: case GCT_THREAD: case GCT_PERMANENT: case GCT_OMALLOC: break;
+    case GCT_THREAD: {
+      auto* t = reinterpret_cast<VmThread*>(object);
+      markWord(t->javaThread);
+      markWord(t->monitor);
+      break;
+    }
+    case GCT_NOPOINTERS: case GCT_EXECSTACK: case GCT_PERMANENT: case GCT_OMALLOC: break;
     default: vmFatalError("Bad dynamic heap objects found");
   }
 }
@@ -149,31 +189,96 @@ void drainQueue() {
 void noteBlockStarts() {
   std::size_t words = static_cast<std::size_t>(heapEnd() - heapStart());
   blockStarts.assign((words + 63) / 64, 0);
+  heldBlocks.assign((words + 63) / 64, 0);
+  frameSlots.clear();
   for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) {
     if (typeOf(b) == GCT_FREE) continue;
-    std::size_t i = static_cast<std::size_t>(b - heapStart());
-    blockStarts[i / 64] |= std::uint64_t{1} << (i % 64);
+    setBit(blockStarts, wordIndex(b));
   }
 }
 
-// A stack word keeps a block only when it is exactly the address of a live block.
-void markConservatively(std::uint32_t w) {
+// A slot whose type is not known keeps the block it names, and keeps it in place.
+void holdConservatively(std::uint32_t w) {
   std::uint32_t* p = asPtr(w);
   if (!w || !inHeap(p)) return;
-  std::size_t i = static_cast<std::size_t>(p - 1 - heapStart());
-  if (blockStarts[i / 64] & (std::uint64_t{1} << (i % 64))) markObject(p);
+  std::size_t i = wordIndex(p - 1);
+  if (!testBit(blockStarts, i)) return;
+  setBit(heldBlocks, i);
+  markObject(p);
+}
+
+void exactSlot(std::uint32_t* slot) {
+  frameSlots.push_back(slot);
+  markWord(*slot);
+}
+
+// The slots of one frame: the locals below its header and depth operand words above.
+void scanFrame(FrameHeader* fp, const std::uint8_t* ip, std::uint32_t* sp, bool top) {
+  markWord(fp->chunk);
+  if (fp->syncObject > 1) exactSlot(&fp->syncObject);
+  MethodRecord* m = fp->method.get();
+  std::uint32_t* lp = reinterpret_cast<std::uint32_t*>(fp) - m->frameSize;
+  std::uint32_t* base = fp->operands();
+  std::uint32_t count = sp >= base ? static_cast<std::uint32_t>(sp - base + 1) : 0;
+  count = std::min<std::uint32_t>(count, m->maxStack);
+  std::uint32_t locals = m->frameSize;
+  auto slotAt = [&](std::uint32_t k) { return k < locals ? lp + k : base + (k - locals); };
+  std::uint8_t post[kStackMapBitmapBytes], pre[kStackMapBitmapBytes];
+  std::uint32_t postDepth = 0, preDepth = 0;
+  bool known = m != runCustomCodeMethod() && computeFrameStackMapIfKnown(m, ip, post, false, &postDepth);
+  if (!known) {
+    for (std::uint32_t k = 0; k < locals + count; ++k) holdConservatively(*slotAt(k));
+    return;
+  }
+  // Just after an invoke the frame is either still in the call (a native runs, or the
+  // callee's frame is being made: the arguments are on the stack) or past it (the
+  // result is): the depth tells which; where it cannot, slots the two views type
+  // differently are kept in place.
+  bool afterInvoke = ip > fromVmWord<std::uint8_t>(m->code) &&
+                     computeFrameStackMapIfKnown(m, ip, pre, true, &preDepth) &&
+                     std::memcmp(pre, post, sizeof pre) != 0;
+  (void)top;
+  bool usePre = afterInvoke && count == preDepth && count != postDepth;
+  bool usePost = !afterInvoke || (count == postDepth && count != preDepth);
+  auto bit = [](const std::uint8_t* map, std::uint32_t k) { return (map[k / 8] >> (k % 8)) & 1; };
+  for (std::uint32_t k = 0; k < locals + count && k < kStackMapMaxSlots; ++k) {
+    int a = bit(post, k), b = afterInvoke ? bit(pre, k) : a;
+    if (usePre) a = b;
+    if (usePre || usePost || a == b) {
+      if (a) exactSlot(slotAt(k));
+    } else {
+      holdConservatively(*slotAt(k));
+    }
+  }
 }
 
 void markThread(VmThread* t) {
   markObject(t);
   markWord(t->javaThread);
   markWord(t->monitor);
-  // Every chunk of the thread, and every word in it that may be a reference.
-  for (std::uint32_t* chunk = asPtr(t->firstChunk); chunk && inHeap(chunk); chunk = asPtr(chunk[0])) {
-    markObject(chunk);
-    std::uint32_t* data = chunkData(chunk);
-    std::uint32_t n = chunkDataWords(chunk);
-    for (std::uint32_t i = 0; i < n; ++i) markConservatively(data[i]);
+  std::uint32_t* first = asPtr(t->firstChunk);
+  if (first) markObject(first);
+  auto* fp = fromVmWord<FrameHeader>(t->savedFp);
+  auto* sp = fromVmWord<std::uint32_t>(t->savedSp);
+  if (!fp) {
+    // Arguments pushed for a first frame not made yet.
+    if (first && sp) {
+      for (std::uint32_t* w = chunkData(first); w <= sp && w < chunkData(first) + chunkDataWords(first); ++w) {
+        holdConservatively(*w);
+      }
+    }
+    return;
+  }
+  // Chunks beyond the top frame's are spare: let them go.
+  if (std::uint32_t* topChunk = asPtr(fp->chunk)) topChunk[0] = 0;
+  auto* ip = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(t->savedIp));
+  bool top = true;
+  while (fp) {
+    scanFrame(fp, ip, sp, top);
+    ip = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(fp->previousIp));
+    sp = fromVmWord<std::uint32_t>(fp->previousSp);
+    fp = fp->previous.get();
+    top = false;
   }
 }
 
@@ -185,27 +290,44 @@ void visitRoot(RootKind kind, void* variable, std::uintptr_t* chunkSlot, void*) 
   }
 }
 
-void markClassTable(NameTable* classes) {
+template <typename F>
+void forEachClass(NameTable* classes, F f) {
   if (!classes) return;
   for (std::uint32_t b = 0; b < classes->bucketCount; ++b) {
-    for (ClassRecord* c = fromVmWord<ClassRecord>(classes->buckets[b]); c; c = c->next.get()) {
-      markMonitorWord(c->monitor);
-      if (c->isArray()) continue;
-      markWord(c->initThread);
-      if ((c->accessFlags & CLASS_ROM) || !c->staticStorage) continue;
-      std::uint32_t* statics = asPtr(c->staticStorage);
-      for (std::uint32_t i = 1; i <= statics[0]; ++i) markWord(statics[i]);
-    }
+    for (ClassRecord* c = fromVmWord<ClassRecord>(classes->buckets[b]); c; c = c->next.get()) f(c);
   }
 }
 
-void markStringMonitors(NameTable* strings) {
+template <typename F>
+void forEachInternedString(NameTable* strings, F f) {
   if (!strings) return;
   for (std::uint32_t b = 0; b < strings->bucketCount; ++b) {
-    for (auto* s = fromVmWord<JavaString>(strings->buckets[b]); s; s = fromVmWord<JavaString>(s->internLink)) {
-      markMonitorWord(s->monitor);
-    }
+    for (auto* s = fromVmWord<JavaString>(strings->buckets[b]); s; s = fromVmWord<JavaString>(s->internLink)) f(s);
   }
+}
+
+// Calls f on every root word of the class: monitor word, initialising thread,
+// reference statics and, before verification, the loaded stack maps.
+template <typename F>
+void classRootWords(ClassRecord* c, F f) {
+  f(&c->monitor, true);
+  if (c->isArray()) return;
+  f(&c->initThread, false);
+  if ((c->accessFlags & CLASS_ROM) || !c->staticStorage) return;
+  std::uint32_t* statics = asPtr(c->staticStorage);
+  for (std::uint32_t i = 1; i <= statics[0]; ++i) f(&statics[i], false);
+  if (c->status >= CLASS_VERIFIED || !c->methodTable) return;
+  auto* methods = fromVmWord<MethodTable>(c->methodTable);
+  for (std::uint32_t i = 0; i < methods->count; ++i) {
+    if (!(methods->methods[i].accessFlags & ACC_NATIVE)) f(&methods->methods[i].stackMaps, false);
+  }
+}
+
+bool onThreadList(const VmThread* thread) {
+  for (VmThread* t = allThreads(); t; t = fromVmWord<VmThread>(t->nextAlive)) {
+    if (t == thread) return true;
+  }
+  return false;
 }
 
 void markRoots() {
@@ -214,16 +336,23 @@ void markRoots() {
   if (const RomImage* image = romImage()) {
     std::uint32_t* statics = asPtr(image->staticBlock);
     for (std::uint32_t i = 1; i <= statics[0]; ++i) markWord(statics[i]);
-    markClassTable(vmClassTable());
-    markStringMonitors(vmStringTable());
+    forEachClass(vmClassTable(), [](ClassRecord* c) {
+      classRootWords(c, [](std::uint32_t* w, bool monitor) {
+        if (monitor) markMonitorWord(*w);
+        else markWord(*w);
+      });
+    });
+    forEachInternedString(vmStringTable(), [](JavaString* s) { markMonitorWord(s->monitor); });
   }
   std::uint32_t romWordCount = 0;
   std::uint32_t* romWords = romMonitorWords(&romWordCount);
   for (std::uint32_t i = 0; i < romWordCount; ++i) markMonitorWord(romWords[i]);
   for (VmThread* t = allThreads(); t; t = fromVmWord<VmThread>(t->nextAlive)) markThread(t);
   // A thread leaving the list may still be current while it ends.
-  if (VmThread* t = currentThread()) markThread(t);
-  if (VmThread* t = mainThread()) markThread(t);
+  VmThread* current = currentThread();
+  if (current && !onThreadList(current)) markThread(current);
+  VmThread* main = mainThread();
+  if (main && main != current && !onThreadList(main)) markThread(main);
 }
 
 void markPhase() {
@@ -274,6 +403,15 @@ void processWeak() {
 
 // ---- sweep ----------------------------------------------------------------------------
 
+// A dead instance whose class (or a superclass) has a native finalizer that keeps it.
+bool keptByFinalizer(std::uint32_t* header) {
+  if (typeOf(header) != GCT_INSTANCE) return false;
+  auto* object = reinterpret_cast<JavaObject*>(header + 1);
+  ClassRecord* c = object->clazz.get();
+  if (!c || c->noNativeFinalizer) return false;
+  return runNativeFinalizers(object) != 0;
+}
+
 void sweep() {
   std::uint32_t* run = nullptr;
   auto closeRun = [&](std::uint32_t* at) {
@@ -287,6 +425,8 @@ void sweep() {
     if (live) {
       closeRun(b);
       b[0] &= ~ObjectHeader::kMarkBit;
+    } else if (typeOf(b) != GCT_FREE && keptByFinalizer(b)) {
+      closeRun(b);
     } else if (!run) {
       run = b;
     }
@@ -296,25 +436,303 @@ void sweep() {
   rebuildFreeList();
 }
 
-void collect() {
+// ---- compaction ------------------------------------------------------------------------
+
+bool staysInPlace(std::uint32_t* header) {
+  if (header[0] & ObjectHeader::kPinMask) return true;
+  switch (typeOf(header)) {
+    case GCT_EXECSTACK: case GCT_THREAD: case GCT_PERMANENT: return true;
+    default: break;
+  }
+  return testBit(heldBlocks, wordIndex(header));
+}
+
+void addBreak(std::uint32_t* at, std::uint32_t shift) {
+  if (gc.breakCount > 0) {
+    Break& last = gc.breaks[gc.breakCount - 1];
+    if (last.shift == shift) return;  // the last entry already covers it
+  }
+  if (gc.breakCount < kBreakEntries) gc.breaks[gc.breakCount++] = Break{at, shift};
+}
+
+struct Gap {
+  std::uint32_t* at;
+  std::uint32_t length;
+};
+
+void writeFree(std::uint32_t* at, std::uint32_t length) {
+  if (length > 0) at[0] = ObjectHeader::make(length - 1, GCT_FREE);
+}
+
+// One pass from the resume point; true when a block moved.
+bool compactionPass() {
+  std::uint32_t* boundary = lowerAreaBoundary();
+  std::uint32_t* start = std::max(gc.resume ? gc.resume : heapStart(), boundary);
+  gc.breakCount = 0;
+  std::vector<Gap> gaps;  // in address order; gaps[first..] are still open
+  std::size_t first = 0;
+  std::vector<Gap> given;
+  // The block holding start: a free one (the last pass's gap merged with what followed)
+  // is where this pass begins, a live one is passed over.
+  std::uint32_t* b = heapStart();
+  while (b < heapEnd() && b + blockLength(b) <= start) b += blockLength(b);
+  if (b < start && (typeOf(b) != GCT_FREE || b < boundary)) b += blockLength(b);
+  bool moved = false;
+  auto joinGap = [&](std::uint32_t* at, std::uint32_t length) {
+    if (first < gaps.size() && gaps.back().at + gaps.back().length == at) gaps.back().length += length;
+    else gaps.push_back(Gap{at, length});
+  };
+  while (b < heapEnd()) {
+    if (gc.breakCount >= kBreakStop) break;
+    std::uint32_t length = blockLength(b);
+    std::uint32_t* next = b + length;
+    if (typeOf(b) == GCT_FREE) {
+      joinGap(b, length);
+      b = next;
+      continue;
+    }
+    std::uint32_t* to = nullptr;
+    if (!staysInPlace(b)) {
+      while (first < gaps.size()) {
+        Gap& g = gaps[first];
+        if (g.at + g.length == b) {
+          to = g.at;
+          std::memmove(to, b, static_cast<std::size_t>(length) * 4);
+          g.at += length;  // the gap moves up behind the block
+          break;
+        }
+        if (length <= g.length) {
+          to = g.at;
+          std::uint32_t rest = g.length - length;
+          if (rest < 2) {
+            std::memmove(to, b, static_cast<std::size_t>(length) * 4);
+            if (rest == 1) to[0] += 1u << ObjectHeader::kSizeShift;
+            ++first;
+          } else {
+            std::memmove(to, b, static_cast<std::size_t>(length) * 4);
+            g.at += length;
+            g.length = rest;
+          }
+          joinGap(b, length);
+          break;
+        }
+        given.push_back(g);
+        ++first;
+      }
+    }
+    if (to) {
+      addBreak(b, static_cast<std::uint32_t>(b - to));
+      moved = true;
+    } else if (gc.breakCount > 0 && gc.breaks[gc.breakCount - 1].shift != 0) {
+      addBreak(b, 0);
+    }
+    b = next;
+  }
+  std::uint32_t* stop = b < heapEnd() ? b : heapEnd();
+  if (gc.breakCount > 0 && gc.breaks[gc.breakCount - 1].shift != 0 && gc.breakCount < kBreakEntries) {
+    gc.breaks[gc.breakCount++] = Break{stop, 0};
+  }
+  // Open and given-up gaps become free blocks again.
+  for (std::size_t i = first; i < gaps.size(); ++i) writeFree(gaps[i].at, gaps[i].length);
+  for (const Gap& g : given) writeFree(g.at, g.length);
+  gc.resume = stop;
+  return moved;
+}
+
+std::uint32_t relocated(std::uint32_t w) {
+  std::uint32_t* p = asPtr(w);
+  if (!w || p < heapStart() || p >= heapEnd() || gc.breakCount == 0) return w;
+  // The last entry whose address is not above p.
+  std::uint32_t lo = 0, hi = gc.breakCount;
+  while (lo < hi) {
+    std::uint32_t mid = (lo + hi) / 2;
+    if (gc.breaks[mid].at <= p) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo == 0) return w;
+  const Break& e = gc.breaks[lo - 1];
+  return e.shift ? toVmWord(p - e.shift) : w;
+}
+
+void relocateWord(std::uint32_t* slot) { *slot = relocated(*slot); }
+
+void relocateMonitorWord(std::uint32_t* slot) {
+  std::uint32_t tag = *slot & 3;
+  if (tag) *slot = relocated(*slot - tag) + tag;
+}
+
+void relocateRoot(RootKind kind, void* variable, std::uintptr_t* chunkSlot, void*) {
+  switch (kind) {
+    case ROOT_POINTER: {
+      auto* v = static_cast<std::uint32_t**>(variable);
+      if (*v && inHeap(*v)) *v = asPtr(relocated(toVmWord(*v)));
+      break;
+    }
+    case ROOT_VM_WORD: relocateWord(static_cast<std::uint32_t*>(variable)); break;
+    case ROOT_DERIVED: {
+      // The interior pointer keeps its offset from its chunk.
+      auto* chunk = reinterpret_cast<std::uint32_t*>(*chunkSlot);
+      if (!chunk || !inHeap(chunk)) break;
+      std::uint32_t* moved = asPtr(relocated(toVmWord(chunk)));
+      auto* v = static_cast<std::uint8_t**>(variable);
+      if (*v) *v += reinterpret_cast<std::uint8_t*>(moved) - reinterpret_cast<std::uint8_t*>(chunk);
+      *chunkSlot = reinterpret_cast<std::uintptr_t>(moved);
+      break;
+    }
+  }
+}
+
+void relocateInstance(std::uint32_t* object) {
+  auto* o = reinterpret_cast<JavaObject*>(object);
+  relocateMonitorWord(&o->monitor);
+  for (ClassRecord* c = o->clazz.get(); c; c = c->superclass.get()) {
+    if (!c->fieldTable) continue;
+    auto* fields = fromVmWord<FieldTable>(c->fieldTable);
+    for (std::uint32_t i = 0; i < fields->count; ++i) {
+      const FieldRecord& f = fields->fields[i];
+      if ((f.accessFlags & FIELD_REFERENCE) && !(f.accessFlags & ACC_STATIC)) relocateWord(&o->fields[f.slot]);
+    }
+  }
+}
+
+void relocateThread(VmThread* t) {
+  relocateWord(&t->nextAlive);
+  relocateWord(&t->nextInQueue);
+  relocateWord(&t->javaThread);
+  relocateWord(&t->firstChunk);
+  relocateWord(&t->savedFp);
+  relocateWord(&t->savedSp);
+  relocateWord(&t->nativeParams);
+  relocateWord(&t->monitor);
+  relocateWord(&t->nextInTimer);
+}
+
+void relocateBlock(std::uint32_t* header) {
+  std::uint32_t* object = header + 1;
+  switch (typeOf(header)) {
+    case GCT_INSTANCE: relocateInstance(object); break;
+    case GCT_ARRAY: relocateMonitorWord(&object[1]); break;
+    case GCT_OBJECTARRAY: {
+      auto* a = reinterpret_cast<JavaArray*>(object);
+      relocateMonitorWord(&a->monitor);
+      for (std::uint32_t i = 0; i < a->length; ++i) relocateWord(&a->data[i]);
+      break;
+    }
+    case GCT_POINTERLIST:
+      for (std::uint32_t i = 1; i <= object[0]; ++i) relocateWord(&object[i]);
+      break;
+    case GCT_METHODTABLE: {
+      auto* table = reinterpret_cast<MethodTable*>(object);
+      for (std::uint32_t i = 0; i < table->count; ++i) {
+        MethodRecord& m = table->methods[i];
+        if (m.accessFlags & ACC_NATIVE) continue;
+        relocateWord(&m.code);
+        relocateWord(&m.handlers);
+      }
+      break;
+    }
+    case GCT_WEAKPOINTERLIST:
+      for (std::uint32_t i = 0; i < object[0]; ++i) relocateWord(&object[3 + i]);
+      break;
+    case GCT_WEAKREFERENCE:
+      relocateMonitorWord(&object[1]);
+      relocateWord(&object[2]);
+      break;
+    case GCT_MONITOR: {
+      auto* m = reinterpret_cast<MonitorRecord*>(object);
+      relocateWord(&m->owner);
+      relocateWord(&m->entryQueue);
+      relocateWord(&m->condQueue);
+      break;
+    }
+    case GCT_THREAD: relocateThread(reinterpret_cast<VmThread*>(object)); break;
+    case GCT_EXECSTACK: relocateWord(&object[0]); break;
+    case GCT_FREE: case GCT_NOPOINTERS: case GCT_PERMANENT: case GCT_OMALLOC: break;
+    default: vmFatalError("Bad dynamic heap objects found");
+  }
+}
+
+void relocateEverything() {
+  forEachRoot(relocateRoot, nullptr);
+  if (const RomImage* image = romImage()) {
+    std::uint32_t* statics = asPtr(image->staticBlock);
+    for (std::uint32_t i = 1; i <= statics[0]; ++i) relocateWord(&statics[i]);
+    forEachClass(vmClassTable(), [](ClassRecord* c) {
+      classRootWords(c, [](std::uint32_t* w, bool monitor) {
+        if (monitor) relocateMonitorWord(w);
+        else relocateWord(w);
+      });
+    });
+    forEachInternedString(vmStringTable(), [](JavaString* s) { relocateMonitorWord(&s->monitor); });
+  }
+  std::uint32_t romWordCount = 0;
+  std::uint32_t* romWords = romMonitorWords(&romWordCount);
+  for (std::uint32_t i = 0; i < romWordCount; ++i) relocateMonitorWord(&romWords[i]);
+  for (std::uint32_t* slot : frameSlots) relocateWord(slot);
+  for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) relocateBlock(b);
+}
+
+void compact(std::uint32_t request) {
+  std::uint32_t largest = largestFreeBlockWords();
+  bool full = gc.compactAlways != 0;
+  if (!full) {
+    if (largest / 4 >= request) return;
+    full = request >= largest / 2 + largest / 4;
+  }
+  std::uint32_t* boundary = lowerAreaBoundary();
+  std::uint32_t heapWords = static_cast<std::uint32_t>(heapEnd() - heapStart());
+  if (boundary < heapStart()) setLowerAreaBoundary(heapStart() + heapWords / 8);
+  else if (boundary >= heapEnd()) setLowerAreaBoundary(heapEnd() - heapWords / 8 - 1);
+  if (full) {
+    gc.resume = heapStart();
+    if (!gc.compactAlways) {
+      std::uint32_t* lowered = lowerAreaBoundary();
+      std::uint32_t room = static_cast<std::uint32_t>(lowered - heapStart());
+      setLowerAreaBoundary(lowered - std::min(room, request));
+    }
+  }
+  if (!gc.resume || gc.resume >= heapEnd()) gc.resume = heapStart();
+  do {
+    if (compactionPass()) {
+      relocateEverything();
+      ++gc.movingPasses;
+    }
+    gc.breakCount = 0;
+  } while (full && gc.resume < heapEnd());
+  coalesceFreeBlocks();
+}
+
+void collect(std::uint32_t request) {
   markPhase();
   processWeak();
   sweep();
+  if (request > 0 || gc.compactAlways) compact(request);
   ++gc.collections;
 }
 
 }  // namespace
 
 void initMemorySystem() {
-  gc.nesting = 0;
+  gc = CollectorState{};
   initHeap();
   resetRoots();
+  resetDerivedStackMaps();
+  resetNativeFinalizers();
+  blockStarts.clear();
+  heldBlocks.clear();
+  frameSlots.clear();
   // The all-threads list head is reached through the thread table itself.
   gc.registry = allocZeroedObject(kRegistryWords - 1, GCT_POINTERLIST);
   registerGlobalRoot(&gc.registry);
   // Thrown when nothing more can be allocated, so it must never be collected.
   registerGlobalRootWord(&vmPreallocatedOutOfMemoryError);
   gc.started = 1;
+  // Debug switch for whole runs: "collect" collects before every allocation, "compact"
+  // also compacts every time, so an unrooted native pointer fails at once.
+  if (const char* mode = std::getenv("QUOR_GC_EVERY_ALLOCATION")) {
+    gc.everyAllocation = std::strcmp(mode, "collect") == 0 || std::strcmp(mode, "compact") == 0;
+    gc.compactAlways = std::strcmp(mode, "compact") == 0;
+  }
 }
 
 bool memorySystemStarted() { return gc.started != 0; }
@@ -323,8 +741,10 @@ void setCollectionHook(CollectionHook hook) { collectionHook = hook; }
 void setAfterCollectionHook(CollectionHook hook) { afterCollectionHook = hook; }
 void setCollectOnEveryAllocation(bool on) { gc.everyAllocation = on ? 1 : 0; }
 bool collectOnEveryAllocation() { return gc.everyAllocation != 0 && gc.nesting == 0; }
+void setCompactOnEveryCollection(bool on) { gc.compactAlways = on ? 1 : 0; }
 void setCollectorInhibit(bool on) { gc.inhibit = on ? 1 : 0; }
 std::uint32_t collectionCount() { return gc.collections; }
+std::uint32_t movingCompactionCount() { return gc.movingPasses; }
 
 void collectGarbage(std::uint32_t requestWords) {
   if (gc.nesting != 0) vmInternalError("Circular GC invocation!");
@@ -335,7 +755,7 @@ void collectGarbage(std::uint32_t requestWords) {
   VmThread* current = gc.started ? currentThread() : nullptr;
   if (current) saveThreadRegisters(current);
   if (!gc.inhibit) {
-    if (gc.started) collect();
+    if (gc.started) collect(requestWords);
     else rebuildFreeList();
   }
   if (current) loadThreadRegisters(current);
@@ -387,13 +807,20 @@ void addCleanupCallback(void** objectSlot, CleanupCallback f) {
 
 void runCleanupCallbacks() {
   setGcActive(true);
-  std::uint32_t* reg = gc.registry;
-  if (!reg) return;
-  for (std::uint32_t i = reg[0]; i >= 1; --i) {
-    std::uint32_t* group = asPtr(reg[i]);
-    for (std::uint32_t k = 0; k < group[0]; ++k) {
-      if (group[3 + k]) callCleanup(group[2], group[3 + k]);
+  if (std::uint32_t* reg = gc.registry) {
+    for (std::uint32_t i = reg[0]; i >= 1; --i) {
+      std::uint32_t* group = asPtr(reg[i]);
+      for (std::uint32_t k = 0; k < group[0]; ++k) {
+        if (group[3 + k]) callCleanup(group[2], group[3 + k]);
+      }
     }
+  }
+  if (!gc.started || !heapStart()) return;
+  // Class-wide native finalizers get every instance still in the heap.
+  for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) {
+    if (typeOf(b) != GCT_INSTANCE) continue;
+    auto* object = reinterpret_cast<JavaObject*>(b + 1);
+    if (object->clazz && !object->clazz->noNativeFinalizer) runNativeFinalizers(object);
   }
 }
 

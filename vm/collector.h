@@ -1,12 +1,13 @@
-// The exact, stop-the-world collector: marks from the registered roots (global roots,
-// TemporaryRoots, the ROM statics, classes, interned strings' monitors and every
-// thread with its stack), clears weak references and weak pointer lists of dead
-// objects in the same collection, runs cleanup callbacks for dying registered objects,
-// and sweeps dead runs into free blocks.
+// The exact, stop-the-world, compacting collector: marks from the registered roots
+// (global roots, TemporaryRoots, the ROM statics, classes, interned strings' monitors
+// and every thread with its stack, whose reference slots come from stack maps), clears
+// weak references and weak pointer lists of dead objects in the same collection, runs
+// cleanup callbacks and native finalizers for dying objects, sweeps dead runs into free
+// blocks and, when the free space is too fragmented for the request, slides live blocks
+// of the upper area down and rewrites every pointer to them.
 //
-// Blocks are not moved yet: frames have no stack maps, so their slots are scanned
-// conservatively (every word that names a block start keeps that block), which is
-// sound only while nothing moves.
+// Any heap pointer a native holds across an allocation must be on TemporaryRoots (or
+// its block pinned): every allocation may move every unpinned object.
 //
 // Until initMemorySystem has run, no roots are known, so a collection only rebuilds
 // the free list (nothing can be proven dead).
@@ -33,6 +34,12 @@ void setAfterCollectionHook(CollectionHook hook);
 // heap pointer across an allocation fails at once.
 void setCollectOnEveryAllocation(bool on);
 bool collectOnEveryAllocation();
+
+// Debug mode: every collection compacts the whole upper area (with
+// setCollectOnEveryAllocation, every allocation moves whatever can move).
+void setCompactOnEveryCollection(bool on);
+// Number of compaction passes that moved blocks since the memory system started.
+std::uint32_t movingCompactionCount();
 
 // While set, collectGarbage does no collection (code holding raw frame pointers).
 void setCollectorInhibit(bool on);

@@ -139,20 +139,27 @@ void throwNoSuchMemberError(ConstantPool* pool, std::uint32_t index) {
 
 void fillBacktrace(JavaObject* throwable) {
   if (!currentThread() || !vmRegisters.fp) return;
+  fillBacktraceFrom(throwable, vmRegisters.fp, vmRegisters.ip);
+}
+
+void fillBacktraceFrom(JavaObject* throwable, FrameHeader* top, const std::uint8_t* topIp) {
+  if (!currentThread() || !top) return;
   std::uint32_t frames = 0;
-  for (FrameHeader* f = vmRegisters.fp; f; f = f->previous.get()) {
+  for (FrameHeader* f = top; f; f = f->previous.get()) {
     ++frames;
     if (f->previousIp == KILLTHREAD) break;
   }
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&throwable);
   std::uint32_t* block = allocHeapObject(3 + 2 * frames, GCT_ARRAY);
   if (!block) return;
   auto* backtrace = reinterpret_cast<JavaArray*>(block);
   backtrace->clazz.word = wellKnownClasses()->primitiveArrays[T_INT];
   backtrace->monitor = 0;
   backtrace->length = 2 * frames;
-  std::uintptr_t ip = reinterpret_cast<std::uintptr_t>(vmRegisters.ip);
+  std::uintptr_t ip = reinterpret_cast<std::uintptr_t>(topIp);
   std::uint32_t i = 0;
-  for (FrameHeader* f = vmRegisters.fp; f && i < frames; f = f->previous.get(), ++i) {
+  for (FrameHeader* f = top; f && i < frames; f = f->previous.get(), ++i) {
     MethodRecord* m = f->method.get();
     backtrace->data[2 * i] = toVmWord(m);
     backtrace->data[2 * i + 1] = static_cast<std::uint32_t>(ip - m->code);
@@ -211,6 +218,9 @@ void dispatchException(std::uint32_t* throwableSlot, bool nativeCall) {
     else std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "%s", message.c_str());
     vmFatalError(vmMessageBuffer);
   }
+  // Unlocking and the class-initialisation callback may allocate.
+  TemporaryRootsScope scope;
+  pushTemporaryRootWord(throwableSlot);
   std::uint32_t adjust = nativeCall ? 1 : 0;
   FrameHeader* frame = vmRegisters.fp;
   std::uintptr_t ip = reinterpret_cast<std::uintptr_t>(vmRegisters.ip);

@@ -35,6 +35,8 @@ extern std::uint32_t vmPreallocatedOutOfMemoryError;
 // A new instance with its backtrace; the message is not stored.
 JavaObject* newThrowableByName(const char* className, JavaString* message);
 void fillBacktrace(JavaObject* throwable);
+// The same from a frame below the current one (the current frames stay in place).
+void fillBacktraceFrom(JavaObject* throwable, FrameHeader* top, const std::uint8_t* ip);
 // As newThrowableByName, with the text made into its detail message (none without memory).
 JavaObject* newThrowableWithMessage(const char* className, const char* message);
 // "\tat class.method(+offset)" lines of the backtrace, through the alert sink's console.

@@ -236,6 +236,34 @@ void rebuildFreeList() {
   resetFreeListIndexes();
 }
 
+void coalesceFreeBlocks() {
+  std::uint32_t* run = nullptr;
+  for (std::uint32_t* b = heap.start; b < heap.end;) {
+    std::uint32_t length = blockLength(b);
+    if ((b[0] & ObjectHeader::kTypeMask) == 0) {
+      if (!run) run = b;
+      run[0] = ObjectHeader::make(static_cast<std::uint32_t>(b + length - run) - 1, GCT_FREE);
+    } else {
+      run = nullptr;
+    }
+    b += length;
+  }
+  rebuildFreeList();
+}
+
+std::uint32_t largestFreeBlockWords() {
+  std::uint32_t best = 0;
+  for (std::uint32_t* b = nextFree(listHead()); b; b = nextFree(b)) best = blockLength(b) > best ? blockLength(b) : best;
+  return best;
+}
+
+void setLowerAreaBoundary(std::uint32_t* boundary) {
+  if (boundary < heap.start) boundary = heap.start;
+  if (boundary > heap.end) boundary = heap.end;
+  heap.boundary = boundary;
+  resetFreeListIndexes();
+}
+
 void initHeap() {
   std::uint32_t size = 0;
   void* base = omMemory_getHeapArea(&size);

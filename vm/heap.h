@@ -52,6 +52,13 @@ std::uint32_t requestedHeapSize();
 // walk, and reset both rover indexes.
 void rebuildFreeList();
 void resetFreeListIndexes();
+// Merges every run of FREE blocks into one, clears their headers to size only and
+// rebuilds the list and both indexes (after compaction).
+void coalesceFreeBlocks();
+// Length (header included) of the largest free block, 0 when none.
+std::uint32_t largestFreeBlockWords();
+// Moves the lower-area boundary (full compaction); clamped to the heap.
+void setLowerAreaBoundary(std::uint32_t* boundary);
 // Debug walks: every block steps to the heap end exactly; the free list is address
 // ordered, holds exactly the FREE blocks and every index start is a valid position.
 bool heapWalkIsExact();

@@ -8,6 +8,7 @@
 #include "vm/exceptions.h"
 #include "vm/heap.h"
 #include "vm/rom_image.h"
+#include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
@@ -61,7 +62,15 @@ MonitorRecord* newRecord() {
 MonitorRecord* inflate(std::uint32_t* word) {
   std::uint32_t w = *word;
   if ((w & 3) == kInflated) return recordOf(w);
+  // The allocation may move the object whose word this is (word 1 of every object).
+  TemporaryRootsScope scope;
+  JavaObject* owner = nullptr;
+  if (classifyHeapAddress(word) == 0) {
+    owner = reinterpret_cast<JavaObject*>(word - 1);
+    pushTemporaryRoot(&owner);
+  }
   MonitorRecord* record = newRecord();
+  if (owner) word = &owner->monitor;
   w = *word;  // allocation may have run a collection
   switch (w & 3) {
     case kUnlocked: record->hash = w; break;

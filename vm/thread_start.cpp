@@ -10,6 +10,7 @@
 #include "vm/monitors.h"
 #include "vm/name_table.h"
 #include "vm/rom_image.h"
+#include "vm/temporary_roots.h"
 #include "vm/vm_fatal.h"
 
 namespace quor {
@@ -61,7 +62,10 @@ void enterRunMonitor(CustomCodeFrameRef* ref) {
 VmThread* initThreading(ClassRecord* mainClass, JavaArray* args) {
   resetThreading();
   resetMonitorFreeList();
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&args);
   JavaObject* javaThread = allocInstance(getClass("java/lang/Thread"));
+  pushTemporaryRoot(&javaThread);
   javaThread->fields[kThreadPriorityField] = 5;
   const char* name = "Thread-0";
   javaThread->fields[kThreadNameField] = toVmWord(utf8ToCharArray(name, 8, nullptr, false));
@@ -83,6 +87,8 @@ VmThread* initThreading(ClassRecord* mainClass, JavaArray* args) {
 void prepareThreadRun(VmThread* thread, MethodRecord* method, JavaObject* receiver) {
   VmThread* previous = currentThread();
   if (previous) saveThreadRegisters(previous);
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&receiver);
   setCurrentThread(thread);
   resetToThreadBottom(method->argumentWords);
   bool rewritable = !(method->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | METHOD_PRECHECKED));

@@ -9,6 +9,7 @@
 #include "vm/frames.h"
 #include "vm/heap.h"
 #include "vm/monitors.h"
+#include "vm/temporary_roots.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
 
@@ -48,7 +49,11 @@ VmThread* allThreads() { return asThread(threads.allThreads); }
 void resetThreading() { threads = ThreadState{}; }
 
 VmThread* createVmThread(JavaObject* javaThread) {
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&javaThread);
   auto* thread = reinterpret_cast<VmThread*>(allocZeroedObject(kVmThreadWords, GCT_THREAD));
+  // Not on the thread list until the stack exists.
+  pushTemporaryRoot(&thread);
   std::uint32_t* chunk = allocZeroedObject(kFirstChunkWords, GCT_EXECSTACK);
   chunk[1] = kFirstChunkWords - 2;
   thread->firstChunk = toVmWord(chunk);

@@ -24,6 +24,7 @@
 #include "vm/native/vm_hooks.h"
 #include "vm/rom_image.h"
 #include "vm/thread_start.h"
+#include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_printf.h"
@@ -92,9 +93,12 @@ JavaArray* makeArgumentArray(int count, char** entries) {
   if (count < 0) count = 0;
   ClassRecord* arrayClass = getArrayClassOf(getClass("java/lang/String"));
   JavaArray* array = allocArray(arrayClass, count);
+  // Each string may move the array.
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&array);
   for (int i = 0; i < count; ++i) {
-    // No collection moves objects yet, so the array stays where it is while the strings are made.
-    array->data[i] = toVmWord(newStringFromUtf8(entries[i], static_cast<std::uint32_t>(std::strlen(entries[i]))));
+    std::uint32_t string = toVmWord(newStringFromUtf8(entries[i], static_cast<std::uint32_t>(std::strlen(entries[i]))));
+    array->data[i] = string;
   }
   return array;
 }
@@ -209,7 +213,6 @@ int runJavaVm(int argc, char** argv) {
       resetClassRestriction();
       setClassRestriction(options.restrictClass ? 1 : 0);
       setRequestedHeapSize(options.heapBytes);
-      initHeap();
       initMemorySystem();
       initInlineCaches();
       initClassPath(options.classPath);

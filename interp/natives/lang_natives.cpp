@@ -6,6 +6,7 @@
 #include "vm/class_init.h"
 #include "vm/class_lookup.h"
 #include "vm/class_parser.h"
+#include "vm/collector.h"
 #include "vm/exceptions.h"
 #include "vm/frames.h"
 #include "vm/heap.h"
@@ -168,8 +169,8 @@ extern "C" void Java_java_lang_System_arraycopy() {
 extern "C" void Java_java_lang_Runtime_exitInternal() { exitVmWithCode(nativeIntParameter(1)); }
 extern "C" void Java_java_lang_Runtime_freeMemory() { pushLongResult(getFreeMemory()); }
 extern "C" void Java_java_lang_Runtime_totalMemory() { pushLongResult(getHeapSize()); }
-// A hint only: the collector runs when allocation needs it.
-extern "C" void Java_java_lang_Runtime_gc() {}
+// A full collection that asks for no room: it sweeps but never compacts.
+extern "C" void Java_java_lang_Runtime_gc() { collectGarbage(0); }
 
 extern "C" void Java_java_lang_Class_isAssignableFrom() {
   auto* other = reinterpret_cast<ClassRecord*>(nativeObjectParameter(1));

@@ -9,6 +9,7 @@
 #include "vm/native_invoke.h"
 #include "vm/rom_image.h"
 #include "vm/thread_start.h"
+#include "vm/temporary_roots.h"
 #include "vm/threads.h"
 
 using namespace quor;
@@ -47,6 +48,9 @@ extern "C" void Java_java_lang_Thread_yield() {
 
 extern "C" void Java_java_lang_Thread_start0() {
   JavaObject* self = nativeObjectParameter(0);
+  // The thread record and its stack are allocated while self is held.
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&self);
   // A priority set before start made the record already; only a second start is refused.
   VmThread* existing = vmThreadOf(self);
   if (existing && existing->state != THREAD_NEW) throwByClassName("java/lang/IllegalThreadStateException");

@@ -12,13 +12,15 @@ using namespace quor;
 extern "C" void Java_java_lang_Throwable_fillInStackTrace0() {
   JavaObject* self = nativeObjectParameter(0);
   // The constructor frames on this throwable are not where it was made: start above them.
-  InterpreterRegisters saved = vmRegisters;
+  // The frames stay in place (the backtrace allocation must see them all).
+  FrameHeader* fp = vmRegisters.fp;
+  std::uint8_t* ip = vmRegisters.ip;
   std::uint16_t init = static_cast<std::uint16_t>(wellKnownClasses()->initNameType & 0xFFFF);
-  while (vmRegisters.fp && vmRegisters.fp->method->nameKey() == init && vmRegisters.lp[0] == toVmWord(self) &&
-         vmRegisters.fp->previousIp != KILLTHREAD) {
-    vmRegisters.ip = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(vmRegisters.fp->previousIp));
-    popMethodFrame();
+  while (fp && fp->method->nameKey() == init &&
+         reinterpret_cast<std::uint32_t*>(fp)[-static_cast<std::int32_t>(fp->method->frameSize)] == toVmWord(self) &&
+         fp->previousIp != KILLTHREAD) {
+    ip = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(fp->previousIp));
+    fp = fp->previous.get();
   }
-  fillBacktrace(self);
-  vmRegisters = saved;
+  fillBacktraceFrom(self, fp, ip);
 }

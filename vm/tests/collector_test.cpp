@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "vm/class_lookup.h"
 #include "vm/collector.h"
 #include "vm/exceptions.h"
 #include "vm/frames.h"
 #include "vm/monitors.h"
+#include "vm/name_table.h"
+#include "vm/native_finalizer.h"
 #include "vm/threads.h"
 #include "vm/heap.h"
 #include "vm/rom_image.h"
@@ -61,6 +64,7 @@ class CollectorTest : public ::testing::Test {
   void SetUp() override { start(256 * 1024); }
   void TearDown() override {
     setCollectOnEveryAllocation(false);
+    setCompactOnEveryCollection(false);
     setAfterCollectionHook(nullptr);
     setVmAlertSink(nullptr);
   }
@@ -116,14 +120,18 @@ TEST_F(CollectorTest, PinnedAndLowerAreaBlocksNeverMoveOrDie) {
   ASSERT_EQ(pinHeapBlock(pinned), 0);
   ASSERT_EQ(pinHeapBlock(lower), 0);
   pinned[0] = 0xFEED;
+  lower[0] = 0xBEEF;
+  std::uint32_t* boundaryBefore = lowerAreaBoundary();
   TemporaryRootsScope scope;
   std::uint32_t* reachable = newList(0);
   pushTemporaryRoot(&reachable);
+  // The last request is larger than the heap: a full compaction that lowers the boundary.
   for (int i = 0; i < 3; ++i) collectGarbage(i == 2 ? 60000 : 0);
   EXPECT_EQ(headerOf(pinned)->type(), GCT_NOPOINTERS);
   EXPECT_EQ(pinned[0], 0xFEEDu);
   EXPECT_EQ(headerOf(lower)->type(), GCT_OMALLOC);
-  EXPECT_LT(lower, lowerAreaBoundary());
+  EXPECT_EQ(lower[0], 0xBEEFu);
+  EXPECT_LT(lower, boundaryBefore);
   ASSERT_EQ(unpinHeapBlock(pinned), 0);
   collectGarbage(0);
   EXPECT_TRUE(isFreeBlock(pinned));
@@ -312,12 +320,13 @@ void checkList(std::uint32_t) {
   }
 }
 
-TEST_F(CollectorTest, StressManyTimesTheHeapWithACollectionBeforeEveryAllocation) {
+void runStress(bool compactEveryTime) {
   stress = {};
   TemporaryRootsScope scope;
   pushTemporaryRoot(&stress.head);
   setAfterCollectionHook(checkList);
   setCollectOnEveryAllocation(true);
+  setCompactOnEveryCollection(compactEveryTime);
   std::uint64_t allocatedBytes = 0;
   std::uint32_t serial = 0;
   std::uint32_t heapBytes = getHeapSize();
@@ -340,12 +349,264 @@ TEST_F(CollectorTest, StressManyTimesTheHeapWithACollectionBeforeEveryAllocation
     ASSERT_FALSE(stress.broken) << "after serial " << serial;
   }
   setCollectOnEveryAllocation(false);
+  setCompactOnEveryCollection(false);
   EXPECT_GT(allocatedBytes, 50ull * heapBytes);
   EXPECT_GE(stress.checks, 2 * serial);
   checkList(0);
   EXPECT_FALSE(stress.broken);
   EXPECT_TRUE(heapWalkIsExact());
   EXPECT_TRUE(freeListIsValid());
+}
+
+TEST_F(CollectorTest, StressManyTimesTheHeapWithACollectionBeforeEveryAllocation) { runStress(false); }
+
+TEST_F(CollectorTest, StressManyTimesTheHeapCompactingBeforeEveryAllocation) {
+  std::uint32_t before = movingCompactionCount();
+  runStress(true);
+  // Dropping the oldest node leaves a hole behind the live window every time.
+  EXPECT_GT(movingCompactionCount() - before, 1000u);
+}
+
+// ---- compaction ----------------------------------------------------------------
+
+// A NOPOINTERS block of n words stamped from seed, and the check of its stamp.
+std::uint32_t* stamped(std::uint32_t n, std::uint32_t seed) {
+  std::uint32_t* block = allocZeroedObject(n, GCT_NOPOINTERS);
+  for (std::uint32_t i = 0; i < n; ++i) block[i] = seed * 977 + i;
+  return block;
+}
+bool intact(const std::uint32_t* block, std::uint32_t n, std::uint32_t seed) {
+  if (headerOf(block)->type() != GCT_NOPOINTERS) return false;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (block[i] != seed * 977 + i) return false;
+  }
+  return true;
+}
+const std::uint32_t* at(std::uint32_t word) { return fromVmWord<std::uint32_t>(word); }
+
+// A running thread whose only frame belongs to a method with one stored map at its
+// first instruction: local 0 a reference, local 1 an int, one reference on the stack.
+FrameHeader* startThreadWithMappedFrame() {
+  resetThreading();
+  resetMonitorFreeList();
+  resetIdentityHashSeed();
+  VmThread* thread = createVmThread(allocInstance(getClass("java/lang/Thread")));
+  markThreadStarted(thread);
+  thread->state = THREAD_RUNNABLE;
+  setCurrentThread(thread);
+  resetToThreadBottom(0);
+  MethodRecord* m = test::fakeMethod("java/lang/Object", 2, 0, 2);
+  static const std::uint8_t map[] = {1, 0x80, 0, 1 << 4, 0x01 | 0x04, 0};
+  m->stackMaps = toVmWord(map);
+  pushMethodFrame(m);
+  return vmRegisters.fp;
+}
+
+TEST_F(CollectorTest, CompactionMovesObjectsAndRewritesEveryRootKind) {
+  FrameHeader* frame = startThreadWithMappedFrame();
+  std::uint32_t* hole = allocZeroedObject(4000, GCT_NOPOINTERS);
+  TemporaryRootsScope scope;
+  // Temporary roots: an object array (holding a child, its monitor inflated) and a word.
+  auto* array = reinterpret_cast<JavaArray*>(allocZeroedObject(3 + 1, GCT_OBJECTARRAY));
+  array->length = 1;
+  array->data[0] = toVmWord(stamped(5, 1));
+  auto* arrayMonitor = reinterpret_cast<MonitorRecord*>(allocZeroedObject(5, GCT_MONITOR));
+  arrayMonitor->hash = 0x1234;
+  array->monitor = toVmWord(arrayMonitor) + kInflated;
+  pushTemporaryRoot(&array);
+  std::uint32_t word = toVmWord(stamped(5, 2));
+  pushTemporaryRootWord(&word);
+  // Global roots of both kinds.
+  static std::uint32_t* global;
+  global = stamped(5, 3);
+  registerGlobalRoot(&global);
+  static std::uint32_t globalWord;
+  globalWord = toVmWord(stamped(5, 4));
+  registerGlobalRootWord(&globalWord);
+  // A reference static of the ROM image, a class's and an interned string's monitors.
+  std::uint32_t* statics = fromVmWord<std::uint32_t>(romImage()->staticBlock);
+  statics[1] = toVmWord(stamped(5, 5));
+  ClassRecord* clazz = getClass("java/lang/Thread");
+  std::uint32_t* classMonitor = allocZeroedObject(5, GCT_MONITOR);
+  classMonitor[3] = 0x5678;
+  clazz->monitor = toVmWord(classMonitor) + kInflated;
+  JavaString* interned = internString("moved-monitor", 13, true);
+  std::uint32_t* stringMonitor = allocZeroedObject(5, GCT_MONITOR);
+  stringMonitor[3] = 0x9ABC;
+  interned->monitor = toVmWord(stringMonitor) + kInflated;
+  // A weak reference whose referent lives on.
+  std::uint32_t* weak = allocZeroedObject(4, GCT_WEAKREFERENCE);
+  std::uint32_t* referent = stamped(5, 6);
+  weak[2] = toVmWord(referent);
+  pushTemporaryRoot(&weak);
+  pushTemporaryRoot(&referent);
+  // The frame: local 0 and the stack slot by the map; local 1 an int equal to the address
+  // of a moving object, which must stay as it is; the synchronized object.
+  std::uint32_t* lookalike = stamped(5, 7);
+  pushTemporaryRoot(&lookalike);
+  std::uint32_t lookalikeWord = toVmWord(lookalike);
+  vmRegisters.lp[0] = toVmWord(stamped(5, 8));
+  vmRegisters.lp[1] = lookalikeWord;
+  *++vmRegisters.sp = toVmWord(stamped(5, 9));
+  frame->syncObject = toVmWord(stamped(5, 10));
+  saveThreadRegisters(currentThread());
+
+  const std::uint32_t before[] = {toVmWord(array), word, toVmWord(global), globalWord, statics[1],
+                                  clazz->monitor, interned->monitor, weak[2], vmRegisters.lp[0],
+                                  *vmRegisters.sp, frame->syncObject, lookalikeWord};
+  std::uint32_t moves = movingCompactionCount();
+  setCompactOnEveryCollection(true);
+  collectGarbage(1);
+  setCompactOnEveryCollection(false);
+  EXPECT_GT(movingCompactionCount(), moves);
+  // The dead block's room now holds moved objects.
+  EXPECT_FALSE(isFreeBlock(hole));
+  const std::uint32_t after[] = {toVmWord(array), word, toVmWord(global), globalWord, statics[1],
+                                 clazz->monitor, interned->monitor, weak[2], vmRegisters.lp[0],
+                                 *vmRegisters.sp, frame->syncObject, toVmWord(lookalike)};
+  for (std::size_t i = 0; i < sizeof before / sizeof before[0]; ++i) EXPECT_LT(after[i], before[i]) << "root " << i;
+  EXPECT_TRUE(intact(at(array->data[0]), 5, 1));
+  EXPECT_EQ(getMonitorRecord(reinterpret_cast<JavaObject*>(array))->hash, 0x1234u);
+  EXPECT_TRUE(intact(at(word), 5, 2));
+  EXPECT_TRUE(intact(global, 5, 3));
+  EXPECT_TRUE(intact(at(globalWord), 5, 4));
+  EXPECT_TRUE(intact(at(statics[1]), 5, 5));
+  EXPECT_EQ(at(clazz->monitor - kInflated)[3], 0x5678u);
+  EXPECT_EQ(at(interned->monitor - kInflated)[3], 0x9ABCu);
+  EXPECT_EQ(weak[2], toVmWord(referent));
+  EXPECT_TRUE(intact(referent, 5, 6));
+  EXPECT_TRUE(intact(at(vmRegisters.lp[0]), 5, 8));
+  EXPECT_TRUE(intact(at(*vmRegisters.sp), 5, 9));
+  EXPECT_TRUE(intact(at(frame->syncObject), 5, 10));
+  EXPECT_EQ(vmRegisters.lp[1], lookalikeWord) << "an int slot is never rewritten";
+  EXPECT_TRUE(intact(lookalike, 5, 7));
+  EXPECT_TRUE(heapWalkIsExact());
+  EXPECT_TRUE(freeListIsValid());
+  clazz->monitor = 0;
+}
+
+TEST_F(CollectorTest, PinnedBlocksAndCustomCodeFrameObjectsStayWhileTheirNeighboursMove) {
+  startThreadWithMappedFrame();
+  // The class-initialisation pseudo-method's slots carry no map: what they name stays put.
+  pushMethodFrame(runCustomCodeMethod());
+  std::uint32_t* hole = allocZeroedObject(3000, GCT_NOPOINTERS);
+  TemporaryRootsScope scope;
+  std::uint32_t* pinned = stamped(6, 1);
+  ASSERT_EQ(pinHeapBlock(pinned), 0);
+  std::uint32_t* held = stamped(6, 2);
+  *++vmRegisters.sp = toVmWord(held);
+  saveThreadRegisters(currentThread());
+  std::uint32_t* mover = stamped(6, 3);
+  pushTemporaryRoot(&mover);
+  std::uint32_t* moverBefore = mover;
+  setCompactOnEveryCollection(true);
+  collectGarbage(1);
+  setCompactOnEveryCollection(false);
+  EXPECT_EQ(mover + 0, hole) << "moved into the dead block's room, past the blocks that stay";
+  EXPECT_TRUE(intact(pinned, 6, 1));
+  EXPECT_EQ(headerOf(pinned)->pinCount(), 1u);
+  EXPECT_EQ(*vmRegisters.sp, toVmWord(held));
+  EXPECT_TRUE(intact(held, 6, 2));
+  EXPECT_LT(mover, moverBefore);
+  EXPECT_TRUE(intact(mover, 6, 3));
+  EXPECT_TRUE(heapWalkIsExact());
+}
+
+TEST_F(CollectorTest, RequestSizeChoosesNoCompactionOnePassOrAFullOneThatLowersTheBoundary) {
+  TemporaryRootsScope scope;
+  std::uint32_t* hole = allocZeroedObject(2000, GCT_NOPOINTERS);
+  std::uint32_t* live = stamped(8, 1);
+  pushTemporaryRoot(&live);
+  std::uint32_t* first = live;
+  collectGarbage(0);  // Runtime.gc: sweeps only
+  EXPECT_TRUE(isFreeBlock(hole));
+  EXPECT_EQ(live, first);
+  std::uint32_t* boundary = lowerAreaBoundary();
+  collectGarbage(heapEnd() - heapStart());  // at least three quarters of the largest block
+  EXPECT_LT(live, first);
+  EXPECT_TRUE(intact(live, 8, 1));
+  EXPECT_LT(lowerAreaBoundary(), boundary);
+  EXPECT_EQ(lowerAreaBoundary(), heapStart());
+  EXPECT_TRUE(freeListIsValid());
+}
+
+TEST_F(CollectorTest, APassEndsWithAFullBreakTableAndTheNextCollectionGoesOn) {
+  TemporaryRootsScope scope;
+  constexpr std::uint32_t kPairs = 300;
+  std::uint32_t* keep = newList(kPairs);
+  pushTemporaryRoot(&keep);
+  std::vector<std::uint32_t> original;
+  for (std::uint32_t i = 0; i < kPairs; ++i) {
+    allocZeroedObject(1, GCT_NOPOINTERS);  // garbage: each live block slides by a new distance
+    keep[1 + i] = toVmWord(stamped(1, i));
+    original.push_back(keep[1 + i]);
+  }
+  auto movedCount = [&] {
+    std::uint32_t n = 0;
+    for (std::uint32_t i = 0; i < kPairs; ++i) {
+      EXPECT_TRUE(intact(at(keep[1 + i]), 1, i)) << i;
+      if (keep[1 + i] != original[i]) ++n;
+    }
+    return n;
+  };
+  // Between a quarter and three quarters of the largest free block: one pass.
+  std::uint32_t request = (heapEnd() - heapStart()) / 4;
+  collectGarbage(request);
+  EXPECT_EQ(movedCount(), 99u);
+  collectGarbage(request);
+  EXPECT_EQ(movedCount(), 2 * 99u);
+  EXPECT_TRUE(heapWalkIsExact());
+  EXPECT_TRUE(freeListIsValid());
+}
+
+TEST_F(CollectorTest, SpareStackChunksAreReclaimed) {
+  startThreadWithMappedFrame();
+  std::uint32_t* chunk = fromVmWord<std::uint32_t>(vmRegisters.fp->chunk);
+  std::uint32_t* spare = allocZeroedObject(200, GCT_EXECSTACK);
+  spare[1] = 198;
+  chunk[0] = toVmWord(spare);
+  saveThreadRegisters(currentThread());
+  collectGarbage(0);
+  EXPECT_EQ(chunk[0], 0u);
+  EXPECT_TRUE(isFreeBlock(spare));
+  EXPECT_FALSE(isFreeBlock(chunk));
+}
+
+int finalizerCalls = 0;
+int finalizerKeeps = 0;
+std::uint32_t finalizedObject = 0;
+int countingFinalizer(void* object) {
+  ++finalizerCalls;
+  finalizedObject = toVmWord(object);
+  return finalizerKeeps-- > 0 ? 1 : 0;
+}
+
+TEST_F(CollectorTest, NativeFinalizersSeeDyingInstancesAndMayKeepThemOnce) {
+  static NativeFinalizerRecord record;
+  record = NativeFinalizerRecord{nullptr, getClass("java/lang/Throwable"), countingFinalizer};
+  registerNativeFinalizer(&record);
+  finalizerCalls = 0;
+  finalizerKeeps = 1;
+  // A subclass instance matches the superclass's record.
+  JavaObject* dying = allocInstance(getClass("java/lang/RuntimeException"));
+  ClassRecord* other = getClass("java/lang/StringBuffer");
+  allocInstance(other);
+  collectGarbage(0);
+  EXPECT_EQ(finalizerCalls, 1);
+  EXPECT_EQ(finalizedObject, toVmWord(dying));
+  EXPECT_FALSE(isFreeBlock(dying)) << "kept by its finalizer";
+  EXPECT_EQ(other->noNativeFinalizer, 1) << "a class without a record is not asked again";
+  collectGarbage(0);
+  EXPECT_EQ(finalizerCalls, 2);
+  EXPECT_TRUE(isFreeBlock(dying));
+  // At VM end every instance still in the heap is offered.
+  TemporaryRootsScope scope;
+  JavaObject* survivor = allocInstance(getClass("java/lang/Error"));
+  pushTemporaryRoot(&survivor);
+  runCleanupCallbacks();
+  EXPECT_EQ(finalizerCalls, 3);
+  EXPECT_EQ(finalizedObject, toVmWord(survivor));
+  setGcActive(false);
 }
 
 }  // namespace

@@ -46,6 +46,36 @@ TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithTheSameCode) {
 // hot loops over quickened code whose call sites outnumber the call-site ring.
 INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang", "Threads", "Floats", "Sleepers", "Handoff", "HotCalls"));
 
+// The same programs in a small heap, where collections and compactions happen all the
+// time, and with a collection and full compaction before every allocation, so that any
+// heap pointer held unrooted across an allocation goes wrong at once.
+struct HeapCase {
+  const char* program;
+  const char* environment;
+};
+
+class SameAsDesktopJvmWhileTheHeapMoves : public ::testing::TestWithParam<HeapCase> {};
+
+TEST_P(SameAsDesktopJvmWhileTheHeapMoves, PrintsTheSameAndEndsWithTheSameCode) {
+  const HeapCase& c = GetParam();
+  ProgramRun vm = runCommand(std::string(c.environment) + " " + QUOR_VMRUN + " -heapsize 256k " + classPath + " " +
+                             c.program + " first second");
+  ProgramRun jvm = runCommand(std::string(QUOR_JAVA) + " -cp " + QUOR_TEST_CLASSES + " " + c.program + " first second");
+  ASSERT_FALSE(jvm.output.empty()) << "the desktop JVM could not run " << c.program;
+  EXPECT_EQ(vm.code, jvm.code);
+  EXPECT_EQ(vm.output, jvm.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SameAsDesktopJvmWhileTheHeapMoves,
+    ::testing::Values(HeapCase{"Hello", ""}, HeapCase{"Arith", ""}, HeapCase{"Objects", ""}, HeapCase{"Args", ""},
+                      HeapCase{"Lang", ""}, HeapCase{"Threads", ""}, HeapCase{"Floats", ""},
+                      HeapCase{"Sleepers", ""}, HeapCase{"Handoff", ""},
+                      HeapCase{"Objects", "QUOR_GC_EVERY_ALLOCATION=compact"},
+                      HeapCase{"Lang", "QUOR_GC_EVERY_ALLOCATION=compact"},
+                      HeapCase{"Threads", "QUOR_GC_EVERY_ALLOCATION=compact"},
+                      HeapCase{"Args", "QUOR_GC_EVERY_ALLOCATION=compact"}));
+
 struct ExitCase {
   const char* arguments;
   int code;  // as the process reports it: the low byte of the run's code
