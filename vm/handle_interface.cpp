@@ -77,7 +77,9 @@ std::uint8_t* elementAddress(OmHandle array, std::int32_t index) {
 // after its epilogue.
 std::uint32_t* parameterWords(std::int32_t index) {
   if (!nativeCallActive() && currentNativeMethod()) enterNativeFrame();
-  return nativeParameterBase() + index;
+  std::uint32_t* base = nativeParameterBase();
+  if (!base) vmInternalError("native arguments or result outside a native call");
+  return base + index;
 }
 
 // Pushes the result words after popping the arguments, then ends the call.
@@ -270,6 +272,7 @@ void omHandleIF_getClassPointer(OmHandle out) {
 }
 
 VmThread* omHandleIF_popArguments() {
+  if (!currentNativeMethod()) return currentThread();  // a cleanup callback has no stack of its own
   std::uint32_t* base = parameterWords(0);
   nativeTakesOperandStack();
   vmRegisters.sp = currentNativeIsStatic() ? base : base - 1;

@@ -143,6 +143,7 @@ std::uint32_t* firstArgumentWord() {
 }
 
 void dropArguments() {
+  if (!currentNativeMethod()) vmInternalError("native arguments or result outside a native call");
   nativeTakesOperandStack();
   vmRegisters.sp = firstArgumentWord() - 1;
 }

@@ -220,29 +220,43 @@ void nativeTakesOperandStack() {
   if (activeCall) activeCall->ownsStack = true;
 }
 
-std::uint32_t nativeParameter(std::uint32_t index) { return firstArgument(activeCall)[index]; }
+namespace {
+
+// The running call; a native body run outside invokeNativeMethod ends the run instead of
+// reading a stale stack.
+NativeCall* runningCall() {
+  if (!activeCall) vmInternalError("native arguments or result outside a native call");
+  return activeCall;
+}
+
+}  // namespace
+
+std::uint32_t nativeParameter(std::uint32_t index) { return firstArgument(runningCall())[index]; }
 std::int32_t nativeIntParameter(std::uint32_t index) { return static_cast<std::int32_t>(nativeParameter(index)); }
 std::int64_t nativeLongParameter(std::uint32_t index) {
-  const std::uint32_t* words = firstArgument(activeCall) + index;
+  const std::uint32_t* words = firstArgument(runningCall()) + index;
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(words[1]) << 32) | words[0]);
 }
 JavaObject* nativeObjectParameter(std::uint32_t index) { return fromVmWord<JavaObject>(nativeParameter(index)); }
 
 void pushIntResult(std::int32_t value) {
-  activeCall->resultWords[0] = static_cast<std::uint32_t>(value);
-  activeCall->resultCount = 1;
+  NativeCall* call = runningCall();
+  call->resultWords[0] = static_cast<std::uint32_t>(value);
+  call->resultCount = 1;
 }
 void pushLongResult(std::int64_t value) {
   pushLongResult(static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32));
 }
 void pushLongResult(std::uint32_t low, std::uint32_t high) {
-  activeCall->resultWords[0] = low;
-  activeCall->resultWords[1] = high;
-  activeCall->resultCount = 2;
+  NativeCall* call = runningCall();
+  call->resultWords[0] = low;
+  call->resultWords[1] = high;
+  call->resultCount = 2;
 }
 void pushObjectResult(const void* object) {
-  activeCall->resultWords[0] = object ? toVmWord(object) : 0;
-  activeCall->resultCount = 1;
+  NativeCall* call = runningCall();
+  call->resultWords[0] = object ? toVmWord(object) : 0;
+  call->resultCount = 1;
 }
 
 double popDoubleArgument() {

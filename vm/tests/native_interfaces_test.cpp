@@ -134,6 +134,15 @@ TEST_F(NativeInterfacesTest, ParameterIndexesOfStaticAndInstanceNatives) {
   }
 }
 
+TEST_F(NativeInterfacesTest, NativeBodyOutsideANativeCallEndsTheRun) {
+  for (auto body : {+[] { nativeParameter(0); }, +[] { pushIntResult(1); }, +[] { omHandleIF_getParamAsInt(1); },
+                    +[] { omNativeIF_returnInt(1); }}) {
+    alerts.clear();
+    EXPECT_THROW(body(), VmExit);
+    EXPECT_EQ(alerts, "ALERT: native arguments or result outside a native call\n");
+  }
+}
+
 TEST_F(NativeInterfacesTest, StaticNativeWithoutArgumentsHasItsBaseAtSp) {
   std::uint32_t* entry = vmRegisters.sp;
   std::uint32_t* base = nullptr;
