@@ -25,7 +25,13 @@ void resetToThreadBottom(std::uint32_t argumentWords) {
   vmRegisters.ip = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(KILLTHREAD));
 }
 
+// A process-wide choice of the program, not state of a VM run.
+static MethodPrecheck methodPrecheck = nullptr;
+
+void setMethodPrecheck(MethodPrecheck precheck) { methodPrecheck = precheck; }
+
 void pushMethodFrame(MethodRecord* method) {
+  if (methodPrecheck && !(method->accessFlags & METHOD_PRECHECKED)) methodPrecheck(method);
   std::uint32_t locals = method->frameSize, args = method->argumentWords, stack = method->maxStack;
   std::uint32_t* chunk = currentChunk();
   std::uint32_t* callerSp = vmRegisters.sp - args;

@@ -41,6 +41,10 @@ inline std::uint32_t chunkDataWords(const std::uint32_t* chunk) { return chunk[1
 // Pushes a frame for m whose arguments are on the operand stack; throws the
 // preallocated OutOfMemoryError when no new chunk can be had.
 void pushMethodFrame(MethodRecord* method);
+// Run by pushMethodFrame for a method that lacks METHOD_PRECHECKED, before its frame
+// exists: the application pre-check rewriter, installed by the program that links it.
+using MethodPrecheck = void (*)(MethodRecord* method);
+void setMethodPrecheck(MethodPrecheck precheck);
 void popMethodFrame();
 // Registers for an empty stack at the bottom of the current thread's first chunk.
 void resetToThreadBottom(std::uint32_t argumentWords);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "interp/engine/interpreter.h"
+#include "interp/precheck/precheck_method.h"
 #include "tools/vmrun/class_dir_archive.h"
 #include "vm/mem_stream.h"
 #include "vm/native/vm_event_system.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   std::vector<char*> argvCopy;
   for (std::string& a : args) argvCopy.push_back(a.data());
   quor::setInterpreterLoop(quor::interpret);
+  quor::installPrecheckRewriter();
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
   std::fflush(stdout);
   return code & 0xFF;

@@ -1,0 +1,219 @@
+import java.util.Hashtable;
+import java.util.Vector;
+
+// CPU kernels for comparing the VM with the desktop JVM's interpreter. Each kernel
+// prints one line "kernel <name> <milliseconds> <checksum>"; the checksum must be the
+// same on both, so a kernel that computes something else shows up at once.
+//   Bench [scale] [kernel...]   scale multiplies every kernel's work (default 1)
+public class Bench {
+    interface Shape {
+        int area();
+    }
+
+    static class Square implements Shape {
+        int side;
+        Square(int side) { this.side = side; }
+        public int area() { return side * side; }
+    }
+
+    static class Rect implements Shape {
+        int w, h;
+        Rect(int w, int h) { this.w = w; this.h = h; }
+        public int area() { return w * h; }
+    }
+
+    static abstract class Counter {
+        int count;
+        abstract void step(int by);
+        int count() { return count; }
+    }
+
+    static class Up extends Counter {
+        void step(int by) { count += by; }
+    }
+
+    static class Down extends Counter {
+        void step(int by) { count -= by >> 1; }
+    }
+
+    static class Node {
+        int value;
+        Node next;
+        Node(int value, Node next) { this.value = value; this.next = next; }
+    }
+
+    private int total;
+    private final Object lock = new Object();
+
+    static int fib(int n) {
+        return n < 2 ? n : fib(n - 1) + fib(n - 2);
+    }
+
+    static long calls(int scale) {
+        long sum = 0;
+        Shape[] shapes = { new Square(3), new Rect(2, 5), new Square(7), new Rect(4, 4) };
+        Counter[] counters = { new Up(), new Down() };
+        for (int round = 0; round < 2 * scale; ++round) {
+            sum += fib(24);
+            for (int i = 0; i < 200000; ++i) {
+                sum += shapes[i & 3].area();
+                counters[i & 1].step(i & 15);
+            }
+        }
+        return sum + counters[0].count() + counters[1].count();
+    }
+
+    static long allocation(int scale) {
+        long sum = 0;
+        for (int round = 0; round < 40 * scale; ++round) {
+            Node list = null;
+            for (int i = 0; i < 5000; ++i) list = new Node(i, list);
+            int[][] blocks = new int[200][];
+            for (int i = 0; i < blocks.length; ++i) blocks[i] = new int[i & 31];
+            for (Node n = list; n != null; n = n.next) sum += n.value;
+            sum += blocks[199].length;
+        }
+        return sum;
+    }
+
+    static long strings(int scale) {
+        long sum = 0;
+        for (int round = 0; round < 200 * scale; ++round) {
+            StringBuffer buffer = new StringBuffer();
+            for (int i = 0; i < 300; ++i) {
+                buffer.append(i).append(',');
+            }
+            String text = buffer.toString();
+            sum += text.length() + text.hashCode();
+            int found = 0;
+            for (int i = 0; i + 1 < text.length(); ++i) {
+                if (text.charAt(i) == '9' && text.charAt(i + 1) == ',') ++found;
+            }
+            String part = text.substring(100, 200);
+            sum += found + part.indexOf('5') + (part.equals(text.substring(100, 200)) ? 1 : 0);
+            char[] chars = part.toCharArray();
+            for (int i = 0; i < chars.length; ++i) chars[i] = (char) (chars[i] + 1);
+            sum += new String(chars).hashCode();
+        }
+        return sum;
+    }
+
+    static long collections(int scale) {
+        long sum = 0;
+        for (int round = 0; round < 20 * scale; ++round) {
+            Vector vector = new Vector();
+            for (int i = 0; i < 2000; ++i) vector.addElement(new Integer(i * 7));
+            for (int i = 0; i < vector.size(); i += 3) sum += ((Integer) vector.elementAt(i)).intValue();
+            while (vector.size() > 1000) vector.removeElementAt(vector.size() - 1);
+            Hashtable table = new Hashtable();
+            for (int i = 0; i < 1000; ++i) table.put(new Integer(i), "v" + i);
+            for (int i = 0; i < 2000; ++i) {
+                Object v = table.get(new Integer(i));
+                if (v != null) sum += ((String) v).length();
+            }
+            sum += vector.size() + table.size();
+        }
+        return sum;
+    }
+
+    static long arrays(int scale) {
+        long sum = 0;
+        for (int round = 0; round < 60 * scale; ++round) {
+            boolean[] composite = new boolean[30000];
+            int primes = 0;
+            for (int i = 2; i < composite.length; ++i) {
+                if (composite[i]) continue;
+                ++primes;
+                for (int j = i + i; j < composite.length; j += i) composite[j] = true;
+            }
+            int[] values = new int[600];
+            for (int i = 0; i < values.length; ++i) values[i] = (i * 7919) % 1000;
+            for (int i = 1; i < values.length; ++i) {
+                int v = values[i];
+                int j = i - 1;
+                while (j >= 0 && values[j] > v) {
+                    values[j + 1] = values[j];
+                    --j;
+                }
+                values[j + 1] = v;
+            }
+            int[] copy = new int[values.length];
+            System.arraycopy(values, 0, copy, 0, values.length);
+            sum += primes + copy[0] + copy[copy.length - 1] + copy[300];
+        }
+        return sum;
+    }
+
+    static long longs(int scale) {
+        long seed = 0x123456789abcdefL;
+        long sum = 0;
+        for (int i = 0; i < 6000000 * scale; ++i) {
+            seed = seed * 6364136223846793005L + 1442695040888963407L;
+            long x = seed >>> 17;
+            sum += x % 1000003L;
+            sum ^= x << 3;
+            if ((i & 1023) == 0) sum += x / 977L;
+        }
+        return sum;
+    }
+
+    // Newton's iteration; the library has no square root yet.
+    static double root(double v) {
+        double r = v > 1.0 ? v : 1.0;
+        for (int i = 0; i < 20; ++i) r = 0.5 * (r + v / r);
+        return r;
+    }
+
+    static long doubles(int scale) {
+        double sum = 0.0;
+        double x = 0.5;
+        for (int i = 1; i <= 6000000 * scale; ++i) {
+            sum += 1.0 / ((double) i * i);
+            x = x * 3.7 * (1.0 - x);
+            if ((i & 255) == 0) sum += root(x);
+        }
+        return (long) (sum * 1.0e9);
+    }
+
+    synchronized void add(int v) {
+        total += v;
+    }
+
+    long synchronizedBlocks(int scale) {
+        for (int i = 0; i < 2000000 * scale; ++i) {
+            synchronized (lock) {
+                total += i & 7;
+            }
+            add(1);
+        }
+        return total;
+    }
+
+    static long run(String kernel, int scale) {
+        if (kernel.equals("calls")) return calls(scale);
+        if (kernel.equals("allocation")) return allocation(scale);
+        if (kernel.equals("strings")) return strings(scale);
+        if (kernel.equals("collections")) return collections(scale);
+        if (kernel.equals("arrays")) return arrays(scale);
+        if (kernel.equals("longs")) return longs(scale);
+        if (kernel.equals("doubles")) return doubles(scale);
+        if (kernel.equals("synchronized")) return new Bench().synchronizedBlocks(scale);
+        return -1;
+    }
+
+    public static void main(String[] args) {
+        String[] all = { "calls", "allocation", "strings", "collections", "arrays", "longs", "doubles", "synchronized" };
+        int scale = args.length > 0 ? Integer.parseInt(args[0]) : 1;
+        String[] kernels = all;
+        if (args.length > 1) {
+            kernels = new String[args.length - 1];
+            System.arraycopy(args, 1, kernels, 0, kernels.length);
+        }
+        for (int i = 0; i < kernels.length; ++i) {
+            long start = System.currentTimeMillis();
+            long checksum = run(kernels[i], scale);
+            long elapsed = System.currentTimeMillis() - start;
+            System.out.println("kernel " + kernels[i] + " " + elapsed + " " + checksum);
+        }
+    }
+}

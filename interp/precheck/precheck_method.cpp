@@ -1,0 +1,90 @@
+// The per-method pre-check (see precheck_method.h).
+#include "interp/precheck/precheck_method.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "interp/precheck/precheck_compact.h"
+#include "interp/precheck/precheck_rewrite.h"
+#include "vm/frames.h"
+#include "vm/resolution.h"
+#include "vm/rom_image.h"
+#include "vm/vm_records.h"
+
+namespace quor {
+
+namespace {
+
+constexpr std::uint8_t kGetfield = 0xb4;
+
+// Small methods (64 code bytes, 10 handlers) need no allocation.
+template <typename T, std::uint32_t Small>
+class WorkBuffer {
+ public:
+  explicit WorkBuffer(std::uint32_t count) {
+    if (count > Small) large_.reset(new (std::nothrow) T[count]);
+    data_ = count > Small ? large_.get() : small_;
+  }
+  T* get() const { return data_; }
+
+ private:
+  T small_[Small];
+  std::unique_ptr<T[]> large_;
+  T* data_;
+};
+
+bool resolveReceiverField(void* context, std::uint16_t index, ReceiverField* field) {
+  auto* method = static_cast<MethodRecord*>(context);
+  ClassRecord* clazz = method->clazz.get();
+  ConstantPool* pool = clazz->constantPool.get();
+  if (!pool || index == 0 || index >= pool->count) return false;
+  if ((pool->tag(index) & ~CONSTANT_RESOLVED) != CONSTANT_Fieldref) return false;
+  FieldRecord* resolved = resolveFieldEntry(pool, index, false, kGetfield, clazz);
+  if (!resolved) return false;
+  field->wordIndex = resolved->slot;
+  field->twoWords = resolved->accessFlags & FIELD_TWO_WORDS;
+  field->reference = resolved->accessFlags & FIELD_REFERENCE;
+  return true;
+}
+
+}  // namespace
+
+void precheckMethodOnce(MethodRecord* method) {
+  if (method->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | METHOD_PRECHECKED)) return;
+  ClassRecord* clazz = method->clazz.get();
+  if (!clazz || isRomClass(clazz)) return;
+  auto* code = fromVmWord<std::uint8_t>(method->code);
+  std::uint32_t length = method->codeLength;
+  // Before verification the stack maps are not yet in the collector's form.
+  if (code && length > 0 && clazz->status >= CLASS_VERIFIED) {
+    auto* handlers = fromVmWord<HandlerTable>(method->handlers);
+    std::uint32_t handlerCount = handlers ? handlers->count : 0;
+    WorkBuffer<std::uint8_t, 64> flags(length);
+    WorkBuffer<std::uint16_t, 10> handlerPcs(handlerCount);
+    if (flags.get() && handlerPcs.get()) {
+      for (std::uint32_t i = 0; i < handlerCount; ++i) handlerPcs.get()[i] = handlers->entries[i].handlerPc;
+      ReceiverFieldResolver resolver{resolveReceiverField, method};
+      if (precheckRewriteBlocks(code, flags.get(), length, handlerPcs.get(), handlerCount, method->accessFlags,
+                                &resolver)) {
+        WorkBuffer<std::int16_t, 64> shift(length);
+        if (shift.get()) {
+          precheckCompact(code, length, shift.get(), handlers ? handlers->entries : nullptr, handlerCount,
+                          fromVmWord<std::uint8_t>(method->stackMaps));
+        }
+      }
+    }
+  }
+  method->accessFlags |= METHOD_PRECHECKED;
+}
+
+bool installPrecheckRewriter() {
+  const char* choice = std::getenv("QUOR_PRECHECK_REWRITE");
+  bool enabled = choice ? std::strcmp(choice, "0") != 0 : kPrecheckRewriteByDefault;
+  setMethodPrecheck(enabled ? precheckMethodOnce : nullptr);
+  return enabled;
+}
+
+}  // namespace quor

@@ -1,0 +1,326 @@
+// Marking and fusion (see precheck_rewrite.h).
+#include "interp/precheck/precheck_rewrite.h"
+
+#include <cstring>
+
+#include "interp/precheck/bytecode_length.h"
+#include "interp/precheck/precheck_opcodes.h"
+#include "vm/vm_records.h"
+
+namespace quor {
+
+namespace {
+
+using namespace precheck_op;
+
+// Superinstruction operands name locals 0 to 31 as byte offsets (4 × slot).
+constexpr std::uint32_t kFusableLocals = 32;
+
+std::int32_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>((p[0] << 8) | p[1]); }
+std::int32_t s32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+                                   (static_cast<std::uint32_t>(p[2]) << 8) | p[3]);
+}
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+
+bool isConditional(std::uint8_t op) { return (op >= IFEQ && op <= IF_ACMPNE) || op == IFNULL || op == IFNONNULL; }
+
+// Whether the instruction at p writes local 0. Such a method may hold something other
+// than its receiver in local 0, so `aload_0; getfield` must keep getfield's null check.
+bool storesLocalZero(const std::uint8_t* p) {
+  std::uint8_t op = p[0];
+  if (op >= ISTORE && op <= ASTORE) return p[1] == 0;
+  if (op == ISTORE_0 || op == LSTORE_0 || op == FSTORE_0 || op == DSTORE_0 || op == ASTORE_0) return true;
+  if (op == IINC) return p[1] == 0;
+  if (op == WIDE) return ((p[1] >= ISTORE && p[1] <= ASTORE) || p[1] == IINC) && u16(p + 2) == 0;
+  if (op == LOCAL_ZERO || op == LOCAL_ONE) return p[1] == 0;  // code fused by an earlier, interrupted pass
+  return false;
+}
+
+enum class Window { Kept, Fused, Swapped };
+
+class BlockRewriter {
+ public:
+  BlockRewriter(std::uint8_t* code, std::uint8_t* flags, std::uint32_t length, bool instanceMethod,
+                const ReceiverFieldResolver* resolver)
+      : code_(code), flags_(flags), length_(length), receiverRule_(instanceMethod && resolver), resolver_(resolver) {}
+
+  void rewrite(std::uint32_t begin, std::uint32_t end) {
+    triplePass(begin, end);
+    pairPass(begin, end);
+  }
+
+ private:
+  // The next instruction start after at inside the block, or end.
+  std::uint32_t next(std::uint32_t at, std::uint32_t end) const {
+    for (++at; at < end; ++at) {
+      if (flags_[at] & PRECHECK_INSTRUCTION_START) return at;
+    }
+    return end;
+  }
+  std::uint32_t endOf(std::uint32_t at) const {
+    return at + static_cast<std::uint32_t>(bytecodeLength(code_, length_, at));
+  }
+
+  void triplePass(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t a = begin; a < end;) {
+      std::uint32_t b = next(a, end);
+      std::uint32_t c = next(b, end);
+      if (c >= end) return;
+      std::uint32_t after = endOf(c);
+      if (fuseTriple(a, b, c, after) == Window::Fused) {
+        a = after;
+      } else {
+        a = next(a, end);
+      }
+    }
+  }
+
+  void pairPass(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t a = begin; a < end;) {
+      std::uint32_t b = next(a, end);
+      if (b >= end) return;
+      std::uint32_t after = endOf(b);
+      a = fusePair(a, b, after) ? after : b;
+    }
+  }
+
+  // iload n (n < 32) or iload_j.
+  bool intLoad(std::uint32_t at, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    if (op >= ILOAD_0 && op <= ILOAD_3) return *slot = op - ILOAD_0, true;
+    if (op == ILOAD && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    return false;
+  }
+  bool refLoad(std::uint32_t at, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    if (op >= ALOAD_0 && op <= ALOAD_3) return *slot = op - ALOAD_0, true;
+    if (op == ALOAD && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    return false;
+  }
+  bool intStore(std::uint32_t at, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    if (op >= ISTORE_0 && op <= ISTORE_3) return *slot = op - ISTORE_0, true;
+    if (op == ISTORE && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    return false;
+  }
+  bool refStore(std::uint32_t at, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    if (op >= ASTORE_0 && op <= ASTORE_3) return *slot = op - ASTORE_0, true;
+    if (op == ASTORE && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    return false;
+  }
+  // iconst_m1 … iconst_5 or bipush.
+  bool intConstant(std::uint32_t at, std::int32_t* value) const {
+    std::uint8_t op = code_[at];
+    if (op >= ICONST_M1 && op <= ICONST_5) return *value = op - ICONST_0, true;
+    if (op == BIPUSH) return *value = static_cast<std::int8_t>(code_[at + 1]), true;
+    return false;
+  }
+
+  // Turns [start, end) into filler + a superinstruction of size bytes that ends at end
+  // and returns where it starts; the caller writes its opcode and leading operands.
+  std::uint32_t place(std::uint32_t start, std::uint32_t end, std::uint32_t size) {
+    std::uint32_t super = end - size;
+    if (super - start == 1) code_[start] = NOP;
+    if (super - start == 2) code_[start] = NOP2;  // its second byte is never read
+    for (std::uint32_t i = start + 1; i < end; ++i) flags_[i] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
+    flags_[super] |= PRECHECK_INSTRUCTION_START;
+    return super;
+  }
+  void emit(std::uint32_t at, std::uint8_t op, std::uint32_t first) {
+    code_[at] = op;
+    code_[at + 1] = static_cast<std::uint8_t>(first);
+  }
+  void emit(std::uint32_t at, std::uint8_t op, std::uint32_t first, std::uint32_t second) {
+    emit(at, op, first);
+    code_[at + 2] = static_cast<std::uint8_t>(second);
+  }
+
+  Window fuseTriple(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t after) {
+    std::uint8_t opC = code_[c];
+    std::uint32_t first, second;
+    std::int32_t value;
+    if (intLoad(a, &first)) {
+      if (opC < IF_ICMPEQ || opC > IF_ICMPLE) return Window::Kept;
+      std::uint8_t condition = opC - IF_ICMPEQ;
+      if (intLoad(b, &second)) {
+        emit(place(a, after, 5), IF_ICMPEQ_LOCALS + condition, 4 * first, 4 * second);
+        return Window::Fused;
+      }
+      if (intConstant(b, &value)) {
+        emit(place(a, after, 5), IF_ICMPEQ_CONST + condition, 4 * first, static_cast<std::uint8_t>(value));
+        return Window::Fused;
+      }
+      return Window::Kept;
+    }
+    if (!refLoad(a, &first)) return Window::Kept;
+    if (opC == IF_ACMPEQ || opC == IF_ACMPNE) {
+      std::uint8_t op = opC == IF_ACMPEQ ? IF_ICMPEQ_LOCALS : IF_ICMPNE_LOCALS;
+      if (refLoad(b, &second)) {
+        emit(place(a, after, 5), op, 4 * first, 4 * second);
+        return Window::Fused;
+      }
+      if (code_[b] == LDC) {
+        // The comparison is symmetric: the constant goes first, the load next to the branch.
+        std::uint8_t load[2] = {code_[a], code_[a + 1]};
+        std::uint32_t loadLength = b - a;
+        std::uint8_t index = code_[b + 1];
+        code_[a] = LDC;
+        code_[a + 1] = index;
+        std::memcpy(code_ + a + 2, load, loadLength);
+        flags_[b] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
+        flags_[a + 2] |= PRECHECK_INSTRUCTION_START;
+        return Window::Swapped;
+      }
+      return Window::Kept;
+    }
+    if ((opC == IALOAD || opC == AALOAD) && intLoad(b, &second)) {
+      emit(place(a, after, 3), opC == IALOAD ? IALOAD_LOCALS : AALOAD_LOCALS, 4 * first, 4 * second);
+      return Window::Fused;
+    }
+    return Window::Kept;
+  }
+
+  bool fusePair(std::uint32_t a, std::uint32_t b, std::uint32_t after) {
+    std::uint8_t opA = code_[a], opB = code_[b];
+    std::uint32_t slot;
+    std::int32_t value;
+    if ((opA == ICONST_0 || opA == ICONST_1) && intStore(b, &slot)) {
+      emit(place(a, after, 2), opA == ICONST_0 ? LOCAL_ZERO : LOCAL_ONE, 4 * slot);
+      return true;
+    }
+    if (intLoad(a, &slot)) {
+      if (opB >= IFEQ && opB <= IFLE) {
+        emit(place(a, after, 4), IFEQ_LOCAL + (opB - IFEQ), 4 * slot);
+        return true;
+      }
+      if (opB == IALOAD || opB == AALOAD) {
+        emit(place(a, after, 2), opB == IALOAD ? IALOAD_LOCAL : AALOAD_LOCAL, 4 * slot);
+        return true;
+      }
+      if (opB == IADD || opB == ISUB) {
+        emit(place(a, after, 2), opB == IADD ? IADD_LOCAL : ISUB_LOCAL, 4 * slot);
+        return true;
+      }
+      return false;
+    }
+    if (intConstant(a, &value) && (opB == IADD || opB == ISUB)) {
+      emit(place(a, after, 2), opB == IADD ? IADD_CONST : ISUB_CONST, static_cast<std::uint8_t>(value));
+      return true;
+    }
+    if (opA == ALOAD_0 && opB == GETFIELD) return receiverField(a, b, after);
+    if (opA == ACONST_NULL && refStore(b, &slot)) {
+      emit(place(a, after, 2), LOCAL_ZERO, 4 * slot);
+      return true;
+    }
+    if (refLoad(a, &slot) && (opB == IFNULL || opB == IFNONNULL)) {
+      emit(place(a, after, 4), opB == IFNULL ? IFEQ_LOCAL : IFNE_LOCAL, 4 * slot);
+      return true;
+    }
+    return false;
+  }
+
+  // `aload_0; getfield` of an instance method whose local 0 always holds the receiver.
+  bool receiverField(std::uint32_t a, std::uint32_t b, std::uint32_t after) {
+    if (!receiverRule_) return false;
+    ReceiverField field{};
+    if (!resolver_->resolve(resolver_->context, u16(code_ + b + 1), &field)) return false;
+    if (!field.twoWords && field.wordIndex < 256) {
+      emit(place(a, after, 3), field.reference ? GETFIELD_THIS_REF : GETFIELD_THIS, 0, field.wordIndex);
+      return true;
+    }
+    // The quick form getfield would become, with its null check.
+    code_[b] = field.twoWords ? GETFIELD2_QUICK : field.reference ? GETFIELD_QUICK_REF : GETFIELD_QUICK;
+    code_[b + 1] = static_cast<std::uint8_t>(field.wordIndex >> 8);
+    code_[b + 2] = static_cast<std::uint8_t>(field.wordIndex);
+    return true;
+  }
+
+  std::uint8_t* code_;
+  std::uint8_t* flags_;
+  std::uint32_t length_;
+  bool receiverRule_;
+  const ReceiverFieldResolver* resolver_;
+};
+
+// A branch target becomes a block start; false when it lies outside the code.
+bool markTarget(std::uint8_t* flags, std::uint32_t length, std::int64_t target) {
+  if (target < 0 || target >= length) return false;
+  flags[target] |= PRECHECK_BLOCK_START;
+  return true;
+}
+
+// Marks instruction and block starts; false for invalid code. Also tells whether any
+// instruction writes local 0.
+bool markInstructions(const std::uint8_t* code, std::uint8_t* flags, std::uint32_t length,
+                      const std::uint16_t* handlerPcs, std::uint32_t handlerCount, bool* localZeroStored) {
+  std::memset(flags, 0, length);
+  flags[0] = PRECHECK_INSTRUCTION_START | PRECHECK_BLOCK_START;
+  *localZeroStored = false;
+  for (std::uint32_t at = 0; at < length;) {
+    std::int32_t size = bytecodeLength(code, length, at);
+    if (size <= 0) return false;
+    flags[at] |= PRECHECK_INSTRUCTION_START;
+    const std::uint8_t* p = code + at;
+    std::uint8_t op = p[0];
+    if (storesLocalZero(p)) *localZeroStored = true;
+    bool ok = true;
+    if (isConditional(op)) {
+      ok = markTarget(flags, length, at + std::int64_t{s16(p + 1)}) && markTarget(flags, length, at + 3);
+    } else if (op == GOTO) {
+      ok = markTarget(flags, length, at + std::int64_t{s16(p + 1)});
+    } else if (op == GOTO_W) {
+      ok = markTarget(flags, length, at + std::int64_t{s32(p + 1)});
+    } else if (op == JSR || op == JSR_W) {
+      // A subroutine's entry and its return point are both reached by jumps.
+      std::int64_t offset = op == JSR ? s16(p + 1) : s32(p + 1);
+      ok = markTarget(flags, length, at + offset) && (at + size >= length || markTarget(flags, length, at + size));
+    } else if (op >= IFEQ_LOCAL && op <= IFLE_LOCAL) {
+      ok = markTarget(flags, length, at + 1 + std::int64_t{s16(p + 2)}) && markTarget(flags, length, at + 4);
+    } else if (op >= IF_ICMPEQ_LOCALS && op <= IF_ICMPLE_CONST) {
+      ok = markTarget(flags, length, at + 2 + std::int64_t{s16(p + 3)}) && markTarget(flags, length, at + 5);
+    } else if (op == TABLESWITCH || op == LOOKUPSWITCH) {
+      std::uint32_t q = (at + 4) & ~3u;
+      ok = markTarget(flags, length, at + std::int64_t{s32(code + q)});
+      if (op == TABLESWITCH) {
+        std::int64_t entries = std::int64_t{s32(code + q + 8)} - s32(code + q + 4) + 1;
+        for (std::int64_t i = 0; ok && i < entries; ++i) ok = markTarget(flags, length, at + std::int64_t{s32(code + q + 12 + 4 * i)});
+      } else {
+        std::int64_t pairs = s32(code + q + 4);
+        for (std::int64_t i = 0; ok && i < pairs; ++i) ok = markTarget(flags, length, at + std::int64_t{s32(code + q + 12 + 8 * i)});
+      }
+    }
+    if (!ok) return false;
+    at += static_cast<std::uint32_t>(size);
+  }
+  for (std::uint32_t i = 0; i < handlerCount; ++i) {
+    if (!markTarget(flags, length, handlerPcs[i])) return false;
+  }
+  // A block start that the walk did not reach lies inside an instruction.
+  for (std::uint32_t i = 0; i < length; ++i) {
+    if ((flags[i] & PRECHECK_BLOCK_START) && !(flags[i] & PRECHECK_INSTRUCTION_START)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool precheckRewriteBlocks(std::uint8_t* code, std::uint8_t* flags, std::uint32_t codeLength,
+                           const std::uint16_t* handlerPcs, std::uint32_t handlerCount, std::uint32_t accessFlags,
+                           const ReceiverFieldResolver* resolver) {
+  if (codeLength == 0) return false;
+  bool localZeroStored = false;
+  if (!markInstructions(code, flags, codeLength, handlerPcs, handlerCount, &localZeroStored)) return false;
+  bool instanceMethod = !(accessFlags & ACC_STATIC) && !localZeroStored;
+  BlockRewriter rewriter(code, flags, codeLength, instanceMethod, resolver);
+  for (std::uint32_t begin = 0; begin < codeLength;) {
+    std::uint32_t end = begin + 1;
+    while (end < codeLength && !(flags[end] & PRECHECK_BLOCK_START)) ++end;
+    rewriter.rewrite(begin, end);
+    begin = end;
+  }
+  return true;
+}
+
+}  // namespace quor

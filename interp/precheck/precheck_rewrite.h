@@ -1,0 +1,40 @@
+// Marking and fusion, the first half of the application pre-check: instructions and
+// basic blocks are marked in a flag array, then frequent pairs and triples of standard
+// instructions inside one block are fused into superinstructions. A fusion leaves its
+// sequence's length unchanged (a nop or nop2 filler in front of the superinstruction),
+// so branch offsets and handler ranges stay valid until compaction removes the fillers.
+#pragma once
+
+#include <cstdint>
+
+namespace quor {
+
+// Flag array bits, one byte per code byte.
+constexpr std::uint8_t PRECHECK_INSTRUCTION_START = 0x1;
+constexpr std::uint8_t PRECHECK_BLOCK_START = 0x2;  // always together with PRECHECK_INSTRUCTION_START
+
+// The field of an `aload_0; getfield` pair, as getfield would resolve it.
+struct ReceiverField {
+  std::uint32_t wordIndex;
+  bool twoWords;
+  bool reference;
+};
+
+// Resolves the Fieldref at a constant-pool index of the method's class; false when no
+// field is found (the pair then stays). May raise what field resolution raises.
+struct ReceiverFieldResolver {
+  bool (*resolve)(void* context, std::uint16_t poolIndex, ReceiverField* field);
+  void* context;
+};
+
+// Marks and rewrites code in place. flags: codeLength bytes of work space, marked on
+// return. handlerPcs: the handler offset of every exception-table entry. accessFlags:
+// the method's (the receiver-field rule needs an instance method). resolver may be
+// null: `aload_0; getfield` then stays. Returns false, with the code unchanged, when
+// the code is not a valid instruction sequence (a length that does not fit, a branch
+// or handler that does not land on an instruction).
+bool precheckRewriteBlocks(std::uint8_t* code, std::uint8_t* flags, std::uint32_t codeLength,
+                           const std::uint16_t* handlerPcs, std::uint32_t handlerCount, std::uint32_t accessFlags,
+                           const ReceiverFieldResolver* resolver);
+
+}  // namespace quor

@@ -1,0 +1,185 @@
+// Code shaped like every fusion rule of the pre-check rewriter, in methods that are
+// compacted (branches, handlers and stack maps move) and in methods that are not
+// (switches). Its output must not depend on whether the rewriter ran.
+public class Fusions {
+    int count = 3;
+    long big = 5000000000L;
+    String name = "fusions";
+    Fusions next;
+
+    static final String LITERAL = "literal";
+
+    // iload iload if_icmp, iload const if_icmp, iconst_0 istore, iload iadd, iinc loops.
+    static int loops(int n) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < 10; j++) {
+                if (j >= i) break;
+                sum += j;
+            }
+            if (i > -3) sum = sum - 1;
+            if (i <= 100) sum = sum + 100;
+        }
+        int k = 1;
+        while (k != 0 && k < 1000) k = k + k;
+        return sum + k;
+    }
+
+    // aload iload iaload, aload iload aaload, iload iaload, iload ifeq, iload isub.
+    static int arrays(int[] values, String[] names, int start) {
+        int sum = 0;
+        for (int i = start; i < values.length; ++i) {
+            sum += values[i];
+            int at = values.length - 1;
+            sum -= values[at];
+            if (names[i % names.length] != null) sum += names[i % names.length].length();
+            int index = i;
+            if (index == 0) sum += 1000;
+            sum = sum - index;
+        }
+        return sum;
+    }
+
+    // aload aload if_acmp, aload ldc if_acmp, aconst_null astore, aload ifnull/ifnonnull.
+    static int references(Object a, Object b, String s) {
+        int r = 0;
+        if (a == b) r += 1;
+        if (a != b) r += 2;
+        if (s == LITERAL) r += 4;
+        if (s != "other") r += 8;
+        Object none = null;
+        if (none == null) r += 16;
+        if (a != null) r += 32;
+        Object[] arr = new Object[2];
+        Object first = arr[0];
+        if (first == null) r += 64;
+        return r;
+    }
+
+    // aload_0 getfield of int, reference and long fields, and a chain through next.
+    int fields() {
+        int r = count;
+        if (name != null) r += name.length();
+        r += (int) (big / 1000000000L);
+        if (next != null) r += next.fields();
+        return r;
+    }
+
+    // Exceptions raised by fused instructions reach their handlers after compaction.
+    static String guarded(int[] values, int index) {
+        StringBuffer out = new StringBuffer();
+        int[] none = null;
+        try {
+            out.append(values[index]);
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append("bounds");
+        }
+        try {
+            out.append(none[index]);
+        } catch (NullPointerException e) {
+            out.append("/null");
+        }
+        for (int i = 0; i < 3; ++i) {
+            try {
+                if (i == 1) throw new IllegalStateException();
+                out.append('/').append(values[i + index]);
+            } catch (IllegalStateException e) {
+                out.append("/state");
+            } catch (ArrayIndexOutOfBoundsException e) {
+                out.append("/end");
+            } finally {
+                out.append('.');
+            }
+        }
+        return out.toString();
+    }
+
+    // Locals from 32 on are not fused; the low ones still are.
+    static int manyLocals(int a) {
+        int l1 = a, l2 = a + 1, l3 = a + 2, l4 = a + 3, l5 = a + 4, l6 = a + 5, l7 = a + 6, l8 = a + 7;
+        int l9 = l1 + l2, l10 = l2 + l3, l11 = l3 + l4, l12 = l4 + l5, l13 = l5 + l6, l14 = l6 + l7;
+        int l15 = l7 + l8, l16 = l8 + l9, l17 = l9 + l10, l18 = l10 + l11, l19 = l11 + l12, l20 = l12 + l13;
+        int l21 = l13 + l14, l22 = l14 + l15, l23 = l15 + l16, l24 = l16 + l17, l25 = l17 + l18;
+        int l26 = l18 + l19, l27 = l19 + l20, l28 = l20 + l21, l29 = l21 + l22, l30 = l22 + l23;
+        int l31 = l23 + l24, l32 = l24 + l25, l33 = l25 + l26, l34 = l26 + l27, l35 = l27 + l28;
+        int r = 0;
+        if (l33 < l34) r += l33;
+        if (l35 > 10) r += l35;
+        if (l32 != 0) r -= l32;
+        if (l1 < l2) r += l31;
+        return r + l29 + l30;
+    }
+
+    // Switches keep their fillers; the code around them is still fused.
+    static int switches(int v) {
+        int r = 0;
+        if (v < 0) r = -1;
+        switch (v) {
+            case 0: r += 10; break;
+            case 1: r += 11; break;
+            case 2: r += 12; break;
+            case 3: r += 13; break;
+            default: r += 99;
+        }
+        switch (v * 1000) {
+            case 0: r += 1; break;
+            case 3000: r += 3; break;
+            case 100000: r += 100; break;
+            default: r += 7;
+        }
+        int j = 0;
+        while (j < v) j = j + 1;
+        return r + j;
+    }
+
+    // More than 64 code bytes and more than 10 handlers.
+    static int manyHandlers(int v) {
+        int r = 0;
+        try { r += 10 / v; } catch (ArithmeticException e) { r += 1; }
+        try { r += 20 / (v - 1); } catch (ArithmeticException e) { r += 2; }
+        try { r += 30 / (v - 2); } catch (ArithmeticException e) { r += 3; }
+        try { r += 40 / (v - 3); } catch (ArithmeticException e) { r += 4; }
+        try { r += 50 / (v - 4); } catch (ArithmeticException e) { r += 5; }
+        try { r += 60 / (v - 5); } catch (ArithmeticException e) { r += 6; }
+        try { r += 70 / (v - 6); } catch (ArithmeticException e) { r += 7; }
+        try { r += 80 / (v - 7); } catch (ArithmeticException e) { r += 8; }
+        try { r += 90 / (v - 8); } catch (ArithmeticException e) { r += 9; }
+        try { r += 100 / (v - 9); } catch (ArithmeticException e) { r += 10; }
+        try { r += 110 / (v - 10); } catch (ArithmeticException e) { r += 11; }
+        try { r += 120 / (v - 11); } catch (ArithmeticException e) { r += 12; }
+        return r;
+    }
+
+    static class Worker extends Thread {
+        int seen;
+        public void run() {
+            for (int i = 0; i < 5; ++i) seen += i;
+        }
+    }
+
+    public static void main(String[] args) {
+        System.out.println("loops " + loops(0) + " " + loops(7) + " " + loops(40));
+        int[] values = { 5, -3, 8, 13, 0, 21 };
+        String[] names = { "a", null, "ccc" };
+        System.out.println("arrays " + arrays(values, names, 0) + " " + arrays(values, names, 4));
+        String dynamic = new String(new char[] { 'l', 'i', 't', 'e', 'r', 'a', 'l' });
+        Object o = new Object();
+        System.out.println("references " + references(o, o, LITERAL) + " " + references(o, null, dynamic)
+                + " " + references(null, o, "other"));
+        Fusions f = new Fusions();
+        f.next = new Fusions();
+        f.next.count = 40;
+        System.out.println("fields " + f.fields());
+        System.out.println("guarded " + guarded(values, 2) + " " + guarded(values, 9) + " " + guarded(values, 4));
+        System.out.println("locals " + manyLocals(1) + " " + manyLocals(-20));
+        StringBuffer s = new StringBuffer("switches");
+        for (int v = -1; v < 5; ++v) s.append(' ').append(switches(v));
+        System.out.println(s.toString());
+        System.out.println("handlers " + manyHandlers(0) + " " + manyHandlers(5) + " " + manyHandlers(11));
+        System.out.println("wide " + new Wide().sum());
+        Worker w = new Worker();
+        w.start();
+        while (w.isAlive()) Thread.yield();
+        System.out.println("thread " + w.seen);
+    }
+}

@@ -1,0 +1,109 @@
+// precheckMethodOnce on method records: which methods it rewrites, and a method too
+// large for the small work buffers (more than 64 code bytes and 10 handlers).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "interp/precheck/precheck_method.h"
+#include "vm/frames.h"
+#include "vm/vm_records.h"
+
+namespace quor {
+namespace {
+
+constexpr std::uint32_t kCopies = 12;
+// iload 5; iload 6; iadd; istore 7: the add fuses with one filler byte in front.
+constexpr std::uint8_t kPiece[] = {0x15, 5, 0x15, 6, 0x60, 0x36, 7};
+constexpr std::uint32_t kPieceLength = sizeof kPiece;
+constexpr std::uint32_t kCodeLength = kCopies * kPieceLength + 1;
+
+struct Handlers {
+  std::uint32_t count;
+  HandlerEntry entries[kCopies];
+};
+
+// Records live in static storage, below the VM word limit like permanent space.
+alignas(4) std::uint8_t code[kCodeLength];
+Handlers handlers;
+ClassRecord owner;
+MethodRecord method;
+
+class PrecheckMethod : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (std::uint32_t i = 0; i < kCopies; ++i) std::memcpy(code + i * kPieceLength, kPiece, kPieceLength);
+    code[kCodeLength - 1] = 0xb1;
+    handlers.count = kCopies;
+    for (std::uint32_t i = 0; i < kCopies; ++i) {
+      handlers.entries[i] = {static_cast<std::uint16_t>(i * kPieceLength),
+                             static_cast<std::uint16_t>((i + 1) * kPieceLength),
+                             static_cast<std::uint16_t>(kCodeLength - 1), 0};
+    }
+    owner = ClassRecord{};
+    owner.status = CLASS_READY;
+    method = MethodRecord{};
+    method.code = toVmWord(code);
+    method.codeLength = kCodeLength;
+    method.handlers = toVmWord(&handlers);
+    method.accessFlags = ACC_STATIC;
+    method.clazz.set(&owner);
+  }
+
+  std::vector<std::uint8_t> current() const { return std::vector<std::uint8_t>(code, code + kCodeLength); }
+};
+
+TEST_F(PrecheckMethod, RewritesALargeMethodWithManyHandlersOnce) {
+  precheckMethodOnce(&method);
+  EXPECT_TRUE(method.accessFlags & METHOD_PRECHECKED);
+  std::vector<std::uint8_t> expected;
+  for (std::uint32_t i = 0; i < kCopies; ++i) expected.insert(expected.end(), {0x15, 5, 0xe6, 24, 0x36, 7});
+  expected.push_back(0xb1);
+  expected.resize(kCodeLength, 0);
+  EXPECT_EQ(current(), expected);
+  EXPECT_EQ(method.codeLength, kCodeLength);  // the freed tail stays part of the code
+  for (std::uint32_t i = 0; i < kCopies; ++i) {
+    EXPECT_EQ(handlers.entries[i].startPc, 6 * i);
+    EXPECT_EQ(handlers.entries[i].endPc, 6 * (i + 1));
+    EXPECT_EQ(handlers.entries[i].handlerPc, 6 * kCopies);
+  }
+  // The flag keeps a second pre-check from touching the code again.
+  std::vector<std::uint8_t> once = current();
+  precheckMethodOnce(&method);
+  EXPECT_EQ(current(), once);
+}
+
+TEST_F(PrecheckMethod, LeavesCodeThatMustNotBeRewritten) {
+  std::vector<std::uint8_t> original = current();
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    std::int8_t status;
+    bool markedAfter;
+  };
+  for (const Case& c : {Case{"native", ACC_NATIVE, CLASS_READY, false},
+                        Case{"abstract", ACC_ABSTRACT, CLASS_READY, false},
+                        Case{"already pre-checked", METHOD_PRECHECKED, CLASS_READY, true},
+                        // The stack maps of an unverified class are not in the collector's form yet.
+                        Case{"class not verified", 0, CLASS_LINKED, true}}) {
+    method.accessFlags = c.flags;
+    owner.status = c.status;
+    precheckMethodOnce(&method);
+    EXPECT_EQ(current(), original) << c.what;
+    EXPECT_EQ((method.accessFlags & METHOD_PRECHECKED) != 0, c.markedAfter) << c.what;
+  }
+}
+
+TEST(PrecheckInstall, TheEnvironmentChoosesWhetherFramesArePrechecked) {
+  setenv("QUOR_PRECHECK_REWRITE", "0", 1);
+  EXPECT_FALSE(installPrecheckRewriter());
+  setenv("QUOR_PRECHECK_REWRITE", "1", 1);
+  EXPECT_TRUE(installPrecheckRewriter());
+  unsetenv("QUOR_PRECHECK_REWRITE");
+  EXPECT_EQ(installPrecheckRewriter(), kPrecheckRewriteByDefault);
+  setMethodPrecheck(nullptr);
+}
+
+}  // namespace
+}  // namespace quor

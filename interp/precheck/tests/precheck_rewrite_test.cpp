@@ -1,0 +1,318 @@
+// Fusion and compaction at the byte level: method code in, rewritten code out, with
+// branch offsets, handler ranges and stack-map offsets after compaction.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "interp/precheck/bytecode_length.h"
+#include "interp/precheck/precheck_compact.h"
+#include "interp/precheck/precheck_rewrite.h"
+#include "vm/vm_records.h"
+
+namespace quor {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kInstance = ACC_PUBLIC, kStatic = ACC_PUBLIC | ACC_STATIC;
+
+// The fields behind the Fieldref indexes the cases use.
+const std::map<std::uint16_t, ReceiverField> kFields = {
+    {1, {3, false, false}},   // int, word 3
+    {2, {4, true, false}},    // long, words 4 and 5
+    {3, {5, false, true}},    // reference, word 5
+    {4, {300, false, false}}, // int beyond the one-byte form
+};
+
+bool fakeResolve(void*, std::uint16_t index, ReceiverField* field) {
+  auto it = kFields.find(index);
+  if (it == kFields.end()) return false;
+  *field = it->second;
+  return true;
+}
+const ReceiverFieldResolver kResolver{fakeResolve, nullptr};
+
+struct Rewrite {
+  Bytes code;
+  Bytes flags;
+  bool ok;
+};
+
+Rewrite rewrite(Bytes code, std::uint32_t access = kInstance, const std::vector<std::uint16_t>& handlerPcs = {}) {
+  Bytes flags(code.size(), 0xFF);
+  bool ok = precheckRewriteBlocks(code.data(), flags.data(), static_cast<std::uint32_t>(code.size()),
+                                  handlerPcs.data(), static_cast<std::uint32_t>(handlerPcs.size()), access, &kResolver);
+  return {code, flags, ok};
+}
+
+struct RewriteCase {
+  const char* name;
+  Bytes in;
+  Bytes out;
+  std::uint32_t access = kInstance;
+  std::vector<std::uint16_t> handlerPcs = {};
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
+
+class Fusion : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(Fusion, RewritesTheSequenceInPlace) {
+  const RewriteCase& c = GetParam();
+  Rewrite r = rewrite(c.in, c.access, c.handlerPcs);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.code, c.out);
+  // The flag array marks exactly the instructions of the rewritten code.
+  Bytes starts(r.code.size(), 0);
+  for (std::uint32_t at = 0; at < r.code.size();) {
+    starts[at] = 1;
+    std::int32_t n = bytecodeLength(r.code.data(), static_cast<std::uint32_t>(r.code.size()), at);
+    ASSERT_GT(n, 0) << "at " << at;
+    at += static_cast<std::uint32_t>(n);
+  }
+  for (std::size_t i = 0; i < r.code.size(); ++i) {
+    EXPECT_EQ((r.flags[i] & PRECHECK_INSTRUCTION_START) != 0, starts[i] != 0) << "flag at " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Fusion,
+    ::testing::Values(
+        // Triples: two locals or a local and a constant, then an int comparison.
+        RewriteCase{"LocalsCompare", {0x1b, 0x1c, 0xa1, 0x00, 0x04, 0xb1, 0xb1}, {0xf6, 0x04, 0x08, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"IndexedLocalsCompare", {0x15, 5, 0x15, 6, 0xa2, 0x00, 0x04, 0xb1, 0xb1},
+                    {0xed, 5, 0xf7, 20, 24, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"OneIndexedLocal", {0x1a, 0x15, 31, 0x9f, 0x00, 0x04, 0xb1, 0xb1},
+                    {0x00, 0xf4, 0x00, 124, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"LocalAndIconst", {0x1c, 0x02, 0xa3, 0x00, 0x04, 0xb1, 0xb1}, {0xfe, 0x08, 0xff, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"LocalAndBipush", {0x15, 3, 0x10, 0x9c, 0xa4, 0x00, 0x04, 0xb1, 0xb1},
+                    {0xed, 3, 0xff, 12, 0x9c, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"ReferenceCompare", {0x2b, 0x2c, 0xa6, 0x00, 0x04, 0xb1, 0xb1}, {0xf5, 0x04, 0x08, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"ArrayAtLocals", {0x2b, 0x1c, 0x2e, 0xac}, {0xe2, 0x04, 0x08, 0xac}},
+        RewriteCase{"ObjectArrayAtIndexedLocals", {0x19, 5, 0x15, 6, 0x32, 0xb0}, {0xed, 5, 0xe3, 20, 24, 0xb0}},
+        // The constant moves in front of the load; no fusion follows.
+        RewriteCase{"LdcSwapsWithLoad", {0x2b, 0x12, 0x07, 0xa5, 0x00, 0x04, 0xb1, 0xb1},
+                    {0x12, 0x07, 0x2b, 0xa5, 0x00, 0x04, 0xb1, 0xb1}},
+        // Pairs.
+        RewriteCase{"ZeroIntoLocal", {0x03, 0x36, 7, 0xb1}, {0x00, 0xe4, 28, 0xb1}},
+        RewriteCase{"OneIntoShortLocal", {0x04, 0x3d, 0xb1}, {0xe5, 0x08, 0xb1}},
+        RewriteCase{"OtherConstantStoreStays", {0x05, 0x3c, 0xb1}, {0x05, 0x3c, 0xb1}},
+        RewriteCase{"LocalTest", {0x15, 9, 0x9b, 0x00, 0x04, 0xb1, 0xb1}, {0x00, 0xf0, 36, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"ShortLocalTest", {0x1d, 0x9e, 0x00, 0x04, 0xb1, 0xb1}, {0xf3, 12, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"IndexFromLocal", {0x1d, 0x2e, 0xac}, {0xe0, 12, 0xac}},
+        RewriteCase{"ObjectIndexFromIndexedLocal", {0x15, 4, 0x32, 0xb0}, {0x00, 0xe1, 16, 0xb0}},
+        RewriteCase{"AddLocal", {0x1b, 0x60, 0xac}, {0xe6, 4, 0xac}},
+        RewriteCase{"SubtractIndexedLocal", {0x15, 4, 0x64, 0xac}, {0x00, 0xe8, 16, 0xac}},
+        RewriteCase{"AddMinusOne", {0x02, 0x60, 0xac}, {0xe7, 0xff, 0xac}},
+        RewriteCase{"SubtractBipush", {0x10, 0x80, 0x64, 0xac}, {0x00, 0xe9, 0x80, 0xac}},
+        RewriteCase{"NullIntoLocal", {0x01, 0x4e, 0xb1}, {0xe4, 12, 0xb1}},
+        RewriteCase{"NullIntoIndexedLocal", {0x01, 0x3a, 9, 0xb1}, {0x00, 0xe4, 36, 0xb1}},
+        RewriteCase{"IfNullLocal", {0x19, 2, 0xc6, 0x00, 0x04, 0xb1, 0xb1}, {0x00, 0xee, 8, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"IfNonNullShortLocal", {0x2a, 0xc7, 0x00, 0x04, 0xb1, 0xb1}, {0xef, 0, 0x00, 0x04, 0xb1, 0xb1}},
+        // Locals from 32 on and wide forms are never fused.
+        RewriteCase{"Local40Stays", {0x15, 40, 0x99, 0x00, 0x04, 0xb1, 0xb1}, {0x15, 40, 0x99, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"Local32InTripleStays", {0x15, 32, 0x1b, 0xa1, 0x00, 0x04, 0xb1, 0xb1},
+                    {0x15, 32, 0x1b, 0xa1, 0x00, 0x04, 0xb1, 0xb1}},
+        RewriteCase{"WideLoadStays", {0xc4, 0x15, 0x00, 0x01, 0x60, 0xac}, {0xc4, 0x15, 0x00, 0x01, 0x60, 0xac}},
+        // The receiver-field rule.
+        RewriteCase{"IntFieldOfThis", {0x2a, 0xb4, 0x00, 0x01, 0xac}, {0x00, 0xea, 0x00, 0x03, 0xac}},
+        RewriteCase{"ReferenceFieldOfThis", {0x2a, 0xb4, 0x00, 0x03, 0xb0}, {0x00, 0xeb, 0x00, 0x05, 0xb0}},
+        RewriteCase{"LongFieldOfThis", {0x2a, 0xb4, 0x00, 0x02, 0xad}, {0x2a, 0xcd, 0x00, 0x04, 0xad}},
+        RewriteCase{"FarFieldOfThis", {0x2a, 0xb4, 0x00, 0x04, 0xac}, {0x2a, 0xcb, 0x01, 0x2c, 0xac}},
+        RewriteCase{"UnknownFieldStays", {0x2a, 0xb4, 0x00, 0x09, 0xac}, {0x2a, 0xb4, 0x00, 0x09, 0xac}},
+        RewriteCase{"StaticMethodStays", {0x2a, 0xb4, 0x00, 0x01, 0xac}, {0x2a, 0xb4, 0x00, 0x01, 0xac}, kStatic},
+        // A method that overwrites local 0 may hold null there: getfield keeps its null check.
+        RewriteCase{"ThisOverwrittenStays", {0x2b, 0x4b, 0x2a, 0xb4, 0x00, 0x01, 0xac},
+                    {0x2b, 0x4b, 0x2a, 0xb4, 0x00, 0x01, 0xac}},
+        RewriteCase{"ThisOverwrittenByIndexStays", {0x2a, 0xb4, 0x00, 0x01, 0x57, 0x2b, 0x3a, 0x00, 0x2a, 0xb4, 0x00, 0x01, 0xac},
+                    {0x2a, 0xb4, 0x00, 0x01, 0x57, 0x2b, 0x3a, 0x00, 0x2a, 0xb4, 0x00, 0x01, 0xac}},
+        RewriteCase{"ThisOverwrittenByWideStays", {0x2a, 0xb4, 0x00, 0x01, 0x57, 0x2b, 0xc4, 0x3a, 0x00, 0x00, 0x2a, 0xb4, 0x00, 0x01, 0xac},
+                    {0x2a, 0xb4, 0x00, 0x01, 0x57, 0x2b, 0xc4, 0x3a, 0x00, 0x00, 0x2a, 0xb4, 0x00, 0x01, 0xac}},
+        // A store into another local leaves the rule in force.
+        RewriteCase{"OtherLocalStoredStillFuses", {0x2b, 0x4c, 0x2a, 0xb4, 0x00, 0x01, 0xac},
+                    {0x2b, 0x4c, 0x00, 0xea, 0x00, 0x03, 0xac}},
+        // Block starts: a fusion never takes in a branch target or a handler entry.
+        RewriteCase{"BranchTargetInsidePairStays",
+                    {0x1b, 0x99, 0x00, 0x06, 0xa7, 0xff, 0xfd, 0xb1},
+                    {0x1b, 0x99, 0x00, 0x06, 0xa7, 0xff, 0xfd, 0xb1}},
+        RewriteCase{"HandlerEntryInsidePairStays", {0x1b, 0x1c, 0x60, 0xac}, {0x1b, 0x1c, 0x60, 0xac}, kInstance, {2}},
+        RewriteCase{"PairAfterHandlerEntryFuses", {0x1b, 0x1c, 0x60, 0xac}, {0x1b, 0xe6, 0x08, 0xac}, kInstance, {1}},
+        // Windows slide: the triple pass misses, the pair pass finds the later pair.
+        RewriteCase{"PairAfterUnfusedStart", {0x1b, 0x1c, 0x60, 0xac}, {0x1b, 0xe6, 0x08, 0xac}},
+        // Triples first, then pairs over what is left; the scan goes on after a fusion.
+        RewriteCase{"SeveralFusionsInOneBlock", {0x2b, 0x1c, 0x2e, 0x1d, 0x60, 0x04, 0x36, 0x05, 0xb1},
+                    {0xe2, 0x04, 0x08, 0xe6, 0x0c, 0x00, 0xe5, 0x14, 0xb1}}),
+    [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
+
+struct InvalidCase {
+  const char* name;
+  Bytes code;
+  std::vector<std::uint16_t> handlerPcs = {};
+};
+
+void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.name; }
+
+class InvalidCode : public ::testing::TestWithParam<InvalidCase> {};
+
+TEST_P(InvalidCode, IsLeftAsItIs) {
+  const InvalidCase& c = GetParam();
+  Rewrite r = rewrite(c.code, kInstance, c.handlerPcs);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InvalidCode,
+    ::testing::Values(InvalidCase{"NoSuchOpcode", {0x1b, 0x60, 0xba, 0xac}},
+                      InvalidCase{"TruncatedInstruction", {0x1b, 0x60, 0x11, 0x00}},
+                      InvalidCase{"BranchPastTheEnd", {0x1b, 0x99, 0x00, 0x40, 0x1b, 0x60, 0xac}},
+                      InvalidCase{"BranchBeforeTheStart", {0x1b, 0x99, 0xff, 0xf0, 0x1b, 0x60, 0xac}},
+                      InvalidCase{"BranchIntoAnInstruction", {0x1b, 0x99, 0x00, 0x04, 0x10, 0x05, 0x60, 0xac}},
+                      InvalidCase{"HandlerIntoAnInstruction", {0x10, 0x05, 0x1b, 0x60, 0xac}, {1}},
+                      InvalidCase{"SwitchTablePastTheEnd", {0x1b, 0xaa, 0x00, 0x00, 0, 0, 0, 8, 0, 0, 0, 0, 0x7f, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
+
+// ---- compaction -------------------------------------------------------------
+
+struct Compacted {
+  Bytes code;
+  std::uint32_t removed;
+  std::vector<HandlerEntry> handlers;
+  Bytes maps;
+};
+
+Compacted compact(Bytes code, std::vector<HandlerEntry> handlers = {}, Bytes maps = {}) {
+  std::vector<std::int16_t> shift(code.size());
+  std::uint32_t removed = precheckCompact(code.data(), static_cast<std::uint32_t>(code.size()), shift.data(),
+                                          handlers.data(), static_cast<std::uint32_t>(handlers.size()),
+                                          maps.empty() ? nullptr : maps.data());
+  return {code, removed, handlers, maps};
+}
+
+// Rewrites, then compacts, as the pre-check does.
+Compacted precheck(Bytes code, std::vector<HandlerEntry> handlers = {}, Bytes maps = {}) {
+  std::vector<std::uint16_t> pcs;
+  for (const HandlerEntry& h : handlers) pcs.push_back(h.handlerPc);
+  Rewrite r = rewrite(code, kInstance, pcs);
+  EXPECT_TRUE(r.ok);
+  return compact(r.code, handlers, maps);
+}
+
+// A counting loop whose fusions leave three filler bytes in front of the loop test:
+//   0 iconst_0 / istore 5 / 3 iload 5 / bipush 10 / if_icmpge 16 / 10 iinc 5 1 /
+//   13 goto 3 / 16 return
+const Bytes kLoop = {0x03, 0x36, 0x05, 0x15, 0x05, 0x10, 0x0a, 0xa2, 0x00, 0x09,
+                     0x84, 0x05, 0x01, 0xa7, 0xff, 0xf6, 0xb1};
+
+TEST(Compaction, RemovesFillersAndMovesBranchesAcrossThem) {
+  Compacted c = precheck(kLoop);
+  EXPECT_EQ(c.removed, 3u);
+  // local_zero 20 / 2 if_icmpge_const 20 10 -> 13 / 7 iinc / 10 goto 2 / 13 return.
+  EXPECT_EQ(c.code, (Bytes{0xe4, 20, 0xfd, 20, 10, 0x00, 0x09, 0x84, 0x05, 0x01, 0xa7, 0xff, 0xf8, 0xb1, 0, 0, 0}));
+}
+
+TEST(Compaction, MovesHandlerRangesAndEntries) {
+  // Protected from the loop test to the end of the code, caught at the return.
+  Compacted c = precheck(kLoop, {{3, 17, 16, 0}, {0, 13, 13, 2}, {10, 16, 16, 0}});
+  ASSERT_EQ(c.handlers.size(), 3u);
+  EXPECT_EQ(c.handlers[0].startPc, 2);  // the loop test's new place
+  EXPECT_EQ(c.handlers[0].endPc, 14);   // the code end moves by everything removed
+  EXPECT_EQ(c.handlers[0].handlerPc, 13);
+  EXPECT_EQ(c.handlers[1].startPc, 0);
+  EXPECT_EQ(c.handlers[1].endPc, 10);
+  EXPECT_EQ(c.handlers[1].handlerPc, 10);
+  EXPECT_EQ(c.handlers[1].catchType, 2);
+  EXPECT_EQ(c.handlers[2].startPc, 7);
+  EXPECT_EQ(c.handlers[2].endPc, 13);
+}
+
+Bytes mapTable(std::uint16_t head, const std::vector<std::uint16_t>& firstFields) {
+  Bytes t = {static_cast<std::uint8_t>(head), static_cast<std::uint8_t>(head >> 8)};
+  std::uint8_t bitmap = 0x5a;
+  for (std::uint16_t f : firstFields) {
+    t.insert(t.end(), {static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(f >> 8), bitmap, bitmap});
+    ++bitmap;
+  }
+  return t;
+}
+
+TEST(Compaction, MovesShortFormStackMapsKeepingTheirDepth) {
+  // Maps at the loop test (depth 0), after the branch (depth 2 in the upper bits) and the return.
+  Compacted c = precheck(kLoop, {}, mapTable(0x8003, {3, 0x2000 | 10, 16}));
+  EXPECT_EQ(c.maps, mapTable(0x8003, {2, 0x2000 | 7, 13}));
+}
+
+TEST(Compaction, MovesLongFormStackMaps) {
+  Compacted c = precheck(kLoop, {}, mapTable(2, {3, 16}));
+  EXPECT_EQ(c.maps, mapTable(2, {2, 13}));
+}
+
+TEST(Compaction, MovesFarBranchesAndSubroutineCalls) {
+  // 0 jsr 9 / 3 goto_w 12 / 8 nop / 9 astore_2 / 10 ret 2 / 12 return
+  Compacted c = compact({0xa8, 0x00, 0x09, 0xc8, 0x00, 0x00, 0x00, 0x09, 0x00, 0x4d, 0xa9, 0x02, 0xb1});
+  EXPECT_EQ(c.removed, 1u);
+  EXPECT_EQ(c.code, (Bytes{0xa8, 0x00, 0x08, 0xc8, 0x00, 0x00, 0x00, 0x08, 0x4d, 0xa9, 0x02, 0xb1, 0x00}));
+}
+
+TEST(Compaction, BranchesIntoARemovedNopReachItsSuccessor) {
+  // 0 iload_1 / 1 ifeq 5 / 4 nop / 5 nop / 6 iconst_1 / 7 ireturn; 5 is the target.
+  Compacted c = compact({0x1b, 0x99, 0x00, 0x04, 0x00, 0x00, 0x04, 0xac});
+  EXPECT_EQ(c.removed, 2u);
+  EXPECT_EQ(c.code, (Bytes{0x1b, 0x99, 0x00, 0x03, 0x04, 0xac, 0x00, 0x00}));
+}
+
+struct UnmovedCase {
+  const char* name;
+  Bytes code;
+};
+
+void PrintTo(const UnmovedCase& c, std::ostream* out) { *out << c.name; }
+
+class NotCompacted : public ::testing::TestWithParam<UnmovedCase> {};
+
+TEST_P(NotCompacted, KeepsTheCodeAsItIs) {
+  const UnmovedCase& c = GetParam();
+  Compacted out = compact(c.code, {{0, 1, 1, 0}});
+  EXPECT_EQ(out.removed, 0u);
+  EXPECT_EQ(out.code, c.code);
+  EXPECT_EQ(out.handlers[0].endPc, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotCompacted,
+    ::testing::Values(
+        UnmovedCase{"NothingToRemove", {0x1b, 0x1c, 0x60, 0xac}},
+        // Switch operands are aligned to the code's addresses.
+        UnmovedCase{"TableSwitch", {0x00, 0x1b, 0xaa, 0x00, 0, 0, 0, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 21, 0, 0, 0, 0xb1}},
+        UnmovedCase{"LookupSwitch", {0x00, 0x1b, 0xab, 0x00, 0, 0, 0, 13, 0, 0, 0, 0, 0, 0, 0, 0xb1}},
+        // Quick forms whose call-site caches remember the site's address.
+        UnmovedCase{"VirtualCallSite", {0x00, 0x2a, 0xd6, 0x00, 0x01, 0xb1}},
+        UnmovedCase{"InterfaceCallSite", {0x00, 0x2a, 0xd9, 0x00, 0x01, 0x01, 0x00, 0xb1}},
+        UnmovedCase{"ArrayClassSite", {0x00, 0x04, 0xdb, 0x00, 0x01, 0xb0}}),
+    [](const ::testing::TestParamInfo<UnmovedCase>& info) { return std::string(info.param.name); });
+
+TEST(Compaction, SwitchMethodKeepsItsFillersAfterFusion) {
+  // 0 iload 5 / 2 ifeq 24 / 5 iload_1 / 6 tableswitch (pad to 8) default 24, 0..0 -> 24 / 24 return
+  Bytes code = {0x15, 5, 0x99, 0x00, 0x16, 0x1b, 0xaa, 0x00, 0, 0, 0, 18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 0xb1};
+  Compacted c = precheck(code);
+  EXPECT_EQ(c.removed, 0u);
+  Bytes expected = code;
+  expected[0] = 0x00;  // the filler stays for the interpreter to step over
+  expected[1] = 0xee;
+  expected[2] = 20;
+  EXPECT_EQ(c.code, expected);
+}
+
+TEST(Compaction, CompilerNopsGoToo) {
+  Compacted c = compact({0x00, 0x00, 0xb1}, {{0, 3, 2, 0}});
+  EXPECT_EQ(c.removed, 2u);
+  EXPECT_EQ(c.code, (Bytes{0xb1, 0x00, 0x00}));
+  EXPECT_EQ(c.handlers[0].startPc, 0);
+  EXPECT_EQ(c.handlers[0].endPc, 1);
+  EXPECT_EQ(c.handlers[0].handlerPc, 0);
+}
+
+}  // namespace
+}  // namespace quor
