@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "interp/precheck/bytecode_length.h"
-#include "interp/precheck/precheck_opcodes.h"
+#include "interp/engine/opcodes.h"
 #include "vm/stack_map_convert.h"
 #include "vm/vm_records.h"
 
 namespace quor {
 
 namespace {
-
-using namespace precheck_op;
 
 constexpr std::int32_t kMostRemoved = 32768;
 constexpr std::uint32_t kShortMapOffsetMask = 0x0FFF;
@@ -38,21 +36,21 @@ void putMapField(std::uint8_t* p, std::uint32_t v) {
 }
 
 bool keepsSiteAddress(std::uint8_t op) {
-  return op == TABLESWITCH || op == LOOKUPSWITCH || op == INVOKEVIRTUAL_QUICK || op == INVOKEINTERFACE_QUICK ||
-         op == ANEWARRAY_QUICK;
+  return op == OP_TABLESWITCH || op == OP_LOOKUPSWITCH || op == OP_INVOKEVIRTUAL_QUICK || op == OP_INVOKEINTERFACE_QUICK ||
+         op == OP_ANEWARRAY_QUICK;
 }
 
 // Where the branch offset of the instruction at p lies and where it counts from;
 // false for an instruction without one.
 bool branchOperand(std::uint8_t op, std::uint32_t* operand, std::uint32_t* base, bool* wide) {
   *wide = false;
-  if ((op >= IFEQ && op <= JSR) || op == IFNULL || op == IFNONNULL) {
+  if ((op >= OP_IFEQ && op <= OP_JSR) || op == OP_IFNULL || op == OP_IFNONNULL) {
     *operand = 1, *base = 0;
-  } else if (op == GOTO_W || op == JSR_W) {
+  } else if (op == OP_GOTO_W || op == OP_JSR_W) {
     *operand = 1, *base = 0, *wide = true;
-  } else if (op >= IFEQ_LOCAL && op <= IFLE_LOCAL) {
+  } else if (op >= OP_IFEQ_LOCAL && op <= OP_IFLE_LOCAL) {
     *operand = 2, *base = 1;
-  } else if (op >= IF_ICMPEQ_LOCALS && op <= IF_ICMPLE_CONST) {
+  } else if (op >= OP_IF_ICMPEQ_LOCALS && op <= OP_IF_ICMPLE_CONST) {
     *operand = 3, *base = 2;
   } else {
     return false;
@@ -69,8 +67,8 @@ std::uint32_t precheckCompact(std::uint8_t* code, std::uint32_t codeLength, std:
     std::int32_t size = bytecodeLength(code, codeLength, at);
     if (size <= 0 || keepsSiteAddress(code[at])) return 0;
     for (std::int32_t i = 0; i < size; ++i) shift[at + i] = static_cast<std::int16_t>(total);
-    if (code[at] == NOP) total -= 1;
-    if (code[at] == NOP2) total -= 2;
+    if (code[at] == OP_NOP) total -= 1;
+    if (code[at] == OP_NOP2) total -= 2;
     if (total < -kMostRemoved) return 0;
     at += static_cast<std::uint32_t>(size);
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "interp/engine/opcodes.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
 #include "vm/frames.h"
@@ -18,7 +19,8 @@ namespace quor {
 
 namespace {
 
-constexpr std::uint8_t kGetfield = 0xb4;
+// A choice of the program for all its VM runs, not state of one run.
+bool rewriting = kPrecheckRewriteByDefault;
 
 // Small methods (64 code bytes, 10 handlers) need no allocation.
 template <typename T, std::uint32_t Small>
@@ -42,7 +44,7 @@ bool resolveReceiverField(void* context, std::uint16_t index, ReceiverField* fie
   ConstantPool* pool = clazz->constantPool.get();
   if (!pool || index == 0 || index >= pool->count) return false;
   if ((pool->tag(index) & ~CONSTANT_RESOLVED) != CONSTANT_Fieldref) return false;
-  FieldRecord* resolved = resolveFieldEntry(pool, index, false, kGetfield, clazz);
+  FieldRecord* resolved = resolveFieldEntry(pool, index, false, OP_GETFIELD, clazz);
   if (!resolved) return false;
   field->wordIndex = resolved->slot;
   field->twoWords = resolved->accessFlags & FIELD_TWO_WORDS;
@@ -53,6 +55,7 @@ bool resolveReceiverField(void* context, std::uint16_t index, ReceiverField* fie
 }  // namespace
 
 void precheckMethodOnce(MethodRecord* method) {
+  if (!rewriting) return;
   if (method->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | METHOD_PRECHECKED)) return;
   ClassRecord* clazz = method->clazz.get();
   if (!clazz || isRomClass(clazz)) return;
@@ -82,9 +85,9 @@ void precheckMethodOnce(MethodRecord* method) {
 
 bool installPrecheckRewriter() {
   const char* choice = std::getenv("QUOR_PRECHECK_REWRITE");
-  bool enabled = choice ? std::strcmp(choice, "0") != 0 : kPrecheckRewriteByDefault;
-  setMethodPrecheck(enabled ? precheckMethodOnce : nullptr);
-  return enabled;
+  rewriting = choice ? std::strcmp(choice, "0") != 0 : kPrecheckRewriteByDefault;
+  setMethodPrecheck(rewriting ? precheckMethodOnce : nullptr);
+  return rewriting;
 }
 
 }  // namespace quor

@@ -7,19 +7,21 @@ namespace quor {
 
 struct MethodRecord;
 
-// Rewrites and compacts the method's code and sets METHOD_PRECHECKED. Does nothing for
-// native, abstract or already pre-checked methods and for methods of ROM classes. Work
-// buffers are host memory, so no collection runs here; the receiver-field rule
-// resolves fields as getfield would and raises what that resolution raises.
+// Rewrites and compacts the method's code and sets METHOD_PRECHECKED. Does nothing while
+// rewriting is off, and for native, abstract or already pre-checked methods and
+// methods of ROM classes. The interpreter calls it before the first call of a method;
+// work buffers are host memory, so no collection runs here, but the receiver-field
+// rule resolves fields as getfield would and raises what that resolution raises.
 void precheckMethodOnce(MethodRecord* method);
 
-// Makes precheckMethodOnce the VM's method pre-check, run before a method's first frame
-// is pushed. The environment variable QUOR_PRECHECK_REWRITE chooses: "1" installs it,
-// "0" leaves bytecode as it was loaded; unset, the default below. Returns whether the
-// rewriter is installed.
+// Chooses whether precheckMethodOnce rewrites, and makes it the VM's method pre-check
+// (run before a method's first frame is pushed, which covers the main method) when it
+// does. The environment variable QUOR_PRECHECK_REWRITE chooses: "0" leaves bytecode as
+// it was loaded, anything else rewrites; unset, the default below. Returns whether
+// code is rewritten.
 bool installPrecheckRewriter();
 
-// Whether runs rewrite application code when QUOR_PRECHECK_REWRITE is unset.
+// Whether application code is rewritten when QUOR_PRECHECK_REWRITE is unset.
 constexpr bool kPrecheckRewriteByDefault = false;
 
 }  // namespace quor

@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "interp/precheck/bytecode_length.h"
-#include "interp/precheck/precheck_opcodes.h"
+#include "interp/engine/opcodes.h"
 #include "vm/vm_records.h"
 
 namespace quor {
 
 namespace {
-
-using namespace precheck_op;
 
 // Superinstruction operands name locals 0 to 31 as byte offsets (4 × slot).
 constexpr std::uint32_t kFusableLocals = 32;
@@ -23,17 +21,17 @@ std::int32_t s32(const std::uint8_t* p) {
 }
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
-bool isConditional(std::uint8_t op) { return (op >= IFEQ && op <= IF_ACMPNE) || op == IFNULL || op == IFNONNULL; }
+bool isConditional(std::uint8_t op) { return (op >= OP_IFEQ && op <= OP_IF_ACMPNE) || op == OP_IFNULL || op == OP_IFNONNULL; }
 
 // Whether the instruction at p writes local 0. Such a method may hold something other
 // than its receiver in local 0, so `aload_0; getfield` must keep getfield's null check.
 bool storesLocalZero(const std::uint8_t* p) {
   std::uint8_t op = p[0];
-  if (op >= ISTORE && op <= ASTORE) return p[1] == 0;
-  if (op == ISTORE_0 || op == LSTORE_0 || op == FSTORE_0 || op == DSTORE_0 || op == ASTORE_0) return true;
-  if (op == IINC) return p[1] == 0;
-  if (op == WIDE) return ((p[1] >= ISTORE && p[1] <= ASTORE) || p[1] == IINC) && u16(p + 2) == 0;
-  if (op == LOCAL_ZERO || op == LOCAL_ONE) return p[1] == 0;  // code fused by an earlier, interrupted pass
+  if (op >= OP_ISTORE && op <= OP_ASTORE) return p[1] == 0;
+  if (op == OP_ISTORE_0 || op == OP_LSTORE_0 || op == OP_FSTORE_0 || op == OP_DSTORE_0 || op == OP_ASTORE_0) return true;
+  if (op == OP_IINC) return p[1] == 0;
+  if (op == OP_WIDE) return ((p[1] >= OP_ISTORE && p[1] <= OP_ASTORE) || p[1] == OP_IINC) && u16(p + 2) == 0;
+  if (op == OP_LOCAL_ZERO || op == OP_LOCAL_ONE) return p[1] == 0;  // code fused by an earlier, interrupted pass
   return false;
 }
 
@@ -88,33 +86,33 @@ class BlockRewriter {
   // iload n (n < 32) or iload_j.
   bool intLoad(std::uint32_t at, std::uint32_t* slot) const {
     std::uint8_t op = code_[at];
-    if (op >= ILOAD_0 && op <= ILOAD_3) return *slot = op - ILOAD_0, true;
-    if (op == ILOAD && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    if (op >= OP_ILOAD_0 && op <= OP_ILOAD_3) return *slot = op - OP_ILOAD_0, true;
+    if (op == OP_ILOAD && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
     return false;
   }
   bool refLoad(std::uint32_t at, std::uint32_t* slot) const {
     std::uint8_t op = code_[at];
-    if (op >= ALOAD_0 && op <= ALOAD_3) return *slot = op - ALOAD_0, true;
-    if (op == ALOAD && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    if (op >= OP_ALOAD_0 && op <= OP_ALOAD_3) return *slot = op - OP_ALOAD_0, true;
+    if (op == OP_ALOAD && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
     return false;
   }
   bool intStore(std::uint32_t at, std::uint32_t* slot) const {
     std::uint8_t op = code_[at];
-    if (op >= ISTORE_0 && op <= ISTORE_3) return *slot = op - ISTORE_0, true;
-    if (op == ISTORE && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    if (op >= OP_ISTORE_0 && op <= OP_ISTORE_3) return *slot = op - OP_ISTORE_0, true;
+    if (op == OP_ISTORE && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
     return false;
   }
   bool refStore(std::uint32_t at, std::uint32_t* slot) const {
     std::uint8_t op = code_[at];
-    if (op >= ASTORE_0 && op <= ASTORE_3) return *slot = op - ASTORE_0, true;
-    if (op == ASTORE && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
+    if (op >= OP_ASTORE_0 && op <= OP_ASTORE_3) return *slot = op - OP_ASTORE_0, true;
+    if (op == OP_ASTORE && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
     return false;
   }
   // iconst_m1 … iconst_5 or bipush.
   bool intConstant(std::uint32_t at, std::int32_t* value) const {
     std::uint8_t op = code_[at];
-    if (op >= ICONST_M1 && op <= ICONST_5) return *value = op - ICONST_0, true;
-    if (op == BIPUSH) return *value = static_cast<std::int8_t>(code_[at + 1]), true;
+    if (op >= OP_ICONST_M1 && op <= OP_ICONST_5) return *value = op - OP_ICONST_0, true;
+    if (op == OP_BIPUSH) return *value = static_cast<std::int8_t>(code_[at + 1]), true;
     return false;
   }
 
@@ -122,8 +120,8 @@ class BlockRewriter {
   // and returns where it starts; the caller writes its opcode and leading operands.
   std::uint32_t place(std::uint32_t start, std::uint32_t end, std::uint32_t size) {
     std::uint32_t super = end - size;
-    if (super - start == 1) code_[start] = NOP;
-    if (super - start == 2) code_[start] = NOP2;  // its second byte is never read
+    if (super - start == 1) code_[start] = OP_NOP;
+    if (super - start == 2) code_[start] = OP_NOP2;  // its second byte is never read
     for (std::uint32_t i = start + 1; i < end; ++i) flags_[i] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
     flags_[super] |= PRECHECK_INSTRUCTION_START;
     return super;
@@ -142,31 +140,31 @@ class BlockRewriter {
     std::uint32_t first, second;
     std::int32_t value;
     if (intLoad(a, &first)) {
-      if (opC < IF_ICMPEQ || opC > IF_ICMPLE) return Window::Kept;
-      std::uint8_t condition = opC - IF_ICMPEQ;
+      if (opC < OP_IF_ICMPEQ || opC > OP_IF_ICMPLE) return Window::Kept;
+      std::uint8_t condition = opC - OP_IF_ICMPEQ;
       if (intLoad(b, &second)) {
-        emit(place(a, after, 5), IF_ICMPEQ_LOCALS + condition, 4 * first, 4 * second);
+        emit(place(a, after, 5), OP_IF_ICMPEQ_LOCALS + condition, 4 * first, 4 * second);
         return Window::Fused;
       }
       if (intConstant(b, &value)) {
-        emit(place(a, after, 5), IF_ICMPEQ_CONST + condition, 4 * first, static_cast<std::uint8_t>(value));
+        emit(place(a, after, 5), OP_IF_ICMPEQ_CONST + condition, 4 * first, static_cast<std::uint8_t>(value));
         return Window::Fused;
       }
       return Window::Kept;
     }
     if (!refLoad(a, &first)) return Window::Kept;
-    if (opC == IF_ACMPEQ || opC == IF_ACMPNE) {
-      std::uint8_t op = opC == IF_ACMPEQ ? IF_ICMPEQ_LOCALS : IF_ICMPNE_LOCALS;
+    if (opC == OP_IF_ACMPEQ || opC == OP_IF_ACMPNE) {
+      std::uint8_t op = opC == OP_IF_ACMPEQ ? OP_IF_ICMPEQ_LOCALS : OP_IF_ICMPNE_LOCALS;
       if (refLoad(b, &second)) {
         emit(place(a, after, 5), op, 4 * first, 4 * second);
         return Window::Fused;
       }
-      if (code_[b] == LDC) {
+      if (code_[b] == OP_LDC) {
         // The comparison is symmetric: the constant goes first, the load next to the branch.
         std::uint8_t load[2] = {code_[a], code_[a + 1]};
         std::uint32_t loadLength = b - a;
         std::uint8_t index = code_[b + 1];
-        code_[a] = LDC;
+        code_[a] = OP_LDC;
         code_[a + 1] = index;
         std::memcpy(code_ + a + 2, load, loadLength);
         flags_[b] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
@@ -175,8 +173,8 @@ class BlockRewriter {
       }
       return Window::Kept;
     }
-    if ((opC == IALOAD || opC == AALOAD) && intLoad(b, &second)) {
-      emit(place(a, after, 3), opC == IALOAD ? IALOAD_LOCALS : AALOAD_LOCALS, 4 * first, 4 * second);
+    if ((opC == OP_IALOAD || opC == OP_AALOAD) && intLoad(b, &second)) {
+      emit(place(a, after, 3), opC == OP_IALOAD ? OP_IALOAD_LOCALS : OP_AALOAD_LOCALS, 4 * first, 4 * second);
       return Window::Fused;
     }
     return Window::Kept;
@@ -186,36 +184,36 @@ class BlockRewriter {
     std::uint8_t opA = code_[a], opB = code_[b];
     std::uint32_t slot;
     std::int32_t value;
-    if ((opA == ICONST_0 || opA == ICONST_1) && intStore(b, &slot)) {
-      emit(place(a, after, 2), opA == ICONST_0 ? LOCAL_ZERO : LOCAL_ONE, 4 * slot);
+    if ((opA == OP_ICONST_0 || opA == OP_ICONST_1) && intStore(b, &slot)) {
+      emit(place(a, after, 2), opA == OP_ICONST_0 ? OP_LOCAL_ZERO : OP_LOCAL_ONE, 4 * slot);
       return true;
     }
     if (intLoad(a, &slot)) {
-      if (opB >= IFEQ && opB <= IFLE) {
-        emit(place(a, after, 4), IFEQ_LOCAL + (opB - IFEQ), 4 * slot);
+      if (opB >= OP_IFEQ && opB <= OP_IFLE) {
+        emit(place(a, after, 4), OP_IFEQ_LOCAL + (opB - OP_IFEQ), 4 * slot);
         return true;
       }
-      if (opB == IALOAD || opB == AALOAD) {
-        emit(place(a, after, 2), opB == IALOAD ? IALOAD_LOCAL : AALOAD_LOCAL, 4 * slot);
+      if (opB == OP_IALOAD || opB == OP_AALOAD) {
+        emit(place(a, after, 2), opB == OP_IALOAD ? OP_IALOAD_LOCAL : OP_AALOAD_LOCAL, 4 * slot);
         return true;
       }
-      if (opB == IADD || opB == ISUB) {
-        emit(place(a, after, 2), opB == IADD ? IADD_LOCAL : ISUB_LOCAL, 4 * slot);
+      if (opB == OP_IADD || opB == OP_ISUB) {
+        emit(place(a, after, 2), opB == OP_IADD ? OP_IADD_LOCAL : OP_ISUB_LOCAL, 4 * slot);
         return true;
       }
       return false;
     }
-    if (intConstant(a, &value) && (opB == IADD || opB == ISUB)) {
-      emit(place(a, after, 2), opB == IADD ? IADD_CONST : ISUB_CONST, static_cast<std::uint8_t>(value));
+    if (intConstant(a, &value) && (opB == OP_IADD || opB == OP_ISUB)) {
+      emit(place(a, after, 2), opB == OP_IADD ? OP_IADD_CONST : OP_ISUB_CONST, static_cast<std::uint8_t>(value));
       return true;
     }
-    if (opA == ALOAD_0 && opB == GETFIELD) return receiverField(a, b, after);
-    if (opA == ACONST_NULL && refStore(b, &slot)) {
-      emit(place(a, after, 2), LOCAL_ZERO, 4 * slot);
+    if (opA == OP_ALOAD_0 && opB == OP_GETFIELD) return receiverField(a, b, after);
+    if (opA == OP_ACONST_NULL && refStore(b, &slot)) {
+      emit(place(a, after, 2), OP_LOCAL_ZERO, 4 * slot);
       return true;
     }
-    if (refLoad(a, &slot) && (opB == IFNULL || opB == IFNONNULL)) {
-      emit(place(a, after, 4), opB == IFNULL ? IFEQ_LOCAL : IFNE_LOCAL, 4 * slot);
+    if (refLoad(a, &slot) && (opB == OP_IFNULL || opB == OP_IFNONNULL)) {
+      emit(place(a, after, 4), opB == OP_IFNULL ? OP_IFEQ_LOCAL : OP_IFNE_LOCAL, 4 * slot);
       return true;
     }
     return false;
@@ -227,11 +225,11 @@ class BlockRewriter {
     ReceiverField field{};
     if (!resolver_->resolve(resolver_->context, u16(code_ + b + 1), &field)) return false;
     if (!field.twoWords && field.wordIndex < 256) {
-      emit(place(a, after, 3), field.reference ? GETFIELD_THIS_REF : GETFIELD_THIS, 0, field.wordIndex);
+      emit(place(a, after, 3), field.reference ? OP_GETFIELD_THIS_REF : OP_GETFIELD_THIS, 0, field.wordIndex);
       return true;
     }
     // The quick form getfield would become, with its null check.
-    code_[b] = field.twoWords ? GETFIELD2_QUICK : field.reference ? GETFIELD_QUICK_REF : GETFIELD_QUICK;
+    code_[b] = field.twoWords ? OP_GETFIELD2_QUICK : field.reference ? OP_GETFIELD_QUICK_REF : OP_GETFIELD_QUICK;
     code_[b + 1] = static_cast<std::uint8_t>(field.wordIndex >> 8);
     code_[b + 2] = static_cast<std::uint8_t>(field.wordIndex);
     return true;
@@ -268,22 +266,22 @@ bool markInstructions(const std::uint8_t* code, std::uint8_t* flags, std::uint32
     bool ok = true;
     if (isConditional(op)) {
       ok = markTarget(flags, length, at + std::int64_t{s16(p + 1)}) && markTarget(flags, length, at + 3);
-    } else if (op == GOTO) {
+    } else if (op == OP_GOTO) {
       ok = markTarget(flags, length, at + std::int64_t{s16(p + 1)});
-    } else if (op == GOTO_W) {
+    } else if (op == OP_GOTO_W) {
       ok = markTarget(flags, length, at + std::int64_t{s32(p + 1)});
-    } else if (op == JSR || op == JSR_W) {
+    } else if (op == OP_JSR || op == OP_JSR_W) {
       // A subroutine's entry and its return point are both reached by jumps.
-      std::int64_t offset = op == JSR ? s16(p + 1) : s32(p + 1);
+      std::int64_t offset = op == OP_JSR ? s16(p + 1) : s32(p + 1);
       ok = markTarget(flags, length, at + offset) && (at + size >= length || markTarget(flags, length, at + size));
-    } else if (op >= IFEQ_LOCAL && op <= IFLE_LOCAL) {
+    } else if (op >= OP_IFEQ_LOCAL && op <= OP_IFLE_LOCAL) {
       ok = markTarget(flags, length, at + 1 + std::int64_t{s16(p + 2)}) && markTarget(flags, length, at + 4);
-    } else if (op >= IF_ICMPEQ_LOCALS && op <= IF_ICMPLE_CONST) {
+    } else if (op >= OP_IF_ICMPEQ_LOCALS && op <= OP_IF_ICMPLE_CONST) {
       ok = markTarget(flags, length, at + 2 + std::int64_t{s16(p + 3)}) && markTarget(flags, length, at + 5);
-    } else if (op == TABLESWITCH || op == LOOKUPSWITCH) {
+    } else if (op == OP_TABLESWITCH || op == OP_LOOKUPSWITCH) {
       std::uint32_t q = (at + 4) & ~3u;
       ok = markTarget(flags, length, at + std::int64_t{s32(code + q)});
-      if (op == TABLESWITCH) {
+      if (op == OP_TABLESWITCH) {
         std::int64_t entries = std::int64_t{s32(code + q + 8)} - s32(code + q + 4) + 1;
         for (std::int64_t i = 0; ok && i < entries; ++i) ok = markTarget(flags, length, at + std::int64_t{s32(code + q + 12 + 4 * i)});
       } else {

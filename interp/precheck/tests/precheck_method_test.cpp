@@ -95,11 +95,17 @@ TEST_F(PrecheckMethod, LeavesCodeThatMustNotBeRewritten) {
   }
 }
 
-TEST(PrecheckInstall, TheEnvironmentChoosesWhetherFramesArePrechecked) {
+TEST_F(PrecheckMethod, TheEnvironmentSwitchesRewritingOff) {
+  std::vector<std::uint8_t> original = current();
   setenv("QUOR_PRECHECK_REWRITE", "0", 1);
   EXPECT_FALSE(installPrecheckRewriter());
+  precheckMethodOnce(&method);
+  EXPECT_EQ(current(), original);
+  EXPECT_FALSE(method.accessFlags & METHOD_PRECHECKED);
   setenv("QUOR_PRECHECK_REWRITE", "1", 1);
   EXPECT_TRUE(installPrecheckRewriter());
+  precheckMethodOnce(&method);
+  EXPECT_NE(current(), original);
   unsetenv("QUOR_PRECHECK_REWRITE");
   EXPECT_EQ(installPrecheckRewriter(), kPrecheckRewriteByDefault);
   setMethodPrecheck(nullptr);
