@@ -33,6 +33,8 @@ MethodRecord method;
 class PrecheckMethod : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("QUOR_PRECHECK_REWRITE", "1", 1);
+    installPrecheckRewriter();
     for (std::uint32_t i = 0; i < kCopies; ++i) std::memcpy(code + i * kPieceLength, kPiece, kPieceLength);
     code[kCodeLength - 1] = 0xb1;
     handlers.count = kCopies;
@@ -49,6 +51,12 @@ class PrecheckMethod : public ::testing::Test {
     method.handlers = toVmWord(&handlers);
     method.accessFlags = ACC_STATIC;
     method.clazz.set(&owner);
+  }
+
+  void TearDown() override {
+    unsetenv("QUOR_PRECHECK_REWRITE");
+    installPrecheckRewriter();
+    setMethodPrecheck(nullptr);
   }
 
   std::vector<std::uint8_t> current() const { return std::vector<std::uint8_t>(code, code + kCodeLength); }
@@ -108,7 +116,6 @@ TEST_F(PrecheckMethod, TheEnvironmentSwitchesRewritingOff) {
   EXPECT_NE(current(), original);
   unsetenv("QUOR_PRECHECK_REWRITE");
   EXPECT_EQ(installPrecheckRewriter(), kPrecheckRewriteByDefault);
-  setMethodPrecheck(nullptr);
 }
 
 }  // namespace
