@@ -22,6 +22,6 @@ void precheckMethodOnce(MethodRecord* method);
 bool installPrecheckRewriter();
 
 // Whether application code is rewritten when QUOR_PRECHECK_REWRITE is unset.
-constexpr bool kPrecheckRewriteByDefault = false;
+constexpr bool kPrecheckRewriteByDefault = true;
 
 }  // namespace quor
