@@ -112,6 +112,7 @@ bool CEmulatorApp::InitInstance(const std::vector<std::string>& args) {
   EmuLogSetThreshold(EMU_LOG_ERROR);
   Step("vm-interface");
   CWinVMInterface* vm = CWinVMInterface::Create();
+  vm->SetEmulatorArguments(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
   SetVMInterface(vm);
   guiServices_ = std::make_unique<CQtGuiServices>();
   PsaiSetGuiServices(guiServices_.get());
@@ -152,7 +153,7 @@ int CEmulatorApp::ExitInstance(int exitCode) {
     }
     if (config_) config_->SetLastJadFolder(HostTextToStored(GetRememberedJadFolder()));
     // A platform thread may still be finishing its power-off broadcast.
-    GuiWait([] { return VirtualPlatformThread::RunningCount() == 0; }, 2000);
+    GuiWait([] { return CWinVMInterface::LivePlatformThreads() == 0; }, 2000);
     vm->Exit();
     vm->DeleteVmObject(0);
     SetVMInterface(nullptr);

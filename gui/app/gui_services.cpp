@@ -33,6 +33,11 @@ bool CQtGuiServices::getTime(std::uint32_t* high, std::uint32_t* low) {
   return true;
 }
 
+void CQtGuiServices::closeHandleInThread(pthread_t thread) {
+  if (CWinVMInterface* vm = GetVMInterface()) vm->CloseHandleInThread(thread);
+  else PsaiGuiServices::closeHandleInThread(thread);
+}
+
 const LcdFrameDescriptor* CQtGuiServices::screenFrame(std::int32_t screen) {
   CWinVMInterface* vm = GetVMInterface();
   return vm ? vm->GetScreenFrame(screen) : nullptr;

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ams/platform_main/platform_main.h"
 #include "emulator_app.h"
+#include "vm/platform/VirtualPlatformThread.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed peer must not end the emulator
+  SetVirtualPlatformMain(&NAppPlatformMain);
   QApplication application(argc, argv);
   std::vector<std::string> args(argv, argv + argc);
   CEmulatorApp app;

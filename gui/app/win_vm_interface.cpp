@@ -7,15 +7,19 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
 #include <thread>
 
+#include "emulator_app.h"
 #include "file_functions.h"
 #include "gui/log/emu_log.h"
 #include "gui_thread.h"
 #include "lcd_screen_buffer.h"
 #include "output_streams.h"
 #include "project_data.h"
+#include "main_frame.h"
 #include "project_paths.h"
+#include "ui_responders.h"
 #include "vm/platform/low_arena.h"
 
 namespace {
@@ -23,6 +27,11 @@ namespace {
 std::atomic<CWinVMInterface*> g_vmInterface{nullptr};
 std::mutex g_suiteMutex;
 std::function<std::string()> g_suiteNameProvider;
+std::atomic<int> g_livePlatformThreads{0};
+// Held shared while a call runs into a platform thread object taken from vm_, and
+// exclusively to delete one: a key that raced with the power off never meets a
+// deleted object.
+std::shared_mutex g_platformObjectUse;
 
 constexpr int kProgramFolderSize = 1024;
 
@@ -72,7 +81,46 @@ void CWinVMInterface::Destroy(CWinVMInterface* vm) {
 
 CWinVMInterface::CWinVMInterface() = default;
 
-CWinVMInterface::~CWinVMInterface() { delete[] programFolder_; }
+CWinVMInterface::~CWinVMInterface() {
+  if (&GetVirtualPlatformHost() == this) SetVirtualPlatformHost(nullptr);
+  delete[] programFolder_;
+}
+
+int CWinVMInterface::LivePlatformThreads() { return g_livePlatformThreads.load(); }
+
+void CWinVMInterface::DeletePlatformThread(VirtualPlatformThread* vm) {
+  {
+    std::unique_lock<std::shared_mutex> lock(g_platformObjectUse);
+    delete vm;
+  }
+  --g_livePlatformThreads;
+}
+
+void CWinVMInterface::SetEmulatorArguments(std::vector<std::string> arguments) {
+  std::lock_guard<std::mutex> lock(argumentsMutex_);
+  emulatorArguments_ = std::move(arguments);
+}
+
+std::vector<std::string> CWinVMInterface::EmulatorArguments() {
+  std::lock_guard<std::mutex> lock(argumentsMutex_);
+  return emulatorArguments_;
+}
+
+void CWinVMInterface::ShowMessageBox(const char* title, const char* text) {
+  AfxMessageBox(text ? text : "", MB_OK | MB_ICONEXCLAMATION, title ? title : "");
+}
+
+void CWinVMInterface::PowerOff(VirtualPlatformThread* thread) {
+  if (thread && thread != vm_.load()) {
+    DeleteVmInThread(thread);  // not the handset that is on: only its object goes
+    return;
+  }
+  PowerOff();
+}
+
+void CWinVMInterface::CloseAfterPowerOff() {
+  if (CEmulatorApp* app = GetEmulatorApp()) shutdownTarget_ = app->GetMainFrame();
+}
 
 void CWinVMInterface::SetSuiteNameProvider(std::function<std::string()> provider) {
   std::lock_guard<std::mutex> lock(g_suiteMutex);
@@ -88,12 +136,12 @@ void CWinVMInterface::Start() {
     std::string folder = GetProgramFilePath("");
     std::strncpy(programFolder_, folder.c_str(), kProgramFolderSize - 1);
   }
+  SetVirtualPlatformHost(this);
   options_.SetOptionFile("vmsetting.txt");
 }
 
 void CWinVMInterface::DeleteVmObject(int) {
-  VirtualPlatformThread* vm = vm_.exchange(nullptr);
-  delete vm;
+  if (VirtualPlatformThread* vm = vm_.exchange(nullptr)) DeletePlatformThread(vm);
 }
 
 void CWinVMInterface::PowerOn() {
@@ -112,6 +160,7 @@ void CWinVMInterface::PowerOn() {
     sub->Fill(project->m_handset.m_subDisplay.m_width, project->m_handset.m_subDisplay.m_height, this);
   powerOn_ = true;
   auto* vm = new VirtualPlatformThread;
+  ++g_livePlatformThreads;
   vm_ = vm;
   vm->Start(&options_);
   SetBacklight(1);
@@ -157,42 +206,47 @@ void CWinVMInterface::CloseHandleInThread(pthread_t thread) {
 // PowerOff runs on the platform's own thread, which cannot wait for itself.
 void CWinVMInterface::DeleteVmInThread(VirtualPlatformThread* vm) {
   std::thread([vm] {
-    vm->WaitForEnd(-1);
-    delete vm;
+    vm->Wait(-1);
+    DeletePlatformThread(vm);
   }).detach();
 }
 
 void CWinVMInterface::KeyEvent(int code, int flags) {
+  if (code == 'F' || code == 'M' || code == 'O') {
+    // Shortcuts of the event view: broadcast on release, never sent to the handset.
+    if (vm_.load() && !(flags & 1)) BroadcastNotify(kVmNotifyShortcut, code);
+    return;
+  }
+  std::shared_lock<std::shared_mutex> use(g_platformObjectUse);
   VirtualPlatformThread* vm = vm_.load();
   if (!vm) return;
   switch (code) {
-    case 41: vm->PostKey(39, flags), vm->PostKey(38, flags); return;
-    case 42: vm->PostKey(37, flags), vm->PostKey(38, flags); return;
-    case 43: vm->PostKey(39, flags), vm->PostKey(40, flags); return;
-    case 44: vm->PostKey(37, flags), vm->PostKey(40, flags); return;
-    case 'F':
-    case 'M':
-    case 'O':
-      if (!(flags & 1)) BroadcastNotify(kVmNotifyShortcut, code);
-      return;
-    default: vm->PostKey(code, flags); return;
+    case 41: vm->OnKey(39, flags), vm->OnKey(38, flags); return;
+    case 42: vm->OnKey(37, flags), vm->OnKey(38, flags); return;
+    case 43: vm->OnKey(39, flags), vm->OnKey(40, flags); return;
+    case 44: vm->OnKey(37, flags), vm->OnKey(40, flags); return;
+    default: vm->OnKey(code, flags); return;
   }
 }
 
 void CWinVMInterface::PostVmMessage(int message, int param) {
-  if (VirtualPlatformThread* vm = vm_.load()) vm->ForwardMessage(message, param);
+  std::shared_lock<std::shared_mutex> use(g_platformObjectUse);
+  if (VirtualPlatformThread* vm = vm_.load()) vm->OnPointerMessage(message, param);
 }
 
 void CWinVMInterface::GetTime(std::uint32_t* wrapCount, std::uint32_t* milliseconds) {
+  std::shared_lock<std::shared_mutex> use(g_platformObjectUse);
   if (VirtualPlatformThread* vm = vm_.load()) vm->GetTime(wrapCount, milliseconds);
 }
 
-void CWinVMInterface::SetKeyCallback(HandsetKeyHandler handler) {
-  if (VirtualPlatformThread* vm = vm_.load()) vm->SetKeyHandler(std::move(handler));
+void CWinVMInterface::SetKeyCallback(PsaiKeyHandler handler) {
+  std::shared_lock<std::shared_mutex> use(g_platformObjectUse);
+  if (VirtualPlatformThread* vm = vm_.load()) vm->SetKeyHandler(handler);
 }
 
-void CWinVMInterface::SetMessageCallback(VmMessageHandler handler) {
-  if (VirtualPlatformThread* vm = vm_.load()) vm->SetMessageHandler(std::move(handler));
+void CWinVMInterface::SetMessageCallback(PsaiPointerHandler handler) {
+  std::shared_lock<std::shared_mutex> use(g_platformObjectUse);
+  if (VirtualPlatformThread* vm = vm_.load()) vm->SetPointerHandler(handler);
 }
 
 const LcdFrameDescriptor* CWinVMInterface::GetScreenFrame(int screen) {

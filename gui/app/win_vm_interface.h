@@ -1,25 +1,31 @@
 // The one object through which the GUI and the emulated handset meet: power on and
 // off, keys and pointer events into the platform, the LCD frames and repaints out of
 // it, and the WM_VM_NOTIFY broadcasts by which windows follow the handset's state.
-// Called from the GUI thread and from the platform's and the VM's threads.
+// Called from the GUI thread and from the platform's and the VM's threads. It is the
+// virtual platform's host: the platform thread of vm/platform runs the handset and
+// calls back through VirtualPlatformHost.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 #include "lcd_frame_descriptor.h"
 #include "notify_broadcaster.h"
-#include "virtual_platform_thread.h"
+#include "vm/platform/VirtualPlatformHost.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "vm/platform/VirtualPlatfromPropertyManager.h"
 
 class QWidget;
 
 // The handset key of a PC virtual key, -1 for keys without one.
 int MapPcKeyToHandsetKey(int virtualKey);
 
-class CWinVMInterface {
+class CWinVMInterface : public VirtualPlatformHost {
  public:
   // The object lives in the low arena: the LCD frame records hold its address as a
   // 32-bit word.
@@ -29,7 +35,7 @@ class CWinVMInterface {
   CWinVMInterface();
   CWinVMInterface(const CWinVMInterface&) = delete;
   CWinVMInterface& operator=(const CWinVMInterface&) = delete;
-  virtual ~CWinVMInterface();
+  ~CWinVMInterface() override;
 
   virtual void DeleteVmObject(int flag);
   virtual void PowerOn();
@@ -43,8 +49,8 @@ class CWinVMInterface {
   virtual void KeyEvent(int code, int flags);
   virtual void PostVmMessage(int message, int param);
   virtual void GetTime(std::uint32_t* wrapCount, std::uint32_t* milliseconds);
-  virtual void SetKeyCallback(HandsetKeyHandler handler);
-  virtual void SetMessageCallback(VmMessageHandler handler);
+  virtual void SetKeyCallback(PsaiKeyHandler handler);
+  virtual void SetMessageCallback(PsaiPointerHandler handler);
   virtual const LcdFrameDescriptor* GetScreenFrame(int screen);
   virtual void RepaintScreen(int ignored, int screen);
   virtual const char* GetProgramFolder();
@@ -65,8 +71,20 @@ class CWinVMInterface {
   virtual void DetachWindow(CNotifyReceiver* receiver);
   virtual void ConsoleOutput(const std::string* text);
 
-  // Sockets (nothing to start here), program folder, vmsetting.txt.
+  // The virtual platform's host (any thread).
+  std::vector<std::string> EmulatorArguments() override;
+  void ShowMessageBox(const char* title, const char* text) override;
+  // The end of the platform thread's run: powers off, and has that thread's object
+  // deleted once its thread has ended.
+  void PowerOff(VirtualPlatformThread* thread) override;
+  void CloseAfterPowerOff() override;
+
+  // Sockets (nothing to start here), program folder, the platform host, vmsetting.txt.
   void Start();
+  // The emulator's command line after the program name, for the platform's fallback.
+  void SetEmulatorArguments(std::vector<std::string> arguments);
+  // Platform thread objects created and not yet deleted (any thread).
+  static int LivePlatformThreads();
   bool IsVibrating();
   VirtualPlatfromPropertyManager& GetOptionManager() { return options_; }
   // Where a power-off sends WM_CLOSE when -shutdown is in force; null otherwise.
@@ -77,6 +95,7 @@ class CWinVMInterface {
  private:
   std::string SuiteNameText();
   void BroadcastNotify(std::uint32_t code, LPARAM lParam);
+  static void DeletePlatformThread(VirtualPlatformThread* vm);
 
   VirtualPlatfromPropertyManager options_;
   std::atomic<VirtualPlatformThread*> vm_{nullptr};
@@ -87,6 +106,8 @@ class CWinVMInterface {
   std::atomic<int> appRunning_{0};
   std::atomic<int> vmState_{2};
   std::atomic<CMessageTarget*> shutdownTarget_{nullptr};
+  std::mutex argumentsMutex_;
+  std::vector<std::string> emulatorArguments_;
 };
 
 // The one VM interface, null before start-up made it and after exit deleted it.

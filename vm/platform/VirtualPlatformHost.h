@@ -1,5 +1,6 @@
-// What the virtual-platform thread and its option manager need from the emulator's
-// GUI: the emulator's own command line, a message box and the power-off call. The
+// What the virtual-platform thread, its option manager and the platform main need
+// from the emulator's GUI: the emulator's own command line, a message box, the
+// power-off call and the request to close after power off. The
 // GUI's VM interface implements it and installs it with SetVirtualPlatformHost; until
 // then (tests, tools) a headless host serves: no arguments, the message goes to the
 // log, and power off deletes the finished thread object on a helper thread.
@@ -22,6 +23,8 @@ class VirtualPlatformHost {
   // switches to the off state and deletes the object once its thread has ended
   // (VirtualPlatformThread::DeleteWhenEnded does exactly that).
   virtual void PowerOff(VirtualPlatformThread* thread) = 0;
+  // The platform's "-shutdown": the emulator closes once the handset has powered off.
+  virtual void CloseAfterPowerOff() {}
 };
 
 // null puts the headless host back.

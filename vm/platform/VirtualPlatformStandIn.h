@@ -1,6 +1,6 @@
-// The platform main function used until the application manager provides its own:
-// it starts the porting layer, idles on the VM wake-up event until a stop is
-// requested, and ends the porting layer, so that a power on and a power off can be
+// The platform main function used when none is installed: it starts the porting
+// layer, idles on the VM wake-up event until the power key (19) is released or a stop
+// is requested, and ends the porting layer, so that a power on and a power off can be
 // run without the application manager.
 #pragma once
 

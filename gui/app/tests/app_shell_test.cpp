@@ -11,7 +11,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "console_view.h"
@@ -24,6 +26,9 @@
 #include "project_data.h"
 #include "recent_file_list.h"
 #include "ui_responders.h"
+#include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "vm/platform/host_files.h"
 #include "vm/platform/low_arena.h"
 #include "win_vm_interface.h"
 
@@ -205,38 +210,74 @@ TEST_F(ShellTest, BroadcastReachesEachReceiverOnceAndDestroyedReceiversLeave) {
 class VmInterfaceTest : public ShellTest {
  protected:
   void SetUp() override {
+    current_ = this;
+    ASSERT_TRUE(programFolder_.isValid());
+    PsaiDefaultHeadlessGui().setProgramFolder(programFolder_.path().toStdString());
+    SetMessageBoxResponder([this](const MessageBoxCall& call) {
+      boxes_.push_back(call);
+      return IDOK;
+    });
     vm_ = CWinVMInterface::Create();
     SetVMInterface(vm_);
+    vm_->Start();
     receiver_.SetWindow(&window_);
     vm_->AttachWindow(&receiver_);
-    VirtualPlatformThread::SetPlatformMain([this](VirtualPlatformThread& platform) {
-      platform.SetKeyHandler([this, &platform](int code, int flags) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        keys_.emplace_back(code, flags);
-        if (code == 19 && !(flags & 1)) platform.RequestStop();
-        return 0;
-      });
-      platform.SetMessageHandler([this](int message, int param) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        messages_.emplace_back(message, param);
-        return 0;
-      });
-      platform.WaitForStop();
-      return 0;
-    });
+    SetVirtualPlatformMain(&RecordingMain);
     EmuLogSetThreshold(EMU_LOG_DEBUG);
     EmuLogSetSink([](void* self, const char* text, std::size_t length) {
       static_cast<VmInterfaceTest*>(self)->log_.append(text, length);
     }, this);
   }
+  // The platform main: the handlers record, the power key's release ends it.
+  static std::int32_t RecordingMain(std::int32_t argc, char** argv) {
+    {
+      std::lock_guard<std::mutex> lock(current_->mutex_);
+      current_->arguments_.assign(argv, argv + argc);
+    }
+    PsaiKeySetHandler(&RecordKey);
+    PsaiPointerSetHandler(&RecordPointer);
+    std::unique_lock<std::mutex> lock(current_->mutex_);
+    current_->stopChanged_.wait(lock, [] { return current_->stop_; });
+    current_->stop_ = false;
+    return 0;
+  }
+  static std::int32_t RecordKey(std::int32_t code, std::int32_t flags) {
+    std::lock_guard<std::mutex> lock(current_->mutex_);
+    current_->keys_.emplace_back(code, flags);
+    if (code == 19 && !(flags & 1)) {
+      current_->stop_ = true;
+      current_->stopChanged_.notify_all();
+    }
+    return 0;
+  }
+  static std::int32_t RecordPointer(std::int32_t message, std::int32_t param) {
+    std::lock_guard<std::mutex> lock(current_->mutex_);
+    current_->messages_.emplace_back(message, param);
+    return 0;
+  }
   void TearDown() override {
     PowerOffAndWait();
     EmuLogSetSink(nullptr, nullptr);
-    VirtualPlatformThread::SetPlatformMain({});
+    SetVirtualPlatformMain(nullptr);
     SetCurrentProject(nullptr);
     SetVMInterface(nullptr);
     CWinVMInterface::Destroy(vm_);
+    PsaiDefaultHeadlessGui().setProgramFolder(GetProgramFolderPath());
     ShellTest::TearDown();
+  }
+  // A fresh VM interface that reads the option file with this text at its start.
+  void RestartWithOptionFile(const std::string& text) {
+    std::ofstream(programFolder_.path().toStdString() + "/vmsetting.txt") << text;
+    SetVMInterface(nullptr);
+    CWinVMInterface::Destroy(vm_);
+    vm_ = CWinVMInterface::Create();
+    SetVMInterface(vm_);
+    vm_->AttachWindow(&receiver_);
+    vm_->Start();
+  }
+  std::vector<std::string> Arguments() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return arguments_;
   }
   void PowerOnWithProject() {
     SetCurrentProject(&project_);
@@ -261,6 +302,8 @@ class VmInterfaceTest : public ShellTest {
         if (m.code == kVmNotifyPowerOff) return true;
       return false;
     }, 5000));
+    // The power-off broadcast comes from the platform thread just before it ends.
+    ASSERT_TRUE(GuiWait([] { return CWinVMInterface::LivePlatformThreads() == 0; }, 5000));
   }
   std::vector<std::pair<int, int>> Keys() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -275,7 +318,15 @@ class VmInterfaceTest : public ShellTest {
   std::vector<std::pair<int, int>> keys_;
   std::vector<std::pair<int, int>> messages_;
   std::string log_;
+  std::condition_variable stopChanged_;
+  bool stop_ = false;
+  std::vector<std::string> arguments_;
+  QTemporaryDir programFolder_;
+  std::vector<MessageBoxCall> boxes_;
+  static VmInterfaceTest* current_;
 };
+
+VmInterfaceTest* VmInterfaceTest::current_ = nullptr;
 
 TEST_F(VmInterfaceTest, PowerOnWithoutProjectDoesNothing) {
   unsetenv("SIM_HOST");
@@ -316,6 +367,53 @@ TEST_F(VmInterfaceTest, KeyEventsFollowTheHandsetRules) {
   ASSERT_EQ(window_.messages.size(), 2u);  // power on, then the 'M' shortcut on its release
   EXPECT_EQ(window_.messages[1].code, kVmNotifyShortcut);
   EXPECT_EQ(window_.messages[1].text, std::to_string('M'));
+}
+
+TEST_F(VmInterfaceTest, KeysPassThePlatformThreadsFilter) {
+  PowerOnWithProject();
+  vm_->KeyEvent(60, 0);  // a release of a key that is not down is dropped
+  vm_->KeyEvent(60, 1);
+  vm_->KeyEvent(60, 0);
+  vm_->KeyEvent(60, 0);
+  vm_->KeyEvent(41, 1);  // a diagonal: both arrows pressed, then both released once
+  vm_->KeyEvent(41, 0);
+  vm_->KeyEvent(41, 0);
+  EXPECT_EQ(Keys(), (std::vector<std::pair<int, int>>{{60, 1}, {60, 0}, {39, 1}, {38, 1}, {39, 0}, {38, 0}}));
+}
+
+TEST_F(VmInterfaceTest, WithoutOptionFileThePlatformGetsTheEmulatorCommandLine) {
+  vm_->SetEmulatorArguments({"demo.cjp", "-direct", "\"/a b/c.jad\""});
+  PowerOnWithProject();
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"demo.cjp", "-direct", "/a b/c.jad"}));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(VmInterfaceTest, OptionFileGivesTheArgumentsAndABadOneIsReportedInABox) {
+  RestartWithOptionFile("option: -direct\nparam: /apps/x.jad\nenable: 1\noption: -shutdown\nparam:\nenable: 0\n");
+  EXPECT_TRUE(boxes_.empty());
+  vm_->SetEmulatorArguments({"-ignored"});
+  PowerOnWithProject();
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"-direct", "/apps/x.jad"}));
+  PowerOffAndWait();
+
+  RestartWithOptionFile("option: -direct\nparam: a.jad\n");  // no enable line
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "VirtualPlatfromPropertyManager");
+  EXPECT_EQ(boxes_[0].text, programFolder_.path().toStdString() + "/vmsetting.txt is invalid.");
+  EXPECT_EQ(boxes_[0].type, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+}
+
+TEST_F(VmInterfaceTest, TimeComesFromThePlatformThreadOnlyWhileOn) {
+  std::uint32_t high = 77, low = 88;
+  vm_->GetTime(&high, &low);
+  EXPECT_EQ(high, 77u);  // off: untouched
+  EXPECT_EQ(low, 88u);
+  PowerOnWithProject();
+  vm_->GetTime(&high, &low);
+  EXPECT_EQ(high, 0u);
+  std::uint32_t again = 0, againLow = 0;
+  vm_->GetTime(&again, &againLow);
+  EXPECT_LT(againLow - low, 0x80000000u);  // the clock does not run backwards
 }
 
 TEST_F(VmInterfaceTest, PointerReleaseSendsReleasedThenClicked) {

@@ -3,14 +3,81 @@
 #include <QApplication>
 #include <QTest>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "file_functions.h"
 #include "main_frame.h"
 #include "project_data.h"
 #include "project_paths.h"
 #include "startup_config.h"
+#include "vm/platform/Psai.h"
+#include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+
+namespace {
+
+std::mutex g_recordMutex;
+std::condition_variable g_stopChanged;
+bool g_stop = false;
+std::vector<std::pair<int, int>> g_keys;
+std::vector<std::pair<int, int>> g_pointer;
+
+std::int32_t RecordKey(std::int32_t code, std::int32_t flags) {
+  std::lock_guard<std::mutex> lock(g_recordMutex);
+  g_keys.emplace_back(code, flags);
+  if (code == 19 && !(flags & kPlatformKeyPressed)) {
+    g_stop = true;
+    g_stopChanged.notify_all();
+  }
+  return 0;
+}
+
+std::int32_t RecordPointer(std::int32_t message, std::int32_t parameter) {
+  std::lock_guard<std::mutex> lock(g_recordMutex);
+  g_pointer.emplace_back(message, parameter);
+  return 0;
+}
+
+void DrawColourBars() {
+  const LcdFrameDescriptor* frame = PsaiScreenGetFrame(0);
+  if (!frame) return;
+  auto* pixels = reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+  static const std::uint16_t kBars[] = {0x7FFF, 0x7FE0, 0x03FF, 0x03E0, 0x7C1F, 0x7C00, 0x001F, 0x0000};
+  for (int y = 0; y < frame->height; ++y)
+    for (int x = 0; x < frame->width; ++x) pixels[y * frame->rowLength + x] = kBars[(x / 30) % 8];
+  PsaiGetGuiServices().repaintScreen(0);
+}
+
+}  // namespace
+
+std::int32_t RecordingPlatformMain(std::int32_t, char**) {
+  PsaiKeySetHandler(&RecordKey);
+  PsaiPointerSetHandler(&RecordPointer);
+  DrawColourBars();
+  std::unique_lock<std::mutex> lock(g_recordMutex);
+  g_stopChanged.wait(lock, [] { return g_stop; });
+  g_stop = false;
+  return 0;
+}
+
+std::vector<std::pair<int, int>> RecordedKeys() {
+  std::lock_guard<std::mutex> lock(g_recordMutex);
+  return g_keys;
+}
+
+std::vector<std::pair<int, int>> RecordedPointerMessages() {
+  std::lock_guard<std::mutex> lock(g_recordMutex);
+  return g_pointer;
+}
+
+void ClearRecorded() {
+  std::lock_guard<std::mutex> lock(g_recordMutex);
+  g_keys.clear();
+  g_pointer.clear();
+}
 
 void WindowTest::SetUpTestSuite() {
   static int argc = 1;
@@ -22,6 +89,7 @@ void WindowTest::SetUpTestSuite() {
 
 void WindowTest::SetUp() {
   ASSERT_TRUE(folder_.isValid());
+  SetVirtualPlatformMain(&RecordingPlatformMain);
   SetProgramFolder(Folder());
   setenv("XDG_CONFIG_HOME", (Folder() + "/config").c_str(), 1);
   setenv("QUOR_PROJECT_ROOT", (Folder() + "/projects").c_str(), 1);
@@ -55,6 +123,7 @@ void WindowTest::TearDown() {
   SetMessageBoxResponder({});
   SetFileDialogResponder({});
   SetProgramFolder("");
+  SetVirtualPlatformMain(nullptr);
 }
 
 std::string WindowTest::WriteProject(const std::string& name) {
@@ -91,13 +160,13 @@ void WindowTest::PressF6() {
   QTest::keyClick(frame, Qt::Key_F6);
 }
 
-// On means the stand-in platform has also installed its key handler, which it does
-// before drawing its test picture.
+// On means the recording platform has also installed its handlers, which it does
+// before drawing its colour bars.
 bool WindowTest::WaitPower(bool on) {
   return GuiWait([on] {
     CWinVMInterface* vm = GetVMInterface();
     if (!vm || vm->IsPowerOn() != on) return false;
-    if (!on) return VirtualPlatformThread::RunningCount() == 0;  // its power-off broadcast is done
+    if (!on) return CWinVMInterface::LivePlatformThreads() == 0;  // its power-off broadcast is done
     const LcdFrameDescriptor* frame = vm->GetScreenFrame(0);
     return frame && *reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels)) == 0x7FFF;
   }, 15000);

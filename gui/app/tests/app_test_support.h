@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "ui_responders.h"
 
 class CProjectData;
+
+// The handset side of the window tests, installed as the platform main: it records the
+// keys and pointer messages that reach it, paints colour bars (white first) once its
+// handlers are in, and ends on the release of the power key.
+std::int32_t RecordingPlatformMain(std::int32_t argc, char** argv);
+std::vector<std::pair<int, int>> RecordedKeys();
+std::vector<std::pair<int, int>> RecordedPointerMessages();
+void ClearRecorded();
 
 // Records the WM_VM_NOTIFY codes that reach it.
 class NotifyRecorder : public CMessageTarget {

@@ -125,7 +125,7 @@ TEST_F(WindowTest, F6PowersOnAndOffWithBroadcasts) {
   GetVMInterface()->AttachWindow(&receiver);
   PressF6();
   ASSERT_TRUE(WaitPower(true));
-  // The stand-in platform draws colour bars into the frame the handset draws into.
+  // The recording platform draws colour bars into the frame the handset draws into.
   ASSERT_NE(GetVMInterface()->GetScreenFrame(0), nullptr);
   ASSERT_TRUE(GuiWait([] {
     auto* pixels = reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(GetVMInterface()->GetScreenFrame(0)->pixels));
@@ -143,25 +143,25 @@ TEST_F(WindowTest, KeypadClicksAndPcKeysReachTheHandset) {
   std::string path = WriteProject("demo");
   ASSERT_TRUE(Start({path, "-direct"}));
   ASSERT_TRUE(WaitPower(true));
-  StandInClearReceivedKeys();
+  ClearRecorded();
   CKeyPadFrame* keypad = app_->GetKeyPadFrame();
   QTest::mouseClick(keypad->Client(), Qt::LeftButton, {}, QPoint(130, 60));
-  EXPECT_EQ(StandInReceivedKeys(), (std::vector<std::pair<int, int>>{{13, 1}, {13, 0}}));
+  EXPECT_EQ(RecordedKeys(), (std::vector<std::pair<int, int>>{{13, 1}, {13, 0}}));
 
   // Drag from 1 to 2: the release of 2 is dropped because 2 is not down; 1 stays down.
-  StandInClearReceivedKeys();
+  ClearRecorded();
   keypad->OnLButtonDown(QPoint(60, 110));
   keypad->OnMouseMove(QPoint(120, 110), true);
   keypad->OnMouseMove(QPoint(121, 110), true);
   keypad->OnLButtonUp(QPoint(121, 110));
-  EXPECT_EQ(StandInReceivedKeys(), (std::vector<std::pair<int, int>>{{97, 1}, {98, 1}, {98, 0}}));
+  EXPECT_EQ(RecordedKeys(), (std::vector<std::pair<int, int>>{{97, 1}, {98, 1}, {98, 0}}));
 
-  StandInClearReceivedKeys();
+  ClearRecorded();
   QWidget* lcd = app_->GetMainLcdFrame()->Client();
   QTest::keyClick(lcd, Qt::Key_5, Qt::KeypadModifier);
   QTest::keyClick(lcd, Qt::Key_C);
   QTest::keyClick(lcd, Qt::Key_Return);  // the keypad's select hook
-  auto keys = StandInReceivedKeys();
+  auto keys = RecordedKeys();
   ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(keys[0].first, 101);
   EXPECT_EQ(keys[0].second & 3, 1);
@@ -326,13 +326,7 @@ TEST_F(WindowTest, LcdPointerDragLeavingTheScreenReleasesOnceAtTheBorder) {
   std::string path = WriteProject("demo");
   ASSERT_TRUE(Start({path, "-direct"}));
   ASSERT_TRUE(WaitPower(true));
-  std::vector<std::pair<int, int>> messages;
-  std::mutex mutex;
-  GetVMInterface()->SetMessageCallback([&](int message, int param) {
-    std::lock_guard<std::mutex> lock(mutex);
-    messages.emplace_back(message, param);
-    return 0;
-  });
+  ClearRecorded();
   CMainLCDFrame* lcd = app_->GetMainLcdFrame();
   ASSERT_EQ(lcd->GetInnerRect(), QRect(20, 22, 240, 290));  // unscaled: screen pixel = client - margin
   lcd->OnLButtonDown(QPoint(30, 40));
@@ -341,8 +335,7 @@ TEST_F(WindowTest, LcdPointerDragLeavingTheScreenReleasesOnceAtTheBorder) {
   lcd->OnMouseMove(QPoint(310, 40), true);
   lcd->OnLButtonUp(QPoint(310, 40));
   auto packed = [](int x, int y) { return (x << 16) | y; };
-  std::lock_guard<std::mutex> lock(mutex);
-  EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{
+  EXPECT_EQ(RecordedPointerMessages(), (std::vector<std::pair<int, int>>{
                           {256, packed(10, 18)}, {259, packed(15, 18)}, {257, packed(239, 18)}, {258, packed(239, 18)}}));
 }
 

@@ -143,6 +143,24 @@ TEST_F(PlatformThreadTest, StandInRunsUntilStopped) {
   delete thread;
 }
 
+TEST_F(PlatformThreadTest, StandInPowersOffWhenThePowerKeyIsReleased) {
+  SetVirtualPlatformMain(nullptr);
+  auto* thread = new VirtualPlatformThread;
+  thread->Start(nullptr);
+  // Keys before the stand-in has installed its handler are dropped: repeat until one lands.
+  VirtualPlatformThread* off = nullptr;
+  for (int attempt = 0; attempt < 500 && !off; ++attempt) {
+    thread->OnKey(19, kPlatformKeyPressed);
+    thread->OnKey(19, 0);
+    std::unique_lock<std::mutex> lock(host_.mutex);
+    host_.changed.wait_for(lock, std::chrono::milliseconds(10), [this] { return host_.poweredOff != nullptr; });
+    off = host_.poweredOff;
+  }
+  EXPECT_EQ(off, thread);
+  EXPECT_EQ(thread->Wait(5000), 0);
+  delete thread;
+}
+
 std::vector<std::pair<int, int>> keyEvents;
 std::int32_t recordKey(std::int32_t code, std::int32_t flags) {
   keyEvents.push_back({code, flags});
