@@ -8,9 +8,9 @@
 
 #include "ams/archive/nappjad.h"
 #include "interp/engine/interpreter.h"
-#include "interp/idle/vm_idle_services.h"
 #include "vm/exceptions.h"
 #include "vm/mem_stream.h"
+#include "vm/native/vm_event_system.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/vm_data_sections.h"
@@ -131,7 +131,6 @@ std::int32_t RunApplication(const ApplicationLaunch& launch) {
   RkEventLock();
   omVm_resetDataSections();
   RkEventUnlock();
-  quor::vmEventSystemStandIn().reset();
   quor::omMemStream_register(kArchiveName, archive.data(), nullptr, static_cast<std::uint32_t>(archive.size()));
   std::vector<std::string> arguments = {"kvm", "-classpath", kArchiveName, launch.mainClass};
   arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
@@ -143,7 +142,4 @@ std::int32_t RunApplication(const ApplicationLaunch& launch) {
   return code;
 }
 
-void RequestApplicationKill() {
-  quor::vmEventSystemStandIn().requestKill();
-  RkWakeupEventSet();
-}
+void RequestApplicationKill() { quor::omVm_requestKill(); }

@@ -27,5 +27,6 @@ bool ReadApplicationDescriptor(const std::string& descriptorPath, ApplicationLau
 constexpr std::int32_t kLaunchFailed = -1000;
 std::int32_t RunApplication(const ApplicationLaunch& launch);
 
-// Any thread: asks a running VM to end (it leaves with -11 at its next idle pass).
+// Any thread: asks a running VM to end (it leaves with -11 at its next reschedule
+// point). A request made before the VM has started is forgotten by its start.
 void RequestApplicationKill();

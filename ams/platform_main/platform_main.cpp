@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::int32_t kVmThreadPriority = 3;
+constexpr std::int32_t kKillRepeatMilliseconds = 100;
 
 // One platform runs at a time; its key handler is a plain function, so its state is here.
 struct PlatformState {
@@ -65,12 +66,12 @@ std::string resolveDescriptor(const std::string& given) {
   return PsaiGetGuiServices().programFolder() + given;
 }
 
-// Waits for the next key or VM event; false when the wait itself failed.
-bool waitForWakeup() {
+// Waits for the next key or VM event: 0 woken, 1 timed out, negative when the wait failed.
+std::int32_t waitForWakeup(std::int32_t milliseconds = PSAI_WAIT_FOREVER) {
   PsaiEventId event = state.wakeup;
-  if (PsaiEventWait(event, PSAI_WAIT_FOREVER) < 0) return false;
-  PsaiEventReset(event);
-  return true;
+  PsaiResult result = PsaiEventWait(event, milliseconds);
+  if (result == PSAI_OK) PsaiEventReset(event);
+  return result;
 }
 
 std::string exitText(std::int32_t code) {
@@ -139,13 +140,15 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
                         exitText(state.lastExitCode));
       continue;
     }
-    waiting = waitForWakeup();
+    waiting = waitForWakeup() >= 0;
   }
   // A VM that is still running must end before the platform does: its data and
   // threads are the platform's.
   if (vm >= 0) {
-    RequestApplicationKill();
-    while (!state.vmEnded && waitForWakeup()) {
+    // Asked again until it ends: a request that came before the VM started is lost.
+    while (!state.vmEnded) {
+      RequestApplicationKill();
+      if (waitForWakeup(kKillRepeatMilliseconds) < 0) break;
     }
     PsaiThreadDelete(vm);
   }

@@ -224,6 +224,28 @@ TEST_F(PlatformMainTest, DirectRunsTheDefaultApplicationAndStaysOnUntilThePowerK
   EXPECT_EQ(gui_.pixel(CapturingGui::kSide - 1, CapturingGui::kSide - 1), kStandbyBackground);
 }
 
+TEST_F(PlatformMainTest, ThePowerKeyKillsAnApplicationThatNeverEnds) {
+  struct Case {
+    const char* mainClass;
+    const char* output;
+  } cases[] = {{"Forever", "sleeping"}, {"Spinner", "spinning"}};
+  for (const Case& c : cases) {
+    const char* kind = c.output;
+    std::string descriptor = writeDescriptor(
+        "forever.jad", std::string("Main-Class: ") + c.mainClass + "\nMIDlet-Jar-URL: " + QUOR_FOREVER_JAR + "\n");
+    gui_.clearConsole();
+    host_.arguments = {"-direct", descriptor};
+    int finished = PlatformMainFinishedRuns();
+    auto* thread = new VirtualPlatformThread;
+    thread->Start(nullptr);
+    ASSERT_TRUE(gui_.waitForConsole(std::string(kind) + "\n")) << gui_.console();
+    ASSERT_TRUE(powerOff(thread)) << kind;
+    EXPECT_EQ(PlatformMainFinishedRuns(), finished + 1);
+    EXPECT_EQ(PlatformMainLastExitCode(), -11) << kind;  // killed
+    delete thread;
+  }
+}
+
 TEST_F(PlatformMainTest, VmErrorsAndLaunchFailuresReachTheConsole) {
   std::string noClass = writeDescriptor("noclass.jad", "Main-Class: NoSuchClass\nMIDlet-Jar-URL: apps/hello/hello.jar\n");
   std::string noArchive = writeDescriptor("noarchive.jad", "Main-Class: Hello\nMIDlet-Jar-URL: missing.jar\n");
