@@ -23,10 +23,12 @@
 #include "vm/native/vm_event_system.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/rom_image.h"
+#include "vm/temporary_roots.h"
 #include "vm/thread_start.h"
 #include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
+#include "vm/vm_options.h"
 #include "vm/vm_printf.h"
 
 namespace quor {
@@ -120,6 +122,7 @@ void applyPrecheckVerdict() {
 // The VM's own module state first, then the host's modules.
 void initVmModules() {
   initPropertyBuffer();
+  initOptionBuffer();
   resetEventQueueNatives();
   vmHost().initializeModules();
   vmHost().runStarted();
@@ -196,6 +199,7 @@ int startVm(int argc, char** argv) {
     vmLogAlert("Must provide class name");
     return kExitBadCommandLine;
   }
+  setNativeStackLimit();
   int code = runJavaVm(argc, argv);
   shutdownVm();
   return code;
@@ -209,6 +213,7 @@ int runJavaVm(int argc, char** argv) {
       setClassLoadSwitch(false);
       setVmDebuggerAttached(options.debugger);
       resetVmHooks();
+      resetOpsChain();
       resetInternalPackageLists();
       resetClassRestriction();
       setClassRestriction(options.restrictClass ? 1 : 0);
@@ -271,6 +276,7 @@ void shutdownVm() {
   runCleanupCallbacks();
   resetRomClassStates();
   closeClassPathArchives();
+  omOpsChain_runStop();
   // Files the program left open through RandomAccessFile close with the run.
   omFileRegistry_closeAll();
   omEvent_finalize();

@@ -11,6 +11,7 @@
 #include "vm/frames.h"
 #include "vm/heap.h"
 #include "vm/name_table.h"
+#include "vm/native/vm_hooks.h"
 #include "vm/native_invoke.h"
 #include "vm/resolution.h"
 #include "vm/rom_image.h"
@@ -166,7 +167,12 @@ extern "C" void Java_java_lang_System_arraycopy() {
   }
 }
 
-extern "C" void Java_java_lang_Runtime_exitInternal() { exitVmWithCode(nativeIntParameter(1)); }
+// A host that does not let applications end the VM answers through its exit hook
+// (which may raise SecurityException); the caller then goes on.
+extern "C" void Java_java_lang_Runtime_exitInternal() {
+  std::int32_t code = nativeIntParameter(1);
+  if (runExitHook(code) == 0) exitVmWithCode(code);
+}
 extern "C" void Java_java_lang_Runtime_freeMemory() { pushLongResult(getFreeMemory()); }
 extern "C" void Java_java_lang_Runtime_totalMemory() { pushLongResult(getHeapSize()); }
 // A full collection that asks for no room: it sweeps but never compacts.
