@@ -25,7 +25,6 @@
 #include "vm/rom_image.h"
 #include "vm/temporary_roots.h"
 #include "vm/thread_start.h"
-#include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_options.h"
