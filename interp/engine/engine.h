@@ -46,6 +46,11 @@ inline std::uint32_t& localAt(std::uint8_t byteOffset) { return R.lp[byteOffset 
 // ArrayIndexOutOfBoundsException (with the index as message) otherwise.
 JavaArray* checkedArray(std::uint32_t ref, std::int32_t index);
 
+// The object whose field words [w, w + words) an instruction accesses; null raises
+// NullPointerException. Words outside the object (bytes that merely look like a quick form,
+// in code no verifier has seen) end the run instead of touching memory beyond it.
+JavaObject* fieldHolder(std::uint32_t ref, std::uint32_t w, std::uint32_t words);
+
 inline ClassRecord* currentClass() { return R.fp->method->clazz.get(); }
 
 // Counts a control transfer against the time slice (the reschedule point).

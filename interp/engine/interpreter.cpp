@@ -52,6 +52,16 @@ JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
   return a;
 }
 
+JavaObject* fieldHolder(std::uint32_t ref, std::uint32_t w, std::uint32_t words) {
+  if (!ref) throwNull();
+  auto* object = fromVmWord<JavaObject>(ref);
+  ClassRecord* c = object->clazz.get();
+  if (c->isArray() || w + words > static_cast<std::uint32_t>(c->instanceSize)) {
+    vmFatalErrorf("Illegal field word %u", w);
+  }
+  return object;
+}
+
 namespace {
 
 // Transfers of control count against the time slice: the reschedule point.

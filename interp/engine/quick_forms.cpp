@@ -19,10 +19,22 @@ namespace quor::engine {
 
 namespace {
 
+// The resolved record a quick form names; an entry of another kind (bytes that merely
+// look like a quick form) ends the run.
 template <typename T>
-T* poolRecord(std::uint32_t index) {
-  return fromVmWord<T>(R.cp->entry(index));
+T* poolRecord(std::uint32_t index, std::uint8_t tag, std::uint8_t otherTag = 0) {
+  ConstantPool* pool = R.cp;
+  std::uint8_t actual = index < pool->count ? pool->tag(index) : 0;
+  if (actual != (tag | CONSTANT_RESOLVED) && (!otherTag || actual != (otherTag | CONSTANT_RESOLVED))) {
+    vmFatalErrorf("Illegal constant pool entry %u", index);
+  }
+  return fromVmWord<T>(pool->entry(index));
 }
+FieldRecord* poolField(std::uint32_t index) { return poolRecord<FieldRecord>(index, CONSTANT_Fieldref); }
+MethodRecord* poolMethod(std::uint32_t index) {
+  return poolRecord<MethodRecord>(index, CONSTANT_Methodref, CONSTANT_InterfaceMethodref);
+}
+ClassRecord* poolClass(std::uint32_t index) { return poolRecord<ClassRecord>(index, CONSTANT_Class); }
 
 JavaObject* objectOrThrow(std::uint32_t ref) {
   if (!ref) throwNull();
@@ -61,7 +73,7 @@ MethodRecord* cachedMethod(const CallSite& site) {
   auto* m = static_cast<MethodRecord*>(site.cached());
   if (!m) {
     // A ROM site's first use: its pool entry is resolved in the image.
-    m = poolRecord<MethodRecord>(site.poolIndex);
+    m = poolMethod(site.poolIndex);
     site.store(m);
   }
   return m;
@@ -77,7 +89,7 @@ void invokeVirtualQuick() {
   if (receiverClass != m->clazz.get() && toVmWord(receiverClass) != last) {
     // Looked up from the method the site names, so the access rules of that method
     // decide, whichever override was cached before.
-    MethodRecord* resolved = poolRecord<MethodRecord>(site.poolIndex);
+    MethodRecord* resolved = poolMethod(site.poolIndex);
     MethodRecord* target = lookupOverridingMethod(receiverClass, resolved);
     if (!target) missingReceiverMethod(receiverClass, resolved);
     site.store(target);
@@ -97,7 +109,7 @@ void invokeInterfaceQuick() {
   std::uint32_t receiver = R.sp[1 - static_cast<std::int32_t>(count)];
   ClassRecord* receiverClass = objectOrThrow(receiver)->clazz.get();
   if (receiverClass != m->clazz.get()) {
-    MethodRecord* resolved = poolRecord<MethodRecord>(site.poolIndex);
+    MethodRecord* resolved = poolMethod(site.poolIndex);
     MethodRecord* target = lookupMethodByKey(receiverClass, resolved->nameTypeKey, currentClass());
     if (!target || (target->accessFlags & ACC_STATIC)) missingReceiverMethod(receiverClass, resolved);
     if (!(target->accessFlags & ACC_PUBLIC)) {
@@ -158,24 +170,24 @@ void executeQuick(std::uint8_t op) {
   std::uint32_t operand = u2(ip + 1);
   switch (op) {
     case OP_GETFIELD_QUICK: case OP_GETFIELD_QUICK_REF:
-      R.sp[0] = objectOrThrow(R.sp[0])->fields[operand];
+      R.sp[0] = fieldHolder(R.sp[0], operand, 1)->fields[operand];
       R.ip += 3;
       break;
     case OP_GETFIELD2_QUICK: {
-      JavaObject* o = objectOrThrow(R.sp[0]);
+      JavaObject* o = fieldHolder(R.sp[0], operand, 2);
       R.sp[0] = o->fields[operand];
       push(o->fields[operand + 1]);
       R.ip += 3;
       break;
     }
     case OP_PUTFIELD_QUICK: {
-      objectOrThrow(R.sp[-1])->fields[operand] = R.sp[0];
+      fieldHolder(R.sp[-1], operand, 1)->fields[operand] = R.sp[0];
       R.sp -= 2;
       R.ip += 3;
       break;
     }
     case OP_PUTFIELD2_QUICK: {
-      JavaObject* o = objectOrThrow(R.sp[-2]);
+      JavaObject* o = fieldHolder(R.sp[-2], operand, 2);
       o->fields[operand] = R.sp[-1];
       o->fields[operand + 1] = R.sp[0];
       R.sp -= 3;
@@ -184,7 +196,7 @@ void executeQuick(std::uint8_t op) {
     }
     case OP_GETSTATIC_QUICK: case OP_GETSTATIC_QUICK_REF: case OP_GETSTATIC2_QUICK:
     case OP_PUTSTATIC_QUICK: case OP_PUTSTATIC2_QUICK: {
-      auto* f = poolRecord<FieldRecord>(operand);
+      auto* f = poolField(operand);
       if (needsInit(f->clazz.get())) {
         reschedule();
         break;
@@ -206,7 +218,7 @@ void executeQuick(std::uint8_t op) {
     }
     case OP_INVOKEVIRTUAL_QUICK: invokeVirtualQuick(); reschedule(); break;
     case OP_INVOKESPECIAL_QUICK: {
-      auto* m = poolRecord<MethodRecord>(operand);
+      auto* m = poolMethod(operand);
       objectOrThrow(R.sp[1 - static_cast<std::int32_t>(m->argumentWords)]);
       R.ip += 3;
       invokeMethod(m);
@@ -214,7 +226,7 @@ void executeQuick(std::uint8_t op) {
       break;
     }
     case OP_INVOKESTATIC_QUICK: {
-      auto* m = poolRecord<MethodRecord>(operand);
+      auto* m = poolMethod(operand);
       if (!needsInit(m->clazz.get())) {
         R.ip += 3;
         invokeMethod(m);
@@ -224,7 +236,7 @@ void executeQuick(std::uint8_t op) {
     }
     case OP_INVOKEINTERFACE_QUICK: invokeInterfaceQuick(); reschedule(); break;
     case OP_NEW_QUICK: {
-      auto* c = poolRecord<ClassRecord>(operand);
+      auto* c = poolClass(operand);
       if (needsInit(c)) {
         reschedule();
         break;
@@ -234,16 +246,16 @@ void executeQuick(std::uint8_t op) {
       break;
     }
     case OP_ANEWARRAY_QUICK: newArrayQuick(); break;
-    case OP_MULTIANEWARRAY_QUICK: newMultiArray(poolRecord<ClassRecord>(operand), ip[3]); break;
+    case OP_MULTIANEWARRAY_QUICK: newMultiArray(poolClass(operand), ip[3]); break;
     case OP_CHECKCAST_QUICK: {
       std::uint32_t ref = R.sp[0];
-      if (ref && !isInstance(ref, poolRecord<ClassRecord>(operand))) throwByClassName("java/lang/ClassCastException");
+      if (ref && !isInstance(ref, poolClass(operand))) throwByClassName("java/lang/ClassCastException");
       R.ip += 3;
       break;
     }
     case OP_INSTANCEOF_QUICK: {
       std::uint32_t ref = R.sp[0];
-      R.sp[0] = ref && isInstance(ref, poolRecord<ClassRecord>(operand)) ? 1 : 0;
+      R.sp[0] = ref && isInstance(ref, poolClass(operand)) ? 1 : 0;
       R.ip += 3;
       break;
     }

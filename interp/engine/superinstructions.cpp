@@ -31,11 +31,7 @@ void branchIf(bool taken, std::int32_t offsetAt, std::int32_t length) {
 
 // The fused receiver accesses stand where local 0 held the receiver; code may have
 // stored null there since, which must raise NullPointerException, not read address 8.
-JavaObject* thisObject() {
-  std::uint32_t ref = R.lp[0];
-  if (!ref) throwNull();
-  return fromVmWord<JavaObject>(ref);
-}
+JavaObject* thisObject(std::uint8_t w) { return fieldHolder(R.lp[0], w, 1); }
 
 }  // namespace
 
@@ -60,8 +56,8 @@ void executeSuperinstruction(std::uint8_t op) {
     case OP_IADD_CONST: R.sp[0] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip += 2; break;
     case OP_ISUB_LOCAL: R.sp[0] -= localAt(ip[1]); R.ip += 2; break;
     case OP_ISUB_CONST: R.sp[0] -= static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip += 2; break;
-    case OP_GETFIELD_THIS: case OP_GETFIELD_THIS_REF: push(thisObject()->fields[ip[2]]); R.ip += 3; break;
-    case OP_PUTFIELD_THIS_LOCAL: thisObject()->fields[ip[3]] = localAt(ip[1]); R.ip += 4; break;
+    case OP_GETFIELD_THIS: case OP_GETFIELD_THIS_REF: push(thisObject(ip[2])->fields[ip[2]]); R.ip += 3; break;
+    case OP_PUTFIELD_THIS_LOCAL: thisObject(ip[3])->fields[ip[3]] = localAt(ip[1]); R.ip += 4; break;
     case OP_NOP2: R.ip += 2; break;
     case OP_IFEQ_LOCAL: case OP_IFNE_LOCAL: case OP_IFLT_LOCAL:
     case OP_IFGE_LOCAL: case OP_IFGT_LOCAL: case OP_IFLE_LOCAL:

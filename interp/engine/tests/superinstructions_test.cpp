@@ -215,3 +215,43 @@ TEST_F(Superinstructions, EveryOneIsCovered) {
 
 }  // namespace
 }  // namespace quor
+
+namespace quor {
+namespace {
+
+// Bytes that merely look like a field access, as unverified code may hold them: a word
+// beyond the object ends the run with a message instead of reading or writing past it.
+class FieldWordsOutsideTheObject : public ::testing::TestWithParam<std::vector<std::uint8_t>> {};
+
+TEST_P(FieldWordsOutsideTheObject, EndTheRun) {
+  test::startVmWithOneThread();
+  setVmAlertSink(test::captureAlert);
+  test::capturedAlerts().clear();
+  MethodRecord* m = test::fakeMethod("java/lang/String", 8, 0, 8, 64);
+  pushMethodFrame(m);
+  std::vector<std::uint8_t> code = GetParam();
+  std::copy(code.begin(), code.end(), vmRegisters.ip);
+  vmRegisters.lp[0] = toVmWord(allocInstance(getClass("java/lang/String")));
+  vmRegisters.lp[1] = toVmWord(allocArray(fromVmWord<ClassRecord>(wellKnownClasses()->primitiveArrays[T_INT]), 8));
+  int code127 = 0;
+  try {
+    for (int i = 0; i < 4; ++i) engine::executeInstruction();
+  } catch (const VmExit& exit) {
+    code127 = exit.code;
+  }
+  setVmAlertSink(nullptr);
+  EXPECT_EQ(code127, 127);
+  EXPECT_NE(test::capturedAlerts().find("ALERT: Illegal field word"), std::string::npos) << test::capturedAlerts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldWordsOutsideTheObject,
+    ::testing::Values(std::vector<std::uint8_t>{OP_ALOAD_0, OP_GETFIELD_QUICK, 0, 3},
+                      std::vector<std::uint8_t>{OP_ALOAD_0, OP_GETFIELD2_QUICK, 0, 2},
+                      std::vector<std::uint8_t>{OP_ALOAD_0, OP_ICONST_1, OP_PUTFIELD_QUICK, 0x12, 0x34},
+                      std::vector<std::uint8_t>{OP_ALOAD_1, OP_GETFIELD_QUICK, 0, 0},  // an array is no object
+                      std::vector<std::uint8_t>{OP_GETFIELD_THIS, 0, 200},
+                      std::vector<std::uint8_t>{OP_PUTFIELD_THIS_LOCAL, 4, 0, 3, OP_NOP}));
+
+}  // namespace
+}  // namespace quor
