@@ -105,6 +105,17 @@ TEST(RewrittenCode, MatchesTheDesktopJvm) {
   EXPECT_EQ(vm.output, jvm.output);
 }
 
+// The same under a collection before every allocation: the collector scans frames of
+// rewritten, compacted methods through their moved stack maps.
+TEST(RewrittenCode, SurvivesACollectionBeforeEveryAllocation) {
+  REQUIRE_SUPERINSTRUCTIONS();
+  ProgramRun jvm = desktopJava(QUOR_PRECHECK_CLASSES, "Fusions");
+  ProgramRun vm = runCommand(std::string("QUOR_PRECHECK_REWRITE=1 ") + QUOR_STRESS_VMRUN + " -classpath " +
+                             QUOR_PRECHECK_CLASSES + " Fusions");
+  EXPECT_EQ(vm.code, 0);
+  EXPECT_EQ(vm.output, jvm.output);
+}
+
 // Compaction moves the failing instruction, its handler and the reported offset:
 // three filler bytes lie in front of the athrow (see Offsets.java).
 TEST(RewrittenCode, BacktraceOffsetsFollowTheCompactedCode) {
