@@ -2,6 +2,7 @@
 // commands and the seven project windows. Other parts reach it through GetEmulatorApp.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ class CEmulatorApp {
   bool IsClosing() const { return closing_; }
   void SetClosing(bool closing) { closing_ = closing; }
   bool IsShutdown() const { return shutdown_; }
+  // "-shutdown": the window closes, without questions, once the handset has powered off.
+  void SetShutdown() { shutdown_ = true; }
 
   // Project commands and their enabling rules.
   void OnCommand(unsigned id);
@@ -115,7 +118,7 @@ class CEmulatorApp {
   bool closing_ = false;
   CPushFrame* pushFrame_ = nullptr;
   CHistoryFrame* historyFrame_ = nullptr;
-  bool shutdown_ = false;
+  std::atomic<bool> shutdown_{false};  // also set by the platform thread
 
   CMainFrame* mainFrame_ = nullptr;
   COmbrelDoc document_;

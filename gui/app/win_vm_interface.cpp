@@ -119,7 +119,10 @@ void CWinVMInterface::PowerOff(VirtualPlatformThread* thread) {
 }
 
 void CWinVMInterface::CloseAfterPowerOff() {
-  if (CEmulatorApp* app = GetEmulatorApp()) shutdownTarget_ = app->GetMainFrame();
+  CEmulatorApp* app = GetEmulatorApp();
+  if (!app || !app->GetMainFrame()) return;
+  app->SetShutdown();
+  shutdownTarget_ = app->GetMainFrame();
 }
 
 void CWinVMInterface::SetSuiteNameProvider(std::function<std::string()> provider) {

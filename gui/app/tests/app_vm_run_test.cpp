@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ams/platform_main/platform_main.h"
 #include "ams/platform_main/standby_screen.h"
@@ -73,6 +74,22 @@ TEST_F(VmRunTest, DirectRunsTheDefaultApplicationIntoTheConsoleAndThePowerKeyEnd
   EXPECT_EQ(ConsoleText().toStdString(), kHelloOutput);
   PressF6();
   ASSERT_TRUE(WaitPower(false));
+}
+
+TEST_F(VmRunTest, OptionFileArgumentsRunTheApplicationAndCloseTheWindowAfterPowerOff) {
+  std::string path = WriteProject("demo");
+  std::ofstream(Folder() + "/vmsetting.txt")
+      << "option: -direct\nparam:\nenable: 1\noption: -shutdown\nparam:\nenable: 1\n";
+  ASSERT_TRUE(Start({path}));  // the options, not the command line, ask for the run
+  PressF6();
+  ASSERT_TRUE(WaitForConsole("Goodbye.")) << ConsoleText().toStdString();
+  CMainFrame* frame = app_->GetMainFrame();
+  EXPECT_TRUE(frame->isVisible());
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
+  EXPECT_TRUE(GuiWait([&] { return !frame->isVisible(); }, 10000));
+  EXPECT_TRUE(app_->IsShutdown());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(VmRunTest, WithoutDirectTheHandsetStandsByAndRunsNothing) {
