@@ -10,6 +10,7 @@
 #include "interp/engine/opcodes.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
+#include "vm/debugger_agent.h"
 #include "vm/frames.h"
 #include "vm/resolution.h"
 #include "vm/rom_image.h"
@@ -61,8 +62,10 @@ void precheckMethodOnce(MethodRecord* method) {
   if (!clazz || isRomClass(clazz)) return;
   auto* code = fromVmWord<std::uint8_t>(method->code);
   std::uint32_t length = method->codeLength;
-  // Before verification the stack maps are not yet in the collector's form.
-  if (code && length > 0 && clazz->status >= CLASS_VERIFIED) {
+  // A debugger sees the code as loaded; the method stays so, since its frames may
+  // still run when the debugger has gone. Before verification the stack maps are not
+  // yet in the collector's form.
+  if (code && length > 0 && clazz->status >= CLASS_VERIFIED && !vmDebuggerAttached()) {
     auto* handlers = fromVmWord<HandlerTable>(method->handlers);
     std::uint32_t handlerCount = handlers ? handlers->count : 0;
     WorkBuffer<std::uint8_t, 64> flags(length);

@@ -8,10 +8,11 @@ namespace quor {
 struct MethodRecord;
 
 // Rewrites and compacts the method's code and sets METHOD_PRECHECKED. Does nothing while
-// rewriting is off, and for native, abstract or already pre-checked methods and
-// methods of ROM classes. The interpreter calls it before the first call of a method;
-// work buffers are host memory, so no collection runs here, but the receiver-field
-// rule resolves fields as getfield would and raises what that resolution raises.
+// rewriting is off, and for native, abstract or already pre-checked methods and methods
+// of ROM classes; while a debugger is attached the method is marked without rewriting.
+// The interpreter calls it before the first call of a method; work buffers are host
+// memory, so no collection runs here, but the receiver-field rule resolves fields as
+// getfield would and raises what that resolution raises.
 void precheckMethodOnce(MethodRecord* method);
 
 // Chooses whether precheckMethodOnce rewrites, and makes it the VM's method pre-check

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interp/precheck/precheck_method.h"
+#include "vm/debugger_agent.h"
 #include "vm/frames.h"
 #include "vm/vm_records.h"
 
@@ -88,16 +89,21 @@ TEST_F(PrecheckMethod, LeavesCodeThatMustNotBeRewritten) {
     const char* what;
     std::uint32_t flags;
     std::int8_t status;
+    bool debugger;
     bool markedAfter;
   };
-  for (const Case& c : {Case{"native", ACC_NATIVE, CLASS_READY, false},
-                        Case{"abstract", ACC_ABSTRACT, CLASS_READY, false},
-                        Case{"already pre-checked", METHOD_PRECHECKED, CLASS_READY, true},
+  for (const Case& c : {Case{"native", ACC_NATIVE, CLASS_READY, false, false},
+                        Case{"abstract", ACC_ABSTRACT, CLASS_READY, false, false},
+                        Case{"already pre-checked", METHOD_PRECHECKED, CLASS_READY, false, true},
+                        // A debugger sees the code as loaded, and it stays so once it detaches.
+                        Case{"debugger attached", 0, CLASS_READY, true, true},
                         // The stack maps of an unverified class are not in the collector's form yet.
-                        Case{"class not verified", 0, CLASS_LINKED, true}}) {
+                        Case{"class not verified", 0, CLASS_LINKED, false, true}}) {
     method.accessFlags = c.flags;
     owner.status = c.status;
+    setVmDebuggerAttached(c.debugger);
     precheckMethodOnce(&method);
+    setVmDebuggerAttached(false);
     EXPECT_EQ(current(), original) << c.what;
     EXPECT_EQ((method.accessFlags & METHOD_PRECHECKED) != 0, c.markedAfter) << c.what;
   }
