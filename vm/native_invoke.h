@@ -20,8 +20,8 @@
 // once the native has returned; and a dispatched throwable (nativeThrow and the object
 // creators of the stack-style interface), thrown as soon as the native returns.
 //
-// The parameter base lies on the thread's stack chunk, which the collector may move:
-// it is kept as a derived root for the length of the call.
+// The parameter base lies on the thread's stack chunk: it is kept as a derived root for
+// the length of the call, so it stays right should the collector ever move chunks.
 #pragma once
 
 #include <cstdint>

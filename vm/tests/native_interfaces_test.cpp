@@ -437,6 +437,47 @@ TEST_F(NativeInterfacesTest, HandlesAreRootsAcrossCollections) {
   EXPECT_STREQ(getStringContentsSafely(result, buffer, sizeof buffer), "kept across collections");
 }
 
+// Objects made after garbage slide down when the collector compacts: a handle's
+// variable follows its object, and the native's arguments stay where it reads them.
+TEST_F(NativeInterfacesTest, HandlesFollowTheirObjectsThroughACompaction) {
+  JavaString* argument = string("argument");
+  push(toVmWord(argument));
+  push(1234);
+  std::uint32_t compactions = movingCompactionCount();
+  void* before = nullptr;
+  void* after = nullptr;
+  std::string seen;
+  nativeBody = [&] {
+    std::uint32_t mark = omHandleIF_getHandleMark();
+    void* made;
+    omHandleIF_declareHandle(&made);
+    for (int i = 0; i < 50; ++i) allocArray(getClass("[B"), 200);  // garbage below the new String
+    omHandleIF_newStringUtf("made inside", &made);
+    before = made;
+    setCompactOnEveryCollection(true);
+    collectGarbage(0);
+    setCompactOnEveryCollection(false);
+    after = made;
+    EXPECT_EQ(nativeIntParameter(1), 1234);
+    void* text;
+    omHandleIF_declareHandle(&text);
+    omHandleIF_getParamAsObject(1, &text);
+    char buffer[32];
+    seen = getStringContentsSafely(static_cast<JavaString*>(text), buffer, sizeof buffer);
+    seen += "/";
+    seen += getStringContentsSafely(static_cast<JavaString*>(made), buffer, sizeof buffer);
+    omHandleIF_releaseHandles(mark);
+    pushIntResult(5);
+  };
+  std::uint32_t* entry = vmRegisters.sp - 2;
+  invoke(native(true, 2));
+  EXPECT_GT(movingCompactionCount(), compactions);
+  EXPECT_LT(after, before) << "the String slid down";
+  EXPECT_EQ(seen, "argument/made inside");
+  EXPECT_EQ(vmRegisters.sp, entry + 1);
+  EXPECT_EQ(*vmRegisters.sp, 5u);
+}
+
 TEST_F(NativeInterfacesTest, FieldIdsAndWidths) {
   void* stringClass = getClass("java/lang/String");
   void* zoneClass = getClass("java/util/TimeZone");
