@@ -1,10 +1,12 @@
 // VM start-up, command line and shutdown (see vm_startup.h).
 #include "vm/vm_startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vm/class_init.h"
 #include "vm/class_lookup.h"
@@ -15,6 +17,7 @@
 #include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/heap.h"
+#include "vm/jar_reader.h"
 #include "vm/inline_cache.h"
 #include "vm/monitors.h"
 #include "vm/name_table.h"
@@ -28,6 +31,7 @@
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_options.h"
+#include "vm/verifier.h"
 #include "vm/vm_printf.h"
 
 namespace quor {
@@ -222,6 +226,11 @@ int runJavaVm(int argc, char** argv) {
       initClassPath(options.classPath);
       initCoreClasses();
       resetIdentityHashSeed();
+      if (vmHost().isVerificationRun()) {
+        setPrecheckSwitch(0);
+        verifyApplicationClasses();
+        exitVmWithCode(kExitNormal);
+      }
       applyPrecheckVerdict();
       omEvent_initialize();
       initVmModules();
@@ -264,6 +273,49 @@ int runJavaVm(int argc, char** argv) {
     return kExitStartupBeforeMain;
   }
   return code;
+}
+
+namespace {
+
+constexpr std::size_t kMaxVerifiedNameBytes = 511;
+
+// Every entry named "*.class" (7 bytes at least), by class name; no entry is read here.
+bool collectClassName(const char* name, std::uint32_t length, std::uint32_t*, void* user) {
+  static const char kSuffix[] = ".class";
+  if (length >= 7 && std::memcmp(name + length - 6, kSuffix, 6) == 0) {
+    std::size_t base = std::min<std::size_t>(length - 6, kMaxVerifiedNameBytes);
+    static_cast<std::vector<std::string>*>(user)->emplace_back(name, base);
+  }
+  return false;
+}
+
+[[noreturn]] void failVerification(const char* format, const std::string& name) {
+  vmHost().setExitStatus(-2);
+  std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, format, name.c_str());
+  vmFatalError(vmMessageBuffer);
+}
+
+}  // namespace
+
+void verifyApplicationClasses() {
+  const ClassPathState& path = classPathState();
+  auto* entries = fromVmWord<std::uint32_t>(path.entries);
+  for (std::uint32_t i = 0; i < path.count; ++i) {
+    auto* entry = fromVmWord<ClassPathEntry>(entries[i]);
+    if (entry->kind != 'j' || (std::strcmp(entry->path, "/app.jar") != 0 && std::strcmp(entry->path, "/tck.jar") != 0))
+      continue;
+    std::vector<std::string> names;
+    jarForEachEntry(&entry->archive, collectClassName, nullptr, &names);
+    for (const std::string& name : names) {
+      if (vmHost().isAbortRequested()) exitVmWithCode(kExitNormal);
+      ClassRecord* clazz = nullptr;
+      if (catchVmThrow([&] { clazz = getClass(name.c_str()); }) || !clazz) failVerification("unable to load class %s", name);
+      if (vmHost().isAbortRequested()) exitVmWithCode(kExitNormal);
+      if (clazz->status == CLASS_VERIFIED || clazz->status == CLASS_READY) continue;
+      if (catchVmThrow([&] { verifyLoadedClass(clazz, false); })) failVerification("unable to verify class %s", name);
+    }
+  }
+  vmHost().setExitStatus(0);
 }
 
 void shutdownVm() {

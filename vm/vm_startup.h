@@ -37,6 +37,11 @@ class VmHost {
   virtual std::int32_t vmId() { return 0; }
   virtual bool isApplicationRun() { return false; }
   virtual bool isTestKitRun() { return false; }
+  // A run that only verifies the application's classes, and the host's wish to stop it.
+  virtual bool isVerificationRun() { return false; }
+  virtual bool isAbortRequested() { return false; }
+  // The run's status for the host: -2 when a class could not be loaded or verified.
+  virtual void setExitStatus(std::int32_t status) {}
   // The pre-check result stored for the application: 0 validated, -1 invalid, -2 or
   // -3 not validated.
   virtual std::int32_t precheckValidateApplication(std::int32_t vmId) { return -2; }
@@ -59,6 +64,9 @@ int parseVmCommandLine(int argc, char** argv);
 int startVm(int argc, char** argv);
 int runJavaVm(int argc, char** argv);
 void shutdownVm();
+// Loads and verifies every class of "/app.jar" and "/tck.jar" on the class path; a
+// class that fails ends the run (127).
+void verifyApplicationClasses();
 
 // "Uncaught exception <class>: <message>." through the report sink.
 void reportUncaughtException(std::uint32_t throwable);

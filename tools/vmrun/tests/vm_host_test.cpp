@@ -2,6 +2,8 @@
 // class, the module start, the exit hook of Runtime.exit, and the modules' end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,12 +48,13 @@ struct Outcome {
   std::string output;
 };
 
-Outcome runWith(VmHost& host, const char* program) {
-  static std::vector<char> archive = packDirectoryAsZip(QUOR_TEST_CLASSES);
+Outcome runWith(VmHost& host, const char* program, const std::vector<char>* replacement = nullptr) {
+  static std::vector<char> classes = packDirectoryAsZip(QUOR_TEST_CLASSES);
+  const std::vector<char>& archive = replacement ? *replacement : classes;
   std::int32_t sections = 0;
   RkSectionGetInfoR2(&sections);
   omVm_resetDataSections();
-  omMemStream_register("/app.jar", archive.data(), nullptr, static_cast<std::uint32_t>(archive.size()));
+  omMemStream_register("/app.jar", const_cast<char*>(archive.data()), nullptr, static_cast<std::uint32_t>(archive.size()));
   std::vector<std::string> arguments = {"kvm", "-classpath", "/app.jar", program};
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
@@ -103,6 +106,51 @@ INSTANTIATE_TEST_SUITE_P(Table, Verdicts,
                                            VerdictCase{0, true, 0, "awake\n", 0},  // a test kit is always verified
                                            VerdictCase{-1, false, 127, "ALERT: Invalid application!!\n", -1},
                                            VerdictCase{4, false, 127, "ALERT: Precheck result is illegal.\n", -1}));
+
+class VerifyingHost : public VmHost {
+ public:
+  explicit VerifyingHost(int abortAfter) : abortAfter_(abortAfter) {}
+  bool isVerificationRun() override { return true; }
+  bool isAbortRequested() override { return abortAfter_ >= 0 && checks_++ >= abortAfter_; }
+  void setExitStatus(std::int32_t status) override { statuses.push_back(status); }
+  void initializeModules() override { modulesStarted = true; }
+
+  std::vector<std::int32_t> statuses;
+  bool modulesStarted = false;
+
+ private:
+  int abortAfter_;
+  int checks_ = 0;
+};
+
+TEST(VerificationRun, VerifiesEveryApplicationClassWithoutRunningMain) {
+  VerifyingHost host(-1);
+  Outcome run = runWith(host, "Sleep200");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.output, "") << "main does not run";
+  EXPECT_EQ(host.statuses, std::vector<std::int32_t>{0});
+  EXPECT_FALSE(host.modulesStarted);
+}
+
+TEST(VerificationRun, AnAbortEndsItWithoutAVerdict) {
+  VerifyingHost host(2);
+  Outcome run = runWith(host, "Sleep200");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(host.statuses.empty());
+}
+
+TEST(VerificationRun, AClassThatDoesNotLoadFailsTheApplication) {
+  std::string folder = testing::TempDir() + "/broken_classes";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/Broken.class") << "not a class file";
+  std::vector<char> archive = packDirectoryAsZip(folder);
+  VerifyingHost host(-1);
+  Outcome run = runWith(host, "Broken", &archive);
+  EXPECT_EQ(run.code, 127);
+  // The format error ends the run where it is made, before any verdict of success.
+  EXPECT_EQ(run.output, "ALERT: java/lang/ClassFormatError: Bad magic value.\n");
+  EXPECT_TRUE(host.statuses.empty());
+}
 
 }  // namespace
 }  // namespace quor
