@@ -62,6 +62,7 @@ struct CollectorState {
   std::uint32_t overflow;
   std::uint32_t collections;
   std::uint32_t movingPasses;
+  std::uint32_t unmappedFrames;
   std::uint32_t* resume;
   Break breaks[kBreakEntries];
   std::uint32_t breakCount;
@@ -227,6 +228,7 @@ void scanFrame(FrameHeader* fp, const std::uint8_t* ip, std::uint32_t* sp, bool 
   std::uint32_t postDepth = 0, preDepth = 0;
   bool known = m != runCustomCodeMethod() && computeFrameStackMapIfKnown(m, ip, post, false, &postDepth);
   if (!known) {
+    if (m != runCustomCodeMethod()) ++gc.unmappedFrames;
     for (std::uint32_t k = 0; k < locals + count; ++k) holdConservatively(*slotAt(k));
     return;
   }
@@ -745,6 +747,7 @@ void setCompactOnEveryCollection(bool on) { gc.compactAlways = on ? 1 : 0; }
 void setCollectorInhibit(bool on) { gc.inhibit = on ? 1 : 0; }
 std::uint32_t collectionCount() { return gc.collections; }
 std::uint32_t movingCompactionCount() { return gc.movingPasses; }
+std::uint32_t unmappedFrameCount() { return gc.unmappedFrames; }
 
 void collectGarbage(std::uint32_t requestWords) {
   if (gc.nesting != 0) vmInternalError("Circular GC invocation!");

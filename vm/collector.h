@@ -40,6 +40,9 @@ bool collectOnEveryAllocation();
 void setCompactOnEveryCollection(bool on);
 // Number of compaction passes that moved blocks since the memory system started.
 std::uint32_t movingCompactionCount();
+// Java frames (other than the class-initialisation pseudo-method's) whose reference
+// slots could not be computed and whose objects were therefore kept in place.
+std::uint32_t unmappedFrameCount();
 
 // While set, collectGarbage does no collection (code holding raw frame pointers).
 void setCollectorInhibit(bool on);

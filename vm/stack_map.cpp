@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vm/inline_cache.h"
 #include "vm/name_keys.h"
 #include "vm/name_table.h"
 #include "vm/stack_map_convert.h"
@@ -39,7 +40,6 @@ const char* failureText(int f) {
   }
 }
 
-QuickInvokeTarget quickInvokeTarget = nullptr;
 BreakpointOriginalOpcode breakpointOriginal = nullptr;
 
 struct State {
@@ -286,10 +286,24 @@ class Simulator {
 
   int invokeShape(std::uint8_t op, std::uint32_t pc, std::uint32_t* args, Kind* result) const {
     MethodRecord* target = nullptr;
+    std::uint32_t index = u2(code_ + pc + 1);
     if (op == 214 || op == 217) {
-      if (!quickInvokeTarget || !(target = quickInvokeTarget(method_, code_ + pc))) return UNRESOLVED_METHOD;
-    } else {
-      std::uint32_t index = u2(code_ + pc + 1);
+      // A call-site cache: its method, else the pool entry the site stands for.
+      std::uint32_t site = index;
+      index = 0;
+      if (site >= kRomCallSiteBase) {
+        if (std::uint32_t* cached = romCallSiteCacheWord(site); cached && *cached) {
+          target = fromVmWord<MethodRecord>(*cached);
+        } else {
+          index = romCallSitePoolIndex(site);
+        }
+      } else if (InlineCacheEntry* e = getInlineCacheEntry(site); e && e->site == code_ + pc) {
+        target = static_cast<MethodRecord*>(e->cached);
+        if (!target) index = e->savedOperand;
+      }
+      if (!target && index == 0) return UNRESOLVED_METHOD;
+    }
+    if (!target) {
       if (!pool_ || index == 0 || index >= pool_->count) return UNRESOLVED_METHOD;
       std::uint8_t tag = pool_->tag(index);
       if (tag & CONSTANT_RESOLVED) {
@@ -301,7 +315,7 @@ class Simulator {
         std::uint32_t nat = pool_->entry(index) >> 16;
         if (nat == 0 || nat >= pool_->count) return UNRESOLVED_METHOD;
         if (!signatureShape(pool_->entry(nat) >> 16, args, result)) return UNRESOLVED_METHOD;
-        if (op != 184) *args += 1;
+        if (op != 184 && op != 216) *args += 1;
         return OK;
       }
     }
@@ -728,7 +742,6 @@ int tryCompute(MethodRecord* m, const std::uint8_t* ip, std::uint8_t* bitmap, bo
 
 }  // namespace
 
-void setQuickInvokeTarget(QuickInvokeTarget target) { quickInvokeTarget = target; }
 void setBreakpointOriginalOpcode(BreakpointOriginalOpcode lookup) { breakpointOriginal = lookup; }
 void resetDerivedStackMaps() { derivedTables().clear(); }
 

@@ -41,11 +41,6 @@ void entryStateFromSignature(MethodRecord* method, std::uint8_t* bitmap);
 // cannot follow (the collector then keeps such a frame's objects in place).
 bool frameStackMapsAvailable(MethodRecord* method);
 
-// Methods of the invocations through call-site caches (invokevirtual_quick and
-// invokeinterface_quick), supplied by the interpreter that owns the caches.
-using QuickInvokeTarget = MethodRecord* (*)(MethodRecord* method, const std::uint8_t* instruction);
-void setQuickInvokeTarget(QuickInvokeTarget target);
-
 // Opcodes a breakpoint replaced, supplied by the debugger agent.
 using BreakpointOriginalOpcode = std::uint8_t (*)(MethodRecord* method, std::uint32_t offset);
 void setBreakpointOriginalOpcode(BreakpointOriginalOpcode lookup);

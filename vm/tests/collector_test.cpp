@@ -479,6 +479,7 @@ TEST_F(CollectorTest, CompactionMovesObjectsAndRewritesEveryRootKind) {
   EXPECT_TRUE(intact(at(*vmRegisters.sp), 5, 9));
   EXPECT_TRUE(intact(at(frame->syncObject), 5, 10));
   EXPECT_EQ(vmRegisters.lp[1], lookalikeWord) << "an int slot is never rewritten";
+  EXPECT_EQ(unmappedFrameCount(), 0u);
   EXPECT_TRUE(intact(lookalike, 5, 7));
   EXPECT_TRUE(heapWalkIsExact());
   EXPECT_TRUE(freeListIsValid());

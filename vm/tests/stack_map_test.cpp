@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vm/inline_cache.h"
 #include "vm/name_table.h"
 #include "vm/stack_map_convert.h"
 #include "vm/tests/vm_test_support.h"
@@ -222,6 +223,28 @@ TEST_F(StackMapTest, TheNearestEntryRulesAndTheNativeCallViewOfAnInvoke) {
   std::uint8_t bits[kStackMapBitmapBytes];
   EXPECT_EQ(getStackMapEntry(m, &offset, bits, true), 0u);
   EXPECT_EQ(offset, 0u);
+}
+
+TEST_F(StackMapTest, QuickInvocationsTakeTheirMethodFromTheCallSiteCache) {
+  initInlineCaches();
+  // 0: invokevirtual_quick through a ring entry holding the (receiver, int) -> ref method.
+  MethodRecord* m = method({182, 0, kMethod, 0}, 0, 4);
+  std::uint8_t* site = fromVmWord<std::uint8_t>(m->code);
+  std::uint32_t index = allocInlineCacheEntry(target_, site);
+  site[0] = 214;
+  site[1] = static_cast<std::uint8_t>(index >> 8);
+  site[2] = static_cast<std::uint8_t>(index);
+  storeTable(m, {{0, {{1, 0, 1}, 3}}}, true);
+  Shape after = compute(m, 3);
+  EXPECT_EQ(after.depth, 2u);
+  EXPECT_EQ(after.refs, std::vector<int>({1, 1}));
+  // A site the ring no longer knows cannot be typed: the collector keeps such a frame.
+  site[1] = 0;
+  site[2] = 127;
+  std::uint8_t bits[kStackMapBitmapBytes];
+  std::uint32_t depth = 0;
+  EXPECT_FALSE(computeFrameStackMapIfKnown(m, site + 3, bits, false, &depth));
+  flushInlineCaches();
 }
 
 TEST_F(StackMapTest, MapsAreDerivedAcrossBranchesAndHandlersForMethodsWithoutATable) {
