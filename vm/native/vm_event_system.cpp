@@ -7,7 +7,9 @@
 
 #include "vm/native/event_queue_natives.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/heap.h"
 #include "vm/platform/vm_word.h"
+#include "vm/temporary_roots.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
 
@@ -35,7 +37,7 @@ namespace {
 struct EventThread {
   VmEventQueue* queue = nullptr;
   std::uint32_t readerClass = 0;
-  VmThread* blocked = nullptr;  // the Java thread waiting in a read, or null
+  bool blocked = false;  // a Java thread waits in a read: its record is in the blocked list
 };
 
 // Native-only state: it holds host memory and is guarded by VmEventLock, not VM data.
@@ -51,6 +53,24 @@ struct EventSystem {
 EventSystem events;
 std::atomic<bool> killRequested{false};
 
+// The blocked reader of each event handle, in a heap pointer list that is a global root,
+// so the collector keeps the thread records and moves the words with them. VM thread only.
+std::uint32_t blockedList = 0;
+bool blockedListRooted = false;
+
+std::uint32_t* blockedSlots() { return fromVmWord<std::uint32_t>(blockedList) + 1; }
+
+void makeBlockedList() {
+  if (blockedList) return;
+  std::uint32_t* list = allocZeroedObject(kMaxVmEventThreads + 1, GCT_POINTERLIST);
+  list[0] = kMaxVmEventThreads;
+  blockedList = toVmWord(list);
+  if (!blockedListRooted) {
+    registerGlobalRootWord(&blockedList);
+    blockedListRooted = true;
+  }
+}
+
 struct EventLock {
   EventLock() { RkEventLock(); }
   ~EventLock() { RkEventUnlock(); }
@@ -62,6 +82,7 @@ void dropQueues() {
   events.threads.clear();
   events.queued = 0;
   events.blockedReaders = 0;
+  blockedList = 0;
 }
 
 std::int32_t post(std::int32_t queueId, const std::int32_t* event, std::int32_t count, bool unlessSuspending) {
@@ -104,6 +125,7 @@ void omEvent_initialize() {
   if (VmWakeupEvent < 0 && RkWakeupEventCreate() < 0) vmFatalError("Could not initialize event system #2.");
   EventLock lock;
   dropQueues();
+  blockedListRooted = false;  // the memory system starts each run with no roots
   events.suspending = false;
   events.running = true;
 }
@@ -135,7 +157,7 @@ std::int32_t omEventQueue_register(VmEventQueue* queue) {
 std::int32_t omEventThread_registerQueue(VmEventQueue* queue, std::uint32_t readerClass) {
   EventLock lock;
   if (!queue || events.threads.size() >= static_cast<std::size_t>(kMaxVmEventThreads)) return -1;
-  events.threads.push_back(EventThread{queue, readerClass, nullptr});
+  events.threads.push_back(EventThread{queue, readerClass, false});
   return static_cast<std::int32_t>(events.threads.size());
 }
 
@@ -153,14 +175,16 @@ void omEvent_setSuspending(bool suspending) {
 }
 
 std::int32_t omEventThread_read(std::int32_t handle, std::int32_t* out, std::int32_t max) {
+  if (currentThread()) makeBlockedList();  // before the lock: it may collect
   EventLock lock;
   if (handle < 1 || handle > static_cast<std::int32_t>(events.threads.size())) return -1;
   EventThread& reader = events.threads[handle - 1];
   VmEventQueue* q = reader.queue;
   if (q->events == 0) {
     VmThread* self = currentThread();
-    if (!self || reader.blocked) return -1;
-    reader.blocked = self;
+    if (!self || reader.blocked || !blockedList) return -1;
+    reader.blocked = true;
+    blockedSlots()[handle - 1] = toVmWord(self);
     ++events.blockedReaders;
     suspendCurrentThread();
     return 0;
@@ -176,10 +200,12 @@ std::int32_t omEventThread_read(std::int32_t handle, std::int32_t* out, std::int
 
 bool omEvent_wakeBlockedReaders(std::uint32_t readerClass) {
   bool woke = false;
-  for (EventThread& reader : events.threads) {
+  for (std::size_t i = 0; i < events.threads.size(); ++i) {
+    EventThread& reader = events.threads[i];
     if (!reader.blocked || !(reader.readerClass & readerClass) || reader.queue->events == 0) continue;
-    VmThread* thread = reader.blocked;
-    reader.blocked = nullptr;
+    auto* thread = fromVmWord<VmThread>(blockedSlots()[i]);
+    blockedSlots()[i] = 0;
+    reader.blocked = false;
     --events.blockedReaders;
     // The blocking read's result: the native left one word on the thread's stack.
     if (thread->savedSp) fromVmWord<std::uint32_t>(thread->savedSp)[0] = 0;
