@@ -29,8 +29,8 @@ std::mutex g_suiteMutex;
 std::function<std::string()> g_suiteNameProvider;
 std::atomic<int> g_livePlatformThreads{0};
 // Held shared while a call runs into a platform thread object taken from vm_, and
-// exclusively to delete one: a key that raced with the power off never meets a
-// deleted object.
+// taken exclusively before one is deleted: a key that raced with the power off never
+// meets a deleted object.
 std::shared_mutex g_platformObjectUse;
 
 constexpr int kProgramFolderSize = 1024;
@@ -88,11 +88,12 @@ CWinVMInterface::~CWinVMInterface() {
 
 int CWinVMInterface::LivePlatformThreads() { return g_livePlatformThreads.load(); }
 
+// The object is no longer in vm_: once the calls that took it from there have
+// returned, nothing can reach it. Deleting may wait for its thread, so it happens
+// outside the lock, which key and pointer calls on the GUI thread need.
 void CWinVMInterface::DeletePlatformThread(VirtualPlatformThread* vm) {
-  {
-    std::unique_lock<std::shared_mutex> lock(g_platformObjectUse);
-    delete vm;
-  }
+  { std::unique_lock<std::shared_mutex> drain(g_platformObjectUse); }
+  delete vm;
   --g_livePlatformThreads;
 }
 
@@ -110,11 +111,10 @@ void CWinVMInterface::ShowMessageBox(const char* title, const char* text) {
   AfxMessageBox(text ? text : "", MB_OK | MB_ICONEXCLAMATION, title ? title : "");
 }
 
+// Whoever takes an object out of vm_ owns it (this power off, or DeleteVmObject, which
+// deletes it): a thread that is no longer the held one is left to that owner.
 void CWinVMInterface::PowerOff(VirtualPlatformThread* thread) {
-  if (thread && thread != vm_.load()) {
-    DeleteVmInThread(thread);  // not the handset that is on: only its object goes
-    return;
-  }
+  if (thread != vm_.load()) return;
   PowerOff();
 }
 

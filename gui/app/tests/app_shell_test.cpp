@@ -416,6 +416,30 @@ TEST_F(VmInterfaceTest, TimeComesFromThePlatformThreadOnlyWhileOn) {
   EXPECT_LT(againLow - low, 0x80000000u);  // the clock does not run backwards
 }
 
+TEST_F(VmInterfaceTest, AThreadObjectDeletedWhileItsRunEndsIsDeletedOnce) {
+  PowerOnWithProject();
+  // The deletion waits in the object's destructor for the thread, which then ends
+  // normally and reports its power off: that report must leave the object alone.
+  std::thread deleter([this] { vm_->DeleteVmObject(0); });
+  ASSERT_TRUE(GuiWait([this] {
+    vm_->KeyEvent(251, 1);  // reaches the platform only while the object is held
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool held = !keys_.empty();
+    keys_.clear();
+    return !held;
+  }, 5000));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    stopChanged_.notify_all();
+  }
+  deleter.join();
+  EXPECT_EQ(CWinVMInterface::LivePlatformThreads(), 0);
+  EXPECT_FALSE(GuiWait([] { return CWinVMInterface::LivePlatformThreads() != 0; }, 200));
+  for (const auto& m : window_.messages) EXPECT_NE(m.code, kVmNotifyPowerOff);
+  vm_->PowerOff();  // the flag stays on after a bare deletion; switch it off for the teardown
+}
+
 TEST_F(VmInterfaceTest, PointerReleaseSendsReleasedThenClicked) {
   PowerOnWithProject();
   vm_->OnPointerPressed(1, 10, 20);
