@@ -159,7 +159,7 @@ TEST_F(RomImageTest, ImageRecordsFollowTheLibrary) {
     EXPECT_EQ(f->slot, l.slot) << l.clazz << "." << l.field;
   }
   // Member lookup walks the superclass chain; a private method is invisible to another class.
-  MethodRecord* write = lookupMethodByKey(byName("java/io/PrintStream"), nameAndTypeKeyOf("flush", "()V"), nullptr);
+  MethodRecord* write = lookupMethodByKey(byName("java/io/PrintStream"), nameAndTypeKeyOf("write", "([B)V"), nullptr);
   ASSERT_NE(write, nullptr);
   EXPECT_EQ(write->clazz.get(), byName("java/io/OutputStream"));
   std::uint32_t lastIndex = nameAndTypeKeyOf("lastIndexOfChar", "(II)I");

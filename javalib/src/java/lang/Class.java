@@ -35,4 +35,39 @@ public final class Class {
     public native Object newInstance() throws InstantiationException, IllegalAccessException;
 
     public native boolean isAssignableFrom(Class cls);
+
+    /**
+     * A resource file of the class path, or null: a name beginning with '/' names it
+     * from the top, any other name is relative to this class's package.
+     */
+    public java.io.InputStream getResourceAsStream(String name) {
+        if (name == null) {
+            throw new NullPointerException();
+        }
+        if (name.length() > 0 && name.charAt(0) == '/') {
+            name = name.substring(1);
+        } else {
+            String className = getName();
+            int dot = -1;
+            for (int i = className.length() - 1; i >= 0 && !isArray(); i--) {
+                if (className.charAt(i) == '.') {
+                    dot = i;
+                    break;
+                }
+            }
+            if (dot > 0) {
+                StringBuffer path = new StringBuffer(dot + 1 + name.length());
+                for (int i = 0; i <= dot; i++) {
+                    char c = className.charAt(i);
+                    path.append(c == '.' ? '/' : c);
+                }
+                name = path.append(name).toString();
+            }
+        }
+        try {
+            return new com.sun.cldc.io.ResourceInputStream(name);
+        } catch (java.io.IOException e) {
+            return null;
+        }
+    }
 }

@@ -8,28 +8,38 @@ import java.io.OutputStream;
 import java.io.Reader;
 import java.io.UnsupportedEncodingException;
 import java.io.Writer;
+import com.ombrel.util.i18n.SJIS_Reader;
+import com.ombrel.util.i18n.SJIS_Writer;
 import com.ombrel.util.i18n.UTF8_Reader;
 import com.ombrel.util.i18n.UTF8_Writer;
 import com.sun.cldc.i18n.j2me.ISO8859_1_Reader;
 import com.sun.cldc.i18n.j2me.ISO8859_1_Writer;
 
 /**
- * Finds the reader or writer of an encoding by name (case-insensitive; "UTF-8", "UTF8"
- * and "UTF_8" are one encoding, as are the ISO 8859-1 spellings) and converts whole
- * arrays through them.
+ * Finds the reader or writer of an encoding by name and converts whole arrays through
+ * them. A name is first compared, ignoring case, with the internal names "SJIS",
+ * "UTF8" (also "UTF_8") and "ISO8859_1"; any other name is normalised (upper case,
+ * '-' as '_', a leading digit behind '_') and looked up as the system property
+ * NAME_InternalEncodingName, whose value is an internal name ("Shift_JIS",
+ * "UTF-8", "ISO-8859-1", "LATIN1" and their spellings all work this way).
+ * The default encoding is the property microedition.encoding, ISO 8859-1 without it.
  */
 public class Helper {
-    /** The handset's encoding for UTF-8 applications, used until the property is read. */
-    private static final String DEFAULT_ENCODING = "UTF_8";
-
     private static final int ISO8859_1 = 1;
     private static final int UTF_8 = 2;
+    private static final int SJIS = 3;
+
+    private static String defaultEncoding;
 
     private Helper() {
     }
 
-    public static String getDefaultEncoding() {
-        return DEFAULT_ENCODING;
+    public static synchronized String getDefaultEncoding() {
+        if (defaultEncoding == null) {
+            String name = System.getProperty("microedition.encoding");
+            defaultEncoding = name == null || name.length() == 0 ? "ISO8859_1" : name;
+        }
+        return defaultEncoding;
     }
 
     private static boolean same(String a, String b) {
@@ -52,23 +62,77 @@ public class Helper {
         return true;
     }
 
+    private static int internalKind(String name) {
+        if (same(name, "UTF8") || same(name, "UTF_8")) {
+            return UTF_8;
+        }
+        if (same(name, "ISO8859_1")) {
+            return ISO8859_1;
+        }
+        if (same(name, "SJIS")) {
+            return SJIS;
+        }
+        return 0;
+    }
+
+    /** The property key under which the internal name of an encoding name is found. */
+    private static String propertyKey(String name) {
+        StringBuffer key = new StringBuffer(name.length() + 24);
+        if (name.length() > 0 && name.charAt(0) >= '0' && name.charAt(0) <= '9') {
+            key.append('_');
+        }
+        for (int i = 0; i < name.length(); i++) {
+            char c = name.charAt(i);
+            if (c >= 'a' && c <= 'z') {
+                c -= 32;
+            } else if (c == '-') {
+                c = '_';
+            }
+            key.append(c);
+        }
+        return key.append("_InternalEncodingName").toString();
+    }
+
     private static int kind(String name) throws UnsupportedEncodingException {
         if (name == null) {
             throw new NullPointerException();
         }
-        if (same(name, "UTF-8") || same(name, "UTF8") || same(name, "UTF_8")) {
-            return UTF_8;
+        int kind = internalKind(name);
+        if (kind == 0 && name.length() > 0) {
+            String internal = System.getProperty(propertyKey(name));
+            if (internal != null) {
+                kind = internalKind(internal);
+            }
         }
-        if (same(name, "ISO8859_1") || same(name, "ISO-8859-1") || same(name, "ISO_8859_1")
-            || same(name, "ISO8859-1") || same(name, "8859_1") || same(name, "ISO-8859_1")) {
-            return ISO8859_1;
+        if (kind == 0) {
+            throw new UnsupportedEncodingException(name);
         }
-        throw new UnsupportedEncodingException(name);
+        return kind;
+    }
+
+    private static StreamReader newReader(int kind) {
+        if (kind == UTF_8) {
+            return new UTF8_Reader();
+        }
+        if (kind == SJIS) {
+            return new SJIS_Reader();
+        }
+        return new ISO8859_1_Reader();
+    }
+
+    private static StreamWriter newWriter(int kind) {
+        if (kind == UTF_8) {
+            return new UTF8_Writer();
+        }
+        if (kind == SJIS) {
+            return new SJIS_Writer();
+        }
+        return new ISO8859_1_Writer();
     }
 
     public static Reader getStreamReader(InputStream is) {
         try {
-            return getStreamReader(is, DEFAULT_ENCODING);
+            return getStreamReader(is, getDefaultEncoding());
         } catch (UnsupportedEncodingException e) {
             throw new RuntimeException(e.getMessage());
         }
@@ -78,18 +142,12 @@ public class Helper {
         if (is == null) {
             throw new NullPointerException();
         }
-        StreamReader reader;
-        if (kind(name) == UTF_8) {
-            reader = new UTF8_Reader();
-        } else {
-            reader = new ISO8859_1_Reader();
-        }
-        return reader.open(is, name);
+        return newReader(kind(name)).open(is, name);
     }
 
     public static Writer getStreamWriter(OutputStream os) {
         try {
-            return getStreamWriter(os, DEFAULT_ENCODING);
+            return getStreamWriter(os, getDefaultEncoding());
         } catch (UnsupportedEncodingException e) {
             throw new RuntimeException(e.getMessage());
         }
@@ -99,13 +157,7 @@ public class Helper {
         if (os == null) {
             throw new NullPointerException();
         }
-        StreamWriter writer;
-        if (kind(name) == UTF_8) {
-            writer = new UTF8_Writer();
-        } else {
-            writer = new ISO8859_1_Writer();
-        }
-        return writer.open(os, name);
+        return newWriter(kind(name)).open(os, name);
     }
 
     /** Decodes length bytes from offset in the named encoding. */
