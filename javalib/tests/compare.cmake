@@ -1,4 +1,6 @@
-# Runs MAIN from CLASSES under vmrun and under the desktop JVM and compares standard output.
+# Runs MAIN under vmrun and compares its standard output with the desktop JVM's (JAVA),
+# or, with EXPECTED, with that file. CLASSES holds the classes; with JAR the program
+# runs from that archive instead (vmrun -jar, java -cp).
 # Optional: HEAPSIZE (vmrun -heapsize) and GC_MODE ("collect" or "compact" before every
 # allocation), so the same programs also run while the collector moves everything.
 set(vm_command ${VMRUN})
@@ -9,18 +11,31 @@ set(vm_args "")
 if(HEAPSIZE)
   set(vm_args -heapsize ${HEAPSIZE})
 endif()
-execute_process(COMMAND ${vm_command} ${vm_args} -classpath ${CLASSES} ${MAIN}
+if(JAR)
+  list(APPEND vm_args -jar ${JAR} ${MAIN})
+  set(java_cp ${JAR})
+else()
+  list(APPEND vm_args -classpath ${CLASSES} ${MAIN})
+  set(java_cp ${CLASSES})
+endif()
+execute_process(COMMAND ${vm_command} ${vm_args}
                 OUTPUT_VARIABLE vm_out RESULT_VARIABLE vm_rc TIMEOUT 120)
-execute_process(COMMAND ${JAVA} -Duser.timezone=Asia/Tokyo -cp ${CLASSES} ${MAIN}
-                OUTPUT_VARIABLE java_out RESULT_VARIABLE java_rc TIMEOUT 60)
 if(NOT vm_rc EQUAL 0)
   message(FATAL_ERROR "vmrun ${MAIN} exited with ${vm_rc}; output:\n${vm_out}")
+endif()
+if(EXPECTED)
+  file(READ ${EXPECTED} java_out)
+  set(other "expected")
+else()
+  execute_process(COMMAND ${JAVA} -Duser.timezone=Asia/Tokyo -cp ${java_cp} ${MAIN}
+                  OUTPUT_VARIABLE java_out RESULT_VARIABLE java_rc TIMEOUT 60)
+  set(other "java")
 endif()
 if(NOT vm_out STREQUAL java_out)
   set(stem ${CLASSES}/${MAIN}${HEAPSIZE}${GC_MODE})
   file(WRITE ${stem}.vm.txt "${vm_out}")
-  file(WRITE ${stem}.java.txt "${java_out}")
-  execute_process(COMMAND diff ${stem}.java.txt ${stem}.vm.txt OUTPUT_VARIABLE d)
-  message(FATAL_ERROR "${MAIN}: vmrun output differs from java (< java, > vmrun):\n${d}")
+  file(WRITE ${stem}.${other}.txt "${java_out}")
+  execute_process(COMMAND diff ${stem}.${other}.txt ${stem}.vm.txt OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "${MAIN}: vmrun output differs from ${other} (< ${other}, > vmrun):\n${d}")
 endif()
 message(STATUS "${MAIN}: ${vm_out}")
