@@ -4,6 +4,7 @@ import com.ombrel.util.Case;
 import com.ombrel.util.Comparable;
 import com.ombrel.util.DateParser;
 import com.ombrel.util.IntRingBuffer;
+import com.ombrel.util.Properties;
 import com.ombrel.util.Rectangle;
 import com.ombrel.util.RingBuffer;
 import com.ombrel.util.SimpleVector;
@@ -126,5 +127,34 @@ public class UtilTest {
         date("Sun, 06 Nov 1994 25:00:00 GMT");
         date("yesterday");
         date("");
+
+        String file = "# comment\n  MIDlet-Name = Demo App\nMIDlet-Version:1.0\n! other comment\n"
+            + "long = first \\\n    second\nescaped\\ key=a\\tb\\u3042\\\\\nempty\n\r\nlast=end";
+        Properties defaults = new Properties();
+        defaults.setProperty("Vendor", "Ombrel");
+        defaults.setProperty("MIDlet-Version", "0.0");
+        Properties p = new Properties(defaults);
+        p.load(new java.io.ByteArrayInputStream(file.getBytes("UTF-8")));
+        String[] keys = {"MIDlet-Name", "MIDlet-Version", "long", "escaped key", "empty", "last", "Vendor", "none"};
+        for (int i = 0; i < keys.length; i++) {
+            String value = p.getProperty(keys[i]);
+            StringBuffer shown = new StringBuffer();
+            for (int k = 0; value != null && k < value.length(); k++) {
+                char c = value.charAt(k);
+                if (c < 32 || c > 126) {
+                    shown.append("<").append(Integer.toHexString(c)).append(">");
+                } else {
+                    shown.append(c);
+                }
+            }
+            System.out.println("property " + keys[i] + ": " + (value == null ? "null" : "[" + shown + "]"));
+        }
+        System.out.println("with default: " + p.getProperty("none", "fallback") + ", size " + p.size());
+        int names = 0;
+        for (Enumeration e = p.propertyNames(); e.hasMoreElements(); e.nextElement()) {
+            names++;
+        }
+        System.out.println("property names: " + names);
+        System.out.println("setProperty: " + p.setProperty("last", "changed") + " -> " + p.getProperty("last"));
     }
 }

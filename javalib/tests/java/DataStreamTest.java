@@ -128,5 +128,40 @@ public class DataStreamTest {
         } catch (IllegalArgumentException e) {
             System.out.println("new ByteArrayOutputStream(-2): " + e.getMessage());
         }
+
+        // Floats and doubles travel as their bits; NaN is written in its canonical form.
+        ByteArrayOutputStream fb = new ByteArrayOutputStream();
+        DataOutputStream fout = new DataOutputStream(fb);
+        float[] fs = {0.0f, -0.0f, 1.5f, -3.25e-7f, Float.MAX_VALUE, Float.MIN_VALUE, Float.NaN,
+            Float.POSITIVE_INFINITY, Float.intBitsToFloat(0x7fc12345)};
+        double[] ds = {0.0, -0.0, 0.1, -1.0e300, Double.MIN_VALUE, Double.NaN, Double.NEGATIVE_INFINITY,
+            Double.longBitsToDouble(0x7ff8000000000abcL)};
+        for (int i = 0; i < fs.length; i++) {
+            fout.writeFloat(fs[i]);
+        }
+        for (int i = 0; i < ds.length; i++) {
+            fout.writeDouble(ds[i]);
+        }
+        fout.close();
+        byte[] fbytes = fb.toByteArray();
+        System.out.println("floats and doubles: " + fbytes.length + " " + hex(fbytes));
+        DataInputStream fin = new DataInputStream(new ByteArrayInputStream(fbytes));
+        StringBuffer back = new StringBuffer();
+        for (int i = 0; i < fs.length; i++) {
+            back.append(fin.readFloat()).append(' ');
+        }
+        for (int i = 0; i < ds.length; i++) {
+            back.append(fin.readDouble()).append(' ');
+        }
+        System.out.println(back.toString());
+        try {
+            fin.readFloat();
+        } catch (EOFException e) {
+            System.out.println("readFloat at the end: EOFException");
+        }
+        System.out.print(1.25f);
+        System.out.print(' ');
+        System.out.println(-2.5e-3);
+        System.out.println(Float.NaN);
     }
 }

@@ -54,6 +54,15 @@ public class DataOutputStream extends OutputStream implements DataOutput {
         writeInt((int) v);
     }
 
+    /** The float's bits, NaN in its one canonical form. */
+    public final void writeFloat(float v) throws IOException {
+        writeInt(Float.floatToIntBits(v));
+    }
+
+    public final void writeDouble(double v) throws IOException {
+        writeLong(Double.doubleToLongBits(v));
+    }
+
     public final void writeChars(String s) throws IOException {
         int len = s.length();
         for (int i = 0; i < len; i++) {

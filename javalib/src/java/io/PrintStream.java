@@ -139,6 +139,14 @@ public class PrintStream extends OutputStream {
         writeString(Long.toString(l));
     }
 
+    public void print(float f) {
+        writeString(String.valueOf(f));
+    }
+
+    public void print(double d) {
+        writeString(String.valueOf(d));
+    }
+
     public void print(char[] s) {
         writeChars(s, 0, s.length);
     }
@@ -179,6 +187,20 @@ public class PrintStream extends OutputStream {
     public void println(long l) {
         synchronized (this) {
             print(l);
+            newLine();
+        }
+    }
+
+    public void println(float f) {
+        synchronized (this) {
+            print(f);
+            newLine();
+        }
+    }
+
+    public void println(double d) {
+        synchronized (this) {
+            print(d);
             newLine();
         }
     }
