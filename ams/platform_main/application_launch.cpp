@@ -8,6 +8,7 @@
 
 #include "ams/archive/nappjad.h"
 #include "interp/engine/interpreter.h"
+#include "interp/precheck/precheck_method.h"
 #include "vm/exceptions.h"
 #include "vm/mem_stream.h"
 #include "vm/native/vm_event_system.h"
@@ -137,6 +138,7 @@ std::int32_t RunApplication(const ApplicationLaunch& launch) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   quor::setInterpreterLoop(quor::interpret);
+  quor::installPrecheckRewriter();
   int code = quor::parseVmCommandLine(static_cast<int>(argv.size()), argv.data());
   quor::omMemStream_unregister(kArchiveName);
   return code;
