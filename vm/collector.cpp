@@ -116,7 +116,12 @@ void markMonitorWord(std::uint32_t monitorWord) {
   if ((monitorWord & 3) == kInflated) markWord(monitorWord - kInflated);
 }
 
-void traceInstance(std::uint32_t* object) {
+// The referent of a weak reference is its first field (java/lang/ref/Reference.referent).
+constexpr std::uint32_t kReferentSlot = 0;
+
+// Marks the reference fields of an instance; a weak reference's referent is left to weak
+// processing, but fields an application subclass adds are strong like any other.
+void traceInstance(std::uint32_t* object, bool skipReferent = false) {
   auto* o = reinterpret_cast<JavaObject*>(object);
   markMonitorWord(o->monitor);
   for (ClassRecord* c = o->clazz.get(); c; c = c->superclass.get()) {
@@ -124,7 +129,9 @@ void traceInstance(std::uint32_t* object) {
     auto* fields = fromVmWord<FieldTable>(c->fieldTable);
     for (std::uint32_t i = 0; i < fields->count; ++i) {
       const FieldRecord& f = fields->fields[i];
-      if ((f.accessFlags & FIELD_REFERENCE) && !(f.accessFlags & ACC_STATIC)) markWord(o->fields[f.slot]);
+      if (!(f.accessFlags & FIELD_REFERENCE) || (f.accessFlags & ACC_STATIC)) continue;
+      if (skipReferent && f.slot == kReferentSlot) continue;
+      markWord(o->fields[f.slot]);
     }
   }
 }
@@ -159,7 +166,7 @@ void trace(std::uint32_t* header) {
       gc.weakGroups = toVmWord(object);
       break;
     case GCT_WEAKREFERENCE:
-      markMonitorWord(object[1]);
+      traceInstance(object, true);
       object[3] = gc.weakRefs;
       gc.weakRefs = toVmWord(object);
       break;
@@ -584,7 +591,7 @@ void relocateRoot(RootKind kind, void* variable, std::uintptr_t* chunkSlot, void
   }
 }
 
-void relocateInstance(std::uint32_t* object) {
+void relocateInstance(std::uint32_t* object, bool skipReferent = false) {
   auto* o = reinterpret_cast<JavaObject*>(object);
   relocateMonitorWord(&o->monitor);
   for (ClassRecord* c = o->clazz.get(); c; c = c->superclass.get()) {
@@ -592,7 +599,9 @@ void relocateInstance(std::uint32_t* object) {
     auto* fields = fromVmWord<FieldTable>(c->fieldTable);
     for (std::uint32_t i = 0; i < fields->count; ++i) {
       const FieldRecord& f = fields->fields[i];
-      if ((f.accessFlags & FIELD_REFERENCE) && !(f.accessFlags & ACC_STATIC)) relocateWord(&o->fields[f.slot]);
+      if (!(f.accessFlags & FIELD_REFERENCE) || (f.accessFlags & ACC_STATIC)) continue;
+      if (skipReferent && f.slot == kReferentSlot) continue;
+      relocateWord(&o->fields[f.slot]);
     }
   }
 }
@@ -637,8 +646,8 @@ void relocateBlock(std::uint32_t* header) {
       for (std::uint32_t i = 0; i < object[0]; ++i) relocateWord(&object[3 + i]);
       break;
     case GCT_WEAKREFERENCE:
-      relocateMonitorWord(&object[1]);
-      relocateWord(&object[2]);
+      relocateInstance(object, true);  // fields an application subclass adds
+      relocateWord(&object[2]);        // the referent, cleared or alive
       break;
     case GCT_MONITOR: {
       auto* m = reinterpret_cast<MonitorRecord*>(object);
