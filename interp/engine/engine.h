@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "vm/frames.h"
 #include "vm/vm_records.h"
@@ -21,13 +22,17 @@ inline std::uint32_t pop() { return *R.sp--; }
 inline std::int32_t popInt() { return static_cast<std::int32_t>(*R.sp--); }
 inline void push(std::uint32_t w) { *++R.sp = w; }
 inline void pushInt(std::int32_t v) { *++R.sp = static_cast<std::uint32_t>(v); }
+// A long's low word sits at the lower address, which on this little-endian host is the
+// 64-bit value's own layout: one 8-byte move instead of two words and a shift.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "long stack pairs assume a little-endian host");
 inline std::int64_t popLong() {
+  std::int64_t v;
+  std::memcpy(&v, R.sp - 1, sizeof v);
   R.sp -= 2;
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(R.sp[2]) << 32) | R.sp[1]);
+  return v;
 }
 inline void pushLong(std::int64_t v) {
-  R.sp[1] = static_cast<std::uint32_t>(v);
-  R.sp[2] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32);
+  std::memcpy(R.sp + 1, &v, sizeof v);
   R.sp += 2;
 }
 inline std::uint64_t popBits64() { return static_cast<std::uint64_t>(popLong()); }
@@ -42,14 +47,30 @@ inline std::int32_t s4(const std::uint8_t* p) {
 inline std::uint32_t& localAt(std::uint8_t byteOffset) { return R.lp[byteOffset >> 2]; }
 
 [[noreturn]] void throwNull();
+[[noreturn]] void throwArrayIndex(std::int32_t index);
 // The array for an element access at index; NullPointerException or
-// ArrayIndexOutOfBoundsException (with the index as message) otherwise.
-JavaArray* checkedArray(std::uint32_t ref, std::int32_t index);
+// ArrayIndexOutOfBoundsException (with the index as message) otherwise. Inline: every
+// array instruction makes this check, the throws stay out of line.
+inline JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
+  if (__builtin_expect(!ref, 0)) throwNull();
+  auto* a = fromVmWord<JavaArray>(ref);
+  if (__builtin_expect(static_cast<std::uint32_t>(index) >= a->length, 0)) throwArrayIndex(index);
+  return a;
+}
 
 // The object whose field words [w, w + words) an instruction accesses; null raises
 // NullPointerException. Words outside the object (bytes that merely look like a quick form,
 // in code no verifier has seen) end the run instead of touching memory beyond it.
-JavaObject* fieldHolder(std::uint32_t ref, std::uint32_t w, std::uint32_t words);
+[[noreturn]] void illegalFieldWord(std::uint32_t w);
+inline JavaObject* fieldHolder(std::uint32_t ref, std::uint32_t w, std::uint32_t words) {
+  if (__builtin_expect(!ref, 0)) throwNull();
+  auto* object = fromVmWord<JavaObject>(ref);
+  ClassRecord* c = object->clazz.get();
+  if (__builtin_expect(c->isArray() || w + words > static_cast<std::uint32_t>(c->instanceSize), 0)) {
+    illegalFieldWord(w);
+  }
+  return object;
+}
 
 inline ClassRecord* currentClass() { return R.fp->method->clazz.get(); }
 

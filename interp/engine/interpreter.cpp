@@ -12,6 +12,7 @@
 
 #include "interp/engine/engine.h"
 #include "interp/engine/opcodes.h"
+#include "interp/engine/superinstructions.h"
 #include "vm/class_init.h"
 #include "vm/class_lookup.h"
 #include "vm/exceptions.h"
@@ -41,26 +42,13 @@ bool inNativeCall = false;
 
 void throwNull() { throwByClassName("java/lang/NullPointerException"); }
 
-JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
-  if (!ref) throwNull();
-  auto* a = fromVmWord<JavaArray>(ref);
-  if (index < 0 || static_cast<std::uint32_t>(index) >= a->length) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", index);
-    throwWithMessage("java/lang/ArrayIndexOutOfBoundsException", text);
-  }
-  return a;
+void throwArrayIndex(std::int32_t index) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", index);
+  throwWithMessage("java/lang/ArrayIndexOutOfBoundsException", text);
 }
 
-JavaObject* fieldHolder(std::uint32_t ref, std::uint32_t w, std::uint32_t words) {
-  if (!ref) throwNull();
-  auto* object = fromVmWord<JavaObject>(ref);
-  ClassRecord* c = object->clazz.get();
-  if (c->isArray() || w + words > static_cast<std::uint32_t>(c->instanceSize)) {
-    vmFatalErrorf("Illegal field word %u", w);
-  }
-  return object;
-}
+void illegalFieldWord(std::uint32_t w) { vmFatalErrorf("Illegal field word %u", w); }
 
 namespace {
 
@@ -158,7 +146,10 @@ void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
 
 }  // namespace
 
-bool executeInstruction() {
+namespace {
+
+// One instruction; inlined into the run loop below and behind executeInstruction.
+__attribute__((always_inline)) inline bool step() {
   {
     const std::uint8_t* ip = R.ip;
     std::uint8_t op = *ip;
@@ -189,9 +180,9 @@ bool executeInstruction() {
         break;
       }
       case 0x15: case 0x19: push(R.lp[ip[1]]); R.ip += 2; break;
-      case 0x16: push(R.lp[ip[1]]); push(R.lp[ip[1] + 1]); R.ip += 2; break;
+      case 0x16: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip += 2; break;
       case 0x1a: case 0x1b: case 0x1c: case 0x1d: push(R.lp[op - 0x1a]); R.ip += 1; break;
-      case 0x1e: case 0x1f: case 0x20: case 0x21: push(R.lp[op - 0x1e]); push(R.lp[op - 0x1e + 1]); R.ip += 1; break;
+      case 0x1e: case 0x1f: case 0x20: case 0x21: std::memcpy(R.sp + 1, R.lp + (op - 0x1e), 8); R.sp += 2; R.ip += 1; break;
       case 0x2a: case 0x2b: case 0x2c: case 0x2d: push(R.lp[op - 0x2a]); R.ip += 1; break;
       case 0x2e: case 0x32: {  // iaload aaload
         std::int32_t i = popInt();
@@ -230,9 +221,9 @@ bool executeInstruction() {
         break;
       }
       case 0x36: case 0x3a: R.lp[ip[1]] = pop(); R.ip += 2; break;
-      case 0x37: R.lp[ip[1] + 1] = pop(); R.lp[ip[1]] = pop(); R.ip += 2; break;
+      case 0x37: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip += 2; break;
       case 0x3b: case 0x3c: case 0x3d: case 0x3e: R.lp[op - 0x3b] = pop(); R.ip += 1; break;
-      case 0x3f: case 0x40: case 0x41: case 0x42: R.lp[op - 0x3f + 1] = pop(); R.lp[op - 0x3f] = pop(); R.ip += 1; break;
+      case 0x3f: case 0x40: case 0x41: case 0x42: std::memcpy(R.lp + (op - 0x3f), R.sp - 1, 8); R.sp -= 2; R.ip += 1; break;
       case 0x4b: case 0x4c: case 0x4d: case 0x4e: R.lp[op - 0x4b] = pop(); R.ip += 1; break;
       case 0x4f: {  // iastore
         std::uint32_t v = pop();
@@ -346,18 +337,17 @@ bool executeInstruction() {
       case 0x92: R.sp[0] &= 0xFFFF; R.ip += 1; break;
       case 0x93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip += 1; break;
       case 0x94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip += 1; break; }
-      case 0x99: case 0x9a: case 0x9b: case 0x9c: case 0x9d: case 0x9e: {
-        std::int32_t a = popInt();
-        bool taken = op == 0x99 ? a == 0 : op == 0x9a ? a != 0 : op == 0x9b ? a < 0 : op == 0x9c ? a >= 0 : op == 0x9d ? a > 0 : a <= 0;
-        if (taken) branch(s2(ip + 1)); else R.ip += 3;
-        break;
-      }
-      case 0x9f: case 0xa0: case 0xa1: case 0xa2: case 0xa3: case 0xa4: {
-        std::int32_t b = popInt(), a = popInt();
-        bool taken = op == 0x9f ? a == b : op == 0xa0 ? a != b : op == 0xa1 ? a < b : op == 0xa2 ? a >= b : op == 0xa3 ? a > b : a <= b;
-        if (taken) branch(s2(ip + 1)); else R.ip += 3;
-        break;
-      }
+      // One case per condition, so the test is a single compare rather than a chain.
+#define QUOR_IF_ZERO(code, cmp) \
+      case code: { std::int32_t a = popInt(); if (a cmp 0) branch(s2(ip + 1)); else R.ip += 3; break; }
+#define QUOR_IF_ICMP(code, cmp) \
+      case code: { std::int32_t b = popInt(), a = popInt(); if (a cmp b) branch(s2(ip + 1)); else R.ip += 3; break; }
+      QUOR_IF_ZERO(0x99, ==) QUOR_IF_ZERO(0x9a, !=) QUOR_IF_ZERO(0x9b, <)
+      QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=)
+      QUOR_IF_ICMP(0x9f, ==) QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <)
+      QUOR_IF_ICMP(0xa2, >=) QUOR_IF_ICMP(0xa3, >) QUOR_IF_ICMP(0xa4, <=)
+#undef QUOR_IF_ZERO
+#undef QUOR_IF_ICMP
       case 0xa5: case 0xa6: {
         std::uint32_t b = pop(), a = pop();
         if ((a == b) == (op == 0xa5)) branch(s2(ip + 1)); else R.ip += 3;
@@ -435,10 +425,41 @@ bool executeInstruction() {
         std::fputs("Breakpoint\n", stdout);
         R.ip += 1;
         break;
+      // Each fused form with its opcode constant, so its own switch folds away.
+      case 0xe0: runSuperinstruction(0xe0); break;
+      case 0xe1: runSuperinstruction(0xe1); break;
+      case 0xe2: runSuperinstruction(0xe2); break;
+      case 0xe3: runSuperinstruction(0xe3); break;
+      case 0xe4: runSuperinstruction(0xe4); break;
+      case 0xe5: runSuperinstruction(0xe5); break;
+      case 0xe6: runSuperinstruction(0xe6); break;
+      case 0xe7: runSuperinstruction(0xe7); break;
+      case 0xe8: runSuperinstruction(0xe8); break;
+      case 0xe9: runSuperinstruction(0xe9); break;
+      case 0xea: runSuperinstruction(0xea); break;
+      case 0xeb: runSuperinstruction(0xeb); break;
+      case 0xec: runSuperinstruction(0xec); break;
+      case 0xed: runSuperinstruction(0xed); break;
+      case 0xee: runSuperinstruction(0xee); break;
+      case 0xef: runSuperinstruction(0xef); break;
+      case 0xf0: runSuperinstruction(0xf0); break;
+      case 0xf1: runSuperinstruction(0xf1); break;
+      case 0xf2: runSuperinstruction(0xf2); break;
+      case 0xf3: runSuperinstruction(0xf3); break;
+      case 0xf4: runSuperinstruction(0xf4); break;
+      case 0xf5: runSuperinstruction(0xf5); break;
+      case 0xf6: runSuperinstruction(0xf6); break;
+      case 0xf7: runSuperinstruction(0xf7); break;
+      case 0xf8: runSuperinstruction(0xf8); break;
+      case 0xf9: runSuperinstruction(0xf9); break;
+      case 0xfa: runSuperinstruction(0xfa); break;
+      case 0xfb: runSuperinstruction(0xfb); break;
+      case 0xfc: runSuperinstruction(0xfc); break;
+      case 0xfd: runSuperinstruction(0xfd); break;
+      case 0xfe: runSuperinstruction(0xfe); break;
+      case 0xff: runSuperinstruction(0xff); break;
       default:
-        if (op >= kFirstSuperinstruction) {
-          executeSuperinstruction(op);
-        } else if (kOpcodeInfo[op].slowPath) {
+        if (kOpcodeInfo[op].slowPath) {
           slowInterpret(op);
           reschedule();
           if (!currentThread()) return false;
@@ -454,15 +475,15 @@ bool executeInstruction() {
   return true;
 }
 
-namespace {
-
 // Executes instructions of the current thread until it ends or a switch is due.
 void execute() {
-  while (R.timeslice > 0 && executeInstruction()) {
+  while (R.timeslice > 0 && step()) {
   }
 }
 
 }  // namespace
+
+bool executeInstruction() { return step(); }
 
 }  // namespace engine
 
