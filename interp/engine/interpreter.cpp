@@ -148,20 +148,72 @@ void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
 
 namespace {
 
-// One instruction; inlined into the run loop below and behind executeInstruction.
-__attribute__((always_inline)) inline bool step() {
+// The instruction loop. Every handler ends in its own dispatch on the next opcode (a
+// jump through the label table), which the branch predictor learns per handler; the
+// time slice is checked before each instruction as before. Single stepping (kRun false)
+// returns after one instruction instead.
+#define QUOR_PASTE2(a, b) a##b
+#define QUOR_PASTE(a, b) QUOR_PASTE2(a, b)
+template <bool kRun>
+bool run() {
+  static void* const kHandlers[256] = {
+        &&L_00, &&L_01, &&L_02, &&L_03, &&L_04, &&L_05, &&L_06, &&L_07,
+        &&L_08, &&L_09, &&L_0a, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_10, &&L_11, &&L_12, &&L_13, &&L_14, &&L_15, &&L_16, &&L_default,
+        &&L_default, &&L_19, &&L_1a, &&L_1b, &&L_1c, &&L_1d, &&L_1e, &&L_1f,
+        &&L_20, &&L_21, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_2a, &&L_2b, &&L_2c, &&L_2d, &&L_2e, &&L_2f,
+        &&L_default, &&L_default, &&L_32, &&L_33, &&L_34, &&L_35, &&L_36, &&L_37,
+        &&L_default, &&L_default, &&L_3a, &&L_3b, &&L_3c, &&L_3d, &&L_3e, &&L_3f,
+        &&L_40, &&L_41, &&L_42, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_default, &&L_4b, &&L_4c, &&L_4d, &&L_4e, &&L_4f,
+        &&L_50, &&L_default, &&L_default, &&L_53, &&L_54, &&L_55, &&L_56, &&L_57,
+        &&L_58, &&L_59, &&L_5a, &&L_5b, &&L_5c, &&L_5d, &&L_5e, &&L_5f,
+        &&L_60, &&L_61, &&L_default, &&L_default, &&L_64, &&L_65, &&L_default, &&L_default,
+        &&L_68, &&L_69, &&L_default, &&L_default, &&L_6c, &&L_6d, &&L_default, &&L_default,
+        &&L_70, &&L_71, &&L_default, &&L_default, &&L_74, &&L_75, &&L_default, &&L_default,
+        &&L_78, &&L_79, &&L_7a, &&L_7b, &&L_7c, &&L_7d, &&L_7e, &&L_7f,
+        &&L_80, &&L_81, &&L_82, &&L_83, &&L_84, &&L_85, &&L_default, &&L_default,
+        &&L_88, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_91, &&L_92, &&L_93, &&L_94, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_0x99, &&L_0x9a, &&L_0x9b, &&L_0x9c, &&L_0x9d, &&L_0x9e, &&L_0x9f,
+        &&L_0xa0, &&L_0xa1, &&L_0xa2, &&L_0xa3, &&L_0xa4, &&L_a5, &&L_a6, &&L_a7,
+        &&L_default, &&L_default, &&L_aa, &&L_ab, &&L_ac, &&L_ad, &&L_ae, &&L_af,
+        &&L_b0, &&L_b1, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_be, &&L_bf,
+        &&L_default, &&L_default, &&L_c2, &&L_c3, &&L_default, &&L_default, &&L_c6, &&L_c7,
+        &&L_c8, &&L_default, &&L_breakpoint, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_e0, &&L_e1, &&L_e2, &&L_e3, &&L_e4, &&L_e5, &&L_e6, &&L_e7,
+        &&L_e8, &&L_e9, &&L_ea, &&L_eb, &&L_ec, &&L_ed, &&L_ee, &&L_ef,
+        &&L_f0, &&L_f1, &&L_f2, &&L_f3, &&L_f4, &&L_f5, &&L_f6, &&L_f7,
+        &&L_f8, &&L_f9, &&L_fa, &&L_fb, &&L_fc, &&L_fd, &&L_fe, &&L_ff,
+  };
+  const std::uint8_t* ip;
+  std::uint8_t op;
+#define DISPATCH_FIRST                                       \
+  do {                                                       \
+    ip = R.ip;                                               \
+    op = *ip;                                                \
+    goto *kHandlers[op];                                     \
+  } while (0)
+#define NEXT                                                 \
+  do {                                                       \
+    if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) return true; \
+    DISPATCH_FIRST;                                          \
+  } while (0)
   {
-    const std::uint8_t* ip = R.ip;
-    std::uint8_t op = *ip;
+    DISPATCH_FIRST;
     switch (op) {
-      case 0x00: R.ip += 1; break;  // nop
-      case 0x01: push(0); R.ip += 1; break;
-      case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
-        pushInt(op - 0x03); R.ip += 1; break;
-      case 0x09: case 0x0a: pushLong(op - 0x09); R.ip += 1; break;
-      case 0x10: pushInt(static_cast<std::int8_t>(ip[1])); R.ip += 2; break;
-      case 0x11: pushInt(s2(ip + 1)); R.ip += 3; break;
-      case 0x12: case 0x13: {  // ldc, ldc_w
+      case 0x00: L_00: R.ip += 1; NEXT;  // nop
+      case 0x01: L_01: push(0); R.ip += 1; NEXT;
+      case 0x02: L_02: case 0x03: L_03: case 0x04: L_04: case 0x05: L_05: case 0x06: L_06: case 0x07: L_07: case 0x08: L_08:
+        pushInt(op - 0x03); R.ip += 1; NEXT;
+      case 0x09: L_09: case 0x0a: L_0a: pushLong(op - 0x09); R.ip += 1; NEXT;
+      case 0x10: L_10: pushInt(static_cast<std::int8_t>(ip[1])); R.ip += 2; NEXT;
+      case 0x11: L_11: pushInt(s2(ip + 1)); R.ip += 3; NEXT;
+      case 0x12: L_12: case 0x13: L_13: {  // ldc, ldc_w
         std::uint32_t index = op == 0x12 ? ip[1] : u2(ip + 1);
         std::uint8_t tag = R.cp->tag(index) & ~CONSTANT_RESOLVED;
         if (tag == CONSTANT_Class) {
@@ -170,78 +222,78 @@ __attribute__((always_inline)) inline bool step() {
           push(R.cp->entry(index));
         }
         R.ip += op == 0x12 ? 2 : 3;
-        break;
+        NEXT;
       }
-      case 0x14: {  // ldc2_w: high word first in the pool
+      case 0x14: L_14: {  // ldc2_w: high word first in the pool
         std::uint32_t index = u2(ip + 1);
         std::uint64_t v = (static_cast<std::uint64_t>(R.cp->entry(index)) << 32) | R.cp->entry(index + 1);
         pushBits64(v);
         R.ip += 3;
-        break;
+        NEXT;
       }
-      case 0x15: case 0x19: push(R.lp[ip[1]]); R.ip += 2; break;
-      case 0x16: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip += 2; break;
-      case 0x1a: case 0x1b: case 0x1c: case 0x1d: push(R.lp[op - 0x1a]); R.ip += 1; break;
-      case 0x1e: case 0x1f: case 0x20: case 0x21: std::memcpy(R.sp + 1, R.lp + (op - 0x1e), 8); R.sp += 2; R.ip += 1; break;
-      case 0x2a: case 0x2b: case 0x2c: case 0x2d: push(R.lp[op - 0x2a]); R.ip += 1; break;
-      case 0x2e: case 0x32: {  // iaload aaload
+      case 0x15: L_15: case 0x19: L_19: push(R.lp[ip[1]]); R.ip += 2; NEXT;
+      case 0x16: L_16: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip += 2; NEXT;
+      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(R.lp[op - 0x1a]); R.ip += 1; NEXT;
+      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(R.sp + 1, R.lp + (op - 0x1e), 8); R.sp += 2; R.ip += 1; NEXT;
+      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(R.lp[op - 0x2a]); R.ip += 1; NEXT;
+      case 0x2e: L_2e: case 0x32: L_32: {  // iaload aaload
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         push(a->data[i]);
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x2f: {  // laload
+      case 0x2f: L_2f: {  // laload
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         push(a->data[2 * i]);
         push(a->data[2 * i + 1]);
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x33: {  // baload (also boolean arrays)
+      case 0x33: L_33: {  // baload (also boolean arrays)
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         pushInt(static_cast<std::int8_t>(a->bytes()[i]));
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x34: {
+      case 0x34: L_34: {
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         pushInt(a->chars()[i]);
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x35: {
+      case 0x35: L_35: {
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         pushInt(static_cast<std::int16_t>(a->chars()[i]));
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x36: case 0x3a: R.lp[ip[1]] = pop(); R.ip += 2; break;
-      case 0x37: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip += 2; break;
-      case 0x3b: case 0x3c: case 0x3d: case 0x3e: R.lp[op - 0x3b] = pop(); R.ip += 1; break;
-      case 0x3f: case 0x40: case 0x41: case 0x42: std::memcpy(R.lp + (op - 0x3f), R.sp - 1, 8); R.sp -= 2; R.ip += 1; break;
-      case 0x4b: case 0x4c: case 0x4d: case 0x4e: R.lp[op - 0x4b] = pop(); R.ip += 1; break;
-      case 0x4f: {  // iastore
+      case 0x36: L_36: case 0x3a: L_3a: R.lp[ip[1]] = pop(); R.ip += 2; NEXT;
+      case 0x37: L_37: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip += 2; NEXT;
+      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: R.lp[op - 0x3b] = pop(); R.ip += 1; NEXT;
+      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(R.lp + (op - 0x3f), R.sp - 1, 8); R.sp -= 2; R.ip += 1; NEXT;
+      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: R.lp[op - 0x4b] = pop(); R.ip += 1; NEXT;
+      case 0x4f: L_4f: {  // iastore
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->data[i] = v;
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x50: {
+      case 0x50: L_50: {
         std::uint32_t hi = pop(), lo = pop();
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         a->data[2 * i] = lo;
         a->data[2 * i + 1] = hi;
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x53: {  // aastore: bounds first, then the store check
+      case 0x53: L_53: {  // aastore: bounds first, then the store check
         std::uint32_t v = R.sp[0];
         std::int32_t i = static_cast<std::int32_t>(R.sp[-1]);
         std::uint32_t ref = R.sp[-2];
@@ -250,63 +302,63 @@ __attribute__((always_inline)) inline bool step() {
         a->data[i] = v;
         R.sp -= 3;
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x54: {
+      case 0x54: L_54: {
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->bytes()[i] = static_cast<std::uint8_t>(v);
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x55: case 0x56: {
+      case 0x55: L_55: case 0x56: L_56: {
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->chars()[i] = static_cast<std::uint16_t>(v);
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x57: R.sp -= 1; R.ip += 1; break;
-      case 0x58: R.sp -= 2; R.ip += 1; break;
-      case 0x59: R.sp[1] = R.sp[0]; R.sp += 1; R.ip += 1; break;
-      case 0x5a: {  // dup_x1
+      case 0x57: L_57: R.sp -= 1; R.ip += 1; NEXT;
+      case 0x58: L_58: R.sp -= 2; R.ip += 1; NEXT;
+      case 0x59: L_59: R.sp[1] = R.sp[0]; R.sp += 1; R.ip += 1; NEXT;
+      case 0x5a: L_5a: {  // dup_x1
         std::uint32_t a = R.sp[0], b = R.sp[-1];
         R.sp[-1] = a; R.sp[0] = b; R.sp[1] = a; R.sp += 1; R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x5b: {  // dup_x2
+      case 0x5b: L_5b: {  // dup_x2
         std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2];
         R.sp[-2] = a; R.sp[-1] = c; R.sp[0] = b; R.sp[1] = a; R.sp += 1; R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x5c: R.sp[1] = R.sp[-1]; R.sp[2] = R.sp[0]; R.sp += 2; R.ip += 1; break;
-      case 0x5d: {  // dup2_x1
+      case 0x5c: L_5c: R.sp[1] = R.sp[-1]; R.sp[2] = R.sp[0]; R.sp += 2; R.ip += 1; NEXT;
+      case 0x5d: L_5d: {  // dup2_x1
         std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2];
         R.sp[-2] = b; R.sp[-1] = a; R.sp[0] = c; R.sp[1] = b; R.sp[2] = a; R.sp += 2; R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x5e: {  // dup2_x2
+      case 0x5e: L_5e: {  // dup2_x2
         std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2], d = R.sp[-3];
         R.sp[-3] = b; R.sp[-2] = a; R.sp[-1] = d; R.sp[0] = c; R.sp[1] = b; R.sp[2] = a; R.sp += 2; R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x5f: { std::uint32_t a = R.sp[0]; R.sp[0] = R.sp[-1]; R.sp[-1] = a; R.ip += 1; break; }
-      case 0x60: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip += 1; break; }
-      case 0x61: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip += 1; break; }
-      case 0x64: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip += 1; break; }
-      case 0x65: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip += 1; break; }
-      case 0x68: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip += 1; break; }
-      case 0x69: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip += 1; break; }
-      case 0x6c: case 0x70: {  // idiv irem
+      case 0x5f: L_5f: { std::uint32_t a = R.sp[0]; R.sp[0] = R.sp[-1]; R.sp[-1] = a; R.ip += 1; NEXT; }
+      case 0x60: L_60: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip += 1; NEXT; }
+      case 0x61: L_61: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip += 1; NEXT; }
+      case 0x64: L_64: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip += 1; NEXT; }
+      case 0x65: L_65: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip += 1; NEXT; }
+      case 0x68: L_68: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip += 1; NEXT; }
+      case 0x69: L_69: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip += 1; NEXT; }
+      case 0x6c: L_6c: case 0x70: L_70: {  // idiv irem
         std::int32_t b = static_cast<std::int32_t>(R.sp[0]), a = static_cast<std::int32_t>(R.sp[-1]);
         if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
         R.sp -= 2;
         if (b == -1) pushInt(op == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
         else pushInt(op == 0x6c ? a / b : a % b);
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x6d: case 0x71: {  // ldiv lrem
+      case 0x6d: L_6d: case 0x71: L_71: {  // ldiv lrem
         std::int64_t b = static_cast<std::int64_t>((static_cast<std::uint64_t>(R.sp[0]) << 32) | R.sp[-1]);
         if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
         popLong();
@@ -314,47 +366,47 @@ __attribute__((always_inline)) inline bool step() {
         if (b == -1) pushLong(op == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
         else pushLong(op == 0x6d ? a / b : a % b);
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0x74: R.sp[0] = 0u - R.sp[0]; R.ip += 1; break;
-      case 0x75: { std::int64_t a = popLong(); pushLong(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip += 1; break; }
-      case 0x78: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] << s; R.ip += 1; break; }
-      case 0x79: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a << s); R.ip += 1; break; }
-      case 0x7a: { std::int32_t s = popInt() & 31; std::int32_t a = popInt(); pushInt(a >> s); R.ip += 1; break; }
-      case 0x7b: { std::int32_t s = popInt() & 63; std::int64_t a = popLong(); pushLong(a >> s); R.ip += 1; break; }
-      case 0x7c: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] >> s; R.ip += 1; break; }
-      case 0x7d: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a >> s); R.ip += 1; break; }
-      case 0x7e: { std::uint32_t b = pop(); R.sp[0] &= b; R.ip += 1; break; }
-      case 0x7f: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a & b); R.ip += 1; break; }
-      case 0x80: { std::uint32_t b = pop(); R.sp[0] |= b; R.ip += 1; break; }
-      case 0x81: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a | b); R.ip += 1; break; }
-      case 0x82: { std::uint32_t b = pop(); R.sp[0] ^= b; R.ip += 1; break; }
-      case 0x83: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a ^ b); R.ip += 1; break; }
-      case 0x84: R.lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip += 3; break;
-      case 0x85: { std::int32_t a = popInt(); pushLong(a); R.ip += 1; break; }
-      case 0x88: { std::int64_t a = popLong(); pushInt(static_cast<std::int32_t>(a)); R.ip += 1; break; }
-      case 0x91: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(R.sp[0]))); R.ip += 1; break;
-      case 0x92: R.sp[0] &= 0xFFFF; R.ip += 1; break;
-      case 0x93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip += 1; break;
-      case 0x94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip += 1; break; }
+      case 0x74: L_74: R.sp[0] = 0u - R.sp[0]; R.ip += 1; NEXT;
+      case 0x75: L_75: { std::int64_t a = popLong(); pushLong(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip += 1; NEXT; }
+      case 0x78: L_78: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] << s; R.ip += 1; NEXT; }
+      case 0x79: L_79: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a << s); R.ip += 1; NEXT; }
+      case 0x7a: L_7a: { std::int32_t s = popInt() & 31; std::int32_t a = popInt(); pushInt(a >> s); R.ip += 1; NEXT; }
+      case 0x7b: L_7b: { std::int32_t s = popInt() & 63; std::int64_t a = popLong(); pushLong(a >> s); R.ip += 1; NEXT; }
+      case 0x7c: L_7c: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] >> s; R.ip += 1; NEXT; }
+      case 0x7d: L_7d: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a >> s); R.ip += 1; NEXT; }
+      case 0x7e: L_7e: { std::uint32_t b = pop(); R.sp[0] &= b; R.ip += 1; NEXT; }
+      case 0x7f: L_7f: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a & b); R.ip += 1; NEXT; }
+      case 0x80: L_80: { std::uint32_t b = pop(); R.sp[0] |= b; R.ip += 1; NEXT; }
+      case 0x81: L_81: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a | b); R.ip += 1; NEXT; }
+      case 0x82: L_82: { std::uint32_t b = pop(); R.sp[0] ^= b; R.ip += 1; NEXT; }
+      case 0x83: L_83: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a ^ b); R.ip += 1; NEXT; }
+      case 0x84: L_84: R.lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip += 3; NEXT;
+      case 0x85: L_85: { std::int32_t a = popInt(); pushLong(a); R.ip += 1; NEXT; }
+      case 0x88: L_88: { std::int64_t a = popLong(); pushInt(static_cast<std::int32_t>(a)); R.ip += 1; NEXT; }
+      case 0x91: L_91: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(R.sp[0]))); R.ip += 1; NEXT;
+      case 0x92: L_92: R.sp[0] &= 0xFFFF; R.ip += 1; NEXT;
+      case 0x93: L_93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip += 1; NEXT;
+      case 0x94: L_94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip += 1; NEXT; }
       // One case per condition, so the test is a single compare rather than a chain.
 #define QUOR_IF_ZERO(code, cmp) \
-      case code: { std::int32_t a = popInt(); if (a cmp 0) branch(s2(ip + 1)); else R.ip += 3; break; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(); if (a cmp 0) branch(s2(ip + 1)); else R.ip += 3; NEXT; }
 #define QUOR_IF_ICMP(code, cmp) \
-      case code: { std::int32_t b = popInt(), a = popInt(); if (a cmp b) branch(s2(ip + 1)); else R.ip += 3; break; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(), a = popInt(); if (a cmp b) branch(s2(ip + 1)); else R.ip += 3; NEXT; }
       QUOR_IF_ZERO(0x99, ==) QUOR_IF_ZERO(0x9a, !=) QUOR_IF_ZERO(0x9b, <)
       QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=)
       QUOR_IF_ICMP(0x9f, ==) QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <)
       QUOR_IF_ICMP(0xa2, >=) QUOR_IF_ICMP(0xa3, >) QUOR_IF_ICMP(0xa4, <=)
 #undef QUOR_IF_ZERO
 #undef QUOR_IF_ICMP
-      case 0xa5: case 0xa6: {
+      case 0xa5: L_a5: case 0xa6: L_a6: {
         std::uint32_t b = pop(), a = pop();
         if ((a == b) == (op == 0xa5)) branch(s2(ip + 1)); else R.ip += 3;
-        break;
+        NEXT;
       }
-      case 0xa7: branch(s2(ip + 1)); break;
-      case 0xaa: {  // tableswitch: padding is relative to the method's code start
+      case 0xa7: L_a7: branch(s2(ip + 1)); NEXT;
+      case 0xaa: L_aa: {  // tableswitch: padding is relative to the method's code start
         const std::uint8_t* code = fromVmWord<std::uint8_t>(R.fp->method->code);
         std::uint32_t at = static_cast<std::uint32_t>(ip - code);
         const std::uint8_t* p = code + ((at + 4) & ~3u);
@@ -362,9 +414,9 @@ __attribute__((always_inline)) inline bool step() {
         std::int32_t key = popInt();
         std::int32_t offset = (key < low || key > high) ? def : s4(p + 12 + 4 * (key - low));
         branch(offset);
-        break;
+        NEXT;
       }
-      case 0xab: {  // lookupswitch
+      case 0xab: L_ab: {  // lookupswitch
         const std::uint8_t* code = fromVmWord<std::uint8_t>(R.fp->method->code);
         std::uint32_t at = static_cast<std::uint32_t>(ip - code);
         const std::uint8_t* p = code + ((at + 4) & ~3u);
@@ -378,24 +430,24 @@ __attribute__((always_inline)) inline bool step() {
           }
         }
         branch(offset);
-        break;
+        NEXT;
       }
-      case 0xac: case 0xae: case 0xb0: returnFromMethod(1); if (!currentThread()) return false; break;
-      case 0xad: case 0xaf: returnFromMethod(2); if (!currentThread()) return false; break;
-      case 0xb1: returnFromMethod(0); if (!currentThread()) return false; break;
-      case 0xbe: {
+      case 0xac: L_ac: case 0xae: L_ae: case 0xb0: L_b0: returnFromMethod(1); if (!currentThread()) return false; NEXT;
+      case 0xad: L_ad: case 0xaf: L_af: returnFromMethod(2); if (!currentThread()) return false; NEXT;
+      case 0xb1: L_b1: returnFromMethod(0); if (!currentThread()) return false; NEXT;
+      case 0xbe: L_be: {
         std::uint32_t ref = R.sp[0];
         if (!ref) throwNull();
         R.sp[0] = fromVmWord<JavaArray>(ref)->length;
         R.ip += 1;
-        break;
+        NEXT;
       }
-      case 0xbf: {  // athrow
+      case 0xbf: L_bf: {  // athrow
         std::uint32_t ref = R.sp[0];
         if (!ref) throwNull();
         throwThrowable(ref);
       }
-      case 0xc2: {  // monitorenter
+      case 0xc2: L_c2: {  // monitorenter
         std::uint32_t ref = R.sp[0];
         if (!ref) throwNull();
         --R.sp;
@@ -403,9 +455,9 @@ __attribute__((always_inline)) inline bool step() {
         enterMonitor(fromVmWord<JavaObject>(ref));
         reschedule();
         if (!currentThread()) return false;
-        break;
+        NEXT;
       }
-      case 0xc3: {  // monitorexit
+      case 0xc3: L_c3: {  // monitorexit
         std::uint32_t ref = R.sp[0];
         if (!ref) throwNull();
         const char* problem = nullptr;
@@ -413,52 +465,52 @@ __attribute__((always_inline)) inline bool step() {
         --R.sp;
         R.ip += 1;
         reschedule();
-        break;
+        NEXT;
       }
-      case 0xc6: case 0xc7: {
+      case 0xc6: L_c6: case 0xc7: L_c7: {
         std::uint32_t a = pop();
         if ((a == 0) == (op == 0xc6)) branch(s2(ip + 1)); else R.ip += 3;
-        break;
+        NEXT;
       }
-      case 0xc8: branch(s4(ip + 1)); break;
-      case OP_BREAKPOINT:  // without a debugger a breakpoint is a one-byte no-op
+      case 0xc8: L_c8: branch(s4(ip + 1)); NEXT;
+      case OP_BREAKPOINT: L_breakpoint:  // without a debugger a breakpoint is a one-byte no-op
         std::fputs("Breakpoint\n", stdout);
         R.ip += 1;
-        break;
+        NEXT;
       // Each fused form with its opcode constant, so its own switch folds away.
-      case 0xe0: runSuperinstruction(0xe0); break;
-      case 0xe1: runSuperinstruction(0xe1); break;
-      case 0xe2: runSuperinstruction(0xe2); break;
-      case 0xe3: runSuperinstruction(0xe3); break;
-      case 0xe4: runSuperinstruction(0xe4); break;
-      case 0xe5: runSuperinstruction(0xe5); break;
-      case 0xe6: runSuperinstruction(0xe6); break;
-      case 0xe7: runSuperinstruction(0xe7); break;
-      case 0xe8: runSuperinstruction(0xe8); break;
-      case 0xe9: runSuperinstruction(0xe9); break;
-      case 0xea: runSuperinstruction(0xea); break;
-      case 0xeb: runSuperinstruction(0xeb); break;
-      case 0xec: runSuperinstruction(0xec); break;
-      case 0xed: runSuperinstruction(0xed); break;
-      case 0xee: runSuperinstruction(0xee); break;
-      case 0xef: runSuperinstruction(0xef); break;
-      case 0xf0: runSuperinstruction(0xf0); break;
-      case 0xf1: runSuperinstruction(0xf1); break;
-      case 0xf2: runSuperinstruction(0xf2); break;
-      case 0xf3: runSuperinstruction(0xf3); break;
-      case 0xf4: runSuperinstruction(0xf4); break;
-      case 0xf5: runSuperinstruction(0xf5); break;
-      case 0xf6: runSuperinstruction(0xf6); break;
-      case 0xf7: runSuperinstruction(0xf7); break;
-      case 0xf8: runSuperinstruction(0xf8); break;
-      case 0xf9: runSuperinstruction(0xf9); break;
-      case 0xfa: runSuperinstruction(0xfa); break;
-      case 0xfb: runSuperinstruction(0xfb); break;
-      case 0xfc: runSuperinstruction(0xfc); break;
-      case 0xfd: runSuperinstruction(0xfd); break;
-      case 0xfe: runSuperinstruction(0xfe); break;
-      case 0xff: runSuperinstruction(0xff); break;
-      default:
+      case 0xe0: L_e0: runSuperinstruction(0xe0); NEXT;
+      case 0xe1: L_e1: runSuperinstruction(0xe1); NEXT;
+      case 0xe2: L_e2: runSuperinstruction(0xe2); NEXT;
+      case 0xe3: L_e3: runSuperinstruction(0xe3); NEXT;
+      case 0xe4: L_e4: runSuperinstruction(0xe4); NEXT;
+      case 0xe5: L_e5: runSuperinstruction(0xe5); NEXT;
+      case 0xe6: L_e6: runSuperinstruction(0xe6); NEXT;
+      case 0xe7: L_e7: runSuperinstruction(0xe7); NEXT;
+      case 0xe8: L_e8: runSuperinstruction(0xe8); NEXT;
+      case 0xe9: L_e9: runSuperinstruction(0xe9); NEXT;
+      case 0xea: L_ea: runSuperinstruction(0xea); NEXT;
+      case 0xeb: L_eb: runSuperinstruction(0xeb); NEXT;
+      case 0xec: L_ec: runSuperinstruction(0xec); NEXT;
+      case 0xed: L_ed: runSuperinstruction(0xed); NEXT;
+      case 0xee: L_ee: runSuperinstruction(0xee); NEXT;
+      case 0xef: L_ef: runSuperinstruction(0xef); NEXT;
+      case 0xf0: L_f0: runSuperinstruction(0xf0); NEXT;
+      case 0xf1: L_f1: runSuperinstruction(0xf1); NEXT;
+      case 0xf2: L_f2: runSuperinstruction(0xf2); NEXT;
+      case 0xf3: L_f3: runSuperinstruction(0xf3); NEXT;
+      case 0xf4: L_f4: runSuperinstruction(0xf4); NEXT;
+      case 0xf5: L_f5: runSuperinstruction(0xf5); NEXT;
+      case 0xf6: L_f6: runSuperinstruction(0xf6); NEXT;
+      case 0xf7: L_f7: runSuperinstruction(0xf7); NEXT;
+      case 0xf8: L_f8: runSuperinstruction(0xf8); NEXT;
+      case 0xf9: L_f9: runSuperinstruction(0xf9); NEXT;
+      case 0xfa: L_fa: runSuperinstruction(0xfa); NEXT;
+      case 0xfb: L_fb: runSuperinstruction(0xfb); NEXT;
+      case 0xfc: L_fc: runSuperinstruction(0xfc); NEXT;
+      case 0xfd: L_fd: runSuperinstruction(0xfd); NEXT;
+      case 0xfe: L_fe: runSuperinstruction(0xfe); NEXT;
+      case 0xff: L_ff: runSuperinstruction(0xff); NEXT;
+      default: L_default:
         if (kOpcodeInfo[op].slowPath) {
           slowInterpret(op);
           reschedule();
@@ -469,21 +521,22 @@ __attribute__((always_inline)) inline bool step() {
         } else {
           vmFatalErrorf("Illegal bytecode %d", op);
         }
-        break;
+        NEXT;
     }
   }
+#undef NEXT
+#undef DISPATCH_FIRST
   return true;
 }
 
 // Executes instructions of the current thread until it ends or a switch is due.
 void execute() {
-  while (R.timeslice > 0 && step()) {
-  }
+  if (R.timeslice > 0) run<true>();
 }
 
 }  // namespace
 
-bool executeInstruction() { return step(); }
+bool executeInstruction() { return run<false>(); }
 
 }  // namespace engine
 
