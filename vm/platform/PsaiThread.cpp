@@ -59,11 +59,16 @@ bool interruptHostCall(PsaiThreadControl& control) {
 }
 
 // A signal that lands just before the thread enters a blocking call is lost, so it is
-// repeated for a while until the thread has left.
+// repeated until the thread has left. A loaded host may leave the thread unscheduled
+// for seconds before it reaches that call, so the repeats go on for a minute, more
+// sparsely after the first second.
 void keepInterrupting(std::shared_ptr<PsaiThreadControl> control) {
   std::thread([control] {
-    for (int attempt = 0; attempt < 100 && interruptHostCall(*control); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto start = std::chrono::steady_clock::now();
+    while (interruptHostCall(*control)) {
+      auto elapsed = std::chrono::steady_clock::now() - start;
+      if (elapsed > std::chrono::minutes(1)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(elapsed < std::chrono::seconds(1) ? 20 : 200));
     }
   }).detach();
 }

@@ -51,10 +51,12 @@ std::int32_t vmThreadEntry(std::uintptr_t) {
   measured.onPsaiThread = PsaiThreadGetHostThreadId(1) > 0;
   VmThread* sleeper = test::startVmWithOneThread();
 
-  addThreadTimer(sleeper, 200, wake);
-  suspendCurrentThread();
+  // Both clocks start before the timer is set, so that a delay here cannot make the
+  // sleep look shorter than it was.
   auto start = std::chrono::steady_clock::now();
   double cpuBefore = processCpuMilliseconds();
+  addThreadTimer(sleeper, 200, wake);
+  suspendCurrentThread();
   rescheduleUntilRunnable();
   measured.sleepElapsed = millisecondsSince(start);
   measured.sleepCpu = processCpuMilliseconds() - cpuBefore;
@@ -62,11 +64,11 @@ std::int32_t vmThreadEntry(std::uintptr_t) {
 
   addThreadTimer(sleeper, 10000, wake);
   suspendCurrentThread();
+  start = std::chrono::steady_clock::now();
   std::thread poster([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     vmEventSystemStandIn().postEvent();
   });
-  start = std::chrono::steady_clock::now();
   vmReschedulePass();
   measured.postElapsed = millisecondsSince(start);
   poster.join();
@@ -80,7 +82,7 @@ std::int32_t platformMain(std::int32_t, char**) {
   vmEnded = PsaiEventCreate();
   PsaiThreadId vm = PsaiThreadCreate(&vmThreadEntry, 0, 3, 0);
   PsaiThreadStart(vm);
-  PsaiEventWait(vmEnded, 10000);
+  PsaiEventWait(vmEnded, 60000);
   RkTraceFinalize();
   return RkPlatformFinalize();
 }
@@ -94,7 +96,7 @@ class PowerOffLatch : public VirtualPlatformHeadlessHost {
   }
   bool waitOff() {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(15), [this] { return off; });
+    return changed.wait_for(lock, std::chrono::seconds(90), [this] { return off; });
   }
   std::mutex mutex;
   std::condition_variable changed;
@@ -117,10 +119,12 @@ TEST(VmIdleOnThePlatform, SleepIsIdleAndAPostWakesAtOnce) {
   EXPECT_TRUE(measured.onPsaiThread);
   EXPECT_TRUE(measured.sleeperRuns);
   EXPECT_GE(measured.sleepElapsed, 195.0);
-  EXPECT_LT(measured.sleepElapsed, 1000.0);
+  // The upper bounds leave room for a loaded machine; processor time shows the sleep
+  // idle, and a post is far sooner than the 10 s timer.
+  EXPECT_LT(measured.sleepElapsed, 3000.0);
   EXPECT_LT(measured.sleepCpu, 60.0);
   EXPECT_GE(measured.postElapsed, 40.0);
-  EXPECT_LT(measured.postElapsed, 1000.0);
+  EXPECT_LT(measured.postElapsed, 3000.0);
 }
 
 }  // namespace

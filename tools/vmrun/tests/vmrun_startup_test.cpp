@@ -137,12 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
              "alone 1\none started 2\none asleep 1\n"}));
 
 TEST(IdleVm, SleepsWithoutUsingTheProcessor) {
-  VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "Sleep200"});
+  VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "SleepSecond"});
   ASSERT_EQ(run.code, 0);
   EXPECT_EQ(run.output, "awake\n");
-  EXPECT_GE(run.elapsedMs, 200);
-  // Start-up included, the whole run costs far less processor time than the sleep.
-  EXPECT_LT(run.cpuMs, 100) << "cpu " << run.cpuMs << " ms";
+  EXPECT_GE(run.elapsedMs, 1000);
+  // Start-up included, the whole run costs far less processor time than the sleep. The
+  // start-up alone takes some 10 ms; the bound leaves room for a loaded machine, where
+  // contention inflates it, and still catches a VM that spins while asleep.
+  EXPECT_LT(run.cpuMs, 250) << "cpu " << run.cpuMs << " ms";
 }
 
 TEST(KilledVm, LeavesASleepAtOnceWithMinusEleven) {

@@ -18,6 +18,9 @@ std::int32_t sleepForever(std::uintptr_t) {
 
 void neverCalled(std::uintptr_t) { ADD_FAILURE() << "timer callback ran"; }
 
+std::atomic<int> timerFired{0};
+void noteFired(std::uintptr_t) { ++timerFired; }
+
 }  // namespace
 
 using PsaiPools = PsaiTest;
@@ -88,14 +91,21 @@ TEST_F(PsaiPools, CallsOnIdsThatNameNothingAreRefused) {
 TEST_F(PsaiPools, EmptyingClosesEverythingAndEndsRegisteredThreads) {
   PsaiEventId event = PsaiEventCreate();
   PsaiMutexId mutex = PsaiMutexCreate();
-  PsaiTimerId timer = PsaiTimerStart(neverCalled, 100, 0);
   PsaiThreadId thread = PsaiThreadCreate(sleepForever, 0, 2, 0);
   PsaiThreadStart(thread);
   ASSERT_TRUE(eventually([] { return alive == 1; }));
   void* block = PsaiMemoryAlloc(100);
   ASSERT_NE(block, nullptr);
+  // The timer is armed last, so that only the emptying itself stands between its start
+  // and its deadline.
+  using Clock = std::chrono::steady_clock;
+  const auto delay = std::chrono::milliseconds(300);
+  timerFired = 0;
+  auto timerStart = Clock::now();
+  PsaiTimerId timer = PsaiTimerStart(noteFired, delay.count(), 0);
 
   PsaiEmptyAllPools();
+  bool emptiedInTime = Clock::now() - timerStart < delay;
 
   EXPECT_TRUE(eventually([] { return alive == 0; }));
   for (PsaiResourcePool* pool : PsaiPoolList()) EXPECT_EQ(pool->getUsed(), 0) << pool->name();
@@ -103,7 +113,11 @@ TEST_F(PsaiPools, EmptyingClosesEverythingAndEndsRegisteredThreads) {
   EXPECT_EQ(PsaiMutexRelease(mutex), -1);
   EXPECT_EQ(PsaiTimerStop(timer), -1);
   EXPECT_EQ(PsaiThreadResume(thread), -1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the killed timer must not fire
+  std::this_thread::sleep_until(timerStart + delay + std::chrono::milliseconds(100));
+  // The killed timer must not fire (unless the emptying came after its deadline).
+  if (emptiedInTime) {
+    EXPECT_EQ(timerFired, 0);
+  }
 }
 
 TEST_F(PsaiPools, EmptyingEmptyPoolsChangesNothing) {

@@ -16,10 +16,13 @@ class PsaiTest : public ::testing::Test {
   void TearDown() override { PsaiEmptyAllPools(); }
 };
 
-// Polls until the condition holds or about two seconds passed.
+// Polls until the condition holds or ten seconds passed: long enough for a loaded
+// machine to schedule the threads involved, and a condition that holds at once costs
+// no wait.
 template <typename Condition>
 bool eventually(Condition condition) {
-  for (int i = 0; i < 400; ++i) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -145,6 +145,9 @@ TEST_F(PsaiThreads, TerminateEndsThreadsWhereverTheyWait) {
       PsaiThreadCreate(receiveForever, static_cast<std::uintptr_t>(sockets[0]), 2, 0),
   };
   for (PsaiThreadId id : ids) PsaiThreadStart(id);
+  // A kill before a thread reached its entry ends it unseen by the count; wait until all
+  // four run, then give them a moment to block.
+  ASSERT_TRUE(eventually([] { return started == 4; })) << started;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (PsaiThreadId id : ids) EXPECT_EQ(PsaiThreadTerminate(id), 0);
   EXPECT_TRUE(eventually([] { return finished == 4; })) << finished;

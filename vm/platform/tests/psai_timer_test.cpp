@@ -51,11 +51,29 @@ TEST_F(PsaiTimers, ATimerFiresOnceOnTheTimerThreadAndFreesItsId) {
 }
 
 TEST_F(PsaiTimers, StopRightAfterStartCancelsTheCallback) {
-  PsaiTimerId id = PsaiTimerStart(count, 30, 0);
-  EXPECT_EQ(PsaiTimerStop(id), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
-  EXPECT_EQ(calls, 0);
-  EXPECT_EQ(PsaiTimerPool().getUsed(), 0);
+  // The stop must come before the deadline; a loaded machine may hold this thread up
+  // between the two calls for longer than that, and such a try proves nothing, so it
+  // is repeated (after its timer had its chance to fire).
+  using Clock = std::chrono::steady_clock;
+  const auto delay = std::chrono::milliseconds(100);
+  bool stoppedInTime = false;
+  for (int attempt = 0; attempt < 20 && !stoppedInTime; ++attempt) {
+    ASSERT_TRUE(eventually([] { return PsaiTimerPool().getUsed() == 0; }));
+    calls = 0;
+    auto start = Clock::now();
+    PsaiTimerId id = PsaiTimerStart(count, delay.count(), 0);
+    PsaiResult stopped = PsaiTimerStop(id);
+    stoppedInTime = Clock::now() - start < delay;
+    if (!stoppedInTime) {
+      std::this_thread::sleep_for(delay);
+      continue;
+    }
+    EXPECT_EQ(stopped, 0);
+    std::this_thread::sleep_for(delay + std::chrono::milliseconds(50));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(eventually([] { return PsaiTimerPool().getUsed() == 0; }));
+  }
+  EXPECT_TRUE(stoppedInTime) << "never stopped within " << delay.count() << " ms of the start";
 }
 
 TEST_F(PsaiTimers, ALateStopDoesNotCancelANewTimerInTheSameSlot) {
