@@ -199,6 +199,13 @@ bool run() {
     op = *ip;                                                \
     goto *kHandlers[op];                                     \
   } while (0)
+// After an instruction that neither transfers control nor calls into the VM the slice
+// is unchanged, so only the others check it.
+#define NEXT_PLAIN                                           \
+  do {                                                       \
+    if (!kRun) return true;                                  \
+    DISPATCH_FIRST;                                          \
+  } while (0)
 #define NEXT                                                 \
   do {                                                       \
     if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) return true; \
@@ -207,13 +214,13 @@ bool run() {
   {
     DISPATCH_FIRST;
     switch (op) {
-      case 0x00: L_00: R.ip = ip + 1; NEXT;  // nop
-      case 0x01: L_01: push(0); R.ip = ip + 1; NEXT;
+      case 0x00: L_00: R.ip = ip + 1; NEXT_PLAIN;  // nop
+      case 0x01: L_01: push(0); R.ip = ip + 1; NEXT_PLAIN;
       case 0x02: L_02: case 0x03: L_03: case 0x04: L_04: case 0x05: L_05: case 0x06: L_06: case 0x07: L_07: case 0x08: L_08:
-        pushInt(op - 0x03); R.ip = ip + 1; NEXT;
-      case 0x09: L_09: case 0x0a: L_0a: pushLong(op - 0x09); R.ip = ip + 1; NEXT;
-      case 0x10: L_10: pushInt(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; NEXT;
-      case 0x11: L_11: pushInt(s2(ip + 1)); R.ip = ip + 3; NEXT;
+        pushInt(op - 0x03); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x09: L_09: case 0x0a: L_0a: pushLong(op - 0x09); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x10: L_10: pushInt(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x11: L_11: pushInt(s2(ip + 1)); R.ip = ip + 3; NEXT_PLAIN;
       case 0x12: L_12: case 0x13: L_13: {  // ldc, ldc_w
         std::uint32_t index = op == 0x12 ? ip[1] : u2(ip + 1);
         std::uint8_t tag = R.cp->tag(index) & ~CONSTANT_RESOLVED;
@@ -230,19 +237,19 @@ bool run() {
         std::uint64_t v = (static_cast<std::uint64_t>(R.cp->entry(index)) << 32) | R.cp->entry(index + 1);
         pushBits64(v);
         R.ip = ip + 3;
-        NEXT;
+        NEXT_PLAIN;
       }
-      case 0x15: L_15: case 0x19: L_19: push(R.lp[ip[1]]); R.ip = ip + 2; NEXT;
-      case 0x16: L_16: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip = ip + 2; NEXT;
-      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(R.lp[op - 0x1a]); R.ip = ip + 1; NEXT;
-      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(R.sp + 1, R.lp + (op - 0x1e), 8); R.sp += 2; R.ip = ip + 1; NEXT;
-      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(R.lp[op - 0x2a]); R.ip = ip + 1; NEXT;
+      case 0x15: L_15: case 0x19: L_19: push(R.lp[ip[1]]); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x16: L_16: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip = ip + 2; NEXT_PLAIN;
+      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(R.lp[op - 0x1a]); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(R.sp + 1, R.lp + (op - 0x1e), 8); R.sp += 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(R.lp[op - 0x2a]); R.ip = ip + 1; NEXT_PLAIN;
       case 0x2e: L_2e: case 0x32: L_32: {  // iaload aaload
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         push(a->data[i]);
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x2f: L_2f: {  // laload
         std::int32_t i = popInt();
@@ -250,40 +257,40 @@ bool run() {
         push(a->data[2 * i]);
         push(a->data[2 * i + 1]);
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x33: L_33: {  // baload (also boolean arrays)
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         pushInt(static_cast<std::int8_t>(a->bytes()[i]));
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x34: L_34: {
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         pushInt(a->chars()[i]);
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x35: L_35: {
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         pushInt(static_cast<std::int16_t>(a->chars()[i]));
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
-      case 0x36: L_36: case 0x3a: L_3a: R.lp[ip[1]] = pop(); R.ip = ip + 2; NEXT;
-      case 0x37: L_37: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip = ip + 2; NEXT;
-      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: R.lp[op - 0x3b] = pop(); R.ip = ip + 1; NEXT;
-      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(R.lp + (op - 0x3f), R.sp - 1, 8); R.sp -= 2; R.ip = ip + 1; NEXT;
-      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: R.lp[op - 0x4b] = pop(); R.ip = ip + 1; NEXT;
+      case 0x36: L_36: case 0x3a: L_3a: R.lp[ip[1]] = pop(); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x37: L_37: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip = ip + 2; NEXT_PLAIN;
+      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: R.lp[op - 0x3b] = pop(); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(R.lp + (op - 0x3f), R.sp - 1, 8); R.sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: R.lp[op - 0x4b] = pop(); R.ip = ip + 1; NEXT_PLAIN;
       case 0x4f: L_4f: {  // iastore
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->data[i] = v;
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x50: L_50: {
         std::uint32_t hi = pop(), lo = pop();
@@ -292,7 +299,7 @@ bool run() {
         a->data[2 * i] = lo;
         a->data[2 * i + 1] = hi;
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x53: L_53: {  // aastore: bounds first, then the store check
         std::uint32_t v = R.sp[0];
@@ -303,53 +310,53 @@ bool run() {
         a->data[i] = v;
         R.sp -= 3;
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x54: L_54: {
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->bytes()[i] = static_cast<std::uint8_t>(v);
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x55: L_55: case 0x56: L_56: {
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->chars()[i] = static_cast<std::uint16_t>(v);
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
-      case 0x57: L_57: R.sp -= 1; R.ip = ip + 1; NEXT;
-      case 0x58: L_58: R.sp -= 2; R.ip = ip + 1; NEXT;
-      case 0x59: L_59: R.sp[1] = R.sp[0]; R.sp += 1; R.ip = ip + 1; NEXT;
+      case 0x57: L_57: R.sp -= 1; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x58: L_58: R.sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x59: L_59: R.sp[1] = R.sp[0]; R.sp += 1; R.ip = ip + 1; NEXT_PLAIN;
       case 0x5a: L_5a: {  // dup_x1
         std::uint32_t a = R.sp[0], b = R.sp[-1];
         R.sp[-1] = a; R.sp[0] = b; R.sp[1] = a; R.sp += 1; R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x5b: L_5b: {  // dup_x2
         std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2];
         R.sp[-2] = a; R.sp[-1] = c; R.sp[0] = b; R.sp[1] = a; R.sp += 1; R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
-      case 0x5c: L_5c: R.sp[1] = R.sp[-1]; R.sp[2] = R.sp[0]; R.sp += 2; R.ip = ip + 1; NEXT;
+      case 0x5c: L_5c: R.sp[1] = R.sp[-1]; R.sp[2] = R.sp[0]; R.sp += 2; R.ip = ip + 1; NEXT_PLAIN;
       case 0x5d: L_5d: {  // dup2_x1
         std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2];
         R.sp[-2] = b; R.sp[-1] = a; R.sp[0] = c; R.sp[1] = b; R.sp[2] = a; R.sp += 2; R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x5e: L_5e: {  // dup2_x2
         std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2], d = R.sp[-3];
         R.sp[-3] = b; R.sp[-2] = a; R.sp[-1] = d; R.sp[0] = c; R.sp[1] = b; R.sp[2] = a; R.sp += 2; R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
-      case 0x5f: L_5f: { std::uint32_t a = R.sp[0]; R.sp[0] = R.sp[-1]; R.sp[-1] = a; R.ip = ip + 1; NEXT; }
-      case 0x60: L_60: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT; }
-      case 0x61: L_61: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT; }
-      case 0x64: L_64: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT; }
-      case 0x65: L_65: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT; }
-      case 0x68: L_68: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT; }
-      case 0x69: L_69: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT; }
+      case 0x5f: L_5f: { std::uint32_t a = R.sp[0]; R.sp[0] = R.sp[-1]; R.sp[-1] = a; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x60: L_60: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x61: L_61: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x64: L_64: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x65: L_65: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x68: L_68: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x69: L_69: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
       case 0x6c: L_6c: case 0x70: L_70: {  // idiv irem
         std::int32_t b = static_cast<std::int32_t>(R.sp[0]), a = static_cast<std::int32_t>(R.sp[-1]);
         if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
@@ -357,7 +364,7 @@ bool run() {
         if (b == -1) pushInt(op == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
         else pushInt(op == 0x6c ? a / b : a % b);
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0x6d: L_6d: case 0x71: L_71: {  // ldiv lrem
         std::int64_t b = static_cast<std::int64_t>((static_cast<std::uint64_t>(R.sp[0]) << 32) | R.sp[-1]);
@@ -367,29 +374,29 @@ bool run() {
         if (b == -1) pushLong(op == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
         else pushLong(op == 0x6d ? a / b : a % b);
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
-      case 0x74: L_74: R.sp[0] = 0u - R.sp[0]; R.ip = ip + 1; NEXT;
-      case 0x75: L_75: { std::int64_t a = popLong(); pushLong(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip = ip + 1; NEXT; }
-      case 0x78: L_78: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] << s; R.ip = ip + 1; NEXT; }
-      case 0x79: L_79: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a << s); R.ip = ip + 1; NEXT; }
-      case 0x7a: L_7a: { std::int32_t s = popInt() & 31; std::int32_t a = popInt(); pushInt(a >> s); R.ip = ip + 1; NEXT; }
-      case 0x7b: L_7b: { std::int32_t s = popInt() & 63; std::int64_t a = popLong(); pushLong(a >> s); R.ip = ip + 1; NEXT; }
-      case 0x7c: L_7c: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] >> s; R.ip = ip + 1; NEXT; }
-      case 0x7d: L_7d: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a >> s); R.ip = ip + 1; NEXT; }
-      case 0x7e: L_7e: { std::uint32_t b = pop(); R.sp[0] &= b; R.ip = ip + 1; NEXT; }
-      case 0x7f: L_7f: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a & b); R.ip = ip + 1; NEXT; }
-      case 0x80: L_80: { std::uint32_t b = pop(); R.sp[0] |= b; R.ip = ip + 1; NEXT; }
-      case 0x81: L_81: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a | b); R.ip = ip + 1; NEXT; }
-      case 0x82: L_82: { std::uint32_t b = pop(); R.sp[0] ^= b; R.ip = ip + 1; NEXT; }
-      case 0x83: L_83: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a ^ b); R.ip = ip + 1; NEXT; }
-      case 0x84: L_84: R.lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip = ip + 3; NEXT;
-      case 0x85: L_85: { std::int32_t a = popInt(); pushLong(a); R.ip = ip + 1; NEXT; }
-      case 0x88: L_88: { std::int64_t a = popLong(); pushInt(static_cast<std::int32_t>(a)); R.ip = ip + 1; NEXT; }
-      case 0x91: L_91: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(R.sp[0]))); R.ip = ip + 1; NEXT;
-      case 0x92: L_92: R.sp[0] &= 0xFFFF; R.ip = ip + 1; NEXT;
-      case 0x93: L_93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip = ip + 1; NEXT;
-      case 0x94: L_94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip = ip + 1; NEXT; }
+      case 0x74: L_74: R.sp[0] = 0u - R.sp[0]; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x75: L_75: { std::int64_t a = popLong(); pushLong(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x78: L_78: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] << s; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x79: L_79: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a << s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7a: L_7a: { std::int32_t s = popInt() & 31; std::int32_t a = popInt(); pushInt(a >> s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7b: L_7b: { std::int32_t s = popInt() & 63; std::int64_t a = popLong(); pushLong(a >> s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7c: L_7c: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] >> s; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7d: L_7d: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a >> s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7e: L_7e: { std::uint32_t b = pop(); R.sp[0] &= b; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7f: L_7f: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a & b); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x80: L_80: { std::uint32_t b = pop(); R.sp[0] |= b; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x81: L_81: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a | b); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x82: L_82: { std::uint32_t b = pop(); R.sp[0] ^= b; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x83: L_83: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a ^ b); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x84: L_84: R.lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip = ip + 3; NEXT_PLAIN;
+      case 0x85: L_85: { std::int32_t a = popInt(); pushLong(a); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x88: L_88: { std::int64_t a = popLong(); pushInt(static_cast<std::int32_t>(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x91: L_91: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(R.sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x92: L_92: R.sp[0] &= 0xFFFF; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x93: L_93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x94: L_94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip = ip + 1; NEXT_PLAIN; }
       // One case per condition, so the test is a single compare rather than a chain.
 #define QUOR_IF_ZERO(code, cmp) \
       case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(); if (a cmp 0) branch(ip, s2(ip + 1)); else R.ip = ip + 3; NEXT; }
@@ -441,7 +448,7 @@ bool run() {
         if (!ref) throwNull();
         R.sp[0] = fromVmWord<JavaArray>(ref)->length;
         R.ip = ip + 1;
-        NEXT;
+        NEXT_PLAIN;
       }
       case 0xbf: L_bf: {  // athrow
         std::uint32_t ref = R.sp[0];
@@ -526,6 +533,7 @@ bool run() {
     }
   }
 #undef NEXT
+#undef NEXT_PLAIN
 #undef DISPATCH_FIRST
   return true;
 }
