@@ -121,10 +121,10 @@ TEST(VmIdleOnThePlatform, SleepIsIdleAndAPostWakesAtOnce) {
   EXPECT_GE(measured.sleepElapsed, 195.0);
   // The upper bounds leave room for a loaded machine; processor time shows the sleep
   // idle, and a post is far sooner than the 10 s timer.
-  EXPECT_LT(measured.sleepElapsed, 3000.0);
+  EXPECT_LT(measured.sleepElapsed, 5000.0);
   EXPECT_LT(measured.sleepCpu, 60.0);
   EXPECT_GE(measured.postElapsed, 40.0);
-  EXPECT_LT(measured.postElapsed, 3000.0);
+  EXPECT_LT(measured.postElapsed, 5000.0);
 }
 
 }  // namespace

@@ -89,11 +89,15 @@ std::int32_t exitEarly(std::uintptr_t) {
 }
 
 // Ticks stop advancing while the counting thread is parked.
-bool ticksStand() {
+bool ticksStand(std::chrono::milliseconds window = std::chrono::milliseconds(30)) {
   long before = ticks;
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::this_thread::sleep_for(window);
   return ticks == before;
 }
+
+// A thread asked to park may still be on its way to the checkpoint; on a loaded machine
+// it can go unscheduled for a while first, so "parked" needs a long quiet spell.
+bool ticksStandLong() { return ticksStand(std::chrono::milliseconds(300)); }
 
 }  // namespace
 
@@ -126,7 +130,7 @@ TEST_F(PsaiThreads, SuspendCountsNestAndResumeUndoesThemOneByOne) {
 
   EXPECT_EQ(PsaiThreadSuspend(id), 0);
   EXPECT_EQ(PsaiThreadSuspend(id), -2);
-  EXPECT_TRUE(eventually(ticksStand));
+  EXPECT_TRUE(eventually(ticksStandLong));
   EXPECT_EQ(PsaiThreadResume(id), -3);
   EXPECT_TRUE(ticksStand());
   EXPECT_EQ(PsaiThreadResume(id), 0);

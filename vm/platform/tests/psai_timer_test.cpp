@@ -55,9 +55,9 @@ TEST_F(PsaiTimers, StopRightAfterStartCancelsTheCallback) {
   // between the two calls for longer than that, and such a try proves nothing, so it
   // is repeated (after its timer had its chance to fire).
   using Clock = std::chrono::steady_clock;
-  const auto delay = std::chrono::milliseconds(100);
+  const auto delay = std::chrono::milliseconds(500);
   bool stoppedInTime = false;
-  for (int attempt = 0; attempt < 20 && !stoppedInTime; ++attempt) {
+  for (int attempt = 0; attempt < 10 && !stoppedInTime; ++attempt) {
     ASSERT_TRUE(eventually([] { return PsaiTimerPool().getUsed() == 0; }));
     calls = 0;
     auto start = Clock::now();

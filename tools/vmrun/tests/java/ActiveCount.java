@@ -11,8 +11,10 @@ public class ActiveCount {
         ready.join();
         Thread sleeper = new Thread() {
             public void run() {
+                // Far longer than main's sleep, so that a slow machine cannot wake it
+                // before main counts; main ends it with an interrupt.
                 try {
-                    Thread.sleep(100);
+                    Thread.sleep(100000);
                 } catch (InterruptedException e) {
                 }
             }
@@ -20,6 +22,7 @@ public class ActiveCount {
         sleeper.start();
         Thread.sleep(20);
         System.out.println("one asleep " + Thread.activeCount());
+        sleeper.interrupt();
         sleeper.join();
     }
 }
