@@ -17,6 +17,7 @@
 #include "vm/class_lookup.h"
 #include "vm/class_path.h"
 #include "vm/exceptions.h"
+#include "vm/modified_utf8.h"
 #include "vm/name_table.h"
 #include "vm/native_invoke.h"
 #include "vm/rom_image.h"
@@ -605,20 +606,11 @@ extern "C" void Java_java_lang_StringBuffer_reverse() {
 extern "C" void Java_java_lang_String_intern() {
   JavaString* self = stringParameter(0);
   // Modified UTF-8, the form the interned-string table keys on.
-  std::string bytes;
-  for (std::int32_t i = 0; i < self->count; ++i) {
-    std::uint16_t c = textOf(self)[i];
-    if (c != 0 && c < 0x80) {
-      bytes.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  const std::uint16_t* chars = textOf(self);
+  std::uint32_t count = static_cast<std::uint32_t>(self->count);
+  std::string bytes(modifiedUtf8Length(chars, count) + 1, '\0');
+  charsToModifiedUtf8(chars, count, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  bytes.pop_back();
   pushObjectResult(internString(bytes.data(), static_cast<std::uint32_t>(bytes.size()), true));
 }
 
