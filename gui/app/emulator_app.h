@@ -45,6 +45,10 @@ class CEmulatorApp {
   // Runs the save-as dialog on the project: IDOK or IDCANCEL (cancelled until installed).
   static void SetSaveAsDialog(std::function<int(CProjectData&)> dialog);
 
+  // Installs the handler of a menu command that another component owns (settings
+  // sheets, About); it runs before the application's own handling, which it replaces.
+  static void SetCommandHandler(unsigned id, std::function<void()> handler);
+
   CEmulatorApp();
   ~CEmulatorApp();
   CEmulatorApp(const CEmulatorApp&) = delete;

@@ -8,6 +8,7 @@
 
 #include "ams/platform_main/platform_main.h"
 #include "emulator_app.h"
+#include "gui/dialogs/settings_commands.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   SetVirtualPlatformMain(&NAppPlatformMain);
   QApplication application(argc, argv);
   std::vector<std::string> args(argv, argv + argc);
+  InstallEmulatorDialogs();
   CEmulatorApp app;
   if (!app.InitInstance(args)) return 1;
   int code = application.exec();

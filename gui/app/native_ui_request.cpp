@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "file_functions.h"
@@ -13,6 +14,14 @@ namespace {
 std::atomic<CMessageTarget*> g_nativeUiWindow{nullptr};
 std::mutex g_jadMutex;
 std::string g_jadFolder;
+std::mutex g_handlerMutex;
+std::map<std::uint32_t, NativeUiHandler> g_handlers;
+
+NativeUiHandler HandlerOf(std::uint32_t code) {
+  std::lock_guard<std::mutex> lock(g_handlerMutex);
+  auto it = g_handlers.find(code);
+  return it == g_handlers.end() ? NativeUiHandler() : it->second;
+}
 
 void CopyCut(const std::string& text, char* buffer, std::size_t size) {
   if (!buffer || size == 0) return;
@@ -38,13 +47,20 @@ int RunGetFile(NativeFileDialogRecord* record) {
 
 }  // namespace
 
-LRESULT DispatchNativeUiRequest(CMessageTarget*, std::uint32_t code, LPARAM record) {
+void SetNativeUiHandler(std::uint32_t code, NativeUiHandler handler) {
+  std::lock_guard<std::mutex> lock(g_handlerMutex);
+  g_handlers[code] = std::move(handler);
+}
+
+LRESULT DispatchNativeUiRequest(CMessageTarget* parent, std::uint32_t code, LPARAM record) {
   switch (code) {
     case kNativeUiAlert:
       AfxMessageBox(record ? reinterpret_cast<const char*>(record) : "", MB_OK);
       return 0;
     case kNativeUiGetFile: return RunGetFile(reinterpret_cast<NativeFileDialogRecord*>(record));
-    default: return 0;  // the device dialogs install themselves with their component
+    default:
+      if (NativeUiHandler handler = HandlerOf(code)) return handler(record, parent);
+      return 0;
   }
 }
 

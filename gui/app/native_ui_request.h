@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "gui_thread.h"
@@ -28,6 +29,11 @@ struct NativeFileDialogRecord {
   std::uint32_t flags = 0;
   const char* defaultExtension = nullptr;
 };
+
+// A request handler: runs on the GUI thread with the record and the owner window.
+using NativeUiHandler = std::function<LRESULT(LPARAM record, CMessageTarget* owner)>;
+// Installs the handler of a code (the device dialogs install theirs at start-up).
+void SetNativeUiHandler(std::uint32_t code, NativeUiHandler handler);
 
 // Runs the handler of a request code on the GUI thread; 0 for codes without one.
 LRESULT DispatchNativeUiRequest(CMessageTarget* parent, std::uint32_t code, LPARAM record);

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <map>
 #include <mutex>
 
 #include "console_view.h"
@@ -30,6 +31,13 @@ constexpr int kWizardFinish = 12325;
 std::mutex g_dialogMutex;
 std::function<int(CProjectData&)> g_newProjectWizard;
 std::function<int(CProjectData&)> g_saveAsDialog;
+std::map<unsigned, std::function<void()>> g_commandHandlers;
+
+std::function<void()> CommandHandlerOf(unsigned id) {
+  std::lock_guard<std::mutex> lock(g_dialogMutex);
+  auto it = g_commandHandlers.find(id);
+  return it == g_commandHandlers.end() ? std::function<void()>() : it->second;
+}
 
 int RunDialog(const std::function<int(CProjectData&)>& slot, CProjectData& project) {
   std::function<int(CProjectData&)> dialog;
@@ -67,12 +75,22 @@ void CEmulatorApp::SetSaveAsDialog(std::function<int(CProjectData&)> dialog) {
   g_saveAsDialog = std::move(dialog);
 }
 
+void CEmulatorApp::SetCommandHandler(unsigned id, std::function<void()> handler) {
+  std::lock_guard<std::mutex> lock(g_dialogMutex);
+  g_commandHandlers[id] = std::move(handler);
+}
+
 void CEmulatorApp::SetProject(std::unique_ptr<CProjectData> project) {
   SetCurrentProject(project.get());
   project_ = std::move(project);
 }
 
 void CEmulatorApp::OnCommand(unsigned id) {
+  if (std::function<void()> handler = CommandHandlerOf(id)) {
+    handler();
+    if (mainFrame_) mainFrame_->UpdateTitle();
+    return;
+  }
   switch (id) {
     case 57600: OnNewProject(); break;
     case 57601: OnOpenProject(); break;

@@ -24,6 +24,8 @@ void ReadEmulatorIni() {
     g_modeSettings = settings;
 }
 
+void SetEmulatorModeSettings(const CEmulatorModeSettings& settings) { g_modeSettings = settings; }
+
 int GetExecutionMode() { return g_modeSettings.m_executionMode; }
 bool IsSipDisabled() { return g_modeSettings.m_sipDisabled != 0; }
 int GetTvSetTimeState() { return g_modeSettings.m_tvSetTimeState; }

@@ -12,6 +12,8 @@ struct CEmulatorModeSettings {
 
 // Reads quor_emulator.ini from the program's folder; values not given take the defaults.
 void ReadEmulatorIni();
+// Replaces what the ini file said (tests of the mode-dependent forms).
+void SetEmulatorModeSettings(const CEmulatorModeSettings& settings);
 
 int GetExecutionMode();
 bool IsSipDisabled();

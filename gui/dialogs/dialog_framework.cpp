@@ -1,0 +1,575 @@
+#include "dialog_framework.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "page_helpers.h"
+#include "shift_jis_text.h"
+#include "ui_responders.h"
+
+QString SjisToQString(const std::string& sjis) {
+  if (std::optional<std::string> utf8 = ShiftJisToUtf8(sjis)) return QString::fromStdString(*utf8);
+  return QString::fromLatin1(sjis.data(), static_cast<int>(sjis.size()));
+}
+
+std::string QStringToSjis(const QString& text) {
+  std::string whole = text.toStdString();
+  if (std::optional<std::string> sjis = Utf8ToShiftJis(whole)) return *sjis;
+  std::string out;
+  for (QChar c : text) {
+    std::optional<std::string> one = Utf8ToShiftJis(QString(c).toStdString());
+    out += one ? *one : std::string("?");
+  }
+  return out;
+}
+
+namespace {
+
+// The framework's messages, with %1 and %2 replaced.
+std::string Format2(const char* pattern, const QString& a, const QString& b) {
+  return QString::fromUtf8(pattern).arg(a, b).toStdString();
+}
+
+QString FloatText(double value, int digits) { return QString::asprintf("%.*g", digits, value); }
+
+bool ParseInt(const QString& text, std::int32_t* value) {
+  std::string t = text.trimmed().toStdString();
+  if (t.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(t.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+bool ParseDouble(const QString& text, double* value) {
+  std::string t = text.trimmed().toStdString();
+  if (t.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(t.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+QWidget* TextControl(CDataExchange& dx, int id) {
+  dx.PrepareControl(id);
+  return dx.Form()->GetDlgItem(id);
+}
+
+QString ControlText(QWidget* control) {
+  if (auto* edit = dynamic_cast<QLineEdit*>(control)) return edit->text();
+  if (auto* text = dynamic_cast<QPlainTextEdit*>(control)) return text->toPlainText();
+  if (auto* label = dynamic_cast<QLabel*>(control)) return label->text();
+  if (auto* combo = dynamic_cast<QComboBox*>(control)) return combo->currentText();
+  if (auto* button = dynamic_cast<QAbstractButton*>(control)) return button->text();
+  if (control) return control->windowTitle();
+  return QString();
+}
+
+void SetControlText(QWidget* control, const QString& value) {
+  if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->setText(value);
+  else if (auto* text = dynamic_cast<QPlainTextEdit*>(control)) text->setPlainText(value);
+  else if (auto* label = dynamic_cast<QLabel*>(control)) label->setText(value);
+  else if (auto* button = dynamic_cast<QAbstractButton*>(control)) button->setText(value);
+  else if (auto* combo = dynamic_cast<QComboBox*>(control)) combo->setCurrentText(value);
+}
+
+}  // namespace
+
+void CDataExchange::Fail(const std::string& message) {
+  AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+  FailSilently();
+}
+
+void CDataExchange::FailSilently() { throw DataExchangeFailure{lastControl_}; }
+
+QWidget* CDialogForm::GetDlgItem(int id) const {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void CDialogForm::EnableItem(int id, bool enabled) {
+  if (QWidget* w = GetDlgItem(id)) w->setEnabled(enabled);
+}
+
+void CDialogForm::ShowItem(int id, bool shown) {
+  if (QWidget* w = GetDlgItem(id)) {
+    w->setVisible(shown);
+    if (QWidget* buddy = w->property("labelWidget").value<QWidget*>()) buddy->setVisible(shown);
+  }
+}
+
+bool CDialogForm::IsItemEnabled(int id) const {
+  QWidget* w = GetDlgItem(id);
+  return w && w->isEnabled();
+}
+
+bool CDialogForm::IsItemShown(int id) const {
+  QWidget* w = GetDlgItem(id);
+  return w && !w->isHidden();
+}
+
+QString CDialogForm::ItemText(int id) const { return ControlText(GetDlgItem(id)); }
+void CDialogForm::SetItemText(int id, const QString& text) { SetControlText(GetDlgItem(id), text); }
+
+bool CDialogForm::IsChecked(int id) const {
+  auto* b = Item<QAbstractButton>(id);
+  return b && b->isChecked();
+}
+
+void CDialogForm::SetChecked(int id, bool checked) {
+  if (auto* b = Item<QAbstractButton>(id)) b->setChecked(checked);
+}
+
+bool CDialogForm::UpdateData(bool save) {
+  CDataExchange dx(this, save);
+  try {
+    DoDataExchange(dx);
+  } catch (const DataExchangeFailure& failure) {
+    if (QWidget* w = GetDlgItem(failure.controlId)) {
+      w->setFocus();
+      if (auto* edit = dynamic_cast<QLineEdit*>(w)) edit->selectAll();
+    }
+    return false;
+  }
+  return true;
+}
+
+void CDialogForm::Register(int id, QWidget* widget) {
+  if (id != 0) {
+    items_[id] = widget;
+    widget->setObjectName(QString::number(id));
+  }
+}
+
+QBoxLayout* CDialogForm::RootLayout() {
+  if (!root_) root_ = new QVBoxLayout(self_);
+  return root_;
+}
+
+QGridLayout* CDialogForm::BeginGroup(const QString& title, int id) {
+  group_ = new QGroupBox(title, self_);
+  Register(id, group_);
+  grid_ = new QGridLayout(group_);
+  RootLayout()->addWidget(group_);
+  row_ = 0;
+  column_ = 0;
+  return grid_;
+}
+
+void CDialogForm::EndGroup() {
+  group_ = nullptr;
+  grid_ = nullptr;
+}
+
+void CDialogForm::PlaceRow(QWidget* label, QWidget* control) {
+  if (!grid_) {
+    auto* holder = new QWidget(self_);
+    grid_ = new QGridLayout(holder);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    RootLayout()->addWidget(holder);
+    row_ = 0;
+  }
+  if (!sameRow_) {
+    if (column_ != 0) ++row_;
+    column_ = 0;
+  }
+  sameRow_ = false;
+  if (label) grid_->addWidget(label, row_, column_++);
+  grid_->addWidget(control, row_, column_++);
+}
+
+QLineEdit* CDialogForm::AddEdit(int id, const QString& label, unsigned style, int labelId) {
+  QLabel* caption = label.isEmpty() ? nullptr : new QLabel(label, self_);
+  if (caption && labelId) Register(labelId, caption);
+  auto* edit = new QLineEdit(self_);
+  edit->setReadOnly((style & kEditReadOnly) != 0);
+  if (style & kEditNumber) edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+  if (caption) {
+    edit->setProperty("labelWidget", QVariant::fromValue<QWidget*>(caption));
+    caption->setBuddy(edit);  // the label's "&" letter then selects the edit
+  }
+  Register(id, edit);
+  PlaceRow(caption, edit);
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [this, id] { OnEditChanged(id); });
+  return edit;
+}
+
+CStepSpinButtonCtrl* CDialogForm::AddSpin(int id, int buddyId) {
+  auto* spin = new CStepSpinButtonCtrl(self_);
+  spin->SetBuddy(Item<QLineEdit>(buddyId));
+  spin->onChanged = [this, buddyId] { OnEditChanged(buddyId); };
+  Register(id, spin);
+  sameRow_ = true;
+  PlaceRow(nullptr, spin);
+  return spin;
+}
+
+QAbstractButton* CDialogForm::AddCheck(int id, const QString& label) {
+  auto* box = new QCheckBox(label, self_);
+  Register(id, box);
+  PlaceRow(nullptr, box);
+  QObject::connect(box, &QCheckBox::clicked, box, [this, id] { OnCommand(id); });
+  return box;
+}
+
+void CDialogForm::AddRadioGroup(const std::vector<std::pair<int, QString>>& radios, bool horizontal) {
+  if (radios.empty()) return;
+  std::vector<int>& ids = radioGroups_[radios.front().first];
+  auto* holder = new QWidget(self_);
+  QBoxLayout* layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(holder)) : new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (const auto& [id, text] : radios) {
+    auto* radio = new QRadioButton(text, holder);
+    radio->setAutoExclusive(true);
+    Register(id, radio);
+    layout->addWidget(radio);
+    ids.push_back(id);
+    QObject::connect(radio, &QRadioButton::clicked, radio, [this, id = id] { OnCommand(id); });
+  }
+  PlaceRow(nullptr, holder);
+}
+
+const std::vector<int>& CDialogForm::RadioGroup(int firstId) const {
+  static const std::vector<int> none;
+  auto it = radioGroups_.find(firstId);
+  return it == radioGroups_.end() ? none : it->second;
+}
+
+QComboBox* CDialogForm::AddCombo(int id, const QString& label, const std::vector<QString>& items) {
+  QLabel* caption = label.isEmpty() ? nullptr : new QLabel(label, self_);
+  auto* combo = new QComboBox(self_);
+  for (const QString& item : items) combo->addItem(item);
+  if (caption) {
+    combo->setProperty("labelWidget", QVariant::fromValue<QWidget*>(caption));
+    caption->setBuddy(combo);
+  }
+  Register(id, combo);
+  PlaceRow(caption, combo);
+  QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [this, id] { OnComboChanged(id); });
+  return combo;
+}
+
+QPushButton* CDialogForm::AddButton(int id, const QString& text) {
+  auto* button = new QPushButton(text, self_);
+  button->setAutoDefault(false);
+  Register(id, button);
+  PlaceRow(nullptr, button);
+  QObject::connect(button, &QPushButton::clicked, button, [this, id] { OnCommand(id); });
+  return button;
+}
+
+QLabel* CDialogForm::AddStatic(int id, const QString& text) {
+  auto* label = new QLabel(text, self_);
+  Register(id, label);
+  PlaceRow(nullptr, label);
+  return label;
+}
+
+void DDX_Text(CDataExchange& dx, int id, std::int32_t& value) {
+  QWidget* control = TextControl(dx, id);
+  if (!dx.IsSaving()) {
+    SetControlText(control, QString::number(value));
+    return;
+  }
+  if (!ParseInt(ControlText(control), &value)) dx.Fail("整数を入力してください。");
+}
+
+void DDX_Text(CDataExchange& dx, int id, std::string& sjis) {
+  QWidget* control = TextControl(dx, id);
+  if (dx.IsSaving()) sjis = QStringToSjis(ControlText(control));
+  else SetControlText(control, SjisToQString(sjis));
+}
+
+void DDX_Text(CDataExchange& dx, int id, double& value) {
+  QWidget* control = TextControl(dx, id);
+  if (!dx.IsSaving()) {
+    SetControlText(control, FloatText(value, 15));
+    return;
+  }
+  if (!ParseDouble(ControlText(control), &value)) dx.Fail("数字を入力してください。");
+}
+
+void DDX_Text(CDataExchange& dx, int id, float& value) {
+  QWidget* control = TextControl(dx, id);
+  if (!dx.IsSaving()) {
+    SetControlText(control, FloatText(value, 6));
+    return;
+  }
+  double v = 0;
+  if (!ParseDouble(ControlText(control), &v)) dx.Fail("数字を入力してください。");
+  value = static_cast<float>(v);
+}
+
+void DDX_Check(CDataExchange& dx, int id, std::int32_t& value) {
+  dx.PrepareControl(id);
+  auto* box = dx.Form()->Item<QAbstractButton>(id);
+  if (!box) return;
+  if (dx.IsSaving()) value = box->isChecked() ? 1 : 0;
+  else box->setChecked(value != 0);
+}
+
+void DDX_Radio(CDataExchange& dx, int firstId, std::int32_t& index) {
+  dx.PrepareControl(firstId);
+  const std::vector<int>& ids = dx.Form()->RadioGroup(firstId);
+  if (dx.IsSaving()) {
+    index = -1;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (dx.Form()->IsChecked(ids[i])) index = static_cast<std::int32_t>(i);
+    return;
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto* radio = dx.Form()->Item<QRadioButton>(ids[i]);
+    // Unchecking one of an exclusive group needs the exclusivity lifted for a moment.
+    radio->setAutoExclusive(false);
+    radio->setChecked(static_cast<std::int32_t>(i) == index);
+    radio->setAutoExclusive(true);
+  }
+}
+
+void DDX_CBIndex(CDataExchange& dx, int id, std::int32_t& index) {
+  dx.PrepareControl(id);
+  auto* combo = dx.Form()->Item<QComboBox>(id);
+  if (!combo) return;
+  if (dx.IsSaving()) index = combo->currentIndex();
+  else combo->setCurrentIndex(index);
+}
+
+void DDV_MinMaxInt(CDataExchange& dx, std::int32_t value, std::int32_t minimum, std::int32_t maximum) {
+  if (dx.IsSaving() && (value < minimum || value > maximum))
+    dx.Fail(Format2("%1 から %2 までの整数を入力してください。", QString::number(minimum), QString::number(maximum)));
+}
+
+void DDV_MinMaxFloat(CDataExchange& dx, float value, float minimum, float maximum) {
+  if (dx.IsSaving() && (value < minimum || value > maximum))
+    dx.Fail(Format2("%1 から %2 までの数字を入力してください。", FloatText(minimum, 6), FloatText(maximum, 6)));
+}
+
+void DDV_MinMaxDouble(CDataExchange& dx, double value, double minimum, double maximum) {
+  if (dx.IsSaving() && (value < minimum || value > maximum))
+    dx.Fail(Format2("%1 から %2 までの数字を入力してください。", FloatText(minimum, 15), FloatText(maximum, 15)));
+}
+
+void DDV_MaxChars(CDataExchange& dx, const std::string& sjis, int count) {
+  QWidget* control = dx.Form()->GetDlgItem(dx.LastControl());
+  if (!dx.IsSaving()) {
+    if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->setMaxLength(count);
+    return;
+  }
+  if (static_cast<int>(sjis.size()) > count)
+    dx.Fail(QString::fromUtf8("%1 文字以内で入力してください。").arg(count).toStdString());
+}
+
+CDialog::CDialog(const QString& caption, QWidget* parent) : QDialog(parent), CDialogForm(this) {
+  setWindowTitle(caption);
+  setModal(true);
+}
+
+int CDialog::DoModal() { return exec(); }
+
+void CDialog::EndDialog(int result) { done(result); }
+
+void CDialogForm::AddStretch() { RootLayout()->addStretch(1); }
+
+void CDialog::AddOkCancel(bool cancel, const QString& okText) {
+  AddStretch();
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* ok = new QPushButton(okText, this);
+  ok->setDefault(true);
+  Register(IDOK, ok);
+  QObject::connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+  row->addWidget(ok);
+  if (cancel) {
+    auto* no = new QPushButton("キャンセル", this);
+    no->setAutoDefault(false);
+    Register(IDCANCEL, no);
+    QObject::connect(no, &QPushButton::clicked, this, [this] { OnCancel(); });
+    row->addWidget(no);
+  }
+  RootLayout()->addLayout(row);
+}
+
+bool CDialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void CDialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::showEvent(QShowEvent* event) {
+  if (!initialised_) {
+    initialised_ = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(event);
+}
+
+CPropertyPage::CPropertyPage(const QString& caption) : QWidget(nullptr), CDialogForm(this), caption_(caption) {}
+
+bool CPropertyPage::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+bool CPropertyPage::OnSetActive() {
+  UpdateData(false);
+  return true;
+}
+
+bool CPropertyPage::OnKillActive() { return UpdateData(true); }
+
+bool CPropertyPage::Activate() {
+  if (!initialised_) {
+    initialised_ = true;
+    AddStretch();
+    OnInitDialog();
+    // The first activation after initialisation does not load again, but pages' own
+    // activation rules still run.
+  }
+  return OnSetActive();
+}
+
+CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(caption);
+  setModal(true);
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+  page->sheet_ = this;
+  pages_.push_back(page);
+}
+
+void CPropertySheet::Build() {
+  if (built_) return;
+  built_ = true;
+  auto* layout = new QVBoxLayout(this);
+  if (!wizard_) {
+    tabs_ = new QTabBar(this);
+    for (CPropertyPage* page : pages_) tabs_->addTab(page->Caption());
+    layout->addWidget(tabs_);
+    QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+      if (index != active_ && !SetActivePage(index)) {
+        QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(active_);
+      }
+    });
+  }
+  stack_ = new QStackedWidget(this);
+  for (CPropertyPage* page : pages_) stack_->addWidget(page);
+  layout->addWidget(stack_);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto button = [this, row](const char* text, auto handler) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, this, handler);
+    row->addWidget(b);
+    return b;
+  };
+  if (wizard_) {
+    backButton_ = button("< 戻る(&B)", [this] { PressBack(); });
+    nextButton_ = button("次へ(&N) >", [this] { PressNext(); });
+    finishButton_ = button("完了", [this] { PressFinish(); });
+  } else {
+    okButton_ = button("OK", [this] { PressOk(); });
+    okButton_->setDefault(true);
+  }
+  button("キャンセル", [this] { PressCancel(); });
+  layout->addLayout(row);
+}
+
+void CPropertySheet::SetWizardButtons(unsigned buttons) {
+  if (!backButton_) return;
+  backButton_->setEnabled((buttons & PSWIZB_BACK) != 0);
+  nextButton_->setVisible((buttons & PSWIZB_FINISH) == 0);
+  nextButton_->setEnabled((buttons & PSWIZB_NEXT) != 0);
+  finishButton_->setVisible((buttons & PSWIZB_FINISH) != 0);
+}
+
+CPropertyPage* CPropertySheet::GetActivePage() const { return active_ >= 0 ? pages_[active_] : nullptr; }
+
+void CPropertySheet::ShowPage(int index) {
+  active_ = index;
+  stack_->setCurrentIndex(index);
+  if (tabs_) {
+    QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(index);
+  }
+  pages_[index]->Activate();
+}
+
+bool CPropertySheet::SetActivePage(int index) {
+  Build();
+  if (index < 0 || index >= GetPageCount()) return false;
+  if (index == active_) return true;
+  if (active_ >= 0 && !pages_[active_]->OnKillActive()) return false;
+  ShowPage(index);
+  return true;
+}
+
+void CPropertySheet::showEvent(QShowEvent* event) {
+  Build();
+  if (active_ < 0 && !pages_.empty()) ShowPage(0);
+  QDialog::showEvent(event);
+}
+
+int CPropertySheet::DoModal() {
+  Build();
+  return exec();
+}
+
+bool CPropertySheet::PressOk() {
+  if (active_ >= 0 && !pages_[active_]->OnKillActive()) return false;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    if (!pages_[i]->IsInitialised()) continue;
+    if (!pages_[i]->OnApply()) {
+      if (i != active_) ShowPage(i);
+      return false;
+    }
+  }
+  done(IDOK);
+  return true;
+}
+
+bool CPropertySheet::PressNext() {
+  if (active_ < 0 || active_ + 1 >= GetPageCount()) return false;
+  if (pages_[active_]->OnWizardNext() == -1) return false;
+  ShowPage(active_ + 1);
+  return true;
+}
+
+bool CPropertySheet::PressBack() {
+  if (active_ <= 0) return false;
+  ShowPage(active_ - 1);
+  return true;
+}
+
+bool CPropertySheet::PressFinish() {
+  if (active_ < 0 || !pages_[active_]->OnWizardFinish()) return false;
+  done(ID_WIZFINISH);
+  return true;
+}
