@@ -4,10 +4,13 @@
 // application manager does; the console goes to standard output; the process exits
 // with the run's exit code. SIGTERM or SIGINT asks the running VM to be killed, as the
 // host's kill does: the run ends with -11 (status 245) at its next reschedule point.
+// QUOR_APP_FOLDER names the application folder (record stores and other application
+// files), as the open project does in the emulator.
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,7 @@
 #include "tools/vmrun/class_dir_archive.h"
 #include "vm/mem_stream.h"
 #include "vm/native/vm_event_system.h"
+#include "vm/platform/PsaiGuiServices.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_startup.h"
 
@@ -52,6 +56,11 @@ int main(int argc, char** argv) {
   // Line by line, so that a reader of a pipe sees each line as the program prints it.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   startKillWatcher();
+  if (const char* folder = std::getenv("QUOR_APP_FOLDER"); folder && *folder) {
+    std::string path = folder;
+    if (path.back() != '/') path += '/';
+    PsaiDefaultHeadlessGui().setProjectAppFolder(path);
+  }
   std::vector<std::string> args = {"kvm"};
   std::vector<char> archive;
   int i = 1;

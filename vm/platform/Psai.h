@@ -115,6 +115,9 @@ enum : std::int32_t {
 
 std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode);
 PsaiResult PsaiFileRemove(const char* name, std::int32_t nameLength);
+// Replaces the application file "to" by "from" in one step (a reader sees the old file
+// or the new one, never a mix); both names follow PsaiFileOpen's rules.
+PsaiResult PsaiFileRename(const char* from, std::int32_t fromLength, const char* to, std::int32_t toLength);
 std::int32_t PsaiFileOpenPath(const char* path, std::int32_t pathLength, std::int32_t mode);
 PsaiResult PsaiFileRemovePath(const char* path, std::int32_t pathLength);
 PsaiResult PsaiFileClose(std::int32_t fd);

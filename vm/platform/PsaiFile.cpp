@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,6 +86,14 @@ PsaiResult PsaiFileRemove(const char* name, std::int32_t nameLength) {
   std::string path;
   if (!psaiResolveApplicationName(name, nameLength, path)) return PSAI_ERR_INVALID;
   return removeHostFile(path);
+}
+
+PsaiResult PsaiFileRename(const char* from, std::int32_t fromLength, const char* to, std::int32_t toLength) {
+  std::string fromPath;
+  std::string toPath;
+  if (!psaiResolveApplicationName(from, fromLength, fromPath) || !psaiResolveApplicationName(to, toLength, toPath))
+    return PSAI_ERR_INVALID;
+  return rename(fromPath.c_str(), toPath.c_str()) == 0 ? PSAI_OK : PSAI_ERR_INVALID;
 }
 
 std::int32_t PsaiFileOpenPath(const char* path, std::int32_t pathLength, std::int32_t mode) {

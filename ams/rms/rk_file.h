@@ -1,0 +1,62 @@
+// The record-store file layer: random-access files of the application folder for the
+// Java record-store classes, one quota shared by every record-store file (counted
+// through "rms_filelist"), commit marks that gate writing, and the suite file names.
+//
+// Files are named by small handles (never addresses), checked on every call. A write
+// inside a commit is undo-journalled first, so a suite's files are always found in the
+// state before or after a commit, even when the process dies in the middle of one.
+// VM thread, or the application manager after the VM has ended; no locks.
+#pragma once
+
+#include <cstdint>
+
+using RkFileHandleId = std::int32_t;  // 1 and up; -1 for failure
+
+enum : std::uint8_t { RK_FILE_MODE_READ = 0, RK_FILE_MODE_CREATE = 1, RK_FILE_MODE_READ_WRITE = 2 };
+enum : std::uint8_t { RK_FILE_SEEK_SET = 0, RK_FILE_SEEK_CURRENT = 1, RK_FILE_SEEK_END = 2 };
+
+constexpr std::int32_t kRkFileDefaultLimitKb = 8000;
+constexpr std::int32_t kRkFileQuotaExtra = 118;
+constexpr std::int32_t kRkFileListedNameMax = 256;
+constexpr std::int32_t kRkFilePreferredIoSize = 1024;
+
+RkFileHandleId RkFileOpen(const char16_t* name, std::int16_t length, std::uint8_t mode);
+std::int8_t RkFileClose(RkFileHandleId handle);
+std::int32_t RkFileRead(RkFileHandleId handle, void* buffer, std::int32_t count);
+std::int32_t RkFileWrite(RkFileHandleId handle, const void* buffer, std::int32_t count);
+std::int32_t RkFileSeek(RkFileHandleId handle, std::int32_t offset, std::uint8_t whence);
+std::int8_t RkFileTruncate(RkFileHandleId handle, std::int32_t length);
+std::int8_t RkFileReserveSpace(RkFileHandleId handle, std::int32_t count);
+void RkFileFreeSpace(RkFileHandleId handle, std::int32_t count);
+std::int32_t RkFileGetAvailableSize();
+std::int32_t RkFileGetFileNameBySuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB,
+                                      std::int16_t lengthB, std::uint8_t type, char16_t* buffer);
+void RkFileBeginCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
+void RkFileEndCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
+std::int32_t RkFileInitialize();
+void RkFileSetCommitChecking(std::int32_t flag);
+std::int32_t RkFileGetPreferredIoSize();
+
+// Where RkFileInitialize reads the handset's record-store limit in KB (the handset
+// setting); null: the default of 8000 KB.
+using RkRecordStoreLimitSource = std::int32_t (*)();
+void RkFileSetRecordStoreLimitSource(RkRecordStoreLimitSource source);
+
+// The VM has ended: commits its application left unfinished are rolled back, so the
+// suite's files return to their state before the commit. True when none is left.
+bool RkFileAbortUnfinishedCommits();
+// Rolls one suite's commit back and ends it (a compaction that failed part-way).
+bool RkFileAbortCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
+
+// For tests and the VM-end clean-up: the number of open handles and the reserved total.
+std::int32_t RkFileOpenHandleCount();
+std::int32_t RkFileReservedTotal();
+
+// The work-buffer operations the application manager runs after an application ended.
+std::int32_t RmsGetGarbageCount(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
+                                const char16_t* keyB, std::int16_t lengthB);
+std::int32_t RmsCompactFiles(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
+                             const char16_t* keyB, std::int16_t lengthB);
+RkFileHandleId RmsFileOpenBySuite(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
+                                  const char16_t* keyB, std::int16_t lengthB, std::uint8_t type, std::uint8_t mode,
+                                  std::int32_t* status);

@@ -1,0 +1,71 @@
+#include <cstdio>
+
+#include "ams/rms/rk_file.h"
+#include "ams/rms/rms_internal.h"
+
+namespace {
+
+bool keptAsIs(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u' ' || c == u'_' ||
+         c == u'.';
+}
+
+void appendHex(std::u16string& out, unsigned value, int digits) {
+  static const char16_t kDigits[] = u"0123456789abcdef";
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+void appendEscapedKey(std::u16string& out, const char16_t* key, std::int32_t length) {
+  appendHex(out, static_cast<unsigned>(length), 4);
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (keptAsIs(key[i])) out.push_back(key[i]);
+    else appendHex(out, key[i], 4);
+  }
+}
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+namespace rms {
+
+bool buildSuiteFileName(const char16_t* keyA, std::int32_t lengthA, const char16_t* keyB, std::int32_t lengthB,
+                        std::uint8_t type, std::u16string& name) {
+  if (!keyA || !keyB || lengthA < 1 || lengthB < 1) return false;
+  name.clear();
+  appendEscapedKey(name, keyA, lengthA);
+  appendEscapedKey(name, keyB, lengthB);
+  appendHex(name, type, 2);
+  return true;
+}
+
+bool toPlatformName(const char16_t* name, std::int32_t length, std::string& out) {
+  if (!name || length < 1 || length > kRkFileListedNameMax) return false;
+  out.clear();
+  for (std::int32_t i = 0; i < length; ++i) {
+    char16_t c = name[i];
+    if (c < 0x20 || c > 0x7E || c == u'/' || c == u'\\' || c == u':' || c == u'~') return false;
+    out.push_back(static_cast<char>(c));
+  }
+  if (out == "." || out == ".." || out.compare(0, 12, kFileListName) == 0) return false;
+  return true;
+}
+
+bool splitSuiteFileName(const std::string& name, std::string& prefix, std::int32_t& type) {
+  if (name.size() < 3 || !isHexDigit(name[name.size() - 2]) || !isHexDigit(name[name.size() - 1])) return false;
+  type = std::stoi(name.substr(name.size() - 2), nullptr, 16);
+  if (type > 2) return false;
+  prefix = name.substr(0, name.size() - 2);
+  return true;
+}
+
+}  // namespace rms
+
+std::int32_t RkFileGetFileNameBySuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB,
+                                      std::int16_t lengthB, std::uint8_t type, char16_t* buffer) {
+  std::u16string name;
+  if (!rms::buildSuiteFileName(keyA, lengthA, keyB, lengthB, type, name)) return -1;
+  if (!buffer) return static_cast<std::int32_t>(name.size());
+  name.copy(buffer, name.size());
+  return 0;
+}

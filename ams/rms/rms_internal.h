@@ -1,0 +1,45 @@
+// Internal pieces of the record-store file layer shared by its source files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rms {
+
+// The suite file name of RkFileGetFileNameBySuite; false for a null key or a length below 1.
+bool buildSuiteFileName(const char16_t* keyA, std::int32_t lengthA, const char16_t* keyB, std::int32_t lengthB,
+                        std::uint8_t type, std::u16string& name);
+// A record-store file name as the platform's file name: printable ASCII, 1 to 256
+// characters, no path separator, drive colon or "..", none of the layer's own files.
+// False for any other name, so that no application name reaches outside the folder.
+bool toPlatformName(const char16_t* name, std::int32_t length, std::string& out);
+// The part of a suite file name before its two-digit type, and the type (0 to 2), or
+// false when the name does not end in a suite type.
+bool splitSuiteFileName(const std::string& name, std::string& prefix, std::int32_t& type);
+
+constexpr const char* kFileListName = "rms_filelist";
+
+// The sum of the listed files' sizes, dropping vanished files from the list; -1 when
+// the list cannot be read or is damaged. openSize gives the size of a file open in the
+// layer (-1: not open).
+using OpenFileSize = std::int32_t (*)(const std::string& name);
+std::int32_t countUsedSize(OpenFileSize openSize);
+// Lists name when it is not listed; false when the list cannot be read or written, or
+// is damaged ahead of the name.
+bool ensureListed(const std::string& name);
+
+// Undo journal of a suite's commit (file "<prefix>~j"). protect* record what a write or
+// truncation is about to change, before it changes it; finish ends the commit (the new
+// state is then the kept one); rollBack puts the old state back and ends the commit.
+bool journalProtectWrite(const std::string& prefix, std::int32_t type, std::int32_t fd, std::int32_t offset,
+                         std::int32_t count);
+bool journalProtectTruncate(const std::string& prefix, std::int32_t type, std::int32_t fd, std::int32_t length);
+bool journalActive(const std::string& prefix);
+void journalBegin(const std::string& prefix);
+bool journalFinish(const std::string& prefix);
+bool journalRollBack(const std::string& prefix);
+// A journal left by a process that ended inside a commit: the suite's files are put
+// back. True when there was none or the roll-back succeeded.
+bool journalRecoverLeftover(const std::string& prefix);
+
+}  // namespace rms

@@ -1,0 +1,217 @@
+// Undo journal of one suite commit. Before the first change of a suite file inside a
+// commit its size is recorded; before every change the bytes it overwrites or cuts off
+// (those that existed when the commit began) are recorded. Each record is written and
+// synced before the change it covers. Ending the commit removes the journal; a journal
+// found later is applied backwards, which restores every original byte, and the files
+// are cut back to their recorded sizes. A record cut short by a crash is ignored: the
+// change it was to cover never happened.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "ams/rms/rms_internal.h"
+#include "vm/crc32.h"
+#include "vm/platform/Psai.h"
+
+namespace {
+
+enum : std::uint8_t { RECORD_SIZE = 1, RECORD_BYTES = 2 };
+constexpr std::size_t kRecordHeader = 16;
+constexpr std::int32_t kSuiteTypes = 3;
+
+struct ActiveJournal {
+  std::int32_t fd = -1;
+  bool touched[kSuiteTypes] = {};
+  std::int32_t originalSize[kSuiteTypes] = {};
+};
+
+std::map<std::string, ActiveJournal>& journals() {
+  static std::map<std::string, ActiveJournal> active;
+  return active;
+}
+
+std::string journalName(const std::string& prefix) { return prefix + "~j"; }
+
+std::string suiteFile(const std::string& prefix, std::int32_t type) {
+  static const char* kTypes[] = {"00", "01", "02"};
+  return prefix + kTypes[type];
+}
+
+std::int32_t openName(const std::string& name, std::int32_t mode) {
+  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode);
+}
+
+void putWord(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t getWord(const std::uint8_t* at) {
+  return at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t(at[3]) << 24;
+}
+
+std::uint32_t recordCrc(const std::uint8_t* record, std::size_t length) {
+  std::uint32_t crc = quor::crc32Update(0, record, 12);
+  return quor::crc32Update(crc, record + kRecordHeader, length);
+}
+
+bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_t kind, std::int32_t type,
+                  std::int32_t value, const std::uint8_t* data, std::int32_t length) {
+  if (journal.fd < 0) {
+    journal.fd = openName(journalName(prefix), PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
+    if (journal.fd < 0) return false;
+  }
+  std::vector<std::uint8_t> record(kRecordHeader + static_cast<std::size_t>(length));
+  record[0] = kind;
+  record[1] = static_cast<std::uint8_t>(type);
+  putWord(&record[4], static_cast<std::uint32_t>(value));
+  putWord(&record[8], static_cast<std::uint32_t>(length));
+  if (length) std::copy(data, data + length, record.begin() + kRecordHeader);
+  putWord(&record[12], recordCrc(record.data(), static_cast<std::size_t>(length)));
+  return PsaiFileWrite(journal.fd, record.data(), static_cast<std::int32_t>(record.size())) ==
+         static_cast<std::int32_t>(record.size());
+}
+
+// Reads [offset, offset + count) and puts the position back.
+bool readAt(std::int32_t fd, std::int32_t offset, std::int32_t count, std::vector<std::uint8_t>& out) {
+  std::int32_t position = PsaiFileSeek(fd, 0, 1);
+  if (position < 0 || PsaiFileSeek(fd, offset, 0) != offset) return false;
+  out.resize(static_cast<std::size_t>(count));
+  std::int32_t done = 0;
+  while (done < count) {
+    std::int32_t n = PsaiFileRead(fd, out.data() + done, count - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  return PsaiFileSeek(fd, position, 0) == position && done == count;
+}
+
+// Records the size at the first change and the original bytes of [from, to).
+bool protectRange(const std::string& prefix, std::int32_t type, std::int32_t fd, std::int32_t from,
+                  std::int64_t to) {
+  auto found = journals().find(prefix);
+  if (found == journals().end() || type < 0 || type >= kSuiteTypes) return true;  // not inside a commit
+  ActiveJournal& journal = found->second;
+  std::int32_t size = PsaiFileGetSize(fd);
+  if (size < 0) return false;
+  if (!journal.touched[type]) {
+    if (!appendRecord(journal, prefix, RECORD_SIZE, type, size, nullptr, 0)) return false;
+    journal.touched[type] = true;
+    journal.originalSize[type] = size;
+  }
+  std::int64_t end = std::min<std::int64_t>({to, journal.originalSize[type], size});
+  if (end <= from) return true;
+  std::vector<std::uint8_t> old;
+  std::int32_t count = static_cast<std::int32_t>(end - from);
+  return readAt(fd, from, count, old) && appendRecord(journal, prefix, RECORD_BYTES, type, from, old.data(), count);
+}
+
+struct JournalRecord {
+  std::uint8_t kind;
+  std::int32_t type;
+  std::int32_t value;
+  std::vector<std::uint8_t> data;
+};
+
+std::vector<JournalRecord> readRecords(std::int32_t fd) {
+  std::vector<JournalRecord> records;
+  std::int32_t size = PsaiFileGetSize(fd);
+  if (size <= 0) return records;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::int32_t done = 0;
+  while (done < size) {
+    std::int32_t n = PsaiFileRead(fd, bytes.data() + done, size - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  std::size_t at = 0;
+  while (at + kRecordHeader <= static_cast<std::size_t>(done)) {
+    const std::uint8_t* record = &bytes[at];
+    std::uint32_t length = getWord(record + 8);
+    if (length > static_cast<std::size_t>(done) - at - kRecordHeader) break;
+    if (getWord(record + 12) != recordCrc(record, length)) break;
+    if ((record[0] != RECORD_SIZE && record[0] != RECORD_BYTES) || record[1] >= kSuiteTypes) break;
+    records.push_back({record[0], record[1], static_cast<std::int32_t>(getWord(record + 4)),
+                       std::vector<std::uint8_t>(record + kRecordHeader, record + kRecordHeader + length)});
+    at += kRecordHeader + length;
+  }
+  return records;
+}
+
+bool writeAt(std::int32_t fd, std::int32_t offset, const std::vector<std::uint8_t>& data) {
+  return PsaiFileSeek(fd, offset, 0) == offset &&
+         (data.empty() || PsaiFileWrite(fd, data.data(), static_cast<std::int32_t>(data.size())) ==
+                              static_cast<std::int32_t>(data.size()));
+}
+
+// Applies the journal of prefix backwards; the journal stays until everything is back.
+bool applyJournal(const std::string& prefix) {
+  std::int32_t fd = openName(journalName(prefix), PSAI_FILE_READ);
+  if (fd < 0) return true;  // none: nothing was changed
+  std::vector<JournalRecord> records = readRecords(fd);
+  PsaiFileClose(fd);
+  std::int32_t files[kSuiteTypes] = {-1, -1, -1};
+  std::int32_t originalSize[kSuiteTypes] = {-1, -1, -1};
+  bool ok = true;
+  for (const JournalRecord& record : records) {
+    if (record.kind != RECORD_SIZE || originalSize[record.type] >= 0) continue;
+    originalSize[record.type] = record.value;
+    // A file removed since (by the user or an uninstall) has nothing left to restore.
+    files[record.type] = openName(suiteFile(prefix, record.type), PSAI_FILE_READ_WRITE);
+  }
+  for (auto record = records.rbegin(); ok && record != records.rend(); ++record) {
+    if (record->kind == RECORD_BYTES && files[record->type] >= 0)
+      ok = writeAt(files[record->type], record->value, record->data);
+  }
+  for (std::int32_t type = 0; type < kSuiteTypes; ++type) {
+    if (files[type] < 0) continue;
+    if (ok && PsaiFileGetSize(files[type]) > originalSize[type])
+      ok = PsaiFileTruncate(files[type], originalSize[type]) == PSAI_OK;
+    PsaiFileClose(files[type]);
+  }
+  if (!ok) return false;
+  std::string name = journalName(prefix);
+  return PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) == PSAI_OK;
+}
+
+}  // namespace
+
+namespace rms {
+
+bool journalProtectWrite(const std::string& prefix, std::int32_t type, std::int32_t fd, std::int32_t offset,
+                         std::int32_t count) {
+  return protectRange(prefix, type, fd, offset, std::int64_t(offset) + count);
+}
+
+bool journalProtectTruncate(const std::string& prefix, std::int32_t type, std::int32_t fd, std::int32_t length) {
+  return protectRange(prefix, type, fd, length, INT32_MAX);
+}
+
+bool journalActive(const std::string& prefix) { return journals().count(prefix) != 0; }
+
+void journalBegin(const std::string& prefix) { journals().try_emplace(prefix); }
+
+bool journalFinish(const std::string& prefix) {
+  auto found = journals().find(prefix);
+  if (found == journals().end()) return true;
+  std::int32_t fd = found->second.fd;
+  journals().erase(found);
+  if (fd < 0) return true;  // nothing was changed
+  PsaiFileClose(fd);
+  std::string name = journalName(prefix);
+  return PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) == PSAI_OK;
+}
+
+bool journalRollBack(const std::string& prefix) {
+  auto found = journals().find(prefix);
+  if (found == journals().end()) return true;
+  if (found->second.fd >= 0) PsaiFileClose(found->second.fd);
+  journals().erase(found);
+  return applyJournal(prefix);
+}
+
+bool journalRecoverLeftover(const std::string& prefix) {
+  if (journalActive(prefix)) return true;
+  return applyJournal(prefix);
+}
+
+}  // namespace rms

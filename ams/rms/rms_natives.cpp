@@ -1,0 +1,202 @@
+// Natives of com/ombrel/rms/RandomAccessFile and IndexedRecordStoreManager over the
+// record-store file layer. Handles reach Java as the layer's small ids, which it checks
+// on every call; array ranges are checked before any transfer; file names from Java
+// pass the layer's name rules, so no application string reaches outside the folder.
+#include <string>
+
+#include "ams/rms/rk_file.h"
+#include "ams/rms/rms_suite_identity.h"
+#include "vm/exceptions.h"
+#include "vm/native/vm_hooks.h"
+#include "vm/native_interface.h"
+#include "vm/native_invoke.h"
+#include "vm/pinning.h"
+#include "vm/platform/vm_word.h"
+#include "vm/vm_records.h"
+
+using namespace quor;
+
+namespace {
+
+JavaString* stringParameter(std::uint32_t index) { return fromVmWord<JavaString>(nativeParameter(index)); }
+JavaArray* arrayParameter(std::uint32_t index) { return fromVmWord<JavaArray>(nativeParameter(index)); }
+
+// The characters of a String argument, copied while it is pinned. A null String is a
+// NullPointerException; one that cannot be pinned the OutOfMemoryError.
+std::u16string stringArgument(std::uint32_t index) {
+  JavaString* string = stringParameter(index);
+  if (!string) throwByClassName("java/lang/NullPointerException");
+  if (!stringLock(string)) throwByClassName("java/lang/OutOfMemoryError");
+  std::u16string chars(reinterpret_cast<const char16_t*>(getStringChars(string)),
+                       static_cast<std::size_t>(getStringLength(string)));
+  stringUnlock(string);
+  return chars;
+}
+
+std::int16_t length16(const std::u16string& text) {
+  return static_cast<std::int16_t>(text.size() > 0x7FFF ? 0x7FFF : text.size());
+}
+
+// Leftover handles at VM end: their unfinished commits are rolled back with them.
+void closeAtVmEnd(std::int32_t handle) {
+  RkFileClose(handle);
+  RkFileAbortUnfinishedCommits();
+}
+
+using Transfer = std::int32_t (*)(RkFileHandleId, std::uint8_t*, std::int32_t);
+
+// (handle, array, offset, count) with the range checked and the array pinned.
+void transferBytes(Transfer transfer) {
+  RkFileHandleId handle = nativeIntParameter(0);
+  JavaArray* array = arrayParameter(1);
+  std::int32_t offset = nativeIntParameter(2);
+  std::int32_t count = nativeIntParameter(3);
+  if (!array) throwByClassName("java/lang/NullPointerException");
+  if (offset < 0 || count < 0 || offset > static_cast<std::int32_t>(array->length) - count)
+    throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+  if (objectLock(array) != 0) {
+    pushIntResult(-2);
+    return;
+  }
+  std::int32_t result = transfer(handle, array->bytes() + offset, count);
+  objectUnlock(array);
+  pushIntResult(result);
+}
+
+}  // namespace
+
+extern "C" {
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeOpen() {
+  std::int32_t mode = nativeIntParameter(1);
+  std::u16string name = stringArgument(0);
+  if (mode < 0 || mode > RK_FILE_MODE_READ_WRITE) {
+    pushIntResult(-1);
+    return;
+  }
+  RkFileHandleId handle = RkFileOpen(name.data(), length16(name), static_cast<std::uint8_t>(mode));
+  if (handle >= 0 && omFileRegistry_add(handle) != 0) {
+    RkFileClose(handle);
+    throwByClassName("java/lang/OutOfMemoryError");
+  }
+  setOpenFileCloser(closeAtVmEnd);
+  pushIntResult(handle);
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeClose() {
+  RkFileHandleId handle = nativeIntParameter(0);
+  omFileRegistry_remove(handle);
+  pushIntResult(RkFileClose(handle));
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeRead() {
+  transferBytes([](RkFileHandleId handle, std::uint8_t* bytes, std::int32_t count) {
+    return RkFileRead(handle, bytes, count);
+  });
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeWrite() {
+  transferBytes([](RkFileHandleId handle, std::uint8_t* bytes, std::int32_t count) {
+    return RkFileWrite(handle, bytes, count);
+  });
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeSeek() {
+  std::int32_t whence = nativeIntParameter(2);
+  if (whence < 0 || whence > RK_FILE_SEEK_END) {
+    pushIntResult(-1);
+    return;
+  }
+  pushIntResult(RkFileSeek(nativeIntParameter(0), nativeIntParameter(1), static_cast<std::uint8_t>(whence)));
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeLength() {
+  RkFileHandleId handle = nativeIntParameter(0);
+  std::int32_t position = RkFileSeek(handle, 0, RK_FILE_SEEK_CURRENT);
+  if (position < 0) {
+    pushIntResult(-1);
+    return;
+  }
+  std::int32_t length = RkFileSeek(handle, 0, RK_FILE_SEEK_END);
+  if (length < 0) {
+    pushIntResult(-2);
+    return;
+  }
+  pushIntResult(RkFileSeek(handle, position, RK_FILE_SEEK_SET) == position ? length : -3);
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeTruncate() {
+  pushIntResult(RkFileTruncate(nativeIntParameter(0), nativeIntParameter(1)));
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeReserveSpace() {
+  pushIntResult(RkFileReserveSpace(nativeIntParameter(0), nativeIntParameter(1)));
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeFreeSpace() {
+  RkFileFreeSpace(nativeIntParameter(0), nativeIntParameter(1));
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeGetPreferredReadSize() {
+  std::int32_t size = RkFileGetPreferredIoSize();
+  pushIntResult(size ? size : kRkFilePreferredIoSize);
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeGetPreferredWriteSize() {
+  Java_com_ombrel_rms_RandomAccessFile_nativeGetPreferredReadSize();
+}
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeGetDivideReserveFlag() { pushIntResult(0); }
+
+// The VM host's temporary suspension: none is ever requested until the host reports it.
+void Java_com_ombrel_rms_RandomAccessFile_nativeIsInterruption() { pushIntResult(0); }
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeIsRequestedSuspendTemprary() { pushIntResult(0); }
+
+void Java_com_ombrel_rms_RandomAccessFile_nativeNotifySuspendedTemporary() {}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetStorageAvailSize() {
+  stringArgument(0);
+  stringArgument(1);
+  pushIntResult(RkFileGetAvailableSize());
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetFileNameBySuite() {
+  std::u16string vendor = stringArgument(0);
+  std::u16string suite = stringArgument(1);
+  auto type = static_cast<std::uint8_t>(nativeIntParameter(2));
+  std::int32_t length = RkFileGetFileNameBySuite(vendor.data(), length16(vendor), suite.data(), length16(suite), type, nullptr);
+  if (length < 0) {
+    pushObjectResult(nullptr);
+    return;
+  }
+  std::u16string name(static_cast<std::size_t>(length), u'\0');
+  RkFileGetFileNameBySuite(vendor.data(), length16(vendor), suite.data(), length16(suite), type, name.data());
+  pushObjectResult(nativeNewStringFromChars(reinterpret_cast<const std::uint16_t*>(name.data()), length));
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeBeginCommit() {
+  std::u16string vendor = stringArgument(0);
+  std::u16string suite = stringArgument(1);
+  RkFileBeginCommit(vendor.data(), length16(vendor), suite.data(), length16(suite));
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeEndCommit() {
+  std::u16string vendor = stringArgument(0);
+  std::u16string suite = stringArgument(1);
+  RkFileEndCommit(vendor.data(), length16(vendor), suite.data(), length16(suite));
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeRollBackCommit() {
+  std::u16string vendor = stringArgument(0);
+  std::u16string suite = stringArgument(1);
+  RkFileAbortCommit(vendor.data(), length16(vendor), suite.data(), length16(suite));
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetSuiteKey() {
+  std::u16string key = RmsSuiteKey(nativeIntParameter(0));
+  pushObjectResult(nativeNewStringFromChars(reinterpret_cast<const std::uint16_t*>(key.data()),
+                                            static_cast<std::int32_t>(key.size())));
+}
+
+}  // extern "C"

@@ -1,0 +1,12 @@
+// The application suite whose record stores the running VM uses (suite keys A and B:
+// the MIDlet-Vendor and MIDlet-Name attributes). The VM host sets it before a run;
+// until it does, the environment variables QUOR_MIDLET_VENDOR and QUOR_MIDLET_NAME
+// name it (vmrun's runs), else "Vendor" and "Suite".
+#pragma once
+
+#include <string>
+
+void RmsSetSuiteIdentity(const std::u16string& vendor, const std::u16string& name);
+void RmsClearSuiteIdentity();
+// which 0: vendor, 1: name.
+std::u16string RmsSuiteKey(int which);

@@ -1,0 +1,504 @@
+package com.ombrel.rms;
+
+import java.io.IOException;
+import java.util.Vector;
+
+import javax.microedition.rms.InvalidRecordIDException;
+import javax.microedition.rms.RecordStoreException;
+import javax.microedition.rms.RecordStoreFullException;
+import javax.microedition.rms.RecordStoreNotFoundException;
+
+/**
+ * The record stores of one application suite, kept in the suite's three files: the store
+ * table (type 0: header {next store id, garbage count} and 94-byte store entries), the
+ * index (type 1: 16-byte record entries) and the data (type 2). Every change is one commit
+ * of the file layer, so the three files change together or not at all. Freed entries and
+ * data stay in place and are counted as garbage until the application manager compacts
+ * the suite. Shared by every open store of the suite in this VM.
+ */
+public final class IndexedRecordStoreManager {
+    private static final int HEADER = 8;
+    private static final Vector managers = new Vector();
+
+    private final String vendor;
+    private final String suite;
+    private int users;
+    private RandomAccessFile table;
+    private RandomAccessFile index;
+    private RandomAccessFile data;
+    private int nextStoreId;
+    private int garbage;
+    private int tableLength;
+    private int dataLength;
+    private final Vector stores = new Vector();
+    private final Vector records = new Vector();
+
+    private IndexedRecordStoreManager(String vendor, String suite) {
+        this.vendor = vendor;
+        this.suite = suite;
+    }
+
+    /** The vendor (suite key A) of the running application suite. */
+    public static String ownVendor() {
+        return nativeGetSuiteKey(0);
+    }
+
+    /** The name (suite key B) of the running application suite. */
+    public static String ownSuite() {
+        return nativeGetSuiteKey(1);
+    }
+
+    /**
+     * The manager of a suite, its files open; create makes missing files, otherwise a
+     * suite without files gives RecordStoreNotFoundException. Each call needs a release.
+     */
+    public static synchronized IndexedRecordStoreManager acquire(String vendor, String suite, boolean create)
+            throws RecordStoreException {
+        for (int i = 0; i < managers.size(); ++i) {
+            IndexedRecordStoreManager m = (IndexedRecordStoreManager) managers.elementAt(i);
+            if (m.vendor.equals(vendor) && m.suite.equals(suite)) {
+                ++m.users;
+                return m;
+            }
+        }
+        IndexedRecordStoreManager m = new IndexedRecordStoreManager(vendor, suite);
+        m.openFiles(create);
+        m.users = 1;
+        managers.addElement(m);
+        return m;
+    }
+
+    public static synchronized void release(IndexedRecordStoreManager m) {
+        if (--m.users > 0) {
+            return;
+        }
+        managers.removeElement(m);
+        synchronized (m) {
+            m.closeFiles();
+        }
+    }
+
+    public String getVendor() {
+        return vendor;
+    }
+
+    public String getSuite() {
+        return suite;
+    }
+
+    public synchronized IndexedRecordStoreInfo findStore(String name) {
+        for (int i = 0; i < stores.size(); ++i) {
+            IndexedRecordStoreInfo info = (IndexedRecordStoreInfo) stores.elementAt(i);
+            if (info.id >= 0 && info.name.equals(name)) {
+                return info;
+            }
+        }
+        return null;
+    }
+
+    public synchronized String[] storeNames() {
+        Vector names = new Vector();
+        for (int i = 0; i < stores.size(); ++i) {
+            IndexedRecordStoreInfo info = (IndexedRecordStoreInfo) stores.elementAt(i);
+            if (info.id >= 0) {
+                names.addElement(info.name);
+            }
+        }
+        String[] out = new String[names.size()];
+        names.copyInto(out);
+        return out;
+    }
+
+    /** The record ids of a store in ascending order. */
+    public synchronized int[] recordIds(IndexedRecordStoreInfo info) {
+        Vector own = recordsOf(info);
+        int[] ids = new int[own.size()];
+        for (int i = 0; i < ids.length; ++i) {
+            ids[i] = ((IndexedRecord) own.elementAt(i)).recordId;
+        }
+        sortAscending(ids);
+        return ids;
+    }
+
+    public synchronized int numRecords(IndexedRecordStoreInfo info) {
+        return recordsOf(info).size();
+    }
+
+    /** The bytes a store takes in the three files. */
+    public synchronized int sizeOf(IndexedRecordStoreInfo info) {
+        Vector own = recordsOf(info);
+        int size = IndexedRecordStoreInfo.SIZE;
+        for (int i = 0; i < own.size(); ++i) {
+            size += IndexedRecord.SIZE + ((IndexedRecord) own.elementAt(i)).length;
+        }
+        return size;
+    }
+
+    public int availableSize() {
+        int size = nativeGetStorageAvailSize(vendor, suite);
+        return size < 0 ? 0 : size;
+    }
+
+    public synchronized int recordSize(IndexedRecordStoreInfo info, int recordId) throws RecordStoreException {
+        return record(info, recordId).length;
+    }
+
+    public synchronized byte[] readRecord(IndexedRecordStoreInfo info, int recordId) throws RecordStoreException {
+        IndexedRecord record = record(info, recordId);
+        byte[] bytes = new byte[record.length];
+        try {
+            data.readFully(record.offset, bytes, 0, record.length);
+        } catch (IOException e) {
+            throw new RecordStoreException(e.getMessage());
+        }
+        return bytes;
+    }
+
+    public synchronized IndexedRecordStoreInfo createStore(String name, int authMode, boolean writable)
+            throws RecordStoreException {
+        IndexedRecordStoreInfo info = new IndexedRecordStoreInfo();
+        info.slot = freeStoreSlot();
+        info.id = nextStoreId;
+        info.nextRecordId = 1;
+        info.lastModified = System.currentTimeMillis();
+        info.authMode = authMode;
+        info.writable = writable;
+        info.name = name;
+        beginCommit();
+        try {
+            if (info.slot == stores.size()) {
+                table.reserve(tableLength == 0 ? HEADER + IndexedRecordStoreInfo.SIZE : IndexedRecordStoreInfo.SIZE);
+                stores.addElement(info);
+            } else {
+                stores.setElementAt(info, info.slot);
+            }
+            ++nextStoreId;
+            writeHeader();
+            writeStore(info);
+        } catch (IOException e) {
+            throw failed(e);
+        } catch (RuntimeException e) {
+            failed(null);
+            throw e;
+        }
+        endCommit();
+        return info;
+    }
+
+    public synchronized void deleteStore(IndexedRecordStoreInfo info) throws RecordStoreException {
+        beginCommit();
+        try {
+            Vector own = recordsOf(info);
+            for (int i = 0; i < own.size(); ++i) {
+                freeRecord((IndexedRecord) own.elementAt(i));
+            }
+            info.id = -1;
+            garbage += IndexedRecordStoreInfo.SIZE;
+            writeStore(info);
+            writeHeader();
+        } catch (IOException e) {
+            throw failed(e);
+        } catch (RuntimeException e) {
+            failed(null);
+            throw e;
+        }
+        endCommit();
+    }
+
+    public synchronized int addRecord(IndexedRecordStoreInfo info, byte[] bytes, int offset, int count)
+            throws RecordStoreException {
+        IndexedRecord record = new IndexedRecord();
+        record.slot = freeRecordSlot();
+        record.storeId = info.id;
+        record.recordId = info.nextRecordId;
+        beginCommit();
+        try {
+            data.reserve(count);
+            if (record.slot == records.size()) {
+                index.reserve(IndexedRecord.SIZE);
+            }
+            appendData(record, bytes, offset, count);
+            if (record.slot == records.size()) {
+                records.addElement(record);
+            } else {
+                records.setElementAt(record, record.slot);
+            }
+            writeRecord(record);
+            ++info.nextRecordId;
+            touch(info);
+        } catch (IOException e) {
+            throw failed(e);
+        } catch (RuntimeException e) {
+            failed(null);
+            throw e;
+        }
+        endCommit();
+        return record.recordId;
+    }
+
+    public synchronized void setRecord(IndexedRecordStoreInfo info, int recordId, byte[] bytes, int offset, int count)
+            throws RecordStoreException {
+        IndexedRecord record = record(info, recordId);
+        beginCommit();
+        try {
+            data.reserve(count);
+            garbage += record.length;
+            appendData(record, bytes, offset, count);
+            writeRecord(record);
+            touch(info);
+            writeHeader();
+        } catch (IOException e) {
+            throw failed(e);
+        } catch (RuntimeException e) {
+            failed(null);
+            throw e;
+        }
+        endCommit();
+    }
+
+    public synchronized void deleteRecord(IndexedRecordStoreInfo info, int recordId) throws RecordStoreException {
+        IndexedRecord record = record(info, recordId);
+        beginCommit();
+        try {
+            freeRecord(record);
+            touch(info);
+            writeHeader();
+        } catch (IOException e) {
+            throw failed(e);
+        } catch (RuntimeException e) {
+            failed(null);
+            throw e;
+        }
+        endCommit();
+    }
+
+    public synchronized void setMode(IndexedRecordStoreInfo info, int authMode, boolean writable)
+            throws RecordStoreException {
+        beginCommit();
+        try {
+            info.authMode = authMode;
+            info.writable = writable;
+            writeStore(info);
+        } catch (IOException e) {
+            throw failed(e);
+        } catch (RuntimeException e) {
+            failed(null);
+            throw e;
+        }
+        endCommit();
+    }
+
+    private void openFiles(boolean create) throws RecordStoreException {
+        try {
+            table = openSuiteFile(0, create);
+            index = openSuiteFile(1, create);
+            data = openSuiteFile(2, create);
+            load();
+        } catch (FileNotFoundException e) {
+            closeFiles();
+            throw new RecordStoreNotFoundException(suite);
+        } catch (IOException e) {
+            closeFiles();
+            throw new RecordStoreException(e.getMessage());
+        }
+    }
+
+    private RandomAccessFile openSuiteFile(int type, boolean create) throws IOException {
+        String name = nativeGetFileNameBySuite(vendor, suite, (byte) type);
+        if (name == null) {
+            throw new FileNotFoundException(suite);
+        }
+        try {
+            return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
+        } catch (FileNotFoundException e) {
+            if (!create) {
+                throw e;
+            }
+        }
+        RandomAccessFile.open(name, RandomAccessFile.MODE_CREATE).close();
+        return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
+    }
+
+    private void closeFiles() {
+        if (table != null) {
+            table.close();
+        }
+        if (index != null) {
+            index.close();
+        }
+        if (data != null) {
+            data.close();
+        }
+        table = index = data = null;
+    }
+
+    private void load() throws IOException {
+        Vector previous = new Vector();
+        for (int i = 0; i < stores.size(); ++i) {
+            previous.addElement(stores.elementAt(i));
+        }
+        stores.removeAllElements();
+        records.removeAllElements();
+        tableLength = table.length();
+        byte[] bytes = new byte[tableLength];
+        table.readFully(0, bytes, 0, tableLength);
+        nextStoreId = 0;
+        garbage = 0;
+        if (tableLength >= HEADER) {
+            nextStoreId = Bytes.getInt(bytes, 0);
+            garbage = Bytes.getInt(bytes, 4);
+            for (int at = HEADER, slot = 0; at + IndexedRecordStoreInfo.SIZE <= tableLength;
+                    at += IndexedRecordStoreInfo.SIZE, ++slot) {
+                IndexedRecordStoreInfo info = IndexedRecordStoreInfo.decode(bytes, at, slot);
+                // Open RecordStores keep their entry objects: those are updated in place.
+                if (slot < previous.size()) {
+                    IndexedRecordStoreInfo kept = (IndexedRecordStoreInfo) previous.elementAt(slot);
+                    if (kept.id == info.id) {
+                        kept.copyFrom(info);
+                        info = kept;
+                    }
+                }
+                stores.addElement(info);
+            }
+        }
+        int indexLength = index.length();
+        bytes = new byte[indexLength];
+        index.readFully(0, bytes, 0, indexLength);
+        for (int at = 0, slot = 0; at + IndexedRecord.SIZE <= indexLength; at += IndexedRecord.SIZE, ++slot) {
+            records.addElement(IndexedRecord.decode(bytes, at, slot));
+        }
+        dataLength = data.length();
+    }
+
+    /** A write failed: the commit is rolled back and the tables read again from the files. */
+    private RecordStoreException failed(IOException e) {
+        nativeRollBackCommit(vendor, suite);
+        try {
+            load();
+        } catch (IOException ignored) {
+            // the next operation reports the files' trouble
+        }
+        if (e == null || e instanceof StrageFullException) {
+            return new RecordStoreFullException();
+        }
+        return new RecordStoreException(e.getMessage());
+    }
+
+    private void beginCommit() {
+        nativeBeginCommit(vendor, suite);
+    }
+
+    private void endCommit() {
+        nativeEndCommit(vendor, suite);
+    }
+
+    private Vector recordsOf(IndexedRecordStoreInfo info) {
+        Vector own = new Vector();
+        for (int i = 0; i < records.size(); ++i) {
+            IndexedRecord record = (IndexedRecord) records.elementAt(i);
+            if (record.recordId >= 0 && record.storeId == info.id) {
+                own.addElement(record);
+            }
+        }
+        return own;
+    }
+
+    private IndexedRecord record(IndexedRecordStoreInfo info, int recordId) throws InvalidRecordIDException {
+        if (recordId > 0) {
+            for (int i = 0; i < records.size(); ++i) {
+                IndexedRecord record = (IndexedRecord) records.elementAt(i);
+                if (record.recordId == recordId && record.storeId == info.id) {
+                    return record;
+                }
+            }
+        }
+        throw new InvalidRecordIDException(Integer.toString(recordId));
+    }
+
+    private int freeStoreSlot() {
+        for (int i = 0; i < stores.size(); ++i) {
+            if (((IndexedRecordStoreInfo) stores.elementAt(i)).id < 0) {
+                return i;
+            }
+        }
+        return stores.size();
+    }
+
+    private int freeRecordSlot() {
+        for (int i = 0; i < records.size(); ++i) {
+            if (((IndexedRecord) records.elementAt(i)).recordId < 0) {
+                return i;
+            }
+        }
+        return records.size();
+    }
+
+    private void appendData(IndexedRecord record, byte[] bytes, int offset, int count) throws IOException {
+        if (count > 0) {
+            data.write(dataLength, bytes, offset, count);
+        }
+        record.offset = dataLength;
+        record.length = count;
+        dataLength += count;
+    }
+
+    private void freeRecord(IndexedRecord record) throws IOException {
+        record.recordId = -1;
+        garbage += IndexedRecord.SIZE + record.length;
+        writeRecord(record);
+    }
+
+    private void touch(IndexedRecordStoreInfo info) throws IOException {
+        ++info.version;
+        info.lastModified = System.currentTimeMillis();
+        writeStore(info);
+    }
+
+    private void writeHeader() throws IOException {
+        byte[] header = new byte[HEADER];
+        Bytes.putInt(header, 0, nextStoreId);
+        Bytes.putInt(header, 4, garbage);
+        table.write(0, header, 0, HEADER);
+        if (tableLength < HEADER) {
+            tableLength = HEADER;
+        }
+    }
+
+    private void writeStore(IndexedRecordStoreInfo info) throws IOException {
+        int at = HEADER + info.slot * IndexedRecordStoreInfo.SIZE;
+        table.write(at, info.encode(), 0, IndexedRecordStoreInfo.SIZE);
+        if (tableLength < at + IndexedRecordStoreInfo.SIZE) {
+            tableLength = at + IndexedRecordStoreInfo.SIZE;
+        }
+    }
+
+    private void writeRecord(IndexedRecord record) throws IOException {
+        index.write(record.slot * IndexedRecord.SIZE, record.encode(), 0, IndexedRecord.SIZE);
+    }
+
+    private static void sortAscending(int[] ids) {
+        for (int i = 1; i < ids.length; ++i) {
+            int id = ids[i];
+            int j = i - 1;
+            while (j >= 0 && ids[j] > id) {
+                ids[j + 1] = ids[j];
+                --j;
+            }
+            ids[j + 1] = id;
+        }
+    }
+
+    static native int nativeGetStorageAvailSize(String vendor, String suite);
+
+    static native String nativeGetFileNameBySuite(String vendor, String suite, byte type);
+
+    static native void nativeBeginCommit(String vendor, String suite);
+
+    static native void nativeEndCommit(String vendor, String suite);
+
+    /** Puts the suite's files back to their state at nativeBeginCommit and ends the commit. */
+    static native void nativeRollBackCommit(String vendor, String suite);
+
+    /** 0: the running suite's vendor, 1: its name, as the VM host knows them. */
+    static native String nativeGetSuiteKey(int which);
+}

@@ -1,0 +1,131 @@
+package com.ombrel.rms;
+
+import java.io.IOException;
+
+/** A file of the record-store file layer, named by the layer's handle. */
+public final class RandomAccessFile {
+    public static final byte MODE_READ = 0;
+    public static final byte MODE_CREATE = 1;
+    public static final byte MODE_READ_WRITE = 2;
+
+    private int handle;
+
+    private RandomAccessFile(int handle) {
+        this.handle = handle;
+    }
+
+    public static RandomAccessFile open(String name, byte mode) throws FileNotFoundException {
+        int handle = nativeOpen(name, mode);
+        if (handle == -1) {
+            throw new FileNotFoundException(name);
+        }
+        return new RandomAccessFile(handle);
+    }
+
+    public void close() {
+        if (handle != -1) {
+            nativeClose(handle);
+            handle = -1;
+        }
+    }
+
+    public int length() throws IOException {
+        int length = nativeLength(handle);
+        if (length < 0) {
+            throw new IOException("length");
+        }
+        return length;
+    }
+
+    public void seek(int position) throws IOException {
+        if (nativeSeek(handle, position, (byte) 0) != position) {
+            throw new IOException("seek");
+        }
+    }
+
+    /** Reads exactly count bytes at position. */
+    public void readFully(int position, byte[] buffer, int offset, int count) throws IOException {
+        seek(position);
+        int done = 0;
+        while (done < count) {
+            int n = nativeRead(handle, buffer, offset + done, count - done);
+            if (n <= 0) {
+                throw new IOException("read");
+            }
+            done += n;
+        }
+    }
+
+    /** Writes all bytes at position. */
+    public void write(int position, byte[] buffer, int offset, int count) throws IOException {
+        seek(position);
+        int result = nativeWrite(handle, buffer, offset, count);
+        if (result == -1) {
+            throw new StrageFullException("write");
+        }
+        if (result != 0) {
+            throw new IOException("write");
+        }
+    }
+
+    public void truncate(int length) throws IOException {
+        if (nativeTruncate(handle, length) == -2) {
+            throw new IOException("truncate");
+        }
+    }
+
+    public void reserve(int count) throws IOException {
+        if (count <= 0) {
+            return;
+        }
+        int result = nativeReserveSpace(handle, count);
+        if (result == -1) {
+            throw new StrageFullException("reserve");
+        }
+        if (result != 0) {
+            throw new IOException("reserve");
+        }
+    }
+
+    public void free(int count) {
+        nativeFreeSpace(handle, count);
+    }
+
+    public static int getPreferredReadSize() {
+        return nativeGetPreferredReadSize();
+    }
+
+    public static int getPreferredWriteSize() {
+        return nativeGetPreferredWriteSize();
+    }
+
+    static native int nativeOpen(String name, byte mode);
+
+    static native byte nativeClose(int handle);
+
+    static native int nativeRead(int handle, byte[] buffer, int offset, int count);
+
+    static native int nativeWrite(int handle, byte[] buffer, int offset, int count);
+
+    static native int nativeSeek(int handle, int position, byte whence);
+
+    static native int nativeLength(int handle);
+
+    static native byte nativeTruncate(int handle, int length);
+
+    static native int nativeReserveSpace(int handle, int count);
+
+    static native void nativeFreeSpace(int handle, int count);
+
+    static native int nativeGetPreferredReadSize();
+
+    static native int nativeGetPreferredWriteSize();
+
+    static native int nativeGetDivideReserveFlag();
+
+    static native boolean nativeIsInterruption();
+
+    static native boolean nativeIsRequestedSuspendTemprary();
+
+    static native void nativeNotifySuspendedTemporary();
+}
