@@ -65,7 +65,9 @@ struct GfxPacked16Backend {
     std::uint16_t v = pack(colour);
     std::uint16_t* p = GfxSurfacePixelAt<std::uint16_t>(c->surface, x, y);
     std::ptrdiff_t row = c->surface->rowLength;
-    for (std::int32_t j = 0; j < height; ++j, p += row) solidRow(p, width, v);
+    // Later rows copy the first: the same pixels at memcpy speed.
+    solidRow(p, width, v);
+    for (std::int32_t j = 1; j < height; ++j) std::memcpy(p + j * row, p, static_cast<std::size_t>(width) * 2);
   }
 
   static void blendInto(std::uint16_t& d, std::uint32_t s) {
