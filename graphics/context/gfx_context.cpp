@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "graphics/backend/gfx_primitive_table.h"
+#include "graphics/context/gfx_font_hooks.h"
 #include "vm/platform/Psai.h"
 
 GfxModuleState gGfxState{nullptr, 1, 0, 0, -1, -1, nullptr};
 
 namespace {
 
-GfxDefaultFontSource gDefaultFont = nullptr;
+GfxFont* defaultFont() {
+  auto source = GfxGetFontEngineHooks().standardFontForMediumSize;
+  return source ? source() : nullptr;
+}
 
 void markNothingToDraw(GfxContext* c, std::uint32_t bits) {
   c->flags |= bits;
@@ -37,8 +41,6 @@ GfxRect rectOf(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y
 
 }  // namespace
 
-void GfxContextSetDefaultFontSource(GfxDefaultFontSource source) { gDefaultFont = source; }
-
 GfxContext* GfxContextInit(GfxContext* context, GfxSurface* surface) {
   if (!surface) return nullptr;
   std::uint32_t flags = 0;
@@ -50,7 +52,7 @@ GfxContext* GfxContextInit(GfxContext* context, GfxSurface* surface) {
   std::uint32_t format = GfxSurfaceGetFormat(surface);
   const GfxPixelAccessors* accessors = GfxGetPixelAccessors(format);
   std::int16_t x2 = cut(surface->width - 1), y2 = cut(surface->height - 1);
-  *context = GfxContext{surface, accessors, GfxGetPrimitiveTable(format), gDefaultFont ? gDefaultFont() : nullptr,
+  *context = GfxContext{surface, accessors, GfxGetPrimitiveTable(format), defaultFont(),
                         flags, 0, 0, x2, y2, 0, 0, x2, y2, 0xFF000000u, accessors->pack(surface, 0xFF000000u),
                         kGfxStrokeSolid, 0};
   return context;

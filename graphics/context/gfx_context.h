@@ -64,7 +64,3 @@ inline std::int32_t GfxContextSetStrokeStyle(GfxContext* context, std::int32_t s
   return context->strokeStyle = style;
 }
 inline std::int32_t GfxContextGetStrokeStyle(const GfxContext* context) { return context->strokeStyle; }
-
-// The font a new context starts with; none until the font engine provides one.
-using GfxDefaultFontSource = GfxFont* (*)();
-void GfxContextSetDefaultFontSource(GfxDefaultFontSource source);

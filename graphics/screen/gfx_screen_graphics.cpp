@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/backend/gfx_primitive_table.h"
+#include "graphics/context/gfx_font_hooks.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/vm_word.h"
@@ -26,6 +27,7 @@ std::int32_t GfxInitialize() {
   nxc_printf("Pixel format is %s\n", GfxPixelFormatName(GFX_FORMAT_RGB555));
   if (gInitialized) return 0;
   GfxRasterInit();
+  if (auto reset = GfxGetFontEngineHooks().resetTextCache) reset();
   gCurrent = nullptr;
   gInitialized = true;
   return 1;
@@ -33,6 +35,7 @@ std::int32_t GfxInitialize() {
 
 void GfxTerminate() {
   if (!gInitialized) return;
+  if (auto terminate = GfxGetFontEngineHooks().terminate) terminate();
   GfxDecoderClear();
   gCurrent = nullptr;
   gInitialized = false;
