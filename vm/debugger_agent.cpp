@@ -1,9 +1,12 @@
 // The debugger agent seam (see debugger_agent.h).
 #include "vm/debugger_agent.h"
 
+#include "vm/threads.h"
 #include "vm/vm_data_sections.h"
 
 namespace quor {
+
+static_assert(sizeof(ThreadDebugState) <= sizeof(VmThread::debugWords));
 
 namespace {
 
@@ -12,6 +15,8 @@ VmDebuggerAgent* installedAgent = nullptr;
 VM_BSS bool debuggerAttached;
 
 }  // namespace
+
+ThreadDebugState& debugStateOf(VmThread* thread) { return *reinterpret_cast<ThreadDebugState*>(thread->debugWords); }
 
 void setVmDebuggerAgent(VmDebuggerAgent* agent) { installedAgent = agent; }
 VmDebuggerAgent& vmDebuggerAgent() { return installedAgent ? *installedAgent : ignoringAgent; }

@@ -1,6 +1,8 @@
 // Throwables and exception dispatch (see exceptions.h).
 #include "vm/exceptions.h"
 
+#include "vm/debugger_agent.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -224,6 +226,8 @@ void dispatchException(std::uint32_t* throwableSlot, bool nativeCall) {
   std::uint32_t adjust = nativeCall ? 1 : 0;
   FrameHeader* frame = vmRegisters.fp;
   std::uintptr_t ip = reinterpret_cast<std::uintptr_t>(vmRegisters.ip);
+  FrameHeader* throwFrame = frame;
+  auto* throwIp = vmRegisters.ip;
   bool searchHandlers = true;
   while (frame) {
     MethodRecord* m = frame->method.get();
@@ -233,6 +237,9 @@ void dispatchException(std::uint32_t* throwableSlot, bool nativeCall) {
       const HandlerEntry* handler =
           findHandlerEntry(m->clazz.get(), fromVmWord<HandlerTable>(m->handlers), throwable, offset);
       if (handler) {
+        if (vmDebuggerAttached()) {
+          vmDebuggerAgent().reportException(*throwableSlot, throwFrame, throwIp, frame, handler->handlerPc);
+        }
         vmRegisters.fp = frame;
         vmRegisters.ip = fromVmWord<std::uint8_t>(m->code) + handler->handlerPc;
         vmRegisters.lp = reinterpret_cast<std::uint32_t*>(frame) - m->frameSize;
@@ -270,6 +277,7 @@ void dispatchException(std::uint32_t* throwableSlot, bool nativeCall) {
     frame = frame->previous.get();
     adjust = customCode ? 0 : 1;
   }
+  if (vmDebuggerAttached()) vmDebuggerAgent().reportException(*throwableSlot, throwFrame, throwIp, nullptr, 0);
   reportUncaught(fromVmWord<JavaObject>(*throwableSlot));
   terminateCurrentThread();
   if (liveThreadCount() == 0 && !allThreads()) exitVmWithCode(kFatalExitCode);

@@ -70,6 +70,7 @@ VmThread* initThreading(ClassRecord* mainClass, JavaArray* args) {
   const char* name = "Thread-0";
   javaThread->fields[kThreadNameField] = toVmWord(utf8ToCharArray(name, 8, nullptr, false));
   VmThread* thread = createVmThread(javaThread);
+  setMainThread(thread);
   markThreadStarted(thread);
   thread->state = THREAD_RUNNABLE;
   setCurrentThread(thread);

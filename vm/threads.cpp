@@ -42,6 +42,7 @@ std::int64_t vmCurrentMillis() { return clock(); }
 
 VmThread* currentThread() { return asThread(threads.current); }
 VmThread* mainThread() { return asThread(threads.main); }
+void setMainThread(VmThread* thread) { threads.main = thread ? toVmWord(thread) : 0; }
 void setCurrentThread(VmThread* thread) { threads.current = thread ? toVmWord(thread) : 0; }
 std::uint32_t liveThreadCount() { return threads.live; }
 VmThread* allThreads() { return asThread(threads.allThreads); }

@@ -77,6 +77,8 @@ constexpr std::uint32_t kVmThreadWords = sizeof(VmThread) / 4;
 
 VmThread* currentThread();
 VmThread* mainThread();
+// The thread that runs main (the debugger names it "KVM_main").
+void setMainThread(VmThread* thread);
 void setCurrentThread(VmThread* thread);
 std::uint32_t liveThreadCount();
 VmThread* allThreads();

@@ -99,6 +99,12 @@ void executeSuperinstruction(std::uint8_t op);
 // The floating-point, resolving and rare instructions, quickening RAM code as it goes.
 void slowInterpret(std::uint8_t op);
 
+// The reschedule point, shared by both loops: false when no live thread is left.
+// pollDebugger (may be null) runs once per idle pass.
+bool reachRunnableThread(void (*pollDebugger)());
+// Runs body, handing every exception it throws to the current thread's handlers.
+void runDispatchingExceptions(void (*body)());
+
 // Set while a native runs: ip is then already past its invoke, which the handler search must know.
 extern bool inNativeCall;
 

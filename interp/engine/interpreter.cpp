@@ -15,6 +15,7 @@
 #include "interp/engine/superinstructions.h"
 #include "vm/class_init.h"
 #include "vm/class_lookup.h"
+#include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/frames.h"
 #include "vm/inline_cache.h"
@@ -547,41 +548,55 @@ void execute() {
 
 bool executeInstruction() { return run<false>(); }
 
+// The reschedule point: due timers, the idle wait (and pollDebugger), then a switch,
+// until a thread can run. False when no live thread is left.
+bool reachRunnableThread(void (*pollDebugger)()) {
+  bool ended = false;
+  std::uint32_t thrown = catchVmThrow([&] {
+    do {
+      if (liveThreadCount() == 0) {
+        ended = true;
+        return;
+      }
+      vmReschedulePass();
+      if (pollDebugger) pollDebugger();
+    } while (!SwitchThread());
+  });
+  if (ended) return false;
+  if (thrown && currentThread()) {
+    std::uint32_t slot = thrown;
+    catchVmThrow([&] { dispatchException(&slot); });
+  }
+  return true;
+}
+
+void runDispatchingExceptions(void (*body)()) {
+  std::uint32_t thrown = catchVmThrow(body);
+  while (thrown) {
+    bool native = inNativeCall;
+    inNativeCall = false;
+    if (!currentThread()) break;
+    std::uint32_t slot = thrown;
+    thrown = catchVmThrow([&] { dispatchException(&slot, native); });
+  }
+}
+
 }  // namespace engine
 
 using namespace engine;
 
 void interpret() {
+  // The build is chosen once per run: the plain loop never looks at the debugger.
+  if (vmDebuggerAttached()) {
+    interpretDebug();
+    return;
+  }
   for (;;) {
     if (!currentThread() || R.timeslice <= 0) {
-      // The reschedule point: due timers, the idle wait, then a switch, until a thread
-      // can run; the loop ends when no live thread is left.
-      bool ended = false;
-      std::uint32_t thrown = catchVmThrow([&] {
-        do {
-          if (liveThreadCount() == 0) {
-            ended = true;
-            return;
-          }
-          vmReschedulePass();
-        } while (!SwitchThread());
-      });
-      if (ended) return;
-      if (thrown) {
-        if (!currentThread()) continue;
-        std::uint32_t slot = thrown;
-        catchVmThrow([&] { dispatchException(&slot); });
-        continue;
-      }
+      if (!reachRunnableThread(nullptr)) return;
+      continue;
     }
-    std::uint32_t thrown = catchVmThrow([] { execute(); });
-    while (thrown) {
-      bool native = inNativeCall;
-      inNativeCall = false;
-      if (!currentThread()) break;
-      std::uint32_t slot = thrown;
-      thrown = catchVmThrow([&] { dispatchException(&slot, native); });
-    }
+    runDispatchingExceptions(execute);
   }
 }
 

@@ -6,6 +6,10 @@ namespace quor {
 
 // Runs until every Java thread has ended; the run's end with an exit code leaves
 // through the exit frame instead.
+// With a debugger attached it runs interpretDebug instead.
 void interpret();
+// The debugger-aware loop: one instruction at a time, breakpoints, single steps and the
+// debugger's commands at every reschedule point.
+void interpretDebug();
 
 }  // namespace quor

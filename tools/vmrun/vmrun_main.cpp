@@ -1,5 +1,6 @@
 // vmrun: one VM run from the command line, for tests and developers.
 //   vmrun [-jar FILE] [VM options] MAINCLASS [ARGS...]
+// With -debugger (and -port, -suspend) the run waits for a KDWP debugger on 127.0.0.1.
 // -jar registers FILE as the archive "/app.jar" and puts it on the class path, as the
 // application manager does; the console goes to standard output; the process exits
 // with the run's exit code. SIGTERM or SIGINT asks the running VM to be killed, as the
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ams/kdwp/kdwp_agent.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "tools/vmrun/class_dir_archive.h"
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
   for (std::string& a : args) argvCopy.push_back(a.data());
   quor::setInterpreterLoop(quor::interpret);
   quor::installPrecheckRewriter();
+  // Acts only in a run with -debugger.
+  quor::installKdwpAgent();
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
   std::fflush(stdout);
   return code & 0xFF;

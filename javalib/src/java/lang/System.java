@@ -1,10 +1,12 @@
 package java.lang;
 
 import java.io.PrintStream;
+import com.ombrel.kdwp.KdwpPrintStream;
 import com.sun.cldc.io.ConsoleOutputStream;
 
 public final class System {
-    public static final PrintStream out = new PrintStream(new ConsoleOutputStream());
+    public static final PrintStream out =
+            new PrintStream(isKdwpSystemOut() ? (java.io.OutputStream) new KdwpPrintStream() : new ConsoleOutputStream());
     public static final PrintStream err = out;
 
     private System() {
@@ -27,6 +29,8 @@ public final class System {
     }
 
     private static native String getProperty0(String key);
+
+    private static native boolean isKdwpSystemOut();
 
     public static void exit(int status) {
         Runtime.getRuntime().exit(status);

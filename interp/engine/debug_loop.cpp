@@ -1,0 +1,95 @@
+// The debugger-aware interpreter loop (see interpreter.h). It runs one instruction at a
+// time through the plain loop's handlers, so the plain loop carries no debugger checks;
+// the time slice counts single instructions here.
+#include "interp/engine/engine.h"
+#include "interp/engine/interpreter.h"
+#include "interp/engine/opcodes.h"
+#include "vm/debugger_agent.h"
+#include "vm/threads.h"
+
+namespace quor {
+
+namespace engine {
+namespace {
+
+void pollDebugger() { vmDebuggerAgent().processCommands(0); }
+
+// While the instruction a breakpoint covers runs, the breakpoint steps aside; whatever
+// the instruction left in its place (its quick form) becomes the covered opcode.
+class CoveredInstruction {
+ public:
+  CoveredInstruction(std::uint8_t* site, std::uint8_t opcode) : site_(site) { *site_ = opcode; }
+  ~CoveredInstruction() {
+    vmDebuggerAgent().storeCoveredOpcode(site_, *site_);
+    *site_ = OP_BREAKPOINT;
+  }
+  CoveredInstruction(const CoveredInstruction&) = delete;
+  CoveredInstruction& operator=(const CoveredInstruction&) = delete;
+
+ private:
+  std::uint8_t* site_;
+};
+
+void executeDebugInstruction() {
+  VmThread* thread = currentThread();
+  ThreadDebugState& debug = debugStateOf(thread);
+  std::uint8_t* site = R.ip;
+  std::uint8_t opcode = *site;
+  bool covered = false;
+  if (debug.resumeAtBreakpoint) {
+    debug.resumeAtBreakpoint = 0;
+    opcode = static_cast<std::uint8_t>(debug.coveredOpcode);
+    covered = opcode != OP_BREAKPOINT;
+  }
+  VmDebuggerAgent& agent = vmDebuggerAgent();
+  if (debug.stepping && agent.checkSingleStep(thread)) {
+    // Stopped before this instruction: it runs as fetched once the thread resumes.
+    if (opcode != OP_BREAKPOINT) {
+      debug.resumeAtBreakpoint = 1;
+      debug.coveredOpcode = opcode;
+    }
+    return;
+  }
+  if (opcode == OP_BREAKPOINT) {
+    if (debug.eventQueue) {
+      // Queued events go first; the breakpoint is met again afterwards.
+      agent.processThreadEvents(thread);
+      R.timeslice = 0;
+      return;
+    }
+    agent.handleBreakpoint(thread);
+    R.timeslice = 0;
+    return;
+  }
+  --R.timeslice;
+  if (covered && *site == OP_BREAKPOINT) {
+    CoveredInstruction running(site, opcode);
+    executeInstruction();
+    return;
+  }
+  executeInstruction();
+}
+
+void runDebugSlice() {
+  while (currentThread() && R.timeslice > 0) executeDebugInstruction();
+}
+
+}  // namespace
+}  // namespace engine
+
+using namespace engine;
+
+void interpretDebug() {
+  for (;;) {
+    if (!currentThread() || R.timeslice <= 0) {
+      if (VmThread* thread = currentThread(); thread && debugStateOf(thread).eventQueue) {
+        vmDebuggerAgent().processThreadEvents(thread);
+      }
+      if (!reachRunnableThread(pollDebugger)) return;
+      continue;
+    }
+    runDispatchingExceptions(runDebugSlice);
+  }
+}
+
+}  // namespace quor
