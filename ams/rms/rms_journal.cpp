@@ -1,5 +1,5 @@
-// Undo journal of one suite commit. Before the first change of a suite file inside a
-// commit its size is recorded; before every change the bytes it overwrites or cuts off
+// Undo journal of one suite commit. Before the first change inside a commit the sizes
+// of the suite's three files are recorded (-1 for a file that does not exist); before every change the bytes it overwrites or cuts off
 // (those that existed when the commit began) are recorded. Each record is written and
 // synced before the change it covers. Ending the commit removes the journal; a journal
 // found later is applied backwards, which restores every original byte, and the files
@@ -15,13 +15,13 @@
 
 namespace {
 
-enum : std::uint8_t { RECORD_SIZE = 1, RECORD_BYTES = 2 };
+enum : std::uint8_t { RECORD_SIZES = 1, RECORD_BYTES = 2 };
 constexpr std::size_t kRecordHeader = 16;
 constexpr std::int32_t kSuiteTypes = 3;
 
 struct ActiveJournal {
   std::int32_t fd = -1;
-  bool touched[kSuiteTypes] = {};
+  bool sizesRecorded = false;
   std::int32_t originalSize[kSuiteTypes] = {};
 };
 
@@ -71,6 +71,15 @@ bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_
          static_cast<std::int32_t>(record.size());
 }
 
+// The size of a suite file, or -1 when it does not exist.
+std::int32_t closedFileSize(const std::string& name) {
+  std::int32_t fd = openName(name, PSAI_FILE_READ);
+  if (fd < 0) return -1;
+  std::int32_t size = PsaiFileGetSize(fd);
+  PsaiFileClose(fd);
+  return size;
+}
+
 // Reads [offset, offset + count) and puts the position back.
 bool readAt(std::int32_t fd, std::int32_t offset, std::int32_t count, std::vector<std::uint8_t>& out) {
   std::int32_t position = PsaiFileSeek(fd, 0, 1);
@@ -93,10 +102,14 @@ bool protectRange(const std::string& prefix, std::int32_t type, std::int32_t fd,
   ActiveJournal& journal = found->second;
   std::int32_t size = PsaiFileGetSize(fd);
   if (size < 0) return false;
-  if (!journal.touched[type]) {
-    if (!appendRecord(journal, prefix, RECORD_SIZE, type, size, nullptr, 0)) return false;
-    journal.touched[type] = true;
-    journal.originalSize[type] = size;
+  if (!journal.sizesRecorded) {
+    std::uint8_t sizes[4 * kSuiteTypes];
+    for (std::int32_t t = 0; t < kSuiteTypes; ++t) {
+      journal.originalSize[t] = t == type ? size : closedFileSize(suiteFile(prefix, t));
+      putWord(sizes + 4 * t, static_cast<std::uint32_t>(journal.originalSize[t]));
+    }
+    if (!appendRecord(journal, prefix, RECORD_SIZES, 0, 0, sizes, sizeof sizes)) return false;
+    journal.sizesRecorded = true;
   }
   std::int64_t end = std::min<std::int64_t>({to, journal.originalSize[type], size});
   if (end <= from) return true;
@@ -129,7 +142,8 @@ std::vector<JournalRecord> readRecords(std::int32_t fd) {
     std::uint32_t length = getWord(record + 8);
     if (length > static_cast<std::size_t>(done) - at - kRecordHeader) break;
     if (getWord(record + 12) != recordCrc(record, length)) break;
-    if ((record[0] != RECORD_SIZE && record[0] != RECORD_BYTES) || record[1] >= kSuiteTypes) break;
+    bool sizes = record[0] == RECORD_SIZES && length == 4 * kSuiteTypes;
+    if ((!sizes && record[0] != RECORD_BYTES) || record[1] >= kSuiteTypes) break;
     records.push_back({record[0], record[1], static_cast<std::int32_t>(getWord(record + 4)),
                        std::vector<std::uint8_t>(record + kRecordHeader, record + kRecordHeader + length)});
     at += kRecordHeader + length;
@@ -150,13 +164,15 @@ bool applyJournal(const std::string& prefix) {
   std::vector<JournalRecord> records = readRecords(fd);
   PsaiFileClose(fd);
   std::int32_t files[kSuiteTypes] = {-1, -1, -1};
-  std::int32_t originalSize[kSuiteTypes] = {-1, -1, -1};
+  std::int32_t originalSize[kSuiteTypes] = {};
   bool ok = true;
-  for (const JournalRecord& record : records) {
-    if (record.kind != RECORD_SIZE || originalSize[record.type] >= 0) continue;
-    originalSize[record.type] = record.value;
-    // A file removed since (by the user or an uninstall) has nothing left to restore.
-    files[record.type] = openName(suiteFile(prefix, record.type), PSAI_FILE_READ_WRITE);
+  if (!records.empty() && records.front().kind == RECORD_SIZES) {
+    for (std::int32_t type = 0; type < kSuiteTypes; ++type) {
+      // A file that did not exist goes back to empty; one removed since (by the user or
+      // an uninstall) has nothing left to restore.
+      originalSize[type] = std::max<std::int32_t>(0, static_cast<std::int32_t>(getWord(&records.front().data[4 * type])));
+      files[type] = openName(suiteFile(prefix, type), PSAI_FILE_READ_WRITE);
+    }
   }
   for (auto record = records.rbegin(); ok && record != records.rend(); ++record) {
     if (record->kind == RECORD_BYTES && files[record->type] >= 0)

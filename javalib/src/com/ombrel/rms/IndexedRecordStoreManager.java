@@ -173,8 +173,7 @@ public final class IndexedRecordStoreManager {
                 stores.setElementAt(info, info.slot);
             }
             ++nextStoreId;
-            writeHeader();
-            writeStore(info);
+            writeTable(info);
         } catch (IOException e) {
             throw failed(e);
         } catch (RuntimeException e) {
@@ -194,8 +193,7 @@ public final class IndexedRecordStoreManager {
             }
             info.id = -1;
             garbage += IndexedRecordStoreInfo.SIZE;
-            writeStore(info);
-            writeHeader();
+            writeTable(info);
         } catch (IOException e) {
             throw failed(e);
         } catch (RuntimeException e) {
@@ -246,7 +244,6 @@ public final class IndexedRecordStoreManager {
             appendData(record, bytes, offset, count);
             writeRecord(record);
             touch(info);
-            writeHeader();
         } catch (IOException e) {
             throw failed(e);
         } catch (RuntimeException e) {
@@ -262,7 +259,6 @@ public final class IndexedRecordStoreManager {
         try {
             freeRecord(record);
             touch(info);
-            writeHeader();
         } catch (IOException e) {
             throw failed(e);
         } catch (RuntimeException e) {
@@ -278,7 +274,7 @@ public final class IndexedRecordStoreManager {
         try {
             info.authMode = authMode;
             info.writable = writable;
-            writeStore(info);
+            writeTable(info);
         } catch (IOException e) {
             throw failed(e);
         } catch (RuntimeException e) {
@@ -451,24 +447,25 @@ public final class IndexedRecordStoreManager {
     private void touch(IndexedRecordStoreInfo info) throws IOException {
         ++info.version;
         info.lastModified = System.currentTimeMillis();
-        writeStore(info);
+        writeTable(info);
     }
 
-    private void writeHeader() throws IOException {
-        byte[] header = new byte[HEADER];
-        Bytes.putInt(header, 0, nextStoreId);
-        Bytes.putInt(header, 4, garbage);
-        table.write(0, header, 0, HEADER);
-        if (tableLength < HEADER) {
-            tableLength = HEADER;
+    /**
+     * Writes the header and the store entries up to info's in one write: one change of
+     * the file per commit, and suites hold few stores.
+     */
+    private void writeTable(IndexedRecordStoreInfo info) throws IOException {
+        int end = HEADER + (info.slot + 1) * IndexedRecordStoreInfo.SIZE;
+        byte[] bytes = new byte[end];
+        Bytes.putInt(bytes, 0, nextStoreId);
+        Bytes.putInt(bytes, 4, garbage);
+        for (int slot = 0; slot <= info.slot; ++slot) {
+            byte[] entry = ((IndexedRecordStoreInfo) stores.elementAt(slot)).encode();
+            System.arraycopy(entry, 0, bytes, HEADER + slot * IndexedRecordStoreInfo.SIZE, entry.length);
         }
-    }
-
-    private void writeStore(IndexedRecordStoreInfo info) throws IOException {
-        int at = HEADER + info.slot * IndexedRecordStoreInfo.SIZE;
-        table.write(at, info.encode(), 0, IndexedRecordStoreInfo.SIZE);
-        if (tableLength < at + IndexedRecordStoreInfo.SIZE) {
-            tableLength = at + IndexedRecordStoreInfo.SIZE;
+        table.write(0, bytes, 0, end);
+        if (tableLength < end) {
+            tableLength = end;
         }
     }
 
