@@ -23,7 +23,7 @@
 #include "vm/name_table.h"
 #include "vm/native/event_queue_natives.h"
 #include "vm/native/system_properties.h"
-#include "vm/native/vm_event_system.h"
+#include "vm/native/event_queues.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/rom_image.h"
 #include "vm/temporary_roots.h"

@@ -11,7 +11,7 @@
 #include "interp/precheck/precheck_method.h"
 #include "vm/exceptions.h"
 #include "vm/mem_stream.h"
-#include "vm/native/vm_event_system.h"
+#include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/vm_data_sections.h"
@@ -33,12 +33,6 @@ void consoleLine(const std::string& text) {
 
 int consolePutChar(int character) { return RkConsolePutChar(character) < 0 ? -1 : 0; }
 
-bool readFile(const std::string& path, std::vector<char>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 std::string attribute(quor::ArchiveContext* context, quor::AttributeSet* set, const char* name) {
   std::int32_t length = 0, status = 0;
@@ -52,25 +46,32 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The VM's console and reports go to the emulator's console for the length of a run.
-struct ConsoleRouting {
-  ConsoleRouting() {
-    vmPrintfSetConsoleOutput(&consolePutChar);
-    quor::setVmAlertSink(&consoleText);
-    quor::setVmReportSink(&consoleText);
-  }
-  ~ConsoleRouting() {
-    vmPrintfSetConsoleOutput(nullptr);
-    quor::setVmAlertSink(nullptr);
-    quor::setVmReportSink(nullptr);
-  }
-};
-
 }  // namespace
+
+bool ReadHostFile(const std::string& path, std::vector<char>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+VmConsoleRouting::VmConsoleRouting() {
+  vmPrintfSetConsoleOutput(&consolePutChar);
+  quor::setVmAlertSink(&consoleText);
+  quor::setVmReportSink(&consoleText);
+}
+
+VmConsoleRouting::~VmConsoleRouting() {
+  vmPrintfSetConsoleOutput(nullptr);
+  quor::setVmAlertSink(nullptr);
+  quor::setVmReportSink(nullptr);
+}
+
+bool IsMidletLaunch(const ApplicationLaunch& launch) { return launch.mainClass == kMidletEntryClass; }
 
 bool ReadApplicationDescriptor(const std::string& descriptorPath, ApplicationLaunch* launch, std::string* error) {
   std::vector<char> text;
-  if (!readFile(descriptorPath, &text) || text.empty()) {
+  if (!ReadHostFile(descriptorPath, &text) || text.empty()) {
     *error = "cannot read the descriptor " + descriptorPath;
     return false;
   }
@@ -108,6 +109,7 @@ bool ReadApplicationDescriptor(const std::string& descriptorPath, ApplicationLau
         launch->mainClass = mainClass;
         launch->arguments.clear();
       }
+      launch->descriptorPath = descriptorPath;
       launch->name = attribute(context, set, "MIDlet-Name");
       if (launch->name.empty()) launch->name = midletClass ? launch->arguments[0] : mainClass;
       launch->archivePath = jarUrl[0] == '/' ? jarUrl : folderOf(descriptorPath) + jarUrl;
@@ -121,11 +123,11 @@ bool ReadApplicationDescriptor(const std::string& descriptorPath, ApplicationLau
 
 std::int32_t RunApplication(const ApplicationLaunch& launch) {
   std::vector<char> archive;
-  if (!readFile(launch.archivePath, &archive) || archive.empty()) {
+  if (!ReadHostFile(launch.archivePath, &archive) || archive.empty()) {
     consoleLine("Error: cannot read the application archive " + launch.archivePath);
     return kLaunchFailed;
   }
-  ConsoleRouting routing;
+  VmConsoleRouting routing;
   std::int32_t sections = 0;
   RkSectionGetInfoR2(&sections);
   // The VM data of the last run, the virtual files among it, start afresh.

@@ -12,6 +12,7 @@
 constexpr const char* kMidletEntryClass = "javax.microedition.midlet.MIDlet";
 
 struct ApplicationLaunch {
+  std::string descriptorPath;
   std::string name;         // MIDlet-Name, else the class
   std::string archivePath;  // host path of the JAR
   std::string mainClass;
@@ -26,6 +27,22 @@ bool ReadApplicationDescriptor(const std::string& descriptorPath, ApplicationLau
 // or kLaunchFailed when the archive cannot be read (with the reason on the console).
 constexpr std::int32_t kLaunchFailed = -1000;
 std::int32_t RunApplication(const ApplicationLaunch& launch);
+
+// A MIDlet runs in the VM host's instance (NAppVm); a plain Main-Class program runs
+// directly as vmrun would run it.
+bool IsMidletLaunch(const ApplicationLaunch& launch);
+
+// The whole file; false when it cannot be read.
+bool ReadHostFile(const std::string& path, std::vector<char>* bytes);
+
+// The VM's console, alerts and reports go to the emulator's console while it lives.
+class VmConsoleRouting {
+ public:
+  VmConsoleRouting();
+  ~VmConsoleRouting();
+  VmConsoleRouting(const VmConsoleRouting&) = delete;
+  VmConsoleRouting& operator=(const VmConsoleRouting&) = delete;
+};
 
 // Any thread: asks a running VM to end (it leaves with -11 at its next reschedule
 // point). A request made before the VM has started is forgotten by its start.

@@ -2,8 +2,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "ams/platform_main/application_launch.h"
+#include "ams/platform_main/midlet_instance.h"
+#include "interp/engine/interpreter.h"
+#include "interp/precheck/precheck_method.h"
+#include "vm/vm_startup.h"
 #include "ams/platform_main/standby_screen.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -26,6 +32,10 @@ struct PlatformState {
 };
 PlatformState state;
 
+// The MIDlet running in the VM host's instance, if any; keys from the GUI thread reach it.
+std::mutex midletMutex;
+MidletInstance* runningMidlet = nullptr;
+
 void wake() {
   PsaiEventId event = state.wakeup;
   if (event >= 0) PsaiEventSet(event);
@@ -33,10 +43,15 @@ void wake() {
 
 // GUI thread, through the virtual-platform thread's key filter.
 std::int32_t onKey(std::int32_t keyCode, std::int32_t flags) {
-  if (keyCode == kPowerKeyCode && !(flags & kPlatformKeyPressed)) {
-    state.powerKeyReleased = true;
-    wake();
+  if (keyCode == kPowerKeyCode) {
+    if (!(flags & kPlatformKeyPressed)) {
+      state.powerKeyReleased = true;
+      wake();
+    }
+    return 0;
   }
+  std::lock_guard<std::mutex> lock(midletMutex);
+  if (runningMidlet) runningMidlet->Key(keyCode, flags);
   return 0;
 }
 
@@ -72,6 +87,18 @@ std::int32_t waitForWakeup(std::int32_t milliseconds = PSAI_WAIT_FOREVER) {
   PsaiResult result = PsaiEventWait(event, milliseconds);
   if (result == PSAI_OK) PsaiEventReset(event);
   return result;
+}
+
+// The MIDlet's VM thread has ended: its result is the run's exit code.
+void endMidlet(std::unique_ptr<MidletInstance>* midlet) {
+  {
+    std::lock_guard<std::mutex> lock(midletMutex);
+    runningMidlet = nullptr;
+  }
+  (*midlet)->Finish();
+  state.lastExitCode = (*midlet)->ExitCode();
+  ++state.finishedRuns;
+  midlet->reset();
 }
 
 std::string exitText(std::int32_t code) {
@@ -110,6 +137,8 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
 
   ApplicationLaunch launch;
   PsaiThreadId vm = -1;
+  std::unique_ptr<MidletInstance> midlet;
+  std::unique_ptr<VmConsoleRouting> routing;
   if (arguments.direct) {
     std::string descriptor = resolveDescriptor(arguments.descriptor);
     std::string error;
@@ -118,8 +147,26 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
       DrawStandbyScreen("STANDBY", "LAUNCH FAILED", "POWER KEY: OFF");
     } else {
       DrawStandbyScreen("RUNNING", launch.name, "POWER KEY: OFF");
-      vm = PsaiThreadCreate(&vmThreadMain, reinterpret_cast<std::uintptr_t>(&launch), kVmThreadPriority, 0);
-      if (vm < 0 || PsaiThreadStart(vm) < 0) {
+      if (IsMidletLaunch(launch)) {
+        routing = std::make_unique<VmConsoleRouting>();
+        quor::setInterpreterLoop(quor::interpret);
+        quor::installPrecheckRewriter();
+        midlet = std::make_unique<MidletInstance>([] {
+          state.vmEnded = true;
+          wake();
+        });
+        if (!midlet->Start(launch)) {
+          midlet.reset();
+          state.lastExitCode = kLaunchFailed;
+          ++state.finishedRuns;
+          DrawStandbyScreen("STANDBY", "LAUNCH FAILED", "POWER KEY: OFF");
+        } else {
+          std::lock_guard<std::mutex> lock(midletMutex);
+          runningMidlet = midlet.get();
+        }
+      } else if ((vm = PsaiThreadCreate(&vmThreadMain, reinterpret_cast<std::uintptr_t>(&launch), kVmThreadPriority,
+                                        0)) < 0 ||
+                 PsaiThreadStart(vm) < 0) {
         consoleLine("Error: no thread for the VM");
         if (vm >= 0) PsaiThreadDelete(vm);
         vm = -1;
@@ -133,6 +180,11 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
   // The standby loop: an ended application leaves the handset on; the power key ends it.
   bool waiting = state.wakeup >= 0;
   while (waiting && !state.powerKeyReleased) {
+    if (midlet && state.vmEnded) {
+      endMidlet(&midlet);
+      DrawStandbyScreen("STANDBY", (launch.name) + " ENDED", exitText(state.lastExitCode));
+      continue;
+    }
     if (vm >= 0 && state.vmEnded) {
       PsaiThreadDelete(vm);
       vm = -1;
@@ -144,6 +196,14 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
   }
   // A VM that is still running must end before the platform does: its data and
   // threads are the platform's.
+  if (midlet) {
+    while (!midlet->Ended()) {
+      midlet->Kill();
+      if (waitForWakeup(kKillRepeatMilliseconds) < 0) break;
+    }
+    endMidlet(&midlet);
+  }
+  routing.reset();
   if (vm >= 0) {
     // Asked again until it ends: a request that came before the VM started is lost.
     while (!state.vmEnded) {

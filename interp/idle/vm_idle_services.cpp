@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "vm/debugger_agent.h"
-#include "vm/native/vm_event_system.h"
+#include "vm/native/event_queues.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/threads.h"
 

@@ -37,7 +37,7 @@ class VmIdleServices {
   virtual std::int32_t waitForWakeup(std::int32_t milliseconds);
 };
 
-// The VM host's event system (vm/native/vm_event_system.h) as the idle wait sees it:
+// The VM host's event system (vm/native/event_queues.h) as the idle wait sees it:
 // its queues, readers and kill request, plus a debugger flag and events without a
 // queue that a test or a stand-in host sets; such a post queues one event under the
 // lock and signals the wake-up event, as the real posting functions do.

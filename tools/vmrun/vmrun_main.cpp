@@ -23,7 +23,7 @@
 #include "interp/precheck/precheck_method.h"
 #include "tools/vmrun/class_dir_archive.h"
 #include "vm/mem_stream.h"
-#include "vm/native/vm_event_system.h"
+#include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_startup.h"
@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
   std::int32_t sections = 0;
   RkSectionGetInfoR2(&sections);
   omVm_resetDataSections();
+  // A developer run takes events like a launched application, without a host.
+  quor::omVm_setEventsActive(1);
   if (!archive.empty()) {
     quor::omMemStream_register("/app.jar", archive.data(), nullptr, static_cast<std::uint32_t>(archive.size()));
   }

@@ -8,7 +8,7 @@
 
 #include "interp/idle/vm_idle_services.h"
 #include "interp/idle/vm_idle_wait.h"
-#include "vm/native/vm_event_system.h"
+#include "vm/native/event_queues.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {
@@ -21,11 +21,15 @@ class EventReaders : public ::testing::Test {
     omVm_clearKillRequest();
     reader = test::startVmWithOneThread();
     omEvent_initialize();
+    omVm_setEventsActive(1);
   }
-  void TearDown() override { omEvent_finalize(); }
+  void TearDown() override {
+    omVm_setEventsActive(0);
+    omEvent_finalize();
+  }
 
   std::int32_t makeQueue(std::uint32_t readerClass, std::int32_t* handle) {
-    VmEventQueue* queue = omEventQueue_create(8, 2, true);
+    omEventQueue* queue = omEventQueue_create(8, 2, true);
     std::int32_t id = omEventQueue_register(queue);
     *handle = omEventThread_registerQueue(queue, readerClass);
     return id;

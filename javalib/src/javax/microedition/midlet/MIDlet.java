@@ -1,10 +1,24 @@
 package javax.microedition.midlet;
 
+import com.ombrel.micro.event.ProcessEventHandler;
+import com.ombrel.micro.event.ProcessEventThread;
+import com.ombrel.micro.event.UiEventThread;
+
 /**
  * A MIDlet. The VM host starts "javax.microedition.midlet.MIDlet" as the main class
- * with the MIDlet's class name as its argument; main creates it and starts it.
+ * with the MIDlet's class name (or the MIDlet selector's) as its argument; main starts
+ * the event threads, creates the MIDlet and starts it. Pause, resume and destroy then
+ * come as process events from the host and reach the MIDlet here.
  */
 public abstract class MIDlet {
+    private static final int CREATED = 0;
+    private static final int ACTIVE = 1;
+    private static final int PAUSED = 2;
+    private static final int DESTROYED = 3;
+
+    private static MIDlet current;
+    private int state = CREATED;
+
     protected MIDlet() {
     }
 
@@ -16,20 +30,151 @@ public abstract class MIDlet {
 
     /** The MIDlet has ended: the run ends with it. */
     public final void notifyDestroyed() {
-        notifyDestroyed0();
+        state = DESTROYED;
+        nativeNotifyAppStopped(false);
+        nativeSystemExit(0);
     }
 
-    private static native void notifyDestroyed0();
-
+    /** The MIDlet has paused itself: the host is told and suspends the VM. */
     public final void notifyPaused() {
+        if (state != ACTIVE) {
+            return;
+        }
+        state = PAUSED;
+        nativeNotifyAppSuspended(false, true);
     }
 
     public final String getAppProperty(String key) {
-        return null;
+        return nativeGetAppProperty(key);
+    }
+
+    /** Asks the host to make the paused MIDlet active again. */
+    public final void resumeRequest() {
+        notifyResumeEvent(true);
+    }
+
+    public final boolean platformRequest(String url) {
+        return nativePlatformRequest(url == null ? "" : url) > 0;
+    }
+
+    /** 1 allowed, 0 denied, -1 unknown: without a security policy the answer is unknown. */
+    public final int checkPermission(String permission) {
+        if (permission == null) {
+            throw new NullPointerException();
+        }
+        return -1;
+    }
+
+    /** Starts (or restarts) a MIDlet: the first start of a run reports it started. */
+    final void start() {
+        current = this;
+        nativeNotifyAppResumed(false);
+        state = ACTIVE;
+        try {
+            startApp();
+        } catch (MIDletStateChangeException e) {
+            destroy();
+            nativeSystemExit(0);
+        }
+    }
+
+    /** The host's pause: true when the MIDlet was active and has been paused. */
+    final boolean pause() {
+        if (state != ACTIVE) {
+            return false;
+        }
+        state = PAUSED;
+        pauseApp();
+        nativeNotifyAppSuspended(false, false);
+        return true;
+    }
+
+    final void resume() {
+        if (state != PAUSED) {
+            return;
+        }
+        nativeNotifyAppResumed(false);
+        state = ACTIVE;
+        try {
+            startApp();
+        } catch (MIDletStateChangeException e) {
+            destroy();
+            nativeSystemExit(0);
+        }
+    }
+
+    final void destroy() {
+        if (state == DESTROYED) {
+            return;
+        }
+        state = DESTROYED;
+        try {
+            destroyApp(true);
+        } catch (MIDletStateChangeException e) {
+            // An unconditional destroy ends the MIDlet whatever it answers.
+        }
+        nativeNotifyAppStopped(false);
+    }
+
+    static MIDlet current() {
+        return current;
+    }
+
+    static MIDlet create(String className) throws Exception {
+        return (MIDlet) Class.forName(className).newInstance();
     }
 
     public static void main(String[] args) throws Exception {
-        MIDlet midlet = (MIDlet) Class.forName(args[0]).newInstance();
-        midlet.startApp();
+        initialize();
+        ProcessEventHandler.setApplication(new ProcessEventHandler.Application() {
+            public boolean pause() {
+                MIDlet m = current;
+                return m != null && m.pause();
+            }
+
+            public void resume() {
+                MIDlet m = current;
+                if (m != null) {
+                    m.resume();
+                }
+            }
+
+            public void destroy() {
+                MIDlet m = current;
+                if (m != null) {
+                    m.destroy();
+                }
+            }
+        });
+        if (isHosted()) {
+            new ProcessEventThread().startAndWait();
+            new UiEventThread().startAndWait();
+        }
+        create(args[0]).start();
     }
+
+    /** Whether an application manager runs this VM (no host: a developer run of vmrun). */
+    private static native boolean isHosted();
+
+    private static native void initialize();
+
+    private static native void notifyResumeEvent(boolean fromApplication);
+
+    private static native void nativeSystemExit(int code);
+
+    private static native String nativeGetAppProperty(String name);
+
+    private static native void nativeNotifyAppStopped(boolean flag);
+
+    private static native void nativeNotifyAppSuspended(boolean flag, boolean byApplication);
+
+    private static native void nativeNotifyAppResumed(boolean flag);
+
+    private static native int nativePlatformRequest(String url);
+
+    static native void nativeStateCallbackToApp(int mask, boolean on);
+
+    static native void nativePostShowNotify();
+
+    static native void nativePostHideNotify();
 }
