@@ -1,12 +1,28 @@
-# quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...])
+# Seconds a test may run before ctest stops it and fails it by name: long enough for a
+# loaded 2-core machine, short enough that a hang cannot stall the suite.
+set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
+
+# quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...] [TIMEOUT seconds])
 # One GoogleTest executable, registered as one ctest test, built into build/bin/tests/.
 function(quor_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
-  add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+  quor_add_command_test(${name} COMMAND ${name} ${T_ARGS} TIMEOUT ${T_TIMEOUT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+endfunction()
+
+# quor_add_command_test(NAME COMMAND command arg... [TIMEOUT seconds]): a test that runs
+# a command, with the default timeout unless it names its own. Every test goes through
+# here or quor_add_test (the test every_test_has_a_timeout checks).
+function(quor_add_command_test name)
+  cmake_parse_arguments(C "" "TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT C_TIMEOUT)
+    set(C_TIMEOUT ${QUOR_TEST_TIMEOUT})
+  endif()
+  add_test(NAME ${name} COMMAND ${C_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
 endfunction()
 
 # quor_add_fuzzer(NAME SOURCES src... [LIBS lib...]): built only with -DQUOR_FUZZ=ON and clang.

@@ -51,7 +51,9 @@ void lightPrimitives(Render* r, const PrimitiveShape& s, const PrimitiveArrays& 
                      bool sphere) {
     LightSetup light;
     prepareLight(r, r->view, light);
-    const int32_t normals = s.normalMode == 2 ? s.count : count;
+    // The caller checked the normals for the command's own vertices only; a longer
+    // vertex array lights no more than those.
+    const int32_t normals = s.normalLength / 3;
     for (int32_t i = 0; i < normals && i < count; ++i) {
         const int32_t* n = a.normals + i * 3;
         lightVertex(r, light, n[0] >> 6, n[1] >> 6, n[2] >> 6, r->vertices[first + i], sphere);

@@ -218,6 +218,8 @@ QueueResult queuePolygon(Render* r, int32_t material, const PolygonRecord& rec) 
             if (kind == kKindPoint || kind == kKindSprite) return QueueResult::Ok;
             if (offScreen || all != 0) return QueueResult::Ok;
             if (kind == kKindLine) {
+                // Each moved end appends a vertex for a moment.
+                if (!growVertices(r, 2) || !growCamera(r, 2)) return QueueResult::Fail;
                 PolygonRecord line = rec;
                 for (int end = 0; end < 2; ++end)
                     if (r->cameraVertices[line.index[end]].code != kInside) moveLineEnd(r, line, end);

@@ -1,6 +1,8 @@
 // Render context state, draw calls, command lists and the sorted list that
 // reaches the back end (the recording back end of the tests).
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "lumi3d/lumi3d_api.h"
 #include "mbac_writer.h"
@@ -381,3 +383,83 @@ TEST_F(RenderTest, Flush2RunsToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The intensity byte of the lighting rule for a light straight down the view axis
+// (light vector (0,0,-4096) after Render_setDirectionLight((0,0,4096), 4096)) and a
+// primitive normal in 4096 units: d = (nz >> 6) * ((-4096 * 255) >> 2).
+int expectedIntensity(int32_t ambient, int32_t nz) {
+    const int64_t d = static_cast<int64_t>(nz >> 6) * ((-4096 * 255) >> 2);
+    const int64_t s = static_cast<int64_t>(ambient) * 4080 + (d > 0 ? d : 0);
+    return s >= 0xFF0000 ? 255 : static_cast<int>(s >> 16);
+}
+
+// Command word of a lit triangle list: per-vertex (3) or per-triangle (2) normals,
+// one colour, the lighting bit of the command.
+uint32_t litTriangles(int32_t count, int normalMode) {
+    return 0x03000000u | static_cast<uint32_t>(count) << 16 | 1u << 10 | static_cast<uint32_t>(normalMode) << 8 | 1u;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, LitPrimitiveIntensitiesFollowTheLightingRule) {
+    Render_enableLight(&render, true);
+    const Vec3i down{0, 0, 4096};
+    Render_setDirectionLight(&render, &down, 4096);
+    const int32_t verts[9] = {0, 0, 0, 8, 0, 0, 0, 8, 0};
+    const int32_t colour = 0xFFFFFF;
+    RenderIntArray va{9, verts}, ca{1, &colour};
+    struct Case {
+        int32_t ambient;
+        int32_t nz[3];
+    } cases[] = {
+        {0, {-4096, -2048, 4096}}, {1024, {0, -1024, -4095}}, {4096, {-4096, 0, 64}}, {2000, {-63, -64, -3000}},
+    };
+    for (const Case& c : cases) {
+        Render_setAmbientLight(&render, c.ambient);
+        const int32_t normals[9] = {0, 0, c.nz[0], 0, 0, c.nz[1], 0, 0, c.nz[2]};
+        RenderIntArray na{9, normals};
+        ASSERT_TRUE(Render_drawPrimitive(&render, litTriangles(1, 3), &va, &na, nullptr, &ca));
+        ASSERT_TRUE(Render_flush(&render));
+        ASSERT_EQ(recorder().lastVertices.size(), 3u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(recorder().lastVertices[k].intensity, expectedIntensity(c.ambient, c.nz[k]))
+                << "ambient " << c.ambient << " nz " << c.nz[k];
+        // One normal per triangle lights its three vertices alike.
+        const int32_t one[3] = {0, 0, c.nz[1]};
+        RenderIntArray oa{3, one};
+        ASSERT_TRUE(Render_drawPrimitive(&render, litTriangles(1, 2), &va, &oa, nullptr, &ca));
+        ASSERT_TRUE(Render_flush(&render));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(recorder().lastVertices[k].intensity, expectedIntensity(c.ambient, c.nz[1])) << c.ambient;
+    }
+}
+
+// A vertex array longer than the command needs: only the normals the command asks for
+// are read, even when the vertex array holds a hundred times more vertices. The normals
+// end at a page that cannot be read.
+TEST_F(RenderTest, LitPrimitiveWithALongVertexArrayReadsOnlyItsNormals) {
+    Render_enableLight(&render, true);
+    const long page = sysconf(_SC_PAGESIZE);
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    for (int normalMode : {3, 2}) {
+        const int32_t needed = normalMode == 3 ? 9 : 3;
+        int32_t* normals = reinterpret_cast<int32_t*>(static_cast<char*>(pages) + page) - needed;
+        for (int32_t i = 0; i < needed; ++i) normals[i] = i % 3 == 2 ? -4096 : 0;
+        std::vector<int32_t> verts(303 * 3, 0);
+        for (int32_t i = 0; i < 303; ++i) verts[i * 3] = i % 8, verts[i * 3 + 1] = (i / 8) % 8;
+        const int32_t colour = 0xFFFFFF;
+        RenderIntArray va{static_cast<int32_t>(verts.size()), verts.data()}, na{needed, normals}, ca{1, &colour};
+        ASSERT_TRUE(Render_drawPrimitive(&render, litTriangles(1, normalMode), &va, &na, nullptr, &ca));
+        ASSERT_TRUE(Render_flush(&render));
+        ASSERT_GE(recorder().lastVertices.size(), 3u);
+        // Per-triangle normals spread over the triangle only when the array holds
+        // exactly its vertices; otherwise vertex i takes normal i and the rest stay dark.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(recorder().lastVertices[k].intensity, normalMode == 3 || k == 0 ? 255 : 0) << normalMode;
+    }
+    munmap(pages, 2 * page);
+}

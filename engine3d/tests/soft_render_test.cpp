@@ -2,6 +2,7 @@
 // scenes compared pixel for pixel with images made from the drawing rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "lumi3d/lumi3d_api.h"
@@ -468,3 +469,73 @@ TEST(SoftRaster, FillerChoice) {
 }
 
 }  // namespace
+
+// Lines whose end lies in front of the near plane get that end moved onto the plane
+// through a vertex appended for a moment; with the vertex and camera buffers exactly
+// full (1024 vertices) the buffers grow first instead of being written past.
+TEST_F(SoftScene, LineEndMovedOntoTheNearPlaneWithFullBuffersGrowsThem) {
+    Render_setPerspectiveFov(&render, 10, 1000, 600);
+    const int32_t c = 0xFFFFFF;
+    RenderIntArray ca{1, &c};
+    std::vector<int32_t> inside;
+    for (int i = 0; i < 255; ++i) inside.insert(inside.end(), {-4, i % 8, 100, 4, i % 8, 100});
+    RenderIntArray la{static_cast<int32_t>(inside.size()), inside.data()};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x02FF0400, &la, nullptr, nullptr, &ca));
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x02FF0400, &la, nullptr, nullptr, &ca));
+    const int32_t across[12] = {0, 0, 100, 0, 0, 1, 2, 0, 100, 2, 0, 1};
+    RenderIntArray aa{12, across};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x02020400, &aa, nullptr, nullptr, &ca));
+    EXPECT_EQ(render.vertexCount, 1024);
+    EXPECT_EQ(render.polygonCount, 512);
+    EXPECT_TRUE(alloc.guardsIntact());
+    ASSERT_TRUE(Render_flush(&render));
+    EXPECT_NE(std::count(frame.begin(), frame.end(), 0x7FFF), 0);
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    EXPECT_TRUE(alloc.guardsIntact());
+}
+
+// A vertex that no bone covers is never transformed. In perspective mode it must be
+// drawn from a cleared slot, the same for every allocator: at the origin of the screen
+// with depth 0, as in orthographic mode.
+TEST_F(SoftScene, VerticesOfNoBoneAreDrawnAlikeWhateverTheAllocatorLeft) {
+    MbacModel m;
+    m.vertices = {{-4, -4, 0}, {4, -4, 0}, {-4, 4, 0}, {4, 4, 0}};
+    m.triangles = {{4, {0, 1, 2}, {0, 0, 0, 0, 0, 0}}, {4, {1, 3, 2}, {0, 0, 0, 0, 0, 0}}};
+    m.bones = {{3, -1, {4096, 0, 0, 0, 0, 4096, 0, 0, 0, 0, 4096, 200}}};  // vertex 3 belongs to no bone
+    std::vector<std::vector<uint16_t>> frames;
+    for (uint8_t fill : {0x00, 0x11, 0xCD, 0x7F}) {
+        TestAllocator filled;
+        filled.fill = fill;
+        Render r;
+        Render_initialize(&r, &filled);
+        std::vector<uint16_t> out(W * H, 0);
+        Render_setVram(&r, W, H, W, out.data());
+        Render_setPerspectiveFov(&r, 10, 1000, 600);
+        Texture target;
+        Texture_initialize(&target, &filled);
+        Render probe;
+        Render_initialize(&probe, &filled);
+        ASSERT_TRUE(Render_setTargetTexture(&probe, &target));
+        Render_fillRect(&probe, 0xFFFFFF, 0, 0, 256, 256);
+        Render_finalize(&probe);
+        ASSERT_TRUE(Render_setTexture(&r, &target));
+        Figure figure;
+        Figure_initialize(&figure, &filled);
+        MemoryStream fs(writeMbac(m));
+        ASSERT_TRUE(Figure_loadMbacData(&figure, &fs));
+        ASSERT_TRUE(Render_drawFigure(&r, &figure));
+        // The uncovered vertex: cleared, inside, at screen (0,0) with depth 0.
+        const int32_t slot = r.vertexCount + r.pendingCount - 1;
+        EXPECT_EQ(r.cameraVertices[slot].code, 0) << int(fill);
+        EXPECT_EQ(r.cameraVertices[slot].z, 0) << int(fill);
+        EXPECT_EQ(r.vertices[slot].x, 0);
+        EXPECT_EQ(r.vertices[slot].y, 0);
+        ASSERT_TRUE(Render_flush(&r));
+        frames.push_back(out);
+        Render_finalize(&r);
+        Figure_finalize(&figure);
+        Texture_finalize(&target);
+    }
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[0]) << "fill " << i;
+}

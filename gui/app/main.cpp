@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ams/platform_main/platform_main.h"
+#include "display_check.h"
 #include "emulator_app.h"
 #include "gui/dialogs/settings_commands.h"
 #include "vm/platform/VirtualPlatformThread.h"
@@ -14,7 +15,9 @@
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed peer must not end the emulator
   SetVirtualPlatformMain(&NAppPlatformMain);
+  HoldStartupMessagesUntilDisplayOpens();
   QApplication application(argc, argv);
+  ReleaseStartupMessages();
   std::vector<std::string> args(argv, argv + argc);
   InstallEmulatorDialogs();
   CEmulatorApp app;

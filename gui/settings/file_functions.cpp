@@ -104,10 +104,12 @@ int EnsureDirectory(const std::string& path, bool create) {
     return result;
 }
 
+std::string ReplacementFileName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
+
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened) {
     *opened = false;
     *errorNumber = 0;
-    const std::string temporary = path + ".new";
+    const std::string temporary = ReplacementFileName(path);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         *errorNumber = errno;

@@ -36,6 +36,9 @@ bool FileExists(const std::string& path);
 // bytes go to a new file beside it, which is flushed and then renamed over the old one.
 // *errorNumber receives errno on failure; *opened tells whether the new file was created.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened);
+// The new file's name beside `path`: one of this process's own, so two emulators saving
+// the same file never write into each other's new file.
+std::string ReplacementFileName(const std::string& path);
 
 // The whole file; false (errno in *errorNumber) when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, int* errorNumber);

@@ -1,5 +1,23 @@
 #include "status_setting.h"
 
+#include <cstdint>
+#include <limits>
+
+#include "archive.h"
+
+namespace {
+
+// A whole arc-second value of the first layout in the current unit; one whose
+// hundredfold leaves the 32-bit field is no location, and the file is refused.
+int32_t HundredthsOfArcSeconds(int32_t seconds) {
+    const int64_t scaled = int64_t{seconds} * 100;
+    if (scaled < std::numeric_limits<int32_t>::min() || scaled > std::numeric_limits<int32_t>::max())
+        throw CArchiveException(CArchiveException::genericException);
+    return static_cast<int32_t>(scaled);
+}
+
+}  // namespace
+
 void HandsetStatus::Serialize(CArchive& ar) {
     CVersionData::Serialize(ar);
     ar.Int(m_battery);
@@ -16,8 +34,8 @@ void LocationStatus::Serialize(CArchive& ar) {
     if (ar.IsLoading()) {
         // The first layout stored whole arc-seconds.
         if (m_version < 1001) {
-            m_longitude *= 100;
-            m_latitude *= 100;
+            m_longitude = HundredthsOfArcSeconds(m_longitude);
+            m_latitude = HundredthsOfArcSeconds(m_latitude);
         }
         m_version = kCurrentVersion;
     }

@@ -69,6 +69,11 @@ FileContents readWholeFile(const std::string& path) {
   std::uint8_t buffer[8192];
   std::size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    if (contents.bytes.size() + count > kLargestReadBytes) {
+      contents.bytes.clear();
+      contents.error = EFBIG;
+      return contents;
+    }
     contents.bytes.insert(contents.bytes.end(), buffer, buffer + count);
   }
   // A folder opens for reading on Linux and fails only here, with EISDIR.

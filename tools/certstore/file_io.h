@@ -9,9 +9,14 @@
 
 namespace quor::certstore {
 
+// No certificate or store comes near this; a larger file (or an endless device such
+// as /dev/zero) is refused with EFBIG instead of being read into memory.
+constexpr std::size_t kLargestReadBytes = 16 * 1024 * 1024;
+
 struct FileContents {
   std::vector<std::uint8_t> bytes;
-  int error = 0;  // errno of a failed open or read; ENOENT when the file is missing
+  int error = 0;  // errno of a failed open or read; ENOENT when the file is missing,
+                  // EFBIG when it holds more than kLargestReadBytes
 };
 
 FileContents readWholeFile(const std::string& path);

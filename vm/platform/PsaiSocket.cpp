@@ -191,6 +191,8 @@ PsaiResult PsaiSocketGetHostByAddr(std::uint32_t address, char* name, std::int32
 }
 
 // The port is the socket's; the address is the local host name's first IPv4 address.
+// A machine whose own name does not resolve (no /etc/hosts) still answers: with the
+// socket's own address, or loopback while the socket is bound to any address.
 PsaiResult PsaiSocketGetLocalName(std::int32_t s, PsaiSocketAddress* address, std::int32_t* length) {
   if (!address || !length) return PSAI_ERR_INVALID;
   sockaddr_in host{};
@@ -198,7 +200,10 @@ PsaiResult PsaiSocketGetLocalName(std::int32_t s, PsaiSocketAddress* address, st
   if (getsockname(s, reinterpret_cast<sockaddr*>(&host), &size) != 0) return PSAI_ERR_INVALID;
   char hostName[256] = {};
   std::uint32_t local = 0;
-  if (gethostname(hostName, sizeof hostName - 1) != 0 || !firstIpv4Address(hostName, &local)) return PSAI_ERR_INVALID;
+  if (gethostname(hostName, sizeof hostName - 1) != 0 || !firstIpv4Address(hostName, &local)) {
+    local = ntohl(host.sin_addr.s_addr);
+    if (local == INADDR_ANY) local = INADDR_LOOPBACK;
+  }
   *address = {local, ntohs(host.sin_port)};
   *length = kAddressLength;
   return PSAI_OK;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -11,30 +12,54 @@
 
 namespace l3dtest {
 
-// Counts live blocks and can be told to fail after a number of allocations.
+// Counts live blocks and can be told to fail after a number of allocations. Blocks are
+// filled with `fill` (the library must not rely on contents) and followed by guard
+// bytes, so a write past a block shows in guardsIntact().
 struct TestAllocator : Lumi3DAllocator {
+    static constexpr uint32_t kGuardBytes = 64;
+    static constexpr uint8_t kGuardValue = 0xA5;
     std::set<void*> live;
+    std::map<void*, uint32_t> sizes;
     int64_t failAfter = -1;  // allocations left before alloc answers null; -1 never
     uint64_t allocations = 0;
+    uint8_t fill = 0xCD;
+    bool overrun = false;  // a freed block had its guard written
 
     TestAllocator() { ops = &kOps; }
     ~TestAllocator() {
         for (void* p : live) std::free(p);
     }
+    static bool guardIntact(void* p, uint32_t size) {
+        const auto* g = static_cast<const uint8_t*>(p) + size;
+        for (uint32_t i = 0; i < kGuardBytes; ++i)
+            if (g[i] != kGuardValue) return false;
+        return true;
+    }
+    bool guardsIntact() const {
+        if (overrun) return false;
+        for (const auto& [p, size] : sizes)
+            if (!guardIntact(p, size)) return false;
+        return true;
+    }
     static void* doAlloc(Lumi3DAllocator* self, uint32_t size) {
         auto* a = static_cast<TestAllocator*>(self);
         if (a->failAfter == 0) return nullptr;
         if (a->failAfter > 0) --a->failAfter;
-        void* p = std::malloc(size ? size : 1);
-        std::memset(p, 0xCD, size);  // the library must not rely on contents
+        void* p = std::malloc(static_cast<size_t>(size) + kGuardBytes);
+        std::memset(p, a->fill, size);
+        std::memset(static_cast<uint8_t*>(p) + size, kGuardValue, kGuardBytes);
         a->live.insert(p);
+        a->sizes[p] = size;
         ++a->allocations;
         return p;
     }
     static int32_t doUnused(Lumi3DAllocator*) { return 0; }
     static void doFree(Lumi3DAllocator* self, void* block) {
         auto* a = static_cast<TestAllocator*>(self);
-        if (a->live.erase(block)) std::free(block);
+        if (!a->live.erase(block)) return;
+        if (!guardIntact(block, a->sizes[block])) a->overrun = true;
+        a->sizes.erase(block);
+        std::free(block);
     }
     static constexpr Lumi3DAllocatorOps kOps = {doAlloc, doUnused, doFree};
 };

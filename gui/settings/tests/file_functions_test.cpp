@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -55,6 +58,43 @@ TEST(EnsureDirectory, ExistingNewAndRefused) {
     EXPECT_EQ(EnsureDirectory(dir / "plain/sub", true), 0);
 }
 
+// Two emulator processes saving the same file at once: every save succeeds and the file
+// is always one whole save, never a mixture or a lost rename.
+TEST(WriteFileReplacing, TwoProcessesSavingTheSameFileDoNotCollide) {
+    TempDir dir;
+    const std::string path = dir / "shared.cjp";
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            ::close(start[1]);
+            char go;
+            if (::read(start[0], &go, 1) != 0) _exit(3);  // both start when the pipe closes
+            const std::string bytes(65536, c == 0 ? 'A' : 'B');
+            for (int i = 0; i < 300; ++i) {
+                int error = 0;
+                bool opened = false;
+                if (!WriteFileReplacing(path, bytes, &error, &opened)) _exit(1);
+                const std::string seen = ReadFileBytes(path);
+                if (seen != std::string(65536, 'A') && seen != std::string(65536, 'B')) _exit(2);
+            }
+            _exit(0);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a save failed, 2: the file held no whole save";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(WriteFileReplacing, FailureKeepsThePreviousFile) {
     TempDir dir;
     const std::string path = dir / "keep.bin";
@@ -64,12 +104,12 @@ TEST(WriteFileReplacing, FailureKeepsThePreviousFile) {
     EXPECT_EQ(ReadFileBytes(path), "old");
 
     // The new file cannot be created (a folder stands in its place): nothing is replaced.
-    std::filesystem::create_directory(path + ".new");
+    std::filesystem::create_directory(ReplacementFileName(path));
     EXPECT_FALSE(WriteFileReplacing(path, "new", &error, &opened));
     EXPECT_FALSE(opened);
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(ReadFileBytes(path), "old");
-    std::filesystem::remove(path + ".new");
+    std::filesystem::remove(ReplacementFileName(path));
 
     // A path that names a folder cannot be renamed over: the folder stays, no temporary left.
     std::filesystem::create_directory(dir / "folder");
@@ -77,7 +117,7 @@ TEST(WriteFileReplacing, FailureKeepsThePreviousFile) {
     EXPECT_FALSE(WriteFileReplacing(dir / "folder", "new", &error, &opened));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(DirectoryExists(dir / "folder"));
-    EXPECT_FALSE(FileExists(dir / "folder.new"));
+    EXPECT_FALSE(FileExists(ReplacementFileName(dir / "folder")));
 
     ASSERT_TRUE(WriteFileReplacing(path, "new", &error, &opened));
     EXPECT_EQ(ReadFileBytes(path), "new");

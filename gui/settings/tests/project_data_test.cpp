@@ -170,13 +170,13 @@ TEST_F(ProjectTest, FailedSaveKeepsTheFileAndTheModifiedFlag) {
     project.m_status.m_handset.m_battery = 1;
     project.SetModified(true);
 
-    std::filesystem::create_directory(path + ".new");  // the new file cannot be created
+    std::filesystem::create_directory(ReplacementFileName(path));  // the new file cannot be created
     EXPECT_FALSE(SaveProjectFile(project));
     EXPECT_TRUE(project.IsModified());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].first, 32211);
     EXPECT_EQ(ReadFileBytes(path), before);
-    std::filesystem::remove(path + ".new");
+    std::filesystem::remove(ReplacementFileName(path));
 
     std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/inner");  // written, but cannot replace

@@ -169,6 +169,25 @@ TEST(VersionGates, OptionSettingThousandBecomes1001) {
     EXPECT_EQ(StoreBytes(option).size(), 43u + 2);
 }
 
+// A crafted old file whose hundredfold value leaves 32 bits is refused, not wrapped.
+TEST(VersionGates, LocationStatusThousandOutOfRangeIsRefused) {
+    const struct {
+        int32_t longitude, latitude;
+        bool accepted;
+    } cases[] = {{21474836, -21474836, true}, {21474837, 0, false}, {0, -21474837, false},
+                 {INT32_MAX, 0, false}, {0, INT32_MIN, false}};
+    for (const auto& c : cases) {
+        const std::string old = Bytes().Int(1000).Int(c.longitude).Int(c.latitude).Int(250).Text("here").str();
+        if (c.accepted) {
+            LocationStatus location = LoadRecord<LocationStatus>(old);
+            EXPECT_EQ(location.m_longitude, int64_t{c.longitude} * 100);
+            EXPECT_EQ(location.m_latitude, int64_t{c.latitude} * 100);
+        } else {
+            EXPECT_THROW(LoadRecord<LocationStatus>(old), CArchiveException) << c.longitude << " " << c.latitude;
+        }
+    }
+}
+
 TEST(VersionGates, LocationStatusThousandIsInArcSecondsLongitudeFirst) {
     const std::string old = Bytes().Int(1000).Int(503095).Int(128359).Int(250).Text("here").str();
     LocationStatus location = LoadRecord<LocationStatus>(old);

@@ -132,14 +132,14 @@ TEST(StartupConfig, SaveFailuresShowTheirMessagesAndKeepTheOldFile) {
     changed.SetStartMode(1);
 
     // The new file cannot be created (a folder stands in its place).
-    std::filesystem::create_directory(path + ".new");
+    std::filesystem::create_directory(ReplacementFileName(path));
     EXPECT_FALSE(SaveStartupConfig(changed));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].first, 32211);
     EXPECT_EQ(messages.messages[0].second,
               "保存ファイルオープン（または作成）失敗 : \n" + std::string(std::strerror(EISDIR)));
     EXPECT_EQ(ReadFileBytes(path), before);
-    std::filesystem::remove(path + ".new");
+    std::filesystem::remove(ReplacementFileName(path));
 
     // The new file was written but cannot replace the old one.
     std::filesystem::remove(path);
@@ -150,7 +150,7 @@ TEST(StartupConfig, SaveFailuresShowTheirMessagesAndKeepTheOldFile) {
     EXPECT_EQ(messages.messages[0].first, 32215);
     EXPECT_EQ(messages.messages[0].second, "システム設定保存エラー");
     EXPECT_TRUE(DirectoryExists(path + "/inner"));
-    EXPECT_FALSE(FileExists(path + ".new"));
+    EXPECT_FALSE(FileExists(ReplacementFileName(path)));
 }
 
 struct CommandLineCase {

@@ -104,6 +104,10 @@ RunResult runCertstore(const std::vector<std::string>& args, const RunOptions& o
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);  // so that a write past the limit fails with EFBIG
     }
+    if (options.memoryLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execv(CERTSTORE_BINARY, argv.data());
     _exit(127);
   }

@@ -93,3 +93,30 @@ TEST_F(CertstoreStoreFiles, AFolderIsNotAStore) {
     EXPECT_EQ(result.exitCode, 1);
   }
 }
+
+// An endless device or a huge file is refused after a bounded read, in little memory,
+// whether it is named as the store or as the certificate to import.
+TEST_F(CertstoreStoreFiles, EndlessAndHugeFilesAreRefusedWithoutReadingThemWhole) {
+  std::string store = opensslStore(dir, "good.p7b", {&alpha()});
+  std::string huge = dir.file("huge.p7b");
+  shell("truncate -s 17M " + huge);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"-L", "/dev/zero"}, "/dev/zero"},
+      {{"-E", "/dev/null", "/dev/zero"}, "/dev/zero"},
+      {{"-I", alpha().pem, "/dev/zero"}, "/dev/zero"},
+      {{"-I", "/dev/zero", store}, "/dev/zero"},
+      {{"-L", huge}, huge},
+  };
+  RunOptions small;
+  small.memoryLimit = 512L << 20;
+  std::vector<std::uint8_t> before = readBytes(store);
+  for (const Case& c : cases) {
+    RunResult result = runCertstore(c.args, small);
+    EXPECT_EQ(result.err, "certstore: cannot open '" + c.named + "': File too large\n") << c.args[0] << " " << c.named;
+    EXPECT_EQ(result.exitCode, 1);
+  }
+  EXPECT_EQ(readBytes(store), before);
+}
