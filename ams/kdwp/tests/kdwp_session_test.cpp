@@ -4,6 +4,7 @@
 // packets and the VM's death; the error replies; packets that lie; a packet fuzzer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ const std::string kClasses = QUOR_KDWP_CLASSES;
 const std::string kSource = std::string(QUOR_KDWP_SOURCES) + "/DebugTarget.java";
 
 struct Session {
-  VmProcess vm{{"-suspend", "-classpath", kClasses, "DebugTarget"}};
+  explicit Session(const std::string& program = "DebugTarget") : vm({"-suspend", "-classpath", kClasses, program}) {}
+  VmProcess vm;
   Client client;
   std::uint32_t capabilities = 0;
   std::uint32_t mainThread = 0;
@@ -243,6 +245,132 @@ TEST(KdwpSession, BreakpointLocalsFieldsStepConsoleAndDeath) {
     EXPECT_EQ(s.vm.wait(std::chrono::seconds(60)), 0);
     EXPECT_EQ(s.vm.output().find("sum"), std::string::npos) << "the console went to the debugger";
   }
+}
+
+struct Event {
+  std::uint8_t kind = 0;
+  std::uint32_t request = 0, thread = 0;
+  Location location;
+  std::uint32_t exception = 0;
+  std::string className;
+};
+
+// One composite event command: its policy and events.
+std::vector<Event> readEvents(Packet& p, std::uint8_t* policy) {
+  *policy = p.data.r8();
+  std::vector<Event> events(p.data.r32());
+  for (Event& e : events) {
+    e.kind = p.data.r8();
+    e.request = p.data.r32();
+    if (e.kind == 99) continue;
+    e.thread = p.data.r32();
+    if (e.kind == 1 || e.kind == 2 || e.kind == 4) e.location = readLocation(p.data);
+    if (e.kind == 4) {
+      p.data.r8();
+      e.exception = p.data.r32();
+      readLocation(p.data);
+    }
+    if (e.kind == 8) {
+      p.data.r8();
+      p.data.r32();
+      e.className = p.data.rstr();
+      p.data.r32();
+    }
+  }
+  return events;
+}
+
+std::vector<std::uint32_t> requestsOf(const std::vector<Event>& events) {
+  std::vector<std::uint32_t> ids;
+  for (const Event& e : events) ids.push_back(e.request);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Breakpoint counts and two breakpoints at one place, an exception filter, class
+// prepare by pattern and the hidden system classes.
+TEST(KdwpSession, BreakpointCountsExceptionFiltersAndClassPrepare) {
+  Session s("EventTarget");
+  s.open(2);
+  Client& c = s.client;
+  std::uint32_t target = s.classId("LEventTarget;");
+  std::uint32_t illegalArgument = s.classId("Ljava/lang/IllegalArgumentException;");
+  ASSERT_TRUE(target && illegalArgument);
+  ClassInfo info = readClassFile(kClasses + "/EventTarget.class");
+  std::uint32_t tick = static_cast<std::uint32_t>(info.methodIndex("tick")) + 1;
+  std::int64_t tickPc = info.methods[tick - 1].pcOfLine(markedLine(std::string(QUOR_KDWP_SOURCES) + "/EventTarget.java", "// @tick"));
+  Location at{1, target, tick, static_cast<std::uint64_t>(tickPc)};
+
+  Data counted;
+  counted.u8(2).u8(2).u32(2).u8(1).u32(3).u8(7);
+  writeLocation(counted, at);
+  std::uint32_t third = c.request(15, 1, counted).data.r32();
+  std::uint32_t every = c.request(15, 1, breakpointRequest(2, at)).data.r32();
+  Packet exception = c.request(15, 1, Data().u8(4).u8(0).u32(1).u8(8).u32(illegalArgument).u8(1).u8(1));
+  ASSERT_EQ(exception.error, 0);
+  Packet prepare = c.request(15, 1, Data().u8(8).u8(0).u32(1).u8(5).str("*ater"));
+  std::uint32_t later = prepare.data.r32();
+  ASSERT_EQ(c.request(15, 1, Data().u8(8).u8(0).u32(0)).error, 0);
+  c.request(15, 1, Data().u8(99).u8(0).u32(0));
+  c.request(1, 9);
+
+  // Hits 1 to 4 of tick: the counted request fires on the third only, the other on each;
+  // the counted one is freed then and the other still fires on the fourth.
+  const std::vector<std::vector<std::uint32_t>> hits = {{every}, {every}, {std::min(third, every), std::max(third, every)}, {every}};
+  std::vector<std::string> prepared;
+  std::vector<Event> exceptions;
+  for (std::size_t hit = 0; hit < hits.size();) {
+    Packet p = c.awaitCommand(64, 100);
+    std::uint8_t policy = 0;
+    std::vector<Event> events = readEvents(p, &policy);
+    ASSERT_FALSE(events.empty());
+    if (events[0].kind == 8) {
+      for (const Event& e : events) prepared.push_back(e.className);
+      continue;
+    }
+    ASSERT_EQ(events[0].kind, 2) << "hit " << hit;
+    EXPECT_EQ(policy, 2);
+    EXPECT_EQ(requestsOf(events), hits[hit]) << "hit " << hit;
+    EXPECT_EQ(events[0].location.offset, static_cast<std::uint64_t>(tickPc));
+    if (++hit == hits.size()) {
+      Packet statics = c.request(2, 6, Data().u32(target).u32(1).u32(target).u32(static_cast<std::uint32_t>(info.fieldIndex("hits"))));
+      statics.data.r32();
+      EXPECT_EQ(taggedValue(statics.data), std::make_pair(std::uint8_t('I'), 6u));
+      ASSERT_EQ(c.request(15, 2, Data().u8(2).u32(every)).error, 0);
+    }
+    c.request(1, 9);
+  }
+  // The fifth hit reports nothing; the exceptions, Later's preparation and the end follow.
+  for (;;) {
+    Packet p = c.awaitCommand(64, 100);
+    std::uint8_t policy = 0;
+    std::vector<Event> events = readEvents(p, &policy);
+    ASSERT_FALSE(events.empty());
+    if (events[0].kind == 99) break;
+    ASSERT_NE(events[0].kind, 2) << "a cleared breakpoint fired";
+    for (const Event& e : events) {
+      if (e.kind == 4) exceptions.push_back(e);
+      if (e.kind == 8) prepared.push_back(e.className);
+      if (e.kind == 8 && e.className == "LLater;") {
+        std::vector<std::uint32_t> fired = requestsOf(events);
+        EXPECT_NE(std::find(fired.begin(), fired.end(), later), fired.end()) << "the pattern request fired";
+      }
+    }
+  }
+  ASSERT_EQ(exceptions.size(), 1u) << "only the subclass of the filter's class";
+  EXPECT_EQ(exceptions[0].location.method, static_cast<std::uint32_t>(info.methodIndex("raise")) + 1);
+  EXPECT_NE(std::find(prepared.begin(), prepared.end(), "LLater;"), prepared.end());
+  for (const std::string& name : prepared) {
+    EXPECT_EQ(name.rfind("Lcom/ombrel/", 0), std::string::npos) << name;
+    EXPECT_EQ(name.rfind("Lcom/sun/", 0), std::string::npos) << name;
+    if (name.rfind("Ljava", 0) == 0) {
+      EXPECT_EQ(name.find('$'), std::string::npos) << name;
+    }
+  }
+  EXPECT_EQ(c.console(), "hits 117\n");
+  EXPECT_TRUE(c.awaitClose());
+  c.close();
+  EXPECT_EQ(s.vm.wait(std::chrono::seconds(60)), 0);
 }
 
 // Packets that end the link or the run: what is sent, the console text, the exit code.
