@@ -2,7 +2,10 @@
 #include "ams/vmhost/nappvm.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 
 #include "ams/archive/nappjad.h"
 #include "ams/vmhost/host_notices.h"
+#include "vm/native/event_queues.h"
 
 namespace quor {
 
@@ -43,6 +47,38 @@ bool pointerDown = false;
 bool touchKeyDown = false;
 std::int32_t touchKeyCode = 0, touchKeyChar = 0;
 
+// How the VM thread holds itself while the VM is suspended: it waits until the release
+// count moves past the value it saw when its state changed (under the instance's lock),
+// so a release that comes before the thread has begun to wait is never lost.
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+std::uint64_t releases = 0;
+constexpr std::int32_t kHoldPollMilliseconds = 10;
+
+std::uint64_t releaseCount() {
+  std::lock_guard<std::mutex> lock(holdMutex);
+  return releases;
+}
+
+void releaseHeldThread() {
+  {
+    std::lock_guard<std::mutex> lock(holdMutex);
+    ++releases;
+  }
+  holdChanged.notify_all();
+}
+
+// VM thread: waits for a release or a kill; a PSAI suspend or terminate is honoured meanwhile.
+void holdUntilReleased(std::uint64_t seen) {
+  std::unique_lock<std::mutex> lock(holdMutex);
+  while (releases == seen && !omVm_isKillRequested()) {
+    holdChanged.wait_for(lock, std::chrono::milliseconds(kHoldPollMilliseconds));
+    lock.unlock();
+    PsaiThreadCheckpoint();
+    lock.lock();
+  }
+}
+
 NAppVmServices& services() { return NAppVmServicesInstalled(); }
 
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -72,10 +108,12 @@ void reportCode(NAppVm* vm, std::int32_t code) {
   services().postManagerEvent(5, code);
 }
 
-void setStateAndReport(NAppVm* vm, std::int32_t state, std::int32_t code) {
+// The release count seen at the change, for a state that holds the VM thread.
+std::uint64_t setStateAndReport(NAppVm* vm, std::int32_t state, std::int32_t code) {
   Locked lock(vm);
   if (state >= 0) vm->state = state;
   if (code >= 0) reportCode(vm, code);
+  return releaseCount();
 }
 
 void postKey(std::int32_t kind, std::int32_t platformKey) {
@@ -142,9 +180,9 @@ std::int32_t vmThreadMain(std::uintptr_t argument) {
   return result;
 }
 
-// Resumes the VM thread held in vmEvent (states 1 and 3).
+// Releases the VM thread held in vmEvent (states 1 and 3).
 void resumeHeldThread(NAppVm* vm) {
-  if (vm->state == kNAppVmSuspended || vm->state == kNAppVmTemporarilySuspended) PsaiThreadResume(vm->thread);
+  if (vm->state == kNAppVmSuspended || vm->state == kNAppVmTemporarilySuspended) releaseHeldThread();
 }
 
 }  // namespace
@@ -230,6 +268,8 @@ std::int32_t NAppVmStart(NAppVm* vm) {
   }
   return 0;
 }
+
+NAppVm* NAppVmCurrent() { return current; }
 
 std::int32_t NAppVmGetState() {
   NAppVm* vm = current;
@@ -383,7 +423,7 @@ std::int32_t NAppVmStop() {
   NAppVm* vm = current;
   if (!vm || vm->state == kNAppVmStopped) return 0;
   Locked lock(vm);
-  if (vm->state == kNAppVmSuspended) PsaiThreadResume(vm->thread);
+  if (vm->state == kNAppVmSuspended) releaseHeldThread();
   return DamsVmStop(vm->id);
 }
 
@@ -483,6 +523,7 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
   suspendMe = 0;
   if (vm && vm->eventHook) vm->eventHook(event, parameter);
   if (!vm) return;
+  std::uint64_t seen = 0;
   switch (event) {
     case RK_VMEVENT_VMSTARTED:
       setStateAndReport(vm, kNAppVmRunning, NAPPVM_STARTED);
@@ -490,7 +531,7 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
       break;
     case RK_VMEVENT_VMSUSPENDED:
       suspendMe = 1;
-      setStateAndReport(vm, kNAppVmSuspended, NAPPVM_SUSPENDED);
+      seen = setStateAndReport(vm, kNAppVmSuspended, NAPPVM_SUSPENDED);
       NAppNotifyVmState(1);
       break;
     case RK_VMEVENT_VMRESUMED:
@@ -509,7 +550,7 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
       break;
     case RK_VMEVENT_VMSUSPENDED_TEMPORARY:
       suspendMe = 1;
-      setStateAndReport(vm, kNAppVmTemporarilySuspended, NAPPVM_TEMPORARILY_SUSPENDED);
+      seen = setStateAndReport(vm, kNAppVmTemporarilySuspended, NAPPVM_TEMPORARILY_SUSPENDED);
       NAppNotifyVmState(3);
       break;
     case RK_VMEVENT_APPPAUSED_BYAPP:
@@ -524,10 +565,8 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
       break;
   }
   if (suspendMe) {
-    // Raise the count first, so a resume that follows the cleared flag is never early.
-    PsaiThreadSuspend(vm->thread);
     suspendMe = 0;
-    PsaiThreadCheckpoint();
+    holdUntilReleased(seen);
   }
 }
 

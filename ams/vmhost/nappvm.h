@@ -73,6 +73,8 @@ NAppVm* NAppVmNew(std::int32_t id);
 void NAppVmDelete(NAppVm* vm);
 // Makes vm current and starts its VM thread (priority 3). -1 when no thread could be made.
 std::int32_t NAppVmStart(NAppVm* vm);
+// The instance started last (none after its deletion).
+NAppVm* NAppVmCurrent();
 std::int32_t NAppVmGetState();
 std::int32_t NAppVmIsSuspending();
 std::int32_t NAppVmGetEvent();

@@ -6,15 +6,21 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ams/platform_main/application_launch.h"
 #include "ams/platform_main/platform_main.h"
 #include "ams/platform_main/standby_screen.h"
+#include "ams/vmhost/nappvm.h"
 #include "gui/app/lcd_frame_descriptor.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/VirtualPlatformHost.h"
@@ -25,6 +31,26 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Polls until the condition holds, for at most 60 s.
+bool eventually(const std::function<bool()>& condition) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+int hostThreadCount() {
+  int count = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(tasks))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(tasks);
+  }
+  return count;
+}
 
 constexpr const char* kHelloOutput =
     "Hello from the handset!\n"
@@ -276,6 +302,145 @@ TEST_F(PlatformMainTest, VmErrorsAndLaunchFailuresReachTheConsole) {
     delete thread;
   }
   EXPECT_TRUE(host_.closeAfterPowerOff);  // "-shutdown" among the platform's arguments
+}
+
+// A MIDlet descriptor over the test MIDlets' archive.
+std::string midletDescriptor(const std::string& midlets) {
+  return midlets + "MIDlet-Name: Life\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\nMIDlet-Jar-URL: " +
+         QUOR_MIDLETS_JAR + "\nGreeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
+}
+
+// The VM has reached the suspended state and its thread holds itself in vmEvent.
+bool suspendedAndHeld() { return quor::NAppVmGetState() == 1 && quor::NAppVmIsSuspending() == 0; }
+
+class MidletRun {
+ public:
+  MidletRun(PlatformMainTest* test, RecordingHost* host, const std::string& descriptor) : host_(host) {
+    host->arguments = {"-direct", descriptor};
+    finished_ = PlatformMainFinishedRuns();
+    thread_ = new VirtualPlatformThread;
+    thread_->Start(nullptr);
+  }
+  ~MidletRun() { delete thread_; }
+  bool ended() {
+    return eventually([&] { return PlatformMainFinishedRuns() != finished_; });
+  }
+  VirtualPlatformThread* thread() { return thread_; }
+
+ private:
+  RecordingHost* host_;
+  int finished_;
+  VirtualPlatformThread* thread_;
+};
+
+TEST_F(PlatformMainTest, AMidletPausesResumesAndIsDestroyedThroughTheHost) {
+  std::string descriptor = writeDescriptor("life.jad", midletDescriptor("MIDlet-1: Life, , LifeMidlet\n"));
+  struct Step {
+    const char* action;
+    std::function<std::int32_t()> request;
+    const char* console;  // what the MIDlet prints in answer
+  } steps[] = {
+      {"suspend", [] { return quor::NAppVmSuspend(); }, "pauseApp\n"},
+      {"resume", [] { return quor::NAppVmResume(quor::NAppVmCurrent()); }, "startApp 2\n"},
+      {"suspend again", [] { return quor::NAppVmSuspend(); }, "pauseApp\n"},
+      {"stop while suspended", [] { return quor::NAppVmStop(); }, "destroyApp true\n"},
+  };
+  const std::string start =
+      "startApp 1\n"
+      "Greeting=hello from the descriptor\n"
+      "Built-By=the descriptor wins\n"
+      "Made-With=ecj\n"
+      "Missing=null\n";
+  for (int run = 0; run < 2; ++run) {  // the second run starts from a clean static state
+    gui_.clearConsole();
+    MidletRun midlet(this, &host_, descriptor);
+    ASSERT_TRUE(gui_.waitForConsole("Missing=null\n")) << gui_.console();
+    ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == 0; }));
+    std::string expected = start;
+    for (Step& step : steps) {
+      std::size_t before = gui_.console().size();
+      ASSERT_EQ(step.request(), 0) << step.action;
+      expected += step.console;
+      ASSERT_TRUE(eventually([&] { return gui_.console().size() >= before + std::strlen(step.console); }))
+          << step.action << ": " << gui_.console();
+      if (std::string(step.action).find("suspend") == 0) ASSERT_TRUE(eventually(suspendedAndHeld)) << step.action;
+      if (std::string(step.action) == "resume") ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == 0; }));
+    }
+    ASSERT_TRUE(midlet.ended());
+    EXPECT_EQ(PlatformMainLastExitCode(), 1) << "a stop leaves the VM with 1";
+    EXPECT_EQ(gui_.console(), expected) << run;
+    ASSERT_TRUE(powerOff(midlet.thread()));
+  }
+}
+
+TEST_F(PlatformMainTest, TheSelectorStartsTheChosenMidletAndKeysReachIt) {
+  std::string descriptor = writeDescriptor(
+      "suite.jad", midletDescriptor("MIDlet-1: Life, , LifeMidlet\nMIDlet-2: Keys, /keys.png, KeyMidlet\n"));
+  MidletRun midlet(this, &host_, descriptor);
+  ASSERT_TRUE(gui_.waitForConsole("  2. Keys\n")) << gui_.console();
+  // Keys as the keypad gives them: {platform key, state byte (bit 0 down, bit 1 held)}.
+  struct Key {
+    std::int32_t code, flags;
+    const char* waitFor;
+  } keys[] = {
+      {98, 1, "KeyMidlet started\n"},  // numeric-pad 2 chooses the second MIDlet
+      {98, 0, "key 3 2 2\n"},          // its release already reaches the chosen MIDlet
+      {101, 1, "key 0 5 5\n"},
+      {101, 3, nullptr},                // held: repeats only for repeating keys
+      {38, 1, "key 0 17 -\n"},
+      {38, 0, "key 3 17 -\n"},
+      {101, 0, "key 3 5 5\n"},
+  };
+  for (const Key& k : keys) {
+    midlet.thread()->OnKey(k.code, k.flags);
+    if (k.waitFor) ASSERT_TRUE(gui_.waitForConsole(k.waitFor)) << k.code << ": " << gui_.console();
+  }
+  ASSERT_EQ(quor::NAppVmStop(), 0);
+  ASSERT_TRUE(midlet.ended());
+  EXPECT_EQ(gui_.console(),
+            "Select a MIDlet:\n  1. Life\n  2. Keys\nStarting Keys\nKeyMidlet started\n"
+            "key 1 2 2\nkey 3 2 2\nkey 0 5 5\nkey 0 17 -\nkey 1 17 -\nkey 3 17 -\nkey 1 5 5\nkey 3 5 5\n"
+            "destroyApp true\n");
+  ASSERT_TRUE(powerOff(midlet.thread()));
+}
+
+TEST_F(PlatformMainTest, AKillEndsABusyMidletAndAStormLeavesNothingBehind) {
+  int threadsBefore = hostThreadCount();
+  struct Case {
+    const char* midlet;
+    const char* waitFor;
+    bool storm;  // suspend and resume from other threads before the kill
+  } cases[] = {{"BusyMidlet", "busy\n", false}, {"LifeMidlet", "Missing=null\n", true},
+               {"BusyMidlet", "busy\n", true}};
+  for (const Case& c : cases) {
+    gui_.clearConsole();
+    std::string descriptor =
+        writeDescriptor("kill.jad", midletDescriptor(std::string("MIDlet-1: Kill, , ") + c.midlet + "\n"));
+    MidletRun midlet(this, &host_, descriptor);
+    ASSERT_TRUE(gui_.waitForConsole(c.waitFor)) << gui_.console();
+    ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == 0; }));
+    if (c.storm) {
+      std::vector<std::thread> storm;
+      for (int t = 0; t < 3; ++t) {
+        storm.emplace_back([t] {
+          for (int i = 0; i < 200; ++i) {
+            if ((i + t) % 2) {
+              quor::NAppVmSuspend();
+            } else {
+              quor::NAppVmResume(quor::NAppVmCurrent());
+            }
+          }
+        });
+      }
+      for (std::thread& t : storm) t.join();
+    }
+    ASSERT_EQ(quor::NAppVmKill(), 0) << c.midlet;
+    ASSERT_TRUE(midlet.ended()) << c.midlet;
+    EXPECT_EQ(PlatformMainLastExitCode(), -11) << c.midlet;
+    ASSERT_TRUE(powerOff(midlet.thread()));
+  }
+  EXPECT_TRUE(eventually([&] { return hostThreadCount() <= threadsBefore; }))
+      << hostThreadCount() << " threads, " << threadsBefore << " before";
 }
 
 }  // namespace

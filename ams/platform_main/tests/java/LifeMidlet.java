@@ -1,0 +1,25 @@
+import javax.microedition.midlet.MIDlet;
+
+/** Reports every life-cycle call and reads attributes from the descriptor and the manifest. */
+public class LifeMidlet extends MIDlet {
+    private int starts;
+
+    protected void startApp() {
+        starts++;
+        System.out.println("startApp " + starts);
+        if (starts == 1) {
+            System.out.println("Greeting=" + getAppProperty("Greeting"));
+            System.out.println("Built-By=" + getAppProperty("Built-By"));
+            System.out.println("Made-With=" + getAppProperty("Made-With"));
+            System.out.println("Missing=" + getAppProperty("Missing"));
+        }
+    }
+
+    protected void pauseApp() {
+        System.out.println("pauseApp");
+    }
+
+    protected void destroyApp(boolean unconditional) {
+        System.out.println("destroyApp " + unconditional);
+    }
+}
