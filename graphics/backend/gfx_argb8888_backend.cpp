@@ -46,13 +46,8 @@ void blitArgb(const GfxBlitJob& job) {
       if (alpha == 0xFF) d = s;
       else if (alpha != 0) d = GfxBlendAlpha(s, d);
     });
-  } else if (job.sourceColumnStep == 1 && job.destinationColumnStep == 1) {
-    const auto* s = static_cast<const std::uint32_t*>(job.source);
-    auto* d = static_cast<std::uint32_t*>(job.destination);
-    for (std::int32_t j = 0; j < job.height; ++j, s += job.sourceRowStep, d += job.destinationRowStep)
-      std::memmove(d, s, static_cast<std::size_t>(job.width) * 4);
   } else {
-    GfxBlitWalk<std::uint32_t, std::uint32_t>(job, [](std::uint32_t& d, std::uint32_t s) { d = s; });
+    GfxBlitCopy<std::uint32_t>(job);
   }
 }
 

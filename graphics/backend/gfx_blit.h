@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/context/gfx_context.h"
 
@@ -87,6 +88,18 @@ inline void GfxBlitWalk(const GfxBlitJob& job, Op op) {
     dRow += job.destinationRowStep;
     sRow += job.sourceRowStep;
   }
+}
+
+// A plain copy between surfaces of one format: whole rows by memmove when the walk
+// runs forwards along rows (overlap within a row included), else pixel by pixel.
+template <class P>
+inline void GfxBlitCopy(const GfxBlitJob& job) {
+  if (job.sourceColumnStep != 1 || job.destinationColumnStep != 1)
+    return GfxBlitWalk<P, P>(job, [](P& d, P s) { d = s; });
+  const auto* s = static_cast<const P*>(job.source);
+  auto* d = static_cast<P*>(job.destination);
+  for (std::int32_t j = 0; j < job.height; ++j, s += job.sourceRowStep, d += job.destinationRowStep)
+    std::memmove(d, s, static_cast<std::size_t>(job.width) * sizeof(P));
 }
 
 // The generic blit: every pixel through the accessors, no overlap reversal, no key.

@@ -84,13 +84,8 @@ struct GfxPacked16Backend {
       GfxBlitWalk<std::uint16_t, std::uint16_t>(job, [key](std::uint16_t& d, std::uint16_t s) {
         if (s != key) d = s;
       });
-    } else if (job.sourceColumnStep == 1 && job.destinationColumnStep == 1) {
-      const auto* s = static_cast<const std::uint16_t*>(job.source);
-      auto* d = static_cast<std::uint16_t*>(job.destination);
-      for (std::int32_t j = 0; j < job.height; ++j, s += job.sourceRowStep, d += job.destinationRowStep)
-        std::memmove(d, s, static_cast<std::size_t>(job.width) * 2);
     } else {
-      GfxBlitWalk<std::uint16_t, std::uint16_t>(job, [](std::uint16_t& d, std::uint16_t s) { d = s; });
+      GfxBlitCopy<std::uint16_t>(job);
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include "graphics/backend/gfx_blit.h"
 #include "graphics/context/gfx_context.h"
+#include "graphics/context/gfx_font_hooks.h"
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/context/gfx_primitives_internal.h"
 #include "graphics/screen/gfx_display.h"
@@ -99,6 +100,11 @@ void RkGraphicsDrawRoundRect(RkGraphicsHandle graphics, const RkRect* r, std::in
 void RkGraphicsFillRoundRect(RkGraphicsHandle graphics, const RkRect* r, std::int32_t arcWidth, std::int32_t arcHeight) {
   if (r->width != 0 && r->height != 0 && select(graphics))
     GfxFillRoundRect(r->x, r->y, r->width, r->height, arcWidth, arcHeight);
+}
+
+void RkGraphicsDrawString(RkGraphicsHandle graphics, const char16_t* text, std::int32_t length, std::int32_t x,
+                          std::int32_t y) {
+  if (select(graphics)) GfxDrawText(x, y, text, length);
 }
 
 void RkGraphicsDrawArc(RkGraphicsHandle graphics, const RkRect* r, std::int32_t start, std::int32_t end) {

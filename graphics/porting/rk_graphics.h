@@ -39,6 +39,9 @@ void RkGraphicsDrawRect(RkGraphicsHandle graphics, const RkRect* rect);
 void RkGraphicsFillRect(RkGraphicsHandle graphics, const RkRect* rect);
 void RkGraphicsDrawRoundRect(RkGraphicsHandle graphics, const RkRect* rect, std::int32_t arcWidth, std::int32_t arcHeight);
 void RkGraphicsFillRoundRect(RkGraphicsHandle graphics, const RkRect* rect, std::int32_t arcWidth, std::int32_t arcHeight);
+// x, y is the text's top-left.
+void RkGraphicsDrawString(RkGraphicsHandle graphics, const char16_t* text, std::int32_t length, std::int32_t x,
+                          std::int32_t y);
 void RkGraphicsDrawArc(RkGraphicsHandle graphics, const RkRect* rect, std::int32_t start, std::int32_t end);
 void RkGraphicsFillArc(RkGraphicsHandle graphics, const RkRect* rect, std::int32_t start, std::int32_t end);
 // Java transform 0-7; a plain copy, or per-pixel alpha for the Blend form.

@@ -112,6 +112,13 @@ TEST_F(Draw, EllipsesSpanExactlyTheirBox) {
   EXPECT_EQ(on(6, 4, [] { GfxDrawRoundRect(0, 0, 6, 4, 0, 0); }), on(6, 4, [] { GfxDrawRect(0, 0, 6, 4); }));
 }
 
+TEST_F(Draw, ADottedOutlineRunsItsPhaseThroughTheQuadrantsInOrder) {
+  // Quadrants 0 to 3, each walked from its horizontal axis: the skipped pixels are
+  // (4, 0), (1, 0), (0, 5) and (6, 4).
+  EXPECT_EQ(on(7, 7, [] { GfxDrawArc(0, 0, 7, 7, 0, 360); }, kGfxStrokeDotted),
+            art({"..##.#.", "#.....#", "#.....#", "#.....#", "#......", "......#", ".#####."}));
+}
+
 TEST_F(Draw, AQuarterPieIncludesTheCentreRowAndColumn) {
   const std::string quarter = on(21, 21, [] { GfxFillArc(0, 0, 21, 21, 0, 90); });
   const std::string disc = on(21, 21, [] { GfxFillArc(0, 0, 21, 21, 0, 360); });
