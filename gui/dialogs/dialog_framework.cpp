@@ -13,12 +13,15 @@
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "page_helpers.h"
 #include "shift_jis_text.h"
@@ -420,10 +423,33 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+namespace {
+
+std::mutex g_hookMutex;
+std::function<void(CDialog&)> g_shownHook;
+
+}  // namespace
+
+void CDialog::SetShownHook(std::function<void(CDialog&)> hook) {
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  g_shownHook = std::move(hook);
+}
+
 void CDialog::showEvent(QShowEvent* event) {
   if (!initialised_) {
     initialised_ = true;
     OnInitDialog();
+    std::function<void(CDialog&)> hook;
+    {
+      std::lock_guard<std::mutex> lock(g_hookMutex);
+      hook = g_shownHook;
+    }
+    if (hook) {
+      QPointer<CDialog> self(this);
+      QTimer::singleShot(0, this, [self, hook] {
+        if (self) hook(*self);
+      });
+    }
   }
   QDialog::showEvent(event);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,6 +148,12 @@ class CDialog : public QDialog, public CDialogForm {
   // Runs modally: IDOK, IDCANCEL or the value given to EndDialog.
   virtual int DoModal();
   void EndDialog(int result);
+  // Called (from the dialog's own modal loop) once each dialog is shown; tests answer
+  // dialogs with it. An empty function removes it.
+  static void SetShownHook(std::function<void(CDialog&)> hook);
+  // The OK and cancel buttons as the user presses them.
+  void PressOk() { OnOK(); }
+  void PressCancel() { OnCancel(); }
   // Adds the button row; ids 1 (IDOK) and 2 (IDCANCEL).
   void AddOkCancel(bool cancel = true, const QString& okText = "OK");
 

@@ -6,7 +6,10 @@
 #include "java_setting_sheet.h"
 #include "main_frame.h"
 #include "option_setting_sheet.h"
+#include "native_device_records.h"
 #include "project_wizard.h"
+#include "push_history_views.h"
+#include "voice_recognition.h"
 #include "status_setting_sheet.h"
 #include "ui_responders.h"
 
@@ -72,6 +75,9 @@ void ApplyStatusSettingSheet(CStatusSettingSheet& sheet, CProjectData& project) 
 }
 
 void InstallEmulatorDialogs() {
+  InstallNativeDeviceHandlers();
+  InstallEmulatorViews();
+  VoiceRecogReset();
   CEmulatorApp::SetNewProjectWizard(RunNewProjectWizard);
   CEmulatorApp::SetSaveAsDialog(RunSaveProjectDialog);
   CEmulatorApp::SetCommandHandler(57664, [] {

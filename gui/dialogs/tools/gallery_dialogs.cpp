@@ -1,6 +1,10 @@
 #include "gallery_dialogs.h"
 
+#include "event_view.h"
 #include "handset_setting_sheet.h"
+#include "native_device_dialogs.h"
+#include "phone_event_dialog.h"
+#include "push_history_views.h"
 #include "java_setting_sheet.h"
 #include "option_setting_sheet.h"
 #include "project_wizard.h"
@@ -30,5 +34,24 @@ std::unique_ptr<QWidget> MakeGalleryDialog(const std::string& name, int page) {
     return wizard;
   }
   if (name == "about") return std::make_unique<CAboutDialog>(nullptr);
+  if (name == "event") return std::make_unique<CEventView>();
+  if (name == "push") return std::make_unique<CPush_Notify>();
+  if (name == "history") return std::make_unique<CHistoryLaunchS>();
+  if (name == "phone") {
+    auto dialog = std::make_unique<CPhoneEventDialog>(nullptr);
+    dialog->SetEventRecord(&GetCurrentProject()->m_status.m_event);
+    return dialog;
+  }
+  if (name == "barcode") return std::make_unique<CBarcodeDlg>(nullptr);
+  if (name == "camera") return std::make_unique<CCameraDlg>(nullptr);
+  if (name == "security") return std::make_unique<CSecurityDlg>(nullptr);
+  if (name == "fep") {
+    auto dialog = std::make_unique<CFepDlg>(nullptr);
+    dialog->m_style = 6;
+    dialog->m_mode = 4;
+    dialog->m_maxLength = 20;
+    dialog->m_descriptionMask = 7;
+    return dialog;
+  }
   return nullptr;
 }
