@@ -9,11 +9,13 @@
 #include "vm/heap.h"
 #include "vm/heap_report.h"
 #include "vm/inline_cache.h"
+#include "vm/native/event_queues.h"
 #include "vm/stack_map.h"
 #include "vm/thread_start.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_printf.h"
+#include "vm/vm_startup.h"
 
 namespace quor {
 
@@ -183,7 +185,12 @@ bool kdwpSendCommand(const omKdwpOutStream& out) { return !out.failed() && sendB
 
 bool kdwpProcessOnePacket(std::int32_t ms) {
   if (!state.active) return false;
-  int ready = omKdwpSocket_waitReadable(state.connection, ms);
+  // Waiting without limit still lets the host kill the run.
+  int ready = 0;
+  do {
+    if (ms < 0 && omVm_isKillRequested()) exitVmWithCode(kExitKilled);
+    ready = omKdwpSocket_waitReadable(state.connection, ms < 0 ? 250 : ms);
+  } while (ready == 0 && ms < 0);
   if (ready == 0) return false;
   omKdwpInStream packet;
   if (ready < 0 || !receivePacket(&packet)) {
@@ -204,9 +211,11 @@ std::int32_t omKdwp_start() {
   if (state.connection < 0) {
     state.listener = omKdwpSocket_listen(listenAddress.c_str(), state.port);
     if (state.listener < 0) return 0;
-    state.connection = omKdwpSocket_accept(state.listener, kKdwpAcceptSeconds);
+    state.connection = omKdwpSocket_accept(state.listener, kKdwpAcceptSeconds, omVm_isKillRequested);
     if (state.connection < 0) {
       closeSockets(0);
+      // The host gave up on the run while it waited; the application does not start.
+      if (omVm_isKillRequested()) exitVmWithCode(kExitKilled);
       return 0;
     }
   }

@@ -30,13 +30,13 @@ int omKdwpSocket_listen(const char* address, std::int32_t port) {
   return s;
 }
 
-int omKdwpSocket_accept(int listener, std::int32_t seconds) {
+int omKdwpSocket_accept(int listener, std::int32_t seconds, bool (*stop)()) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return -1;
+    if (left.count() <= 0 || (stop && stop())) return -1;
     pollfd p{listener, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000000)));
+    int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 250)));
     if (ready < 0 && errno != EINTR) return -1;
     if (ready <= 0) continue;
     int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);

@@ -9,8 +9,9 @@ namespace quor {
 
 // Listens on address:port (SO_REUSEADDR, backlog 1); the socket or -1.
 int omKdwpSocket_listen(const char* address, std::int32_t port);
-// Waits up to seconds for a peer; the connection (TCP_NODELAY) or -1.
-int omKdwpSocket_accept(int listener, std::int32_t seconds);
+// Waits up to seconds for a peer, giving up early once stop (may be null) says so; the
+// connection (TCP_NODELAY) or -1.
+int omKdwpSocket_accept(int listener, std::int32_t seconds, bool (*stop)() = nullptr);
 // 1 when data (or the peer's close) can be read within ms (-1: no limit), 0 when not, -1 on error.
 int omKdwpSocket_waitReadable(int socket, std::int32_t ms);
 // Sends or receives exactly length bytes; false on a socket error or the peer's close.

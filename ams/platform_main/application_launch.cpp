@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ams/archive/nappjad.h"
+#include "ams/kdwp/kdwp_agent.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "vm/exceptions.h"
@@ -141,6 +142,7 @@ std::int32_t RunApplication(const ApplicationLaunch& launch) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   quor::setInterpreterLoop(quor::interpret);
   quor::installPrecheckRewriter();
+  quor::installKdwpAgent();
   int code = quor::parseVmCommandLine(static_cast<int>(argv.size()), argv.data());
   quor::omMemStream_unregister(kArchiveName);
   return code;

@@ -7,6 +7,7 @@
 
 #include "ams/platform_main/application_launch.h"
 #include "ams/platform_main/midlet_instance.h"
+#include "ams/kdwp/kdwp_agent.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "vm/vm_startup.h"
@@ -151,6 +152,7 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
         routing = std::make_unique<VmConsoleRouting>();
         quor::setInterpreterLoop(quor::interpret);
         quor::installPrecheckRewriter();
+        quor::installKdwpAgent();
         midlet = std::make_unique<MidletInstance>([] {
           state.vmEnded = true;
           wake();

@@ -118,6 +118,10 @@ VmProcess::~VmProcess() {
   if (out_ >= 0) ::close(out_);
 }
 
+void VmProcess::signal(int number) {
+  if (pid_ > 0 && status_ == -2) ::kill(pid_, number);
+}
+
 std::string VmProcess::output() {
   char buffer[4096];
   for (;;) {

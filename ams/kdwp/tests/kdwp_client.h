@@ -58,6 +58,7 @@ class VmProcess {
   // Waits for the end; the exit status, -1 for a signal or when it did not end in time.
   int wait(std::chrono::seconds limit);
   std::string output();  // what the run printed to stdout so far (after wait: all)
+  void signal(int number);
 
  private:
   pid_t pid_ = -1;

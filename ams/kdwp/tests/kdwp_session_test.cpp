@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -404,6 +410,42 @@ TEST(KdwpSession, PacketsThatEndTheLinkOrTheRun) {
     s.client.close();
     EXPECT_EQ(s.vm.wait(std::chrono::seconds(60)), f.exitCode);
     EXPECT_NE(s.vm.output().find(f.console), std::string::npos) << s.vm.output();
+  }
+}
+
+// A socket of this machine listens on the loopback port (from /proc/net/tcp).
+bool isListening(std::int32_t port) {
+  std::ifstream table("/proc/net/tcp");
+  char wanted[32];
+  std::snprintf(wanted, sizeof wanted, "0100007F:%04X", static_cast<unsigned>(port));
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (local == wanted && state == "0A") return true;
+  }
+  return false;
+}
+
+// The host's kill ends a run that waits for its debugger: before anyone connects, and
+// while a connected debugger holds the VM at its start.
+TEST(KdwpSession, AKillEndsARunThatWaitsForTheDebugger) {
+  for (bool connect : {false, true}) {
+    SCOPED_TRACE(connect ? "held at the VM start" : "waiting for a connection");
+    Session s;
+    if (connect) {
+      s.open(2);
+    } else {
+      // Wait for the listening socket without taking the one connection it accepts.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!isListening(s.vm.port()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(isListening(s.vm.port()));
+    }
+    s.vm.signal(SIGTERM);
+    EXPECT_EQ(s.vm.wait(std::chrono::seconds(60)), 245);
   }
 }
 
