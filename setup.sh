@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ecj default-jdk-headless zip unzip
+  ecj default-jdk-headless openjdk-17-jre-zero zip unzip
   qt6-base-dev libgl-dev xvfb xauth x11-apps
   libssl-dev openssl zlib1g-dev libjpeg-dev libmng-dev
   libosmesa6-dev libgles-dev libegl-dev

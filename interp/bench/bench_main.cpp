@@ -1,11 +1,13 @@
 // quor_bench: runs the CPU kernels of Bench.java on vmrun (with and without the
-// pre-check rewriter) and on the desktop JVM's interpreter (java -Xint), and prints
-// the times and their ratios per kernel.
-//   quor_bench [-scale N] [-heapsize SIZE] [kernel...]
+// pre-check rewriter) and on the desktop JVM's two interpreters (java -Xint and the
+// Zero VM, java -zero), and prints the times and their ratios per kernel, after the
+// start-up cost of a Hello run on each.
+//   quor_bench [-scale N] [-runs N] [-heapsize SIZE] [kernel...]
 // Each kernel runs in a process of its own; its time is the CPU time of that process
 // less that of a run of no kernel (start-up and shutdown), which keeps the figures
-// usable on a machine that other work shares. The desktop JVM runs with its serial
-// collector, so that it, like the VM, spends one thread on the program.
+// usable on a machine that other work shares; each figure is the median of several
+// runs (-runs, default 3). The desktop JVM runs with its serial collector, so that it,
+// like the VM, spends one thread on the program.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +23,9 @@
 
 namespace {
 
-const char* const kKernels[] = {"calls",  "allocation", "strings", "collections",
-                                "arrays", "longs",      "doubles", "synchronized"};
+const char* const kKernels[] = {"calls",   "allocation",   "strings",  "collections", "arrays",
+                                "longs",   "doubles",      "synchronized", "longops", "typechecks",
+                                "arraystores", "bytes",    "floats"};
 
 struct Run {
   double cpuMillis = -1;
@@ -89,18 +92,43 @@ std::string ratio(double a, double b) {
   return text;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  if (values.empty() || values.front() < 0) return -1;
+  return values[values.size() / 2];
+}
+
+// The median CPU time of runs of one command; the checksum of its last run.
+Run measuredMedian(const std::string& command, int runs) {
+  std::vector<double> times;
+  Run last;
+  for (int i = 0; i < runs; ++i) {
+    last = runMeasured(command);
+    times.push_back(last.cpuMillis);
+  }
+  last.cpuMillis = median(times);
+  return last;
+}
+
+// Floating point keeps the software path's exact results, so it may cost up to twice
+// the faster desktop interpreter; every other kernel must be no slower.
+double allowedRatio(const std::string& kernel) { return kernel == "floats" || kernel == "doubles" ? 2.0 : 1.0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string scale = "1", heap = "16m";
+  int runs = 3;
   std::vector<std::string> kernels;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-scale") && i + 1 < argc) {
       scale = argv[++i];
     } else if (!std::strcmp(argv[i], "-heapsize") && i + 1 < argc) {
       heap = argv[++i];
+    } else if (!std::strcmp(argv[i], "-runs") && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
     } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: quor_bench [-scale N] [-heapsize SIZE] [kernel...]\n");
+      std::fprintf(stderr, "usage: quor_bench [-scale N] [-runs N] [-heapsize SIZE] [kernel...]\n");
       return 2;
     } else {
       kernels.push_back(argv[i]);
@@ -108,32 +136,55 @@ int main(int argc, char** argv) {
   }
   if (kernels.empty()) kernels.assign(std::begin(kKernels), std::end(kKernels));
   const std::string vm = std::string(QUOR_VMRUN) + " -heapsize " + heap + " -classpath " + QUOR_BENCH_CLASSES;
-  Launcher launchers[] = {
+  const std::string java = std::string(QUOR_JAVA);
+  const std::string javaTail = " -XX:+UseSerialGC -cp " + std::string(QUOR_BENCH_CLASSES);
+  enum { kVm, kPlain, kXint, kZero, kLaunchers };
+  Launcher launchers[kLaunchers] = {
       {"vmrun", "QUOR_PRECHECK_REWRITE=1 " + vm},
       {"no-rewrite", "QUOR_PRECHECK_REWRITE=0 " + vm},
-      {"java-Xint", std::string(QUOR_JAVA) + " -Xint -XX:+UseSerialGC -cp " + QUOR_BENCH_CLASSES},
+      {"java-Xint", java + " -Xint" + javaTail},
+      {"java-zero", java + " -zero" + javaTail},
   };
-  for (Launcher& l : launchers) l.baseline = runMeasured(l.prefix + " Bench " + scale + " none").cpuMillis;
 
-  std::printf("scale %s; CPU milliseconds less start-up; ratios are vmrun / java -Xint\n", scale.c_str());
-  std::printf("%-14s %10s %10s %10s %8s %12s  %s\n", "kernel", "vmrun", "no-rewrite", "java-Xint", "ratio",
-              "ratio-plain", "checksum");
-  int mismatches = 0;
+  // Start-up: the whole CPU time of the smallest program.
+  double hello[kLaunchers];
+  for (int i = 0; i < kLaunchers; ++i) hello[i] = measuredMedian(launchers[i].prefix + " Hello", runs).cpuMillis;
+  std::printf("start-up: CPU milliseconds of a whole Hello run (median of %d)\n", runs);
+  std::printf("%-14s %10s %10s %10s %10s %8s %8s\n", "program", "vmrun", "no-rewrite", "java-Xint", "java-zero",
+              "/Xint", "/zero");
+  std::printf("%-14s %10s %10s %10s %10s %8s %8s\n\n", "Hello", show(hello[kVm]).c_str(), show(hello[kPlain]).c_str(),
+              show(hello[kXint]).c_str(), show(hello[kZero]).c_str(), ratio(hello[kVm], hello[kXint]).c_str(),
+              ratio(hello[kVm], hello[kZero]).c_str());
+  std::fflush(stdout);
+
+  for (Launcher& l : launchers) l.baseline = measuredMedian(l.prefix + " Bench " + scale + " none", runs).cpuMillis;
+  std::printf("scale %s; CPU milliseconds less start-up, median of %d runs; ratios are vmrun / java -Xint,\n"
+              "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter\n",
+              scale.c_str(), runs);
+  std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s  %s\n", "kernel", "vmrun", "no-rewrite", "java-Xint", "java-zero",
+              "/Xint", "/zero", "plain", "checksum");
+  int mismatches = 0, over = 0;
   for (const std::string& kernel : kernels) {
-    double millis[3];
-    std::string sums[3];
-    for (int i = 0; i < 3; ++i) {
-      Run r = runMeasured(launchers[i].prefix + " Bench " + scale + " " + kernel);
+    double millis[kLaunchers];
+    std::string sums[kLaunchers];
+    for (int i = 0; i < kLaunchers; ++i) {
+      Run r = measuredMedian(launchers[i].prefix + " Bench " + scale + " " + kernel, runs);
       millis[i] = r.cpuMillis < 0 ? -1 : std::max(0.0, r.cpuMillis - launchers[i].baseline);
       sums[i] = r.checksum;
     }
-    bool same = !sums[2].empty() && sums[0] == sums[2] && sums[1] == sums[2];
+    bool same = !sums[kXint].empty();
+    for (const std::string& sum : sums) same = same && sum == sums[kXint];
     if (!same) ++mismatches;
-    std::printf("%-14s %10s %10s %10s %8s %12s  %s\n", kernel.c_str(), show(millis[0]).c_str(), show(millis[1]).c_str(),
-                show(millis[2]).c_str(), ratio(millis[0], millis[2]).c_str(), ratio(millis[1], millis[2]).c_str(),
-                same ? "same" : "DIFFERENT");
+    double best = millis[kZero] < 0 ? millis[kXint] : std::min(millis[kXint], millis[kZero]);
+    bool slow = millis[kVm] < 0 || best <= 0 || millis[kVm] > allowedRatio(kernel) * best;
+    if (slow) ++over;
+    std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s  %s%s\n", kernel.c_str(), show(millis[kVm]).c_str(),
+                show(millis[kPlain]).c_str(), show(millis[kXint]).c_str(), show(millis[kZero]).c_str(),
+                ratio(millis[kVm], millis[kXint]).c_str(), ratio(millis[kVm], millis[kZero]).c_str(),
+                ratio(millis[kPlain], best).c_str(), same ? "same" : "DIFFERENT", slow ? "  SLOWER" : "");
     std::fflush(stdout);
   }
+  if (over) std::printf("%d kernel(s) slower than the faster desktop interpreter allows\n", over);
   if (mismatches) std::printf("%d kernel(s) did not compute what the desktop JVM computes\n", mismatches);
   return mismatches ? 1 : 0;
 }

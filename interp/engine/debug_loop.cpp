@@ -4,6 +4,7 @@
 #include "interp/engine/engine.h"
 #include "interp/engine/interpreter.h"
 #include "interp/engine/opcodes.h"
+#include "interp/float/host_float.h"
 #include "vm/debugger_agent.h"
 #include "vm/threads.h"
 
@@ -81,6 +82,7 @@ using namespace engine;
 
 void interpretDebug() {
   for (;;) {
+    restoreIeeeFloatMode();
     if (!currentThread() || R.timeslice <= 0) {
       if (VmThread* thread = currentThread(); thread && debugStateOf(thread).eventQueue) {
         vmDebuggerAgent().processThreadEvents(thread);

@@ -83,7 +83,25 @@ void invokeMethod(MethodRecord* m);
 [[noreturn]] void missingReceiverMethod(ClassRecord* receiver, MethodRecord* resolved);
 // True when a class-initialisation frame was pushed: the instruction runs again after it.
 bool needsInit(ClassRecord* clazz);
-bool isInstance(std::uint32_t ref, ClassRecord* target);
+// instanceof's answer for an object of class from (cached per class pair for the VM
+// run, see type_checks.cpp); forgetTypeChecks starts a run with no answers.
+bool isClassInstanceOf(ClassRecord* from, ClassRecord* to);
+void forgetTypeChecks();
+inline bool isInstance(std::uint32_t ref, ClassRecord* target) {
+  ClassRecord* c = fromVmWord<JavaObject>(ref)->clazz.get();
+  return c == target || isClassInstanceOf(c, target);
+}
+
+// The resolved class a quick form's pool index names; another kind of entry (bytes that
+// merely look like a quick form) ends the run.
+[[noreturn]] void illegalPoolEntry(std::uint32_t index);
+inline ClassRecord* resolvedPoolClass(std::uint32_t index) {
+  ConstantPool* pool = R.cp;
+  if (__builtin_expect(index >= pool->count || pool->tag(index) != (CONSTANT_Class | CONSTANT_RESOLVED), 0)) {
+    illegalPoolEntry(index);
+  }
+  return fromVmWord<ClassRecord>(pool->entry(index));
+}
 // The rewriting of an application method before its first run, when it has not been done.
 void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef);
 

@@ -13,6 +13,8 @@
 #include "interp/engine/engine.h"
 #include "interp/engine/opcodes.h"
 #include "interp/engine/superinstructions.h"
+#include "interp/float/host_float.h"
+#include "interp/float/soft_float.h"
 #include "vm/class_init.h"
 #include "vm/class_lookup.h"
 #include "vm/debugger_agent.h"
@@ -74,6 +76,8 @@ void invokeMethod(MethodRecord* m) {
     inNativeCall = true;
     invokeNativeMethod(m);
     inNativeCall = false;
+    // Native libraries may change this thread's float mode; the fast path needs its defaults.
+    restoreIeeeFloatMode();
     return;
   }
   if ((m->accessFlags & ACC_ABSTRACT) || !m->code) {
@@ -105,11 +109,6 @@ bool needsInit(ClassRecord* clazz) {
   return R.fp != before;
 }
 
-bool isInstance(std::uint32_t ref, ClassRecord* target) {
-  ClassRecord* c = fromVmWord<JavaObject>(ref)->clazz.get();
-  return isSuperclassOrSelf(c, target) || isAssignableClass(c, target);
-}
-
 void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef) {
   if (!precheckMethodOnce || (m->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | METHOD_PRECHECKED))) return;
   // The rewriting may allocate work buffers and so collect: keep the receiver alive.
@@ -139,11 +138,16 @@ void returnFromMethod(std::uint32_t words) {
   }
 }
 
-void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
+[[noreturn]] void throwArrayStore() { throwByClassName("java/lang/ArrayStoreException"); }
+[[noreturn]] void throwClassCast() { throwByClassName("java/lang/ClassCastException"); }
+
+// Inline: null and an element of the array's own element class pass at once, the rest
+// ask the type-check cache.
+inline void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
   if (!value) return;
   auto* array = fromVmWord<JavaArray>(arrayRef);
   auto* element = fromVmWord<ClassRecord>(asArrayClass(array->clazz.get())->element);
-  if (!isInstance(value, element)) throwByClassName("java/lang/ArrayStoreException");
+  if (!isInstance(value, element)) throwArrayStore();
 }
 
 }  // namespace
@@ -160,25 +164,25 @@ template <bool kRun>
 bool run() {
   static void* const kHandlers[256] = {
         &&L_00, &&L_01, &&L_02, &&L_03, &&L_04, &&L_05, &&L_06, &&L_07,
-        &&L_08, &&L_09, &&L_0a, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-        &&L_10, &&L_11, &&L_12, &&L_13, &&L_14, &&L_15, &&L_16, &&L_default,
-        &&L_default, &&L_19, &&L_1a, &&L_1b, &&L_1c, &&L_1d, &&L_1e, &&L_1f,
-        &&L_20, &&L_21, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-        &&L_default, &&L_default, &&L_2a, &&L_2b, &&L_2c, &&L_2d, &&L_2e, &&L_2f,
-        &&L_default, &&L_default, &&L_32, &&L_33, &&L_34, &&L_35, &&L_36, &&L_37,
-        &&L_default, &&L_default, &&L_3a, &&L_3b, &&L_3c, &&L_3d, &&L_3e, &&L_3f,
-        &&L_40, &&L_41, &&L_42, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-        &&L_default, &&L_default, &&L_default, &&L_4b, &&L_4c, &&L_4d, &&L_4e, &&L_4f,
-        &&L_50, &&L_default, &&L_default, &&L_53, &&L_54, &&L_55, &&L_56, &&L_57,
+        &&L_08, &&L_09, &&L_0a, &&L_0b, &&L_0c, &&L_0d, &&L_0e, &&L_0f,
+        &&L_10, &&L_11, &&L_12, &&L_13, &&L_14, &&L_15, &&L_16, &&L_17,
+        &&L_18, &&L_19, &&L_1a, &&L_1b, &&L_1c, &&L_1d, &&L_1e, &&L_1f,
+        &&L_20, &&L_21, &&L_22, &&L_23, &&L_24, &&L_25, &&L_26, &&L_27,
+        &&L_28, &&L_29, &&L_2a, &&L_2b, &&L_2c, &&L_2d, &&L_2e, &&L_2f,
+        &&L_30, &&L_31, &&L_32, &&L_33, &&L_34, &&L_35, &&L_36, &&L_37,
+        &&L_38, &&L_39, &&L_3a, &&L_3b, &&L_3c, &&L_3d, &&L_3e, &&L_3f,
+        &&L_40, &&L_41, &&L_42, &&L_43, &&L_44, &&L_45, &&L_46, &&L_47,
+        &&L_48, &&L_49, &&L_4a, &&L_4b, &&L_4c, &&L_4d, &&L_4e, &&L_4f,
+        &&L_50, &&L_51, &&L_52, &&L_53, &&L_54, &&L_55, &&L_56, &&L_57,
         &&L_58, &&L_59, &&L_5a, &&L_5b, &&L_5c, &&L_5d, &&L_5e, &&L_5f,
-        &&L_60, &&L_61, &&L_default, &&L_default, &&L_64, &&L_65, &&L_default, &&L_default,
-        &&L_68, &&L_69, &&L_default, &&L_default, &&L_6c, &&L_6d, &&L_default, &&L_default,
-        &&L_70, &&L_71, &&L_default, &&L_default, &&L_74, &&L_75, &&L_default, &&L_default,
+        &&L_60, &&L_61, &&L_0x62, &&L_0x63, &&L_64, &&L_65, &&L_0x66, &&L_0x67,
+        &&L_68, &&L_69, &&L_0x6a, &&L_0x6b, &&L_6c, &&L_6d, &&L_0x6e, &&L_0x6f,
+        &&L_70, &&L_71, &&L_0x72, &&L_0x73, &&L_74, &&L_75, &&L_76, &&L_77,
         &&L_78, &&L_79, &&L_7a, &&L_7b, &&L_7c, &&L_7d, &&L_7e, &&L_7f,
-        &&L_80, &&L_81, &&L_82, &&L_83, &&L_84, &&L_85, &&L_default, &&L_default,
-        &&L_88, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-        &&L_default, &&L_91, &&L_92, &&L_93, &&L_94, &&L_default, &&L_default, &&L_default,
-        &&L_default, &&L_0x99, &&L_0x9a, &&L_0x9b, &&L_0x9c, &&L_0x9d, &&L_0x9e, &&L_0x9f,
+        &&L_80, &&L_81, &&L_82, &&L_83, &&L_84, &&L_85, &&L_86, &&L_87,
+        &&L_88, &&L_89, &&L_8a, &&L_8b, &&L_8c, &&L_8d, &&L_8e, &&L_8f,
+        &&L_90, &&L_91, &&L_92, &&L_93, &&L_94, &&L_95, &&L_96, &&L_97,
+        &&L_98, &&L_0x99, &&L_0x9a, &&L_0x9b, &&L_0x9c, &&L_0x9d, &&L_0x9e, &&L_0x9f,
         &&L_0xa0, &&L_0xa1, &&L_0xa2, &&L_0xa3, &&L_0xa4, &&L_a5, &&L_a6, &&L_a7,
         &&L_default, &&L_default, &&L_aa, &&L_ab, &&L_ac, &&L_ad, &&L_ae, &&L_af,
         &&L_b0, &&L_b1, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
@@ -186,7 +190,7 @@ bool run() {
         &&L_default, &&L_default, &&L_c2, &&L_c3, &&L_default, &&L_default, &&L_c6, &&L_c7,
         &&L_c8, &&L_default, &&L_breakpoint, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
         &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_dd, &&L_de, &&L_default,
         &&L_e0, &&L_e1, &&L_e2, &&L_e3, &&L_e4, &&L_e5, &&L_e6, &&L_e7,
         &&L_e8, &&L_e9, &&L_ea, &&L_eb, &&L_ec, &&L_ed, &&L_ee, &&L_ef,
         &&L_f0, &&L_f1, &&L_f2, &&L_f3, &&L_f4, &&L_f5, &&L_f6, &&L_f7,
@@ -220,6 +224,11 @@ bool run() {
       case 0x02: L_02: case 0x03: L_03: case 0x04: L_04: case 0x05: L_05: case 0x06: L_06: case 0x07: L_07: case 0x08: L_08:
         pushInt(op - 0x03); R.ip = ip + 1; NEXT_PLAIN;
       case 0x09: L_09: case 0x0a: L_0a: pushLong(op - 0x09); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x0b: L_0b: push(0); R.ip = ip + 1; NEXT_PLAIN;  // fconst_0
+      case 0x0c: L_0c: push(0x3F800000u); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x0d: L_0d: push(0x40000000u); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x0e: L_0e: pushBits64(0); R.ip = ip + 1; NEXT_PLAIN;  // dconst_0
+      case 0x0f: L_0f: pushBits64(0x3FF0000000000000ull); R.ip = ip + 1; NEXT_PLAIN;
       case 0x10: L_10: pushInt(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; NEXT_PLAIN;
       case 0x11: L_11: pushInt(s2(ip + 1)); R.ip = ip + 3; NEXT_PLAIN;
       case 0x12: L_12: case 0x13: L_13: {  // ldc, ldc_w
@@ -240,19 +249,21 @@ bool run() {
         R.ip = ip + 3;
         NEXT_PLAIN;
       }
-      case 0x15: L_15: case 0x19: L_19: push(R.lp[ip[1]]); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x16: L_16: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip = ip + 2; NEXT_PLAIN;
+      case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(R.lp[ip[1]]); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x16: L_16: case 0x18: L_18: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip = ip + 2; NEXT_PLAIN;
       case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(R.lp[op - 0x1a]); R.ip = ip + 1; NEXT_PLAIN;
       case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(R.sp + 1, R.lp + (op - 0x1e), 8); R.sp += 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(R.lp[op - 0x22]); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(R.sp + 1, R.lp + (op - 0x26), 8); R.sp += 2; R.ip = ip + 1; NEXT_PLAIN;
       case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(R.lp[op - 0x2a]); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x2e: L_2e: case 0x32: L_32: {  // iaload aaload
+      case 0x2e: L_2e: case 0x30: L_30: case 0x32: L_32: {  // iaload faload aaload
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         push(a->data[i]);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x2f: L_2f: {  // laload
+      case 0x2f: L_2f: case 0x31: L_31: {  // laload daload
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
         push(a->data[2 * i]);
@@ -281,19 +292,21 @@ bool run() {
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x36: L_36: case 0x3a: L_3a: R.lp[ip[1]] = pop(); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x37: L_37: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip = ip + 2; NEXT_PLAIN;
+      case 0x36: L_36: case 0x38: L_38: case 0x3a: L_3a: R.lp[ip[1]] = pop(); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x37: L_37: case 0x39: L_39: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip = ip + 2; NEXT_PLAIN;
       case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: R.lp[op - 0x3b] = pop(); R.ip = ip + 1; NEXT_PLAIN;
       case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(R.lp + (op - 0x3f), R.sp - 1, 8); R.sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: R.lp[op - 0x43] = pop(); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(R.lp + (op - 0x47), R.sp - 1, 8); R.sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
       case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: R.lp[op - 0x4b] = pop(); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x4f: L_4f: {  // iastore
+      case 0x4f: L_4f: case 0x51: L_51: {  // iastore fastore
         std::uint32_t v = pop();
         std::int32_t i = popInt();
         checkedArray(pop(), i)->data[i] = v;
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x50: L_50: {
+      case 0x50: L_50: case 0x52: L_52: {  // lastore dastore
         std::uint32_t hi = pop(), lo = pop();
         std::int32_t i = popInt();
         JavaArray* a = checkedArray(pop(), i);
@@ -397,6 +410,42 @@ bool run() {
       case 0x91: L_91: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(R.sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
       case 0x92: L_92: R.sp[0] &= 0xFFFF; R.ip = ip + 1; NEXT_PLAIN;
       case 0x93: L_93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
+      // Floating point on the host's IEEE arithmetic, bit for bit the software path's
+      // results (interp/float/host_float.h); remainders stay in software.
+#define QUOR_FLOAT_BINARY(code, fn) \
+      case code: QUOR_PASTE(L_, code): { FloatBits b = pop(); R.sp[0] = fn(R.sp[0], b); R.ip = ip + 1; NEXT_PLAIN; }
+#define QUOR_DOUBLE_BINARY(code, fn) \
+      case code: QUOR_PASTE(L_, code): { DoubleBits b = popBits64(), a = popBits64(); pushBits64(fn(a, b)); R.ip = ip + 1; NEXT_PLAIN; }
+      QUOR_FLOAT_BINARY(0x62, hostFloatAdd) QUOR_DOUBLE_BINARY(0x63, hostDoubleAdd)
+      QUOR_FLOAT_BINARY(0x66, hostFloatSub) QUOR_DOUBLE_BINARY(0x67, hostDoubleSub)
+      QUOR_FLOAT_BINARY(0x6a, hostFloatMul) QUOR_DOUBLE_BINARY(0x6b, hostDoubleMul)
+      QUOR_FLOAT_BINARY(0x6e, hostFloatDiv) QUOR_DOUBLE_BINARY(0x6f, hostDoubleDiv)
+      QUOR_FLOAT_BINARY(0x72, floatRem) QUOR_DOUBLE_BINARY(0x73, doubleRem)
+#undef QUOR_FLOAT_BINARY
+#undef QUOR_DOUBLE_BINARY
+      case 0x76: L_76: case 0x77: L_77: R.sp[0] ^= 0x80000000u; R.ip = ip + 1; NEXT_PLAIN;  // fneg; dneg on the high word
+      case 0x86: L_86: R.sp[0] = hostIntToFloat(static_cast<std::int32_t>(R.sp[0])); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x87: L_87: { std::int32_t a = popInt(); pushBits64(hostIntToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x89: L_89: { std::int64_t a = popLong(); push(hostLongToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8a: L_8a: { std::int64_t a = popLong(); pushBits64(hostLongToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8b: L_8b: R.sp[0] = static_cast<std::uint32_t>(hostFloatToJavaInt(R.sp[0])); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x8c: L_8c: { FloatBits a = pop(); pushLong(hostFloatToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8d: L_8d: { FloatBits a = pop(); pushBits64(hostFloatToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8e: L_8e: { DoubleBits a = popBits64(); pushInt(hostDoubleToJavaInt(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8f: L_8f: { DoubleBits a = popBits64(); pushLong(hostDoubleToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x90: L_90: { DoubleBits a = popBits64(); push(hostDoubleToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x95: L_95: case 0x96: L_96: {  // fcmpl fcmpg
+        FloatBits b = pop();
+        R.sp[0] = static_cast<std::uint32_t>(hostFloatCompare(R.sp[0], b, op == 0x95 ? -1 : 1));
+        R.ip = ip + 1;
+        NEXT_PLAIN;
+      }
+      case 0x97: L_97: case 0x98: L_98: {  // dcmpl dcmpg
+        DoubleBits b = popBits64(), a = popBits64();
+        pushInt(hostDoubleCompare(a, b, op == 0x97 ? -1 : 1));
+        R.ip = ip + 1;
+        NEXT_PLAIN;
+      }
       case 0x94: L_94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip = ip + 1; NEXT_PLAIN; }
       // One case per condition, so the test is a single compare rather than a chain.
 #define QUOR_IF_ZERO(code, cmp) \
@@ -482,6 +531,18 @@ bool run() {
         NEXT;
       }
       case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT;
+      case OP_CHECKCAST_QUICK: L_dd: {
+        std::uint32_t ref = R.sp[0];
+        if (ref && !isInstance(ref, resolvedPoolClass(u2(ip + 1)))) throwClassCast();
+        R.ip = ip + 3;
+        NEXT_PLAIN;
+      }
+      case OP_INSTANCEOF_QUICK: L_de: {
+        std::uint32_t ref = R.sp[0];
+        R.sp[0] = ref && isInstance(ref, resolvedPoolClass(u2(ip + 1))) ? 1 : 0;
+        R.ip = ip + 3;
+        NEXT_PLAIN;
+      }
       case OP_BREAKPOINT: L_breakpoint:  // without a debugger a breakpoint is a one-byte no-op
         std::fputs("Breakpoint\n", stdout);
         R.ip = ip + 1;
@@ -586,12 +647,14 @@ void runDispatchingExceptions(void (*body)()) {
 using namespace engine;
 
 void interpret() {
+  forgetTypeChecks();
   // The build is chosen once per run: the plain loop never looks at the debugger.
   if (vmDebuggerAttached()) {
     interpretDebug();
     return;
   }
   for (;;) {
+    restoreIeeeFloatMode();
     if (!currentThread() || R.timeslice <= 0) {
       if (!reachRunnableThread(nullptr)) return;
       continue;

@@ -295,15 +295,10 @@ inline constexpr Row kRows[256] = {
     {"if_icmpgt_const", 5, Operands::LocalConstBranch}, {"if_icmple_const", 5, Operands::LocalConstBranch},
 };
 
-// The loop hands these to SlowInterpret: floating point, resolving forms, rare instructions.
+// The loop hands these to SlowInterpret: resolving forms and rare instructions.
 constexpr bool isSlowPath(unsigned op) {
-  return (op >= 0x0b && op <= 0x0f) || op == 0x17 || op == 0x18 || (op >= 0x22 && op <= 0x29) ||
-         op == 0x30 || op == 0x31 || op == 0x38 || op == 0x39 || (op >= 0x43 && op <= 0x4a) ||
-         op == 0x51 || op == 0x52 || op == 0x62 || op == 0x63 || op == 0x66 || op == 0x67 ||
-         op == 0x6a || op == 0x6b || op == 0x6e || op == 0x6f || op == 0x72 || op == 0x73 ||
-         op == 0x76 || op == 0x77 || op == 0x86 || op == 0x87 || (op >= 0x89 && op <= 0x90) ||
-         (op >= 0x95 && op <= 0x98) || (op >= 0xb2 && op <= 0xb9) || op == 0xbb || op == 0xbc ||
-         op == 0xbd || op == 0xc0 || op == 0xc1 || op == 0xc4 || op == 0xc5 || op == 0xdf;
+  return (op >= 0xb2 && op <= 0xb9) || op == 0xbb || op == 0xbc || op == 0xbd || op == 0xc0 || op == 0xc1 ||
+         op == 0xc4 || op == 0xc5 || op == 0xdf;
 }
 
 constexpr OpcodeInfo makeInfo(unsigned op) {

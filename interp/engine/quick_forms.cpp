@@ -1,4 +1,4 @@
-// Quick forms 0xcb-0xde: the instructions the slow path (for RAM code) or the romizer
+// Quick forms 0xcb-0xdc: the instructions the slow path (for RAM code) or the romizer
 // (for ROM code) has already resolved. They read resolved records straight from the
 // constant pool, word indexes from their operands, and call targets through the
 // call-site caches.
@@ -26,7 +26,7 @@ T* poolRecord(std::uint32_t index, std::uint8_t tag, std::uint8_t otherTag = 0) 
   ConstantPool* pool = R.cp;
   std::uint8_t actual = index < pool->count ? pool->tag(index) : 0;
   if (actual != (tag | CONSTANT_RESOLVED) && (!otherTag || actual != (otherTag | CONSTANT_RESOLVED))) {
-    vmFatalErrorf("Illegal constant pool entry %u", index);
+    illegalPoolEntry(index);
   }
   return fromVmWord<T>(pool->entry(index));
 }
@@ -34,7 +34,7 @@ FieldRecord* poolField(std::uint32_t index) { return poolRecord<FieldRecord>(ind
 MethodRecord* poolMethod(std::uint32_t index) {
   return poolRecord<MethodRecord>(index, CONSTANT_Methodref, CONSTANT_InterfaceMethodref);
 }
-ClassRecord* poolClass(std::uint32_t index) { return poolRecord<ClassRecord>(index, CONSTANT_Class); }
+ClassRecord* poolClass(std::uint32_t index) { return resolvedPoolClass(index); }
 
 JavaObject* objectOrThrow(std::uint32_t ref) {
   if (!ref) throwNull();
@@ -247,18 +247,6 @@ void executeQuick(std::uint8_t op) {
     }
     case OP_ANEWARRAY_QUICK: newArrayQuick(); break;
     case OP_MULTIANEWARRAY_QUICK: newMultiArray(poolClass(operand), ip[3]); break;
-    case OP_CHECKCAST_QUICK: {
-      std::uint32_t ref = R.sp[0];
-      if (ref && !isInstance(ref, poolClass(operand))) throwByClassName("java/lang/ClassCastException");
-      R.ip += 3;
-      break;
-    }
-    case OP_INSTANCEOF_QUICK: {
-      std::uint32_t ref = R.sp[0];
-      R.sp[0] = ref && isInstance(ref, poolClass(operand)) ? 1 : 0;
-      R.ip += 3;
-      break;
-    }
     default: vmFatalErrorf("Illegal bytecode %d", op);
   }
 }

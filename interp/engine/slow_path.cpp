@@ -1,5 +1,5 @@
-// The slow path: floating point in software, the instructions that resolve a constant-
-// pool entry, object and array creation, wide and the custom-code instruction. RAM
+// The slow path: the instructions that resolve a constant-pool entry, object and
+// array creation, wide and the custom-code instruction. RAM
 // bytecode is rewritten into its quick form as the instruction first resolves, so the
 // loop runs it directly from then on; ROM bytecode is never written and an unquickened
 // ROM instruction is resolved again on every execution.
@@ -7,7 +7,6 @@
 
 #include "interp/engine/engine.h"
 #include "interp/engine/opcodes.h"
-#include "interp/float/soft_float.h"
 #include "vm/class_lookup.h"
 #include "vm/exceptions.h"
 #include "vm/inline_cache.h"
@@ -23,13 +22,6 @@ JavaObject* newInstanceOf(ClassRecord* clazz);
 void newMultiArray(ClassRecord* arrayClass, std::uint32_t dims);
 
 namespace {
-
-// Java's saturation: the long result clamped to the int range (NaN already gives 0).
-std::int32_t clampToInt(std::int64_t v) {
-  if (v > 0x7FFFFFFF) return 0x7FFFFFFF;
-  if (v < -0x7FFFFFFF - 1) return -0x7FFFFFFF - 1;
-  return static_cast<std::int32_t>(v);
-}
 
 bool rewritable() { return !isRomBytecodeAddress(R.ip); }
 
@@ -192,91 +184,6 @@ void customCode() {
 void slowInterpret(std::uint8_t op) {
   const std::uint8_t* ip = R.ip;
   switch (op) {
-    case OP_FCONST_0: push(0); R.ip += 1; break;
-    case OP_FCONST_1: push(0x3F800000); R.ip += 1; break;
-    case OP_FCONST_2: push(0x40000000); R.ip += 1; break;
-    case OP_DCONST_0: pushBits64(0); R.ip += 1; break;
-    case OP_DCONST_1: pushBits64(0x3FF0000000000000ull); R.ip += 1; break;
-    case OP_FLOAD: push(R.lp[ip[1]]); R.ip += 2; break;
-    case OP_DLOAD: push(R.lp[ip[1]]); push(R.lp[ip[1] + 1]); R.ip += 2; break;
-    case OP_FLOAD_0: case OP_FLOAD_1: case OP_FLOAD_2: case OP_FLOAD_3: push(R.lp[op - OP_FLOAD_0]); R.ip += 1; break;
-    case OP_DLOAD_0: case OP_DLOAD_1: case OP_DLOAD_2: case OP_DLOAD_3:
-      push(R.lp[op - OP_DLOAD_0]);
-      push(R.lp[op - OP_DLOAD_0 + 1]);
-      R.ip += 1;
-      break;
-    case OP_FALOAD: {
-      std::int32_t i = popInt();
-      push(checkedArray(pop(), i)->data[i]);
-      R.ip += 1;
-      break;
-    }
-    case OP_DALOAD: {
-      std::int32_t i = popInt();
-      JavaArray* a = checkedArray(pop(), i);
-      push(a->data[2 * i]);
-      push(a->data[2 * i + 1]);
-      R.ip += 1;
-      break;
-    }
-    case OP_FSTORE: R.lp[ip[1]] = pop(); R.ip += 2; break;
-    case OP_DSTORE: R.lp[ip[1] + 1] = pop(); R.lp[ip[1]] = pop(); R.ip += 2; break;
-    case OP_FSTORE_0: case OP_FSTORE_1: case OP_FSTORE_2: case OP_FSTORE_3: R.lp[op - OP_FSTORE_0] = pop(); R.ip += 1; break;
-    case OP_DSTORE_0: case OP_DSTORE_1: case OP_DSTORE_2: case OP_DSTORE_3:
-      R.lp[op - OP_DSTORE_0 + 1] = pop();
-      R.lp[op - OP_DSTORE_0] = pop();
-      R.ip += 1;
-      break;
-    case OP_FASTORE: {
-      std::uint32_t v = pop();
-      std::int32_t i = popInt();
-      checkedArray(pop(), i)->data[i] = v;
-      R.ip += 1;
-      break;
-    }
-    case OP_DASTORE: {
-      std::uint32_t hi = pop(), lo = pop();
-      std::int32_t i = popInt();
-      JavaArray* a = checkedArray(pop(), i);
-      a->data[2 * i] = lo;
-      a->data[2 * i + 1] = hi;
-      R.ip += 1;
-      break;
-    }
-    case OP_FADD: { FloatBits b = pop(), a = pop(); push(floatAdd(a, b)); R.ip += 1; break; }
-    case OP_DADD: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleAdd(a, b)); R.ip += 1; break; }
-    case OP_FSUB: { FloatBits b = pop(), a = pop(); push(floatSub(a, b)); R.ip += 1; break; }
-    case OP_DSUB: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleSub(a, b)); R.ip += 1; break; }
-    case OP_FMUL: { FloatBits b = pop(), a = pop(); push(floatMul(a, b)); R.ip += 1; break; }
-    case OP_DMUL: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleMul(a, b)); R.ip += 1; break; }
-    case OP_FDIV: { FloatBits b = pop(), a = pop(); push(floatDiv(a, b)); R.ip += 1; break; }
-    case OP_DDIV: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleDiv(a, b)); R.ip += 1; break; }
-    case OP_FREM: { FloatBits b = pop(), a = pop(); push(floatRem(a, b)); R.ip += 1; break; }
-    case OP_DREM: { DoubleBits b = popBits64(), a = popBits64(); pushBits64(doubleRem(a, b)); R.ip += 1; break; }
-    case OP_FNEG: R.sp[0] = floatNeg(R.sp[0]); R.ip += 1; break;
-    case OP_DNEG: R.sp[0] ^= 0x80000000u; R.ip += 1; break;  // high word of the double
-    case OP_I2F: { std::int32_t a = popInt(); push(longToFloat(a)); R.ip += 1; break; }
-    case OP_I2D: { std::int32_t a = popInt(); pushBits64(longToDouble(a)); R.ip += 1; break; }
-    case OP_L2F: { std::int64_t a = popLong(); push(longToFloat(a)); R.ip += 1; break; }
-    case OP_L2D: { std::int64_t a = popLong(); pushBits64(longToDouble(a)); R.ip += 1; break; }
-    case OP_F2I: { FloatBits a = pop(); pushInt(clampToInt(floatToLong(a))); R.ip += 1; break; }
-    case OP_F2L: { FloatBits a = pop(); pushLong(floatToLong(a)); R.ip += 1; break; }
-    case OP_F2D: { FloatBits a = pop(); pushBits64(floatToDouble(a)); R.ip += 1; break; }
-    case OP_D2I: { DoubleBits a = popBits64(); pushInt(clampToInt(doubleToLong(a))); R.ip += 1; break; }
-    case OP_D2L: { DoubleBits a = popBits64(); pushLong(doubleToLong(a)); R.ip += 1; break; }
-    case OP_D2F: { DoubleBits a = popBits64(); push(doubleToFloat(a)); R.ip += 1; break; }
-    case OP_FCMPL: case OP_FCMPG: {
-      FloatBits b = pop(), a = pop();
-      pushInt(op == OP_FCMPL ? floatCompareL(a, b) : floatCompareG(a, b));
-      R.ip += 1;
-      break;
-    }
-    case OP_DCMPL: case OP_DCMPG: {
-      DoubleBits b = popBits64(), a = popBits64();
-      pushInt(op == OP_DCMPL ? doubleCompareL(a, b) : doubleCompareG(a, b));
-      R.ip += 1;
-      break;
-    }
     case OP_GETSTATIC: case OP_PUTSTATIC: case OP_GETFIELD: case OP_PUTFIELD: fieldAccess(op); break;
     case OP_INVOKEVIRTUAL: case OP_INVOKESPECIAL: case OP_INVOKESTATIC: case OP_INVOKEINTERFACE: invoke(op); break;
     case OP_NEW: {

@@ -175,6 +175,122 @@ public class Bench {
         return (long) (sum * 1.0e9);
     }
 
+    // Long add, multiply, shifts and compares, no division.
+    static long longOps(int scale) {
+        long a = 1L, b = 0x9E3779B97F4A7C15L, sum = 0L;
+        for (int i = 0; i < 4000000 * scale; ++i) {
+            a = a * b + i;
+            long c = (a << 13) ^ (a >>> 7) ^ (a >> 3);
+            if (c > sum) sum += c;
+            else sum -= c >>> 1;
+            if (c == a) ++sum;
+            b += 2L;
+        }
+        return sum;
+    }
+
+    static final class Leaf extends Up {
+    }
+
+    // instanceof and checkcast against a class, an abstract class and an interface,
+    // hits and misses; now and then a checkcast fails.
+    static long typeChecks(int scale) {
+        Object[] things = { new Square(2), new Rect(1, 3), new Up(), new Down(), new Node(5, null), "text",
+                            new Leaf(), new Integer(7) };
+        long sum = 0;
+        int casts = 0;
+        for (int i = 0; i < 2000000 * scale; ++i) {
+            Object o = things[i & 7];
+            if (o instanceof Shape) sum += 3;
+            if (o instanceof Counter) sum += 5;
+            if (o instanceof Up) sum += 7;
+            if (o instanceof Node) sum += ((Node) o).value;
+            if (o instanceof String) sum += 11;
+            if ((i & 1) == 0) {
+                Shape s = (Shape) things[i & 1];
+                Counter c = (Counter) things[2 + (i & 2) / 2];
+                if (s != null && c != null) ++casts;
+            }
+            if ((i & 4095) == 0) {
+                try {
+                    Shape s = (Shape) o;
+                    if (s != null) ++casts;
+                } catch (ClassCastException e) {
+                    sum += 13;
+                }
+            }
+        }
+        return sum + casts;
+    }
+
+    // aastore into Object[], class-typed and interface-typed arrays; now and then an
+    // incompatible element.
+    static long arrayStores(int scale) {
+        Shape[] shapes = new Shape[64];
+        Counter[] counters = new Counter[64];
+        Object[] objects = new Object[64];
+        Object[] sources = { new Square(2), new Rect(1, 3), new Up(), new Down(), new Leaf() };
+        Shape[] shapeSources = { (Shape) sources[0], (Shape) sources[1] };
+        Counter[] counterSources = { (Counter) sources[2], (Counter) sources[3], (Counter) sources[4] };
+        Object[] aliased = shapes;
+        long sum = 0;
+        for (int i = 0; i < 2000000 * scale; ++i) {
+            int at = i & 63;
+            shapes[at] = shapeSources[i & 1];
+            counters[at] = counterSources[i % 3];
+            objects[at] = sources[i % 5];
+            aliased[63 - at] = shapeSources[(i >> 1) & 1];
+            if ((i & 4095) == 0) {
+                try {
+                    aliased[at] = sources[2];
+                } catch (ArrayStoreException e) {
+                    sum += 17;
+                }
+            }
+            if (objects[at] == shapes[at]) ++sum;
+        }
+        return sum + shapes[5].area() + counters[7].count();
+    }
+
+    // Checksums, copies and transforms of byte arrays (baload, bastore).
+    static long bytes(int scale) {
+        byte[] data = new byte[4096];
+        byte[] copy = new byte[data.length];
+        for (int i = 0; i < data.length; ++i) data[i] = (byte) (i * 31 + (i >> 3));
+        long sum = 0;
+        for (int round = 0; round < 150 * scale; ++round) {
+            int s1 = 1, s2 = 0;
+            for (int i = 0; i < data.length; ++i) {
+                s1 += data[i] & 0xff;
+                if (s1 >= 65521) s1 -= 65521;
+                s2 += s1;
+                if (s2 >= 65521) s2 -= 65521;
+            }
+            sum += (s2 << 16) | s1;
+            for (int i = 0; i < data.length; ++i) copy[i] = (byte) (data[i] ^ round);
+            int n = data.length - 1;
+            for (int i = 0; i < n; ++i) data[i] = (byte) (copy[i + 1] + 1);
+            data[n] = copy[0];
+            int x = 0;
+            for (int i = 0; i < copy.length; ++i) x = (x << 1 | x >>> 31) ^ copy[i];
+            sum += x;
+        }
+        return sum;
+    }
+
+    static long floats(int scale) {
+        float sum = 0.0f;
+        float x = 0.5f;
+        float v = 1.0f;
+        for (int i = 1; i <= 4000000 * scale; ++i) {
+            sum += 1.0f / ((float) i * i);
+            x = x * 3.7f * (1.0f - x);
+            v = v * 0.999f + x;
+            if (x > 0.5f) sum -= 1.0e-9f;
+        }
+        return (long) (sum * 1.0e6f) + (int) (v * 1000.0f) + Float.floatToIntBits(x);
+    }
+
     synchronized void add(int v) {
         total += v;
     }
@@ -197,12 +313,18 @@ public class Bench {
         if (kernel.equals("arrays")) return arrays(scale);
         if (kernel.equals("longs")) return longs(scale);
         if (kernel.equals("doubles")) return doubles(scale);
+        if (kernel.equals("longops")) return longOps(scale);
+        if (kernel.equals("typechecks")) return typeChecks(scale);
+        if (kernel.equals("arraystores")) return arrayStores(scale);
+        if (kernel.equals("bytes")) return bytes(scale);
+        if (kernel.equals("floats")) return floats(scale);
         if (kernel.equals("synchronized")) return new Bench().synchronizedBlocks(scale);
         return -1;
     }
 
     public static void main(String[] args) {
-        String[] all = { "calls", "allocation", "strings", "collections", "arrays", "longs", "doubles", "synchronized" };
+        String[] all = { "calls", "allocation", "strings", "collections", "arrays", "longs", "doubles", "synchronized",
+                         "longops", "typechecks", "arraystores", "bytes", "floats" };
         int scale = args.length > 0 ? Integer.parseInt(args[0]) : 1;
         String[] kernels = all;
         if (args.length > 1) {

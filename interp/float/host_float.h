@@ -1,0 +1,93 @@
+// The interpreter's fast float and double path: the host's SSE2 arithmetic, which is
+// IEEE 754 binary32/binary64 and so gives bit for bit the results of the software path
+// (soft_float.h) as long as the thread's MXCSR holds its defaults (round to nearest even,
+// neither flush-to-zero nor denormals-are-zero) and nothing contracts a multiply and an
+// add (the build passes -ffp-contract=off). The one visible difference, the NaN pattern,
+// is canonicalised here exactly as the software path does. Same signatures and results
+// as the soft_float.h functions of the same names without "host"; remainders stay in
+// software.
+#pragma once
+
+#include <xmmintrin.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "interp/float/soft_float.h"
+
+namespace quor {
+
+static_assert(__FLT_EVAL_METHOD__ == 0, "float and double expressions must round to their own type");
+
+// MXCSR with every exception masked, round to nearest, no FTZ/DAZ: the process default.
+inline constexpr unsigned kIeeeFloatMode = 0x1F80;
+// The bits that decide results (the rest are sticky exception flags).
+inline constexpr unsigned kFloatModeBits = 0xFFC0;
+
+// True when the host arithmetic currently rounds as Java requires.
+inline bool hostFloatModeIsIeee() { return (_mm_getcsr() & kFloatModeBits) == kIeeeFloatMode; }
+// Puts the defaults back (a native library may have changed them on this thread).
+inline void restoreIeeeFloatMode() {
+  if (!hostFloatModeIsIeee()) _mm_setcsr(kIeeeFloatMode);
+}
+
+namespace host_float_detail {
+
+inline float f(FloatBits b) { return std::bit_cast<float>(b); }
+inline double d(DoubleBits b) { return std::bit_cast<double>(b); }
+inline FloatBits bits(float x) { return x != x ? kFloatNaN : std::bit_cast<FloatBits>(x); }
+inline DoubleBits bits(double x) { return x != x ? kDoubleNaN : std::bit_cast<DoubleBits>(x); }
+
+// Java's truncation with NaN to 0 and saturation at the type's ends.
+template <typename Int, typename Real>
+inline Int truncateSaturated(Real x, Real limit) {  // limit = 2^(bits-1)
+  if (x != x) return 0;
+  if (x >= limit) return static_cast<Int>(~(static_cast<std::uint64_t>(1) << (sizeof(Int) * 8 - 1)));
+  if (x <= -limit) return static_cast<Int>(static_cast<std::uint64_t>(1) << (sizeof(Int) * 8 - 1));
+  return static_cast<Int>(x);
+}
+
+}  // namespace host_float_detail
+
+inline FloatBits hostFloatAdd(FloatBits a, FloatBits b) { using namespace host_float_detail; return bits(f(a) + f(b)); }
+inline FloatBits hostFloatSub(FloatBits a, FloatBits b) { using namespace host_float_detail; return bits(f(a) - f(b)); }
+inline FloatBits hostFloatMul(FloatBits a, FloatBits b) { using namespace host_float_detail; return bits(f(a) * f(b)); }
+inline FloatBits hostFloatDiv(FloatBits a, FloatBits b) { using namespace host_float_detail; return bits(f(a) / f(b)); }
+
+inline DoubleBits hostDoubleAdd(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) + d(b)); }
+inline DoubleBits hostDoubleSub(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) - d(b)); }
+inline DoubleBits hostDoubleMul(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) * d(b)); }
+inline DoubleBits hostDoubleDiv(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) / d(b)); }
+
+inline DoubleBits hostFloatToDouble(FloatBits a) { using namespace host_float_detail; return bits(static_cast<double>(f(a))); }
+inline FloatBits hostDoubleToFloat(DoubleBits a) { using namespace host_float_detail; return bits(static_cast<float>(d(a))); }
+inline FloatBits hostLongToFloat(std::int64_t v) { return std::bit_cast<FloatBits>(static_cast<float>(v)); }
+inline DoubleBits hostLongToDouble(std::int64_t v) { return std::bit_cast<DoubleBits>(static_cast<double>(v)); }
+inline FloatBits hostIntToFloat(std::int32_t v) { return std::bit_cast<FloatBits>(static_cast<float>(v)); }
+inline DoubleBits hostIntToDouble(std::int32_t v) { return std::bit_cast<DoubleBits>(static_cast<double>(v)); }
+
+// f2i, f2l, d2i, d2l with Java's rules (NaN 0, saturation).
+inline std::int32_t hostFloatToJavaInt(FloatBits a) {
+  return host_float_detail::truncateSaturated<std::int32_t>(host_float_detail::f(a), 2147483648.0f);
+}
+inline std::int64_t hostFloatToJavaLong(FloatBits a) {
+  return host_float_detail::truncateSaturated<std::int64_t>(host_float_detail::f(a), 9223372036854775808.0f);
+}
+inline std::int32_t hostDoubleToJavaInt(DoubleBits a) {
+  return host_float_detail::truncateSaturated<std::int32_t>(host_float_detail::d(a), 2147483648.0);
+}
+inline std::int64_t hostDoubleToJavaLong(DoubleBits a) {
+  return host_float_detail::truncateSaturated<std::int64_t>(host_float_detail::d(a), 9223372036854775808.0);
+}
+
+// fcmpl/fcmpg/dcmpl/dcmpg: -1, 0 or 1, NaN gives `unordered`.
+inline int hostFloatCompare(FloatBits a, FloatBits b, int unordered) {
+  float x = host_float_detail::f(a), y = host_float_detail::f(b);
+  return x > y ? 1 : x < y ? -1 : x == y ? 0 : unordered;
+}
+inline int hostDoubleCompare(DoubleBits a, DoubleBits b, int unordered) {
+  double x = host_float_detail::d(a), y = host_float_detail::d(b);
+  return x > y ? 1 : x < y ? -1 : x == y ? 0 : unordered;
+}
+
+}  // namespace quor
