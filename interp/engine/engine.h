@@ -18,25 +18,36 @@ namespace quor::engine {
 
 inline InterpreterRegisters& R = vmRegisters;
 
-inline std::uint32_t pop() { return *R.sp--; }
-inline std::int32_t popInt() { return static_cast<std::int32_t>(*R.sp--); }
-inline void push(std::uint32_t w) { *++R.sp = w; }
-inline void pushInt(std::int32_t v) { *++R.sp = static_cast<std::uint32_t>(v); }
+// The operand stack through a stack pointer of the caller's (the loop keeps its own in
+// a register), and the same on the live registers.
+inline std::uint32_t pop(std::uint32_t*& sp) { return *sp--; }
+inline std::int32_t popInt(std::uint32_t*& sp) { return static_cast<std::int32_t>(*sp--); }
+inline void push(std::uint32_t*& sp, std::uint32_t w) { *++sp = w; }
+inline void pushInt(std::uint32_t*& sp, std::int32_t v) { *++sp = static_cast<std::uint32_t>(v); }
 // A long's low word sits at the lower address, which on this little-endian host is the
 // 64-bit value's own layout: one 8-byte move instead of two words and a shift.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "long stack pairs assume a little-endian host");
-inline std::int64_t popLong() {
+inline std::int64_t popLong(std::uint32_t*& sp) {
   std::int64_t v;
-  std::memcpy(&v, R.sp - 1, sizeof v);
-  R.sp -= 2;
+  std::memcpy(&v, sp - 1, sizeof v);
+  sp -= 2;
   return v;
 }
-inline void pushLong(std::int64_t v) {
-  std::memcpy(R.sp + 1, &v, sizeof v);
-  R.sp += 2;
+inline void pushLong(std::uint32_t*& sp, std::int64_t v) {
+  std::memcpy(sp + 1, &v, sizeof v);
+  sp += 2;
 }
-inline std::uint64_t popBits64() { return static_cast<std::uint64_t>(popLong()); }
-inline void pushBits64(std::uint64_t v) { pushLong(static_cast<std::int64_t>(v)); }
+inline std::uint64_t popBits64(std::uint32_t*& sp) { return static_cast<std::uint64_t>(popLong(sp)); }
+inline void pushBits64(std::uint32_t*& sp, std::uint64_t v) { pushLong(sp, static_cast<std::int64_t>(v)); }
+
+inline std::uint32_t pop() { return pop(R.sp); }
+inline std::int32_t popInt() { return popInt(R.sp); }
+inline void push(std::uint32_t w) { push(R.sp, w); }
+inline void pushInt(std::int32_t v) { pushInt(R.sp, v); }
+inline std::int64_t popLong() { return popLong(R.sp); }
+inline void pushLong(std::int64_t v) { pushLong(R.sp, v); }
+inline std::uint64_t popBits64() { return popBits64(R.sp); }
+inline void pushBits64(std::uint64_t v) { pushBits64(R.sp, v); }
 
 inline std::uint16_t u2(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 inline std::int16_t s2(const std::uint8_t* p) { return static_cast<std::int16_t>(u2(p)); }
@@ -44,7 +55,7 @@ inline std::int32_t s4(const std::uint8_t* p) {
   return static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
 }
 // A superinstruction's local operand is a byte offset from lp.
-inline std::uint32_t& localAt(std::uint8_t byteOffset) { return R.lp[byteOffset >> 2]; }
+inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) { return lp[byteOffset >> 2]; }
 
 [[noreturn]] void throwNull();
 [[noreturn]] void throwArrayIndex(std::int32_t index);
@@ -83,10 +94,22 @@ void invokeMethod(MethodRecord* m);
 [[noreturn]] void missingReceiverMethod(ClassRecord* receiver, MethodRecord* resolved);
 // True when a class-initialisation frame was pushed: the instruction runs again after it.
 bool needsInit(ClassRecord* clazz);
-// instanceof's answer for an object of class from (cached per class pair for the VM
-// run, see type_checks.cpp); forgetTypeChecks starts a run with no answers.
-bool isClassInstanceOf(ClassRecord* from, ClassRecord* to);
-void forgetTypeChecks();
+// instanceof's answer for an object of class from, remembered per class pair for the
+// VM run (see type_checks.cpp).
+struct TypeCheckEntry {
+  ClassRecord* from;
+  ClassRecord* to;
+  bool instance;
+};
+inline constexpr std::uintptr_t kTypeCheckEntries = 1024;  // a power of two
+extern TypeCheckEntry typeCheckCache[kTypeCheckEntries];
+bool computeClassInstanceOf(TypeCheckEntry& entry, ClassRecord* from, ClassRecord* to);
+inline bool isClassInstanceOf(ClassRecord* from, ClassRecord* to) {
+  auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
+  TypeCheckEntry& e = typeCheckCache[((a >> 3) ^ (b >> 3) ^ (b >> 13)) & (kTypeCheckEntries - 1)];
+  if (__builtin_expect(e.from == from && e.to == to, 1)) return e.instance;
+  return computeClassInstanceOf(e, from, to);
+}
 inline bool isInstance(std::uint32_t ref, ClassRecord* target) {
   ClassRecord* c = fromVmWord<JavaObject>(ref)->clazz.get();
   return c == target || isClassInstanceOf(c, target);

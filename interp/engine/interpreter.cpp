@@ -196,22 +196,45 @@ bool run() {
         &&L_f0, &&L_f1, &&L_f2, &&L_f3, &&L_f4, &&L_f5, &&L_f6, &&L_f7,
         &&L_f8, &&L_f9, &&L_fa, &&L_fb, &&L_fc, &&L_fd, &&L_fe, &&L_ff,
   };
+  // The operand stack pointer lives in a register: handlers work on sp, and each
+  // instruction ends by storing it back, so R.sp holds the stack as it was when the
+  // current instruction began whenever a handler calls into the VM or throws (the
+  // stack map at ip describes exactly that stack). The store is off the dependency
+  // chain; the reload at dispatch is folded into the store just made, except after a
+  // call that moved the stack (invokes, returns, the slow path), which reloads it.
+  // The locals pointer changes only with the frame, so it is reloaded only after calls.
   std::uint8_t* ip;
+  std::uint32_t* sp;
+  std::uint32_t* lp;
   std::uint8_t op;
-#define DISPATCH_FIRST                                       \
+#define DISPATCH                                             \
   do {                                                       \
     ip = R.ip;                                               \
+    sp = R.sp;                                               \
     op = *ip;                                                \
     goto *kHandlers[op];                                     \
+  } while (0)
+#define DISPATCH_FIRST                                       \
+  do {                                                       \
+    lp = R.lp;                                               \
+    DISPATCH;                                                \
   } while (0)
 // After an instruction that neither transfers control nor calls into the VM the slice
 // is unchanged, so only the others check it.
 #define NEXT_PLAIN                                           \
   do {                                                       \
+    R.sp = sp;                                               \
     if (!kRun) return true;                                  \
-    DISPATCH_FIRST;                                          \
+    DISPATCH;                                                \
   } while (0)
 #define NEXT                                                 \
+  do {                                                       \
+    R.sp = sp;                                               \
+    if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) return true; \
+    DISPATCH;                                                \
+  } while (0)
+// After a call that left the stack in R.sp itself.
+#define NEXT_CALLED                                          \
   do {                                                       \
     if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) return true; \
     DISPATCH_FIRST;                                          \
@@ -220,24 +243,24 @@ bool run() {
     DISPATCH_FIRST;
     switch (op) {
       case 0x00: L_00: R.ip = ip + 1; NEXT_PLAIN;  // nop
-      case 0x01: L_01: push(0); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x01: L_01: push(sp, 0); R.ip = ip + 1; NEXT_PLAIN;
       case 0x02: L_02: case 0x03: L_03: case 0x04: L_04: case 0x05: L_05: case 0x06: L_06: case 0x07: L_07: case 0x08: L_08:
-        pushInt(op - 0x03); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x09: L_09: case 0x0a: L_0a: pushLong(op - 0x09); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x0b: L_0b: push(0); R.ip = ip + 1; NEXT_PLAIN;  // fconst_0
-      case 0x0c: L_0c: push(0x3F800000u); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x0d: L_0d: push(0x40000000u); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x0e: L_0e: pushBits64(0); R.ip = ip + 1; NEXT_PLAIN;  // dconst_0
-      case 0x0f: L_0f: pushBits64(0x3FF0000000000000ull); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x10: L_10: pushInt(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x11: L_11: pushInt(s2(ip + 1)); R.ip = ip + 3; NEXT_PLAIN;
+        pushInt(sp, op - 0x03); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x09: L_09: case 0x0a: L_0a: pushLong(sp, op - 0x09); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x0b: L_0b: push(sp, 0); R.ip = ip + 1; NEXT_PLAIN;  // fconst_0
+      case 0x0c: L_0c: push(sp, 0x3F800000u); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x0d: L_0d: push(sp, 0x40000000u); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x0e: L_0e: pushBits64(sp, 0); R.ip = ip + 1; NEXT_PLAIN;  // dconst_0
+      case 0x0f: L_0f: pushBits64(sp, 0x3FF0000000000000ull); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x10: L_10: pushInt(sp, static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x11: L_11: pushInt(sp, s2(ip + 1)); R.ip = ip + 3; NEXT_PLAIN;
       case 0x12: L_12: case 0x13: L_13: {  // ldc, ldc_w
         std::uint32_t index = op == 0x12 ? ip[1] : u2(ip + 1);
         std::uint8_t tag = R.cp->tag(index) & ~CONSTANT_RESOLVED;
         if (tag == CONSTANT_Class) {
-          push(toVmWord(resolveClassEntry(R.cp, index, currentClass())));
+          push(sp, toVmWord(resolveClassEntry(R.cp, index, currentClass())));
         } else {
-          push(R.cp->entry(index));
+          push(sp, R.cp->entry(index));
         }
         R.ip += op == 0x12 ? 2 : 3;
         NEXT;
@@ -245,177 +268,177 @@ bool run() {
       case 0x14: L_14: {  // ldc2_w: high word first in the pool
         std::uint32_t index = u2(ip + 1);
         std::uint64_t v = (static_cast<std::uint64_t>(R.cp->entry(index)) << 32) | R.cp->entry(index + 1);
-        pushBits64(v);
+        pushBits64(sp, v);
         R.ip = ip + 3;
         NEXT_PLAIN;
       }
-      case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(R.lp[ip[1]]); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x16: L_16: case 0x18: L_18: std::memcpy(R.sp + 1, R.lp + ip[1], 8); R.sp += 2; R.ip = ip + 2; NEXT_PLAIN;
-      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(R.lp[op - 0x1a]); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(R.sp + 1, R.lp + (op - 0x1e), 8); R.sp += 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(R.lp[op - 0x22]); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(R.sp + 1, R.lp + (op - 0x26), 8); R.sp += 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(R.lp[op - 0x2a]); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(sp, lp[ip[1]]); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x16: L_16: case 0x18: L_18: std::memcpy(sp + 1, lp + ip[1], 8); sp += 2; R.ip = ip + 2; NEXT_PLAIN;
+      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(sp, lp[op - 0x1a]); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(sp + 1, lp + (op - 0x1e), 8); sp += 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(sp, lp[op - 0x22]); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(sp + 1, lp + (op - 0x26), 8); sp += 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(sp, lp[op - 0x2a]); R.ip = ip + 1; NEXT_PLAIN;
       case 0x2e: L_2e: case 0x30: L_30: case 0x32: L_32: {  // iaload faload aaload
-        std::int32_t i = popInt();
-        JavaArray* a = checkedArray(pop(), i);
-        push(a->data[i]);
+        std::int32_t i = popInt(sp);
+        JavaArray* a = checkedArray(pop(sp), i);
+        push(sp, a->data[i]);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x2f: L_2f: case 0x31: L_31: {  // laload daload
-        std::int32_t i = popInt();
-        JavaArray* a = checkedArray(pop(), i);
-        push(a->data[2 * i]);
-        push(a->data[2 * i + 1]);
+        std::int32_t i = popInt(sp);
+        JavaArray* a = checkedArray(pop(sp), i);
+        push(sp, a->data[2 * i]);
+        push(sp, a->data[2 * i + 1]);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x33: L_33: {  // baload (also boolean arrays)
-        std::int32_t i = popInt();
-        JavaArray* a = checkedArray(pop(), i);
-        pushInt(static_cast<std::int8_t>(a->bytes()[i]));
+        std::int32_t i = popInt(sp);
+        JavaArray* a = checkedArray(pop(sp), i);
+        pushInt(sp, static_cast<std::int8_t>(a->bytes()[i]));
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x34: L_34: {
-        std::int32_t i = popInt();
-        JavaArray* a = checkedArray(pop(), i);
-        pushInt(a->chars()[i]);
+        std::int32_t i = popInt(sp);
+        JavaArray* a = checkedArray(pop(sp), i);
+        pushInt(sp, a->chars()[i]);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x35: L_35: {
-        std::int32_t i = popInt();
-        JavaArray* a = checkedArray(pop(), i);
-        pushInt(static_cast<std::int16_t>(a->chars()[i]));
+        std::int32_t i = popInt(sp);
+        JavaArray* a = checkedArray(pop(sp), i);
+        pushInt(sp, static_cast<std::int16_t>(a->chars()[i]));
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x36: L_36: case 0x38: L_38: case 0x3a: L_3a: R.lp[ip[1]] = pop(); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x37: L_37: case 0x39: L_39: std::memcpy(R.lp + ip[1], R.sp - 1, 8); R.sp -= 2; R.ip = ip + 2; NEXT_PLAIN;
-      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: R.lp[op - 0x3b] = pop(); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(R.lp + (op - 0x3f), R.sp - 1, 8); R.sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: R.lp[op - 0x43] = pop(); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(R.lp + (op - 0x47), R.sp - 1, 8); R.sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: R.lp[op - 0x4b] = pop(); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x36: L_36: case 0x38: L_38: case 0x3a: L_3a: lp[ip[1]] = pop(sp); R.ip = ip + 2; NEXT_PLAIN;
+      case 0x37: L_37: case 0x39: L_39: std::memcpy(lp + ip[1], sp - 1, 8); sp -= 2; R.ip = ip + 2; NEXT_PLAIN;
+      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: lp[op - 0x3b] = pop(sp); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(lp + (op - 0x3f), sp - 1, 8); sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: lp[op - 0x43] = pop(sp); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(lp + (op - 0x47), sp - 1, 8); sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: lp[op - 0x4b] = pop(sp); R.ip = ip + 1; NEXT_PLAIN;
       case 0x4f: L_4f: case 0x51: L_51: {  // iastore fastore
-        std::uint32_t v = pop();
-        std::int32_t i = popInt();
-        checkedArray(pop(), i)->data[i] = v;
+        std::uint32_t v = pop(sp);
+        std::int32_t i = popInt(sp);
+        checkedArray(pop(sp), i)->data[i] = v;
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x50: L_50: case 0x52: L_52: {  // lastore dastore
-        std::uint32_t hi = pop(), lo = pop();
-        std::int32_t i = popInt();
-        JavaArray* a = checkedArray(pop(), i);
+        std::uint32_t hi = pop(sp), lo = pop(sp);
+        std::int32_t i = popInt(sp);
+        JavaArray* a = checkedArray(pop(sp), i);
         a->data[2 * i] = lo;
         a->data[2 * i + 1] = hi;
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x53: L_53: {  // aastore: bounds first, then the store check
-        std::uint32_t v = R.sp[0];
-        std::int32_t i = static_cast<std::int32_t>(R.sp[-1]);
-        std::uint32_t ref = R.sp[-2];
+        std::uint32_t v = sp[0];
+        std::int32_t i = static_cast<std::int32_t>(sp[-1]);
+        std::uint32_t ref = sp[-2];
         JavaArray* a = checkedArray(ref, i);
         arrayStoreCheck(ref, v);
         a->data[i] = v;
-        R.sp -= 3;
+        sp -= 3;
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x54: L_54: {
-        std::uint32_t v = pop();
-        std::int32_t i = popInt();
-        checkedArray(pop(), i)->bytes()[i] = static_cast<std::uint8_t>(v);
+        std::uint32_t v = pop(sp);
+        std::int32_t i = popInt(sp);
+        checkedArray(pop(sp), i)->bytes()[i] = static_cast<std::uint8_t>(v);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x55: L_55: case 0x56: L_56: {
-        std::uint32_t v = pop();
-        std::int32_t i = popInt();
-        checkedArray(pop(), i)->chars()[i] = static_cast<std::uint16_t>(v);
+        std::uint32_t v = pop(sp);
+        std::int32_t i = popInt(sp);
+        checkedArray(pop(sp), i)->chars()[i] = static_cast<std::uint16_t>(v);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x57: L_57: R.sp -= 1; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x58: L_58: R.sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x59: L_59: R.sp[1] = R.sp[0]; R.sp += 1; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x57: L_57: sp -= 1; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x58: L_58: sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x59: L_59: sp[1] = sp[0]; sp += 1; R.ip = ip + 1; NEXT_PLAIN;
       case 0x5a: L_5a: {  // dup_x1
-        std::uint32_t a = R.sp[0], b = R.sp[-1];
-        R.sp[-1] = a; R.sp[0] = b; R.sp[1] = a; R.sp += 1; R.ip = ip + 1;
+        std::uint32_t a = sp[0], b = sp[-1];
+        sp[-1] = a; sp[0] = b; sp[1] = a; sp += 1; R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x5b: L_5b: {  // dup_x2
-        std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2];
-        R.sp[-2] = a; R.sp[-1] = c; R.sp[0] = b; R.sp[1] = a; R.sp += 1; R.ip = ip + 1;
+        std::uint32_t a = sp[0], b = sp[-1], c = sp[-2];
+        sp[-2] = a; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 1; R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x5c: L_5c: R.sp[1] = R.sp[-1]; R.sp[2] = R.sp[0]; R.sp += 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x5c: L_5c: sp[1] = sp[-1]; sp[2] = sp[0]; sp += 2; R.ip = ip + 1; NEXT_PLAIN;
       case 0x5d: L_5d: {  // dup2_x1
-        std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2];
-        R.sp[-2] = b; R.sp[-1] = a; R.sp[0] = c; R.sp[1] = b; R.sp[2] = a; R.sp += 2; R.ip = ip + 1;
+        std::uint32_t a = sp[0], b = sp[-1], c = sp[-2];
+        sp[-2] = b; sp[-1] = a; sp[0] = c; sp[1] = b; sp[2] = a; sp += 2; R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x5e: L_5e: {  // dup2_x2
-        std::uint32_t a = R.sp[0], b = R.sp[-1], c = R.sp[-2], d = R.sp[-3];
-        R.sp[-3] = b; R.sp[-2] = a; R.sp[-1] = d; R.sp[0] = c; R.sp[1] = b; R.sp[2] = a; R.sp += 2; R.ip = ip + 1;
+        std::uint32_t a = sp[0], b = sp[-1], c = sp[-2], d = sp[-3];
+        sp[-3] = b; sp[-2] = a; sp[-1] = d; sp[0] = c; sp[1] = b; sp[2] = a; sp += 2; R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x5f: L_5f: { std::uint32_t a = R.sp[0]; R.sp[0] = R.sp[-1]; R.sp[-1] = a; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x60: L_60: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x61: L_61: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x64: L_64: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x65: L_65: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x68: L_68: { std::int32_t b = popInt(), a = popInt(); pushInt(static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x69: L_69: { std::int64_t b = popLong(), a = popLong(); pushLong(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x5f: L_5f: { std::uint32_t a = sp[0]; sp[0] = sp[-1]; sp[-1] = a; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x60: L_60: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x61: L_61: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x64: L_64: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x65: L_65: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x68: L_68: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x69: L_69: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
       case 0x6c: L_6c: case 0x70: L_70: {  // idiv irem
-        std::int32_t b = static_cast<std::int32_t>(R.sp[0]), a = static_cast<std::int32_t>(R.sp[-1]);
+        std::int32_t b = static_cast<std::int32_t>(sp[0]), a = static_cast<std::int32_t>(sp[-1]);
         if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
-        R.sp -= 2;
-        if (b == -1) pushInt(op == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
-        else pushInt(op == 0x6c ? a / b : a % b);
+        sp -= 2;
+        if (b == -1) pushInt(sp, op == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
+        else pushInt(sp, op == 0x6c ? a / b : a % b);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x6d: L_6d: case 0x71: L_71: {  // ldiv lrem
-        std::int64_t b = static_cast<std::int64_t>((static_cast<std::uint64_t>(R.sp[0]) << 32) | R.sp[-1]);
+        std::int64_t b = static_cast<std::int64_t>((static_cast<std::uint64_t>(sp[0]) << 32) | sp[-1]);
         if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
-        popLong();
-        std::int64_t a = popLong();
-        if (b == -1) pushLong(op == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
-        else pushLong(op == 0x6d ? a / b : a % b);
+        popLong(sp);
+        std::int64_t a = popLong(sp);
+        if (b == -1) pushLong(sp, op == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
+        else pushLong(sp, op == 0x6d ? a / b : a % b);
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x74: L_74: R.sp[0] = 0u - R.sp[0]; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x75: L_75: { std::int64_t a = popLong(); pushLong(static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x78: L_78: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] << s; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x79: L_79: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a << s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7a: L_7a: { std::int32_t s = popInt() & 31; std::int32_t a = popInt(); pushInt(a >> s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7b: L_7b: { std::int32_t s = popInt() & 63; std::int64_t a = popLong(); pushLong(a >> s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7c: L_7c: { std::int32_t s = popInt() & 31; R.sp[0] = R.sp[0] >> s; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7d: L_7d: { std::int32_t s = popInt() & 63; std::uint64_t a = popBits64(); pushBits64(a >> s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7e: L_7e: { std::uint32_t b = pop(); R.sp[0] &= b; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7f: L_7f: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a & b); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x80: L_80: { std::uint32_t b = pop(); R.sp[0] |= b; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x81: L_81: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a | b); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x82: L_82: { std::uint32_t b = pop(); R.sp[0] ^= b; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x83: L_83: { std::uint64_t b = popBits64(), a = popBits64(); pushBits64(a ^ b); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x84: L_84: R.lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip = ip + 3; NEXT_PLAIN;
-      case 0x85: L_85: { std::int32_t a = popInt(); pushLong(a); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x88: L_88: { std::int64_t a = popLong(); pushInt(static_cast<std::int32_t>(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x91: L_91: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(R.sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x92: L_92: R.sp[0] &= 0xFFFF; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x93: L_93: R.sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(R.sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x74: L_74: sp[0] = 0u - sp[0]; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x75: L_75: { std::int64_t a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x78: L_78: { std::int32_t s = popInt(sp) & 31; sp[0] = sp[0] << s; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x79: L_79: { std::int32_t s = popInt(sp) & 63; std::uint64_t a = popBits64(sp); pushBits64(sp, a << s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7a: L_7a: { std::int32_t s = popInt(sp) & 31; std::int32_t a = popInt(sp); pushInt(sp, a >> s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7b: L_7b: { std::int32_t s = popInt(sp) & 63; std::int64_t a = popLong(sp); pushLong(sp, a >> s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7c: L_7c: { std::int32_t s = popInt(sp) & 31; sp[0] = sp[0] >> s; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7d: L_7d: { std::int32_t s = popInt(sp) & 63; std::uint64_t a = popBits64(sp); pushBits64(sp, a >> s); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7e: L_7e: { std::uint32_t b = pop(sp); sp[0] &= b; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x7f: L_7f: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a & b); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x80: L_80: { std::uint32_t b = pop(sp); sp[0] |= b; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x81: L_81: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a | b); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x82: L_82: { std::uint32_t b = pop(sp); sp[0] ^= b; R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x83: L_83: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a ^ b); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x84: L_84: lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip = ip + 3; NEXT_PLAIN;
+      case 0x85: L_85: { std::int32_t a = popInt(sp); pushLong(sp, a); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x88: L_88: { std::int64_t a = popLong(sp); pushInt(sp, static_cast<std::int32_t>(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x91: L_91: sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x92: L_92: sp[0] &= 0xFFFF; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x93: L_93: sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
       // Floating point on the host's IEEE arithmetic, bit for bit the software path's
       // results (interp/float/host_float.h); remainders stay in software.
 #define QUOR_FLOAT_BINARY(code, fn) \
-      case code: QUOR_PASTE(L_, code): { FloatBits b = pop(); R.sp[0] = fn(R.sp[0], b); R.ip = ip + 1; NEXT_PLAIN; }
+      case code: QUOR_PASTE(L_, code): { FloatBits b = pop(sp); sp[0] = fn(sp[0], b); R.ip = ip + 1; NEXT_PLAIN; }
 #define QUOR_DOUBLE_BINARY(code, fn) \
-      case code: QUOR_PASTE(L_, code): { DoubleBits b = popBits64(), a = popBits64(); pushBits64(fn(a, b)); R.ip = ip + 1; NEXT_PLAIN; }
+      case code: QUOR_PASTE(L_, code): { DoubleBits b = popBits64(sp), a = popBits64(sp); pushBits64(sp, fn(a, b)); R.ip = ip + 1; NEXT_PLAIN; }
       QUOR_FLOAT_BINARY(0x62, hostFloatAdd) QUOR_DOUBLE_BINARY(0x63, hostDoubleAdd)
       QUOR_FLOAT_BINARY(0x66, hostFloatSub) QUOR_DOUBLE_BINARY(0x67, hostDoubleSub)
       QUOR_FLOAT_BINARY(0x6a, hostFloatMul) QUOR_DOUBLE_BINARY(0x6b, hostDoubleMul)
@@ -423,35 +446,35 @@ bool run() {
       QUOR_FLOAT_BINARY(0x72, floatRem) QUOR_DOUBLE_BINARY(0x73, doubleRem)
 #undef QUOR_FLOAT_BINARY
 #undef QUOR_DOUBLE_BINARY
-      case 0x76: L_76: case 0x77: L_77: R.sp[0] ^= 0x80000000u; R.ip = ip + 1; NEXT_PLAIN;  // fneg; dneg on the high word
-      case 0x86: L_86: R.sp[0] = hostIntToFloat(static_cast<std::int32_t>(R.sp[0])); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x87: L_87: { std::int32_t a = popInt(); pushBits64(hostIntToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x89: L_89: { std::int64_t a = popLong(); push(hostLongToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8a: L_8a: { std::int64_t a = popLong(); pushBits64(hostLongToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8b: L_8b: R.sp[0] = static_cast<std::uint32_t>(hostFloatToJavaInt(R.sp[0])); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x8c: L_8c: { FloatBits a = pop(); pushLong(hostFloatToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8d: L_8d: { FloatBits a = pop(); pushBits64(hostFloatToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8e: L_8e: { DoubleBits a = popBits64(); pushInt(hostDoubleToJavaInt(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8f: L_8f: { DoubleBits a = popBits64(); pushLong(hostDoubleToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x90: L_90: { DoubleBits a = popBits64(); push(hostDoubleToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x76: L_76: case 0x77: L_77: sp[0] ^= 0x80000000u; R.ip = ip + 1; NEXT_PLAIN;  // fneg; dneg on the high word
+      case 0x86: L_86: sp[0] = hostIntToFloat(static_cast<std::int32_t>(sp[0])); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x87: L_87: { std::int32_t a = popInt(sp); pushBits64(sp, hostIntToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x89: L_89: { std::int64_t a = popLong(sp); push(sp, hostLongToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8a: L_8a: { std::int64_t a = popLong(sp); pushBits64(sp, hostLongToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8b: L_8b: sp[0] = static_cast<std::uint32_t>(hostFloatToJavaInt(sp[0])); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x8c: L_8c: { FloatBits a = pop(sp); pushLong(sp, hostFloatToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8d: L_8d: { FloatBits a = pop(sp); pushBits64(sp, hostFloatToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8e: L_8e: { DoubleBits a = popBits64(sp); pushInt(sp, hostDoubleToJavaInt(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x8f: L_8f: { DoubleBits a = popBits64(sp); pushLong(sp, hostDoubleToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x90: L_90: { DoubleBits a = popBits64(sp); push(sp, hostDoubleToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
       case 0x95: L_95: case 0x96: L_96: {  // fcmpl fcmpg
-        FloatBits b = pop();
-        R.sp[0] = static_cast<std::uint32_t>(hostFloatCompare(R.sp[0], b, op == 0x95 ? -1 : 1));
+        FloatBits b = pop(sp);
+        sp[0] = static_cast<std::uint32_t>(hostFloatCompare(sp[0], b, op == 0x95 ? -1 : 1));
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0x97: L_97: case 0x98: L_98: {  // dcmpl dcmpg
-        DoubleBits b = popBits64(), a = popBits64();
-        pushInt(hostDoubleCompare(a, b, op == 0x97 ? -1 : 1));
+        DoubleBits b = popBits64(sp), a = popBits64(sp);
+        pushInt(sp, hostDoubleCompare(a, b, op == 0x97 ? -1 : 1));
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
-      case 0x94: L_94: { std::int64_t b = popLong(), a = popLong(); pushInt(a < b ? -1 : a > b ? 1 : 0); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x94: L_94: { std::int64_t b = popLong(sp), a = popLong(sp); pushInt(sp, a < b ? -1 : a > b ? 1 : 0); R.ip = ip + 1; NEXT_PLAIN; }
       // One case per condition, so the test is a single compare rather than a chain.
 #define QUOR_IF_ZERO(code, cmp) \
-      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(); if (a cmp 0) branch(ip, s2(ip + 1)); else R.ip = ip + 3; NEXT; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(sp); if (a cmp 0) branch(ip, s2(ip + 1)); else R.ip = ip + 3; NEXT; }
 #define QUOR_IF_ICMP(code, cmp) \
-      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(), a = popInt(); if (a cmp b) branch(ip, s2(ip + 1)); else R.ip = ip + 3; NEXT; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(sp), a = popInt(sp); if (a cmp b) branch(ip, s2(ip + 1)); else R.ip = ip + 3; NEXT; }
       QUOR_IF_ZERO(0x99, ==) QUOR_IF_ZERO(0x9a, !=) QUOR_IF_ZERO(0x9b, <)
       QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=)
       QUOR_IF_ICMP(0x9f, ==) QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <)
@@ -459,7 +482,7 @@ bool run() {
 #undef QUOR_IF_ZERO
 #undef QUOR_IF_ICMP
       case 0xa5: L_a5: case 0xa6: L_a6: {
-        std::uint32_t b = pop(), a = pop();
+        std::uint32_t b = pop(sp), a = pop(sp);
         if ((a == b) == (op == 0xa5)) branch(ip, s2(ip + 1)); else R.ip = ip + 3;
         NEXT;
       }
@@ -469,7 +492,7 @@ bool run() {
         std::uint32_t at = static_cast<std::uint32_t>(ip - code);
         const std::uint8_t* p = code + ((at + 4) & ~3u);
         std::int32_t def = s4(p), low = s4(p + 4), high = s4(p + 8);
-        std::int32_t key = popInt();
+        std::int32_t key = popInt(sp);
         std::int32_t offset = (key < low || key > high) ? def : s4(p + 12 + 4 * (key - low));
         branch(ip, offset);
         NEXT;
@@ -479,7 +502,7 @@ bool run() {
         std::uint32_t at = static_cast<std::uint32_t>(ip - code);
         const std::uint8_t* p = code + ((at + 4) & ~3u);
         std::int32_t def = s4(p), pairs = s4(p + 4);
-        std::int32_t key = popInt();
+        std::int32_t key = popInt(sp);
         std::int32_t offset = def;
         for (std::int32_t i = 0; i < pairs; ++i) {
           if (s4(p + 8 + 8 * i) == key) {
@@ -490,56 +513,56 @@ bool run() {
         branch(ip, offset);
         NEXT;
       }
-      case 0xac: L_ac: case 0xae: L_ae: case 0xb0: L_b0: returnFromMethod(1); if (!currentThread()) return false; NEXT;
-      case 0xad: L_ad: case 0xaf: L_af: returnFromMethod(2); if (!currentThread()) return false; NEXT;
-      case 0xb1: L_b1: returnFromMethod(0); if (!currentThread()) return false; NEXT;
+      case 0xac: L_ac: case 0xae: L_ae: case 0xb0: L_b0: returnFromMethod(1); if (!currentThread()) return false; NEXT_CALLED;
+      case 0xad: L_ad: case 0xaf: L_af: returnFromMethod(2); if (!currentThread()) return false; NEXT_CALLED;
+      case 0xb1: L_b1: returnFromMethod(0); if (!currentThread()) return false; NEXT_CALLED;
       case 0xbe: L_be: {
-        std::uint32_t ref = R.sp[0];
+        std::uint32_t ref = sp[0];
         if (!ref) throwNull();
-        R.sp[0] = fromVmWord<JavaArray>(ref)->length;
+        sp[0] = fromVmWord<JavaArray>(ref)->length;
         R.ip = ip + 1;
         NEXT_PLAIN;
       }
       case 0xbf: L_bf: {  // athrow
-        std::uint32_t ref = R.sp[0];
+        std::uint32_t ref = sp[0];
         if (!ref) throwNull();
         throwThrowable(ref);
       }
       case 0xc2: L_c2: {  // monitorenter
-        std::uint32_t ref = R.sp[0];
+        std::uint32_t ref = sp[0];
         if (!ref) throwNull();
-        --R.sp;
+        R.sp = sp - 1;
         R.ip = ip + 1;
         enterMonitor(fromVmWord<JavaObject>(ref));
         reschedule();
         if (!currentThread()) return false;
-        NEXT;
+        NEXT_CALLED;
       }
       case 0xc3: L_c3: {  // monitorexit
-        std::uint32_t ref = R.sp[0];
+        std::uint32_t ref = sp[0];
         if (!ref) throwNull();
         const char* problem = nullptr;
         if (exitMonitor(fromVmWord<JavaObject>(ref), &problem) == MONITOR_ERROR) throwByClassName(problem);
-        --R.sp;
+        --sp;
         R.ip = ip + 1;
         reschedule();
         NEXT;
       }
       case 0xc6: L_c6: case 0xc7: L_c7: {
-        std::uint32_t a = pop();
+        std::uint32_t a = pop(sp);
         if ((a == 0) == (op == 0xc6)) branch(ip, s2(ip + 1)); else R.ip = ip + 3;
         NEXT;
       }
       case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT;
       case OP_CHECKCAST_QUICK: L_dd: {
-        std::uint32_t ref = R.sp[0];
+        std::uint32_t ref = sp[0];
         if (ref && !isInstance(ref, resolvedPoolClass(u2(ip + 1)))) throwClassCast();
         R.ip = ip + 3;
         NEXT_PLAIN;
       }
       case OP_INSTANCEOF_QUICK: L_de: {
-        std::uint32_t ref = R.sp[0];
-        R.sp[0] = ref && isInstance(ref, resolvedPoolClass(u2(ip + 1))) ? 1 : 0;
+        std::uint32_t ref = sp[0];
+        sp[0] = ref && isInstance(ref, resolvedPoolClass(u2(ip + 1))) ? 1 : 0;
         R.ip = ip + 3;
         NEXT_PLAIN;
       }
@@ -548,38 +571,38 @@ bool run() {
         R.ip = ip + 1;
         NEXT;
       // Each fused form with its opcode constant, so its own switch folds away.
-      case 0xe0: L_e0: runSuperinstruction(0xe0, ip); NEXT_PLAIN;
-      case 0xe1: L_e1: runSuperinstruction(0xe1, ip); NEXT_PLAIN;
-      case 0xe2: L_e2: runSuperinstruction(0xe2, ip); NEXT_PLAIN;
-      case 0xe3: L_e3: runSuperinstruction(0xe3, ip); NEXT_PLAIN;
-      case 0xe4: L_e4: runSuperinstruction(0xe4, ip); NEXT_PLAIN;
-      case 0xe5: L_e5: runSuperinstruction(0xe5, ip); NEXT_PLAIN;
-      case 0xe6: L_e6: runSuperinstruction(0xe6, ip); NEXT_PLAIN;
-      case 0xe7: L_e7: runSuperinstruction(0xe7, ip); NEXT_PLAIN;
-      case 0xe8: L_e8: runSuperinstruction(0xe8, ip); NEXT_PLAIN;
-      case 0xe9: L_e9: runSuperinstruction(0xe9, ip); NEXT_PLAIN;
-      case 0xea: L_ea: runSuperinstruction(0xea, ip); NEXT_PLAIN;
-      case 0xeb: L_eb: runSuperinstruction(0xeb, ip); NEXT_PLAIN;
-      case 0xec: L_ec: runSuperinstruction(0xec, ip); NEXT_PLAIN;
-      case 0xed: L_ed: runSuperinstruction(0xed, ip); NEXT_PLAIN;
-      case 0xee: L_ee: runSuperinstruction(0xee, ip); NEXT;
-      case 0xef: L_ef: runSuperinstruction(0xef, ip); NEXT;
-      case 0xf0: L_f0: runSuperinstruction(0xf0, ip); NEXT;
-      case 0xf1: L_f1: runSuperinstruction(0xf1, ip); NEXT;
-      case 0xf2: L_f2: runSuperinstruction(0xf2, ip); NEXT;
-      case 0xf3: L_f3: runSuperinstruction(0xf3, ip); NEXT;
-      case 0xf4: L_f4: runSuperinstruction(0xf4, ip); NEXT;
-      case 0xf5: L_f5: runSuperinstruction(0xf5, ip); NEXT;
-      case 0xf6: L_f6: runSuperinstruction(0xf6, ip); NEXT;
-      case 0xf7: L_f7: runSuperinstruction(0xf7, ip); NEXT;
-      case 0xf8: L_f8: runSuperinstruction(0xf8, ip); NEXT;
-      case 0xf9: L_f9: runSuperinstruction(0xf9, ip); NEXT;
-      case 0xfa: L_fa: runSuperinstruction(0xfa, ip); NEXT;
-      case 0xfb: L_fb: runSuperinstruction(0xfb, ip); NEXT;
-      case 0xfc: L_fc: runSuperinstruction(0xfc, ip); NEXT;
-      case 0xfd: L_fd: runSuperinstruction(0xfd, ip); NEXT;
-      case 0xfe: L_fe: runSuperinstruction(0xfe, ip); NEXT;
-      case 0xff: L_ff: runSuperinstruction(0xff, ip); NEXT;
+      case 0xe0: L_e0: runSuperinstruction(0xe0, ip, sp, lp); NEXT_PLAIN;
+      case 0xe1: L_e1: runSuperinstruction(0xe1, ip, sp, lp); NEXT_PLAIN;
+      case 0xe2: L_e2: runSuperinstruction(0xe2, ip, sp, lp); NEXT_PLAIN;
+      case 0xe3: L_e3: runSuperinstruction(0xe3, ip, sp, lp); NEXT_PLAIN;
+      case 0xe4: L_e4: runSuperinstruction(0xe4, ip, sp, lp); NEXT_PLAIN;
+      case 0xe5: L_e5: runSuperinstruction(0xe5, ip, sp, lp); NEXT_PLAIN;
+      case 0xe6: L_e6: runSuperinstruction(0xe6, ip, sp, lp); NEXT_PLAIN;
+      case 0xe7: L_e7: runSuperinstruction(0xe7, ip, sp, lp); NEXT_PLAIN;
+      case 0xe8: L_e8: runSuperinstruction(0xe8, ip, sp, lp); NEXT_PLAIN;
+      case 0xe9: L_e9: runSuperinstruction(0xe9, ip, sp, lp); NEXT_PLAIN;
+      case 0xea: L_ea: runSuperinstruction(0xea, ip, sp, lp); NEXT_PLAIN;
+      case 0xeb: L_eb: runSuperinstruction(0xeb, ip, sp, lp); NEXT_PLAIN;
+      case 0xec: L_ec: runSuperinstruction(0xec, ip, sp, lp); NEXT_PLAIN;
+      case 0xed: L_ed: runSuperinstruction(0xed, ip, sp, lp); NEXT_PLAIN;
+      case 0xee: L_ee: runSuperinstruction(0xee, ip, sp, lp); NEXT;
+      case 0xef: L_ef: runSuperinstruction(0xef, ip, sp, lp); NEXT;
+      case 0xf0: L_f0: runSuperinstruction(0xf0, ip, sp, lp); NEXT;
+      case 0xf1: L_f1: runSuperinstruction(0xf1, ip, sp, lp); NEXT;
+      case 0xf2: L_f2: runSuperinstruction(0xf2, ip, sp, lp); NEXT;
+      case 0xf3: L_f3: runSuperinstruction(0xf3, ip, sp, lp); NEXT;
+      case 0xf4: L_f4: runSuperinstruction(0xf4, ip, sp, lp); NEXT;
+      case 0xf5: L_f5: runSuperinstruction(0xf5, ip, sp, lp); NEXT;
+      case 0xf6: L_f6: runSuperinstruction(0xf6, ip, sp, lp); NEXT;
+      case 0xf7: L_f7: runSuperinstruction(0xf7, ip, sp, lp); NEXT;
+      case 0xf8: L_f8: runSuperinstruction(0xf8, ip, sp, lp); NEXT;
+      case 0xf9: L_f9: runSuperinstruction(0xf9, ip, sp, lp); NEXT;
+      case 0xfa: L_fa: runSuperinstruction(0xfa, ip, sp, lp); NEXT;
+      case 0xfb: L_fb: runSuperinstruction(0xfb, ip, sp, lp); NEXT;
+      case 0xfc: L_fc: runSuperinstruction(0xfc, ip, sp, lp); NEXT;
+      case 0xfd: L_fd: runSuperinstruction(0xfd, ip, sp, lp); NEXT;
+      case 0xfe: L_fe: runSuperinstruction(0xfe, ip, sp, lp); NEXT;
+      case 0xff: L_ff: runSuperinstruction(0xff, ip, sp, lp); NEXT;
       default: L_default:
         if (kOpcodeInfo[op].slowPath) {
           slowInterpret(op);
@@ -591,12 +614,14 @@ bool run() {
         } else {
           vmFatalErrorf("Illegal bytecode %d", op);
         }
-        NEXT;
+        NEXT_CALLED;
     }
   }
 #undef NEXT
+#undef NEXT_CALLED
 #undef NEXT_PLAIN
 #undef DISPATCH_FIRST
+#undef DISPATCH
   return true;
 }
 
@@ -647,7 +672,6 @@ void runDispatchingExceptions(void (*body)()) {
 using namespace engine;
 
 void interpret() {
-  forgetTypeChecks();
   // The build is chosen once per run: the plain loop never looks at the debugger.
   if (vmDebuggerAttached()) {
     interpretDebug();

@@ -3,6 +3,6 @@
 
 namespace quor::engine {
 
-void executeSuperinstruction(std::uint8_t op) { runSuperinstruction(op, R.ip); }
+void executeSuperinstruction(std::uint8_t op) { runSuperinstruction(op, R.ip, R.sp, R.lp); }
 
 }  // namespace quor::engine

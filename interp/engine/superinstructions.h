@@ -32,48 +32,50 @@ inline void branchIf(std::uint8_t* ip, bool taken, std::int32_t offsetAt, std::i
 
 // The fused receiver accesses stand where local 0 held the receiver; code may have
 // stored null there since, which must raise NullPointerException, not read address 8.
-inline JavaObject* thisObject(std::uint8_t w) { return fieldHolder(R.lp[0], w, 1); }
+inline JavaObject* thisObject(std::uint32_t* lp, std::uint8_t w) { return fieldHolder(lp[0], w, 1); }
 
 }  // namespace super_detail
 
 // Inlined into the interpreter loop's own switch, so a fused instruction costs no second dispatch.
-// ip is the instruction's address (R.ip), passed so the loop's register copy serves.
-__attribute__((always_inline)) inline void runSuperinstruction(std::uint8_t op, std::uint8_t* ip) {
+// ip is the instruction's address (R.ip), sp the stack pointer and lp the locals, passed
+// so the loop's register copies serve; sp is updated, R.sp is left to the caller.
+__attribute__((always_inline)) inline void runSuperinstruction(std::uint8_t op, std::uint8_t* ip, std::uint32_t*& sp,
+                                                               std::uint32_t* lp) {
   using namespace super_detail;
   switch (op) {
     case OP_IALOAD_LOCAL: case OP_AALOAD_LOCAL: {
-      std::int32_t i = static_cast<std::int32_t>(localAt(ip[1]));
-      R.sp[0] = checkedArray(R.sp[0], i)->data[i];
+      std::int32_t i = static_cast<std::int32_t>(localAt(lp, ip[1]));
+      sp[0] = checkedArray(sp[0], i)->data[i];
       R.ip = ip + 2;
       break;
     }
     case OP_IALOAD_LOCALS: case OP_AALOAD_LOCALS: {
-      std::int32_t i = static_cast<std::int32_t>(localAt(ip[2]));
-      push(checkedArray(localAt(ip[1]), i)->data[i]);
+      std::int32_t i = static_cast<std::int32_t>(localAt(lp, ip[2]));
+      push(sp, checkedArray(localAt(lp, ip[1]), i)->data[i]);
       R.ip = ip + 3;
       break;
     }
-    case OP_LOCAL_ZERO: localAt(ip[1]) = 0; R.ip = ip + 2; break;
-    case OP_LOCAL_ONE: localAt(ip[1]) = 1; R.ip = ip + 2; break;
-    case OP_IADD_LOCAL: R.sp[0] += localAt(ip[1]); R.ip = ip + 2; break;
-    case OP_IADD_CONST: R.sp[0] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; break;
-    case OP_ISUB_LOCAL: R.sp[0] -= localAt(ip[1]); R.ip = ip + 2; break;
-    case OP_ISUB_CONST: R.sp[0] -= static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; break;
-    case OP_GETFIELD_THIS: case OP_GETFIELD_THIS_REF: push(thisObject(ip[2])->fields[ip[2]]); R.ip = ip + 3; break;
-    case OP_PUTFIELD_THIS_LOCAL: thisObject(ip[3])->fields[ip[3]] = localAt(ip[1]); R.ip = ip + 4; break;
+    case OP_LOCAL_ZERO: localAt(lp, ip[1]) = 0; R.ip = ip + 2; break;
+    case OP_LOCAL_ONE: localAt(lp, ip[1]) = 1; R.ip = ip + 2; break;
+    case OP_IADD_LOCAL: sp[0] += localAt(lp, ip[1]); R.ip = ip + 2; break;
+    case OP_IADD_CONST: sp[0] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; break;
+    case OP_ISUB_LOCAL: sp[0] -= localAt(lp, ip[1]); R.ip = ip + 2; break;
+    case OP_ISUB_CONST: sp[0] -= static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; break;
+    case OP_GETFIELD_THIS: case OP_GETFIELD_THIS_REF: push(sp, thisObject(lp, ip[2])->fields[ip[2]]); R.ip = ip + 3; break;
+    case OP_PUTFIELD_THIS_LOCAL: thisObject(lp, ip[3])->fields[ip[3]] = localAt(lp, ip[1]); R.ip = ip + 4; break;
     case OP_NOP2: R.ip = ip + 2; break;
     case OP_IFEQ_LOCAL: case OP_IFNE_LOCAL: case OP_IFLT_LOCAL:
     case OP_IFGE_LOCAL: case OP_IFGT_LOCAL: case OP_IFLE_LOCAL:
-      branchIf(ip, compare(op - OP_IFEQ_LOCAL, static_cast<std::int32_t>(localAt(ip[1])), 0), 2, 4);
+      branchIf(ip, compare(op - OP_IFEQ_LOCAL, static_cast<std::int32_t>(localAt(lp, ip[1])), 0), 2, 4);
       break;
     case OP_IF_ICMPEQ_LOCALS: case OP_IF_ICMPNE_LOCALS: case OP_IF_ICMPLT_LOCALS:
     case OP_IF_ICMPGE_LOCALS: case OP_IF_ICMPGT_LOCALS: case OP_IF_ICMPLE_LOCALS:
-      branchIf(ip, compare(op - OP_IF_ICMPEQ_LOCALS, static_cast<std::int32_t>(localAt(ip[1])),
-                       static_cast<std::int32_t>(localAt(ip[2]))),
+      branchIf(ip, compare(op - OP_IF_ICMPEQ_LOCALS, static_cast<std::int32_t>(localAt(lp, ip[1])),
+                       static_cast<std::int32_t>(localAt(lp, ip[2]))),
                3, 5);
       break;
     default:  // if_icmp<cond>_const
-      branchIf(ip, compare(op - OP_IF_ICMPEQ_CONST, static_cast<std::int32_t>(localAt(ip[1])),
+      branchIf(ip, compare(op - OP_IF_ICMPEQ_CONST, static_cast<std::int32_t>(localAt(lp, ip[1])),
                        static_cast<std::int8_t>(ip[2])),
                3, 5);
       break;
