@@ -11,7 +11,6 @@
 #include "vm/heap.h"
 #include "vm/monitors.h"
 #include "vm/name_table.h"
-#include "vm/native/vm_hooks.h"
 #include "vm/rom_image.h"
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "vm/vm_records.h"
 
 namespace quor {

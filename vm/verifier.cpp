@@ -851,4 +851,9 @@ void verifyLoadedClass(ClassRecord* clazz, bool prechecked) {
   throwWithMessage("java/lang/VerifyError", name);
 }
 
+static std::int32_t precheckSwitch = 0;
+
+void setPrecheckSwitch(std::int32_t value) { precheckSwitch = value; }
+std::int32_t getPrecheckSwitch() { return precheckSwitch; }
+
 }  // namespace quor

@@ -47,6 +47,11 @@ enum VerifyFailure : int {
 // 0 when the method's code verifies, else its failure code.
 int verifyMethodCode(MethodRecord* method);
 
+// The VM's pre-check switch (1: application classes were pre-checked and are not
+// verified again); back to 0 at every VM start.
+void setPrecheckSwitch(std::int32_t value);
+std::int32_t getPrecheckSwitch();
+
 // Verifies every method (none when prechecked: the caller passes the VM's pre-check
 // switch, getPrecheckSwitch() != 0), then sets the class CLASS_VERIFIED, or
 // CLASS_ERROR with java/lang/VerifyError naming the class.

@@ -18,7 +18,7 @@
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_printf.h"
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 
 namespace {
 

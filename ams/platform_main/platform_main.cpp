@@ -10,7 +10,7 @@
 #include "ams/kdwp/kdwp_agent.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 #include "ams/platform_main/standby_screen.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"

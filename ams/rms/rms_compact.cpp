@@ -8,7 +8,7 @@
 
 #include "ams/rms/rk_file.h"
 #include "ams/rms/rms_internal.h"
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 
 namespace {
 

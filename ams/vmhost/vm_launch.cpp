@@ -15,7 +15,7 @@
 #include "vm/platform/RkPorting.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 
 namespace quor {
 

@@ -6,7 +6,7 @@
 #include "console_view.h"
 #include "emulator_mode_settings.h"
 #include "file_functions.h"
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "gui_services.h"
 #include "gui_thread.h"
 #include "keypad_frame.h"

@@ -19,7 +19,7 @@
 
 #include "emulator_app.h"
 #include "file_functions.h"
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "keypad_frame.h"
 #include "native_ui_request.h"
 #include "project_data.h"

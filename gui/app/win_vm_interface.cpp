@@ -12,7 +12,7 @@
 
 #include "emulator_app.h"
 #include "file_functions.h"
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "gui_thread.h"
 #include "lcd_screen_buffer.h"
 #include "output_streams.h"

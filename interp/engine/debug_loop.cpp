@@ -3,7 +3,7 @@
 // the time slice counts single instructions here.
 #include "interp/engine/engine.h"
 #include "interp/engine/interpreter.h"
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "interp/float/host_float.h"
 #include "vm/debugger_agent.h"
 #include "vm/threads.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "interp/engine/engine.h"
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "interp/engine/superinstructions.h"
 #include "interp/float/host_float.h"
 #include "interp/float/soft_float.h"

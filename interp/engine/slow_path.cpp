@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "interp/engine/engine.h"
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "vm/class_lookup.h"
 #include "vm/exceptions.h"
 #include "vm/inline_cache.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "interp/engine/engine.h"
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 
 namespace quor::engine {
 

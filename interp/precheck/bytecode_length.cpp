@@ -1,7 +1,7 @@
 // Instruction lengths (see bytecode_length.h).
 #include "interp/precheck/bytecode_length.h"
 
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 
 namespace quor {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
 #include "vm/debugger_agent.h"

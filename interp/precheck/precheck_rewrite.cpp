@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "interp/precheck/bytecode_length.h"
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "vm/vm_records.h"
 
 namespace quor {

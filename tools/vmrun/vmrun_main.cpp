@@ -26,7 +26,7 @@
 #include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/vm_data_sections.h"
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 
 namespace {
 

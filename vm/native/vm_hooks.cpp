@@ -1,5 +1,7 @@
 #include "vm/native/vm_hooks.h"
 
+#include "vm/verifier.h"
+
 #include <atomic>
 
 #include "vm/native/vm_device_services.h"
@@ -18,7 +20,6 @@ struct SubDisplayWallpaper {
 struct VmHookState {
   BlockingCallHandler* handlers[kBlockingCallHandlerSlots];
   std::int32_t handlerCount;
-  std::int32_t precheckSwitch;
   VmExitHook exitHook;
   std::int32_t motionMode;
   std::int32_t motionParameter;
@@ -38,6 +39,7 @@ OpenFileCloser fileCloser = nullptr;
 
 void resetVmHooks() {
   hooks = VmHookState{};
+  setPrecheckSwitch(0);
   sipQueue = -1;
 }
 
@@ -162,10 +164,6 @@ void omFileRegistry_closeAll() {
 }
 
 void setOpenFileCloser(OpenFileCloser closer) { fileCloser = closer; }
-
-void setPrecheckSwitch(std::int32_t value) { hooks.precheckSwitch = value; }
-
-std::int32_t getPrecheckSwitch() { return hooks.precheckSwitch; }
 
 void classVerifiedHook(ClassRecord*) {}
 

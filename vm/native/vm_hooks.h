@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "vm/verifier.h"  // the pre-check switch lives with the verifier
+
 
 namespace quor {
 
@@ -59,8 +61,6 @@ constexpr std::int32_t kOpenFileRegistrySlots = 64;
 using OpenFileCloser = void (*)(std::int32_t fileHandle);
 void setOpenFileCloser(OpenFileCloser closer);
 
-void setPrecheckSwitch(std::int32_t value);
-std::int32_t getPrecheckSwitch();
 void classVerifiedHook(ClassRecord* clazz);
 
 using VmExitHook = void (*)(std::int32_t code);

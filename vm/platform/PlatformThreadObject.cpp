@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "vm/platform/Psai.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "vm/platform/PsaiGuiServices.h"
 
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "vm/platform/host_files.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiPoolKinds.h"
 #include "vm/platform/PsaiThreadControl.h"

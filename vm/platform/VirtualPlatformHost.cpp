@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // path resolves it on every execution.
 #include <set>
 
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "vm/inline_cache.h"
 #include "vm/romizer/rom_builder.h"
 #include "vm/vm_records.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "vm/inline_cache.h"
 #include "vm/name_table.h"
 #include "vm/rom_image.h"

@@ -18,7 +18,7 @@
 
 #include "console_view.h"
 #include "emulator_app.h"
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "gui_thread.h"
 #include "key_mapping.h"
 #include "lcd_screen_buffer.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interp/engine/engine.h"
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

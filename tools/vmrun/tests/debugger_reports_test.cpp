@@ -14,7 +14,7 @@
 #include "vm/name_table.h"
 #include "vm/threads.h"
 #include "vm/vm_data_sections.h"
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 
 namespace quor {
 namespace {

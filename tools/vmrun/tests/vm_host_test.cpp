@@ -13,7 +13,7 @@
 #include "vm/mem_stream.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/vm_data_sections.h"
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 
 namespace quor {
 namespace {

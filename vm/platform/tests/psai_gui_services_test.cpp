@@ -1,4 +1,4 @@
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "psai_test_support.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/host_files.h"

@@ -1,4 +1,4 @@
-#include "gui/log/log_capture.h"
+#include "vm/platform/log/log_capture.h"
 #include "psai_test_support.h"
 #include "vm/platform/vm_word.h"
 

@@ -1,5 +1,5 @@
 // VM start-up, command line and shutdown (see vm_startup.h).
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // was given, and puts the previous threshold back (the sink is cleared at the end).
 #pragma once
 
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 
 #include <mutex>
 #include <string>

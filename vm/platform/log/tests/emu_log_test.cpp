@@ -1,6 +1,6 @@
-#include "gui/log/emu_log.h"
-#include "gui/log/log_capture.h"
-#include "gui/log/trace_tag.h"
+#include "vm/platform/log/emu_log.h"
+#include "vm/platform/log/log_capture.h"
+#include "vm/platform/log/trace_tag.h"
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>

@@ -1,6 +1,6 @@
-#include "gui/log/trace_tag.h"
+#include "vm/platform/log/trace_tag.h"
 
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 
 #include <sys/syscall.h>
 #include <sys/time.h>
