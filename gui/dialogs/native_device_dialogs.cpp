@@ -8,7 +8,7 @@
 
 #include "dialog_strings.h"
 #include "emulator_mode_settings.h"
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "page_helpers.h"
 #include "position_forms.h"
 #include "project_data.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/log/emu_log.h"
+#include "vm/platform/log/emu_log.h"
 #include "gui_thread.h"
 #include "native_device_records.h"
 #include "page_helpers.h"
