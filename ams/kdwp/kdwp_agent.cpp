@@ -15,7 +15,7 @@
 #include "vm/threads.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_printf.h"
-#include "vm/vm_startup.h"
+#include "vm/startup/vm_startup.h"
 
 namespace quor {
 
