@@ -10,7 +10,9 @@
 
 #include "graphics/backend/gfx_blit.h"
 #include "graphics/backend/gfx_primitive_table.h"
+#include "graphics/context/gfx_font_hooks.h"
 #include "graphics/context/gfx_primitives.h"
+#include "graphics/font/gfx_font.h"
 
 namespace {
 
@@ -98,6 +100,11 @@ int main() {
            int s = pick(size);
            GfxFillArc(pick(x) - s / 2, pick(y) - s / 2, s, s, 0, 360);
          }), "");
+  // Text in the default medium font (the installed Gothic), 20 characters a run.
+  GfxFontEngineInstall();
+  GfxContextSetFont(&context, GfxFontCreate(static_cast<std::uint32_t>(GfxFontSizeSetting(1)), 0));
+  const char16_t run[] = u"Soft key \u3042\u30AB\u6F22\u5B57 Text 12";
+  report("text runs of 20 chars", rate([&] { GfxDrawText(4, 100, run, 20); }) * 20, "chars");
   GfxSurfaceFree(target);
   GfxSurfaceFree(image);
   GfxSurfaceFree(argb);
