@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "graphics/image/img_png.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "graphics/screen/napp_display.h"
@@ -46,6 +47,8 @@ NAppTouchArea NAppDisplayStandInTouchArea(std::int32_t area) {
 
 void NAppDisplayStart() {
   GfxInitialize();
+  // PNG first: GfxImageDecode asks the probes in slot order.
+  GfxDecoderRegister(ImgPngDecoderEntry());
   GfxScreenGraphics* screen = GfxScreenGraphicsCreate(0);
   if (screen) GfxScreenGraphicsSelect(screen);
   std::uint32_t format = screen ? GfxSurfaceGetFormat(&screen->surface) : GFX_FORMAT_RGB555;
