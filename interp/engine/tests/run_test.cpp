@@ -45,8 +45,9 @@ TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithTheSameCode) {
 // java.lang natives (arraycopy, classes by name, identity hash, System.exit with 3);
 // hot loops over quickened code whose call sites outnumber the call-site ring; class
 // initialisation started by quick static accesses, seen from two threads; instanceof,
-// checkcast and array stores over classes, interfaces and arrays, asked repeatedly.
-INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang", "Threads", "Floats", "Sleepers", "Handoff", "HotCalls", "QuickInit", "TypeChecks"));
+// checkcast and array stores over classes, interfaces and arrays, asked repeatedly;
+// every condition after the long, float and double compares and instanceof.
+INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang", "Threads", "Floats", "Sleepers", "Handoff", "HotCalls", "QuickInit", "TypeChecks", "Compares"));
 
 // The same programs in a small heap, where collections and compactions happen all the
 // time, and with a collection and full compaction before every allocation, so that any
