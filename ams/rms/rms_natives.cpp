@@ -200,3 +200,6 @@ void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetSuiteKey() {
 }
 
 }  // extern "C"
+
+// The operator's record cache has no store behind it: flushing succeeds at once.
+extern "C" void Java_com_quor_rms_CachedRecords_flush() {}
