@@ -8,6 +8,7 @@
 #include "ams/platform_main/application_launch.h"
 #include "ams/platform_main/midlet_instance.h"
 #include "ams/kdwp/kdwp_agent.h"
+#include "ams/rms/rk_file.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "vm/startup/vm_startup.h"
@@ -129,6 +130,7 @@ std::int32_t PlatformMainFinishedRuns() { return state.finishedRuns; }
 
 std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
   if (RkPlatformInitialize() < 0) return -1;
+  RkFileInitialize();  // the record-store quota from the handset setting, no file open
   PlatformArguments arguments = ParsePlatformArguments(argc, argv);
   if (arguments.shutdown) GetVirtualPlatformHost().CloseAfterPowerOff();
   state.powerKeyReleased = false;

@@ -6,6 +6,7 @@
 
 #include "ams/rms/rk_file.h"
 #include "ams/rms/rms_suite_identity.h"
+#include "ams/vmhost/vm_life_cycle.h"
 #include "vm/exceptions.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/native_interface.h"
@@ -148,12 +149,15 @@ void Java_com_ombrel_rms_RandomAccessFile_nativeGetPreferredWriteSize() {
 
 void Java_com_ombrel_rms_RandomAccessFile_nativeGetDivideReserveFlag() { pushIntResult(0); }
 
-// The VM host's temporary suspension: none is ever requested until the host reports it.
-void Java_com_ombrel_rms_RandomAccessFile_nativeIsInterruption() { pushIntResult(0); }
+// The VM host's temporary suspension: the record-store classes check for it between
+// operations and report the safe point.
+void Java_com_ombrel_rms_RandomAccessFile_nativeIsInterruption() { pushIntResult(omVmState().suspendRequested ? 1 : 0); }
 
-void Java_com_ombrel_rms_RandomAccessFile_nativeIsRequestedSuspendTemprary() { pushIntResult(0); }
+void Java_com_ombrel_rms_RandomAccessFile_nativeIsRequestedSuspendTemprary() {
+  pushIntResult(omVmState().suspendRequested && omVmState().stopping ? 1 : 0);
+}
 
-void Java_com_ombrel_rms_RandomAccessFile_nativeNotifySuspendedTemporary() {}
+void Java_com_ombrel_rms_RandomAccessFile_nativeNotifySuspendedTemporary() { omVm_notifySuspendedTemporary(); }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetStorageAvailSize() {
   stringArgument(0);

@@ -1,7 +1,8 @@
 // The application suite whose record stores the running VM uses (suite keys A and B:
-// the MIDlet-Vendor and MIDlet-Name attributes). The VM host sets it before a run;
-// until it does, the environment variables QUOR_MIDLET_VENDOR and QUOR_MIDLET_NAME
-// name it (vmrun's runs), else "Vendor" and "Suite".
+// the MIDlet-Vendor and MIDlet-Name attributes): one set with RmsSetSuiteIdentity, else
+// the VM host's current instance (its descriptor's attributes), else, for runs without
+// a host (vmrun), the environment variables QUOR_MIDLET_VENDOR and QUOR_MIDLET_NAME
+// (ASCII), else "Vendor" and "Suite".
 #pragma once
 
 #include <string>

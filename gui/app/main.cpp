@@ -7,14 +7,21 @@
 #include <vector>
 
 #include "ams/platform_main/platform_main.h"
+#include "ams/rms/rk_file.h"
 #include "display_check.h"
 #include "emulator_app.h"
 #include "gui/dialogs/settings_commands.h"
+#include "gui/settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed peer must not end the emulator
   SetVirtualPlatformMain(&NAppPlatformMain);
+  // The record-store quota is the open project's handset setting, read at each power-on.
+  RkFileSetRecordStoreLimitSource([] {
+    CProjectData* project = GetCurrentProject();
+    return project ? project->m_handset.m_javaVm.m_recordStoreLimitKb : kRkFileDefaultLimitKb;
+  });
   HoldStartupMessagesUntilDisplayOpens();
   QApplication application(argc, argv);
   ReleaseStartupMessages();
