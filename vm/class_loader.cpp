@@ -36,6 +36,8 @@ void loadChain(ClassRecord* clazz, std::vector<ClassRecord*>& taken) {
     c->status = CLASS_LOADED;
     ClassRecord* super = c->superclass.get();
     if (!super) return;
+    // An array record has no class record's fields: refuse it before anything walks it.
+    if (super->isArray()) throwWithMessage("java/lang/ClassFormatError", "Bad superclass");
     switch (super->status) {
       case CLASS_ERROR: throwByClassName("java/lang/NoClassDefFoundError");
       case CLASS_LOADED: throwByClassName("java/lang/ClassCircularityError");

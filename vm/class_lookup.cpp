@@ -133,13 +133,34 @@ JavaArray* allocMultiArray(ClassRecord* arrayClass, const std::int32_t* sizes, s
   }
   JavaArray* top = allocArray(arrayClass, sizes[0]);
   if (count == 1 || sizes[0] == 0) return top;
-  // Every inner allocation may move the outer array.
+  // Only the top array is a root (class files allow 255 dimensions, far more than the
+  // root table): every partial array hangs below it, and the array being filled is
+  // found again from the top after each allocation, which may move them all.
   TemporaryRootsScope scope;
   pushTemporaryRoot(&top);
-  ClassRecord* element = fromVmWord<ClassRecord>(asArrayClass(arrayClass)->element);
-  for (std::int32_t i = 0; i < sizes[0]; ++i) {
-    std::uint32_t inner = toVmWord(allocMultiArray(element, sizes + 1, count - 1));
-    top->data[i] = inner;
+  std::vector<ClassRecord*> classes(count);
+  classes[0] = arrayClass;
+  for (std::uint32_t d = 1; d < count; ++d) classes[d] = fromVmWord<ClassRecord>(asArrayClass(classes[d - 1])->element);
+  std::vector<std::int32_t> next(count, 0);  // next[d]: the child of the depth-d array to make next
+  auto arrayAt = [&](std::uint32_t depth) {
+    JavaArray* a = top;
+    for (std::uint32_t k = 0; k < depth; ++k) a = fromVmWord<JavaArray>(a->data[next[k]]);
+    return a;
+  };
+  std::uint32_t depth = 0;
+  for (;;) {
+    if (next[depth] == sizes[depth]) {
+      if (depth == 0) break;
+      ++next[--depth];
+      continue;
+    }
+    JavaArray* child = allocArray(classes[depth + 1], sizes[depth + 1]);
+    arrayAt(depth)->data[next[depth]] = toVmWord(child);
+    if (depth + 2 < count && sizes[depth + 1] > 0) {
+      next[++depth] = 0;
+    } else {
+      ++next[depth];
+    }
   }
   return top;
 }

@@ -94,12 +94,16 @@ JavaObject* newThrowableByName(const char* className, JavaString* message) {
     endWith(std::string(className) + " while loading exception class " + creating.className, messageText(messageWord),
             message != nullptr);
   }
-  creating = {className, messageWord};
+  // Set only while this creation runs: a failure (OutOfMemoryError) leaves through the
+  // destructor, so later throws still work.
+  struct CreationScope {
+    CreationScope(const char* name, std::uint32_t text) { creating = {name, text}; }
+    ~CreationScope() { creating = {}; }
+  } scope(className, messageWord);
   JavaObject* throwable = allocInstance(getClass(className));
   TemporaryRootsScope roots;  // the backtrace is allocated next
   pushTemporaryRoot(&throwable);
   fillBacktrace(throwable);
-  creating = {};
   return throwable;
 }
 
@@ -170,10 +174,22 @@ void fillBacktraceFrom(JavaObject* throwable, FrameHeader* top, const std::uint8
   throwable->fields[kBacktraceField] = toVmWord(backtrace);
 }
 
+bool hideFrameInBacktrace(const ClassRecord* clazz, const MethodRecord* method) {
+  char name[256];
+  getClassNameBuffer(clazz, name, sizeof name);
+  bool hasPackage = std::strchr(name, '/') != nullptr;
+  return hasPackage && !(clazz->accessFlags & CLASS_FROM_APP_ARCHIVE) &&
+         !(method->accessFlags & (ACC_PUBLIC | ACC_PROTECTED));
+}
+
 void printBacktrace(JavaObject* throwable, void (*line)(const char* text)) {
   auto* backtrace = fromVmWord<JavaArray>(throwable->fields[kBacktraceField]);
   for (std::uint32_t i = 0; backtrace && i + 1 < backtrace->length; i += 2) {
     auto* m = fromVmWord<MethodRecord>(backtrace->data[i]);
+    if (hideFrameInBacktrace(m->clazz.get(), m)) {
+      line("\tat <internal method>\n");
+      continue;
+    }
     char name[256];
     getClassNameBuffer(m->clazz.get(), name, sizeof name);
     for (char* c = name; *c; ++c) {
@@ -187,6 +203,8 @@ void printBacktrace(JavaObject* throwable, void (*line)(const char* text)) {
     line(text);
   }
 }
+
+void reportBacktrace(JavaObject* throwable) { printBacktrace(throwable, reportSink); }
 
 const HandlerEntry* findHandlerEntry(ClassRecord* clazz, const HandlerTable* table, JavaObject* throwable,
                                      std::uint32_t offset) {

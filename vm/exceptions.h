@@ -41,6 +41,10 @@ void fillBacktraceFrom(JavaObject* throwable, FrameHeader* top, const std::uint8
 JavaObject* newThrowableWithMessage(const char* className, const char* message);
 // "\tat class.method(+offset)" lines of the backtrace, through the alert sink's console.
 void printBacktrace(JavaObject* throwable, void (*line)(const char* text));
+// The backtrace lines through the VM's report sink (Throwable.printStackTrace).
+void reportBacktrace(JavaObject* throwable);
+// Frames of a system class's non-public methods print as "<internal method>".
+bool hideFrameInBacktrace(const ClassRecord* clazz, const MethodRecord* method);
 JavaString* throwableMessage(JavaObject* throwable);
 
 // Runs body as a VM catch frame: 0 when it returns, else the caught throwable.

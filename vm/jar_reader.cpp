@@ -223,6 +223,9 @@ int jarOpenArchive(const char* path, int, JarArchive* archive) {
   std::uint32_t directorySize = ok ? u32(record + 12) : 0;
   std::uint32_t directoryOffset = ok ? u32(record + 16) : 0;
   ok = ok && directorySize <= endOffset && directoryOffset <= endOffset - directorySize;
+  // The count sizes the directory cache: one the directory cannot hold is a broken archive.
+  std::uint32_t entryCount = ok ? u16(record + 10) : 0;
+  ok = ok && std::uint64_t{entryCount} * kCentralHeaderBytes <= directorySize;
   std::uint32_t directoryStart = endOffset - directorySize;
   std::uint32_t archiveStart = directoryStart - directoryOffset;
   std::uint8_t signature[4];
@@ -234,7 +237,7 @@ int jarOpenArchive(const char* path, int, JarArchive* archive) {
   archive->stream = toVmWord(stream);
   archive->archiveStart = archiveStart;
   archive->centralDirectory = directoryStart;
-  buildDirectoryCache(archive, u16(record + 10), directorySize);
+  buildDirectoryCache(archive, entryCount, directorySize);
   return 1;
 }
 

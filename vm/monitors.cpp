@@ -46,6 +46,21 @@ std::uint32_t* monitorWord(JavaObject* object, bool create = false) {
   vmFatalError("ROMized String Object. Unable to excecute monitorEnter.");
 }
 
+// A ROM object's side-table slot is given back once its monitor is released and its
+// word is the read-only one again, so the table never runs out in normal use.
+void releaseRomMonitorSlot(JavaObject* object) {
+  if (!isRomObject(object)) return;
+  std::uint32_t self = toVmWord(object);
+  for (int i = 0; i < kRomMonitorSlots; ++i) {
+    if (monitors.romObjects[i] != self) continue;
+    if (monitors.romWords[i] == object->monitor) {
+      monitors.romObjects[i] = 0;
+      monitors.romWords[i] = 0;
+    }
+    return;
+  }
+}
+
 VmThread* ownerOf(std::uint32_t word, std::uint32_t tag) { return fromVmWord<VmThread>(word - tag); }
 MonitorRecord* recordOf(std::uint32_t word) { return fromVmWord<MonitorRecord>(word - kInflated); }
 
@@ -143,6 +158,8 @@ bool wakeOneWaiter(MonitorRecord* record) {
 
 void resetMonitorFreeList() { monitors.freeList = 0; }
 
+static int exitMonitorWord(JavaObject* object, const char** exceptionName);
+
 std::uint32_t* romMonitorWords(std::uint32_t* count) {
   *count = kRomMonitorSlots;
   return monitors.romWords;
@@ -198,6 +215,12 @@ int enterMonitor(JavaObject* object) {
 }
 
 int exitMonitor(JavaObject* object, const char** exceptionName) {
+  int result = exitMonitorWord(object, exceptionName);
+  if (result == MONITOR_RELEASED) releaseRomMonitorSlot(object);
+  return result;
+}
+
+static int exitMonitorWord(JavaObject* object, const char** exceptionName) {
   VmThread* self = currentThread();
   std::uint32_t me = toVmWord(self);
   std::uint32_t* word = monitorWord(object);
@@ -310,6 +333,7 @@ void clearObjectLock(JavaObject* object) {
     }
     case kInflated: *word = recordOf(w)->hash; break;
   }
+  releaseRomMonitorSlot(object);
 }
 
 void notifyAllWaitersOf(JavaObject* object) {

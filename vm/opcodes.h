@@ -355,7 +355,9 @@ inline std::uint32_t instructionLength(const std::uint8_t* code, std::uint32_t p
     length = code[pc + 1] == OP_IINC ? 6 : 4;
   } else if (info.operands == Operands::TableSwitch || info.operands == Operands::LookupSwitch) {
     std::uint32_t block = (pc + 4) & ~3u;
-    if (static_cast<std::uint64_t>(block) + 12 > codeLength) return 0;
+    // Header words: default, low and high for tableswitch; default and the pair count for lookupswitch.
+    std::uint32_t header = info.operands == Operands::TableSwitch ? 12 : 8;
+    if (static_cast<std::uint64_t>(block) + header > codeLength) return 0;
     if (info.operands == Operands::TableSwitch) {
       std::int64_t low = s4(block + 4), high = s4(block + 8);
       if (high < low) return 0;
@@ -366,7 +368,7 @@ inline std::uint32_t instructionLength(const std::uint8_t* code, std::uint32_t p
       length = block + 8 + 8 * static_cast<std::uint64_t>(pairs) - pc;
     }
   }
-  if (pc + length > codeLength) return 0;
+  if (length == 0 || pc + length > codeLength) return 0;
   return static_cast<std::uint32_t>(length);
 }
 

@@ -99,7 +99,7 @@ std::uint32_t decodeForced(const std::uint8_t* s, int length) {
 std::int32_t vmUtf16ToUtf8(const std::uint16_t* src, std::int32_t start, std::int32_t end, std::uint8_t* dst,
                            std::int32_t dstStart, std::int32_t dstSize, std::int32_t* outBytes,
                            std::int32_t* outErrors, std::int32_t flags) {
-  if (!src || end < start || dstSize < dstStart || start < 0) return -1;
+  if (!src || end < start || dstSize < dstStart || start < 0 || dstStart < 0) return -1;
   if (onlyCounting(flags)) {
     std::int32_t length = 0;
     for (std::int32_t i = start; i < end; ++i) length += countedUtf8Length(src[i]);
@@ -136,7 +136,8 @@ std::int32_t vmUtf16ToUtf8(const std::uint16_t* src, std::int32_t start, std::in
 std::int32_t vmUtf8ToUtf16(const std::uint8_t* src, std::int32_t start, std::int32_t end, std::uint16_t* dst,
                            std::int32_t dstStart, std::int32_t dstSize, std::int32_t* outUnits,
                            std::int32_t* outPendingLead, std::int32_t* outErrors, std::int32_t flags) {
-  if (!src || end < start || start < 0) return -1;
+  // A negative destination start would write before the buffer.
+  if (!src || end < start || start < 0 || dstStart < 0) return -1;
   setIfGiven(outPendingLead, 0);
   if (onlyCounting(flags)) {
     setIfGiven(outUnits, countUtf8Characters(src, start, end));

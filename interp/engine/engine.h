@@ -60,7 +60,7 @@ inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) { retu
 [[noreturn]] void throwNull();
 [[noreturn]] void throwArrayIndex(std::int32_t index);
 // The array for an element access at index; NullPointerException or
-// ArrayIndexOutOfBoundsException (with the index as message) otherwise. Inline: every
+// ArrayIndexOutOfBoundsException (without message) otherwise. Inline: every
 // array instruction makes this check, the throws stay out of line.
 inline JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
   if (__builtin_expect(!ref, 0)) throwNull();

@@ -45,11 +45,8 @@ bool inNativeCall = false;
 
 void throwNull() { throwByClassName("java/lang/NullPointerException"); }
 
-void throwArrayIndex(std::int32_t index) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", index);
-  throwWithMessage("java/lang/ArrayIndexOutOfBoundsException", text);
-}
+// The handset raises it without message (the desktop names the index).
+void throwArrayIndex(std::int32_t) { throwByClassName("java/lang/ArrayIndexOutOfBoundsException"); }
 
 void illegalFieldWord(std::uint32_t w) { vmFatalErrorf("Illegal field word %u", w); }
 
@@ -396,7 +393,7 @@ bool run() {
       case 0x69: L_69: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
       case 0x6c: L_6c: case 0x70: L_70: {  // idiv irem
         std::int32_t b = static_cast<std::int32_t>(sp[0]), a = static_cast<std::int32_t>(sp[-1]);
-        if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
+        if (b == 0) throwByClassName("java/lang/ArithmeticException");
         sp -= 2;
         if (b == -1) pushInt(sp, op == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
         else pushInt(sp, op == 0x6c ? a / b : a % b);
@@ -405,7 +402,7 @@ bool run() {
       }
       case 0x6d: L_6d: case 0x71: L_71: {  // ldiv lrem
         std::int64_t b = static_cast<std::int64_t>((static_cast<std::uint64_t>(sp[0]) << 32) | sp[-1]);
-        if (b == 0) throwWithMessage("java/lang/ArithmeticException", "/ by zero");
+        if (b == 0) throwByClassName("java/lang/ArithmeticException");
         popLong(sp);
         std::int64_t a = popLong(sp);
         if (b == -1) pushLong(sp, op == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
@@ -664,6 +661,9 @@ void runDispatchingExceptions(void (*body)()) {
     if (!currentThread()) break;
     std::uint32_t slot = thrown;
     thrown = catchVmThrow([&] { dispatchException(&slot, native); });
+    // A dispatch transfers control too: a loop that runs only through throws and
+    // handlers still reaches the reschedule point, and with it the kill request.
+    reschedule();
   }
 }
 

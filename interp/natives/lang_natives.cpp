@@ -79,7 +79,13 @@ extern "C" void Java_java_lang_Class_forName() {
     if (c == '.') c = '/';
   }
   if (text.empty() || text.size() > kMaxClassNameBytes || text.find('/') != std::string::npos) {
-    throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
+    throwByClassName("java/lang/ClassNotFoundException");
+  }
+  // A class whose initialisation failed exists but cannot be used.
+  ClassRecord* known = nullptr;
+  catchVmThrow([&] { known = getRawClass(internal.c_str()); });
+  if (known && !known->isArray() && known->status == CLASS_ERROR) {
+    throwWithMessage("java/lang/NoClassDefFoundError", text.c_str());
   }
   ClassRecord* found = nullptr;
   std::uint32_t thrown = catchVmThrow([&] {
@@ -206,16 +212,14 @@ extern "C" void Java_java_lang_Class_newInstance() {
   if (clazz->isArray() || clazz->isInterface() || (clazz->accessFlags & ACC_ABSTRACT)) {
     throwByClassName("java/lang/InstantiationException");
   }
-  MethodRecord* constructor = nullptr;
-  if (!caller || isClassAccessible(caller, clazz)) {
-    MethodRecord* found = lookupMethodByKey(clazz, wellKnownClasses()->initNameType, clazz);
-    // Protected counts as package access: a subclass elsewhere may not make the instance.
-    if (found && found->clazz.get() == clazz &&
-        (!caller || isMemberAccessible(caller, found->accessFlags & ~ACC_PROTECTED, clazz, clazz))) {
-      constructor = found;
-    }
+  MethodRecord* constructor = lookupMethodByKey(clazz, wellKnownClasses()->initNameType, clazz);
+  // Without a no-argument constructor of its own the class cannot be instantiated this way.
+  if (!constructor || constructor->clazz.get() != clazz) throwByClassName("java/lang/InstantiationException");
+  // Protected counts as package access: a subclass elsewhere may not make the instance.
+  if (caller && (!isClassAccessible(caller, clazz) ||
+                 !isMemberAccessible(caller, constructor->accessFlags & ~ACC_PROTECTED, clazz, clazz))) {
+    throwByClassName("java/lang/IllegalAccessException");
   }
-  if (!constructor) throwByClassName("java/lang/IllegalAccessException");
   JavaObject* instance = allocInstance(clazz);
   // The result replaces the Class on the caller's stack before the frames go above it.
   vmRegisters.sp[0] = toVmWord(instance);

@@ -24,3 +24,5 @@ extern "C" void Java_java_lang_Throwable_fillInStackTrace0() {
   }
   fillBacktraceFrom(self, fp, ip);
 }
+
+extern "C" void Java_java_lang_Throwable_printStackTrace0() { reportBacktrace(nativeObjectParameter(0)); }

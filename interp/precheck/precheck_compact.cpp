@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "interp/precheck/bytecode_length.h"
 #include "vm/opcodes.h"
 #include "vm/stack_map_convert.h"
 #include "vm/vm_records.h"
@@ -64,7 +63,7 @@ std::uint32_t precheckCompact(std::uint8_t* code, std::uint32_t codeLength, std:
                               HandlerEntry* handlers, std::uint32_t handlerCount, std::uint8_t* stackMaps) {
   std::int32_t total = 0;
   for (std::uint32_t at = 0; at < codeLength;) {
-    std::int32_t size = bytecodeLength(code, codeLength, at);
+    std::int32_t size = instructionLength(code, at, codeLength);
     if (size <= 0 || keepsSiteAddress(code[at])) return 0;
     for (std::int32_t i = 0; i < size; ++i) shift[at + i] = static_cast<std::int16_t>(total);
     if (code[at] == OP_NOP) total -= 1;
@@ -74,7 +73,7 @@ std::uint32_t precheckCompact(std::uint8_t* code, std::uint32_t codeLength, std:
   }
   if (total == 0) return 0;
 
-  for (std::uint32_t at = 0; at < codeLength; at += static_cast<std::uint32_t>(bytecodeLength(code, codeLength, at))) {
+  for (std::uint32_t at = 0; at < codeLength; at += static_cast<std::uint32_t>(instructionLength(code, at, codeLength))) {
     std::uint32_t operand, base;
     bool wide;
     if (!branchOperand(code[at], &operand, &base, &wide)) continue;

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "interp/precheck/bytecode_length.h"
 #include "vm/opcodes.h"
 #include "vm/vm_records.h"
 
@@ -57,7 +56,7 @@ class BlockRewriter {
     return end;
   }
   std::uint32_t endOf(std::uint32_t at) const {
-    return at + static_cast<std::uint32_t>(bytecodeLength(code_, length_, at));
+    return at + static_cast<std::uint32_t>(instructionLength(code_, at, length_));
   }
 
   void triplePass(std::uint32_t begin, std::uint32_t end) {
@@ -257,7 +256,7 @@ bool markInstructions(const std::uint8_t* code, std::uint8_t* flags, std::uint32
   flags[0] = PRECHECK_INSTRUCTION_START | PRECHECK_BLOCK_START;
   *localZeroStored = false;
   for (std::uint32_t at = 0; at < length;) {
-    std::int32_t size = bytecodeLength(code, length, at);
+    std::int32_t size = instructionLength(code, at, length);
     if (size <= 0) return false;
     flags[at] |= PRECHECK_INSTRUCTION_START;
     const std::uint8_t* p = code + at;

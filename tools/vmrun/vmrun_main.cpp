@@ -1,5 +1,5 @@
 // vmrun: one VM run from the command line, for tests and developers.
-//   vmrun [-jar FILE] [VM options] MAINCLASS [ARGS...]
+//   vmrun [-jar FILE] [VM options] MAINCLASS [ARGS...]   (vmrun -help lists the options)
 // With -debugger (and -port, -suspend) the run waits for a KDWP debugger on 127.0.0.1.
 // -jar registers FILE as the archive "/app.jar" and puts it on the class path, as the
 // application manager does; the console goes to standard output; the process exits
@@ -52,11 +52,40 @@ void startKillWatcher() {
   pthread_detach(watcher);
 }
 
+const char kUsage[] =
+    "Usage: vmrun [-jar FILE] [VM options] MAINCLASS [ARGS...]\n"
+    "Runs MAINCLASS's main(String[]) on the handset VM; the console goes to standard output\n"
+    "and the exit code is the run's.\n"
+    "  -jar FILE             run from the archive FILE (registered as the application's\n"
+    "                        /app.jar); must come first\n"
+    "  -classpath PATH       folders to load classes from, separated by ':' or ';'\n"
+    "                        (default: the current folder)\n"
+    "  -heapsize SIZE        heap size in bytes, or with k or m (32k to 64m)\n"
+    "  -restrict_class       refuse the restricted system classes, as for applications\n"
+    "  -debugger             wait for a debugger on the debug port\n"
+    "  -port PORT            debug port (default 2800)\n"
+    "  -suspend, -nosuspend  with -debugger: whether the VM starts suspended\n"
+    "  -version              print the VM version and exit\n"
+    "  -help, --help         print this text and exit\n"
+    "SIGTERM or SIGINT ends a running program with exit code 245 (-11).\n";
+
+// The VM separates class path entries with ';' only; a Linux user writes ':' too.
+std::string semicolonSeparated(std::string path) {
+  for (char& c : path) {
+    if (c == ':') c = ';';
+  }
+  return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Line by line, so that a reader of a pipe sees each line as the program prints it.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc < 2 || !std::strcmp(argv[1], "-help") || !std::strcmp(argv[1], "--help")) {
+    std::fputs(kUsage, stdout);
+    return argc < 2 ? 2 : 0;
+  }
   startKillWatcher();
   if (const char* folder = std::getenv("QUOR_APP_FOLDER"); folder && *folder) {
     std::string path = folder;
@@ -78,8 +107,21 @@ int main(int argc, char** argv) {
     args.push_back("/app.jar");
   }
   for (; i < argc; ++i) args.push_back(argv[i]);
-  // Directories on the class path become in-memory archives under their own names.
+  bool classPathGiven = false;
+  for (std::size_t k = 1; k + 1 < args.size(); ++k) {
+    if (args[k] == "-classpath") {
+      args[k + 1] = semicolonSeparated(args[k + 1]);
+      classPathGiven = true;
+      break;
+    }
+  }
+  // Directories on the class path become in-memory archives under their own names;
+  // without a class path the VM reads the current folder, ".".
   std::vector<std::pair<std::string, std::vector<char>>> directories;
+  if (!classPathGiven) {
+    std::vector<char> zip = quor::packDirectoryAsZip(".");
+    if (!zip.empty()) directories.emplace_back(".", std::move(zip));
+  }
   for (std::size_t k = 1; k + 1 < args.size(); ++k) {
     if (args[k] != "-classpath") continue;
     std::string path = args[k + 1];

@@ -66,6 +66,20 @@ std::int32_t RkMediaMutexCreate();
 std::int32_t RkMediaMutexDelete(std::int32_t id);
 std::int32_t RkMediaMutexLock(std::int32_t id);
 std::int32_t RkMediaMutexUnlock(std::int32_t id);
+// Forwarders of the media natives to the device emulation's resources and the media
+// library's text encodings (device_media_services.h): arguments and results unchanged.
+std::int32_t RkMediaResourceOpen(const std::uint16_t* path, std::int32_t length);
+std::int32_t RkMediaDataGet(std::int32_t id, const std::uint8_t** data, std::int32_t* size);
+std::int32_t RkMediaResourceRelease(std::int32_t id);
+void RkMediaResourceReleaseAll();
+std::int32_t RkMediaQueryTextEncodings(std::int32_t* array, std::int32_t size);
+std::int32_t RkMediaConvertTextToUnicode(std::int32_t flag, const std::uint8_t* sjis, std::int32_t length,
+                                         std::uint16_t* buffer, std::int32_t size);
+std::int32_t RkResourceGetCount(std::int32_t kind);
+std::int32_t RkResourceGetId(std::int32_t kind, std::int32_t index);
+std::int32_t RkResourceGetIndex(std::int32_t id);
+std::int32_t RkResourceGetTitle(std::int32_t id, std::uint16_t* text, std::int32_t size);
+std::int32_t RkResourceGetPath(std::int32_t id, std::uint16_t* text, std::int32_t size);
 std::int32_t RkLocationAddProximity(void* listener);
 void RkLocationRemoveProximity(std::int32_t id);
 

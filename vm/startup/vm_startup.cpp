@@ -52,14 +52,17 @@ std::int32_t decimal(const char* text, const char** end) {
   return static_cast<std::int32_t>(value);
 }
 
-// -1 when the unit is unknown.
+// -1 when the unit is unknown. Values beyond any heap saturate, so that they get the
+// maximum and its message instead of wrapping around to a tiny heap.
 bool parseHeapSize(const char* text) {
-  const char* end = text;
-  std::int64_t value = decimal(text, &end);
+  char* end = nullptr;
+  long long parsed = std::strtoll(text, &end, 10);
+  constexpr std::int64_t kHuge = std::int64_t{1} << 40;
+  std::int64_t value = parsed > kHuge ? kHuge : parsed < -kHuge ? -kHuge : parsed;
   switch (*end) {
     case 0: break;
-    case 'k': case 'K': value <<= 10; break;
-    case 'm': case 'M': value <<= 20; break;
+    case 'k': case 'K': value *= 1024; break;
+    case 'm': case 'M': value *= 1024 * 1024; break;
     default: return false;
   }
   if (value < kMinHeapBytes) {

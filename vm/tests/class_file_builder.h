@@ -39,6 +39,12 @@ class ClassFileBuilder {
     std::uint16_t i = utf8(n);
     return entry("C" + n, [&] { u1(7), u2(i); });
   }
+  // tag 9 field, 10 method reference.
+  std::uint16_t memberRef(std::uint8_t tag, const std::string& owner, const std::string& name, const std::string& type) {
+    std::uint16_t c = classRef(owner), n = utf8(name), t = utf8(type);
+    std::uint16_t nameType = entry("N" + name + " " + type, [&] { u1(12), u2(n), u2(t); });
+    return entry("M" + std::to_string(tag) + owner + "." + name + type, [&] { u1(tag), u2(c), u2(nameType); });
+  }
   std::uint16_t integer(std::uint32_t v) { return entry("I" + std::to_string(v), [&] { u1(3), u4(v); }); }
   std::uint16_t floating(std::uint32_t bits) { return entry("F" + std::to_string(bits), [&] { u1(4), u4(bits); }); }
   std::uint16_t longValue(std::uint64_t v) {

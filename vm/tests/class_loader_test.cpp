@@ -119,6 +119,9 @@ TEST_F(ClassLoaderTest, LinkageErrorsEndTheRun) {
   ClassFileBuilder loopA("app/A", "app/B"), loopB("app/B", "app/A");
   ClassFileBuilder badInterface("app/I", "app/Base");
   badInterface.flags = 0x0601;
+  // Array records lie where the walk up the chain would read a class record's fields.
+  ClassFileBuilder intArrayBase("app/Hello", "[I"), selfArrayBase("app/Hello", "[Lapp/Hello;"),
+      objectArrayBase("app/Hello", "[Ljava/lang/Object;");
   struct Case {
     std::vector<ClassFileBuilder> classes;
     std::vector<std::string> names;
@@ -130,6 +133,9 @@ TEST_F(ClassLoaderTest, LinkageErrorsEndTheRun) {
        "ALERT: java/lang/VerifyError: Class extends a final class.\n"},
       {{loopA, loopB}, {"app/A", "app/B"}, "app/A", "ALERT: java/lang/ClassCircularityError.\n"},
       {{badInterface, base()}, {"app/I", "app/Base"}, "app/I", "ALERT: java/lang/ClassFormatError: Bad superclass.\n"},
+      {{intArrayBase}, {"app/Hello"}, "app/Hello", "ALERT: java/lang/ClassFormatError: Bad superclass.\n"},
+      {{selfArrayBase}, {"app/Hello"}, "app/Hello", "ALERT: java/lang/ClassFormatError: Bad superclass.\n"},
+      {{objectArrayBase}, {"app/Hello"}, "app/Hello", "ALERT: java/lang/ClassFormatError: Bad superclass.\n"},
   };
   for (Case& c : cases) {
     SetUp();

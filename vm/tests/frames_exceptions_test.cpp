@@ -159,7 +159,9 @@ TEST_F(FramesTest, UnownedSynchronizedFrameTurnsIntoIllegalMonitorState) {
 }
 
 TEST_F(FramesTest, UncaughtInTheLastThreadEndsTheVm) {
-  call(test::fakeMethod("java/lang/Object", 1, 0, 2));
+  MethodRecord* shown = test::fakeMethod("java/lang/Object", 1, 0, 2);
+  shown->accessFlags |= ACC_PUBLIC;  // a system class's non-public frame would read "<internal method>"
+  call(shown);
   std::uint32_t throwable = 0;
   int code = runInExitFrame([&] {
     throwable = catchVmThrow([] { throwWithMessage("java/lang/IllegalStateException", "gone"); });

@@ -207,7 +207,22 @@ TEST_F(JarReaderTest, OverlongDirectoryNameEndsTheRun) {
   EXPECT_NE(test::capturedAlerts().find("ALERT: too long directory entry."), std::string::npos);
 }
 
-// Every cut and many byte flips of a sound archive: the reader answers, never crashes.
+// An end record that claims more entries than its directory can hold is refused cleanly
+// before anything is sized by the count.
+TEST_F(JarReaderTest, EntryCountBeyondTheDirectoryIsRefused) {
+  Bytes file = test::buildZip({kTwoEntries[0]});
+  std::size_t end = file.size() - 22;
+  file[end + 8] = file[end + 10] = 0xFF;  // entries on this disk and in all
+  file[end + 9] = file[end + 11] = 0xFF;
+  test::startFreshHeap(64 << 10);
+  JarArchive archive;
+  int code = runInExitFrame([&] { EXPECT_FALSE(open("/app.jar", file, archive)); });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(test::capturedAlerts(), "");
+}
+
+// Every cut and many byte flips of a sound archive: the reader answers or refuses with
+// its one fatal message, never crashes and never fails inside.
 TEST_F(JarReaderTest, HostileArchivesNeverCrash) {
   Bytes good = test::buildZip(kTwoEntries, {7, "c", 0});
   std::mt19937 gen(11);
@@ -219,6 +234,7 @@ TEST_F(JarReaderTest, HostileArchivesNeverCrash) {
       for (int flips = 0; flips < 3; ++flips) file[gen() % file.size()] = static_cast<std::uint8_t>(gen());
     }
     test::startFreshHeap(1 << 20);
+    test::capturedAlerts().clear();
     int code = runInExitFrame([&] {
       JarArchive archive;
       if (!open("/app.jar", file, archive)) return;
@@ -226,7 +242,8 @@ TEST_F(JarReaderTest, HostileArchivesNeverCrash) {
       read(archive, "res/text.txt");
       jarCloseArchive(&archive);
     });
-    EXPECT_TRUE(code == 0 || code == 127) << round;
+    EXPECT_TRUE(code == 0 || (code == 127 && test::capturedAlerts() == "ALERT: too long directory entry.\n"))
+        << round << ": " << code << " " << test::capturedAlerts();
   }
 }
 

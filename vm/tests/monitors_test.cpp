@@ -2,6 +2,8 @@
 // interrupts, and IllegalMonitorStateException.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {
@@ -168,6 +170,36 @@ TEST_F(MonitorsTest, RomStringsCanBeLocked) {
   EXPECT_EQ(exitMonitor(object, nullptr), MONITOR_OK);
   EXPECT_EQ(exitMonitor(object, nullptr), MONITOR_RELEASED);
   EXPECT_EQ(computeIdentityHash(object), 1);
+}
+
+// Locking ROM strings one after another never runs out of side-table words: a released
+// ROM string gives its word back (here: every ROM string, half as many again as the table holds).
+TEST_F(MonitorsTest, ManyRomStringsLockedInTurn) {
+  std::vector<JavaObject*> literals;
+  NameTable* table = vmStringTable();
+  const RomImage* image = romImage();
+  for (std::uint32_t b = 0; b < table->bucketCount; ++b) {
+    for (auto* s = fromVmWord<JavaString>(table->buckets[b]); s; s = fromVmWord<JavaString>(s->internLink)) {
+      if (isRomObject(s) && toVmWord(s) >= image->stringsStart && toVmWord(s) < image->stringsEnd) {
+        literals.push_back(reinterpret_cast<JavaObject*>(s));
+      }
+    }
+  }
+  std::uint32_t slots = 0;
+  romMonitorWords(&slots);
+  ASSERT_GT(literals.size(), slots + slots / 2);
+  for (int round = 0; round < 2; ++round) {
+    for (JavaObject* literal : literals) {
+      ASSERT_EQ(enterMonitor(literal), MONITOR_OK);
+      ASSERT_EQ(enterMonitor(literal), MONITOR_OK);
+      ASSERT_EQ(exitMonitor(literal, nullptr), MONITOR_OK);
+      ASSERT_EQ(exitMonitor(literal, nullptr), MONITOR_RELEASED);
+    }
+  }
+  // Held at once, every one has its own word.
+  std::vector<JavaObject*> held(literals.begin(), literals.begin() + slots);
+  for (JavaObject* literal : held) ASSERT_EQ(enterMonitor(literal), MONITOR_OK);
+  for (JavaObject* literal : held) ASSERT_EQ(exitMonitor(literal, nullptr), MONITOR_RELEASED);
 }
 
 TEST_F(MonitorsTest, ClearObjectLockRestoresTheHash) {

@@ -108,6 +108,23 @@ TEST(VmUtf16ToUtf8, WritesFromTheStartPositionAndRefusesBadArguments) {
   EXPECT_EQ(vmUtf16ToUtf8(units, 0, 1, buffer, 5, 4, &count, &errors, 0), -1);
 }
 
+// A negative destination start is refused before anything is written, in every mode.
+TEST(VmUtfConversions, RefuseANegativeDestinationStart) {
+  for (std::int32_t flags : {0, static_cast<int>(VM_UTF_COUNT)}) {
+    std::uint16_t units[] = {'a', 'b'};
+    std::uint8_t bytes[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    std::int32_t count = 0, pending = 0, errors = 0;
+    EXPECT_EQ(vmUtf16ToUtf8(units, 0, 2, bytes + 4, -2, 4, &count, &errors, flags), -1) << flags;
+    std::uint16_t chars[8] = {'y', 'y', 'y', 'y', 'y', 'y', 'y', 'y'};
+    const std::uint8_t text[] = {'c', 'd'};
+    EXPECT_EQ(vmUtf8ToUtf16(text, 0, 2, chars + 4, -2, 4, &count, &pending, &errors, flags), -1) << flags;
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(bytes[i], 'x') << i;
+      EXPECT_EQ(chars[i], 'y') << i;
+    }
+  }
+}
+
 TEST(VmUtf8ToUtf16, DecodesValidSequences) {
   Utf16Result r = toUtf16({'A', 0xC3, 0xA9, 0xE3, 0x81, 0x82}, 0);
   EXPECT_EQ(r.result, 6);

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
-#include "interp/precheck/bytecode_length.h"
+#include "vm/opcodes.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
 #include "vm/vm_records.h"
@@ -68,7 +69,7 @@ TEST_P(Fusion, RewritesTheSequenceInPlace) {
   Bytes starts(r.code.size(), 0);
   for (std::uint32_t at = 0; at < r.code.size();) {
     starts[at] = 1;
-    std::int32_t n = bytecodeLength(r.code.data(), static_cast<std::uint32_t>(r.code.size()), at);
+    std::int32_t n = instructionLength(r.code.data(), at, static_cast<std::uint32_t>(r.code.size()));
     ASSERT_GT(n, 0) << "at " << at;
     at += static_cast<std::uint32_t>(n);
   }
@@ -313,6 +314,40 @@ TEST(Compaction, CompilerNopsGoToo) {
   EXPECT_EQ(c.handlers[0].endPc, 1);
   EXPECT_EQ(c.handlers[0].handlerPc, 0);
 }
+
+// The rewriter, the romizer and the interpreter's tables read one length function; the
+// switch headers are three words (tableswitch) and two words (lookupswitch).
+struct LengthCase {
+  const char* name;
+  Bytes code;
+  std::uint32_t pc;
+  std::uint32_t length;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+
+class Length : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(Length, CountsOperandsAndPadding) {
+  const LengthCase& c = GetParam();
+  EXPECT_EQ(instructionLength(c.code.data(), c.pc, static_cast<std::uint32_t>(c.code.size())), c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instructions, Length,
+    ::testing::Values(
+        LengthCase{"Return", {0xb1}, 0, 1},
+        LengthCase{"WideIinc", {0xc4, 0x84, 0, 1, 0, 2}, 0, 6},
+        LengthCase{"WideLoad", {0xc4, 0x15, 0, 1}, 0, 4},
+        LengthCase{"TruncatedWide", {0xc4}, 0, 0},
+        LengthCase{"UnusedOpcode", {0xba, 0, 0}, 0, 0},
+        LengthCase{"EmptyLookupswitchEndsTheCode", {0x03, 0xab, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0}, 1, 11},
+        LengthCase{"LookupswitchWithOnePair", {0xab, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 9}, 0, 20},
+        LengthCase{"LookupswitchPairsCutShort", {0xab, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5}, 0, 0},
+        LengthCase{"TableswitchOneEntry", {0xaa, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 0, 20},
+        LengthCase{"TableswitchHeaderCutShort", {0x00, 0xaa, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0},
+        LengthCase{"TableswitchHighBelowLow", {0xaa, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, 0, 0}),
+    [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quor

@@ -52,7 +52,8 @@ public class NumbersTest {
             b.append(Long.toString(longs[i], 99)).append(' ').append(longs[i]);
             System.out.println(b);
         }
-        String[] inputs = {"0", "-0", "+7", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        // A leading '+' is CLDC's NumberFormatException and the desktop's sign: expect/CldcParseTest.
+        String[] inputs = {"0", "-0", "2147483647", "2147483648", "-2147483648", "-2147483649",
             "7fffffff", "80000000", "-80000000", "zz", "ZZ", "", "-", "+", "1_0", " 1",
             "9223372036854775807", "9223372036854775808", "-9223372036854775808"};
         for (int i = 0; i < inputs.length; i++) {

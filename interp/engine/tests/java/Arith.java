@@ -41,7 +41,8 @@ public class Arith {
         try {
             System.out.println(1 / (counter - 30));
         } catch (ArithmeticException e) {
-            System.out.println("caught " + e.getMessage());
+            // The handset gives no message here (the desktop says "/ by zero").
+            System.out.println("caught " + e.getClass().getName());
         }
     }
 }

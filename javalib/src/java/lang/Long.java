@@ -50,8 +50,9 @@ public final class Long {
     }
 
     /**
-     * Parses an optional '-' or '+' and digits of radix into a value within [min, max],
+     * Parses an optional '-' and digits of radix into a value within [min, max],
      * accumulating negatively so that min itself parses; the messages are desktop Java's.
+     * CLDC accepts no leading '+'.
      */
     static long parse(String s, int radix, long min, long max) throws NumberFormatException {
         if (s == null) {
@@ -71,13 +72,9 @@ public final class Long {
         boolean negative = false;
         long limit = -max;
         char first = s.charAt(0);
-        if (first < '0') {
-            if (first == '-') {
-                negative = true;
-                limit = min;
-            } else if (first != '+') {
-                throw forInputString(s, radix);
-            }
+        if (first == '-') {
+            negative = true;
+            limit = min;
             if (len == 1) {
                 throw forInputString(s, radix);
             }

@@ -31,6 +31,20 @@ public class Object {
         wait0(timeout);
     }
 
+    public final void wait(long timeout, int nanos) throws InterruptedException {
+        if (timeout < 0) {
+            throw new IllegalArgumentException("timeout value is negative");
+        }
+        if (nanos < 0 || nanos > 999999) {
+            throw new IllegalArgumentException("nanosecond timeout value out of range");
+        }
+        // The VM waits in milliseconds: a partial millisecond waits a whole one.
+        if (nanos > 0 && timeout < Long.MAX_VALUE) {
+            timeout++;
+        }
+        wait0(timeout);
+    }
+
     private native void wait0(long timeout);
 
     public String toString() {

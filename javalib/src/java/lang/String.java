@@ -37,7 +37,7 @@ public final class String {
     }
 
     public String(byte[] bytes, int off, int len, String enc) throws UnsupportedEncodingException {
-        this(Helper.byteToCharArray(bytes, off, len, enc));
+        this(Helper.byteToCharArray(checkRange(bytes, off, len), off, len, enc));
     }
 
     public String(byte[] bytes, String enc) throws UnsupportedEncodingException {
@@ -45,7 +45,14 @@ public final class String {
     }
 
     public String(byte[] bytes, int off, int len) {
-        this(decodeDefault(bytes, off, len));
+        this(decodeDefault(checkRange(bytes, off, len), off, len));
+    }
+
+    private static byte[] checkRange(byte[] bytes, int off, int len) {
+        if (off < 0 || len < 0 || off > bytes.length - len) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        return bytes;
     }
 
     public String(byte[] bytes) {

@@ -32,6 +32,10 @@ public final class System {
 
     private static native boolean isKdwpSystemOut();
 
+    public static void gc() {
+        Runtime.getRuntime().gc();
+    }
+
     public static void exit(int status) {
         Runtime.getRuntime().exit(status);
     }

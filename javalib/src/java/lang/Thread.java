@@ -16,12 +16,15 @@ public class Thread implements Runnable {
     private Runnable target;
     private char[] name;
 
+    /** Numbers the unnamed threads in creation order. */
+    private static int nextThreadNumber;
+
     public Thread() {
-        this(null, null);
+        this(null, nextThreadName());
     }
 
     public Thread(Runnable target) {
-        this(target, null);
+        this(target, nextThreadName());
     }
 
     public Thread(String name) {
@@ -29,9 +32,16 @@ public class Thread implements Runnable {
     }
 
     public Thread(Runnable target, String name) {
+        if (name == null) {
+            throw new NullPointerException();
+        }
         this.priority = NORM_PRIORITY;
         this.target = target;
-        this.name = name == null ? "Thread".toCharArray() : name.toCharArray();
+        this.name = name.toCharArray();
+    }
+
+    private static synchronized String nextThreadName() {
+        return "Thread-" + nextThreadNumber++;
     }
 
     public static native Thread currentThread();

@@ -26,7 +26,17 @@ public class Throwable {
     }
 
     public String toString() {
-        String name = "java.lang.Throwable";
-        return detailMessage == null ? name : name + ": " + detailMessage;
+        String name = getClass().getName();
+        String message = getMessage();
+        return message == null ? name : name + ": " + message;
     }
+
+    /** Prints this throwable and the frames that created it on the error stream. */
+    public void printStackTrace() {
+        System.err.println(this);
+        printStackTrace0(System.err);
+    }
+
+    /** Prints the backtrace through the VM's log; the stream is not used. */
+    private native void printStackTrace0(Object stream);
 }

@@ -104,8 +104,8 @@ public abstract class Calendar {
         return fields[field];
     }
 
+    /** Fields set are combined only when the time is next needed, so their order does not matter. */
     public final void set(int field, int value) {
-        getTimeInMillis();
         fields[field] = value;
         isSet[field] = true;
         if (field == HOUR || field == AM_PM) {

@@ -39,9 +39,8 @@ public class Vector {
     }
 
     public synchronized void copyInto(Object[] anArray) {
-        for (int i = 0; i < elementCount; i++) {
-            anArray[i] = elementData[i];
-        }
+        // arraycopy checks the whole range before it writes anything.
+        System.arraycopy(elementData, 0, anArray, 0, elementCount);
     }
 
     public synchronized void trimToSize() {

@@ -1,0 +1,109 @@
+package com.ombrel.io;
+
+/**
+ * The protocol registry behind javax.microedition.io.Connector: a scheme names a protocol
+ * class, registered here (schemes compare without ASCII case, 30 entries at most) or
+ * found by name as com.ombrel.io.j2me.SCHEME.Protocol. A protocol class implements
+ * ConnectionImplFactory and has a public no-argument constructor.
+ */
+public final class GenericConnection {
+    private static final int MAX_ENTRIES = 30;
+    private static final String DEFAULT_PACKAGE = "com.ombrel.io.j2me.";
+
+    private static final String[] schemes = new String[MAX_ENTRIES];
+    private static final String[] classNames = new String[MAX_ENTRIES];
+
+    private GenericConnection() {
+    }
+
+    /** Registers a protocol class for a scheme; false when the scheme is taken or the table full. */
+    public static synchronized boolean register(String className, String scheme) {
+        if (className == null || scheme == null) {
+            throw new NullPointerException();
+        }
+        String key = lowerCase(scheme);
+        int free = -1;
+        for (int i = 0; i < MAX_ENTRIES; i++) {
+            if (schemes[i] == null) {
+                if (free < 0) {
+                    free = i;
+                }
+            } else if (schemes[i].equals(key)) {
+                return false;
+            }
+        }
+        if (free < 0) {
+            return false;
+        }
+        schemes[free] = key;
+        classNames[free] = className;
+        return true;
+    }
+
+    /** The class registered for the scheme, or null. */
+    public static synchronized String registeredClassName(String scheme) {
+        String key = lowerCase(scheme);
+        for (int i = 0; i < MAX_ENTRIES; i++) {
+            if (key.equals(schemes[i])) {
+                return classNames[i];
+            }
+        }
+        return null;
+    }
+
+    /** A scheme is a letter followed by letters, digits, '+', '-' and '.'. */
+    public static boolean isValidScheme(String scheme) {
+        int length = scheme.length();
+        if (length == 0 || !isLetter(scheme.charAt(0))) {
+            return false;
+        }
+        for (int i = 1; i < length; i++) {
+            char c = scheme.charAt(i);
+            if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** A new instance of the scheme's protocol class, or null when there is none. */
+    public static ConnectionImplFactory protocolFor(String scheme) {
+        String className = registeredClassName(scheme);
+        if (className == null) {
+            // Only plain schemes map to a package name, so no name reaches another package.
+            String key = lowerCase(scheme);
+            for (int i = 0; i < key.length(); i++) {
+                char c = key.charAt(i);
+                if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
+                    return null;
+                }
+            }
+            className = DEFAULT_PACKAGE + key + ".Protocol";
+        }
+        Object protocol;
+        try {
+            protocol = Class.forName(className).newInstance();
+        } catch (ClassNotFoundException e) {
+            return null;
+        } catch (InstantiationException e) {
+            return null;
+        } catch (IllegalAccessException e) {
+            return null;
+        }
+        return protocol instanceof ConnectionImplFactory ? (ConnectionImplFactory) protocol : null;
+    }
+
+    private static boolean isLetter(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+
+    private static String lowerCase(String s) {
+        char[] chars = s.toCharArray();
+        for (int i = 0; i < chars.length; i++) {
+            if (chars[i] >= 'A' && chars[i] <= 'Z') {
+                chars[i] = (char) (chars[i] + ('a' - 'A'));
+            }
+        }
+        return new String(chars);
+    }
+}
