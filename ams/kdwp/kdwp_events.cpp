@@ -6,7 +6,7 @@
 
 #include "ams/kdwp/kdwp_agent.h"
 #include "ams/kdwp/kdwp_internal.h"
-#include "interp/precheck/bytecode_length.h"
+#include "interp/engine/opcodes.h"
 #include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/class_lookup.h"
@@ -176,7 +176,7 @@ bool startsInstruction(MethodRecord* method, std::uint32_t offset) {
   }
   std::uint32_t at = 0;
   while (at < offset) {
-    std::int32_t length = bytecodeLength(plain.data(), method->codeLength, at);
+    std::int32_t length = static_cast<std::int32_t>(instructionLength(plain.data(), at, method->codeLength));
     if (length <= 0) return false;
     at += static_cast<std::uint32_t>(length);
   }
