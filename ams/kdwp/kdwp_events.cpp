@@ -6,7 +6,7 @@
 
 #include "ams/kdwp/kdwp_agent.h"
 #include "ams/kdwp/kdwp_internal.h"
-#include "interp/engine/opcodes.h"
+#include "vm/opcodes.h"
 #include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/class_lookup.h"
