@@ -1,3 +1,4 @@
+import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.midlet.MIDlet;
 
 /** Reports every life-cycle call and reads attributes from the descriptor and the manifest. */
@@ -21,5 +22,14 @@ public class LifeMidlet extends MIDlet {
 
     protected void destroyApp(boolean unconditional) {
         System.out.println("destroyApp " + unconditional);
+    }
+
+    /** Never called: a MIDlet that catches the exception platformRequest declares must compile. */
+    boolean openBrowser(String url) {
+        try {
+            return platformRequest(url);
+        } catch (ConnectionNotFoundException e) {
+            return false;
+        }
     }
 }

@@ -53,7 +53,8 @@ public abstract class MIDlet {
         notifyResumeEvent(true);
     }
 
-    public final boolean platformRequest(String url) {
+    /** Declares the MIDP exception so that MIDlets which catch it compile against this library. */
+    public final boolean platformRequest(String url) throws javax.microedition.io.ConnectionNotFoundException {
         return nativePlatformRequest(url == null ? "" : url) > 0;
     }
 
