@@ -3,8 +3,9 @@
 #include "graphics/image/png_decoder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace {
 
@@ -20,17 +21,6 @@ constexpr std::uint32_t kRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
 constexpr std::uint32_t kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
 constexpr std::uint32_t kBlockWidth[7] = {8, 4, 4, 2, 2, 1, 1};
 constexpr std::uint32_t kBlockHeight[7] = {8, 8, 4, 4, 2, 2, 1};
-
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 
 std::uint32_t channelsOf(std::uint32_t colourType) {
   return 1 + ((colourType & 2) ? 2 : 0) + ((colourType & 4) ? 1 : 0);
@@ -498,10 +488,9 @@ const std::uint8_t* PngChunkData(const std::uint8_t* chunk) { return chunk + 8; 
 std::uint32_t PngChunkStoredCrc(const std::uint8_t* chunk) {
   return PngReadBigEndian32(chunk + 8 + PngChunkLength(chunk));
 }
+// PNG chunks use the zlib CRC-32; zlib is linked for the inflater anyway.
 std::uint32_t PngCrc32(const std::uint8_t* data, std::size_t count) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < count; ++i) c = kCrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(crc32_z(0L, data, count));
 }
 std::uint32_t PngChunkComputedCrc(const std::uint8_t* chunk) {
   return PngCrc32(chunk + 4, std::size_t{PngChunkLength(chunk)} + 4);
