@@ -9,6 +9,8 @@
 #include "ams/platform_main/midlet_instance.h"
 #include "ams/kdwp/kdwp_agent.h"
 #include "ams/rms/rk_file.h"
+#include "graphics/font/gfx_font.h"
+#include "graphics/screen/napp_display.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "vm/startup/vm_startup.h"
@@ -131,6 +133,10 @@ std::int32_t PlatformMainFinishedRuns() { return state.finishedRuns; }
 std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
   if (RkPlatformInitialize() < 0) return -1;
   RkFileInitialize();  // the record-store quota from the handset setting, no file open
+  // The system fonts first: the display start and the soft-key bar measure with them.
+  GfxFontEngineInstall();
+  GfxSystemFontsCreate();
+  NAppDisplayStart();
   PlatformArguments arguments = ParsePlatformArguments(argc, argv);
   if (arguments.shutdown) GetVirtualPlatformHost().CloseAfterPowerOff();
   state.powerKeyReleased = false;
@@ -217,6 +223,7 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
     PsaiThreadDelete(vm);
   }
   PsaiKeySetHandler(nullptr);
+  NAppDisplayStop();
   PsaiEventId event = state.wakeup.exchange(-1);
   if (event >= 0) PsaiEventDelete(event);
   if (RkPlatformFinalize() < 0) return -1;

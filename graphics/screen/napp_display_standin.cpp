@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "graphics/font/gfx_font.h"
 #include "graphics/image/img_png.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/gfx_screen_graphics.h"
@@ -46,6 +47,8 @@ NAppTouchArea NAppDisplayStandInTouchArea(std::int32_t area) {
 }
 
 void NAppDisplayStart() {
+  // Before the raster start, whose last step resets the text cache through the font seam.
+  GfxFontEngineInstall();
   GfxInitialize();
   // PNG first: GfxImageDecode asks the probes in slot order.
   GfxDecoderRegister(ImgPngDecoderEntry());

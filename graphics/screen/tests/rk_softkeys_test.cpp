@@ -53,14 +53,22 @@ TEST_F(Softkeys, TheNormalBarShowsLabelBoxesMarksAndTouchAreas) {
     std::uint16_t colour;
   } probes[] = {
       {3, 300, kBar},     {238, 319, kBar},  {5, 289, 0},        // the bar, nothing above it
-      {20, 305, kWhite},  {20, 290, kBlack}, {7, 305, kBlack},   // key 1: white box, black outline
-      {72, 305, kWhite},  {100, 305, kWhite}, {200, 305, kWhite}, // right edge of key 1, keys 3 and 2
+      {50, 305, kWhite},  {20, 290, kBlack}, {7, 305, kBlack},   // key 1: white box, black outline
+      {72, 305, kWhite},  {140, 305, kWhite}, {220, 305, kWhite}, // right edge of key 1, keys 3 and 2 behind
+      {60, 312, kWhite},                                           // their labels
       {167, 305, kBlack}, {87, 305, kBlack},
       {76, 310, kGrey},   {160, 300, kGrey},                       // the mark boxes
       {80, 290, kBlack},  {73, 304, kBlack}, {86, 304, kBlack},   // up mark: apex, base cut to its box
       {160, 290, kBlack}, {160, 304, kBlack}, {153, 290, kBlack}, // down mark: base on top, apex below
   };
   for (const Probe& p : probes) EXPECT_EQ(lcd_.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+  // Each label is drawn in black from two pixels inside its box.
+  for (int boxX : {7, 167, 87}) {
+    int inked = 0;
+    for (int y = 292; y < 318; ++y)
+      for (int x = boxX + 2; x < boxX + 40; ++x) inked += lcd_.pixel(x, y) == kBlack;
+    EXPECT_GT(inked, 20) << boxX;
+  }
 
   const struct {
     std::int32_t area;
