@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "graphics/image/img_decode_results.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 
 constexpr std::uint32_t kImgPngProbeTag = 0x504E4700;  // "PNG\0" read big-endian
-constexpr std::int32_t kImgDecodeUndecodable = -3;
-constexpr std::int32_t kImgDecodeNoMemory = -2;
 
 // A byte source over caller memory.
 struct ImgMemoryReader {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "graphics/font/gfx_font.h"
+#include "graphics/image/img_jpeg.h"
 #include "graphics/image/img_png.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/gfx_screen_graphics.h"
@@ -52,6 +53,7 @@ void NAppDisplayStart() {
   GfxInitialize();
   // PNG first: GfxImageDecode asks the probes in slot order.
   GfxDecoderRegister(ImgPngDecoderEntry());
+  GfxDecoderRegister(ImgJpegDecoderEntry());
   GfxScreenGraphics* screen = GfxScreenGraphicsCreate(0);
   if (screen) GfxScreenGraphicsSelect(screen);
   std::uint32_t format = screen ? GfxSurfaceGetFormat(&screen->surface) : GFX_FORMAT_RGB555;
