@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ams/archive/nappjad.h"
+#include "ams/vmhost/connection_events.h"
 #include "ams/vmhost/dm_notify.h"
+#include "ams/vmhost/platform_notify.h"
 #include "ams/vmhost/vm_life_cycle.h"
 #include "ams/vmhost/vm_modules.h"
 #include "vm/mem_stream.h"
@@ -112,6 +114,8 @@ std::int32_t omVm_resetVariables() {
   if (reset != 0) return reset;
   omModules_reset();
   omDm_resetQueueIds();
+  omConnectionEvents_reset();
+  omPlatformNotify_reset();
   return 0;
 }
 

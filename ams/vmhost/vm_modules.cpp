@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "ams/vmhost/connection_events.h"
+#include "ams/vmhost/platform_notify.h"
 #include "ams/vmhost/vm_life_cycle.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/vm_data_sections.h"
@@ -59,6 +61,7 @@ void registerAll(const SchemeEntry* entries, std::size_t count) {
 }
 
 void networkingModule() {
+  omConnection_initialize();
   static const SchemeEntry kSchemes[] = {
       {"http", "jp.co.dovra.cldc.io.j2me.http.HttpConnectionImpl"},
       {"https", "jp.co.dovra.cldc.io.j2me.http.HttpsConnectionImpl"},
@@ -92,7 +95,10 @@ void bluetoothModule() {
   registerAll(kSchemes, 3);
 }
 
-void operatorModule() { omSystemPackages_add(kOperatorPackages); }
+void operatorModule() {
+  omSystemPackages_add(kOperatorPackages);
+  omCvcl_registerVmCallbacks();
+}
 
 void handsetLibraryModule() {
   omSystemPackages_add(kHandsetPackages);
