@@ -1,0 +1,103 @@
+// The TLS client connection shared by HTTPS and secure sockets: one OpenSSL client
+// connection around a TCP socket, the server judged by our own verify callback against
+// the trusted certificates of the store "CertStoreSSL.p7b" beside the program, at most
+// five at a time.
+//
+// Threads: one thread may read, one write and one poll a connection at the same time,
+// and any thread may close it. Every OpenSSL call on a connection is made under the
+// connection's lock on a non-blocking socket; waiting for the network happens outside
+// the lock, in poll() on the socket and the connection's wake-up descriptor, so a close
+// ends a blocked read or handshake at once. The record is freed by whoever lets go of
+// it last.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AiSecureSocket;
+
+// Certificate statuses of the verify callback (0: accepted).
+enum : std::int32_t {
+  kTlsStatusVerifyFailed = 1,
+  kTlsStatusNotYetValid = 2,
+  kTlsStatusExpired = 3,
+  kTlsStatusBrokenChain = 4,
+  kTlsStatusUntrusted = 5,
+  kTlsStatusUnsupportedAlgorithm = 6,
+};
+
+// Connection states (low four bits) and shutdown marks.
+enum : std::int32_t {
+  kTlsStateNew = 0,
+  kTlsStateRefused = 1,
+  kTlsStateEstablished = 2,
+  kTlsStateClosed = 4,
+  kTlsStateMask = 0x0F,
+  kTlsReceiveShutDown = 0x10,
+  kTlsSendShutDown = 0x20,
+};
+
+// One distinguished name: its components in certificate order (type name and value)
+// and the joined text "C=JP;O=Example;CN=host".
+struct DistinguishedNameInfo {
+  std::string text;
+  std::vector<std::pair<std::string, std::string>> components;
+};
+
+struct CertificateTime {
+  std::string text;   // the ASN.1 time's own characters, at most 19
+  std::int32_t flag;  // 0 UTCTime, 1 GeneralizedTime
+};
+
+struct CertificateInfo {
+  std::string type = "X.509";
+  std::int32_t version = 0;  // the version field plus 1
+  DistinguishedNameInfo subject;
+  DistinguishedNameInfo issuer;
+  std::string signatureAlgorithm;
+  CertificateTime notBefore;
+  CertificateTime notAfter;
+  std::vector<std::uint8_t> serialNumber;  // the DER integer's content bytes
+};
+
+// Start and end of the wrapper (the HTTP engine's start and stop). Init reads the store
+// once; 0, or -1 when the wrapper cannot run at all.
+std::int32_t AiSecureSocketInit();
+void AiSecureSocketTerm();
+// The store's certificates, or false when the file is missing or unreadable. The name is
+// resolved in the program's folder.
+bool AiSecureSocketLoadStore(const char* fileName);
+std::int32_t AiSecureSocketTrustedCount();  // -1 when no store was read
+
+AiSecureSocket* AiSecureSocketNew();
+AiSecureSocket* AiSecureSocketOpen();  // with a TCP socket of its own
+std::int32_t AiSecureSocketSetSocket(AiSecureSocket* connection, std::int32_t descriptor);
+std::int32_t AiSecureSocketGetSocket(AiSecureSocket* connection);
+// The server name sent with the handshake (SNI); optional.
+void AiSecureSocketSetHostName(AiSecureSocket* connection, const char* host);
+
+// 0 established, 1..6 the certificate status, -1 failure.
+std::int32_t AiSecureSocketConnect(AiSecureSocket* connection, std::uint32_t address, std::uint16_t port);
+std::int32_t AiSecureSocketStartHandshake(AiSecureSocket* connection);
+
+std::int32_t AiSecureSocketWrite(AiSecureSocket* connection, const void* bytes, std::int32_t count);
+// Bytes read, 0 at the end of the stream, -1 on failure or when closed meanwhile.
+std::int32_t AiSecureSocketRead(AiSecureSocket* connection, void* buffer, std::int32_t size);
+// Bytes a read returns without blocking, or -1 when not established.
+std::int32_t AiSecureSocketAvailable(AiSecureSocket* connection);
+std::int32_t AiSecureSocketShutdown(AiSecureSocket* connection, std::int32_t how);
+std::int32_t AiSecureSocketClose(AiSecureSocket* connection);
+
+std::int32_t AiSecureSocketGetState(AiSecureSocket* connection);
+std::int32_t AiSecureSocketGetVerifyStatus(AiSecureSocket* connection);
+// The negotiated suite under its SSL 3.0 name, "UNKNOWN_ALGORITHM" for any other.
+const char* AiSecureSocketGetCipherSuite(AiSecureSocket* connection);
+// Built on the first call from the server's certificate; only once the handshake has
+// run (states 1 and 2). The connection keeps it.
+const CertificateInfo* AiSecureSocketGetPeerCertificate(AiSecureSocket* connection);
+
+// Keeps the record alive across a call made with a pointer that another thread may
+// close meanwhile; every retain needs its release.
+void AiSecureSocketRetain(AiSecureSocket* connection);
+void AiSecureSocketRelease(AiSecureSocket* connection);

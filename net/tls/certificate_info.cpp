@@ -1,0 +1,157 @@
+#include "net/tls/certificate_info.h"
+
+#include <openssl/asn1.h>
+#include <openssl/objects.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxNameComponents = 16;
+constexpr std::size_t kMaxTimeText = 19;
+
+std::string componentTypeName(ASN1_OBJECT* object) {
+  switch (OBJ_obj2nid(object)) {
+    case NID_commonName: return "CN";
+    case NID_countryName: return "C";
+    case NID_stateOrProvinceName: return "ST";
+    case NID_localityName: return "L";
+    case NID_organizationName: return "O";
+    case NID_organizationalUnitName: return "OU";
+    case NID_pkcs9_emailAddress: return "EmailAddress";
+    default: break;
+  }
+  // Other types keep their dotted OID, so no component is silently renamed.
+  char dotted[128];
+  int length = OBJ_obj2txt(dotted, sizeof dotted, object, 1);
+  return length > 0 && static_cast<std::size_t>(length) < sizeof dotted ? std::string(dotted, length) : "";
+}
+
+bool componentValue(X509_NAME_ENTRY* entry, std::string* out) {
+  unsigned char* utf8 = nullptr;
+  int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(entry));
+  if (length < 0) return false;
+  out->assign(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(length));
+  OPENSSL_free(utf8);
+  // "host\0.example" would read as "host" to C-string code further on.
+  return out->find('\0') == std::string::npos;
+}
+
+bool timeOf(const ASN1_TIME* time, CertificateTime* out) {
+  if (!time) return false;
+  int type = ASN1_STRING_type(time);
+  if (type != V_ASN1_UTCTIME && type != V_ASN1_GENERALIZEDTIME) return false;
+  int length = ASN1_STRING_length(time);
+  if (length <= 0 || static_cast<std::size_t>(length) > kMaxTimeText) return false;
+  out->text.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(time)), static_cast<std::size_t>(length));
+  out->flag = type == V_ASN1_GENERALIZEDTIME ? 1 : 0;
+  return true;
+}
+
+// The DER content octets of the INTEGER: its encoding without tag and length.
+bool serialOf(X509* certificate, std::vector<std::uint8_t>* out) {
+  const ASN1_INTEGER* serial = X509_get0_serialNumber(certificate);
+  int length = i2d_ASN1_INTEGER(serial, nullptr);
+  if (length <= 2) return false;
+  std::vector<std::uint8_t> der(static_cast<std::size_t>(length));
+  unsigned char* cursor = der.data();
+  i2d_ASN1_INTEGER(serial, &cursor);
+  std::size_t header = 2;
+  if (der[1] & 0x80) header += der[1] & 0x7F;
+  if (header >= der.size()) return false;
+  out->assign(der.begin() + static_cast<std::ptrdiff_t>(header), der.end());
+  return true;
+}
+
+}  // namespace
+
+bool AiSecureSocketFormatName(X509_NAME* name, DistinguishedNameInfo* out) {
+  int count = X509_NAME_entry_count(name);
+  if (count < 0 || count > kMaxNameComponents) return false;
+  out->components.clear();
+  out->text.clear();
+  for (int i = 0; i < count; ++i) {
+    X509_NAME_ENTRY* entry = X509_NAME_get_entry(name, i);
+    std::string type = componentTypeName(X509_NAME_ENTRY_get_object(entry));
+    if (type.empty()) continue;
+    std::string value;
+    if (!componentValue(entry, &value)) return false;
+    if (!out->text.empty()) out->text += ';';
+    out->text += type + "=" + value;
+    out->components.emplace_back(std::move(type), std::move(value));
+  }
+  return true;
+}
+
+std::unique_ptr<CertificateInfo> AiSecureSocketBuildCertificateInfo(X509* certificate) {
+  if (!certificate) return nullptr;
+  auto info = std::make_unique<CertificateInfo>();
+  info->version = static_cast<std::int32_t>(X509_get_version(certificate)) + 1;
+  if (!AiSecureSocketFormatName(X509_get_subject_name(certificate), &info->subject)) return nullptr;
+  if (!AiSecureSocketFormatName(X509_get_issuer_name(certificate), &info->issuer)) return nullptr;
+  info->signatureAlgorithm = TlsSignatureAlgorithmName(X509_get_signature_nid(certificate));
+  if (!timeOf(X509_get0_notBefore(certificate), &info->notBefore)) return nullptr;
+  if (!timeOf(X509_get0_notAfter(certificate), &info->notAfter)) return nullptr;
+  if (!serialOf(certificate, &info->serialNumber)) return nullptr;
+  return info;
+}
+
+const char* TlsSignatureAlgorithmName(int signatureNid) {
+  switch (signatureNid) {
+    case NID_md2WithRSAEncryption: return "MD2withRSA";
+    case NID_md5WithRSAEncryption: return "MD5withRSA";
+    case NID_sha1WithRSAEncryption: return "SHA1withRSA";
+    case NID_dsaWithSHA1: return "SHA1withDSA";
+    case NID_ecdsa_with_SHA1: return "SHA1withECDSA";
+    default: return "Unknown";
+  }
+}
+
+const char* TlsCipherSuiteName(std::uint32_t suiteCode) {
+  static constexpr std::array<const char*, 31> kSsl3Suites = {
+      "SSL_NULL_WITH_NULL_NULL",
+      "SSL_RSA_WITH_NULL_MD5",
+      "SSL_RSA_WITH_NULL_SHA",
+      "SSL_RSA_EXPORT_WITH_RC4_40_MD5",
+      "SSL_RSA_WITH_RC4_128_MD5",
+      "SSL_RSA_WITH_RC4_128_SHA",
+      "SSL_RSA_EXPORT_WITH_RC2_CBC_40_MD5",
+      "SSL_RSA_WITH_IDEA_CBC_SHA",
+      "SSL_RSA_EXPORT_WITH_DES40_CBC_SHA",
+      "SSL_RSA_WITH_DES_CBC_SHA",
+      "SSL_RSA_WITH_3DES_EDE_CBC_SHA",
+      "SSL_DH_DSS_EXPORT_WITH_DES40_CBC_SHA",
+      "SSL_DH_DSS_WITH_DES_CBC_SHA",
+      "SSL_DH_DSS_WITH_3DES_EDE_CBC_SHA",
+      "SSL_DH_RSA_EXPORT_WITH_DES40_CBC_SHA",
+      "SSL_DH_RSA_WITH_DES_CBC_SHA",
+      "SSL_DH_RSA_WITH_3DES_EDE_CBC_SHA",
+      "SSL_DHE_DSS_EXPORT_WITH_DES40_CBC_SHA",
+      "SSL_DHE_DSS_WITH_DES_CBC_SHA",
+      "SSL_DHE_DSS_WITH_3DES_EDE_CBC_SHA",
+      "SSL_DHE_RSA_EXPORT_WITH_DES40_CBC_SHA",
+      "SSL_DHE_RSA_WITH_DES_CBC_SHA",
+      "SSL_DHE_RSA_WITH_3DES_EDE_CBC_SHA",
+      "SSL_DH_anon_EXPORT_WITH_RC4_40_MD5",
+      "SSL_DH_anon_WITH_RC4_128_MD5",
+      "SSL_DH_anon_EXPORT_WITH_DES40_CBC_SHA",
+      "SSL_DH_anon_WITH_DES_CBC_SHA",
+      "SSL_DH_anon_WITH_3DES_EDE_CBC_SHA",
+      "SSL_FORTEZZA_KEA_WITH_NULL_SHA",
+      "SSL_FORTEZZA_KEA_WITH_FORTEZZA_CBC_SHA",
+      "SSL_FORTEZZA_KEA_WITH_RC4_128_SHA",
+  };
+  return suiteCode < kSsl3Suites.size() ? kSsl3Suites[suiteCode] : "UNKNOWN_ALGORITHM";
+}
+
+bool CertificateCommonNameMatches(const CertificateInfo& info, const char* host, std::size_t hostLength) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const auto& [type, value] : info.subject.components) {
+    if (type != "CN" || value.size() != hostLength) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < hostLength && same; ++i) same = lower(value[i]) == lower(host[i]);
+    if (same) return true;
+  }
+  return false;
+}
