@@ -1,0 +1,63 @@
+// The HTTP engine: every HTTP and HTTPS request of the handset. Each porting function
+// hands one phase of a connection (request line, headers, body, flush, finish, read,
+// close) to one of three worker threads and returns at once; the worker reports the
+// phase's outcome as an event (event target, code, value) through the host's HTTP
+// notifier. The request goes out as HTTP/1.1 with "Connection: close"; the response
+// comes back as raw bytes for the Java side to parse.
+//
+// The caller keeps the URL, header entries, body and read buffer in place (pinned)
+// until the event of the phase that uses them.
+#pragma once
+
+#include <cstdint>
+
+using HttpHandle = std::int32_t;
+constexpr HttpHandle kHttpInvalidHandle = -1;
+
+enum HttpMethod : std::int32_t { kHttpGet = 1, kHttpHead = 2, kHttpPost = 3 };
+
+enum HttpEventCode : std::int32_t {
+  kHttpEventFailed = 0,
+  kHttpEventRequestLine = 1,
+  kHttpEventSecured = 2,
+  kHttpEventHeaders = 3,
+  kHttpEventBody = 4,
+  kHttpEventFlushed = 5,
+  kHttpEventFinished = 6,
+  kHttpEventRead = 7,
+  kHttpEventClosed = 8,
+};
+
+constexpr std::int32_t kHttpErrorValue = 10000;
+constexpr std::int32_t kHttpCertificateBase = 100;
+
+// One application header; neither text is terminated.
+struct HttpHeaderEntry {
+  const std::uint8_t* name;
+  std::int32_t nameLength;
+  const std::uint8_t* value;
+  std::int32_t valueLength;
+};
+
+std::int32_t HttpInit();
+void HttpTerm();
+
+HttpHandle HttpOpen(const std::uint8_t* url, std::int32_t urlLength, std::int32_t method, std::int32_t eventTarget);
+std::int32_t HttpWriteHeader(HttpHandle handle, const HttpHeaderEntry* headers, std::int32_t count);
+std::int32_t HttpWrite(HttpHandle handle, const std::uint8_t* body, std::int32_t length);
+std::int32_t HttpFlush(HttpHandle handle);
+std::int32_t HttpFinishRequest(HttpHandle handle);
+std::int32_t HttpRead(HttpHandle handle, std::uint8_t* buffer, std::int32_t size);
+std::int32_t HttpAvailable(HttpHandle handle);
+std::int32_t HttpClose(HttpHandle handle);
+
+// 1 when the first n bytes are equal, ASCII letters compared without case.
+std::int32_t HttpCompareNoCase(const void* a, const void* b, std::int32_t n);
+
+void UserAgentSetTrusted(std::int32_t trusted);
+std::int32_t UserAgentIsTrusted();
+// The settings' User-Agent text into a 512-byte buffer, without a terminator; its length.
+std::int32_t UserAgentGetString(char* buffer);
+
+// The HTTP log switch of the open project's options (read at every log point).
+std::int32_t SettingsGetHttpLogEnabled();

@@ -1,0 +1,238 @@
+#include "net/http/http_engine.h"
+
+#include "gui/settings/project_data.h"
+#include "net/http/tests/engine_driver.h"
+#include "net/http/tests/loopback_servers.h"
+#include "net/tls/tests/test_pki.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace http_test;
+
+// One engine for the whole program, started on a store that holds the test root.
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    installTestServices();
+    auto store = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "CertStoreSSL.p7b";
+    tls_test::writeStore(store.string(), {tls_test::TestPki::get().root.get()});
+    ASSERT_EQ(HttpInit(), 0);
+  }
+  void TearDown() override { HttpTerm(); }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+std::atomic<std::int32_t> nextTarget{100};
+
+// One plain server for the program: starting python takes seconds on a loaded machine.
+const LoopbackServer& plainServer() {
+  static LoopbackServer server({"http"});
+  return server;
+}
+
+std::string base(const LoopbackServer& server) { return "http://127.0.0.1:" + std::to_string(server.port()); }
+
+std::string bodyOf(const std::string& response) {
+  auto end = response.find("\r\n\r\n");
+  return end == std::string::npos ? "" : response.substr(end + 4);
+}
+
+TEST(HttpEngine, GetSendsTheExactRequestAndReportsEachPhase) {
+  const LoopbackServer& server = plainServer();
+  UserAgentSetTrusted(0);
+  Request request(base(server) + "/echo", kHttpGet, nextTarget++);
+  ASSERT_NE(request.handle(), kHttpInvalidHandle);
+  std::string response = request.simpleGet();
+  EXPECT_EQ(bodyOf(response), "GET " + base(server) + "/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                              "User-Agent: UNTRUSTED/1.0\r\n\r\n");
+  std::vector<HttpEvent>& e = request.events();
+  ASSERT_GE(e.size(), 5u);
+  std::int32_t t = request.target();
+  EXPECT_EQ(e[0], (HttpEvent{t, 1, 0}));
+  EXPECT_EQ(e[1], (HttpEvent{t, 3, 0}));
+  EXPECT_EQ(e[2], (HttpEvent{t, 6, 0}));
+  EXPECT_EQ(e[e.size() - 2], (HttpEvent{t, 7, 0}));
+  EXPECT_EQ(e.back(), (HttpEvent{t, 8, 0}));
+}
+
+TEST(HttpEngine, ApplicationHeadersAndTheUserAgentRules) {
+  const LoopbackServer& server = plainServer();
+  UserAgentSetTrusted(1);
+  Request request(base(server) + "/echo?x=1#top", kHttpGet, nextTarget++);
+  std::string sent = bodyOf(request.simpleGet({{"User-Agent", "Mine"},
+                                               {"X-WAP-PROFILE", "p"},
+                                               {"Connection", "Close"},
+                                               {"Connection", "keep-alive"},
+                                               {"Accept", "text/plain"}}));
+  UserAgentSetTrusted(0);
+  // The fragment goes out too; a trusted application with no agent text sends none.
+  EXPECT_EQ(sent, "GET " + base(server) + "/echo?x=1#top HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                  "Connection: keep-alive\r\nAccept: text/plain\r\n\r\n");
+}
+
+TEST(HttpEngine, HeaderWithALineBreakFailsThePhase) {
+  LoopbackServer server({"http", "--record", scratchFolder("injection") + "/requests"});
+  Request request(base(server) + "/echo", kHttpGet, nextTarget++);
+  request.expectPhase();
+  request.headers({{"X-Test", "a\r\nInjected: yes"}});
+  EXPECT_EQ(request.expectPhase(), (HttpEvent{request.target(), 0, kHttpErrorValue}));
+  EXPECT_EQ(request.close().code, 8);
+}
+
+TEST(HttpEngine, PostBodyBeyondTheBufferIsSentBeforeItsEvent) {
+  // A bare TCP peer, so the test sees when the first bytes arrive.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  std::atomic<int> received{0};
+  std::atomic<bool> accepted{false};
+  std::thread peer([&] {
+    int fd = accept(listener, nullptr, nullptr);
+    accepted = true;
+    char buffer[65536];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) received += static_cast<int>(n);
+    close(fd);
+  });
+  Request request("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/post", kHttpPost, nextTarget++);
+  request.expectPhase();
+  request.headers({{"Content-Length", "10000"}});
+  request.expectPhase();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(accepted.load());  // nothing has to leave yet
+  request.body(std::string(10000, 'b'));
+  EXPECT_EQ(request.expectPhase(), (HttpEvent{request.target(), 4, 10000}));
+  // The worker is idle now: whatever arrives was sent before the body's event.
+  for (int i = 0; i < 1000 && received < 4096; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(received.load(), 4096);
+  HttpFinishRequest(request.handle());
+  EXPECT_EQ(request.expectPhase().code, 6);
+  request.close();
+  peer.join();
+  close(listener);
+  EXPECT_GT(received.load(), 10000);
+}
+
+TEST(HttpEngine, ResponsesComeBackAsRawBytes) {
+  const LoopbackServer& server = plainServer();
+  struct Row {
+    const char* path;
+    const char* expected;
+  } rows[] = {
+      {"/hello", "HTTP/1.1 200 OK\r\nContent-Length: 13\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+                 "X-Test: yes\r\n\r\nHello, world\n"},
+      {"/chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                   "a\r\nchunk one|\r\na\r\nchunk two|\r\n4\r\nlast\r\n0\r\n\r\n"},
+      {"/redirect", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\nConnection: close\r\nLocation: /hello\r\n\r\n"},
+  };
+  for (const Row& row : rows) {
+    Request request(base(server) + row.path, kHttpGet, nextTarget++);
+    EXPECT_EQ(request.simpleGet(), row.expected) << row.path;
+  }
+}
+
+TEST(HttpEngine, ServerStoppingMidBodyEndsTheReads) {
+  const LoopbackServer& server = plainServer();
+  Request request(base(server) + "/truncated", kHttpGet, nextTarget++);
+  std::string response = request.simpleGet();
+  EXPECT_EQ(bodyOf(response).size(), 1000u);  // of the 100000 announced
+}
+
+TEST(HttpEngine, TenMegabyteBody) {
+  const LoopbackServer& server = plainServer();
+  Request request(base(server) + "/big", kHttpGet, nextTarget++);
+  request.expectPhase();
+  request.headers({});
+  request.expectPhase();
+  HttpFinishRequest(request.handle());
+  request.expectPhase();
+  std::string body = bodyOf(request.readAll(65536));
+  request.close();
+  ASSERT_EQ(body.size(), 10u * 1024 * 1024);
+  for (std::size_t i = 0; i < body.size(); i += 4099)
+    ASSERT_EQ(static_cast<std::uint8_t>(body[i]), static_cast<std::uint8_t>(((i % 256) * 7 + 3) & 0xFF)) << i;
+}
+
+TEST(HttpEngine, AtMostThreeConnectionsAndHandlesCountUp) {
+  CProjectData project;
+  project.m_option.m_httpLog = 1;
+  SetCurrentProject(&project);
+  const LoopbackServer& server = plainServer();
+  std::vector<std::unique_ptr<Request>> open;
+  for (int i = 0; i < 3; ++i) {
+    open.push_back(std::make_unique<Request>(base(server) + "/hello", kHttpGet, nextTarget++));
+    ASSERT_NE(open.back()->handle(), kHttpInvalidHandle);
+    open.back()->expectPhase();
+  }
+  EXPECT_EQ(open[1]->handle(), open[0]->handle() + 1);
+  EXPECT_EQ(open[2]->handle(), open[1]->handle() + 1);
+  testing::internal::CaptureStdout();
+  Request fourth(base(server) + "/hello", kHttpGet, nextTarget++);
+  std::string out = testing::internal::GetCapturedStdout();
+  SetCurrentProject(nullptr);
+  EXPECT_EQ(fourth.handle(), kHttpInvalidHandle);
+  char expected[128];
+  std::snprintf(expected, sizeof expected,
+                "###[FAILED] Http Open : Http Resource allocation was failed.  HttpHandle : %x\n",
+                open[2]->handle() + 1);
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+  EXPECT_EQ(open[0]->close().code, 8);
+  Request fifth(base(server) + "/hello", kHttpGet, nextTarget++);
+  EXPECT_EQ(fifth.handle(), open[2]->handle() + 2);  // the refused open used up its number
+  fifth.expectPhase();
+  fifth.close();
+  for (int i = 1; i < 3; ++i) open[i]->close();
+}
+
+TEST(HttpEngine, CloseEndsABlockedRead) {
+  // A peer that takes the request and never answers.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(listener, 1);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  Request request("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", kHttpGet, nextTarget++);
+  request.expectPhase();
+  request.headers({});
+  request.expectPhase();
+  HttpFinishRequest(request.handle());
+  EXPECT_EQ(request.expectPhase().code, 6);
+  std::uint8_t buffer[64];
+  HttpRead(request.handle(), buffer, sizeof buffer);
+  EXPECT_EQ(HttpAvailable(request.handle()), 0);
+  EXPECT_EQ(HttpClose(request.handle()), 0);
+  // The read fails (or never starts), then the connection is gone.
+  HttpEvent e = request.next();
+  if (e.code == 0) e = request.next();
+  EXPECT_EQ(e.code, 8);
+  close(listener);
+}
+
+TEST(HttpEngine, PhasesOnAClosedHandleFail) {
+  EXPECT_EQ(HttpFlush(kHttpInvalidHandle), -1);
+  EXPECT_EQ(HttpFinishRequest(123456), -1);
+  EXPECT_EQ(HttpRead(123456, nullptr, 0), -1);
+  EXPECT_EQ(HttpClose(123456), -1);
+  EXPECT_EQ(HttpAvailable(kHttpInvalidHandle), -1);
+  EXPECT_EQ(HttpOpen(nullptr, 0, kHttpGet, 1), kHttpInvalidHandle);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "net/http/tests/loopback_servers.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace http_test {
+
+LoopbackServer::LoopbackServer(const std::vector<std::string>& arguments) {
+  int toChild[2], fromChild[2];
+  if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  posix_spawn_file_actions_addclose(&actions, toChild[1]);
+  posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+  std::vector<std::string> words{"python3", HTTP_TEST_SERVER_SCRIPT};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error("cannot start python3");
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+  input_ = toChild[1];
+  FILE* out = fdopen(fromChild[0], "r");
+  unsigned port = 0;
+  if (!out || std::fscanf(out, "PORT %u", &port) != 1) throw std::runtime_error("test server did not start");
+  std::fclose(out);
+  port_ = static_cast<std::uint16_t>(port);
+}
+
+LoopbackServer::~LoopbackServer() {
+  close(input_);
+  int status = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) return;
+    usleep(10000);
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status, 0);
+}
+
+std::string scratchFolder(const std::string& name) {
+  std::filesystem::path folder = std::filesystem::path(HTTP_TEST_SCRATCH_ROOT) / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace http_test
