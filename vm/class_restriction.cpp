@@ -82,11 +82,16 @@ void checkRestrictedClass(const ClassRecord* clazz) {
   if (!restrictionOn || !clazz) return;
   char name[kVmMessageBufferSize];
   getClassNameBuffer(clazz, name, sizeof name);
-  bool restricted = classNameInPackageList(platformHiddenList, name);
-  for (int i = 0; i < restrictedTableCount && !restricted; ++i) {
-    restricted = classNameInPackageList(restrictedTables[i], name);
+  if (isRestrictedPackageClass(name)) throwByClassName("java/lang/NoClassDefFoundError");
+}
+
+int isRestrictedPackageClass(const char* className) {
+  if (!restrictionOn || !className) return 0;
+  if (classNameInPackageList(platformHiddenList, className)) return 1;
+  for (int i = 0; i < restrictedTableCount; ++i) {
+    if (classNameInPackageList(restrictedTables[i], className)) return 1;
   }
-  if (restricted) throwByClassName("java/lang/NoClassDefFoundError");
+  return 0;
 }
 
 }  // namespace quor

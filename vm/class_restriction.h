@@ -27,6 +27,9 @@ void setClassRestriction(int on);
 void omClassAccessRestriction(PackageList list);
 // With restriction on, a listed class raises java/lang/NoClassDefFoundError.
 void checkRestrictedClass(const ClassRecord* clazz);
+// 1 when restriction is on and the name (slashes) is in a restricted list or the
+// platform's hidden-class list (Class.forName refuses it), else 0.
+int isRestrictedPackageClass(const char* className);
 int classNameInPackageList(PackageList list, const char* className);
 
 }  // namespace quor

@@ -55,6 +55,23 @@ std::int32_t DamsVmSuspend(std::int32_t vmId) { return omVm_suspend(vmId); }
 std::int32_t DamsVmResume(std::int32_t vmId) { return omVm_resume(vmId); }
 std::int32_t DamsVmKill(std::int32_t vmId) { return omVm_kill(vmId); }
 
+std::int32_t DamsPrecheckApplication(const DmPrecheckArchive* archive, void* work, std::int32_t workSize) {
+  if (omVmState().running == 1) return -2;
+  if (!archive || !archive->jarBytes || archive->jarSize < 1 || !work || workSize < 4) return -2;
+  if (omVm_resetVariables() != 0) return -2;
+  auto address = reinterpret_cast<std::uintptr_t>(work);
+  std::uintptr_t aligned = (address + 3) & ~std::uintptr_t{3};
+  omLaunchRecord launch{"java.lang.Object", nullptr, archive->jarSize, archive->jarBytes, nullptr,
+                        static_cast<std::int32_t>((workSize - static_cast<std::int32_t>(aligned - address)) & ~3),
+                        reinterpret_cast<void*>(aligned)};
+  omVmState().running = 1;
+  omVm_enterPrecheckMode();
+  omVm_launch(kPrecheckLaunchCode, &launch, 0, nullptr, nullptr);
+  std::int32_t result = omVm_leavePrecheckMode();
+  omVmState().running = 0;
+  return result;
+}
+
 std::int32_t DmNotifyKeyEvent(std::int32_t kind, std::int32_t keyCode, std::int32_t keyChar) {
   if (kind < 0 || kind > 3) return 0;
   const std::int32_t event[4] = {0, kind, keyCode, keyChar & 0xFFFF};

@@ -21,6 +21,15 @@ std::int32_t DamsVmStop(std::int32_t vmId);
 std::int32_t DamsVmSuspend(std::int32_t vmId);
 std::int32_t DamsVmResume(std::int32_t vmId);
 std::int32_t DamsVmKill(std::int32_t vmId);
+// The installer's verification run: every class of the archive loaded and verified
+// (the VM in its pre-check mode, main class java.lang.Object never run). 0 verified,
+// -1 or -2 a class failed, -2 also when a VM runs already, -3 aborted.
+struct DmPrecheckArchive {
+  const void* jarBytes;
+  std::int32_t jarSize;
+  std::int32_t reserved;
+};
+std::int32_t DamsPrecheckApplication(const DmPrecheckArchive* archive, void* work, std::int32_t workSize);
 
 // Key kinds and pointer kinds.
 constexpr std::int32_t kKeyPressed = 0, kKeyReleased = 1, kKeyRepeated = 2, kKeyClicked = 3;

@@ -5,15 +5,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "ams/archive/nappjad.h"
+#include "ams/kdwp/kdwp_agent.h"
 #include "ams/vmhost/host_notices.h"
 #include "vm/native/event_queues.h"
+#include "vm/platform/RkPorting.h"
 
 namespace quor {
 
@@ -167,13 +169,27 @@ std::int32_t vmThreadMain(std::uintptr_t argument) {
   if (!named && vm->app.jadBytes) {
     trace("--- Failed to extract MIDlet name and/or vendor.\n");
   } else {
+    NAppVmServices& services = NAppVmServicesInstalled();
+    services.applyApplicationSettings(vm->name, vm->vendor);
     for (;;) {
+      if (services.permissionLoadDomain(vm->app.trusted) != 0) {
+        trace("[Launch] Failed to initialise permission\n");
+        break;
+      }
+      services.permissionSelectApplication(vm->name, vm->vendor);
+      services.launchingIndicatorStart();
+      services.userAgentSetTrusted(vm->app.trusted);
       result = DamsVmStartMIDP(vm->id, vm->heapSize, vm->heap, &vm->app, &vmEvent, vm->argumentCount,
                                vm->arguments, lengths.data());
       trace("DamsVmStartMIDP return code = %d\n", result);
+      services.launchingIndicatorStop();
+      services.permissionRelease();
+      RkBluetoothShutdown();
       if (result != 2) break;
       PsaiThreadSleep(kRestartDelayMilliseconds);
+      services.pushPurgeUninstalled();
     }
+    services.resetApplicationSettings();
   }
   vm->result = result;
   setStateAndReport(vm, -1, NAPPVM_THREAD_TERMINATED);
@@ -525,10 +541,13 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
   if (!vm) return;
   std::uint64_t seen = 0;
   switch (event) {
-    case RK_VMEVENT_VMSTARTED:
+    case RK_VMEVENT_VMSTARTED: {
       setStateAndReport(vm, kNAppVmRunning, NAPPVM_STARTED);
+      static const char* const kHostHiddenPackages[] = {"com/bar", "com/foo"};
+      omKdwp_addHiddenPackages(kHostHiddenPackages, 2, false);
       NAppNotifyVmState(0);
       break;
+    }
     case RK_VMEVENT_VMSUSPENDED:
       suspendMe = 1;
       seen = setStateAndReport(vm, kNAppVmSuspended, NAPPVM_SUSPENDED);
@@ -557,6 +576,9 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
       setStateAndReport(vm, -1, NAPPVM_PAUSED_BY_APP);
       break;
     case RK_VMEVENT_VMPAINTREADY:
+      NAppVmServicesInstalled().launchingIndicatorStop();
+      NAppVmServicesInstalled().applicationStarted();
+      break;
     case RK_VMEVENT_APPSTARTED:
     case RK_VMEVENT_APPDESTROYED:
       break;

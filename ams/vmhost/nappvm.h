@@ -64,6 +64,21 @@ class NAppVmServices {
     *height = 320;
   }
   virtual void trace(const char* text) {}
+  // The installed-application database and the permission module around each run
+  // (NxclApplyApplicationSettings: 0, or -10 when the application is not registered).
+  virtual std::int32_t applyApplicationSettings(const char* name, const char* vendor) { return 0; }
+  virtual void resetApplicationSettings() {}
+  virtual void applicationStarted() {}  // NxclApplicationStarted: the first paint came
+  // RkPermissionLoadDomain of the trusted flag's domain: 0, or -1 when the setting cannot be read.
+  virtual std::int32_t permissionLoadDomain(std::int32_t domain) { return 0; }
+  virtual void permissionSelectApplication(const char* name, const char* vendor) {}
+  virtual void permissionRelease() {}
+  // The manager's launching indicator and the user agent's trusted flag.
+  virtual void launchingIndicatorStart() {}
+  virtual void launchingIndicatorStop() {}
+  virtual void userAgentSetTrusted(std::int32_t trusted) {}
+  // PushPurgeUninstalled between two runs of a restarting application.
+  virtual void pushPurgeUninstalled() {}
 };
 void SetNAppVmServices(NAppVmServices* services);
 NAppVmServices& NAppVmServicesInstalled();

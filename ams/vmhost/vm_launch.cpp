@@ -9,6 +9,7 @@
 #include "ams/archive/nappjad.h"
 #include "ams/vmhost/connection_events.h"
 #include "ams/vmhost/dm_notify.h"
+#include "ams/vmhost/handset_properties.h"
 #include "ams/vmhost/platform_notify.h"
 #include "ams/vmhost/vm_life_cycle.h"
 #include "ams/vmhost/vm_modules.h"
@@ -56,6 +57,7 @@ class LaunchedVmHost : public VmHost {
     if (started) omVm_setRunning(1);
   }
   void updateTimeBase() override { omTime_updateBase(); }
+  std::int32_t precheckValidateApplication(std::int32_t vmId) override { return RkPrecheckValidateApplication(vmId); }
 };
 
 LaunchedVmHost launchedHost;
@@ -156,6 +158,7 @@ std::int32_t omVm_launch(std::int32_t vmId, const omLaunchRecord* launch, std::i
   std::vector<char*> vector;
   for (std::string& a : arguments) vector.push_back(a.data());
   setVmHost(&launchedHost);
+  omProperties_install();
   int code = parseVmCommandLine(static_cast<int>(vector.size()), vector.data());
   if (!precheckMode) {
     omVm_setRunning(0);

@@ -4,9 +4,14 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "ams/kdwp/kdwp_agent.h"
 #include "ams/vmhost/connection_events.h"
+#include "ams/vmhost/dm_notify.h"
+#include "ams/vmhost/vm_launch.h"
 #include "ams/vmhost/platform_notify.h"
 #include "ams/vmhost/vm_life_cycle.h"
+#include "vm/class_restriction.h"
+#include "vm/native/vm_hooks.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
@@ -97,11 +102,73 @@ void bluetoothModule() {
 
 void operatorModule() {
   omSystemPackages_add(kOperatorPackages);
+  omKdwp_addHiddenPackages(kOperatorPackages, 6, false);
   omCvcl_registerVmCallbacks();
 }
 
+const char* const kExtendedRestricted[] = {"com/corvane/io",     "com/corvane/lcdui",        "com/corvane/midlet",
+                                           "com/corvane/system", "com/corvane/util",         "com/corvane/pim",
+                                           "com/corvane/media/barcode", "javax/microedition/m3g", "javax/wireless/messaging",
+                                           nullptr};
+const char* const kHandsetBluetooth[] = {"com/quor/bluetooth", nullptr};
+const char* const kStandardRestricted[] = {"com/nuvix",
+                                           "com/ombrel/io/InflateInputStream",
+                                           "com/ombrel/graphics/j3d",
+                                           "com/ombrel/graphics/sprite",
+                                           "com/ombrel/media/MediaImageOperator",
+                                           "com/ombrel/media/MediaPlayerListener",
+                                           "com/ombrel/media/MediaData",
+                                           "com/ombrel/media/MediaFactory",
+                                           "com/ombrel/media/MediaPlayer",
+                                           "com/ombrel/media/jpeg",
+                                           "com/ombrel/media/mng",
+                                           "com/ombrel/media/png",
+                                           "com/ombrel/media/smaf",
+                                           "com/ombrel/media/smd",
+                                           "com/ombrel/micro/io/SerialConnection",
+                                           "com/ombrel/micro/lcdui/LocalizedTextBox",
+                                           "com/ombrel/micro/lcdui/LocalizedTextField",
+                                           "com/quor/bluetooth",
+                                           nullptr};
+const char* const kHandsetInternalPackages[] = {"javax/bluetooth", "javax/obex", nullptr};
+
+VM_BSS std::int32_t rotationAllowed;
+
+// Exactly the one character Y, spaces and tabs around it allowed when `padded`.
+bool isYes(const char* value, std::int32_t length, bool padded) {
+  std::int32_t start = 0, end = length;
+  if (padded) {
+    while (start < end && (value[start] == ' ' || value[start] == '\t')) ++start;
+    while (end > start && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
+  }
+  return end - start == 1 && value[start] == 'Y';
+}
+
+std::int32_t descriptorAttribute(const char* name, char* out, std::int32_t room) {
+  return omAppProperty_get(name, out, room, true);
+}
+
+// The application's kind decides which handset classes it may not see.
+void restrictClassesByKind() {
+  char api[64];
+  std::int32_t length = descriptorAttribute("MIDqlet-API", api, sizeof api);
+  if (length > 0 && omNxcl_isSupportedApi(api, length)) {
+    omClassAccessRestriction(kExtendedRestricted);
+    char bluetooth[64];
+    std::int32_t n = omAppProperty_get("MIDqlet-Bluetooth", bluetooth, sizeof bluetooth, true);
+    if (!(n > 0 && isYes(bluetooth, n, true))) omClassAccessRestriction(kHandsetBluetooth);
+  } else {
+    omClassAccessRestriction(kStandardRestricted);
+  }
+  addInternalPackageList(kHandsetInternalPackages);
+  setClassRestriction(1);
+}
+
+std::int32_t rotationCheck(std::int32_t) { return rotationAllowed; }
+
 void handsetLibraryModule() {
   omSystemPackages_add(kHandsetPackages);
+  restrictClassesByKind();
   static const SchemeEntry kSchemes[] = {
       {"barcode", "jp.co.dovra.cldc.nxcl12.io.j2me.barcode.Protocol"},
       {"url", "jp.co.dovra.cldc.nxcl12.io.j2me.url.Protocol"},
@@ -118,6 +185,11 @@ void handsetLibraryModule() {
   omMidp2DispManager_registerAccessClass("com.nuvix.system");
   for (auto& row : omVmState().deviceStop)
     for (std::int32_t& device : row) device = 0;
+  DmRegisterScreenSizeCheck(&rotationCheck);
+  char rotate[2];
+  std::int32_t n = descriptorAttribute("MIDqlet-Rotate", rotate, sizeof rotate);
+  rotationAllowed = n == 1 && rotate[0] == 'Y' ? 1 : 0;
+  omBlockingCall_clearHandlers();
 }
 
 void opglModule() { omSystemPackages_add(kOpglPackages); }
@@ -290,6 +362,25 @@ std::int32_t omNxcl_isSupportedApi(const char* value, std::int32_t length) {
   }
   return 0;
 }
+
+namespace {
+
+// -1 until read in this run.
+VM_DATA std::int32_t opglEnabled = -1;
+VM_DATA std::int32_t rotateEnabled = -1;
+
+std::int32_t cachedYes(std::int32_t* cache, const char* name) {
+  if (*cache < 0) {
+    char value[2];
+    *cache = omAppProperty_get(name, value, sizeof value) == 1 && value[0] == 'Y' ? 1 : 0;
+  }
+  return *cache;
+}
+
+}  // namespace
+
+std::int32_t omApp_isOpglEnabled() { return cachedYes(&opglEnabled, "MIDqlet-OPGL"); }
+std::int32_t omApp_isRotateEnabled() { return cachedYes(&rotateEnabled, "MIDqlet-Rotate"); }
 
 void omLog_setLevel(std::int32_t level) { logLevel = level; }
 

@@ -54,6 +54,11 @@ const char* omMidp2DispManager_accessClassName(std::int32_t index);
 // "MIDqlet-API" names a supported handset API (NXCL, RTCL or QUOR inside a token).
 std::int32_t omNxcl_isSupportedApi(const char* value, std::int32_t length);
 
+// 1 when the application's "MIDqlet-OPGL" (descriptor over manifest) / "MIDqlet-Rotate"
+// is exactly Y; read on the first call of a run.
+std::int32_t omApp_isOpglEnabled();
+std::int32_t omApp_isRotateEnabled();
+
 // 3 at start.
 void omLog_setLevel(std::int32_t level);
 std::int32_t omLog_print(const char* format, ...) __attribute__((format(printf, 1, 2)));

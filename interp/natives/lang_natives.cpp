@@ -6,6 +6,7 @@
 #include "vm/class_init.h"
 #include "vm/class_lookup.h"
 #include "vm/class_parser.h"
+#include "vm/class_restriction.h"
 #include "vm/collector.h"
 #include "vm/exceptions.h"
 #include "vm/frames.h"
@@ -81,6 +82,8 @@ extern "C" void Java_java_lang_Class_forName() {
   if (text.empty() || text.size() > kMaxClassNameBytes || text.find('/') != std::string::npos) {
     throwByClassName("java/lang/ClassNotFoundException");
   }
+  // Classes the handset withholds from this application look absent.
+  if (isRestrictedPackageClass(internal.c_str())) throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
   // A class whose initialisation failed exists but cannot be used.
   ClassRecord* known = nullptr;
   catchVmThrow([&] { known = getRawClass(internal.c_str()); });
