@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ams/kdwp/kdwp_agent.h"
+#include "graphics/screen/napp_display.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "tools/vmrun/class_dir_archive.h"
@@ -152,7 +153,10 @@ int main(int argc, char** argv) {
   quor::installPrecheckRewriter();
   // Acts only in a run with -debugger.
   quor::installKdwpAgent();
+  // The display as the platform starts it: decoders, screen graphics, virtual screens.
+  NAppDisplayStart();
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
+  NAppDisplayStop();
   std::fflush(stdout);
   return code & 0xFF;
 }
