@@ -1,0 +1,6 @@
+#include "graphics/image/fuzz/image_fuzz_targets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzBmpEncode(data, size);
+  return 0;
+}
