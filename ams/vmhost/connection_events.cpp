@@ -7,6 +7,7 @@
 #include "vm/heap_buffer.h"
 #include "vm/native/event_queues.h"
 #include "vm/native/system_properties.h"
+#include "vm/platform/RkPorting.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
 #include "vm/vm_options.h"
@@ -210,6 +211,7 @@ std::int32_t DmHttpNotifyEvent(std::int32_t handle, std::int32_t event, std::int
   testKitWait.event = event;
   testKitWait.value = value;
   testKitWait.arrived = 1;
+  RkWakeupEventSet();  // the client polls in the VM's wake-up wait
   return 1;
 }
 

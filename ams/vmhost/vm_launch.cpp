@@ -34,6 +34,8 @@ VM_BSS std::int32_t precheckMode;
 VM_BSS std::int32_t precheckAbort;
 VM_BSS std::int32_t precheckStatus;
 VM_BSS std::int32_t launchedVmId;
+VM_BSS std::int32_t testKitRun;
+constexpr const char* kTckJar = "/tck.jar";
 
 struct PropertySources {
   std::int32_t jarSize;
@@ -48,6 +50,7 @@ class LaunchedVmHost : public VmHost {
  public:
   std::int32_t vmId() override { return launchedVmId; }
   bool isApplicationRun() override { return !precheckMode; }
+  bool isTestKitRun() override { return testKitRun != 0; }
   bool isVerificationRun() override { return precheckMode != 0; }
   bool isAbortRequested() override { return precheckAbort != 0; }
   void setExitStatus(std::int32_t status) override { omVm_setExitStatus(status); }
@@ -145,13 +148,31 @@ std::int32_t omVm_launch(std::int32_t vmId, const omLaunchRecord* launch, std::i
     omLog_print("Error: can't set APP_JAR to omMemStream %d.\n", -1);
     return -1;
   }
+  std::string classPath = kAppJar;
+  if (launch->tckJarBytes) {
+    if (omMemStream_register(kTckJar, launch->tckJarBytes, nullptr, static_cast<std::uint32_t>(launch->tckJarSize)) < 0) {
+      omLog_print("Error: can't set TCK_JAR to omMemStream %d.\n", -1);
+      omMemStream_unregister(kAppJar);
+      return -1;
+    }
+    // The test kit's own socket protocol; the networking module's later "socket" is refused.
+    if (launch->tckKind == 0 && omGenericConnection_register("socket", "com.ombrel.tck.socket2http.Protocol") != 0) {
+      omLog_print("Error: can't set GCF for TCK %d.\n", -1);
+      omMemStream_unregister(kTckJar);
+      omMemStream_unregister(kAppJar);
+      return -1;
+    }
+    testKitRun = 1;
+    classPath = std::string(kTckJar) + ";" + kAppJar;
+  }
   std::int32_t listed = 0;
   for (const char* const* a = launch->arguments; a && *a; ++a) ++listed;
   if (argc + 5 > kMaxVmArguments || argc + 5 + listed > kMaxVmArguments) {
     omMemStream_unregister(kAppJar);
+    if (testKitRun) omMemStream_unregister(kTckJar);
     return -1;
   }
-  std::vector<std::string> arguments = {"kvm", "-classpath", kAppJar};
+  std::vector<std::string> arguments = {"kvm", "-classpath", classPath};
   for (std::int32_t i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
   arguments.emplace_back(mainClassBuffer);
   for (std::int32_t i = 0; i < listed; ++i) arguments.emplace_back(launch->arguments[i]);
@@ -169,6 +190,7 @@ std::int32_t omVm_launch(std::int32_t vmId, const omLaunchRecord* launch, std::i
   omVm_setSuspendCallbacksRunning(0);
   omVm_clearKillRequest();
   omMemStream_unregister(kAppJar);
+  if (testKitRun) omMemStream_unregister(kTckJar);
   return code;
 }
 
@@ -196,6 +218,7 @@ void omVm_setExitStatus(std::int32_t code) {
 void omVm_requestPrecheckAbort() { precheckAbort = 1; }
 std::int32_t omVm_isPrecheckMode() { return precheckMode; }
 std::int32_t omVm_isPrecheckAborted() { return precheckAbort; }
+std::int32_t omVm_isTestKitRun() { return testKitRun; }
 
 void omAppProperty_setSources(std::int32_t jarSize, const void* jarBytes, DmReadCallback, std::int32_t jadSize,
                               const void* jadBytes, DmReadCallback) {

@@ -35,6 +35,10 @@ struct omLaunchRecord {
   DmReadCallback jarRead;
   std::int32_t heapSize;
   void* heap;
+  // A test-kit run: the archive registered as "/tck.jar" (none otherwise) and its kind.
+  std::int32_t tckJarSize;
+  const void* tckJarBytes;
+  std::int32_t tckKind;
 };
 
 constexpr std::int32_t kMaxVmArguments = 32;
@@ -63,6 +67,7 @@ void omVm_setExitStatus(std::int32_t code);
 void omVm_requestPrecheckAbort();
 std::int32_t omVm_isPrecheckMode();
 std::int32_t omVm_isPrecheckAborted();
+std::int32_t omVm_isTestKitRun();
 
 // The application's descriptor and archive for the property lookup.
 void omAppProperty_setSources(std::int32_t jarSize, const void* jarBytes, DmReadCallback jarRead, std::int32_t jadSize,

@@ -2,9 +2,11 @@
 #include "ams/vmhost/vm_life_cycle.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ams/vmhost/dm_notify.h"
+#include "ams/vmhost/tck_client.h"
 #include "ams/vmhost/vm_launch.h"
 #include "ams/vmhost/vm_modules.h"
 #include "vm/native/event_queues.h"
@@ -27,6 +29,57 @@ VM_BSS std::int32_t trustedFlag;
 VM_BSS std::int32_t mappedResult;
 VM_BSS const char* mainClassArguments[2];
 VM_BSS omLaunchRecord launch;
+VM_BSS TckState tckRun;
+
+constexpr const char* kCldcAgentClass = "com.sun.tck.cldc.javatest.agent.CldcAgent";
+
+// The server of a test-kit run: the default, the descriptor's "microOmbrel-TckServer",
+// then the argument after "-tck_host" (both taken out of the arguments).
+std::string testKitServer(std::vector<const char*>* arguments) {
+  std::string server = omTck_defaultServerUrl();
+  char value[64];
+  std::int32_t n = omAppProperty_get("microOmbrel-TckServer", value, sizeof value, true);
+  if (n > 0 && n < static_cast<std::int32_t>(sizeof value) && omTck_isServerUrl(value, n)) server.assign(value, n);
+  for (std::size_t i = 0; i + 1 < arguments->size(); ++i) {
+    if (std::strcmp((*arguments)[i], "-tck_host") == 0) {
+      server = (*arguments)[i + 1];
+      arguments->erase(arguments->begin() + static_cast<std::ptrdiff_t>(i),
+                       arguments->begin() + static_cast<std::ptrdiff_t>(i + 2));
+      break;
+    }
+  }
+  return server;
+}
+
+// Prepares a test-kit run: 1 ready, or the result omVm_start returns (-1 not a test
+// kit, -9 server name too long, 0 no next test application).
+std::int32_t prepareTestKitRun(const DmJavaApp* app, std::vector<const char*>* arguments) {
+  std::int32_t kind = omTck_classify(mainClassArguments[0]);
+  if (kind < 0) return -1;
+  tckRun = TckState{1, kind, {}, app->tck};
+  omAppProperty_setSources(app->jarSize, app->jarBytes, app->jarRead, app->jadSize, app->jadBytes, app->jadRead);
+  if (omTck_serverHostPort(testKitServer(arguments).c_str(), tckRun.server) != 0) return -9;
+  DmTckRecord* r = app->tck;
+  if (r->downloaded) {
+    // The host fetched the test application already: it runs from "/app.jar".
+    launch.tckJarSize = app->jarSize;
+    launch.tckJarBytes = app->jarBytes;
+    launch.jarSize = r->archiveLength;
+    launch.jarBytes = r->archive;
+    launch.jarRead = nullptr;
+  } else {
+    if (omTck_fetchNext(&tckRun, false) != 200) return 0;
+    launch.tckJarSize = r->archiveLength;
+    launch.tckJarBytes = r->archive;
+  }
+  launch.tckKind = kind;
+  mainClassArguments[0] = r->mainClass;
+  if (kind == kTckKindCldc) {
+    launch.mainClass = kCldcAgentClass;
+    launch.arguments = nullptr;
+  }
+  return 1;
+}
 
 std::int32_t mapResult(std::int32_t code) {
   if (code == 0 || code == 1 || code < 0) return code;
@@ -150,16 +203,24 @@ std::int32_t omVm_start(std::int32_t vmId, std::int32_t heapSize, void* heap, co
   state.stopRequested = 0;
   omVmState_setStatusBits(127, 0);
   if (app->tck) {
-    omLog_print("Error: test-kit runs are not supported by this host.\n");
-    return -1;
+    std::int32_t prepared = prepareTestKitRun(app, &arguments);
+    if (prepared != 1) return prepared;
   }
   if (state.running == 1) return -108;
   state.running = 1;
-  omAppProperty_setSources(app->jarSize, app->jarBytes, app->jarRead, app->jadSize, app->jadBytes, app->jadRead);
+  if (app->tck) {
+    DmTckRecord* r = app->tck;
+    omAppProperty_setSources(r->archiveLength, r->archive, nullptr, r->descriptorLength, r->descriptor, nullptr);
+  } else {
+    omAppProperty_setSources(app->jarSize, app->jarBytes, app->jarRead, app->jadSize, app->jadBytes, app->jadRead);
+  }
   if (!omVmCallback_registerFunction(&kStateModule)) omLog_print("ERROR: omVmCallback_registerFunction.\n");
 
-  std::int32_t result = omVm_launch(vmId, &launch, argc, arguments.data(), &omVm_hostCallbackRelay);
+  std::int32_t result = omVm_launch(vmId, &launch, static_cast<std::int32_t>(arguments.size()), arguments.data(),
+                                    &omVm_hostCallbackRelay);
   result = mapResult(result);
+  // The host starts the VM again for the next test application.
+  if (app->tck) result = 2;
   if (state.killed == 1 || omVm_killed()) {
     result = -11;
     state.killed = 0;
