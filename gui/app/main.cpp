@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ams/platform_main/platform_main.h"
+#include "ams/appbase/platform_main.h"
 #include "ams/rms/rk_file.h"
+#include "ams_gui_services.h"
 #include "display_check.h"
 #include "emulator_app.h"
 #include "gui/dialogs/settings_commands.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed peer must not end the emulator
   SetVirtualPlatformMain(&NAppPlatformMain);
+  InstallAmsGuiServices();
   // The record-store quota is the open project's handset setting, read at each power-on.
   RkFileSetRecordStoreLimitSource([] {
     CProjectData* project = GetCurrentProject();

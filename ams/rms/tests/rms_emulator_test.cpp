@@ -14,7 +14,8 @@
 #include <mutex>
 #include <string>
 
-#include "ams/platform_main/platform_main.h"
+#include "ams/appbase/app_manager.h"
+#include "ams/appbase/platform_main.h"
 #include "ams/rms/rk_file.h"
 #include "ams/rms/tests/rms_test_folder.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -95,14 +96,14 @@ struct Emulator {
   // Powers on with one MIDlet, waits for it to end, powers off; its console text.
   std::string run(const std::string& suite, const std::string& step) {
     host.arguments = {"-direct", descriptor(suite, step)};
-    int finished = PlatformMainFinishedRuns();
+    int finished = NAppAmsFinishedRuns();
     auto* thread = new VirtualPlatformThread;
     thread->Start(nullptr);
     bool done = gui.waitForConsole("done " + step + "\n");
-    for (int i = 0; i < 6000 && PlatformMainFinishedRuns() == finished; ++i) thread->Wait(10);
+    for (int i = 0; i < 6000 && NAppAmsFinishedRuns() == finished; ++i) thread->Wait(10);
     for (int attempt = 0; attempt < 1000 && thread->Wait(20) != 0; ++attempt) {
-      thread->OnKey(kPowerKeyCode, kPlatformKeyPressed);
-      thread->OnKey(kPowerKeyCode, 0);
+      thread->OnKey(19, kPlatformKeyPressed);
+      thread->OnKey(19, 0);
     }
     EXPECT_TRUE(host.waitPowerOff(thread));
     delete thread;

@@ -1,6 +1,7 @@
-// The emulator window with the real handset: -direct powers on, the platform main runs
-// the bundled default application in the VM, its output arrives in the console view,
-// the standby screen shows on the LCD, and the power key turns everything off.
+// The emulator window with the real handset: -direct powers on, the application manager
+// installs and runs the bundled default application in the VM, its output arrives in
+// the console view, the manager's menu shows on the LCD afterwards, and the power key
+// leaves the menu for standby and then turns everything off.
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -8,8 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ams/platform_main/platform_main.h"
-#include "ams/platform_main/standby_screen.h"
+#include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "console_view.h"
 #include "lcd_frame.h"
@@ -18,6 +18,10 @@
 #include "win_vm_interface.h"
 
 namespace {
+
+// The menu's background 0xCCCC66 in the LCD's RGB555.
+constexpr std::uint16_t kMenuBackground555 = (0xCC >> 3) << 10 | (0xCC >> 3) << 5 | (0x66 >> 3);
+constexpr std::uint16_t kWhite555 = 0x7FFF;
 
 constexpr const char* kHelloOutput =
     "Hello from the handset!\n"
@@ -52,17 +56,17 @@ TEST_F(VmRunTest, DirectRunsTheDefaultApplicationIntoTheConsoleAndThePowerKeyEnd
   EXPECT_EQ(ConsoleText().toStdString(), kHelloOutput);
   ASSERT_TRUE(GetVMInterface()->IsPowerOn());  // the application has ended, the handset stays on
 
-  // The standby screen reached the LCD window: the title band at the top, white below.
-  ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kStandbyTitleBand; }, 5000));
-  EXPECT_EQ(LcdPixel(200, 200), kStandbyBackground);
+  // The manager's menu reached the LCD window: its background around the rows.
+  ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kMenuBackground555; }, 5000));
   QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
-  QColor band = shown.pixelColor(25, 24);  // inside the screen: the title band
-  EXPECT_EQ(band.red(), 0);
-  EXPECT_EQ(band.green(), 0);
-  EXPECT_GT(band.blue(), 150);
-  EXPECT_EQ(shown.pixelColor(25, 300), QColor(255, 255, 255));
+  QColor background = shown.pixelColor(25, 24);  // inside the screen's left margin
+  EXPECT_EQ(background.red(), 0xCC & 0xF8);
+  EXPECT_EQ(background.blue(), 0x66 & 0xF8);
 
-  PressF6();  // the power key, through the platform thread's key filter
+  PressF6();  // the power key at the menu: back to standby (white)
+  ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kWhite555; }, 10000));
+  ASSERT_TRUE(GetVMInterface()->IsPowerOn());
+  PressF6();  // in standby it powers off
   ASSERT_TRUE(WaitPower(false));
   EXPECT_EQ(VirtualPlatformThread::Current(), nullptr);  // its object is deleted
   EXPECT_EQ(GetVMInterface()->GetScreenFrame(0), nullptr);
@@ -72,6 +76,8 @@ TEST_F(VmRunTest, DirectRunsTheDefaultApplicationIntoTheConsoleAndThePowerKeyEnd
   PressF6();
   ASSERT_TRUE(WaitForConsole("Goodbye.")) << ConsoleText().toStdString();
   EXPECT_EQ(ConsoleText().toStdString(), kHelloOutput);
+  PressF6();  // the menu, then standby, then off
+  ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kWhite555; }, 10000));
   PressF6();
   ASSERT_TRUE(WaitPower(false));
 }
@@ -84,8 +90,7 @@ TEST_F(VmRunTest, OptionFileArgumentsRunTheApplicationAndCloseTheWindowAfterPowe
   PressF6();
   ASSERT_TRUE(WaitForConsole("Goodbye.")) << ConsoleText().toStdString();
   CMainFrame* frame = app_->GetMainFrame();
-  EXPECT_TRUE(frame->isVisible());
-  PressF6();
+  // With the platform's -shutdown the run's end powers the handset off by itself.
   ASSERT_TRUE(WaitPower(false));
   EXPECT_TRUE(GuiWait([&] { return !frame->isVisible(); }, 10000));
   EXPECT_TRUE(app_->IsShutdown());
@@ -97,7 +102,7 @@ TEST_F(VmRunTest, WithoutDirectTheHandsetStandsByAndRunsNothing) {
   ASSERT_TRUE(Start({path}));
   PressF6();
   ASSERT_TRUE(GuiWait([&] { return GetVMInterface()->IsPowerOn() && GetVMInterface()->GetScreenFrame(0) &&
-                                    LcdPixel(0, 0) == kStandbyTitleBand; }, 10000));
+                                    LcdPixel(0, 0) == kWhite555; }, 10000));
   EXPECT_EQ(ConsoleText(), "");
   PressF6();
   ASSERT_TRUE(WaitPower(false));

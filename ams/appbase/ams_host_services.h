@@ -1,0 +1,41 @@
+// What the application manager asks of the emulator around the handset: the JAD file
+// dialog, the protection-domain question, the manager's state for the GUI, and the open
+// project's screen and heap settings. The GUI installs its side with
+// NAppSetAmsHostServices; the stand-in (tests, tools) answers without a window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct NAppScreenLayouts {
+  std::int32_t normalWidth = 240, normalHeight = 320;
+  std::int32_t rotatedWidth = 320, rotatedHeight = 240;
+  std::int32_t rotated = 0;
+  std::int32_t applicationHeight = 320;  // SettingsGetScreenHeight
+  std::int32_t fullHeight = 320;         // SettingsGetScreenFullHeight
+};
+
+class NAppAmsHostServices {
+ public:
+  virtual ~NAppAmsHostServices() = default;
+  // The GTFL file-open request: true with the chosen host path, false when cancelled.
+  virtual bool chooseJadFile(const std::string& title, const std::string& initialPath, std::string* chosen) {
+    return false;
+  }
+  // GetJadDialogInitialPath / RememberJadFolder of the GUI.
+  virtual std::string jadDialogInitialPath() { return std::string(); }
+  virtual void rememberJadFolder(const std::string& folder) {}
+  // The SEQR request's answer: 1 untrusted, 2 trusted third party, 3 operator domain.
+  virtual std::int32_t askSecurityDomain() { return 1; }
+  // CWinVMInterface::NotifyAmsState.
+  virtual void notifyAmsState(std::int32_t state) {}
+  // The open project's screen sizes; false without a project.
+  virtual bool projectLayouts(NAppScreenLayouts* layouts) { return false; }
+  // The project's Java heap in KB; 0 without a project.
+  virtual std::int32_t javaHeapKb() { return 0; }
+  // The project's archive size limit in KB (0: none set).
+  virtual std::int32_t maxJarKb() { return 0; }
+};
+
+void NAppSetAmsHostServices(NAppAmsHostServices* services);  // null: the stand-in
+NAppAmsHostServices& NAppAmsHost();

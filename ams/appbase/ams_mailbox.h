@@ -1,0 +1,29 @@
+// The application manager's one-slot mailbox: every thread that asks something of the
+// manager (keys and pointer events from the platform, VM events from the VM thread,
+// push launches, the quit request) posts into it and waits while the slot is full.
+#pragma once
+
+#include <cstdint>
+
+enum NAppAmsEventType : std::int32_t {
+  kAmsEventInput = 0,
+  kAmsEventPushLaunch = 1,
+  kAmsEventQuit = 2,
+  kAmsEventVm = 5,
+};
+
+struct NAppAmsEvent {
+  std::int32_t type;
+  void* record;
+  std::int32_t code;
+  std::int32_t value;
+};
+
+void NAppAmsMailboxOpen();
+void NAppAmsMailboxClose();
+// Waits (10 ms at a time) while the slot is full; 0 when the mailbox is closed.
+// VM events (type 5) never wait: they go into a ring of their own that the manager
+// reads first, so the VM thread cannot block on a manager that waits for the VM.
+std::int32_t NAppAmsPostEvent(std::int32_t type, void* record, std::int32_t code, std::int32_t value);
+// Waits without limit for the next event; false when the mailbox was closed meanwhile.
+bool NAppAmsWaitEvent(NAppAmsEvent* event);

@@ -1,0 +1,21 @@
+// The application manager's diagnostics: TracePrintf formats under the trace lock and
+// hands the text to the diagnostic hook, which discards it unless a test or tool has
+// installed a sink. Only the installer's error lines reach the process's output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr std::int32_t kTraceBufferSize = 102400;
+
+std::int32_t NAppTraceInitialize();
+void NAppTraceFinalize();
+// 0, -1 no format, -2 format error, -3 the text would need the whole buffer, -4 the hook failed.
+std::int32_t TracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The diagnostic hook (RkStubZero's place): every trace and diagnostic text.
+void NAppDiagnostic(const char* text);
+// Tests and tools: where the diagnostic texts go (none discards them).
+void NAppSetDiagnosticSink(std::function<void(const std::string&)> sink);
+// The lines the user must see (install errors, copy failures): the process's output.
+void NAppConsoleLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

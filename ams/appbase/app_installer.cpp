@@ -1,0 +1,424 @@
+#include "ams/appbase/app_installer.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/ams_trace.h"
+#include "ams/appbase/app_manager.h"
+#include "ams/appbase/installed_names.h"
+#include "ams/appbase/manager_screens.h"
+#include "ams/appbase/midlet_db.h"
+#include "ams/appbase/nxcl_app_db.h"
+#include "ams/appbase/permission_hooks.h"
+#include "ams/archive/nappjad.h"
+#include "ams/rms/rk_file.h"
+#include "interp/charset/string_conversion.h"
+#include "vm/platform/Psai.h"
+#include "vm/platform/PsaiGuiServices.h"
+
+namespace {
+
+// Attribute nodes are twice their 32-bit size here, so the parser gets the larger block.
+constexpr std::int32_t kContextBytes = 384000;
+constexpr const char* kFileScheme = "file://";
+constexpr std::size_t kFileSchemeLength = 7;
+
+std::int32_t lastStatus = 900;
+
+const char* const kDomainNames[] = {"(Untrusted)", "(Trusted/Third-Party)", "(Trusted/Operator-Domain)"};
+
+// One installation's attribute work: the context over its block, the sets and the archive.
+struct Install {
+  std::vector<unsigned char> block = std::vector<unsigned char>(kContextBytes);
+  quor::ArchiveContext* context = nullptr;
+  quor::AttributeSet* descriptor = nullptr;
+  quor::AttributeSet* manifest = nullptr;
+  quor::AttributeSet* merged = nullptr;
+  quor::ArchiveHandle* archive = nullptr;
+  std::string jar;
+  std::int32_t status = 900;
+
+  Install() {
+    std::int32_t s = 0;
+    context = quor::NAppJadCreateContext(kContextBytes, block.data(), &s);
+  }
+  ~Install() {
+    if (!context) return;
+    for (quor::AttributeSet* set : {merged, manifest, descriptor})
+      if (set) quor::NAppJadCloseAttributes(context, set);
+    if (archive) quor::NAppJadCloseArchive(context, archive);
+    quor::NAppJadDestroyContext(context);
+  }
+  Install(const Install&) = delete;
+  Install& operator=(const Install&) = delete;
+
+  std::string attribute(quor::AttributeSet* set, const char* name, bool* found = nullptr) const {
+    std::int32_t length = 0, s = 0;
+    const char* value =
+        quor::NAppJadGetAttribute(context, set, name, static_cast<std::int32_t>(std::strlen(name)), &length, &s);
+    if (found) *found = value != nullptr;
+    if (!value || length <= 0) return std::string();
+    std::int32_t trimmed = 0;
+    const char* text = quor::NAppJadTrim(value, length, &trimmed, &s);
+    return text && trimmed > 0 ? std::string(text, static_cast<std::size_t>(trimmed)) : std::string();
+  }
+  // The failure: its numbered console line, its status; -1 (or the given result).
+  std::int32_t fail(std::int32_t status_, const char* line, std::int32_t result = -1) {
+    status = status_;
+    NAppConsoleLine("%s", line);
+    return result;
+  }
+};
+
+bool endsWith(const std::string& text, const char* suffix) {
+  std::size_t n = std::strlen(suffix);
+  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+bool readHostFile(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string baseName(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool hasParentStep(const std::string& path) {
+  std::size_t at = 0;
+  while ((at = path.find("..", at)) != std::string::npos) {
+    bool starts = at == 0 || path[at - 1] == '/' || path[at - 1] == '\\';
+    bool ends = at + 2 == path.size() || path[at + 2] == '/' || path[at + 2] == '\\';
+    if (starts && ends) return true;
+    at += 2;
+  }
+  return false;
+}
+
+// The archive of a file:// descriptor. A command-line descriptor takes its .jar twin, or
+// else the archive its MIDlet-Jar-URL names beside it (absolute names allowed: the
+// developer chose the file). Any other takes the archive's base name in the application
+// folder, where the Install command copied it: a descriptor never pulls in another file.
+bool readArchiveFor(const std::string& location, const std::string& jarUrl, bool commandLine, std::string* jar) {
+  std::string path = location.substr(kFileSchemeLength);
+  if (commandLine) {
+    std::string twin = path;
+    if (!twin.empty()) twin.back() = 'r';
+    if (readHostFile(twin, jar)) return true;
+    if (hasParentStep(jarUrl)) return false;
+    return readHostFile(!jarUrl.empty() && jarUrl[0] == '/' ? jarUrl : folderOf(path) + jarUrl, jar);
+  }
+  return NAppReadApplicationFile(baseName(jarUrl), jar);
+}
+
+bool writeApplicationFile(const std::string& name, const std::string& bytes) {
+  std::string temporary = name + "~";
+  std::int32_t fd = PsaiFileOpen(temporary.data(), static_cast<std::int32_t>(temporary.size()),
+                                 PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
+  if (fd < 0) return false;
+  std::int32_t size = static_cast<std::int32_t>(bytes.size());
+  bool ok = PsaiFileWrite(fd, bytes.data(), size) == size;
+  PsaiFileClose(fd);
+  ok = ok && PsaiFileRename(temporary.data(), static_cast<std::int32_t>(temporary.size()), name.data(),
+                            static_cast<std::int32_t>(name.size())) == PSAI_OK;
+  if (!ok) PsaiFileRemove(temporary.data(), static_cast<std::int32_t>(temporary.size()));
+  return ok;
+}
+
+void removeApplicationFile(const std::string& name) {
+  if (!name.empty()) PsaiFileRemove(name.data(), static_cast<std::int32_t>(name.size()));
+}
+
+std::vector<std::string> fiveLines(const NAppMidletRecord& r) {
+  return {NAppMidletRecordText(r.name, r.nameLength), NAppMidletRecordText(r.version, r.versionLength),
+          NAppMidletRecordText(r.vendor, r.vendorLength), kDomainNames[r.domain < 3 ? r.domain : 0],
+          NAppMidletRecordText(r.url, r.urlLength)};
+}
+
+std::int32_t basicInfo(Install& in, quor::AttributeSet* set, NAppMidletRecord* r) {
+  bool found = false;
+  std::string name = in.attribute(set, "MIDlet-Name", &found);
+  struct Check {
+    const char* attribute;
+    char* field;
+    std::uint32_t* length;
+    std::size_t capacity;
+    const char* missing;
+    const char* tooLong;
+  } checks[] = {
+      {"MIDlet-Name", r->name, &r->nameLength, kMidletTextSize,
+       "###[AMS Install Error](36): MIDlet-Name could not be gotten.\n",
+       "###[AMS Install Error](37): Value of MIDlet-Name is too long.(exceeded 255 bytes)\n"},
+      {"MIDlet-Vendor", r->vendor, &r->vendorLength, kMidletTextSize,
+       "###[AMS Install Error](38): MIDlet-Vendor could not be gotten.\n",
+       "###[AMS Install Error](39): Value of MIDlet-Vendor is too long.(exceeded 255 bytes)\n"},
+      {"MIDlet-Version", r->version, &r->versionLength, kMidletVersionSize,
+       "###[AMS Install Error](40): MIDlet-Version could not be gotten.\n",
+       "###[AMS Install Error](41): Value of MIDlet-Version is too long.(exceeded 8 bytes)\n"},
+  };
+  for (const Check& c : checks) {
+    std::string value = in.attribute(set, c.attribute);
+    // The stored names become file names and keys: at most 255 bytes, never empty.
+    std::size_t limit = c.capacity == kMidletTextSize ? 255 : c.capacity;
+    if (value.empty()) in.fail(906, c.missing);
+    else if (value.size() > limit) in.fail(901, c.tooLong);
+    else {
+      NAppMidletRecordSetText(c.field, c.length, c.capacity, value.data(), value.size());
+      continue;
+    }
+    return -1;
+  }
+  return 0;
+}
+
+// The stored copies and the record: new files are written beside the old ones and renamed.
+std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descriptor, bool update) {
+  std::int32_t length = 0;
+  char* jarName = NAppMakeInstalledFileName(r, false, &length);
+  if (!jarName) return in.fail(906, "###[AMS Install Error](50): Jar name length and the Jar name length in Jad file are inconsistency.\n");
+  std::string jarFile(jarName);
+  std::free(jarName);
+  if (!writeApplicationFile(jarFile, in.jar))
+    return in.fail(903, "###[AMS Install Error](53): Jar file was not able to be written.\n");
+  NAppMidletRecordSetText(r->jarName, &r->jarNameLength, kMidletTextSize, jarFile.data(), jarFile.size());
+  std::string jadFile;
+  if (descriptor) {
+    char* jadName = NAppMakeInstalledFileName(r, true, &length);
+    if (!jadName) {
+      removeApplicationFile(jarFile);
+      return in.fail(906, "###[AMS Install Error](55): Jad name length and the Jad name length in MIDletDB are inconsistency.\n");
+    }
+    jadFile = jadName;
+    std::free(jadName);
+    if (!writeApplicationFile(jadFile, *descriptor)) {
+      removeApplicationFile(jarFile);
+      return in.fail(903, "###[AMS Install Error](58): Jad file was not able to be written.\n");
+    }
+    NAppMidletRecordSetText(r->jadName, &r->jadNameLength, kMidletTextSize, jadFile.data(), jadFile.size());
+  }
+  std::int32_t saved = update ? NAppMidletDbReplace(r) : NAppMidletDbAppend(r);
+  if (saved < 0) return in.fail(903, "###[AMS Install Error](01): Failed to allocate MIDletDB.\n");
+  return 0;
+}
+
+// The permission states of a new application, or those of the installed version.
+std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord* r, const NAppMidletRecord* installed) {
+  if (!NAppPermissionsPrepare(r->domain, r->name, r->nameLength, r->vendor, r->vendorLength))
+    return in.fail(910, "###[AMS Install Error](15): Failed to initialize permission.\n");
+  if (r->domain != 0 && !NAppPermissionsDeclaredOk(in.context, set))
+    return in.fail(910, "###[AMS Install Error](16): Permission is not declared correctly.\n");
+  if (installed) {
+    if (installed->domain != r->domain)
+      return in.fail(910, "###[AMS Install Error](17): Attempted to update MIDlet as other protection domain.\n");
+    r->groupCount = installed->groupCount;
+    std::memcpy(r->groupStates, installed->groupStates, sizeof r->groupStates);
+  } else {
+    NAppPermissionsDefaults(&r->groupCount, r->groupStates);
+  }
+  return 0;
+}
+
+std::int32_t installDescriptor(Install& in, const std::string& text, const std::string& location) {
+  bool commandLine = NAppAmsCommandLineInstall();
+  NAppMidletRecord r{};
+  if (location.size() > 255) return in.fail(901, "###[AMS Install Error](02): URL is too long.(exceeded 255 bytes)\n");
+  NAppMidletRecordSetText(r.url, &r.urlLength, kMidletTextSize, location.data(), location.size());
+  std::int32_t s = 0;
+  in.descriptor = quor::NAppJadOpenDescriptor(in.context, static_cast<std::int32_t>(text.size()), text.data(), nullptr, &s);
+  if (!in.descriptor) return in.fail(906, "###[AMS Install Error](03): Failed to open JAD file.\n");
+  // A descriptor given on the command line is the developer's own quick run: its archive
+  // size and manifest are taken as they are, with a trace line, instead of refusing it.
+  std::int32_t check = quor::NAppJadCheckDescriptor(in.context, in.descriptor);
+  if (check < 0 && commandLine) TracePrintf("[OTA installer] JAD file is illegal(%d)\n", check);
+  if (check < 0 && !commandLine) {
+    TracePrintf("[OTA installer] JAD file is illegal(%d)\n", check);
+    in.status = check == -23 || check == -24 ? 908 : 906;
+    NAppConsoleLine("###[AMS Install Error](61): JAD file is illegal(%d).\n", check);
+    return -1;
+  }
+  std::string sizeText = in.attribute(in.descriptor, "MIDlet-Jar-Size");
+  std::int32_t jarSize = quor::NAppJadParseInt(sizeText.data(), static_cast<std::int32_t>(sizeText.size()), &s);
+  if ((s < 0 || jarSize <= 0) && !commandLine)
+    return in.fail(906, "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.\n");
+  std::int32_t limitKb = NAppAmsHost().maxJarKb();
+  if (limitKb > 0 && jarSize > limitKb * 1024) {
+    TracePrintf("[OTA installer] MIDlet-Jar-Size is over limit size [ > %d]\n", limitKb * 1024);
+    return in.fail(901, "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.\n", -7);
+  }
+  std::int32_t domain = NAppChooseProtectionDomain(in.context, in.descriptor);
+  if (domain < 0) return in.fail(909, "###[AMS Install Error](06): Failed to authenticate MIDlet.\n");
+  r.domain = static_cast<std::uint32_t>(domain);
+  if (basicInfo(in, in.descriptor, &r) < 0) {
+    NAppConsoleLine("###[AMS Install Error](07): Failed to set basic MIDlet information.\n");
+    return -1;
+  }
+  NAppMidletRecord installed{};
+  bool update = NAppMidletDbFind(r.name, static_cast<std::int32_t>(r.nameLength), r.vendor,
+                                 static_cast<std::int32_t>(r.vendorLength), &installed) == 0;
+  if (!commandLine && NAppDialogShowLines(update ? "Update ?" : "Install ?", fiveLines(r), kDialogYesNo) != kDialogYes)
+    return in.fail(902, "###[AMS Install Error](09): Installation is cancelled by user.\n", -6);
+  std::string jarUrl = in.attribute(in.descriptor, "MIDlet-Jar-URL");
+  if (jarUrl.empty()) return in.fail(906, "###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
+  if (location.size() <= kFileSchemeLength || location.compare(0, kFileSchemeLength, kFileScheme) != 0) {
+    // Downloads belong to the over-the-air client.
+    return in.fail(907, "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", -2);
+  }
+  if (!readArchiveFor(location, jarUrl, commandLine, &in.jar)) in.jar.clear();
+  if (commandLine && !in.jar.empty()) jarSize = static_cast<std::int32_t>(in.jar.size());
+  if (static_cast<std::int32_t>(in.jar.size()) != jarSize)
+    return in.fail(904, "###[AMS Install Error](64): 904 Jar size mismatch.\n");
+  in.archive = quor::NAppJadOpenArchive(in.context, jarSize, in.jar.data(), nullptr, &s);
+  if (!in.archive) return in.fail(907, "###[AMS Install Error](13): Failed to open JAR file.\n");
+  in.manifest = quor::NAppJadOpenManifest(in.context, in.archive, &s);
+  if (!in.manifest) return in.fail(907, "###[AMS Install Error](14): Failed to open manifest file.\n");
+  if ((check = quor::NAppJadCheckManifest(in.context, in.manifest)) < 0 && !commandLine) {
+    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
+    in.status = 907;
+    NAppConsoleLine("###[AMS Install Error](68): Manifest file is illegal(%d).\n", check);
+    return -1;
+  }
+  if ((check = quor::NAppJadVerifyAgainstManifest(in.context, in.descriptor, in.manifest, domain != 0)) < 0 &&
+      !commandLine) {
+    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
+    in.status = check == -23 || check == -24                           ? 908
+                : check == -14 || check == -15 || check == -16 || check == -18 ? 905
+                                                                       : 907;
+    NAppConsoleLine("###[AMS Install Error](65): MIDlet verification error(%d).\n", check);
+    return -1;
+  }
+  in.merged = quor::NAppJadMergeAttributes(in.context, in.descriptor, in.manifest, &s);
+  if (!in.merged) {
+    TracePrintf("[OTA installer] JAD and Manifest is mismatch(%d)\n", s);
+    in.status = 906;
+    NAppConsoleLine("###[AMS Install Error](67): JAD and Manifest is mismatch(%d).\n", s);
+    return -1;
+  }
+  if (permissions(in, in.merged, &r, update ? &installed : nullptr) < 0) return -1;
+  std::int32_t nxcl = NxclRegisterApplication(in.context, in.merged, 3, NAppAmsTckLoop());
+  if (nxcl == -3) return in.fail(901, "###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information.\n");
+  if (nxcl < 0) return in.fail(907, "###[AMS Install Error](21): Invalid MIDqlet attribute.\n");
+  return store(in, &r, &text, update);
+}
+
+void showResult(std::int32_t status, const std::vector<std::string>& lines, const std::string& name) {
+  if (status == 900) NAppDialogShowLines(NAppInstallStatusText(900), lines, kDialogOk);
+  else NAppDialogShowLines(NAppInstallStatusText(status), {name}, kDialogOk);
+}
+
+}  // namespace
+
+const char* NAppInstallStatusText(std::int32_t status) {
+  static const char* const kTexts[] = {
+      "900 Success.",          "901 Insufficient memory.",   "902 User cancelled.",         "903 Loss of service.",
+      "904 Jar size mismatch.", "905 Attribute mismatch.",    "906 Invalid descriptor.",     "907 Invalid jar.",
+      "908 Incompatible conf/prof.", "909 Authentication failure.", "910 Authorization failure.",
+      "911 Push registration failure."};
+  return status >= 900 && status <= 911 ? kTexts[status - 900] : "Failed!!";
+}
+
+std::int32_t NAppLastInstallStatus() { return lastStatus; }
+
+bool NAppReadApplicationFile(const std::string& name, std::string* bytes) {
+  std::int32_t fd = PsaiFileOpen(name.data(), static_cast<std::int32_t>(name.size()), PSAI_FILE_READ);
+  if (fd < 0) return false;
+  std::int32_t size = PsaiFileGetSize(fd);
+  bool ok = size >= 0;
+  if (ok) {
+    bytes->assign(static_cast<std::size_t>(size), '\0');
+    ok = size == 0 || PsaiFileRead(fd, bytes->data(), size) == size;
+  }
+  PsaiFileClose(fd);
+  return ok;
+}
+
+std::int32_t NAppChooseProtectionDomain(quor::ArchiveContext* parser, quor::AttributeSet* descriptor) {
+  if (NAppAmsTckOtaMode()) {
+    std::int32_t length = 0, status = 0;
+    const char* value = quor::NAppJadGetAttribute(parser, descriptor, "MIDlet-Jar-RSA-SHA1", 19, &length, &status);
+    if (!value) return status == 0 || status == -1 ? 0 : -1;
+    return 1;
+  }
+  std::int32_t answer = NAppAmsHost().askSecurityDomain();
+  // No window (or any other answer) gives no domain: the installation is refused.
+  return answer >= 1 && answer <= 3 ? answer - 1 : -1;
+}
+
+std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* location, std::int32_t locationLength,
+                            bool descriptor) {
+  lastStatus = 900;
+  if (!data || length < 0 || !location || locationLength < 0) return -1;
+  Install in;
+  if (!in.context) return -1;
+  std::string text(data, static_cast<std::size_t>(length));
+  std::string url(location, static_cast<std::size_t>(locationLength));
+  std::int32_t result = -1;
+  if (descriptor) {
+    result = installDescriptor(in, text, url);
+  } else {
+    in.status = 907;  // archives alone come from the over-the-air client
+    NAppConsoleLine("###[AMS Install Error](24): Failed to open JAR file.\n");
+  }
+  NAppPermissionsRelease();
+  lastStatus = in.status;
+  if (!NAppAmsCommandLineInstall()) {
+    std::string name = in.descriptor ? in.attribute(in.descriptor, "MIDlet-Name") : std::string();
+    NAppMidletRecord shown{};
+    if (result == 0 && in.merged) {
+      NAppMidletRecordSetText(shown.name, &shown.nameLength, 256, name.data(), name.size());
+      std::string version = in.attribute(in.merged, "MIDlet-Version"), vendor = in.attribute(in.merged, "MIDlet-Vendor");
+      NAppMidletRecordSetText(shown.version, &shown.versionLength, 8, version.data(), std::min<std::size_t>(version.size(), 8));
+      NAppMidletRecordSetText(shown.vendor, &shown.vendorLength, 256, vendor.data(), std::min<std::size_t>(vendor.size(), 256));
+      NAppMidletRecordSetText(shown.url, &shown.urlLength, 256, url.data(), std::min<std::size_t>(url.size(), 256));
+    }
+    showResult(in.status, fiveLines(shown), name);
+  }
+  return result == 0 ? 0 : -1;
+}
+
+std::int32_t NAppUninstallApplication() {
+  NAppMidletRecord r{};
+  if (!NAppAmsSelectInstalled(&r)) return -1;
+  std::string name = NAppMidletRecordText(r.name, r.nameLength), vendor = NAppMidletRecordText(r.vendor, r.vendorLength);
+  // Cleanup uses the record's own name and vendor, so unreadable copies leave nothing behind.
+  NxclUnregisterApplication(name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),
+                            static_cast<std::int32_t>(vendor.size()));
+  std::vector<std::uint16_t> wideName(name.size() + 1), wideVendor(vendor.size() + 1);
+  int nameUnits = 0, vendorUnits = 0, bad = 0;
+  quor::utf8ToUtf16(reinterpret_cast<const std::uint8_t*>(name.data()), static_cast<int>(name.size()), wideName.data(),
+                    static_cast<int>(wideName.size()), &nameUnits, &bad, 0);
+  quor::utf8ToUtf16(reinterpret_cast<const std::uint8_t*>(vendor.data()), static_cast<int>(vendor.size()),
+                    wideVendor.data(), static_cast<int>(wideVendor.size()), &vendorUnits, &bad, 0);
+  for (std::uint8_t type = 0; type < 3; ++type) {
+    const auto* v = reinterpret_cast<const char16_t*>(wideVendor.data());
+    const auto* n = reinterpret_cast<const char16_t*>(wideName.data());
+    std::int32_t length = RkFileGetFileNameBySuite(v, static_cast<std::int16_t>(vendorUnits), n,
+                                                   static_cast<std::int16_t>(nameUnits), type, nullptr);
+    if (length <= 0) continue;
+    std::u16string file(static_cast<std::size_t>(length), u'\0');
+    RkFileGetFileNameBySuite(v, static_cast<std::int16_t>(vendorUnits), n, static_cast<std::int16_t>(nameUnits), type,
+                             file.data());
+    std::string narrow(file.begin(), file.end());
+    removeApplicationFile(narrow);
+  }
+  std::int32_t length = 0;
+  if (char* check = NAppMakeCheckFileName(r.name, static_cast<std::int32_t>(r.nameLength), r.vendor,
+                                          static_cast<std::int32_t>(r.vendorLength), &length)) {
+    removeApplicationFile(check);
+    std::free(check);
+  }
+  removeApplicationFile(NAppMidletRecordText(r.jadName, r.jadNameLength));
+  removeApplicationFile(NAppMidletRecordText(r.jarName, r.jarNameLength));
+  NAppMidletDbDelete(&r);
+  return 0;
+}

@@ -1,0 +1,31 @@
+// Installing from a local descriptor or archive and uninstalling: the checks of the
+// descriptor and manifest, the protection domain, the stored copies under their
+// escaped names and the database record. Downloads over HTTP, push registrations and
+// install notifications belong to the over-the-air installer, which plugs in here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quor {
+struct ArchiveContext;
+struct AttributeSet;
+}  // namespace quor
+
+// The install status report texts (900 to 911; "Failed!!" otherwise).
+const char* NAppInstallStatusText(std::int32_t status);
+
+// location is "file://" + a path (a name in the application folder, or the descriptor
+// given on the command line). 0 installed, -1 otherwise.
+std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* location, std::int32_t locationLength,
+                            bool descriptor);
+// The status of the last installation (900 on success).
+std::int32_t NAppLastInstallStatus();
+
+// The Uninstall command: 0, or -1 when no application was chosen.
+std::int32_t NAppUninstallApplication();
+
+// The whole file of the application folder, or false.
+bool NAppReadApplicationFile(const std::string& name, std::string* bytes);
+// The protection domain of a new installation: 0..2, or -1.
+std::int32_t NAppChooseProtectionDomain(quor::ArchiveContext* parser, quor::AttributeSet* descriptor);

@@ -1,0 +1,598 @@
+#include "ams/appbase/app_manager.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/ams_mailbox.h"
+#include "ams/appbase/ams_trace.h"
+#include "ams/appbase/app_installer.h"
+#include "ams/appbase/key_state_table.h"
+#include "ams/appbase/manager_display.h"
+#include "ams/appbase/manager_screens.h"
+#include "ams/appbase/midlet_db.h"
+#include "ams/appbase/platform_main.h"
+#include "ams/appbase/security_screen.h"
+#include "ams/appbase/vm_console.h"
+#include "ams/archive/nappjad.h"
+#include "ams/rms/rk_file.h"
+#include "ams/vmhost/nappvm.h"
+#include "vm/platform/Psai.h"
+#include "vm/platform/PsaiGuiServices.h"
+
+struct NAppAmsInfo {
+  PsaiThreadId thread;
+  std::int32_t argc;
+  char** argv;
+};
+
+namespace {
+
+constexpr std::int32_t kManagerPriority = 2;
+constexpr std::size_t kManagerStack = 10240;
+constexpr std::int32_t kDefaultHeap = 1000000;
+constexpr std::int32_t kContextBytes = 384000;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+enum Command : std::int32_t { kEnd = 0, kInstall = 1, kOtaInstall = 2, kUninstall = 3, kSetting = 4, kLaunch = 5 };
+
+NAppAmsInfo* manager = nullptr;
+std::mutex managerMutex;
+std::atomic<bool> alive{false}, stopRequested{false};
+
+struct Options {
+  std::int32_t javaHeap = 0;
+  bool rmsOptimizeConfirm = false;
+  std::int32_t tckJarSizeKb = 60;
+  bool tckMidp20Ota = false;
+  std::int32_t tckLoop = 0;
+};
+Options options;
+
+std::mutex runningLock;
+std::string runningName, runningVendor;
+
+std::atomic<std::int32_t> lastVmEvent{-1};
+std::atomic<std::int32_t> finishedRuns{0}, lastRunResult{0x7FFFFFFF};
+
+void notifyState(std::int32_t state) { NAppAmsHost().notifyAmsState(state); }
+
+void setRunning(const std::string& name, const std::string& vendor) {
+  std::lock_guard<std::mutex> lock(runningLock);
+  runningName = name;
+  runningVendor = vendor;
+}
+
+void readOptions(std::int32_t argc, char** argv) {
+  options = Options{};
+  for (std::int32_t i = 0; i < argc; ++i) {
+    std::string a = argv[i] ? argv[i] : "";
+    bool hasNext = i + 1 < argc && argv[i + 1];
+    if (a == "-javaheap" && hasNext) options.javaHeap = std::atoi(argv[++i]);
+    else if (a == "-rms_optimize_confirm") options.rmsOptimizeConfirm = true;
+    else if (a == "-tck_jar_size" && hasNext) options.tckJarSizeKb = std::atoi(argv[++i]);
+    else if (a == "-tck_midp20_ota") options.tckMidp20Ota = true;
+  }
+}
+
+void inputHandler(void* context, std::int32_t code, std::int32_t value) {
+  NAppAmsPostEvent(kAmsEventInput, context, code, value);
+}
+
+// The VM instance reports to the manager's mailbox; the application area is the display's.
+class ManagerVmServices : public quor::NAppVmServices {
+ public:
+  void postManagerEvent(std::int32_t type, std::int32_t value) override {
+    NAppAmsPostEvent(type, nullptr, value, 0);
+  }
+  void applicationArea(std::int32_t* width, std::int32_t* height) override {
+    *width = NAppDisplayGetWidth();
+    *height = NAppDisplayGetHeight();
+  }
+  void trace(const char* text) override { TracePrintf("%s", text); }
+};
+ManagerVmServices vmServices;
+
+bool endsWith(const std::string& text, const char* suffix) {
+  std::size_t n = std::strlen(suffix);
+  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+std::string applicationFolder() { return PsaiGetGuiServices().projectAppFolder(); }
+
+// NAppLoadFile in the application-folder mode: absolute names (or drive-letter ones) as given.
+bool loadFile(const std::string& name, std::string* bytes) {
+  std::string path = !name.empty() && (name[0] == '/' || (name.size() > 1 && name[1] == ':'))
+                         ? name
+                         : applicationFolder() + name;
+  std::int32_t fd = PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ);
+  if (fd < 0) return false;
+  std::int32_t size = PsaiFileGetSize(fd);
+  bool ok = size >= 0;
+  if (ok) {
+    bytes->assign(static_cast<std::size_t>(size), '\0');
+    ok = size == 0 || PsaiFileRead(fd, bytes->data(), size) == size;
+  }
+  PsaiFileClose(fd);
+  return ok;
+}
+
+// The application's attributes for the launch: JAD and JAR copies, checked against each other.
+struct LaunchFiles {
+  std::string jad, jar, mainClass;
+  std::int32_t trusted = 0;
+};
+
+std::string midletClassOf(quor::ArchiveContext* context, quor::AttributeSet* set, std::int32_t n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "MIDlet-%d", n);
+  std::int32_t length = 0, status = 0;
+  const char* value = quor::NAppJadGetAttribute(context, set, name, static_cast<std::int32_t>(std::strlen(name)), &length, &status);
+  if (!value || quor::NAppJadCountFields(value, length) != 3) return std::string();
+  std::int32_t fieldLength = 0;
+  const char* field = quor::NAppJadGetField(value, length, 2, &fieldLength, &status);
+  return field && fieldLength > 0 ? std::string(field, static_cast<std::size_t>(fieldLength)) : std::string();
+}
+
+bool buildLaunch(const NAppMidletRecord& r, const std::string& className, LaunchFiles* files) {
+  if (r.jadNameLength && !NAppReadApplicationFile(NAppMidletRecordText(r.jadName, r.jadNameLength), &files->jad))
+    return false;
+  if (!NAppReadApplicationFile(NAppMidletRecordText(r.jarName, r.jarNameLength), &files->jar)) return false;
+  std::vector<unsigned char> block(kContextBytes);
+  std::int32_t status = 0;
+  quor::ArchiveContext* context = quor::NAppJadCreateContext(kContextBytes, block.data(), &status);
+  if (!context) return false;
+  quor::ArchiveHandle* archive = quor::NAppJadOpenArchive(context, static_cast<std::int32_t>(files->jar.size()),
+                                                          files->jar.data(), nullptr, &status);
+  quor::AttributeSet* manifest = archive ? quor::NAppJadOpenManifest(context, archive, &status) : nullptr;
+  quor::AttributeSet* descriptor =
+      files->jad.empty() ? nullptr
+                         : quor::NAppJadOpenDescriptor(context, static_cast<std::int32_t>(files->jad.size()),
+                                                       files->jad.data(), nullptr, &status);
+  bool ok = manifest && (files->jad.empty() || descriptor);
+  // The check against the manifest was the installer's; a command-line install may have waived it.
+  quor::AttributeSet* merged = ok && descriptor ? quor::NAppJadMergeAttributes(context, descriptor, manifest, &status) : nullptr;
+  if (ok && !className.empty()) {
+    quor::AttributeSet* set = merged ? merged : manifest;
+    bool found = false;
+    for (std::int32_t n = 1; n <= 999 && !found; ++n) {
+      std::string c = midletClassOf(context, set, n);
+      if (c.empty()) break;
+      found = c == className;
+    }
+    ok = found;
+  }
+  for (quor::AttributeSet* set : {merged, descriptor, manifest})
+    if (set) quor::NAppJadCloseAttributes(context, set);
+  if (archive) quor::NAppJadCloseArchive(context, archive);
+  quor::NAppJadDestroyContext(context);
+  files->mainClass = className;
+  files->trusted = static_cast<std::int32_t>(r.domain);
+  return ok;
+}
+
+const char* vmEventName(std::int32_t code) {
+  static const char* const kNames[] = {"STARTED",          "RESUMED",         "SUSPENDED",
+                                       "STOPPED",          "APPPAUSED",       "APPRESUMED",
+                                       "THREAD_TERMINATE", "VMSUSPENDED_TEMPORARY", "APPPAUSED_BYAPP"};
+  return code >= 0 && code <= 8 ? kNames[code] : "UNKNOWN";
+}
+
+// Serves the mailbox while the application runs; returns when the VM thread has ended.
+std::int32_t serveRun(quor::NAppVm* vm) {
+  bool userSuspended = false;
+  for (;;) {
+    NAppAmsEvent e;
+    if (!NAppAmsWaitEvent(&e)) {
+      quor::NAppVmKill();  // the manager is going away: the application must end first
+      continue;
+    }
+    bool suspended = vm->state == quor::kNAppVmSuspended;
+    bool runs = vm->state == quor::kNAppVmRunning;
+    bool down = (e.value & 1) != 0;
+    switch (e.type) {
+      case kAmsEventInput:
+        switch (e.code) {
+          case 13:
+            if (suspended) {
+              KeyStateTableClearKey(13);
+              quor::NAppVmResume(vm);
+            } else if (runs && e.value != 0) {
+              quor::NAppVmHandleKeyEvent(vm, e.code, e.value);
+            }
+            break;
+          case 19:
+            if (runs) quor::NAppVmSuspend();
+            break;
+          case 67:
+            if (down && vm->state != quor::kNAppVmStopped) {
+              TracePrintf("Call NAppDisplayRotateScreen\n");
+              NAppDisplayRotateScreen();
+              if (suspended) {
+                NAppDisplayToggleLayout();
+                NAppDisplayShowPause();
+              }
+            }
+            break;
+          case 116:
+          case 117:
+            if (down) {
+              userSuspended = true;
+              TracePrintf("NAppVmSuspend(): = %d\n", quor::NAppVmSuspend());
+            }
+            break;
+          case 118:
+            if (down) TracePrintf("NAppVmResume(): = %d\n", quor::NAppVmResume(vm));
+            break;
+          case 119:
+            if (down) TracePrintf("NAppVmStop(): = %d\n", quor::NAppVmStop());
+            break;
+          case 120:
+            if (down) TracePrintf("NAppVmKill(): = %d\n", quor::NAppVmKill());
+            break;
+          case 256:
+          case 257:
+          case 258:
+          case 259:
+            if (runs) quor::NAppVmHandlePointerEvent(vm, e.code, e.value);
+            break;
+          default:
+            if (runs) quor::NAppVmHandleKeyEvent(vm, e.code, e.value);
+            break;
+        }
+        break;
+      case kAmsEventQuit:
+        quor::NAppVmStop();
+        break;
+      case kAmsEventVm: {
+        std::int32_t code = quor::NAppVmGetEvent();
+        if (code == 0 && e.code != 0) code = e.code;
+        lastVmEvent = code;
+        TracePrintf("NAPP_VM_EVENT_%s received\n", vmEventName(code));
+        if (code == quor::NAPPVM_SUSPENDED) {
+          if (userSuspended) {
+            userSuspended = false;
+          } else if (NAppDialogShowLines("Quit?", {"Y:Quit N:Suspend"}, kDialogYesNo) == kDialogYes) {
+            quor::NAppVmStop();
+          }
+          NAppDisplayShowPause();
+        } else if (code == quor::NAPPVM_TEMPORARILY_SUSPENDED) {
+          NAppDisplayShowPause();
+        } else if (code == quor::NAPPVM_THREAD_TERMINATED) {
+          return 0;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+bool chooseRecord(NAppMidletRecord* record, const char* emptyTrace) {
+  std::int32_t count = NAppMidletDbCount();
+  if (count < 1) {
+    if (emptyTrace) TracePrintf("%s", emptyTrace);
+    return false;
+  }
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < count; ++i) {
+    NAppMidletRecord r;
+    if (NAppMidletDbRead(i, &r) < 0) return false;
+    names.push_back(NAppMidletRecordText(r.name, r.nameLength));
+    TracePrintf("[%d] %s\n", i, names.back().c_str());
+  }
+  std::int32_t chosen = NAppListSelect(names);
+  return chosen >= 0 && NAppMidletDbRead(chosen, record) == 0;
+}
+
+void runInstalled(const NAppMidletRecord& r, NAppAmsInfo* info) {
+  std::string name = NAppMidletRecordText(r.name, r.nameLength), vendor = NAppMidletRecordText(r.vendor, r.vendorLength);
+  setRunning(name, vendor);
+  NAppAmsRunApplication(info->argc, info->argv, name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),
+                        static_cast<std::int32_t>(vendor.size()), nullptr, 0);
+  setRunning(std::string(), std::string());
+}
+
+// The descriptor given on the command line: installed without questions, then run.
+void directLaunch(NAppAmsInfo* info) {
+  std::string path = NAppPlatformDirectPath();
+  std::string text;
+  if (!loadFile(path, &text)) {
+    TracePrintf("--- Failed to load descriptor file.\n");
+    NAppConsoleLine("--- Failed to load descriptor file.\n");
+    return;
+  }
+  std::string location = "file://" + (path.empty() || path[0] == '/' ? path : applicationFolder() + path);
+  if (NAppOtaInstall(text.data(), static_cast<std::int32_t>(text.size()), location.data(),
+                     static_cast<std::int32_t>(location.size()), true) < 0) {
+    TracePrintf("--- Failed to install application.\n");
+    NAppConsoleLine("--- Failed to install application.\n");
+    return;
+  }
+  std::int32_t heapSize = NAppAmsGetHeapSize();
+  void* scratch = PsaiMemoryAlloc(static_cast<std::size_t>(heapSize));
+  char *name = nullptr, *vendor = nullptr;
+  std::int32_t read = scratch ? quor::NAppVmReadNameVendor(heapSize, scratch, static_cast<std::int32_t>(text.size()),
+                                                           text.data(), nullptr, &name, &vendor)
+                              : -1;
+  if (scratch) PsaiMemoryFree(scratch);
+  if (read < 0 || !name || !vendor) {
+    TracePrintf("--- Failed to extract MIDlet name and/or vendor.\n");
+  } else {
+    setRunning(name, vendor);
+    NAppAmsRunApplication(info->argc, info->argv, name, static_cast<std::int32_t>(std::strlen(name)), vendor,
+                          static_cast<std::int32_t>(std::strlen(vendor)), nullptr, 0);
+    setRunning(std::string(), std::string());
+  }
+  std::free(name);
+  std::free(vendor);
+}
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string baseName(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool copyInto(const std::string& source, const std::string& folder) {
+  std::error_code error;
+  std::string target = folder + baseName(source);
+  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+  if (error)
+    NAppConsoleLine("CopyFile() %s to %s MIDletDir=%s\n  fail: %s\n", source.c_str(), target.c_str(), folder.c_str(),
+                    error.message().c_str());
+  return !error;
+}
+
+// The descriptor's archive name: its MIDlet-Jar-URL taken beside the descriptor, or empty
+// when it does not parse. Only a plain name or a relative path without ".." is taken.
+std::string archiveBeside(const std::string& jadPath, const std::string& text, bool* parsed) {
+  std::vector<unsigned char> block(kContextBytes);
+  std::int32_t status = 0;
+  quor::ArchiveContext* context = quor::NAppJadCreateContext(kContextBytes, block.data(), &status);
+  if (!context) return std::string();
+  quor::AttributeSet* set =
+      quor::NAppJadOpenDescriptor(context, static_cast<std::int32_t>(text.size()), text.data(), nullptr, &status);
+  *parsed = set != nullptr;
+  if (!set) NAppConsoleLine("###[AMS Install Error](72): JAD file is illegal(%d).\n", status);
+  std::string url;
+  if (set) {
+    std::int32_t length = 0;
+    const char* value = quor::NAppJadGetAttribute(context, set, "MIDlet-Jar-URL", 14, &length, &status);
+    std::int32_t trimmed = 0;
+    const char* text2 = value ? quor::NAppJadTrim(value, length, &trimmed, &status) : nullptr;
+    if (text2 && trimmed > 0) url.assign(text2, static_cast<std::size_t>(trimmed));
+    quor::NAppJadCloseAttributes(context, set);
+  }
+  quor::NAppJadDestroyContext(context);
+  bool unsafe = url.empty() || url[0] == '/' || url.find("://") != std::string::npos ||
+                std::filesystem::path(url).lexically_normal().string().rfind("..", 0) == 0;
+  return unsafe ? std::string() : folderOf(jadPath) + url;
+}
+
+void installFromFile() {
+  std::string chosen;
+  if (!NAppAmsHost().chooseJadFile("インストールするK!アプリを選択", NAppAmsHost().jadDialogInitialPath(), &chosen) ||
+      chosen.empty())
+    return;
+  NAppAmsHost().rememberJadFolder(folderOf(chosen));
+  std::string folder = applicationFolder();
+  std::error_code error;
+  bool sameFolder = std::filesystem::equivalent(folderOf(chosen), folder, error);
+  if (!sameFolder) {
+    std::string text;
+    if (chosen.size() > 260 || !loadFile(chosen, &text)) return;
+    bool parsed = false;
+    std::string archive = archiveBeside(chosen, text, &parsed);
+    if (!parsed) return;
+    if (archive.empty() || archive.size() > 260) {
+      NAppConsoleLine("###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
+      return;
+    }
+    std::filesystem::create_directories(folder, error);
+    if (!copyInto(archive, folder) || !copyInto(chosen, folder)) return;
+  }
+  std::string name = baseName(chosen), text;
+  if (!NAppReadApplicationFile(name, &text)) return;
+  std::string location = "file://" + name;
+  NAppOtaInstall(text.data(), static_cast<std::int32_t>(text.size()), location.data(),
+                 static_cast<std::int32_t>(location.size()), true);
+}
+
+std::int32_t showMenu() {
+  static const std::vector<NAppMenuItem> kMenu = {{"Install", kInstall}, {"OTA Install", kOtaInstall},
+                                                  {"Uninstall", kUninstall}, {"Setting", kSetting},
+                                                  {"Launch", kLaunch},   {"END", kEnd}};
+  return NAppMenuSelect(kMenu);
+}
+
+std::int32_t threadMain(std::uintptr_t argument) {
+  auto* info = reinterpret_cast<NAppAmsInfo*>(argument);
+  alive = true;
+  notifyState(kAmsStateMenu);
+  while (!stopRequested) {
+    if (NAppPlatformDirectRequested()) {
+      notifyState(kAmsStateBusy);
+      directLaunch(info);
+      if (NAppPlatformShutdownOption()) {
+        NAppPlatformRequestPowerOff();
+        break;
+      }
+      notifyState(kAmsStateMenu);
+      NAppPlatformForgetDirectPath();
+      continue;
+    }
+    std::int32_t command = showMenu();
+    if (command == kEnd) {
+      notifyState(kAmsStateBusy);
+      break;
+    }
+    switch (command) {
+      case kInstall:
+        notifyState(kAmsStateChecking);
+        installFromFile();
+        break;
+      case kOtaInstall:
+        notifyState(kAmsStateBusy);
+        TracePrintf("[NAppFileExplorerShow] Extension not supported.\n");  // the OTA folder comes with the OTA client
+        break;
+      case kUninstall:
+        notifyState(kAmsStateBusy);
+        NAppUninstallApplication();
+        break;
+      case kSetting:
+        notifyState(kAmsStateBusy);
+        NAppSecuritySettingsShow();
+        break;
+      case kLaunch: {
+        notifyState(kAmsStateLaunchList);
+        NAppMidletRecord r;
+        if (chooseRecord(&r, nullptr)) runInstalled(r, info);
+        break;
+      }
+      default:
+        break;
+    }
+    notifyState(kAmsStateMenu);
+  }
+  NAppDisplayClear(kWhite);
+  NAppSystemUnregisterKeyEventHandler(info);
+  NAppSystemUnregisterMouseEventHandler(info);
+  alive = false;
+  {
+    std::lock_guard<std::mutex> lock(managerMutex);
+    NAppAmsMailboxClose();
+    manager = nullptr;
+    stopRequested = false;
+  }
+  PsaiThreadId thread = info->thread;
+  std::free(info);
+  NAppPlatformForgetManager(thread);
+  PsaiThreadExit();
+}
+
+}  // namespace
+
+NAppAmsInfo* NAppAmsCreateThread() {
+  std::lock_guard<std::mutex> lock(managerMutex);
+  if (manager) return nullptr;
+  auto* info = static_cast<NAppAmsInfo*>(std::calloc(1, sizeof(NAppAmsInfo)));
+  if (!info) return nullptr;
+  info->thread = PsaiThreadCreate(&threadMain, reinterpret_cast<std::uintptr_t>(info), kManagerPriority, kManagerStack);
+  if (info->thread < 0) {
+    std::free(info);
+    return nullptr;
+  }
+  NAppAmsMailboxOpen();
+  manager = info;
+  return info;
+}
+
+std::int32_t NAppAmsInit(NAppAmsInfo*) {
+  stopRequested = false;
+  alive = false;
+  return 0;
+}
+
+std::int32_t NAppAmsStartThread(NAppAmsInfo* info, std::int32_t argc, char** argv) {
+  info->argc = argc;
+  info->argv = argv;
+  readOptions(argc, argv);
+  NAppSystemRegisterKeyEventHandler(&inputHandler, info);
+  NAppSystemRegisterMouseEventHandler(&inputHandler, info);
+  return PsaiThreadStart(info->thread) == PSAI_OK ? 0 : -1;
+}
+
+std::int32_t NAppAmsStop(NAppAmsInfo*) {
+  stopRequested = true;
+  NAppAmsPostEvent(kAmsEventQuit, nullptr, 0, 0);
+  return 0;
+}
+
+std::int32_t NAppAmsGetHeapSize() {
+  if (options.javaHeap > 0) return options.javaHeap;
+  std::int32_t kb = NAppAmsHost().javaHeapKb();
+  return kb > 0 ? kb * 1024 : kDefaultHeap;
+}
+
+std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* name, std::int32_t nameLength,
+                                   const char* vendor, std::int32_t vendorLength, const char* className,
+                                   std::int32_t classLength) {
+  NAppMidletRecord r;
+  if (NAppMidletDbFind(name, nameLength, vendor, vendorLength, &r) < 0) {
+    TracePrintf("--- Application is not installed.\n");
+    return 0;
+  }
+  LaunchFiles files;
+  std::string wanted = className && classLength > 0 ? std::string(className, static_cast<std::size_t>(classLength)) : "";
+  if (!buildLaunch(r, wanted, &files)) {
+    TracePrintf("--- Application data is abnormal.\n");
+    NAppConsoleLine("--- Application data is abnormal.\n");
+    return 0;
+  }
+  std::int32_t heapSize = NAppAmsGetHeapSize();
+  void* heap = PsaiMemoryAlloc(static_cast<std::size_t>(heapSize));
+  quor::NAppVm* vm = heap ? quor::NAppVmNew(1) : nullptr;
+  if (!vm) {
+    TracePrintf("--- Can't create VM instance.\n");
+    if (heap) PsaiMemoryFree(heap);
+    return 0;
+  }
+  vm->heapSize = heapSize;
+  vm->heap = heap;
+  vm->app = quor::DmJavaApp{static_cast<std::int32_t>(files.jar.size()),
+                            files.jar.data(),
+                            nullptr,
+                            files.mainClass.empty() ? nullptr : files.mainClass.c_str(),
+                            static_cast<std::int32_t>(files.mainClass.size()),
+                            static_cast<std::int32_t>(files.jad.size()),
+                            files.jad.empty() ? nullptr : files.jad.data(),
+                            nullptr,
+                            files.trusted,
+                            nullptr};
+  quor::NAppVmParseDebugOptions(vm, argc, argv);
+  quor::SetNAppVmServices(&vmServices);
+  VmRunEnvironment environment;
+  NAppDisplaySetMode(NAppDisplayGetDisplayableKind(), 0);
+  std::int32_t result = 0;
+  if (quor::NAppVmStart(vm) < 0) {
+    TracePrintf("--- Can't create VM instance.\n");
+  } else {
+    result = serveRun(vm);
+    PsaiThreadDelete(vm->thread);
+  }
+  lastRunResult = vm->result;
+  ++finishedRuns;
+  lastVmEvent = -1;
+  RkFileSetCommitChecking(0);
+  RkFileSetCommitChecking(1);
+  NAppDisplaySetMode(NAppDisplayGetDisplayableKind(), 1);
+  std::free(vm->name);
+  std::free(vm->vendor);
+  quor::NAppVmDelete(vm);
+  quor::SetNAppVmServices(nullptr);
+  PsaiMemoryFree(heap);
+  options.tckLoop = 0;
+  return result;
+}
+
+bool NAppAmsSelectInstalled(NAppMidletRecord* record) { return chooseRecord(record, nullptr); }
+
+std::int32_t NAppAmsGetLastVmEvent() { return lastVmEvent; }
+
+bool NAppAmsCommandLineInstall() { return NAppPlatformDirectRequested(); }
+bool NAppAmsTckOtaMode() { return options.tckMidp20Ota; }
+std::int32_t NAppAmsTckLoop() { return options.tckLoop; }
+
+std::int32_t NAppAmsFinishedRuns() { return finishedRuns; }
+std::int32_t NAppAmsLastRunResult() { return lastRunResult; }

@@ -1,0 +1,37 @@
+// The application manager: its thread, the menu (Install, OTA Install, Uninstall,
+// Setting, Launch, END), the direct launch of a descriptor given on the command line,
+// and the run of one application in the VM host's instance, served through the
+// manager's mailbox (keys, pointer events, VM events, push and quit requests).
+#pragma once
+
+#include <cstdint>
+
+struct NAppMidletRecord;
+
+struct NAppAmsInfo;
+// None when a manager exists already.
+NAppAmsInfo* NAppAmsCreateThread();
+std::int32_t NAppAmsInit(NAppAmsInfo* info);
+std::int32_t NAppAmsStartThread(NAppAmsInfo* info, std::int32_t argc, char** argv);
+std::int32_t NAppAmsStop(NAppAmsInfo* info);
+
+// Manager states for the GUI.
+constexpr std::int32_t kAmsStateBusy = 0, kAmsStateChecking = 2, kAmsStateLaunchList = 6, kAmsStateMenu = 7;
+
+std::int32_t NAppAmsGetHeapSize();
+// 1 when the application was stopped for a pushed one, else 0.
+std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* name, std::int32_t nameLength,
+                                   const char* vendor, std::int32_t vendorLength, const char* className,
+                                   std::int32_t classLength);
+// The record chosen from the installed applications' list; false when none.
+bool NAppAmsSelectInstalled(NAppMidletRecord* record);
+std::int32_t NAppAmsGetLastVmEvent();
+
+// While the platform holds a direct-launch path, installations ask nothing and show nothing.
+bool NAppAmsCommandLineInstall();
+bool NAppAmsTckOtaMode();
+std::int32_t NAppAmsTckLoop();
+
+// Tests: how many runs have ended and the VM result of the last one.
+std::int32_t NAppAmsFinishedRuns();
+std::int32_t NAppAmsLastRunResult();

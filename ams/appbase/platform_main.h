@@ -1,0 +1,51 @@
+// The handset's platform main: the porting layer, the VM product and the platform
+// services in their fixed order, the platform options, the host input ring, and the
+// standby loop that starts the application manager on the release of the select key
+// (13) and powers off on the release of the power key (19).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct NAppInputRecord {
+  std::int32_t kind;  // 0 key, 2 pointer
+  std::int32_t code;
+  std::int32_t value;
+};
+
+// Install with SetVirtualPlatformMain; the vector holds no program name.
+std::int32_t NAppPlatformMain(std::int32_t argc, char** argv);
+std::int32_t NAppStartServices();
+void NAppStopServices();
+
+std::int32_t NAppInputRingPut(std::int32_t kind, std::int32_t code, std::int32_t value);
+bool NAppInputRingGet(NAppInputRecord* record);
+
+using NAppKeyEventHandler = void (*)(void* context, std::int32_t code, std::int32_t state);
+using NAppMouseEventHandler = void (*)(void* context, std::int32_t code, std::int32_t position);
+void NAppSystemRegisterKeyEventHandler(NAppKeyEventHandler handler, void* context);
+void NAppSystemUnregisterKeyEventHandler(void* context);
+void NAppSystemRegisterMouseEventHandler(NAppMouseEventHandler handler, void* context);
+void NAppSystemUnregisterMouseEventHandler(void* context);
+
+// 1 when the argument is a "-D" option (registered or not), else 0.
+std::int32_t NAppAddPropertyOption(const char* argument);
+void NAppFreePropertyOptions();
+
+// The platform's arguments and options for the manager.
+std::int32_t NAppPlatformArgc();
+char** NAppPlatformArgv();
+// A direct launch waits (its path may be empty when the file dialog was cancelled).
+bool NAppPlatformDirectRequested();
+std::string NAppPlatformDirectPath();
+void NAppPlatformForgetDirectPath();
+bool NAppPlatformShutdownOption();
+void NAppPlatformRequestPowerOff();
+// The manager's thread has ended: the standby loop takes over again.
+void NAppPlatformForgetManager(std::int32_t managerThread);
+
+// Tests: how many times the standby loop has begun (its input handlers are in by then).
+std::int32_t NAppPlatformStandbyStarts();
+
+// The descriptor that "-direct" runs when no path follows it, relative to the program folder.
+constexpr const char* kDefaultApplicationDescriptor = "apps/hello/hello.jad";

@@ -1,0 +1,68 @@
+#include "ams_gui_services.h"
+
+#include <vector>
+
+#include "ams/appbase/ams_host_services.h"
+#include "gui/dialogs/native_device_records.h"
+#include "gui/settings/project_data.h"
+#include "native_ui_request.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+class AmsGuiServices : public NAppAmsHostServices {
+ public:
+  bool chooseJadFile(const std::string& title, const std::string& initialPath, std::string* chosen) override {
+    std::vector<char> file(260, '\0');
+    initialPath.copy(file.data(), file.size() - 1);
+    NativeFileDialogRecord record;
+    record.filter = "JAD Files (*.jad)|*.jad||";
+    record.file = file.data();
+    record.fileSize = static_cast<std::uint32_t>(file.size());
+    record.title = title.c_str();
+    record.flags = 0x381005;
+    record.defaultExtension = "jad";
+    if (RequestNativeFileDialog(&record) != 1 || !file[0]) return false;  // 1 OK, 2 cancelled
+    *chosen = file.data();
+    return true;
+  }
+  std::string jadDialogInitialPath() override {
+    char path[260] = {};
+    GetJadDialogInitialPath(path, sizeof path);
+    return path;
+  }
+  void rememberJadFolder(const std::string& folder) override { RememberJadFolder(folder); }
+  std::int32_t askSecurityDomain() override {
+    return static_cast<std::int32_t>(SendNativeUiRequest(kNativeUiSecurity, 0));
+  }
+  void notifyAmsState(std::int32_t state) override {
+    if (CWinVMInterface* vm = GetVMInterface()) vm->NotifyAmsState(state);
+  }
+  bool projectLayouts(NAppScreenLayouts* layouts) override {
+    CProjectData* project = GetCurrentProject();
+    if (!project) return false;
+    const CHandsetSetting& handset = project->m_handset;
+    layouts->normalWidth = handset.m_mainDisplay.m_width;
+    layouts->normalHeight = handset.m_mainDisplay.GetScreenHeight();
+    layouts->rotatedWidth = handset.m_landscapeDisplay.m_width;
+    layouts->rotatedHeight = handset.m_landscapeDisplay.GetScreenHeight();
+    layouts->rotated = handset.m_displayStatus.m_rotation != 0;
+    layouts->applicationHeight = handset.m_mainDisplay.m_height;
+    layouts->fullHeight = handset.m_mainDisplay.m_fullScreenHeight;
+    return true;
+  }
+  std::int32_t javaHeapKb() override {
+    CProjectData* project = GetCurrentProject();
+    return project ? project->m_handset.m_javaVm.m_heapSizeKb : 0;
+  }
+  std::int32_t maxJarKb() override {
+    CProjectData* project = GetCurrentProject();
+    return project ? project->m_handset.m_javaVm.m_jarSizeLimitKb : 0;
+  }
+};
+
+AmsGuiServices services;
+
+}  // namespace
+
+void InstallAmsGuiServices() { NAppSetAmsHostServices(&services); }
