@@ -19,6 +19,8 @@ NAppAmsEvent slot{};
 constexpr int kVmRing = 32;
 NAppAmsEvent vmRing[kVmRing];
 int vmHead = 0, vmCount = 0;
+// A quit request is a flag: the manager posts it to itself, and must never wait for its own slot.
+bool quitPending = false;
 
 }  // namespace
 
@@ -27,6 +29,7 @@ void NAppAmsMailboxOpen() {
   open = true;
   full = false;
   vmHead = vmCount = 0;
+  quitPending = false;
 }
 
 void NAppAmsMailboxClose() {
@@ -40,6 +43,12 @@ void NAppAmsMailboxClose() {
 
 std::int32_t NAppAmsPostEvent(std::int32_t type, void* record, std::int32_t code, std::int32_t value) {
   std::unique_lock<std::mutex> lock(mailboxLock);
+  if (type == kAmsEventQuit) {
+    if (!open) return 0;
+    quitPending = true;
+    mailboxChanged.notify_all();
+    return 1;
+  }
   if (type == kAmsEventVm) {
     if (!open || vmCount == kVmRing) return 0;
     vmRing[(vmHead + vmCount++) % kVmRing] = NAppAmsEvent{type, record, code, value};
@@ -65,11 +74,16 @@ std::int32_t NAppAmsPostEvent(std::int32_t type, void* record, std::int32_t code
 
 bool NAppAmsWaitEvent(NAppAmsEvent* event) {
   std::unique_lock<std::mutex> lock(mailboxLock);
-  while (open && !full && vmCount == 0) {
+  while (open && !full && vmCount == 0 && !quitPending) {
     mailboxChanged.wait_for(lock, kPollStep);
     lock.unlock();
     PsaiThreadCheckpoint();
     lock.lock();
+  }
+  if (quitPending && vmCount == 0) {
+    quitPending = false;
+    *event = NAppAmsEvent{kAmsEventQuit, nullptr, 0, 0};
+    return true;
   }
   if (vmCount > 0) {
     *event = vmRing[vmHead];

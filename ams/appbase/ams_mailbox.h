@@ -23,7 +23,8 @@ void NAppAmsMailboxOpen();
 void NAppAmsMailboxClose();
 // Waits (10 ms at a time) while the slot is full; 0 when the mailbox is closed.
 // VM events (type 5) never wait: they go into a ring of their own that the manager
-// reads first, so the VM thread cannot block on a manager that waits for the VM.
+// reads first, so the VM thread cannot block on a manager that waits for the VM; a
+// quit request is a flag that never waits (the manager posts it to itself).
 std::int32_t NAppAmsPostEvent(std::int32_t type, void* record, std::int32_t code, std::int32_t value);
 // Waits without limit for the next event; false when the mailbox was closed meanwhile.
 bool NAppAmsWaitEvent(NAppAmsEvent* event);

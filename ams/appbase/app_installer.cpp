@@ -305,7 +305,7 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
     return -1;
   }
   if (permissions(in, in.merged, &r, update ? &installed : nullptr) < 0) return -1;
-  std::int32_t nxcl = NxclRegisterApplication(in.context, in.merged, 3, NAppAmsTckLoop());
+  std::int32_t nxcl = NxclRegisterApplication(in.context, in.merged, commandLine ? 0 : 3, NAppAmsTckLoop());
   if (nxcl == -3) return in.fail(901, "###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information.\n");
   if (nxcl < 0) return in.fail(907, "###[AMS Install Error](21): Invalid MIDqlet attribute.\n");
   return store(in, &r, &text, update);

@@ -20,6 +20,7 @@
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/VirtualPlatformHost.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 namespace {
@@ -213,6 +214,7 @@ void readPlatformArguments(std::int32_t argc, char** argv) {
       }
     } else if (std::strcmp(a, "-shutdown") == 0) {
       platform.shutdown = true;
+      GetVirtualPlatformHost().CloseAfterPowerOff();
     } else {
       NAppAddPropertyOption(a);
     }

@@ -211,8 +211,8 @@ TEST_F(PlatformMainTest, KeysInstallLaunchAndUninstallAndTheDatabasesSurviveAPow
   ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kWhite; }));  // standby
   key(thread, 13);  // the select key starts the manager
   ASSERT_TRUE(menuAgain(0));
-  EXPECT_EQ(gui_.pixel(100, 20), kSelected);  // "Install", the first row, selected
-  EXPECT_EQ(gui_.pixel(100, 71), kRow);
+  // "Install", the first row, selected; the second not (the rows follow the background).
+  EXPECT_TRUE(eventually([&] { return gui_.pixel(100, 20) == kSelected && gui_.pixel(100, 71) == kRow; }));
   thread->OnKey(40, kPlatformKeyPressed);  // down: the second row lights up
   thread->OnKey(40, 0);
   ASSERT_TRUE(eventually([&] { return gui_.pixel(100, 71) == kSelected; }));

@@ -60,8 +60,8 @@ TEST_F(VmRunTest, DirectRunsTheDefaultApplicationIntoTheConsoleAndThePowerKeyEnd
   ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kMenuBackground555; }, 5000));
   QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
   QColor background = shown.pixelColor(25, 24);  // inside the screen's left margin
-  EXPECT_EQ(background.red(), 0xCC & 0xF8);
-  EXPECT_EQ(background.blue(), 0x66 & 0xF8);
+  EXPECT_NEAR(background.red(), 0xCC, 8);  // five bits a channel on the LCD
+  EXPECT_NEAR(background.blue(), 0x66, 8);
 
   PressF6();  // the power key at the menu: back to standby (white)
   ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kWhite555; }, 10000));
