@@ -178,4 +178,7 @@ public abstract class MIDlet {
     static native void nativePostShowNotify();
 
     static native void nativePostHideNotify();
+
+    /** Clears the application area of the screen to white (the display's start). */
+    static native void nativeInitializeDisplay();
 }
