@@ -212,6 +212,14 @@ void bmpWriterPutRows(j_decompress_ptr library, ImgBmpWriter* writer, JDIMENSION
 }
 
 void bmpWriteBytes(j_decompress_ptr library, ImgBmpWriter* writer, const std::uint8_t* bytes, std::uint32_t count) {
+  // Into memory the bytes land exactly as the byte writer would put them, in one copy.
+  if (writer->write == writeMemoryByte) {
+    auto* stream = static_cast<ImgMemoryStream*>(writer->stream);
+    if (count > stream->size - stream->position) ERREXIT(library, JERR_FILE_WRITE);
+    std::memcpy(stream->data + stream->position, bytes, count);
+    stream->position += count;
+    return;
+  }
   for (std::uint32_t i = 0; i < count; ++i)
     if (writer->write(writer->stream, bytes[i]) < 0) ERREXIT(library, JERR_FILE_WRITE);
 }
@@ -252,6 +260,33 @@ std::uint32_t readLittleEndian(const std::uint8_t* p, int bytes) {
   std::uint32_t value = 0;
   for (int i = bytes; i-- > 0;) value = value << 8 | p[i];
   return value;
+}
+
+// Decodes into a BMP of at most capacity bytes (the caller's ImgJpegBmpSize).
+std::int32_t decodeToBmp(const std::uint8_t* data, std::int32_t size, std::uint8_t* buffer, std::int32_t capacity) {
+  ImgMemoryStream input{const_cast<std::uint8_t*>(data), static_cast<std::uint32_t>(size), 0};
+  ImgMemoryStream output{buffer, static_cast<std::uint32_t>(capacity), 0};
+  ImgBmpWriter writer{nullptr, 0, nullptr, 0, 0, writeMemoryByte, &output};
+  jpeg_decompress_struct library{};
+  ErrorExit exit;
+  library.err = useErrorExit(&exit);
+  if (setjmp(exit.back)) {
+    jpeg_destroy_decompress(&library);
+    return 0;
+  }
+  startDecompressor(&library, &input);
+  library.out_color_space = JCS_RGB;
+  library.quantize_colors = FALSE;
+  jpeg_start_decompress(&library);
+  bmpWriterStart(&library, &writer, output.size);
+  while (library.output_scanline < library.output_height) {
+    JDIMENSION rows = jpeg_read_scanlines(&library, writer.scanlines, writer.scanlineCount);
+    bmpWriterPutRows(&library, &writer, rows);
+  }
+  bmpWriterFinish(&library, &writer);
+  jpeg_finish_decompress(&library);
+  jpeg_destroy_decompress(&library);
+  return static_cast<std::int32_t>(output.position);
 }
 
 }  // namespace
@@ -302,30 +337,7 @@ std::int32_t ImgJpegBmpSize(const std::uint8_t* data, std::int32_t size) {
 std::int32_t ImgJpegDecodeToBmp(const std::uint8_t* data, std::int32_t size, std::uint8_t* buffer) {
   if (!buffer) return 0;
   std::int32_t capacity = ImgJpegBmpSize(data, size);
-  if (capacity <= 0) return 0;
-  ImgMemoryStream input{const_cast<std::uint8_t*>(data), static_cast<std::uint32_t>(size), 0};
-  ImgMemoryStream output{buffer, static_cast<std::uint32_t>(capacity), 0};
-  ImgBmpWriter writer{nullptr, 0, nullptr, 0, 0, writeMemoryByte, &output};
-  jpeg_decompress_struct library{};
-  ErrorExit exit;
-  library.err = useErrorExit(&exit);
-  if (setjmp(exit.back)) {
-    jpeg_destroy_decompress(&library);
-    return 0;
-  }
-  startDecompressor(&library, &input);
-  library.out_color_space = JCS_RGB;
-  library.quantize_colors = FALSE;
-  jpeg_start_decompress(&library);
-  bmpWriterStart(&library, &writer, output.size);
-  while (library.output_scanline < library.output_height) {
-    JDIMENSION rows = jpeg_read_scanlines(&library, writer.scanlines, writer.scanlineCount);
-    bmpWriterPutRows(&library, &writer, rows);
-  }
-  bmpWriterFinish(&library, &writer);
-  jpeg_finish_decompress(&library);
-  jpeg_destroy_decompress(&library);
-  return static_cast<std::int32_t>(output.position);
+  return capacity > 0 ? decodeToBmp(data, size, buffer, capacity) : 0;
 }
 
 std::int32_t ImgBmpEncodeJpeg(const std::uint8_t* bmp, std::int32_t bmpSize, std::uint8_t* out,
@@ -387,8 +399,9 @@ std::int32_t ImgJpegDecode(GfxSurface** out, const std::uint8_t* data, std::int3
   std::int32_t width = 0, height = 0;
   ImgJpegGetSize(data, size, &width, &height);
   if (width <= 0 || height <= 0) return kImgDecodeUndecodable;
-  std::int32_t bmpSize = ImgJpegBmpSize(data, size);
-  if (bmpSize <= 0) return kImgDecodeUndecodable;
+  std::uint64_t bmpBytes = bmpSizeFor(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+  if (bmpBytes > kSizeLimit) return kImgDecodeUndecodable;
+  auto bmpSize = static_cast<std::int32_t>(bmpBytes);
   auto* bmp = static_cast<std::uint8_t*>(PsaiMemoryAlloc(static_cast<std::size_t>(bmpSize)));
   if (!bmp) return kImgDecodeNoMemory;
   GfxSurface* surface = GfxSurfaceCreate(nullptr, GFX_FORMAT_RGB888, width, height, nullptr, 0, nullptr);
@@ -396,7 +409,7 @@ std::int32_t ImgJpegDecode(GfxSurface** out, const std::uint8_t* data, std::int3
     PsaiMemoryFree(bmp);
     return kImgDecodeUndecodable;
   }
-  if (ImgJpegDecodeToBmp(data, size, bmp) == 0) {
+  if (decodeToBmp(data, size, bmp, bmpSize) == 0) {
     PsaiMemoryFree(bmp);
     GfxSurfaceFree(surface);
     return kImgDecodeUndecodable;
