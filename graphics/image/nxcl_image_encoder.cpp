@@ -1,0 +1,211 @@
+// The NXCL JPEG encoder (see nxcl_image_encoder.h).
+#include "graphics/image/nxcl_image_encoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "ams/vmhost/platform_notify.h"
+#include "graphics/screen/gfx_display.h"
+#include "graphics/surface/gfx_surface.h"
+#include "interp/charset/string_conversion.h"
+#include "interp/charset/work_buffer.h"
+#include "vm/platform/vm_word.h"
+
+namespace {
+
+std::int32_t gJoinerHandle = 0;
+
+std::int32_t postToJoiner(NxclImageEncoder* encoder, std::int32_t result, std::int32_t length) {
+  if (quor::toVmWord(encoder) < 1 || (result >= 0 && length < 1)) return -1;
+  return quor::omNativeJoiner_post(gJoinerHandle, result, length);
+}
+NxclEncodeNotify gNotify = postToJoiner;
+
+// One scratch file for every encoder: jobs take turns.
+std::mutex& scratchFileLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+struct ErrorExit {
+  jpeg_error_mgr pub;
+  std::jmp_buf back;
+};
+
+[[noreturn]] void returnToWorker(j_common_ptr library) {
+  (*library->err->output_message)(library);
+  std::longjmp(reinterpret_cast<ErrorExit*>(library->err)->back, 1);
+}
+
+std::int32_t bufferBytes(std::int32_t width, std::int32_t height) {
+  std::int64_t bytes = std::int64_t{width} * height * 3 + 1024;
+  return bytes > quor::kWorkBufferMaxSize ? -1 : static_cast<std::int32_t>(bytes);
+}
+
+const GfxSurface* surfaceOf(RkImageHandle image) {
+  if (image != 0) return RkImageFromHandle(image);
+  RkDisplayInfo info{};
+  RkDisplayGetInfo(&info);
+  return quor::fromVmWord<GfxSurface>(info.screen);
+}
+
+// Compresses the region into the open file; false on any library error.
+bool compressRegion(const NxclImageEncoder* e, std::FILE* file, std::uint8_t* row) {
+  jpeg_compress_struct library{};
+  ErrorExit exit;
+  library.err = jpeg_std_error(&exit.pub);
+  exit.pub.error_exit = returnToWorker;
+  if (setjmp(exit.back)) {
+    jpeg_destroy_compress(&library);
+    return false;
+  }
+  jpeg_create_compress(&library);
+  jpeg_stdio_dest(&library, file);
+  library.image_width = static_cast<JDIMENSION>(e->width);
+  library.image_height = static_cast<JDIMENSION>(e->height);
+  library.input_components = 3;
+  library.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&library);
+  if (e->qualityOption == kNxclQualityHigh) jpeg_set_quality(&library, 90, TRUE);
+  if (e->qualityOption == kNxclQualityLow) jpeg_set_quality(&library, 50, TRUE);
+  jpeg_start_compress(&library, TRUE);
+  const GfxSurface* surface = surfaceOf(e->image);
+  while (library.next_scanline < library.image_height) {
+    for (std::int32_t i = 0; i < e->width; ++i) {
+      // Outside the surface the pixel is 0: black.
+      std::uint32_t argb = surface ? GfxSurfaceGetPixel(surface, e->x + i, e->y + std::int32_t(library.next_scanline)) : 0;
+      row[i * 3] = static_cast<std::uint8_t>(argb >> 16);
+      row[i * 3 + 1] = static_cast<std::uint8_t>(argb >> 8);
+      row[i * 3 + 2] = static_cast<std::uint8_t>(argb);
+    }
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&library, rows, 1);
+  }
+  jpeg_finish_compress(&library);
+  jpeg_destroy_compress(&library);
+  return true;
+}
+
+// Writes JPEGENC.DAT; true only when every byte reached the file.
+bool writeScratchFile(const NxclImageEncoder* e) {
+  auto* row = static_cast<std::uint8_t*>(std::malloc(std::size_t(e->width) * 3));
+  if (!row) return false;
+  std::FILE* file = std::fopen(kNxclEncoderScratchFile, "wb");
+  bool written = file && compressRegion(e, file, row);
+  if (file) written = std::fflush(file) == 0 && !std::ferror(file) && std::fclose(file) == 0 && written;
+  std::free(row);
+  return written;
+}
+
+// Reads JPEGENC.DAT into the output; the length in *length (also when too long).
+std::int32_t readScratchFile(NxclImageEncoder* e, std::int32_t* length) {
+  *length = 0;
+  std::FILE* file = std::fopen(kNxclEncoderScratchFile, "rb");
+  if (!file) return -1;
+  std::int32_t result = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long size = std::ftell(file);
+    std::rewind(file);
+    *length = static_cast<std::int32_t>(size);
+    if (size >= 0 && size <= bufferBytes(e->width, e->height) &&
+        std::fread(e->output, 1, std::size_t(size), file) == std::size_t(size))
+      result = 0;
+  }
+  std::fclose(file);
+  return result;
+}
+
+void encodeWorker(NxclImageEncoder* e) {
+  std::int32_t result = -1, length = 0;
+  {
+    std::lock_guard<std::mutex> hold(scratchFileLock());
+    if (writeScratchFile(e)) result = readScratchFile(e, &length);
+  }
+  e->encodedSize = result == 0 ? length : 0;
+  gNotify(e, result, length);
+}
+
+// The name's Shift_JIS form starts "JPEG": 1; 0 for another name; -1 when unconvertible.
+std::int32_t isJpegName(const char16_t* name) {
+  if (!name) return -1;
+  int units = 0;
+  while (name[units]) ++units;
+  const auto* utf16 = reinterpret_cast<const std::uint16_t*>(name);
+  int bytes = quor::utf16ToSjisLength(utf16, units);
+  if (bytes < 0) return -1;
+  auto* sjis = static_cast<std::uint8_t*>(quor::allocWorkBuffer(bytes + 1));
+  if (!sjis) return -1;
+  int written = 0, unmapped = 0;
+  bool converted = quor::utf16ToSjis(utf16, units, sjis, bytes + 1, &written, &unmapped, 0) >= 0;
+  bool jpeg = converted && written >= 4 && std::memcmp(sjis, "JPEG", 4) == 0;
+  quor::freeWorkBuffer(sjis);
+  return converted ? (jpeg ? 1 : 0) : -1;
+}
+
+}  // namespace
+
+std::int32_t RkNxclImageEncoderCreate(const char16_t* formatName) {
+  std::int32_t jpeg = isJpegName(formatName);
+  if (jpeg < 0) return 0;
+  if (jpeg == 0) return -1;
+  auto* encoder = static_cast<NxclImageEncoder*>(quor::allocWorkBuffer(sizeof(NxclImageEncoder)));
+  if (!encoder) return -1;
+  *encoder = NxclImageEncoder{0, kNxclQualityLow, nullptr, 0, 0, 0, 0, 0};
+  return static_cast<std::int32_t>(quor::toVmWord(encoder));
+}
+
+std::int32_t RkNxclImageEncoderIsSupported(const char16_t* formatName) { return isJpegName(formatName) == 1; }
+
+std::int32_t RkNxclImageEncoderSetOption(NxclImageEncoder* encoder, std::int32_t option, std::int32_t value) {
+  if (!encoder) return -1;
+  if (option == 1) encoder->qualityOption = value;
+  return 0;
+}
+
+std::int32_t RkNxclImageEncoderEncode(NxclImageEncoder* encoder, RkImageHandle image, std::int32_t x, std::int32_t y,
+                                      std::int32_t width, std::int32_t height) {
+  if (!encoder || width <= 0 || height <= 0) return -1;
+  std::int32_t bytes = bufferBytes(width, height);
+  quor::freeWorkBuffer(encoder->output);
+  encoder->output = bytes > 0 ? static_cast<std::uint8_t*>(quor::allocWorkBuffer(bytes)) : nullptr;
+  if (!encoder->output) return -1;
+  encoder->image = image;
+  encoder->encodedSize = 0;
+  encoder->x = x;
+  encoder->y = y;
+  encoder->width = width;
+  encoder->height = height;
+  try {
+    std::thread(encodeWorker, encoder).detach();
+  } catch (const std::exception&) {
+    quor::freeWorkBuffer(encoder->output);
+    encoder->output = nullptr;
+    return -1;
+  }
+  return 0;
+}
+
+std::int32_t RkNxclImageEncoderGetImage(NxclImageEncoder* encoder, std::uint8_t* destination) {
+  if (!encoder) return -1;
+  if (encoder->output && destination) std::memcpy(destination, encoder->output, std::size_t(encoder->encodedSize));
+  quor::freeWorkBuffer(encoder->output);
+  encoder->output = nullptr;
+  return 0;
+}
+
+void RkNxclImageEncoderDestroy(NxclImageEncoder* encoder) {
+  if (!encoder) return;
+  quor::freeWorkBuffer(encoder->output);
+  quor::freeWorkBuffer(encoder);
+}
+
+void RkNxclImageEncoderSetNotify(NxclEncodeNotify notify) { gNotify = notify ? notify : postToJoiner; }
+void RkNxclImageEncoderSetJoinerHandle(std::int32_t handle) { gJoinerHandle = handle; }
