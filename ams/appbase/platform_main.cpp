@@ -17,6 +17,7 @@
 #include "ams/vmhost/properties_keymap.h"
 #include "ams/vmhost/vm_launch.h"
 #include "graphics/font/gfx_font.h"
+#include "net/http/http_natives.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
@@ -322,6 +323,10 @@ void NAppPlatformForgetManager(std::int32_t managerThread) {
 
 std::int32_t NAppStartServices() {
   if (NAppTraceInitialize() < 0) return -1;
+  if (std::int32_t error = HttpServiceStart(); error != 0) {
+    TracePrintf("failed to start native network thread. error:%d\n", error);
+    return -1;
+  }
   quor::NAppVmKeyTableInit();
   // The system fonts first: the display start and the soft-key bar measure with them.
   GfxFontEngineInstall();
@@ -349,6 +354,7 @@ std::int32_t NAppStartServices() {
 }
 
 void NAppStopServices() {
+  HttpServiceStop();
   PsaiKeySetHandler(nullptr);
   PsaiPointerSetHandler(nullptr);
   NAppDisplayTerm();

@@ -1,0 +1,301 @@
+package com.ombrel.io.j2me.http;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.util.Vector;
+
+/**
+ * The response as it comes from the network: status line, header fields, then a body
+ * framed by chunks, a Content-Length or the end of the connection. Everything read
+ * from the network is checked before it is used; a response that breaks the rules is
+ * an IOException.
+ */
+public final class HttpResponse {
+    /** Longest status or header line, and most header fields, that are taken. */
+    public static final int MAX_LINE = 8192;
+    public static final int MAX_FIELDS = 256;
+    private static final int BUFFER_SIZE = 32768;
+
+    private final ByteSource source;
+    private final byte[] buffer = new byte[BUFFER_SIZE];
+    private int position;
+    private int limit;
+    private boolean sourceEnded;
+
+    private int code;
+    private String message;
+    private final Vector keys = new Vector();
+    private final Vector values = new Vector();
+
+    // Body framing.
+    private boolean chunked;
+    private long remaining = -1;  // of the Content-Length or the current chunk; -1: to the end
+    private boolean bodyEnded;
+
+    /** Reads the status line and the header fields; a body follows unless noBody. */
+    public HttpResponse(ByteSource source, boolean noBody) throws IOException {
+        this.source = source;
+        readStatusLine();
+        readFields(keys, values);
+        if (noBody || code == 204 || code == 304 || (code >= 100 && code < 200)) {
+            bodyEnded = true;
+        } else if ("chunked".equalsIgnoreCase(trimmed(getHeaderField("Transfer-Encoding")))) {
+            chunked = true;
+            remaining = 0;
+        } else {
+            String length = getHeaderField("Content-Length");
+            if (length != null) {
+                remaining = parseLength(trimmed(length));
+                bodyEnded = remaining == 0;
+            }
+        }
+    }
+
+    public int getCode() {
+        return code;
+    }
+
+    public String getMessage() {
+        return message;
+    }
+
+    public int getFieldCount() {
+        return keys.size();
+    }
+
+    public String getKey(int n) {
+        return n >= 0 && n < keys.size() ? (String) keys.elementAt(n) : null;
+    }
+
+    public String getValue(int n) {
+        return n >= 0 && n < values.size() ? (String) values.elementAt(n) : null;
+    }
+
+    /** The last field of that name (letters compared without case), or null. */
+    public String getHeaderField(String name) {
+        if (name == null) {
+            return null;
+        }
+        for (int i = keys.size() - 1; i >= 0; i--) {
+            if (name.equalsIgnoreCase((String) keys.elementAt(i))) {
+                return (String) values.elementAt(i);
+            }
+        }
+        return null;
+    }
+
+    /** The body's bytes: up to length, -1 at its end. */
+    public int readBody(byte[] b, int offset, int length) throws IOException {
+        if (length == 0) {
+            return 0;
+        }
+        if (bodyEnded) {
+            return -1;
+        }
+        if (chunked && remaining == 0) {
+            remaining = nextChunkSize();
+            if (remaining == 0) {
+                readFields(new Vector(), new Vector());  // trailer
+                bodyEnded = true;
+                return -1;
+            }
+        }
+        int wanted = remaining >= 0 && remaining < length ? (int) remaining : length;
+        int got = take(b, offset, wanted);
+        if (got < 0) {
+            if (remaining > 0) {
+                throw new IOException("connection closed before the end of the response");
+            }
+            bodyEnded = true;
+            return -1;
+        }
+        if (remaining > 0) {
+            remaining -= got;
+            if (remaining == 0 && chunked) {
+                expectLineEnd();
+            } else if (remaining == 0) {
+                bodyEnded = true;
+            }
+        }
+        return got;
+    }
+
+    /** Body bytes that can be read without waiting for the network. */
+    public int bufferedBody() {
+        int buffered = limit - position;
+        return remaining >= 0 && remaining < buffered ? (int) remaining : buffered;
+    }
+
+    /** The body as a stream. */
+    public InputStream bodyStream() {
+        return new InputStream() {
+            private final byte[] one = new byte[1];
+
+            public int read() throws IOException {
+                return readBody(one, 0, 1) < 0 ? -1 : one[0] & 0xFF;
+            }
+
+            public int read(byte[] b, int offset, int length) throws IOException {
+                if (offset < 0 || length < 0 || offset > b.length - length) {
+                    throw new IndexOutOfBoundsException();
+                }
+                return readBody(b, offset, length);
+            }
+
+            public int available() {
+                return bufferedBody();
+            }
+        };
+    }
+
+    // ---- Framing -------------------------------------------------------------------
+
+    private void readStatusLine() throws IOException {
+        String line = readLine();
+        if (line == null || !line.startsWith("HTTP/") || line.length() < 12 || line.charAt(8) != ' ') {
+            throw new IOException("malformed status line");
+        }
+        for (int i = 5; i < 8; i++) {
+            char c = line.charAt(i);
+            if (c != '.' && (c < '0' || c > '9')) {
+                throw new IOException("malformed status line");
+            }
+        }
+        int value = 0;
+        for (int i = 9; i < 12; i++) {
+            char c = line.charAt(i);
+            if (c < '0' || c > '9') {
+                throw new IOException("malformed status code");
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (line.length() > 12 && line.charAt(12) != ' ') {
+            throw new IOException("malformed status code");
+        }
+        code = value;
+        message = line.length() > 13 ? line.substring(13) : "";
+    }
+
+    private void readFields(Vector names, Vector contents) throws IOException {
+        for (;;) {
+            String line = readLine();
+            if (line == null) {
+                throw new IOException("connection closed in the header fields");
+            }
+            if (line.length() == 0) {
+                return;
+            }
+            int colon = line.indexOf(':');
+            if (colon <= 0) {
+                throw new IOException("malformed header field");
+            }
+            if (names.size() >= MAX_FIELDS) {
+                throw new IOException("too many header fields");
+            }
+            names.addElement(line.substring(0, colon).trim());
+            contents.addElement(line.substring(colon + 1).trim());
+        }
+    }
+
+    private long nextChunkSize() throws IOException {
+        String line = readLine();
+        if (line == null) {
+            throw new IOException("connection closed before the end of the response");
+        }
+        int end = line.indexOf(';');
+        String digits = (end >= 0 ? line.substring(0, end) : line).trim();
+        if (digits.length() == 0 || digits.length() > 8) {
+            throw new IOException("malformed chunk size");
+        }
+        long size = 0;
+        for (int i = 0; i < digits.length(); i++) {
+            int digit = Character.digit(digits.charAt(i), 16);
+            if (digit < 0) {
+                throw new IOException("malformed chunk size");
+            }
+            size = size * 16 + digit;
+        }
+        return size;
+    }
+
+    private void expectLineEnd() throws IOException {
+        String line = readLine();
+        if (line == null || line.length() != 0) {
+            throw new IOException("malformed chunk end");
+        }
+    }
+
+    private static long parseLength(String text) throws IOException {
+        if (text.length() == 0 || text.length() > 18) {
+            throw new IOException("malformed Content-Length");
+        }
+        long value = 0;
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c < '0' || c > '9') {
+                throw new IOException("malformed Content-Length");
+            }
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+
+    private static String trimmed(String text) {
+        return text == null ? null : text.trim();
+    }
+
+    // ---- Bytes ---------------------------------------------------------------------
+
+    private boolean fill() throws IOException {
+        if (sourceEnded) {
+            return false;
+        }
+        position = 0;
+        limit = 0;
+        int n = source.read(buffer, 0, buffer.length);
+        if (n <= 0) {
+            sourceEnded = true;
+            return false;
+        }
+        limit = n;
+        return true;
+    }
+
+    private int take(byte[] b, int offset, int length) throws IOException {
+        if (position == limit && !fill()) {
+            return -1;
+        }
+        int count = Math.min(length, limit - position);
+        System.arraycopy(buffer, position, b, offset, count);
+        position += count;
+        return count;
+    }
+
+    // A line ended by LF (a CR before it is dropped), as ISO-8859-1; null at the end of
+    // the stream before any byte of the line.
+    private String readLine() throws IOException {
+        StringBuffer line = new StringBuffer();
+        boolean any = false;
+        for (;;) {
+            if (position == limit && !fill()) {
+                if (!any) {
+                    return null;
+                }
+                throw new IOException("connection closed inside a line");
+            }
+            any = true;
+            int c = buffer[position++] & 0xFF;
+            if (c == '\n') {
+                int length = line.length();
+                if (length > 0 && line.charAt(length - 1) == '\r') {
+                    line.setLength(length - 1);
+                }
+                return line.toString();
+            }
+            if (line.length() >= MAX_LINE) {
+                throw new IOException("line too long");
+            }
+            line.append((char) c);
+        }
+    }
+}

@@ -1,0 +1,212 @@
+package jp.co.dovra.cldc.io.j2me.http;
+
+import java.io.IOException;
+import java.util.Vector;
+
+import javax.microedition.pki.CertificateException;
+
+import jp.co.dovra.cldc.micro.event.ConnectionEventListener;
+import jp.co.dovra.cldc.micro.event.ConnectionEventThread;
+
+/**
+ * One connection of the HTTP engine. Each call hands one phase to the engine's worker
+ * and waits for that phase's event; the arrays handed over stay pinned until then.
+ */
+public class HttpNativeConnection implements ConnectionEventListener {
+    public static final int GET = 1;
+    public static final int HEAD = 2;
+    public static final int POST = 3;
+
+    private static final int EVENT_FAILED = 0;
+    private static final int EVENT_REQUEST_LINE = 1;
+    private static final int EVENT_SECURED = 2;
+    private static final int EVENT_HEADERS = 3;
+    private static final int EVENT_BODY = 4;
+    private static final int EVENT_FINISHED = 6;
+    private static final int EVENT_READ = 7;
+    private static final int EVENT_CLOSED = 8;
+    private static final int CERTIFICATE_BASE = 100;
+
+    private static int nextTarget = 1;
+
+    /** The native header list of the current header phase (the natives keep it). */
+    private int nativeHeaderList_;
+    private int connection;
+    private final int target;
+    private byte[] url;
+    private final Vector events = new Vector();
+    private int certificateReason;
+    private boolean secured;
+
+    static {
+        nativeInit();
+    }
+
+    public HttpNativeConnection() {
+        synchronized (HttpNativeConnection.class) {
+            target = nextTarget;
+            nextTarget = nextTarget == Integer.MAX_VALUE ? 1 : nextTarget + 1;
+        }
+    }
+
+    /** The engine's connection record, 0 when none is open. */
+    public int getConnection() {
+        return connection;
+    }
+
+    public boolean isSecured() {
+        return secured;
+    }
+
+    public void connectionEvent(int[] event, int length) {
+        if (length < 2) {
+            return;
+        }
+        synchronized (this) {
+            events.addElement(new int[] {event[0], event[1]});
+            notifyAll();
+        }
+    }
+
+    public void open(String address, int method) throws IOException {
+        url = address.getBytes("ISO-8859-1");
+        ConnectionEventThread events = ConnectionEventThread.getInstance();
+        events.addListener(ConnectionEventThread.KIND_HTTP, target, this);
+        connection = nativeHttpOpen(url, method, target, false);
+        if (connection == 0) {
+            events.removeListener(ConnectionEventThread.KIND_HTTP, target);
+            nativeUnlock(url);
+            throw new IOException("no HTTP connection can be opened");
+        }
+        awaitPhase(EVENT_REQUEST_LINE);
+    }
+
+    public void writeHeaders(byte[][] names, byte[][] values) throws IOException {
+        try {
+            checkOpen(nativeHttpWriteHeader(connection, names, values));
+            awaitPhase(EVENT_HEADERS);
+        } finally {
+            nativeUnlockHeader(names, values);
+        }
+    }
+
+    public void write(byte[] data, int offset, int length) throws IOException {
+        try {
+            checkOpen(nativeHttpWrite(connection, data, offset, length));
+            awaitPhase(EVENT_BODY);
+        } finally {
+            nativeUnlock(data);
+        }
+    }
+
+    public void finishRequest() throws IOException {
+        checkOpen(nativeHttpFinishRequest(connection));
+        awaitPhase(EVENT_FINISHED);
+    }
+
+    /** Bytes received into the array, 0 at the end of the response. */
+    public int read(byte[] buffer, int offset, int length) throws IOException {
+        try {
+            checkOpen(nativeHttpRead(connection, buffer, offset, length));
+            return awaitPhase(EVENT_READ);
+        } finally {
+            nativeUnlock(buffer);
+        }
+    }
+
+    public int available() {
+        int count = connection == 0 ? -1 : nativeHttpAvailable(connection);
+        return count < 0 ? 0 : count;
+    }
+
+    public void close() {
+        if (connection == 0) {
+            return;
+        }
+        int record = connection;
+        connection = 0;
+        if (nativeHttpClose(record) >= -1) {
+            // The engine frees the connection last, whatever failed before.
+            for (;;) {
+                int[] event = nextEvent();
+                if (event[0] == EVENT_CLOSED) {
+                    break;
+                }
+            }
+        }
+        ConnectionEventThread.getInstance().removeListener(ConnectionEventThread.KIND_HTTP, target);
+        nativeUnlock(url);
+    }
+
+    private void checkOpen(int result) throws IOException {
+        if (result != 0) {
+            throw new IOException(result == -2 ? "connection closed" : "HTTP request refused");
+        }
+    }
+
+    private synchronized int[] nextEvent() {
+        while (events.isEmpty()) {
+            try {
+                wait();
+            } catch (InterruptedException e) {
+                // The phase's event still comes.
+            }
+        }
+        int[] event = (int[]) events.elementAt(0);
+        events.removeElementAt(0);
+        return event;
+    }
+
+    // A certificate refusal comes first, then the phase's own failure: both make one
+    // CertificateException.
+    private int awaitPhase(int code) throws IOException {
+        for (;;) {
+            int[] event = nextEvent();
+            if (event[0] == EVENT_SECURED) {
+                secured = true;
+            } else if (event[0] == EVENT_FAILED) {
+                int value = event[1];
+                if (value > CERTIFICATE_BASE && value <= CERTIFICATE_BASE + 14) {
+                    if (certificateReason == 0) {
+                        certificateReason = value - CERTIFICATE_BASE;
+                    }
+                    continue;
+                }
+                if (certificateReason != 0) {
+                    throw new CertificateException("server certificate refused", null, (byte) certificateReason);
+                }
+                throw new IOException("HTTP connection failed (" + value + ")");
+            } else if (event[0] == code) {
+                return event[1];
+            }
+        }
+    }
+
+    private static native void nativeInit();
+
+    private native int nativeHttpOpen(byte[] url, int method, int eventTarget, boolean unused);
+
+    private native int nativeHttpWriteHeader(int connection, byte[][] names, byte[][] values);
+
+    private native int nativeHttpWrite(int connection, byte[] data, int offset, int length);
+
+    private native int nativeHttpFlush(int connection);
+
+    private native int nativeHttpFinishRequest(int connection);
+
+    private native int nativeHttpAvailable(int connection);
+
+    private native int nativeHttpRead(int connection, byte[] buffer, int offset, int length);
+
+    private native int nativeHttpClose(int connection);
+
+    private static native void nativeUnlock(byte[] array);
+
+    private native void nativeUnlockHeader(byte[][] names, byte[][] values);
+
+    public static native boolean nativeIsTrusted();
+
+    public static native boolean nativeIsTimeoutBackwardCompatible();
+
+    private native void nativeHttpNotifyLastDataRead(int connection, boolean last);
+}

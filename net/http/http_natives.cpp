@@ -1,0 +1,294 @@
+// Natives of jp/co/dovra/cldc/io/j2me/http/HttpNativeConnection and of the connection
+// event thread. The Java side holds a connection as the address of its ConnectionRecord
+// (kind HTTP); the arrays handed to the engine stay pinned until the Java side unlocks
+// them after the phase's event.
+#include "ams/vmhost/connection_events.h"
+#include "ams/vmhost/vm_life_cycle.h"
+#include "net/http/http_engine.h"
+#include "net/http/http_host_services.h"
+#include "net/http/http_natives.h"
+#include "vm/exceptions.h"
+#include "vm/heap_buffer.h"
+#include "vm/native/event_queues.h"
+#include "vm/native_interface.h"
+#include "vm/native_invoke.h"
+#include "vm/pinning.h"
+#include "vm/platform/vm_word.h"
+#include "vm/vm_data_sections.h"
+
+#include <unordered_set>
+#include <vector>
+
+using namespace quor;
+
+// Parameter indexes: static natives count their arguments from 0, instance natives from 1.
+namespace {
+
+VM_BSS std::uint32_t headerListField;
+
+// Records handed out and not yet closed: an int that names none of them reads as closed,
+// so a stale connection int never reaches freed memory.
+std::unordered_set<const ConnectionRecord*>& liveRecords() {
+  static std::unordered_set<const ConnectionRecord*> records;
+  return records;
+}
+
+ConnectionRecord* liveRecord(std::int32_t connection) {
+  if (connection == 0) return nullptr;
+  auto* record = fromJavaInt<ConnectionRecord>(connection);
+  return liveRecords().count(record) ? record : nullptr;
+}
+
+ConnectionRecord* openRecord(std::int32_t connection) {
+  ConnectionRecord* record = liveRecord(connection);
+  return record && record->state == kConnectionOpen ? record : nullptr;
+}
+
+void pin(void* object) {
+  if (objectLock(object) != 0) nativeFatalError("failed to lock an object.");
+}
+
+void unpin(void* object) {
+  if (objectUnlock(object) != 0) nativeFatalError("failed to unlock an object.");
+}
+
+// (connection, array, offset, length) with the range checked; the array stays pinned.
+struct ArrayRange {
+  ConnectionRecord* record;
+  std::uint8_t* bytes;
+  std::int32_t length;
+};
+
+bool pinnedRange(ArrayRange* range) {
+  JavaObject* array = nativeObjectParameter(2);
+  std::int32_t offset = nativeIntParameter(3);
+  std::int32_t length = nativeIntParameter(4);
+  if (!array) throwByClassName("java/lang/NullPointerException");
+  std::int32_t size = getByteArrayLength(array);
+  if (offset < 0 || length < 0 || offset > size - length) throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+  pin(array);
+  range->record = openRecord(nativeIntParameter(1));
+  range->bytes = reinterpret_cast<std::uint8_t*>(getByteArrayData(array)) + offset;
+  range->length = length;
+  return range->record != nullptr;
+}
+
+std::int32_t headerCount(JavaObject* names, JavaObject* values) {
+  if (!names || !values) throwByClassName("java/lang/NullPointerException");
+  std::int32_t count = getObjectArrayLength(names);
+  if (getObjectArrayLength(values) < count) throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+  for (std::int32_t i = 0; i < count; ++i)
+    if (!getObjectArrayElement(names, i) || !getObjectArrayElement(values, i))
+      throwByClassName("java/lang/NullPointerException");
+  return count;
+}
+
+}  // namespace
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeInit() {
+  liveRecords().clear();  // once per VM run: the records of an earlier run are gone
+  headerListField =
+      getFieldIndexByClassName("nativeHeaderList_", "I", "jp/co/dovra/cldc/io/j2me/http/HttpNativeConnection");
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpOpen() {
+  JavaObject* url = nativeObjectParameter(1);
+  std::int32_t method = nativeIntParameter(2);
+  std::int32_t target = nativeIntParameter(3);
+  if (!url) throwByClassName("java/lang/NullPointerException");
+  // A host without network services (vmrun) starts the engine on first use.
+  if (!HttpServiceRunning() && HttpServiceStart() != 0) {
+    pushIntResult(0);
+    return;
+  }
+  pin(url);
+  ConnectionRecord* record = omConnection_newEntry(kConnectionHttp);
+  if (!record) {
+    nativeThrowOutOfMemory();
+    return;
+  }
+  if (omConnection_track(record) < 0) {
+    omConnection_freeEntry(record);
+    nativeThrowOutOfMemory();
+    return;
+  }
+  HttpHandle handle = HttpOpen(reinterpret_cast<const std::uint8_t*>(getByteArrayData(url)), getByteArrayLength(url),
+                               method, target);
+  if (handle == kHttpInvalidHandle) {
+    omConnection_untrack(record);
+    omConnection_freeEntry(record);
+    pushIntResult(0);
+    return;
+  }
+  record->portingHandle = handle;
+  record->state = kConnectionOpen;
+  liveRecords().insert(record);
+  pushIntResult(toJavaInt(record));
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpWriteHeader() {
+  JavaObject* self = getNativeReceiver();
+  JavaObject* names = nativeObjectParameter(2);
+  JavaObject* values = nativeObjectParameter(3);
+  std::int32_t count = headerCount(names, values);
+  for (std::int32_t i = 0; i < count; ++i) {
+    pin(getObjectArrayElement(names, i));
+    pin(getObjectArrayElement(values, i));
+  }
+  ConnectionRecord* record = openRecord(nativeIntParameter(1));
+  if (!record) {
+    pushIntResult(-2);
+    return;
+  }
+  if (count == 0) {  // a request without application headers still has its phase
+    pushIntResult(HttpWriteHeader(record->portingHandle, nullptr, 0));
+    return;
+  }
+  auto* entries = static_cast<HttpHeaderEntry*>(allocHeapBuffer(static_cast<std::int64_t>(count) * sizeof(HttpHeaderEntry)));
+  if (!entries) {
+    nativeThrowOutOfMemory();
+    return;
+  }
+  setIntField(headerListField, self, toJavaInt(entries));
+  for (std::int32_t i = 0; i < count; ++i) {
+    void* name = getObjectArrayElement(names, i);
+    void* value = getObjectArrayElement(values, i);
+    entries[i] = {reinterpret_cast<const std::uint8_t*>(getByteArrayData(name)), getByteArrayLength(name),
+                  reinterpret_cast<const std::uint8_t*>(getByteArrayData(value)), getByteArrayLength(value)};
+  }
+  pushIntResult(HttpWriteHeader(record->portingHandle, entries, count));
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpWrite() {
+  ArrayRange range;
+  pushIntResult(pinnedRange(&range) ? HttpWrite(range.record->portingHandle, range.bytes, range.length) : -2);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpRead() {
+  ArrayRange range;
+  pushIntResult(pinnedRange(&range) ? HttpRead(range.record->portingHandle, range.bytes, range.length) : -2);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpFlush() {
+  ConnectionRecord* record = openRecord(nativeIntParameter(1));
+  pushIntResult(record ? HttpFlush(record->portingHandle) : -2);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpFinishRequest() {
+  ConnectionRecord* record = openRecord(nativeIntParameter(1));
+  pushIntResult(record ? HttpFinishRequest(record->portingHandle) : -2);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpAvailable() {
+  ConnectionRecord* record = openRecord(nativeIntParameter(1));
+  pushIntResult(record ? HttpAvailable(record->portingHandle) : -2);
+}
+
+// The record is freed whatever the engine answers; state and handle are read first.
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpClose() {
+  ConnectionRecord* record = liveRecord(nativeIntParameter(1));
+  if (!record) {
+    pushIntResult(-2);
+    return;
+  }
+  bool wasOpen = record->state == kConnectionOpen;
+  HttpHandle handle = record->portingHandle;
+  liveRecords().erase(record);
+  omConnection_untrack(record);
+  omConnection_freeEntry(record);
+  pushIntResult(wasOpen ? HttpClose(handle) : -2);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeUnlock() {
+  JavaObject* array = nativeObjectParameter(0);
+  if (!array) throwByClassName("java/lang/NullPointerException");
+  unpin(array);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeUnlockHeader() {
+  JavaObject* self = getNativeReceiver();
+  JavaObject* names = nativeObjectParameter(1);
+  JavaObject* values = nativeObjectParameter(2);
+  std::int32_t count = headerCount(names, values);
+  for (std::int32_t i = 0; i < count; ++i) {
+    unpin(getObjectArrayElement(names, i));
+    unpin(getObjectArrayElement(values, i));
+  }
+  std::int32_t list = getIntField(headerListField, self);
+  if (list != 0) {
+    freeHeapBuffer(fromJavaInt<void>(list));
+    setIntField(headerListField, self, 0);
+  }
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeIsTrusted() {
+  pushIntResult(omApp_isTrusted() == 1 ? 1 : 0);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeIsTimeoutBackwardCompatible() {
+  pushIntResult(0);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpNotifyLastDataRead() {}
+
+// ---- The connection event thread ---------------------------------------------------
+
+extern "C" void Java_jp_co_dovra_cldc_micro_event_ConnectionEventThread_initEventQueue() {
+  // A run without the VM host's modules (vmrun) has read no limits yet.
+  if (omConnection_getSocketLimit() == 0) omConnection_initialize();
+  pushIntResult(omConnectionEvents_createQueues());
+}
+
+extern "C" void Java_jp_co_dovra_cldc_micro_event_ConnectionEventThread_nativeMaxSize() {
+  pushIntResult(kConnectionEventMaxSize);
+}
+
+extern "C" void Java_jp_co_dovra_cldc_micro_event_ConnectionEventThread_getNextEvent() {
+  std::int32_t handle = nativeIntParameter(0);
+  JavaObject* array = nativeObjectParameter(1);
+  std::int32_t room = array ? getIntArrayLength(array) : 0;
+  std::int32_t event[kConnectionEventMaxSize * 2];
+  std::int32_t length = omEventThread_getNextEvent(handle, event, kConnectionEventMaxSize * 2);
+  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
+  pushIntResult(length);
+}
+
+// ---- Engine start and end --------------------------------------------------------------
+
+namespace {
+
+std::int32_t postHttpEvent(std::int32_t target, std::int32_t code, std::int32_t value) {
+  return DmHttpNotifyEvent(target, code, value);
+}
+
+}  // namespace
+
+namespace {
+bool serviceRunning = false;
+}  // namespace
+
+bool HttpServiceRunning() { return serviceRunning; }
+
+std::int32_t HttpServiceStart() {
+  if (serviceRunning) return 0;
+  HttpHostServices services = HttpDefaultHostServices();
+  services.notify = postHttpEvent;
+  HttpSetHostServices(services);
+  omConnection_setCloser(kConnectionHttp, HttpClose);
+  std::int32_t result = HttpInit();
+  serviceRunning = result == 0;
+  return result;
+}
+
+void HttpServiceStop() {
+  if (!serviceRunning) return;
+  serviceRunning = false;
+  HttpTerm();
+  omConnection_setCloser(kConnectionHttp, nullptr);
+  HttpSetHostServices(HttpDefaultHostServices());
+}
+
+std::int32_t HttpConnectionHandle(std::int32_t connection) {
+  ConnectionRecord* record = openRecord(connection);
+  return record ? record->portingHandle : kHttpInvalidHandle;
+}

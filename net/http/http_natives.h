@@ -1,0 +1,12 @@
+// The HTTP engine as the VM host runs it: started with the network services, its events
+// posted through DmHttpNotifyEvent, its connections closed by HttpClose when a VM run ends.
+#pragma once
+
+#include <cstdint>
+
+std::int32_t HttpServiceStart();
+void HttpServiceStop();
+bool HttpServiceRunning();
+
+// The engine handle of an open HTTP connection record (a Java connection int), or -1.
+std::int32_t HttpConnectionHandle(std::int32_t connection);

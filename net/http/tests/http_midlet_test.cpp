@@ -1,0 +1,104 @@
+// HTTP and HTTPS from a MIDlet in the real vmrun: a test MIDlet fetches from servers on
+// loopback (Python's http.server-style test server, HTTPS with a test CA that the
+// certificate store tool placed in the store beside the program) and prints what the
+// MIDP API answers; the man-in-the-middle servers are refused.
+#include "net/http/tests/loopback_servers.h"
+#include "net/tls/tests/test_pki.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using http_test::LoopbackServer;
+using tls_test::TestPki;
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+struct TlsFiles {
+  std::string cert, key;
+};
+
+TlsFiles writeIdentity(const std::string& folder, const std::string& name, X509* certificate) {
+  TlsFiles files{folder + "/" + name + ".pem", folder + "/" + name + ".key"};
+  tls_test::writePem(files.cert, certificate);
+  tls_test::writeKeyPem(files.key, TestPki::get().serverKey.get());
+  return files;
+}
+
+std::unique_ptr<LoopbackServer> httpsServer(const TlsFiles& files) {
+  return std::make_unique<LoopbackServer>(std::vector<std::string>{"https", "--cert", files.cert, "--key", files.key});
+}
+
+TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
+  std::string folder = http_test::scratchFolder("http_midlet");
+  // vmrun reads the store beside itself: a link of the program in a folder of our own.
+  fs::create_hard_link(QUOR_VMRUN, folder + "/vmrun");
+  const TestPki& pki = TestPki::get();
+  tls_test::writePem(folder + "/root.pem", pki.root.get());
+  std::string store = folder + "/CertStoreSSL.p7b";
+  std::string imported = run(std::string(QUOR_CERTSTORE) + " -I " + folder + "/root.pem " + store + " 2>&1");
+  ASSERT_TRUE(fs::exists(store)) << imported;
+
+  LoopbackServer plain({"http"});
+  auto secure = httpsServer(writeIdentity(folder, "loopback", pki.loopback.get()));
+  auto otherHost = httpsServer(writeIdentity(folder, "other", pki.otherHost.get()));
+  auto selfSigned = httpsServer(writeIdentity(folder, "self", pki.selfSigned.get()));
+  std::string http = "http://127.0.0.1:" + std::to_string(plain.port());
+  auto https = [](const LoopbackServer& s) { return "https://127.0.0.1:" + std::to_string(s.port()); };
+
+  fs::create_directories(folder + "/res");
+  std::ofstream(folder + "/res/urls.txt") << "get " << http << "/hello\n"
+                                          << "post " << http << "/post\n"
+                                          << "chunked " << http << "/chunked\n"
+                                          << "redirect " << http << "/redirect\n"
+                                          << "missing " << http << "/status/404\n"
+                                          << "big " << http << "/big\n"
+                                          << "truncated " << http << "/truncated\n"
+                                          << "secure " << https(*secure) << "/hello\n"
+                                          << "otherhost " << https(*otherHost) << "/hello\n"
+                                          << "selfsigned " << https(*selfSigned) << "/hello\n";
+  std::string out = run("cd " + folder + " && timeout 120 ./vmrun -classpath " + QUOR_HTTP_MIDLET_CLASSES + ":" +
+                        folder + "/res javax.microedition.midlet.MIDlet HttpMidlet 2>&1");
+  const char* expected[] = {
+      "get: 200 OK\n",
+      "get: X-Test yes, type text/plain, length 13, field 0 Content-Length\n",
+      "get: body 13 \"Hello, world\"\n",
+      "post: 200 OK\n",
+      "post: body 19 \"got 11: hello=world\"\n",
+      "chunked: body 24 \"chunk one|chunk two|last\"\n",
+      "redirect: 302 Found\n",
+      "redirect: Location /hello\n",
+      "missing: 404 Not Found\n",
+      "big: 200 OK\n",
+      "big: body 10485760 sum ",
+      "truncated: IOException connection closed before the end of the response\n",
+      "secure: 200 OK\n",
+      "secure: SSL 3.0 UNKNOWN_ALGORITHM\n",
+      "secure: subject C=JP;O=Example;CN=127.0.0.1, issuer C=JP;O=Quor Test;CN=Quor Test Root\n",
+      "secure: X.509 v3 Unknown serial 01:A3:FF valid true\n",
+      "secure: body 13 \"Hello, world\"\n",
+      "otherhost: CertificateException reason 7\n",
+      "selfsigned: CertificateException reason 8\n",
+      "DONE\n",
+  };
+  for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+  EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.util.Vector;
+
+import javax.microedition.io.Connector;
+import javax.microedition.io.HttpConnection;
+import javax.microedition.io.HttpsConnection;
+import javax.microedition.io.SecurityInfo;
+import javax.microedition.midlet.MIDlet;
+import javax.microedition.pki.Certificate;
+import javax.microedition.pki.CertificateException;
+
+/**
+ * Fetches what the lines of the resource /urls.txt name ("KIND URL") and prints what an
+ * application sees: status, header fields, body sizes and sums, security information,
+ * and the exceptions of refused servers.
+ */
+public class HttpMidlet extends MIDlet {
+    protected void startApp() {
+        try {
+            Vector lines = readLines();
+            for (int i = 0; i < lines.size(); i++) {
+                String line = (String) lines.elementAt(i);
+                int space = line.indexOf(' ');
+                run(line.substring(0, space), line.substring(space + 1));
+            }
+        } catch (Throwable t) {
+            System.out.println("FAILED " + t);
+        }
+        System.out.println("DONE");
+        notifyDestroyed();
+    }
+
+    private void run(String kind, String url) {
+        HttpConnection c = null;
+        try {
+            c = (HttpConnection) Connector.open(url);
+            if (kind.equals("post")) {
+                c.setRequestMethod(HttpConnection.POST);
+                c.setRequestProperty("Content-Type", "application/x-www-form-urlencoded");
+                OutputStream out = c.openOutputStream();
+                out.write("hello=world".getBytes());
+                out.close();
+            }
+            System.out.println(kind + ": " + c.getResponseCode() + " " + c.getResponseMessage());
+            if (kind.equals("redirect")) {
+                System.out.println(kind + ": Location " + c.getHeaderField("Location"));
+            }
+            if (kind.equals("get")) {
+                System.out.println(kind + ": X-Test " + c.getHeaderField("x-test") + ", type " + c.getType()
+                                   + ", length " + c.getLength() + ", field 0 " + c.getHeaderFieldKey(0));
+            }
+            if (c instanceof HttpsConnection) {
+                printSecurity(kind, ((HttpsConnection) c).getSecurityInfo());
+            }
+            printBody(kind, c.openInputStream());
+        } catch (CertificateException e) {
+            System.out.println(kind + ": CertificateException reason " + e.getReason());
+        } catch (IOException e) {
+            System.out.println(kind + ": IOException " + e.getMessage());
+        } finally {
+            try {
+                if (c != null) {
+                    c.close();
+                }
+            } catch (IOException e) {
+                System.out.println(kind + ": close " + e);
+            }
+        }
+    }
+
+    private static void printBody(String kind, InputStream in) throws IOException {
+        byte[] buffer = new byte[65536];
+        long total = 0;
+        int sum = 0;
+        StringBuffer text = new StringBuffer();
+        for (int n; (n = in.read(buffer, 0, buffer.length)) > 0;) {
+            for (int i = 0; i < n; i++) {
+                sum = sum * 31 + (buffer[i] & 0xFF);
+                if (text.length() < 40) {
+                    text.append((char) (buffer[i] & 0xFF));
+                }
+            }
+            total += n;
+        }
+        in.close();
+        String shown = total <= 40 ? " \"" + text.toString().trim() + "\"" : " sum " + Integer.toHexString(sum);
+        System.out.println(kind + ": body " + total + shown);
+    }
+
+    private static void printSecurity(String kind, SecurityInfo info) {
+        Certificate certificate = info.getServerCertificate();
+        System.out.println(kind + ": " + info.getProtocolName() + " " + info.getProtocolVersion() + " "
+                           + info.getCipherSuite());
+        System.out.println(kind + ": subject " + certificate.getSubject() + ", issuer " + certificate.getIssuer());
+        System.out.println(kind + ": " + certificate.getType() + " v" + certificate.getVersion() + " "
+                           + certificate.getSigAlgName() + " serial " + certificate.getSerialNumber()
+                           + " valid " + (certificate.getNotBefore() > 1577836800000L
+                                          && certificate.getNotAfter() > certificate.getNotBefore()));
+    }
+
+    private Vector readLines() throws IOException {
+        InputStream in = getClass().getResourceAsStream("/urls.txt");
+        InputStreamReader reader = new InputStreamReader(in);
+        Vector lines = new Vector();
+        StringBuffer line = new StringBuffer();
+        for (int c; (c = reader.read()) >= 0;) {
+            if (c == '\n') {
+                lines.addElement(line.toString());
+                line.setLength(0);
+            } else {
+                line.append((char) c);
+            }
+        }
+        return lines;
+    }
+
+    protected void pauseApp() {
+    }
+
+    protected void destroyApp(boolean unconditional) {
+    }
+}
