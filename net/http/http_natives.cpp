@@ -3,6 +3,7 @@
 // (kind HTTP); the arrays handed to the engine stay pinned until the Java side unlocks
 // them after the phase's event.
 #include "ams/vmhost/connection_events.h"
+#include "ams/vmhost/tck_client.h"
 #include "ams/vmhost/vm_life_cycle.h"
 #include "net/http/http_engine.h"
 #include "net/http/http_host_services.h"
@@ -275,6 +276,9 @@ std::int32_t HttpServiceStart() {
   services.notify = postHttpEvent;
   HttpSetHostServices(services);
   omConnection_setCloser(kConnectionHttp, HttpClose);
+  // The test-kit client fetches its next application through the engine too.
+  static const TckHttpFunctions kTckFunctions = {HttpOpen, HttpFinishRequest, HttpRead, HttpClose};
+  omTck_setHttpFunctions(&kTckFunctions);
   std::int32_t result = HttpInit();
   serviceRunning = result == 0;
   return result;
@@ -284,6 +288,7 @@ void HttpServiceStop() {
   if (!serviceRunning) return;
   serviceRunning = false;
   HttpTerm();
+  omTck_setHttpFunctions(nullptr);
   omConnection_setCloser(kConnectionHttp, nullptr);
   HttpSetHostServices(HttpDefaultHostServices());
 }
