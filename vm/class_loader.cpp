@@ -134,12 +134,17 @@ void renameThrowable(std::uint32_t* thrownSlot, ClassRecord* clazz) {
   char name[kVmMessageBufferSize];
   getClassNameBuffer(clazz, name, sizeof name);
   std::string text = name;
+  // The old text as the same modified UTF-8 that makes the new String: non-ASCII
+  // characters survive, and a long message is cut instead of ending the VM.
   if (JavaString* old = throwableMessage(throwable)) {
-    char oldText[kVmMessageBufferSize];
-    getStringContentsSafely(old, oldText, sizeof oldText);
-    if (text != oldText) text += std::string(": ") + oldText + " ";
+    std::string oldText = javaStringText(old);
+    if (text != oldText) text += ": " + oldText + " ";
   }
-  if (text.size() >= kVmMessageBufferSize) text.resize(kVmMessageBufferSize - 1);
+  if (text.size() >= kVmMessageBufferSize) {
+    std::size_t cut = kVmMessageBufferSize - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    text.resize(cut);
+  }
   // The new message may move the throwable: reach it through a rooted word.
   TemporaryRootsScope scope;
   pushTemporaryRootWord(&thrown);

@@ -221,6 +221,16 @@ char* getStringContentsSafely(const JavaString* string, char* buffer, std::uint3
   return buffer;
 }
 
+std::string javaStringText(const JavaString* string) {
+  if (!string) return {};
+  const std::uint16_t* chars = string->value->chars() + string->offset;
+  auto count = static_cast<std::uint32_t>(string->count);
+  std::string text(modifiedUtf8Length(chars, count) + 1, '\0');
+  charsToModifiedUtf8(chars, count, text.data(), static_cast<std::uint32_t>(text.size()));
+  text.pop_back();
+  return text;
+}
+
 char* stringToMessageBuffer(const JavaString* string) {
   return getStringContentsSafely(string, vmMessageBuffer, sizeof vmMessageBuffer);
 }

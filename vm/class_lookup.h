@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vm/vm_records.h"
 
@@ -32,6 +33,9 @@ JavaString* newStringOnChars(JavaArray* chars, std::uint32_t count);
 JavaString* newStringFromChars(const std::uint16_t* chars, std::uint32_t count);
 char* getStringContentsSafely(const JavaString* string, char* buffer, std::uint32_t size);
 char* stringToMessageBuffer(const JavaString* string);
+// The String's text as modified UTF-8, the form of the VM's names (so a class name finds its
+// class) and of its messages: every char survives, non-ASCII ones included. Null: "".
+std::string javaStringText(const JavaString* string);
 
 std::int32_t computeIdentityHash(JavaObject* object);
 // Starts the hash sequence again (every VM start).

@@ -53,13 +53,7 @@ bool isLinkageError(const char* name) {
   return false;
 }
 
-std::string messageText(std::uint32_t string) {
-  if (!string) return {};
-  auto* s = fromVmWord<JavaString>(string);
-  std::string text;
-  for (std::int32_t i = 0; i < s->count; ++i) text.push_back(static_cast<char>(s->value->chars()[s->offset + i]));
-  return text;
-}
+std::string messageText(std::uint32_t string) { return javaStringText(fromVmWord<JavaString>(string)); }
 
 [[noreturn]] void endWith(const std::string& head, const std::string& message, bool hasMessage) {
   std::string text = head + (hasMessage ? ": " + message + "." : ".");
@@ -218,16 +212,17 @@ const HandlerEntry* findHandlerEntry(ClassRecord* clazz, const HandlerTable* tab
   return nullptr;
 }
 
-static void reportUncaught(JavaObject* throwable) {
+std::string throwableText(JavaObject* throwable) {
   char name[256];
   getClassNameBuffer(throwable->clazz.get(), name, sizeof name);
-  std::string message = messageText(throwable->fields[kDetailMessageField]);
-  char text[900];
+  std::string text = name;
   // ": message" only when the throwable has one.
-  if (throwable->fields[kDetailMessageField]) std::snprintf(text, sizeof text, "Uncaught exception %s: %s.\n", name, message.c_str());
-  else std::snprintf(text, sizeof text, "Uncaught exception %s.\n", name);
-  reportSink(text);
-  printBacktrace(throwable, reportSink);
+  if (throwable->fields[kDetailMessageField]) text += ": " + messageText(throwable->fields[kDetailMessageField]);
+  return text;
+}
+
+void reportUncaughtException(std::uint32_t throwable) {
+  reportSink(("Uncaught exception " + throwableText(fromVmWord<JavaObject>(throwable)) + ".\n").c_str());
 }
 
 void dispatchException(std::uint32_t* throwableSlot, bool nativeCall) {
@@ -296,7 +291,8 @@ void dispatchException(std::uint32_t* throwableSlot, bool nativeCall) {
     adjust = customCode ? 0 : 1;
   }
   if (vmDebuggerAttached()) vmDebuggerAgent().reportException(*throwableSlot, throwFrame, throwIp, nullptr, 0);
-  reportUncaught(fromVmWord<JavaObject>(*throwableSlot));
+  reportUncaughtException(*throwableSlot);
+  printBacktrace(fromVmWord<JavaObject>(*throwableSlot), reportSink);
   terminateCurrentThread();
   if (liveThreadCount() == 0 && !allThreads()) exitVmWithCode(kFatalExitCode);
 }

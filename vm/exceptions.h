@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vm/vm_records.h"
 
@@ -46,6 +47,11 @@ void reportBacktrace(JavaObject* throwable);
 // Frames of a system class's non-public methods print as "<internal method>".
 bool hideFrameInBacktrace(const ClassRecord* clazz, const MethodRecord* method);
 JavaString* throwableMessage(JavaObject* throwable);
+// "<class>", or "<class>: <message>" when it has one: class name in internal form,
+// message as javaStringText (non-ASCII kept).
+std::string throwableText(JavaObject* throwable);
+// "Uncaught exception <throwableText>.\n" through the report sink.
+void reportUncaughtException(std::uint32_t throwable);
 
 // Runs body as a VM catch frame: 0 when it returns, else the caught throwable.
 template <typename Body>

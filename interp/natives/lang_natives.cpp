@@ -36,24 +36,6 @@ constexpr std::intptr_t kInvokeStaticLength = 3;
 JavaObject* receiver() { return nativeObjectParameter(0); }
 ClassRecord* receiverClass() { return reinterpret_cast<ClassRecord*>(nativeObjectParameter(0)); }
 
-std::string javaStringBytes(const JavaString* s) {
-  std::string text;
-  for (std::int32_t i = 0; i < s->count; ++i) {
-    std::uint16_t c = s->value->chars()[s->offset + i];
-    if (c < 0x80 && c != 0) {
-      text.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return text;
-}
-
 bool isClassNotFound(std::uint32_t thrown) {
   char name[128];
   getClassNameBuffer(fromVmWord<JavaObject>(thrown)->clazz.get(), name, sizeof name);
@@ -74,7 +56,7 @@ extern "C" void Java_java_lang_System_identityHashCode() {
 extern "C" void Java_java_lang_Class_forName() {
   auto* name = fromVmWord<JavaString>(nativeParameter(0));
   if (!name) throwByClassName("java/lang/NullPointerException");
-  std::string text = javaStringBytes(name);
+  std::string text = javaStringText(name);
   std::string internal = text;
   for (char& c : internal) {
     if (c == '.') c = '/';

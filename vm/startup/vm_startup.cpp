@@ -76,19 +76,6 @@ bool parseHeapSize(const char* text) {
   return true;
 }
 
-std::string stringText(std::uint32_t word) {
-  std::string text;
-  if (!word) return text;
-  auto* s = fromVmWord<JavaString>(word);
-  for (std::int32_t i = 0; i < s->count; ++i) {
-    std::uint16_t c = s->value->chars()[s->offset + i];
-    text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  }
-  return text;
-}
-
-constexpr std::uint32_t kDetailMessageWord = 0;
-
 ClassRecord* findMainClass(char* name) {
   if (!*name || *name == '[') throwWithMessage("java/lang/NoClassDefFoundError", name);
   for (char* p = name; *p; ++p) {
@@ -149,18 +136,6 @@ const VmOptions& vmOptions() { return options; }
 void setVmHost(VmHost* host) { installedHost = host; }
 VmHost& vmHost() { return installedHost ? *installedHost : defaultHost; }
 void setInterpreterLoop(InterpreterLoop loop) { interpreterLoop = loop; }
-
-void reportUncaughtException(std::uint32_t throwable) {
-  auto* t = fromVmWord<JavaObject>(throwable);
-  char name[256];
-  getClassNameBuffer(t->clazz.get(), name, sizeof name);
-  std::string text = std::string("Uncaught exception ") + name;
-  std::string message = stringText(t->fields[kDetailMessageWord]);
-  if (t->fields[kDetailMessageWord]) text += ": " + message;
-  text += ".\n";
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
-}
 
 int parseVmCommandLine(int argc, char** argv) {
   resetOptions();
@@ -266,11 +241,7 @@ int runJavaVm(int argc, char** argv) {
       reportUncaughtException(thrown);
       return kExitStartupAfterMain;
     }
-    auto* t = fromVmWord<JavaObject>(thrown);
-    char name[256];
-    getClassNameBuffer(t->clazz.get(), name, sizeof name);
-    std::string text = name;
-    if (t->fields[kDetailMessageWord]) text += ": " + stringText(t->fields[kDetailMessageWord]);
+    std::string text = throwableText(fromVmWord<JavaObject>(thrown));
     if (text.size() > 511) text.resize(511);
     vmLogAlert(text.c_str());
     return kExitStartupBeforeMain;

@@ -68,7 +68,4 @@ void shutdownVm();
 // class that fails ends the run (127).
 void verifyApplicationClasses();
 
-// "Uncaught exception <class>: <message>." through the report sink.
-void reportUncaughtException(std::uint32_t throwable);
-
 }  // namespace quor

@@ -120,5 +120,13 @@ TEST_F(ClassLookupTest, Strings) {
   EXPECT_STREQ(getStringContentsSafely(s, text, sizeof text), "h\xE9llo");
 }
 
+// Names and messages keep every char: NUL as C0 80, a surrogate pair as two three-byte forms.
+TEST_F(ClassLookupTest, StringTextIsModifiedUtf8) {
+  const std::uint16_t chars[] = {'a', 0, 0xFC, 0x65E5, 0xD83D, 0xDE00};
+  EXPECT_EQ(javaStringText(newStringFromChars(chars, 6)), "a\xC0\x80\xC3\xBC\xE6\x97\xA5\xED\xA0\xBD\xED\xB8\x80");
+  EXPECT_EQ(javaStringText(newStringFromUtf8("\xE6\x97\xA5\xE6\x9C\xAC", 6)), "\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(javaStringText(nullptr), "");
+}
+
 }  // namespace
 }  // namespace quor

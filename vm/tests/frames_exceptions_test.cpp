@@ -174,6 +174,19 @@ TEST_F(FramesTest, UncaughtInTheLastThreadEndsTheVm) {
   EXPECT_EQ(self_->state, THREAD_DEAD);
 }
 
+// Both reports of an uncaught throwable (in a thread, and at start-up) go through the
+// report sink and keep a non-ASCII message as it was given.
+TEST_F(FramesTest, UncaughtReportsKeepANonAsciiMessage) {
+  const std::string expected = "Uncaught exception java/lang/IllegalStateException: \xC3\xBC\xE6\x97\xA5.\n";
+  call(test::fakeMethod("java/lang/Object", 1, 0, 2));
+  std::uint32_t throwable = catchVmThrow([] { throwWithMessage("java/lang/IllegalStateException", "\xC3\xBC\xE6\x97\xA5"); });
+  reportUncaughtException(throwable);
+  EXPECT_EQ(test::capturedAlerts(), expected);
+  test::capturedAlerts().clear();
+  runInExitFrame([&] { dispatchException(&throwable); });
+  EXPECT_EQ(test::capturedAlerts().substr(0, expected.size()), expected) << test::capturedAlerts();
+}
+
 TEST_F(FramesTest, UncaughtInOneOfTwoThreadsEndsOnlyThatThread) {
   VmThread* other = test::newSuspendedThread();
   call(test::fakeMethod("java/lang/Object", 1, 0, 2));

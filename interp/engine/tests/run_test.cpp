@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"-heapsize 1000001 CP Hello", 0, "Hello\n"},
         ExitCase{"-heapsize 512k CP Hello", 0, "Hello\n"},
         ExitCase{"CP '[LHello;'", 1, "ALERT: java/lang/NoClassDefFoundError: [LHello;\n"},
+        // A name the user typed comes back as typed, non-ASCII letters included.
+        ExitCase{"CP '\xC3\x9C" "bung'", 1, "ALERT: java/lang/NoClassDefFoundError: \xC3\x9C" "bung\n"},
         ExitCase{"CP Boom", 127,
                  "start\nUncaught exception java/lang/RuntimeException: boom.\n\tat Boom.deeper(+9)\n\tat Boom.main(+11)\n"},
         ExitCase{"CP Bare", 127,
