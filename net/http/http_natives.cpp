@@ -74,6 +74,14 @@ bool pinnedRange(ArrayRange* range) {
   return range->record != nullptr;
 }
 
+// Pins (or unpins) the name and value arrays of every header.
+void forEachHeaderArray(JavaObject* names, JavaObject* values, std::int32_t count, void (*action)(void*)) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    action(getObjectArrayElement(names, i));
+    action(getObjectArrayElement(values, i));
+  }
+}
+
 std::int32_t headerCount(JavaObject* names, JavaObject* values) {
   if (!names || !values) throwByClassName("java/lang/NullPointerException");
   std::int32_t count = getObjectArrayLength(names);
@@ -132,10 +140,7 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHt
   JavaObject* names = nativeObjectParameter(2);
   JavaObject* values = nativeObjectParameter(3);
   std::int32_t count = headerCount(names, values);
-  for (std::int32_t i = 0; i < count; ++i) {
-    pin(getObjectArrayElement(names, i));
-    pin(getObjectArrayElement(values, i));
-  }
+  forEachHeaderArray(names, values, count, pin);
   ConnectionRecord* record = openRecord(nativeIntParameter(1));
   if (!record) {
     pushIntResult(-2);
@@ -211,10 +216,7 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeUn
   JavaObject* names = nativeObjectParameter(1);
   JavaObject* values = nativeObjectParameter(2);
   std::int32_t count = headerCount(names, values);
-  for (std::int32_t i = 0; i < count; ++i) {
-    unpin(getObjectArrayElement(names, i));
-    unpin(getObjectArrayElement(values, i));
-  }
+  forEachHeaderArray(names, values, count, unpin);
   std::int32_t list = getIntField(headerListField, self);
   if (list != 0) {
     freeHeapBuffer(fromJavaInt<void>(list));

@@ -43,6 +43,25 @@ const LoopbackServer& plainServer() {
 
 std::string base(const LoopbackServer& server) { return "http://127.0.0.1:" + std::to_string(server.port()); }
 
+// A bare TCP listener on loopback, for peers the test drives itself.
+struct BareListener {
+  BareListener() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 1);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+  }
+  ~BareListener() { close(fd); }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  int fd;
+  std::uint16_t port;
+};
+
 std::string bodyOf(const std::string& response) {
   auto end = response.find("\r\n\r\n");
   return end == std::string::npos ? "" : response.substr(end + 4);
@@ -92,24 +111,17 @@ TEST(HttpEngine, HeaderWithALineBreakFailsThePhase) {
 
 TEST(HttpEngine, PostBodyBeyondTheBufferIsSentBeforeItsEvent) {
   // A bare TCP peer, so the test sees when the first bytes arrive.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  BareListener listener;
   std::atomic<int> received{0};
   std::atomic<bool> accepted{false};
   std::thread peer([&] {
-    int fd = accept(listener, nullptr, nullptr);
+    int fd = accept(listener.fd, nullptr, nullptr);
     accepted = true;
     char buffer[65536];
     for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) received += static_cast<int>(n);
     close(fd);
   });
-  Request request("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/post", kHttpPost, nextTarget++);
+  Request request(listener.url("/post"), kHttpPost, nextTarget++);
   request.expectPhase();
   request.headers({{"Content-Length", "10000"}});
   request.expectPhase();
@@ -124,7 +136,6 @@ TEST(HttpEngine, PostBodyBeyondTheBufferIsSentBeforeItsEvent) {
   EXPECT_EQ(request.expectPhase().code, 6);
   request.close();
   peer.join();
-  close(listener);
   EXPECT_GT(received.load(), 10000);
 }
 
@@ -201,15 +212,8 @@ TEST(HttpEngine, AtMostThreeConnectionsAndHandlesCountUp) {
 
 TEST(HttpEngine, CloseEndsABlockedRead) {
   // A peer that takes the request and never answers.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listener, 1);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-  Request request("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", kHttpGet, nextTarget++);
+  BareListener listener;
+  Request request(listener.url("/"), kHttpGet, nextTarget++);
   request.expectPhase();
   request.headers({});
   request.expectPhase();
@@ -223,7 +227,6 @@ TEST(HttpEngine, CloseEndsABlockedRead) {
   HttpEvent e = request.next();
   if (e.code == 0) e = request.next();
   EXPECT_EQ(e.code, 8);
-  close(listener);
 }
 
 TEST(HttpEngine, PhasesOnAClosedHandleFail) {
