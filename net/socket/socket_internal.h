@@ -11,15 +11,24 @@
 
 namespace quor::net {
 
+// Buffer sizes as the application set them (Linux reports twice the value); 0 unset.
+struct SocketBufferSizes {
+  std::int32_t sendSet = 0;
+  std::int32_t receiveSet = 0;
+};
+
+// The porting options (RK_SOCKET_OPTION_*) on a connected socket, shared by TCP and
+// secure sockets: 0 or the value read, -30000 for a bad socket or option.
+std::int32_t setSocketOption(std::int32_t socket, std::int32_t option, std::int32_t value, SocketBufferSizes& sizes);
+std::int32_t getSocketOption(std::int32_t socket, std::int32_t option, const SocketBufferSizes& sizes);
+
 struct ClientSocketSlot {
   std::atomic<std::int32_t> inUse{0};
   std::atomic<std::int32_t> socket{-1};
   char host[kRkSocketHostMax + 1] = {};
   std::int32_t port = 0;
   PsaiSocketAddress remote{};
-  // Buffer sizes as the application set them (Linux reports twice the value); 0 unset.
-  std::int32_t sendBufferSet = 0;
-  std::int32_t receiveBufferSet = 0;
+  SocketBufferSizes bufferSizes;
 };
 
 extern ClientSocketSlot gClientSockets[kRkSocketSlots];

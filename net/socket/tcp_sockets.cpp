@@ -29,8 +29,7 @@ void clearSlot(ClientSocketSlot& slot) {
   slot.host[0] = 0;
   slot.port = 0;
   slot.remote = {};
-  slot.sendBufferSet = 0;
-  slot.receiveBufferSet = 0;
+  slot.bufferSizes = {};
 }
 
 // Takes the first free slot; -1 when all are in use.
@@ -208,10 +207,8 @@ std::int32_t RkSocketOptionFromJava(std::int32_t javaOption) {
   return javaOption >= 0 && javaOption < 5 ? kMap[javaOption] : javaOption;
 }
 
-std::int32_t RkSocketSetOption(std::int32_t handle, std::int32_t option, std::int32_t value) {
-  ClientSocketSlot* slot = slotOf(handle);
-  if (!slot || slot->socket < 0) return kSocketError;
-  std::int32_t s = slot->socket;
+std::int32_t quor::net::setSocketOption(std::int32_t s, std::int32_t option, std::int32_t value, SocketBufferSizes& sizes) {
+  if (s < 0) return kSocketError;
   switch (option) {
     case RK_SOCKET_OPTION_DELAY: {
       std::int32_t noDelay = value == 0 ? 1 : 0;
@@ -231,7 +228,7 @@ std::int32_t RkSocketSetOption(std::int32_t handle, std::int32_t option, std::in
       if (PsaiSocketSetOption(s, send ? PSAI_SOCKOPT_SNDBUF : PSAI_SOCKOPT_RCVBUF, &value, 4) != PSAI_OK) {
         return kSocketError;
       }
-      (send ? slot->sendBufferSet : slot->receiveBufferSet) = value;
+      (send ? sizes.sendSet : sizes.receiveSet) = value;
       return 0;
     }
     default:
@@ -239,10 +236,8 @@ std::int32_t RkSocketSetOption(std::int32_t handle, std::int32_t option, std::in
   }
 }
 
-std::int32_t RkSocketGetOption(std::int32_t handle, std::int32_t option) {
-  ClientSocketSlot* slot = slotOf(handle);
-  if (!slot || slot->socket < 0) return kSocketError;
-  std::int32_t s = slot->socket;
+std::int32_t quor::net::getSocketOption(std::int32_t s, std::int32_t option, const SocketBufferSizes& sizes) {
+  if (s < 0) return kSocketError;
   std::int32_t value[2] = {0, 0};
   std::int32_t size = sizeof value;
   switch (option) {
@@ -259,7 +254,7 @@ std::int32_t RkSocketGetOption(std::int32_t handle, std::int32_t option) {
     case RK_SOCKET_OPTION_SNDBUF: {
       bool send = option == RK_SOCKET_OPTION_SNDBUF;
       // Linux doubles a size on set; the application sees the size it set.
-      std::int32_t set = send ? slot->sendBufferSet : slot->receiveBufferSet;
+      std::int32_t set = send ? sizes.sendSet : sizes.receiveSet;
       if (set > 0) return set;
       if (PsaiSocketGetOption(s, send ? PSAI_SOCKOPT_SNDBUF : PSAI_SOCKOPT_RCVBUF, value, &size) != PSAI_OK) {
         return kSocketError;
@@ -269,4 +264,14 @@ std::int32_t RkSocketGetOption(std::int32_t handle, std::int32_t option) {
     default:
       return kSocketError;
   }
+}
+
+std::int32_t RkSocketSetOption(std::int32_t handle, std::int32_t option, std::int32_t value) {
+  ClientSocketSlot* slot = slotOf(handle);
+  return slot ? setSocketOption(slot->socket, option, value, slot->bufferSizes) : kSocketError;
+}
+
+std::int32_t RkSocketGetOption(std::int32_t handle, std::int32_t option) {
+  ClientSocketSlot* slot = slotOf(handle);
+  return slot ? getSocketOption(slot->socket, option, slot->bufferSizes) : kSocketError;
 }
