@@ -214,8 +214,14 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
 
 // The permission states of a new application, or those of the installed version.
 std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord* r, const NAppMidletRecord* installed) {
-  if (!NAppPermissionsPrepare(r->domain, r->name, r->nameLength, r->vendor, r->vendorLength))
-    return in.fail(910, "###[AMS Install Error](15): Failed to initialize permission.\n");
+  if (!NAppPermissionsPrepare(r->domain, r->name, r->nameLength, r->vendor, r->vendorLength)) {
+    // A command-line run goes on without tables: the application then has no groups.
+    if (!NAppAmsCommandLineInstall())
+      return in.fail(910, "###[AMS Install Error](15): Failed to initialize permission.\n");
+    TracePrintf("[OTA installer] no permission tables: installed without function groups\n");
+    r->groupCount = 0;
+    return 0;
+  }
   if (r->domain != 0 && !NAppPermissionsDeclaredOk(in.context, set))
     return in.fail(910, "###[AMS Install Error](16): Permission is not declared correctly.\n");
   if (installed) {

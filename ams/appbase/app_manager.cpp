@@ -21,6 +21,7 @@
 #include "ams/appbase/vm_console.h"
 #include "ams/archive/nappjad.h"
 #include "ams/rms/rk_file.h"
+#include "ams/security/permission_store.h"
 #include "ams/vmhost/nappvm.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -563,6 +564,9 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
   quor::NAppVmParseDebugOptions(vm, argc, argv);
   quor::SetNAppVmServices(&vmServices);
   VmRunEnvironment environment;
+  // The application's permission states for the security classes while it runs.
+  if (quor::RkPermissionLoadDomain(static_cast<std::int32_t>(r.domain)) == 0)
+    quor::RkPermissionSelectApplication(name, nameLength, vendor, vendorLength);
   NAppDisplaySetMode(NAppDisplayGetDisplayableKind(), 0);
   std::int32_t result = 0;
   if (quor::NAppVmStart(vm) < 0) {
@@ -571,6 +575,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
     result = serveRun(vm);
     PsaiThreadDelete(vm->thread);
   }
+  quor::RkPermissionRelease();
   lastRunResult = vm->result;
   ++finishedRuns;
   lastVmEvent = -1;

@@ -132,6 +132,8 @@ class PlatformMainTest : public ::testing::Test {
     fs::create_directories(folder_ + "apps");
     fs::create_directories(folder_ + "sapp");
     fs::copy(QUOR_DEFAULT_APP_DIR, folder_ + "apps/hello", fs::copy_options::recursive);
+    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))  // beside the program
+      fs::copy(table.path(), folder_ + table.path().filename().string());
     gui_.setProgramFolder(folder_);
     gui_.setProjectAppFolder(folder_ + "sapp/");
     PsaiSetGuiServices(&gui_);
@@ -173,6 +175,12 @@ class PlatformMainTest : public ::testing::Test {
     bool off = eventually([&] { return host_.poweredOffBy(thread); }) && thread->Wait(5000) == 0;
     delete thread;
     return off;
+  }
+  static std::uint32_t u32(const std::string& bytes, std::size_t at) {
+    if (bytes.size() < at + 4) return 0;
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
   }
   std::string file(const std::string& name) {
     std::ifstream in(folder_ + "sapp/" + name, std::ios::binary);
@@ -241,6 +249,26 @@ TEST_F(PlatformMainTest, KeysInstallLaunchAndUninstallAndTheDatabasesSurviveAPow
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; })) << gui_.console();
   EXPECT_EQ(gui_.console(), kHelloOutput);
   ASSERT_TRUE(menuAgain(menus));
+
+  // Setting: the application, "Change Permission?" yes, the first group (Network), its
+  // third mode ("no"), the result; then back out of the group and application lists.
+  menus = ams_.menuShown();
+  for (int i = 0; i < 3; ++i) key(thread, 40);
+  key(thread, 13);  // Setting
+  key(thread, 13);  // the application
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);  // Yes
+  key(thread, 13);  // the Network group
+  key(thread, 40);
+  key(thread, 40);
+  key(thread, 13);  // "no"
+  key(thread, 13);  // the result's OK: then the states are saved
+  ASSERT_TRUE(eventually([&] { return u32(file("_MIDletDB"), 1320) == 0x208; })) << std::hex << u32(file("_MIDletDB"), 1320);
+  key(thread, 113);
+  key(thread, 113);
+  ASSERT_TRUE(menuAgain(menus));
+  EXPECT_EQ(u32(file("_MIDletDB"), 1316), 8u);  // the domain's eight groups
+  db = file("_MIDletDB");
 
   // A power cycle: the databases come back byte for byte.
   std::string nxcl = file("_NxclAppDB");

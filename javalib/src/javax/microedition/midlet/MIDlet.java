@@ -58,12 +58,21 @@ public abstract class MIDlet {
         return nativePlatformRequest(url == null ? "" : url) > 0;
     }
 
-    /** 1 allowed, 0 denied, -1 unknown: without a security policy the answer is unknown. */
+    /**
+     * 1 allowed, 0 denied, -1 unknown (the user would be asked), from the permission
+     * tables of the application's protection domain; a name the domain does not know is
+     * denied. Without loaded tables (a run outside the application manager) the answer
+     * is unknown.
+     */
     public final int checkPermission(String permission) {
         if (permission == null) {
             throw new NullPointerException();
         }
-        return -1;
+        if (com.ombrel.security.PermissionFactory.nativeGetNumPermissions() < 0) {
+            return -1;
+        }
+        int index = com.ombrel.security.PermissionFactory.indexOf(permission);
+        return index < 0 ? 0 : com.ombrel.security.DefaultPermission.check(index);
     }
 
     /** Starts (or restarts) a MIDlet: the first start of a run reports it started. */
