@@ -1,0 +1,44 @@
+// WexEvents through the real VM: the toolkit starts from WexComponent's initialiser,
+// the component natives drive a container, its events come back on the UI event
+// thread in order and are answered with notifyDone, and a toolkit error ends the run
+// with "GUIToolKit error" and exit code 127.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string run(int* status) {
+  std::string command = std::string(QUOR_WEX_VMRUN) + " " + QUOR_WEX_CLASSES + " WexEvents 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  *status = pclose(pipe);
+  return output;
+}
+
+TEST(WexJavaTest, ComponentNativesAndEventsOnTheJavaEventThread) {
+  int status = 0;
+  std::string output = run(&status);
+  EXPECT_EQ(output,
+            "started true graphics true\n"
+            "constants 3 1 277 65542\n"
+            "geometry 4,5 100x50 type 20 state 1\n"
+            "select 0 state 3\n"
+            "event 10006 component type 20 words 10\n"
+            "select 0 state 2\n"
+            "event 10007 component type 20 words 10\n"
+            "event 10000 component type 20 words 10\n"
+            "disposed -1\n"
+            "bad size\n"
+            "GUIToolKit throws exception 3\n"
+            "ALERT: GUIToolKit error\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 127);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Shared support of the toolkit natives (see wex_native_support.h).
+#include "ui/natives/wex_native_support.h"
+
+#include "ams/vmhost/dm_notify.h"
+#include "ams/vmhost/vm_modules.h"
+#include "ui/engine/wex_component.h"
+#include "vm/heap.h"
+#include "vm/native_interface.h"
+#include "vm/native_invoke.h"
+#include "vm/vm_data_sections.h"
+#include "vm/vm_fatal.h"
+
+namespace {
+
+// A one-word permanent block holding the field's word index.
+VM_BSS std::uint32_t* gHandleField;
+
+}  // namespace
+
+bool wexNative_initHandleField() {
+  std::uint32_t* block = quor::allocPermanent(1);
+  quor::ClassRecord* clazz = quor::nativeFindClass("com/ombrel/wex/WexComponent");
+  if (!block || !clazz) return false;
+  *block = quor::getFieldIndex("wexHandle", "I", clazz);
+  gHandleField = block;
+  return true;
+}
+
+WexHandle wexNative_getHandle(const void* object) {
+  if (!gHandleField || !object) return kWexInvalidHandle;
+  return quor::getIntField(*gHandleField, object);
+}
+
+WexHandle wexNative_receiverHandle() { return wexNative_getHandle(quor::nativeObjectParameter(0)); }
+
+std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event) {
+  std::int32_t type = event->handle == kWexInvalidHandle ? 0 : wexComponent_getType(event->handle);
+  std::int32_t queued = quor::DmNotifyGuiEvent(event->handle, type, event->id, event->p1, event->p2, event->p3,
+                                               event->p4, event->reserved, callback);
+  if (queued) return queued;
+  quor::omLog_error("GUI event queue full!\n");
+  quor::vmFatalError("GUIToolKit error");
+}

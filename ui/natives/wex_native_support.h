@@ -1,0 +1,18 @@
+// What every toolkit native shares: the component handle of a Java component object
+// (its int field "wexHandle", looked up once per VM run), and the GUI event listener
+// that puts toolkit events into the VM's GUI event queue.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/engine/wex_types.h"
+
+// 1 when the field index is known; looks it up in com/ombrel/wex/WexComponent.
+bool wexNative_initHandleField();
+// The "wexHandle" field of a Java component object.
+WexHandle wexNative_getHandle(const void* object);
+// The handle of the running native's receiver.
+WexHandle wexNative_receiverHandle();
+
+// Hands the event to the VM host's GUI queues; a full queue ends the run.
+std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event);
