@@ -23,6 +23,12 @@ class WexHelpersTest : public ::testing::Test {
   }
 };
 
+// Records what reaches the class handler of a container.
+std::int32_t containerHandler(WexMessage* m) {
+  messages().push_back(message(m->handle, m->id, m->p1, m->p2, m->p3, m->p4));
+  return wexContainer_defaultHandler(m);
+}
+
 std::string str(const WexRect& r) {
   return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
          std::to_string(r.height);
@@ -101,23 +107,8 @@ TEST_F(WexHelpersTest, ArrayGrowsByDoublingAndKeepsOrder) {
   EXPECT_EQ(raisedBy([a] { wexArray_count(a); }), 7);
 }
 
-// A container of the test class: its class handler records what reaches it.
-WexHandle createContainer() {
-  WexHandle h = wexHandle_alloc(sizeof(WexComponentRecord) + sizeof(WexContainerPart));
-  auto* record = static_cast<WexComponentRecord*>(wexHandle_lock(h));
-  EXPECT_EQ(wexContainer_init(h, record,
-                              [](WexMessage* m) {
-                                messages().push_back(message(m->handle, m->id, m->p1, m->p2, m->p3, m->p4));
-                                return wexContainer_defaultHandler(m);
-                              },
-                              wexDefaultActiveKeyHandler, wexContainer_pointerHandler, 0, 20),
-            1);
-  wexHandle_unlock(h);
-  return h;
-}
-
 TEST_F(WexHelpersTest, ContainerChildrenFocusAndRemovalMessages) {
-  WexHandle box = createContainer();
+  WexHandle box = createContainer(containerHandler);
   WexHandle a = createComponent(), b = createComponent(), c = createComponent();
   EXPECT_EQ(wexContainer_isContainer(box), 1);
   EXPECT_EQ(wexContainer_isContainer(a), 0);
@@ -144,7 +135,7 @@ TEST_F(WexHelpersTest, ContainerChildrenFocusAndRemovalMessages) {
                                                   message(box, 31, 1)}));
   EXPECT_EQ(wexComponent_getParent(c), -1);
   EXPECT_EQ(raisedBy([&] { wexContainer_removeChild(box, 1); }), 3);
-  WexHandle outer = createContainer();
+  WexHandle outer = createContainer(containerHandler);
   wexContainer_addChild(outer, 0, box);
   {
     WexLock lock(box, 0, kWexTagComponent);
@@ -156,7 +147,7 @@ TEST_F(WexHelpersTest, ContainerChildrenFocusAndRemovalMessages) {
 }
 
 TEST_F(WexHelpersTest, ContainerPaintShowsReachedChildrenAndClipsEachOne) {
-  WexHandle box = createContainer();
+  WexHandle box = createContainer(containerHandler);
   wexComponent_setSize(box, 240, 100);
   wexComponent_setInsets(box, 2, 2, 2, 2);
   WexHandle inside = createComponent(), below = createComponent();

@@ -1,6 +1,8 @@
 // The recording host of the engine tests (see wex_test_host.h).
 #include "ui/engine/tests/wex_test_host.h"
 
+#include "ui/engine/wex_container.h"
+
 #include "vm/collector.h"
 #include "vm/heap.h"
 #include "vm/heap_area.h"
@@ -140,6 +142,14 @@ WexHandle createComponent(std::int32_t userData, std::int32_t type) {
   wexComponent_init(h, record, recordingHandler, recordingKeyHandler, wexDefaultActiveKeyHandler,
                     wexDefaultPointerHandler, userData, type);
   *reinterpret_cast<std::uint32_t*>(record + 1) = kTestClassTag;
+  wexHandle_unlock(h);
+  return h;
+}
+
+WexHandle createContainer(WexMessageHandler classHandler, std::int32_t type) {
+  WexHandle h = wexHandle_alloc(sizeof(WexComponentRecord) + sizeof(WexContainerPart));
+  auto* record = static_cast<WexComponentRecord*>(wexHandle_lock(h));
+  wexContainer_init(h, record, classHandler, wexDefaultActiveKeyHandler, wexContainer_pointerHandler, 0, type);
   wexHandle_unlock(h);
   return h;
 }

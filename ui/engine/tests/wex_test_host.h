@@ -39,6 +39,8 @@ std::int32_t recordingHandler(WexMessage* message);
 std::int32_t recordingKeyHandler(WexKeyRecord* key);
 // A component of a test class: the base part and a class tag word after it.
 WexHandle createComponent(std::int32_t userData = 0, std::int32_t type = 3);
+// A container of the test class with the given class handler.
+WexHandle createContainer(WexMessageHandler classHandler = recordingHandler, std::int32_t type = 20);
 std::string message(WexHandle handle, std::int32_t id, std::int32_t p1 = 0, std::int32_t p2 = 0,
                     std::int32_t p3 = 0, std::int32_t p4 = 0);
 

@@ -46,18 +46,10 @@ class WexGuiQueueTest : public ::testing::Test {
   std::int32_t reader = 0;
 };
 
-WexHandle createBox() {
-  WexHandle h = wexHandle_alloc(sizeof(WexComponentRecord) + sizeof(WexContainerPart));
-  auto* record = static_cast<WexComponentRecord*>(wexHandle_lock(h));
-  wexContainer_init(h, record, recordingHandler, wexDefaultActiveKeyHandler, wexContainer_pointerHandler, 0, 20);
-  wexHandle_unlock(h);
-  return h;
-}
-
 std::int32_t word(WexResponseCallback callback) { return static_cast<std::int32_t>(wexFunctionWord(callback)); }
 
 TEST_F(WexGuiQueueTest, MessagesReachTheirHandlersAndEventsTheGuiQueueInOrder) {
-  WexHandle box = createBox();
+  WexHandle box = createContainer();
   WexHandle first = createComponent(1, 5), second = createComponent(2, 6);
   wexComponent_setSize(box, 240, 100);
   wexComponent_setSize(first, 100, 20);
