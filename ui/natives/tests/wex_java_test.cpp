@@ -1,4 +1,4 @@
-// WexEvents through the real VM: the toolkit starts from WexComponent's initialiser,
+// WexEvents through the real vmrun: the toolkit starts from WexComponent's initialiser,
 // the component natives drive a container, its events come back on the UI event
 // thread in order and are answered with notifyDone, and a toolkit error ends the run
 // with "GUIToolKit error" and exit code 127.
@@ -12,7 +12,7 @@
 namespace {
 
 std::string run(int* status) {
-  std::string command = std::string(QUOR_WEX_VMRUN) + " " + QUOR_WEX_CLASSES + " WexEvents 2>&1";
+  std::string command = std::string(QUOR_VMRUN) + " -classpath " + QUOR_WEX_CLASSES + " WexEvents 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[512];
