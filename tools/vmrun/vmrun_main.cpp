@@ -22,6 +22,7 @@
 #include "graphics/screen/napp_display.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
+#include "net/natives/net_services.h"
 #include "tools/vmrun/class_dir_archive.h"
 #include "vm/mem_stream.h"
 #include "vm/native/event_queues.h"
@@ -66,6 +67,8 @@ const char kUsage[] =
     "  -debugger             wait for a debugger on the debug port\n"
     "  -port PORT            debug port (default 2800)\n"
     "  -suspend, -nosuspend  with -debugger: whether the VM starts suspended\n"
+    "  -wma_client_port PORT, -wma_server_port PORT, -wma_server_name HOST\n"
+    "                        the messaging link to the test server (smsbench)\n"
     "  -version              print the VM version and exit\n"
     "  -help, --help         print this text and exit\n"
     "SIGTERM or SIGINT ends a running program with exit code 245 (-11).\n";
@@ -107,7 +110,22 @@ int main(int argc, char** argv) {
     args.push_back("-classpath");
     args.push_back("/app.jar");
   }
-  for (; i < argc; ++i) args.push_back(argv[i]);
+  // The messaging options belong to the networking services, not to the VM's parser.
+  std::vector<const char*> networkOptions;
+  bool inOptions = true;
+  for (; i < argc; ++i) {
+    if (inOptions && !std::strncmp(argv[i], "-wma_", 5) && i + 1 < argc) {
+      networkOptions.push_back(argv[i]);
+      networkOptions.push_back(argv[++i]);
+      continue;
+    }
+    bool takesValue = !std::strcmp(argv[i], "-classpath") || !std::strcmp(argv[i], "-heapsize") ||
+                      !std::strcmp(argv[i], "-port");
+    if (argv[i][0] != '-') inOptions = false;
+    args.push_back(argv[i]);
+    if (inOptions && takesValue && i + 1 < argc) args.push_back(argv[++i]);
+  }
+  NetSetStartOptions(static_cast<std::int32_t>(networkOptions.size()), networkOptions.data());
   bool classPathGiven = false;
   for (std::size_t k = 1; k + 1 < args.size(); ++k) {
     if (args[k] == "-classpath") {
@@ -157,6 +175,7 @@ int main(int argc, char** argv) {
   NAppDisplayStart();
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
   NAppDisplayStop();
+  NetStopServices();
   std::fflush(stdout);
   return code & 0xFF;
 }

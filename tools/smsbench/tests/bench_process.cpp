@@ -73,7 +73,11 @@ void TempDir::write(const std::string& name, const std::string& content) const {
     std::ofstream(path_ + "/" + name, std::ios::binary) << content;
 }
 
-BenchProcess::BenchProcess(const std::vector<std::string>& args, const std::string& workDir) {
+BenchProcess::BenchProcess(const std::vector<std::string>& args, const std::string& workDir)
+    : BenchProcess(SMSBENCH_PATH, args, workDir) {}
+
+BenchProcess::BenchProcess(const std::string& programPath, const std::vector<std::string>& args,
+                           const std::string& workDir) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe");
@@ -85,7 +89,7 @@ BenchProcess::BenchProcess(const std::vector<std::string>& args, const std::stri
         dup2(err[1], 2);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
-        std::string program = SMSBENCH_PATH;
+        std::string program = programPath;
         argv.push_back(program.data());
         std::vector<std::string> copies = args;
         for (std::string& arg : copies) argv.push_back(arg.data());

@@ -34,6 +34,8 @@ private:
 class BenchProcess {
 public:
     BenchProcess(const std::vector<std::string>& args, const std::string& workDir);
+    // Another program (a path) under the same watch, such as vmrun running a test MIDlet.
+    BenchProcess(const std::string& program, const std::vector<std::string>& args, const std::string& workDir);
     ~BenchProcess();
 
     void send(const std::string& input);

@@ -1,0 +1,59 @@
+package com.ombrel.io;
+
+import java.io.IOException;
+import java.io.InterruptedIOException;
+import java.util.Vector;
+
+import com.ombrel.micro.event.ConnectionEventListener;
+import com.ombrel.micro.event.ConnectionEventThread;
+
+/**
+ * The events of one connection as they arrive from the connection event thread, and
+ * the waits of the calls that queued a blocking step: a call queues its step, then
+ * takes the first event of that step's code.
+ */
+public class ConnectionMailbox implements ConnectionEventListener {
+    private final int kind;
+    private final int handle;
+    private final Vector events = new Vector();
+    private boolean closed;
+
+    public ConnectionMailbox(int kind, int handle) {
+        this.kind = kind;
+        this.handle = handle;
+        ConnectionEventThread.register(kind, handle, this);
+    }
+
+    public synchronized void connectionEvent(int[] event) {
+        events.addElement(event);
+        notifyAll();
+    }
+
+    /** Waits for the first event with the code; InterruptedIOException once closed. */
+    public synchronized int[] await(int code) throws IOException {
+        for (;;) {
+            for (int i = 0; i < events.size(); i++) {
+                int[] event = (int[]) events.elementAt(i);
+                if (event[2] == code) {
+                    events.removeElementAt(i);
+                    return event;
+                }
+            }
+            if (closed) {
+                throw new InterruptedIOException("Connection closed");
+            }
+            try {
+                wait();
+            } catch (InterruptedException e) {
+                throw new InterruptedIOException();
+            }
+        }
+    }
+
+    /** Ends every wait and stops listening (after the connection's last event). */
+    public synchronized void finish() {
+        closed = true;
+        notifyAll();
+        ConnectionEventThread.unregister(kind, handle, this);
+    }
+}

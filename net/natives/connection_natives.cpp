@@ -1,0 +1,483 @@
+// Natives of the socket, server socket, datagram and serial connections and of the
+// connection event thread. Every native is static: arguments count from 0.
+//
+// Bytes travel through the natives' own transfer buffers, one pair per porting slot:
+// a queued receive fills the slot's buffer and the Java side copies it out after the
+// receive event, a send copies in before it is queued. So no Java array has to stay
+// pinned while a worker thread uses it, and a worker never writes into the heap of a
+// VM run that has ended.
+#include <algorithm>
+#include <cstring>
+
+#include "ams/vmhost/connection_events.h"
+#include "net/natives/connection_records.h"
+#include "net/natives/net_services.h"
+#include "net/socket/rk_comm.h"
+#include "net/socket/rk_socket.h"
+#include "net/socket/rk_udp.h"
+#include "vm/native/event_queues.h"
+
+using namespace quor;
+using namespace quor::net;
+
+namespace {
+
+constexpr std::int32_t kStreamTransfer = 8192;
+constexpr std::int32_t kAddressText = 256;
+
+struct StreamBuffers {
+  std::uint8_t receive[kStreamTransfer];
+  std::uint8_t send[kStreamTransfer];
+};
+struct DatagramBuffers {
+  std::uint8_t receive[kRkUdpMaxDatagram];
+  std::uint8_t send[kRkUdpMaxDatagram];
+  char address[kAddressText];
+  char host[kAddressText];
+};
+
+StreamBuffers socketBuffers[kRkSocketSlots];
+StreamBuffers commBuffers[kRkCommPorts];
+DatagramBuffers datagramBuffers[kRkUdpSlots];
+
+std::int32_t intArg(std::uint32_t index) { return nativeIntParameter(index); }
+
+// The connection list exists from the networking module's start; a developer run of
+// vmrun has no host modules, so the first connection native makes it.
+void ready() {
+  NetEnsureServices();
+  if (omConnection_getSocketLimit() == 0) omConnection_initialize();
+}
+
+template <typename Buffers, std::int32_t Slots>
+Buffers* buffersOf(Buffers (&table)[Slots], std::int32_t handle) {
+  return handle >= 0 && handle < Slots ? &table[handle] : nullptr;
+}
+
+// Copies a byte[] argument into a terminated text; its length, or -1 (null or too long).
+std::int32_t textArgument(std::uint32_t index, char* out, std::int32_t room) {
+  JavaArray* array = arrayParameter(index);
+  if (!array) return -1;
+  std::int32_t length = getByteArrayLength(array);
+  if (length >= room) return -1;
+  std::memcpy(out, getByteArrayData(array), static_cast<std::size_t>(length));
+  out[length] = 0;
+  return length;
+}
+
+template <std::int32_t Slots>
+std::int32_t startReceive(std::int32_t (*receive)(std::int32_t, void*, std::int32_t), StreamBuffers (&table)[Slots],
+                          std::int32_t handle, std::int32_t size) {
+  StreamBuffers* buffers = buffersOf(table, handle);
+  if (!buffers) return -1;
+  return receive(handle, buffers->receive, std::clamp(size, 0, kStreamTransfer));
+}
+
+// (connection, byte[] address): the text that `get` writes, copied into the array.
+template <typename Get>
+void addressInto(Get get) {
+  std::int32_t handle = openHandle(intArg(0));
+  JavaArray* array = arrayParameter(1);
+  if (handle < 0 || !array) {
+    pushIntResult(-1);
+    return;
+  }
+  char text[16];
+  std::int32_t length = get(handle, text, static_cast<std::int32_t>(sizeof text));
+  if (length < 0 || length > getByteArrayLength(array)) {
+    pushIntResult(-1);
+    return;
+  }
+  copyToArray(text, array, 0, length);
+  pushIntResult(length);
+}
+
+}  // namespace
+
+namespace quor::net {
+
+std::int32_t newOpenRecord(std::int32_t kind, std::int32_t handle) {
+  ConnectionRecord* record = omConnection_newEntry(kind);
+  if (!record) return 0;
+  record->portingHandle = handle;
+  record->state = kConnectionOpen;
+  if (omConnection_track(record) < 0) {
+    omConnection_freeEntry(record);
+    throwByClassName("java/lang/OutOfMemoryError");
+  }
+  return static_cast<std::int32_t>(toVmWord(record));
+}
+
+std::int32_t closeRecord(std::int32_t connection) {
+  ConnectionRecord* record = recordOf(connection);
+  if (!record) return -1;
+  std::int32_t handle = record->state == kConnectionOpen ? record->portingHandle : -1;
+  record->state = kConnectionClosed;
+  omConnection_untrack(record);
+  omConnection_freeEntry(record);
+  return handle;
+}
+
+}  // namespace quor::net
+
+// ---- com/ombrel/micro/event/ConnectionEventThread -------------------------------------
+
+extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_initEventQueue() {
+  ready();
+  pushIntResult(omConnectionEvents_createQueues());
+}
+
+extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_nativeMaxSize() {
+  pushIntResult(kConnectionEventMaxSize);
+}
+
+extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_getNextEvent() {
+  std::int32_t handle = intArg(0);
+  JavaArray* array = arrayParameter(1);
+  std::int32_t event[kConnectionEventMaxSize + 2] = {};
+  std::int32_t length = omEventThread_getNextEvent(handle, event, kConnectionEventMaxSize + 2);
+  std::int32_t room = array ? getIntArrayLength(array) : 0;
+  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
+  pushIntResult(std::min(length, room));
+}
+
+// ---- com/ombrel/io/j2me/socket/SocketConnectionImpl ----------------------------------
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeOpen() {
+  ready();
+  char host[kRkSocketHostMax + 2];
+  std::int32_t length = textArgument(0, host, sizeof host);
+  std::int32_t handle = length < 0 ? -1 : RkSocketOpen(host, length, intArg(1));
+  if (handle < 0) {
+    pushIntResult(-1);
+    return;
+  }
+  std::int32_t record = newOpenRecord(kConnectionSocket, handle);
+  if (record == 0) RkSocketClose(handle);
+  pushIntResult(record == 0 ? -1 : record);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeOpenAccepted() {
+  ready();
+  std::int32_t handle = intArg(0);
+  std::int32_t record = handle < 0 ? 0 : newOpenRecord(kConnectionSocket, handle);
+  pushIntResult(record == 0 ? -1 : record);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeCloseByHandle() {
+  std::int32_t handle = intArg(0);
+  pushIntResult(handle < 0 ? -1 : RkSocketClose(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetId() {
+  ConnectionRecord* record = recordOf(intArg(0));
+  pushIntResult(record ? record->portingHandle : -1);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeConnect() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkSocketConnect(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeClose() {
+  std::int32_t handle = closeRecord(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkSocketClose(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeAvailable() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkSocketAvailable(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeStartRead() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : startReceive(RkSocketReceive, socketBuffers, handle, intArg(1)));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeTakeRead() {
+  std::int32_t handle = openHandle(intArg(0));
+  std::int32_t count = std::min(intArg(3), kStreamTransfer);
+  StreamBuffers* buffers = buffersOf(socketBuffers, handle);
+  if (!buffers) {
+    pushIntResult(-1);
+    return;
+  }
+  copyToArray(buffers->receive, arrayParameter(1), intArg(2), count);
+  pushIntResult(count);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeWrite() {
+  std::int32_t handle = openHandle(intArg(0));
+  std::int32_t length = std::min(intArg(3), kStreamTransfer);
+  StreamBuffers* buffers = buffersOf(socketBuffers, handle);
+  if (!buffers) {
+    pushIntResult(-1);
+    return;
+  }
+  copyFromArray(arrayParameter(1), intArg(2), length, buffers->send);
+  pushIntResult(RkSocketSend(handle, buffers->send, length));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeShutdown() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkSocketShutdown(handle, intArg(1)));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeSetOption() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkSocketSetOption(handle, RkSocketOptionFromJava(intArg(1)), intArg(2)));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetOption() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkSocketGetOption(handle, RkSocketOptionFromJava(intArg(1))));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetLocalAddr() {
+  addressInto(RkSocketGetLocalAddress);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetLocalPort() {
+  std::int32_t handle = openHandle(intArg(0));
+  std::int32_t port = handle < 0 ? -1 : RkSocketGetLocalPort(handle);
+  pushIntResult(port < 0 || port > 65535 ? -1 : port);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetAddr() { addressInto(RkSocketGetAddress); }
+
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetPort() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkSocketGetPort(handle));
+}
+
+// ---- com/ombrel/io/j2me/socket/ServerSocketConnectionImpl ----------------------------
+
+extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeOpen() {
+  ready();
+  std::int32_t handle = RkServerSocketOpen(intArg(0));
+  if (handle < 0) {
+    pushIntResult(-1);
+    return;
+  }
+  std::int32_t record = newOpenRecord(kConnectionServerSocket, handle);
+  if (record == 0) RkServerSocketClose(handle);
+  pushIntResult(record == 0 ? -1 : record);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeGetId() {
+  ConnectionRecord* record = recordOf(intArg(0));
+  pushIntResult(record ? record->portingHandle : -1);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeListen() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkServerSocketListen(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeAccept() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkServerSocketAccept(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeClose() {
+  std::int32_t handle = closeRecord(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkServerSocketClose(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeGetLocalAddress() {
+  addressInto(RkServerSocketGetLocalAddress);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeGetLocalPort() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkServerSocketGetLocalPort(handle));
+}
+
+// ---- com/ombrel/io/j2me/datagram/UDPConnectionImpl ------------------------------------
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeOpen() {
+  ready();
+  char host[kAddressText];
+  bool hasHost = arrayParameter(0) != nullptr;
+  std::int32_t length = hasHost ? textArgument(0, host, sizeof host) : 0;
+  std::int32_t handle = length < 0 ? -1 : RkUdpOpen(hasHost ? host : nullptr, length, intArg(1));
+  if (handle < 0) {
+    pushIntResult(0);
+    return;
+  }
+  std::int32_t record = newOpenRecord(kConnectionUdp, handle);
+  if (record == 0) RkUdpClose(handle);
+  pushIntResult(record);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetId() {
+  ConnectionRecord* record = recordOf(intArg(0));
+  pushIntResult(record ? record->portingHandle : -1);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeConnect() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkUdpConnect(handle));
+}
+
+// (connection, byte[] host, int port, byte[] data, int offset, int length)
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeSendTo() {
+  std::int32_t handle = openHandle(intArg(0));
+  DatagramBuffers* buffers = buffersOf(datagramBuffers, handle);
+  std::int32_t length = intArg(5);
+  if (!buffers || length < 0 || length > kRkUdpMaxDatagram) {
+    pushIntResult(-1);
+    return;
+  }
+  std::int32_t hostLength = textArgument(1, buffers->host, kAddressText);
+  if (hostLength < 1) {
+    pushIntResult(-1);
+    return;
+  }
+  copyFromArray(arrayParameter(3), intArg(4), length, buffers->send);
+  pushIntResult(RkUdpSendTo(handle, buffers->send, length, buffers->host, hostLength, intArg(2)));
+}
+
+// (connection, int size): queues a receive of at most size bytes.
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeReceiveFrom() {
+  std::int32_t handle = openHandle(intArg(0));
+  DatagramBuffers* buffers = buffersOf(datagramBuffers, handle);
+  std::int32_t size = std::clamp(intArg(1), 1, kRkUdpMaxDatagram);
+  pushIntResult(buffers ? RkUdpReceiveFrom(handle, buffers->receive, size, buffers->address, kAddressText) : -1);
+}
+
+// (connection, byte[] address, int addressLength, byte[] data, int offset, int count)
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeTakeReceived() {
+  std::int32_t handle = openHandle(intArg(0));
+  DatagramBuffers* buffers = buffersOf(datagramBuffers, handle);
+  if (!buffers) {
+    pushIntResult(-1);
+    return;
+  }
+  JavaArray* address = arrayParameter(1);
+  std::int32_t addressLength = std::min({intArg(2), kAddressText, address ? getByteArrayLength(address) : 0});
+  copyToArray(buffers->address, address, 0, std::max(addressLength, 0));
+  std::int32_t count = std::min(intArg(5), kRkUdpMaxDatagram);
+  copyToArray(buffers->receive, arrayParameter(3), intArg(4), count);
+  pushIntResult(count);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeClose() {
+  std::int32_t handle = closeRecord(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkUdpClose(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetLocalAddress() {
+  addressInto(RkUdpGetLocalAddress);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetLocalPort() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkUdpGetLocalPort(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetNominalLength() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkUdpGetNominalLength(handle));
+}
+
+extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetMaximumLength() {
+  std::int32_t handle = openHandle(intArg(0));
+  pushIntResult(handle < 0 ? -1 : RkUdpGetMaximumLength(handle));
+}
+
+// ---- com/ombrel/io/j2me/comm/CommConnectionImpl ---------------------------------------
+
+namespace {
+
+void ioExceptionUnless(bool ok) {
+  if (!ok) throwByClassName("java/io/IOException");
+}
+
+}  // namespace
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeOpen() {
+  ready();
+  char name[kAddressText];
+  std::int32_t length = textArgument(0, name, sizeof name);
+  std::int32_t handle = length < 0 ? -1 : RkCommOpen(name);
+  if (handle < 0) {
+    pushIntResult(-1);
+    return;
+  }
+  std::int32_t record = newOpenRecord(kConnectionSerial, handle);
+  if (record == 0) RkCommClose(handle);
+  pushIntResult(record == 0 ? -1 : record);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeGetId() {
+  ConnectionRecord* record = recordOf(intArg(0));
+  pushIntResult(record ? record->portingHandle : -1);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeSetParam() {
+  std::int32_t handle = openHandle(intArg(0));
+  ioExceptionUnless(handle >= 0 && RkCommSetParam(handle, intArg(1), intArg(2)) >= 0);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeGetParam() {
+  std::int32_t handle = openHandle(intArg(0));
+  std::int32_t value = 0;
+  ioExceptionUnless(handle >= 0 && RkCommGetParam(handle, intArg(1), &value) == 0);
+  pushIntResult(value);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeConnect() {
+  std::int32_t handle = openHandle(intArg(0));
+  ioExceptionUnless(handle >= 0 && RkCommConnect(handle) == 0);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeDisconnect() {
+  ConnectionRecord* record = recordOf(intArg(0));
+  std::int32_t handle = openHandle(intArg(0));
+  if (handle < 0) {
+    // Not open: the disconnect is reported at once.
+    DmCommNotifyEvent(record ? record->portingHandle : -1, RK_COMM_EVENT_DISCONNECT, 0);
+    return;
+  }
+  ioExceptionUnless(RkCommDisconnect(handle) == 0);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeClose() {
+  std::int32_t handle = closeRecord(intArg(0));
+  if (handle >= 0) RkCommClose(handle);
+  pushIntResult(handle);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeStartRead() {
+  std::int32_t handle = openHandle(intArg(0));
+  ioExceptionUnless(handle >= 0 && startReceive(RkCommRead, commBuffers, handle, intArg(1)) == 0);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeTakeRead() {
+  std::int32_t handle = openHandle(intArg(0));
+  StreamBuffers* buffers = buffersOf(commBuffers, handle);
+  std::int32_t count = std::min(intArg(3), kStreamTransfer);
+  if (!buffers) {
+    pushIntResult(-1);
+    return;
+  }
+  copyToArray(buffers->receive, arrayParameter(1), intArg(2), count);
+  pushIntResult(count);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeWrite() {
+  std::int32_t handle = openHandle(intArg(0));
+  StreamBuffers* buffers = buffersOf(commBuffers, handle);
+  std::int32_t length = std::min(intArg(3), kStreamTransfer);
+  ioExceptionUnless(buffers != nullptr);
+  copyFromArray(arrayParameter(1), intArg(2), length, buffers->send);
+  ioExceptionUnless(RkCommWrite(handle, buffers->send, length) == 0);
+}
+
+extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeAvailable() {
+  std::int32_t handle = openHandle(intArg(0));
+  std::int32_t available = handle < 0 ? -1 : RkCommAvailable(handle);
+  ioExceptionUnless(available >= 0);
+  pushIntResult(available);
+}

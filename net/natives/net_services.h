@@ -1,0 +1,14 @@
+// The networking services of the handset: the socket, server-socket, UDP and serial
+// resources with their worker tasks, the messaging transport and its protocols, and the
+// notifications and closers they share with the VM host. They start once, on the first
+// use by a connection native or at platform start, and stop at platform end.
+#pragma once
+
+#include <cstdint>
+
+// Keeps the VM options the messaging transport reads ("-wma_client_port" and the others).
+void NetSetStartOptions(std::int32_t argc, const char* const* argv);
+// Starts everything once (later calls do nothing).
+void NetEnsureServices();
+// Stops what NetEnsureServices started.
+void NetStopServices();

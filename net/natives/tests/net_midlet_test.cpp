@@ -1,0 +1,196 @@
+// Test MIDlets in the real vmrun exchange bytes with peers on loopback that the test
+// starts: a TCP echo server (and one that resets), a client of the MIDlet's server
+// socket, a UDP echo peer, a pseudo-terminal behind COM1, and the real smsbench.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/smsbench/tests/bench_process.h"
+
+namespace {
+
+const std::chrono::milliseconds kRunLimit(60000);
+
+// A host socket on 127.0.0.1 at a free port, with a receive limit so a silent MIDlet
+// cannot hang the test.
+int loopbackSocket(int type, std::uint16_t* port) {
+  // Close-on-exec: a vmrun child that kept the socket would hold a closed listener open.
+  int s = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  *port = ntohs(address.sin_port);
+  timeval limit{30, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  return s;
+}
+
+std::vector<std::string> midletArgs(const std::string& midlet, const std::vector<std::string>& extra = {},
+                                    const std::vector<std::string>& options = {}) {
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"-heapsize", "2m", "-classpath", QUOR_NET_MIDLET_CLASSES, midlet});
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+// Runs the MIDlet to its end and checks that each line appears in its output, in order.
+void expectLines(BenchProcess& run, const std::vector<std::string>& lines) {
+  EXPECT_EQ(run.waitExit(kRunLimit), 0) << run.out() << run.err();
+  std::string out = run.out();
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    std::size_t found = out.find(line + "\n", at);
+    EXPECT_NE(found, std::string::npos) << "missing \"" << line << "\" in:\n" << out << run.err();
+    if (found != std::string::npos) at = found + line.size();
+  }
+}
+
+}  // namespace
+
+TEST(NetMidlets, TcpEchoHalfCloseResetAndRefusal) {
+  std::uint16_t port = 0;
+  int listener = loopbackSocket(SOCK_STREAM, &port);
+  listen(listener, 4);
+  std::thread peer([listener] {
+    int echo = accept(listener, nullptr, nullptr);
+    char buffer[256];
+    ssize_t n;
+    while (echo >= 0 && (n = recv(echo, buffer, sizeof buffer, 0)) > 0) send(echo, buffer, static_cast<size_t>(n), 0);
+    close(echo);
+    int resetting = accept(listener, nullptr, nullptr);
+    recv(resetting, buffer, sizeof buffer, 0);
+    close(listener);  // the next connect is refused
+    linger hard{1, 0};
+    setsockopt(resetting, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(resetting);
+  });
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH, midletArgs("TcpEchoMidlet", {std::to_string(port)}), dir.path());
+  expectLines(run, {"delay 0", "peer 127.0.0.1:true", "local port true", "echo hello, peer", "after half-close -1",
+                    "after reset IOException", "refused: javax.microedition.io.ConnectionNotFoundException"});
+  shutdown(listener, SHUT_RDWR);
+  peer.join();
+}
+
+TEST(NetMidlets, ServerSocketAcceptsATestClient) {
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH, midletArgs("ServerSocketMidlet"), dir.path());
+  ASSERT_TRUE(run.waitOut("listening ", kRunLimit)) << run.err();
+  ASSERT_TRUE(run.waitOut("\n", kRunLimit));
+  std::string out = run.out();
+  int port = std::atoi(out.c_str() + out.find("listening ") + 10);
+  ASSERT_GT(port, 0) << out;
+  std::uint16_t unused = 0;
+  int client = loopbackSocket(SOCK_STREAM, &unused);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  ASSERT_EQ(send(client, "ping", 4, 0), 4);
+  std::string answer;
+  char buffer[16];
+  ssize_t n;
+  while ((n = recv(client, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(n));
+  close(client);
+  EXPECT_EQ(answer, "pong");
+  expectLines(run, {"accepted 127.0.0.1", "request ping", "closed"});
+}
+
+TEST(NetMidlets, UdpEchoUpToTheMaximumLength) {
+  std::uint16_t port = 0;
+  int peerSocket = loopbackSocket(SOCK_DGRAM, &port);
+  std::thread peer([peerSocket] {
+    std::vector<char> buffer(70000);
+    for (int i = 0; i < 5; ++i) {
+      sockaddr_in from{};
+      socklen_t size = sizeof from;
+      ssize_t n = recvfrom(peerSocket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
+      if (n < 0) return;
+      sendto(peerSocket, buffer.data(), static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&from), size);
+    }
+  });
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH, midletArgs("UdpEchoMidlet", {std::to_string(port)}), dir.path());
+  expectLines(run, {"nominal equals maximum true", "local port true", "datagram 1 echoed from true",
+                    "datagram 1400 echoed from true", "datagram 8192 echoed from true",
+                    "datagram maximum echoed from true", "data 12345678 ok"});
+  shutdown(peerSocket, SHUT_RDWR);
+  peer.join();
+  close(peerSocket);
+}
+
+// The port names come from midp20_setting.ini beside the program, so the run uses a copy
+// of vmrun in a folder of its own whose settings map COM1 to the pseudo-terminal.
+TEST(NetMidlets, CommConnectionOverAPseudoTerminal) {
+  int master = -1, slave = -1;
+  char name[128] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  // The slave stays open here too, so that reading the master waits instead of failing
+  // before the MIDlet has opened the port.
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  TempDir dir;
+  std::filesystem::copy_file(VMRUN_PATH, dir.path() + "/vmrun");
+  std::filesystem::permissions(dir.path() + "/vmrun", std::filesystem::perms::owner_all);
+  std::ofstream(dir.path() + "/midp20_setting.ini")
+      << "[midp20CommConnection]\nComPort1Num=COM1\nComPort1Device=" << name << "\n";
+  std::thread modem([master] {
+    std::string command;
+    char c;
+    while (command.find('\r') == std::string::npos && read(master, &c, 1) == 1) command += c;
+    if (command == "AT\r") write(master, "OK\r\n", 4);
+  });
+  BenchProcess run(dir.path() + "/vmrun", midletArgs("CommMidlet"), dir.path());
+  expectLines(run, {"baud 19200", "answer OK", "COM9 javax.microedition.io.ConnectionNotFoundException"});
+  close(master);
+  modem.join();
+  close(slave);
+}
+
+// Messages the MIDlet sends to its own server port come back through smsbench's loopback
+// mode and reach its MessageListener; then smsbench broadcasts a CBS message to it.
+TEST(NetMidlets, SmsAndCbsWithTheTestServer) {
+  TempDir dir;
+  dir.write("cbs.txt",
+            "DestAddress:\nDestPort:7000\nSrcAddress:\nSrcPort:\nTimeStamp:00 00 01 8C 6A 4E 3C 00\n"
+            "PayloadType:0\nPayloadLength:5\nPayloadDataLength:5\nPayload:E8 32 9B FD 06\n");
+  std::uint16_t serverPort = FreeUdpPort();
+  std::uint16_t clientPort = FreeUdpPort();
+  BenchProcess bench({"-server_port", std::to_string(serverPort), "-client_port", std::to_string(clientPort)},
+                     dir.path());
+  ASSERT_TRUE(bench.waitOut("\n>"));
+  bench.send("RX LOOPBACK\n");
+  ASSERT_TRUE(bench.waitOutCount("\n>", 2));
+  BenchProcess run(VMRUN_PATH,
+                   midletArgs("SmsMidlet", {},
+                              {"-wma_client_port", std::to_string(clientPort), "-wma_server_port",
+                               std::to_string(serverPort), "-wma_server_name", "127.0.0.1"}),
+                   dir.path());
+  ASSERT_TRUE(run.waitOut("cbs ready", kRunLimit)) << run.out() << run.err();
+  bench.send("TX CBS cbs.txt\n");
+  expectLines(run, {"segments 1", "text 15 hello {handset} from sms://+12345678:5000 time",
+                    "text 2 non-ascii from sms://+12345678:5000 time", "binary 3 255 from sms://+12345678:5000 time",
+                    "reserved port refused", "cbs ready", "text 5 hello from null no time"});
+  bench.send("END\n");
+  bench.waitExit();
+}
