@@ -18,6 +18,7 @@
 #include "ams/vmhost/vm_launch.h"
 #include "graphics/font/gfx_font.h"
 #include "net/http/http_natives.h"
+#include "net/natives/net_services.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
@@ -344,6 +345,9 @@ std::int32_t NAppStartServices() {
   ring.head = ring.count = 0;
   if (ring.lock < 0) return -1;
   KeyStateTableReset();
+  // The socket, UDP, serial and messaging services start with the first connection of an
+  // application; they read the messaging options of the platform's arguments.
+  NetSetStartOptions(platform.argc, platform.argv);
   PsaiKeySetHandler(&onHostKey);
   PsaiPointerSetHandler(&onHostPointer);
   if (std::int32_t r = NxclAmsInitialize(platform.argc, platform.argv))
@@ -355,6 +359,7 @@ std::int32_t NAppStartServices() {
 
 void NAppStopServices() {
   HttpServiceStop();
+  NetStopServices();
   PsaiKeySetHandler(nullptr);
   PsaiPointerSetHandler(nullptr);
   NAppDisplayTerm();

@@ -60,6 +60,7 @@ void NetEnsureServices() {
   check(SocketResourceInitialize(), "SocketResourceInitialize");
   check(SocketTaskInitialize(), "SocketTaskInitialize");
   check(ServerSocketResourceInitialize(), "ServerSocketResourceInitialize");
+  check(ServerSocketPushInitialize(), "ServerSocketPushInitialize");
   check(UDPResourceInitialize(), "UDPResourceInitialize");
   check(CommConnectionResourceInitialize(), "CommConnectionResourceInitialize");
   std::vector<const char*> argv;
@@ -75,6 +76,7 @@ void NetStopServices() {
   std::lock_guard<std::mutex> guard(servicesMutex);
   if (!started) return;
   started = false;
+  ServerSocketPushFinalize();
   SocketTaskFinalize();
   UDPResourceFinalize();
   CommConnectionResourceFinalize();

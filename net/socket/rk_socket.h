@@ -66,6 +66,20 @@ std::int32_t RkServerSocketClose(std::int32_t handle);
 std::int32_t RkServerSocketGetLocalAddress(std::int32_t handle, char* buffer, std::int32_t length);
 std::int32_t RkServerSocketGetLocalPort(std::int32_t handle);
 
+// ---- Socket push --------------------------------------------------------------------
+//
+// The "socket" push handler's operations (the push registry registers them with the
+// permission "javax.microedition.io.Connector.serversocket"). Start: 0, -1 bad
+// connection string, -2 bad filter, -4 no slot or socket, -100 bind, listen or thread.
+std::int32_t ServerSocketPushInitialize();  // 0, or -1 when the mutex or event cannot be made
+void ServerSocketPushFinalize();
+std::int32_t SocketPushStartListening(const char* connection, std::int32_t length, const char* filter,
+                                      std::int32_t filterLength);
+std::int32_t SocketPushStopListening(const char* connection, std::int32_t length);
+bool SocketPushHasPendingData(const char* connection, std::int32_t length);
+// 0 when a registration matched (its pending connection closed), else -1.
+std::int32_t SocketPushDiscardPendingData(const char* connection, std::int32_t length);
+
 // ---- Shared helpers -----------------------------------------------------------------
 
 // The address as dotted-decimal text without a terminator; its length, or -30000 when

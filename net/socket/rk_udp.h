@@ -29,3 +29,13 @@ std::int32_t RkUdpGetNominalLength(std::int32_t handle);
 std::int32_t RkUdpGetMaximumLength(std::int32_t handle);
 // One check at a time may wait while another runs; the answer is a query event.
 std::int32_t RkUdpQueryHostname(const char* host, std::int32_t hostLength);
+
+// The "datagram" push handler's operations (permission
+// "javax.microedition.io.Connector.datagramreceiver"). Start: 0, -1 bad connection
+// string, -2 bad filter, -4 no slot or socket, -100 bind; stop: 0, -100 no match;
+// discard: 0, or -100 when nothing matched or waited.
+std::int32_t UDPPushStartListening(const char* connection, std::int32_t length, const char* filter,
+                                   std::int32_t filterLength);
+std::int32_t UDPPushStopListening(const char* connection, std::int32_t length);
+bool UDPPushHasPendingData(const char* connection, std::int32_t length);
+std::int32_t UDPPushDiscardPendingData(const char* connection, std::int32_t length);

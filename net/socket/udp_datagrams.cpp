@@ -1,9 +1,9 @@
 // UDP datagrams: the six slots, the RkUdp porting functions and the procedures of the
 // ten UDP tasks.
 //
-// Datagram push (a slot bound for a registered port, shared by reference count with an
-// application that opens the same port) joins here when the push registry exists: the
-// slot keeps its references for it.
+// Datagram push: a registration binds a slot for its port; an application that opens a
+// local datagram connection on that port shares the slot (two references), and its close
+// leaves the registration bound.
 #include "net/socket/rk_udp.h"
 
 #include <netinet/in.h>
@@ -11,9 +11,11 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "net/socket/connection_events.h"
 #include "net/socket/connection_tasks.h"
+#include "net/socket/push_support.h"
 #include "net/socket/rk_socket.h"
 #include "net/socket/socket_internal.h"
 #include "vm/platform/Psai.h"
@@ -33,6 +35,8 @@ struct UdpSlot {
   std::int32_t port = 0;
   PsaiSocketAddress local{};
   std::int32_t references = 0;
+  std::string connection;  // of a push registration
+  std::string filter;
 };
 
 UdpSlot slots[kRkUdpSlots];
@@ -287,6 +291,20 @@ std::int32_t RkUdpOpen(const char* host, std::int32_t hostLength, std::int32_t p
     return -1;
   }
   PsaiMutexGet(udpMutex);
+  if (!host) {
+    // A local endpoint on a port a push registration holds shares its slot.
+    for (std::int32_t i = 0; i < kRkUdpSlots; ++i) {
+      UdpSlot& slot = slots[i];
+      if (!slot.inUse || slot.connection.empty()) continue;
+      bool match = port == -1 ? PushConnectionPort(slot.connection.data(), static_cast<std::int32_t>(slot.connection.size())) == 0
+                              : slot.port == port;
+      if (match) {
+        ++slot.references;
+        PsaiMutexRelease(udpMutex);
+        return i;
+      }
+    }
+  }
   std::int32_t handle = -1;
   for (std::int32_t i = 0; i < kRkUdpSlots; ++i) {
     if (!slots[i].inUse) {
@@ -429,4 +447,99 @@ std::int32_t RkUdpQueryHostname(const char* host, std::int32_t hostLength) {
   std::memcpy(command->host, host, static_cast<std::size_t>(hostLength));
   command->host[hostLength] = 0;
   return kick(tasks.querying, command);
+}
+
+namespace {
+
+// The slot of a push registration's exact connection string, or -1. Under the mutex.
+std::int32_t pushSlotOf(const char* connection, std::int32_t length) {
+  if (!connection || length < 1) return -1;
+  std::string text(connection, static_cast<std::size_t>(length));
+  for (std::int32_t i = 0; i < kRkUdpSlots; ++i) {
+    if (slots[i].inUse && slots[i].connection == text) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::int32_t UDPPushStartListening(const char* connection, std::int32_t length, const char* filter,
+                                   std::int32_t filterLength) {
+  std::int32_t port = PushConnectionPort(connection, length);
+  if (port < 0) return -1;
+  if (!PushFilterValid(filter, filterLength)) return -2;
+  PsaiMutexGet(udpMutex);
+  std::int32_t handle = -1;
+  for (std::int32_t i = 0; i < kRkUdpSlots && handle < 0; ++i) {
+    if (!slots[i].inUse) handle = i;
+  }
+  if (handle >= 0) slots[handle].inUse = 1;
+  PsaiMutexRelease(udpMutex);
+  if (handle < 0) return -4;
+  std::int32_t s = PsaiSocketOpen(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) {
+    PsaiMutexGet(udpMutex);
+    slots[handle] = UdpSlot{};
+    PsaiMutexRelease(udpMutex);
+    return -4;
+  }
+  PsaiSocketAddress any{0, static_cast<std::uint16_t>(port)};
+  PsaiSocketAddress bound{};
+  std::int32_t size = kAddressLength;
+  if (PsaiSocketBind(s, &any, kAddressLength) != PSAI_OK || PsaiSocketGetLocalName(s, &bound, &size) != PSAI_OK) {
+    PsaiSocketClose(s);
+    PsaiMutexGet(udpMutex);
+    slots[handle] = UdpSlot{};
+    PsaiMutexRelease(udpMutex);
+    return -100;
+  }
+  PsaiMutexGet(udpMutex);
+  UdpSlot& slot = slots[handle];
+  slot.socket = s;
+  slot.port = bound.port;  // the port that was bound when the registration asked for 0
+  slot.references = 1;
+  slot.connection.assign(connection, static_cast<std::size_t>(length));
+  slot.filter.assign(filter, static_cast<std::size_t>(filterLength));
+  PsaiMutexRelease(udpMutex);
+  return 0;
+}
+
+std::int32_t UDPPushStopListening(const char* connection, std::int32_t length) {
+  PsaiMutexGet(udpMutex);
+  std::int32_t handle = pushSlotOf(connection, length);
+  std::int32_t toClose = -1;
+  if (handle >= 0) {
+    UdpSlot& slot = slots[handle];
+    slot.connection.clear();
+    slot.filter.clear();
+    if (--slot.references <= 0) {
+      toClose = slot.socket;
+      slot = UdpSlot{};
+    }
+  }
+  PsaiMutexRelease(udpMutex);
+  if (handle < 0) return -100;
+  if (toClose >= 0 && closeWaking(toClose) != PSAI_OK) nxc_printf("[UDPPushSupport] ERROR: Failed to close socket\n");
+  return 0;
+}
+
+bool UDPPushHasPendingData(const char* connection, std::int32_t length) {
+  PsaiMutexGet(udpMutex);
+  std::int32_t handle = pushSlotOf(connection, length);
+  std::int32_t s = handle >= 0 ? slots[handle].socket : -1;
+  PsaiMutexRelease(udpMutex);
+  return s >= 0 && PsaiSocketAvailable(s) > 0;
+}
+
+std::int32_t UDPPushDiscardPendingData(const char* connection, std::int32_t length) {
+  PsaiMutexGet(udpMutex);
+  std::int32_t handle = pushSlotOf(connection, length);
+  std::int32_t s = handle >= 0 ? slots[handle].socket : -1;
+  PsaiMutexRelease(udpMutex);
+  if (s < 0 || PsaiSocketAvailable(s) <= 0) return -100;
+  // One byte of it is read; the rest of the datagram is dropped with it.
+  std::uint8_t byte = 0;
+  PsaiSocketAddress from{};
+  std::int32_t size = kAddressLength;
+  return PsaiSocketRecvfrom(s, &byte, 1, 0, &from, &size) < 0 ? -100 : 0;
 }

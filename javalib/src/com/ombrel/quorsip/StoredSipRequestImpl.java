@@ -1,0 +1,32 @@
+package com.ombrel.quorsip;
+
+import com.quor.sip.PushInfo;
+
+/** A stored SIP request; its fields are filled by the natives. */
+public class StoredSipRequestImpl {
+    private String nickname_;
+    private String contentType_;
+    private byte[] appData_;
+    private PushInfo pushInfo_;
+    private long receivedTime_;
+
+    public String getNickname() {
+        return nickname_;
+    }
+
+    public String getContentType() {
+        return contentType_;
+    }
+
+    public byte[] getAppData() {
+        return appData_;
+    }
+
+    public PushInfo getPushInfo() {
+        return pushInfo_;
+    }
+
+    public long getReceivedTime() {
+        return receivedTime_;
+    }
+}
