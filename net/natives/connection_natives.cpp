@@ -73,6 +73,16 @@ std::int32_t startReceive(std::int32_t (*receive)(std::int32_t, void*, std::int3
   return receive(handle, buffers->receive, std::clamp(size, 0, kStreamTransfer));
 }
 
+// The tracked record of a porting handle just opened, its int; when none can be made the
+// handle is closed again and the result is `failed`.
+std::int32_t recordForNewHandle(std::int32_t kind, std::int32_t handle, std::int32_t (*closer)(std::int32_t),
+                                std::int32_t failed) {
+  if (handle < 0) return failed;
+  std::int32_t record = newOpenRecord(kind, handle);
+  if (record == 0) closer(handle);
+  return record == 0 ? failed : record;
+}
+
 // (connection, byte[] address): the text that `get` writes, copied into the array.
 template <typename Get>
 void addressInto(Get get) {
@@ -118,6 +128,16 @@ std::int32_t closeRecord(std::int32_t connection) {
   return handle;
 }
 
+void pushNextEvent(std::int32_t largest) {
+  std::int32_t handle = nativeIntParameter(0);
+  JavaArray* array = arrayParameter(1);
+  std::int32_t event[256] = {};
+  std::int32_t length = omEventThread_getNextEvent(handle, event, std::min(largest, 256));
+  std::int32_t room = array ? getIntArrayLength(array) : 0;
+  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
+  pushIntResult(std::min(length, room));
+}
+
 }  // namespace quor::net
 
 // ---- com/ombrel/micro/event/ConnectionEventThread -------------------------------------
@@ -132,13 +152,7 @@ extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_nativeMaxSize(
 }
 
 extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_getNextEvent() {
-  std::int32_t handle = intArg(0);
-  JavaArray* array = arrayParameter(1);
-  std::int32_t event[kConnectionEventMaxSize + 2] = {};
-  std::int32_t length = omEventThread_getNextEvent(handle, event, kConnectionEventMaxSize + 2);
-  std::int32_t room = array ? getIntArrayLength(array) : 0;
-  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
-  pushIntResult(std::min(length, room));
+  pushNextEvent(kConnectionEventMaxSize);
 }
 
 // ---- com/ombrel/io/j2me/socket/SocketConnectionImpl ----------------------------------
@@ -148,13 +162,7 @@ extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeOpen()
   char host[kRkSocketHostMax + 2];
   std::int32_t length = textArgument(0, host, sizeof host);
   std::int32_t handle = length < 0 ? -1 : RkSocketOpen(host, length, intArg(1));
-  if (handle < 0) {
-    pushIntResult(-1);
-    return;
-  }
-  std::int32_t record = newOpenRecord(kConnectionSocket, handle);
-  if (record == 0) RkSocketClose(handle);
-  pushIntResult(record == 0 ? -1 : record);
+  pushIntResult(recordForNewHandle(kConnectionSocket, handle, RkSocketClose, -1));
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeOpenAccepted() {
@@ -254,14 +262,7 @@ extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetPor
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeOpen() {
   ready();
-  std::int32_t handle = RkServerSocketOpen(intArg(0));
-  if (handle < 0) {
-    pushIntResult(-1);
-    return;
-  }
-  std::int32_t record = newOpenRecord(kConnectionServerSocket, handle);
-  if (record == 0) RkServerSocketClose(handle);
-  pushIntResult(record == 0 ? -1 : record);
+  pushIntResult(recordForNewHandle(kConnectionServerSocket, RkServerSocketOpen(intArg(0)), RkServerSocketClose, -1));
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeGetId() {
@@ -301,13 +302,7 @@ extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeOpen() 
   bool hasHost = arrayParameter(0) != nullptr;
   std::int32_t length = hasHost ? textArgument(0, host, sizeof host) : 0;
   std::int32_t handle = length < 0 ? -1 : RkUdpOpen(hasHost ? host : nullptr, length, intArg(1));
-  if (handle < 0) {
-    pushIntResult(0);
-    return;
-  }
-  std::int32_t record = newOpenRecord(kConnectionUdp, handle);
-  if (record == 0) RkUdpClose(handle);
-  pushIntResult(record);
+  pushIntResult(recordForNewHandle(kConnectionUdp, handle, RkUdpClose, 0));
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetId() {
@@ -401,13 +396,7 @@ extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeOpen() {
   char name[kAddressText];
   std::int32_t length = textArgument(0, name, sizeof name);
   std::int32_t handle = length < 0 ? -1 : RkCommOpen(name);
-  if (handle < 0) {
-    pushIntResult(-1);
-    return;
-  }
-  std::int32_t record = newOpenRecord(kConnectionSerial, handle);
-  if (record == 0) RkCommClose(handle);
-  pushIntResult(record == 0 ? -1 : record);
+  pushIntResult(recordForNewHandle(kConnectionSerial, handle, RkCommClose, -1));
 }
 
 extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeGetId() {

@@ -35,6 +35,10 @@ std::int32_t closeRecord(std::int32_t connection);
 
 inline JavaArray* arrayParameter(std::uint32_t index) { return fromVmWord<JavaArray>(nativeParameter(index)); }
 
+// The getNextEvent of the event threads, (int handle, int[] event): the next event of
+// the reader (at most `largest` ints) copied into the array; its length in ints.
+void pushNextEvent(std::int32_t largest);
+
 // Copies bytes between a Java byte[] range and C memory after checking the range.
 inline void copyFromArray(JavaArray* array, std::int32_t offset, std::int32_t count, void* to) {
   if (!array) throwByClassName("java/lang/NullPointerException");

@@ -136,11 +136,5 @@ extern "C" void Java_com_ombrel_wireless_messaging_WmaEventThread_initEventQueue
 }
 
 extern "C" void Java_com_ombrel_wireless_messaging_WmaEventThread_getNextEvent() {
-  std::int32_t handle = nativeIntParameter(0);
-  JavaArray* array = arrayParameter(1);
-  std::int32_t event[kMessagingEventInts + 1] = {};
-  std::int32_t length = omEventThread_getNextEvent(handle, event, kMessagingEventInts + 1);
-  std::int32_t room = array ? getIntArrayLength(array) : 0;
-  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
-  pushIntResult(length < room ? length : room);
+  pushNextEvent(kMessagingEventInts);
 }

@@ -176,16 +176,6 @@ extern "C" void Java_com_ombrel_quorsip_QuorSipEventThread_initEventQueue() {
   pushIntResult(sipInitEventQueue(nativeIntParameter(0)));
 }
 
-extern "C" void Java_com_ombrel_quorsip_QuorSipEventThread_getNextEvent() {
-  std::int32_t handle = nativeIntParameter(0);
-  JavaArray* array = quor::net::arrayParameter(1);
-  std::int32_t event[64] = {};
-  std::int32_t length = omEventThread_getNextEvent(handle, event, 64);
-  std::int32_t room = array ? getIntArrayLength(array) : 0;
-  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
-  pushIntResult(length < room ? length : room);
-}
-
 // NativeExtEventThread.initEventQueue(int size): a queue of 20 × size + 20 ints for
 // events of at most size ints, whose id goes into this object's "nativeEventQueueID".
 extern "C" void Java_com_ombrel_io_NativeExtEventThread_initEventQueue() {
@@ -200,12 +190,4 @@ extern "C" void Java_com_ombrel_io_NativeExtEventThread_initEventQueue() {
   pushIntResult(omEventThread_registerQueue(queue, kEventClassSecond));
 }
 
-extern "C" void Java_com_ombrel_io_NativeExtEventThread_getNextEvent() {
-  std::int32_t handle = nativeIntParameter(0);
-  JavaArray* array = quor::net::arrayParameter(1);
-  std::int32_t event[256] = {};
-  std::int32_t length = omEventThread_getNextEvent(handle, event, 256);
-  std::int32_t room = array ? getIntArrayLength(array) : 0;
-  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
-  pushIntResult(length < room ? length : room);
-}
+extern "C" void Java_com_ombrel_io_NativeExtEventThread_getNextEvent() { quor::net::pushNextEvent(256); }

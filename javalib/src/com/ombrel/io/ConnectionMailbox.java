@@ -50,6 +50,17 @@ public class ConnectionMailbox implements ConnectionEventListener {
         }
     }
 
+    /** After a queued close (queued true), waits for its event; then finishes. */
+    public void closeWith(boolean queued, int code) throws IOException {
+        try {
+            if (queued) {
+                await(code);
+            }
+        } finally {
+            finish();
+        }
+    }
+
     /** Ends every wait and stops listening (after the connection's last event). */
     public synchronized void finish() {
         closed = true;

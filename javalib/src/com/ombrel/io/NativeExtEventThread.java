@@ -9,7 +9,7 @@ import com.ombrel.micro.event.AbstractEventThread;
  */
 public class NativeExtEventThread extends AbstractEventThread {
     protected int nativeEventQueueID = -1;
-    private final int size;
+    protected final int size;
 
     public NativeExtEventThread(int size) {
         super(size);

@@ -1,22 +1,19 @@
 package com.ombrel.io.j2me.comm;
 
-import java.io.DataInputStream;
-import java.io.DataOutputStream;
 import java.io.IOException;
-import java.io.InputStream;
-import java.io.OutputStream;
 
 import javax.microedition.io.CommConnection;
 import javax.microedition.io.ConnectionNotFoundException;
 
 import com.ombrel.io.ConnectionMailbox;
+import com.ombrel.io.StreamConnectionBase;
 
 /**
  * A serial port over the handset's port tasks (events 1 connect, 2 read, 3 write, 4
  * disconnect). With blocking on (the default) a read waits until its whole count has
  * arrived; with blocking off it gives what was waiting.
  */
-public class CommConnectionImpl implements CommConnection {
+public class CommConnectionImpl extends StreamConnectionBase implements CommConnection {
     static final int EVENT_KIND = 5;
     private static final int CONNECT = 1, READ = 2, WRITE = 3, DISCONNECT = 4;
     private static final int PARAM_TIMEOUT = 0, PARAM_BAUDRATE = 1, PARAM_BITSPERCHAR = 2, PARAM_STOPBITS = 3,
@@ -27,8 +24,6 @@ public class CommConnectionImpl implements CommConnection {
     private final ConnectionMailbox mailbox;
     private final Object readLock = new Object();
     private final Object writeLock = new Object();
-    private int openStreams;
-    private boolean connectionClosed, inputTaken, outputTaken;
 
     private CommConnectionImpl(int connection) {
         this.connection = connection;
@@ -55,10 +50,10 @@ public class CommConnectionImpl implements CommConnection {
                 throw new IOException("Cannot connect to " + port);
             }
         } catch (IOException e) {
-            comm.closePort();
+            comm.finish();
             throw e;
         } catch (RuntimeException e) {
-            comm.closePort();
+            comm.finish();
             throw e;
         }
         return comm;
@@ -126,11 +121,14 @@ public class CommConnectionImpl implements CommConnection {
         throw new IllegalArgumentException("Invalid value: " + value);
     }
 
-    private synchronized int live() throws IOException {
-        if (connection == 0 || connectionClosed && openStreams == 0) {
-            throw new IOException("Connection closed");
+    private int live() throws IOException {
+        checkOpen();
+        synchronized (this) {
+            if (connection == 0) {
+                throw new IOException("Connection closed");
+            }
+            return connection;
         }
-        return connection;
     }
 
     public int setBaudRate(int baudrate) {
@@ -151,60 +149,7 @@ public class CommConnectionImpl implements CommConnection {
         }
     }
 
-    public synchronized InputStream openInputStream() throws IOException {
-        live();
-        if (inputTaken) {
-            throw new IOException("Input stream already opened");
-        }
-        inputTaken = true;
-        openStreams++;
-        return new Input();
-    }
-
-    public DataInputStream openDataInputStream() throws IOException {
-        return new DataInputStream(openInputStream());
-    }
-
-    public synchronized OutputStream openOutputStream() throws IOException {
-        live();
-        if (outputTaken) {
-            throw new IOException("Output stream already opened");
-        }
-        outputTaken = true;
-        openStreams++;
-        return new Output();
-    }
-
-    public DataOutputStream openDataOutputStream() throws IOException {
-        return new DataOutputStream(openOutputStream());
-    }
-
-    public void close() throws IOException {
-        boolean last;
-        synchronized (this) {
-            if (connectionClosed) {
-                return;
-            }
-            connectionClosed = true;
-            last = openStreams == 0;
-        }
-        if (last) {
-            closePort();
-        }
-    }
-
-    private void streamClosed() throws IOException {
-        boolean last;
-        synchronized (this) {
-            openStreams--;
-            last = connectionClosed && openStreams == 0;
-        }
-        if (last) {
-            closePort();
-        }
-    }
-
-    private void closePort() throws IOException {
+    protected void closeTransport() throws IOException {
         int c;
         synchronized (this) {
             c = connection;
@@ -222,7 +167,11 @@ public class CommConnectionImpl implements CommConnection {
         }
     }
 
-    int read(byte[] b, int off, int len) throws IOException {
+    protected int availableBytes() throws IOException {
+        return nativeAvailable(live());
+    }
+
+    protected int readBytes(byte[] b, int off, int len) throws IOException {
         if (len == 0) {
             return 0;
         }
@@ -238,7 +187,7 @@ public class CommConnectionImpl implements CommConnection {
         }
     }
 
-    void write(byte[] b, int off, int len) throws IOException {
+    protected void writeBytes(byte[] b, int off, int len) throws IOException {
         synchronized (writeLock) {
             while (len > 0) {
                 int c = live();
@@ -250,61 +199,6 @@ public class CommConnectionImpl implements CommConnection {
                 }
                 off += written;
                 len -= written;
-            }
-        }
-    }
-
-    private class Input extends InputStream {
-        private boolean closed;
-
-        public int read() throws IOException {
-            byte[] one = new byte[1];
-            return read(one, 0, 1) <= 0 ? -1 : one[0] & 0xFF;
-        }
-
-        public int read(byte[] b, int off, int len) throws IOException {
-            if (closed) {
-                throw new IOException("Stream closed");
-            }
-            if (off < 0 || len < 0 || off > b.length - len) {
-                throw new IndexOutOfBoundsException();
-            }
-            return CommConnectionImpl.this.read(b, off, len);
-        }
-
-        public int available() throws IOException {
-            return nativeAvailable(live());
-        }
-
-        public void close() throws IOException {
-            if (!closed) {
-                closed = true;
-                streamClosed();
-            }
-        }
-    }
-
-    private class Output extends OutputStream {
-        private boolean closed;
-
-        public void write(int b) throws IOException {
-            write(new byte[] {(byte) b}, 0, 1);
-        }
-
-        public void write(byte[] b, int off, int len) throws IOException {
-            if (closed) {
-                throw new IOException("Stream closed");
-            }
-            if (off < 0 || len < 0 || off > b.length - len) {
-                throw new IndexOutOfBoundsException();
-            }
-            CommConnectionImpl.this.write(b, off, len);
-        }
-
-        public void close() throws IOException {
-            if (!closed) {
-                closed = true;
-                streamClosed();
             }
         }
     }

@@ -69,15 +69,8 @@ public class ServerSocketConnectionImpl implements ServerSocketConnection {
             c = connection;
             connection = 0;
         }
-        if (c == 0) {
-            return;
-        }
-        try {
-            if (nativeClose(c) == 0) {
-                mailbox.await(CLOSED);
-            }
-        } finally {
-            mailbox.finish();
+        if (c != 0) {
+            mailbox.closeWith(nativeClose(c) == 0, CLOSED);
         }
     }
 

@@ -1,15 +1,12 @@
 package com.ombrel.io.j2me.socket;
 
-import java.io.DataInputStream;
-import java.io.DataOutputStream;
 import java.io.IOException;
-import java.io.InputStream;
-import java.io.OutputStream;
 
 import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.io.SocketConnection;
 
 import com.ombrel.io.ConnectionMailbox;
+import com.ombrel.io.StreamConnectionBase;
 
 /**
  * A TCP connection over the handset's socket workers: every step is queued by a native
@@ -17,7 +14,7 @@ import com.ombrel.io.ConnectionMailbox;
  * receive, 3 shutdown, 4 close). Closing the output stream half-closes the connection;
  * the socket closes once the connection and both of its streams are closed.
  */
-public class SocketConnectionImpl implements SocketConnection {
+public class SocketConnectionImpl extends StreamConnectionBase implements SocketConnection {
     static final int EVENT_KIND = 1;
     private static final int CONNECTED = 0, SENT = 1, RECEIVED = 2, SHUT = 3, CLOSED = 4;
     /** The most bytes one receive or send carries (the natives' transfer buffers). */
@@ -27,9 +24,6 @@ public class SocketConnectionImpl implements SocketConnection {
     private final ConnectionMailbox mailbox;
     private final Object readLock = new Object();
     private final Object writeLock = new Object();
-    private boolean connectionClosed;
-    private int openStreams;
-    private boolean inputTaken, outputTaken;
 
     private SocketConnectionImpl(int connection) {
         this.connection = connection;
@@ -43,7 +37,7 @@ public class SocketConnectionImpl implements SocketConnection {
         }
         SocketConnectionImpl socket = new SocketConnectionImpl(connection);
         if (nativeConnect(connection) != 0 || socket.mailbox.await(CONNECTED)[3] != 0) {
-            socket.closeSocket();
+            socket.finish();
             throw new ConnectionNotFoundException("Cannot connect to " + host + ":" + port);
         }
         return socket;
@@ -58,11 +52,14 @@ public class SocketConnectionImpl implements SocketConnection {
         return new SocketConnectionImpl(connection);
     }
 
-    private synchronized int live() throws IOException {
-        if (connectionClosed && openStreams == 0 || connection == 0) {
-            throw new IOException("Connection closed");
+    private int live() throws IOException {
+        checkOpen();
+        synchronized (this) {
+            if (connection == 0) {
+                throw new IOException("Connection closed");
+            }
+            return connection;
         }
-        return connection;
     }
 
     public void setSocketOption(byte option, int value) throws IOException {
@@ -109,78 +106,23 @@ public class SocketConnectionImpl implements SocketConnection {
         return new String(text, 0, length);
     }
 
-    public synchronized InputStream openInputStream() throws IOException {
-        live();
-        if (inputTaken) {
-            throw new IOException("Input stream already opened");
-        }
-        inputTaken = true;
-        openStreams++;
-        return new Input();
-    }
-
-    public DataInputStream openDataInputStream() throws IOException {
-        return new DataInputStream(openInputStream());
-    }
-
-    public synchronized OutputStream openOutputStream() throws IOException {
-        live();
-        if (outputTaken) {
-            throw new IOException("Output stream already opened");
-        }
-        outputTaken = true;
-        openStreams++;
-        return new Output();
-    }
-
-    public DataOutputStream openDataOutputStream() throws IOException {
-        return new DataOutputStream(openOutputStream());
-    }
-
-    public void close() throws IOException {
-        boolean last;
-        synchronized (this) {
-            if (connectionClosed) {
-                return;
-            }
-            connectionClosed = true;
-            last = openStreams == 0;
-        }
-        if (last) {
-            closeSocket();
-        }
-    }
-
-    private void streamClosed() throws IOException {
-        boolean last;
-        synchronized (this) {
-            openStreams--;
-            last = connectionClosed && openStreams == 0;
-        }
-        if (last) {
-            closeSocket();
-        }
-    }
-
-    private void closeSocket() throws IOException {
+    protected void closeTransport() throws IOException {
         int c;
         synchronized (this) {
             c = connection;
             connection = 0;
         }
-        if (c == 0) {
-            return;
-        }
-        try {
-            if (nativeClose(c) == 0) {
-                mailbox.await(CLOSED);
-            }
-        } finally {
-            mailbox.finish();
+        if (c != 0) {
+            mailbox.closeWith(nativeClose(c) == 0, CLOSED);
         }
     }
 
-    int read(byte[] b, int off, int len) throws IOException {
+    protected int availableBytes() throws IOException {
+        int n = nativeAvailable(live());
+        return n < 0 ? 0 : n;
+    }
+
+    protected int readBytes(byte[] b, int off, int len) throws IOException {
         if (len == 0) {
             return 0;
         }
@@ -202,7 +144,7 @@ public class SocketConnectionImpl implements SocketConnection {
         }
     }
 
-    void write(byte[] b, int off, int len) throws IOException {
+    protected void writeBytes(byte[] b, int off, int len) throws IOException {
         synchronized (writeLock) {
             while (len > 0) {
                 int c = live();
@@ -220,74 +162,10 @@ public class SocketConnectionImpl implements SocketConnection {
         }
     }
 
-    void shutdownOutput() throws IOException {
+    protected void outputClosing() throws IOException {
         int c = live();
         if (nativeShutdown(c, 2) == 0) {
             mailbox.await(SHUT);
-        }
-    }
-
-    private class Input extends InputStream {
-        private boolean closed;
-
-        public int read() throws IOException {
-            byte[] one = new byte[1];
-            int n = read(one, 0, 1);
-            return n <= 0 ? -1 : one[0] & 0xFF;
-        }
-
-        public int read(byte[] b, int off, int len) throws IOException {
-            if (closed) {
-                throw new IOException("Stream closed");
-            }
-            if (off < 0 || len < 0 || off > b.length - len) {
-                throw new IndexOutOfBoundsException();
-            }
-            return SocketConnectionImpl.this.read(b, off, len);
-        }
-
-        public int available() throws IOException {
-            if (closed) {
-                throw new IOException("Stream closed");
-            }
-            int n = nativeAvailable(live());
-            return n < 0 ? 0 : n;
-        }
-
-        public void close() throws IOException {
-            if (!closed) {
-                closed = true;
-                streamClosed();
-            }
-        }
-    }
-
-    private class Output extends OutputStream {
-        private boolean closed;
-
-        public void write(int b) throws IOException {
-            write(new byte[] {(byte) b}, 0, 1);
-        }
-
-        public void write(byte[] b, int off, int len) throws IOException {
-            if (closed) {
-                throw new IOException("Stream closed");
-            }
-            if (off < 0 || len < 0 || off > b.length - len) {
-                throw new IndexOutOfBoundsException();
-            }
-            SocketConnectionImpl.this.write(b, off, len);
-        }
-
-        public void close() throws IOException {
-            if (!closed) {
-                closed = true;
-                try {
-                    shutdownOutput();
-                } finally {
-                    streamClosed();
-                }
-            }
         }
     }
 
