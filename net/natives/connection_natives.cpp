@@ -140,21 +140,6 @@ void pushNextEvent(std::int32_t largest) {
 
 }  // namespace quor::net
 
-// ---- com/ombrel/micro/event/ConnectionEventThread -------------------------------------
-
-extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_initEventQueue() {
-  ready();
-  pushIntResult(omConnectionEvents_createQueues());
-}
-
-extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_nativeMaxSize() {
-  pushIntResult(kConnectionEventMaxSize);
-}
-
-extern "C" void Java_com_ombrel_micro_event_ConnectionEventThread_getNextEvent() {
-  pushNextEvent(kConnectionEventMaxSize);
-}
-
 // ---- com/ombrel/io/j2me/socket/SocketConnectionImpl ----------------------------------
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeOpen() {

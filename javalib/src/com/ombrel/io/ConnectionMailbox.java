@@ -4,8 +4,8 @@ import java.io.IOException;
 import java.io.InterruptedIOException;
 import java.util.Vector;
 
-import com.ombrel.micro.event.ConnectionEventListener;
-import com.ombrel.micro.event.ConnectionEventThread;
+import jp.co.dovra.cldc.micro.event.ConnectionEventListener;
+import jp.co.dovra.cldc.micro.event.ConnectionEventThread;
 
 /**
  * The events of one connection as they arrive from the connection event thread, and
@@ -21,10 +21,15 @@ public class ConnectionMailbox implements ConnectionEventListener {
     public ConnectionMailbox(int kind, int handle) {
         this.kind = kind;
         this.handle = handle;
-        ConnectionEventThread.register(kind, handle, this);
+        ConnectionEventThread.getInstance().addListener(kind, handle, this);
     }
 
-    public synchronized void connectionEvent(int[] event) {
+    /** The values after kind and handle; kept whole, {kind, handle, code, values...}. */
+    public synchronized void connectionEvent(int[] values, int length) {
+        int[] event = new int[length + 2];
+        event[0] = kind;
+        event[1] = handle;
+        System.arraycopy(values, 0, event, 2, length);
         events.addElement(event);
         notifyAll();
     }
@@ -65,6 +70,6 @@ public class ConnectionMailbox implements ConnectionEventListener {
     public synchronized void finish() {
         closed = true;
         notifyAll();
-        ConnectionEventThread.unregister(kind, handle, this);
+        ConnectionEventThread.getInstance().removeListener(kind, handle, this);
     }
 }

@@ -42,6 +42,16 @@ public final class ConnectionEventThread extends AbstractEventThread {
         listeners.remove(key(kind, handle));
     }
 
+    /** Removes the listener only while it is the one registered (a handle may be in use again). */
+    public void removeListener(int kind, int handle, ConnectionEventListener listener) {
+        synchronized (listeners) {
+            Long key = key(kind, handle);
+            if (listeners.get(key) == listener) {
+                listeners.remove(key);
+            }
+        }
+    }
+
     protected int createQueues() {
         return initEventQueue(0);
     }
