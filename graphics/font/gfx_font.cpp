@@ -128,8 +128,13 @@ GfxFont* GfxFontForSize(std::uint32_t size) {
   return present(kLarge);
 }
 
+bool GfxFontIsCached(const GfxFont* font) {
+  return font == &gProjectFont || (font >= &gClassFonts[0] && font < &gClassFonts[3]);
+}
+
 void GfxFontRelease(GfxFont* font) {
-  if (!font || font == GfxInvalidFont()) return;
+  // The cached records are the program's own and outlive every Java Font.
+  if (!font || font == GfxInvalidFont() || GfxFontIsCached(font)) return;
   clearFont(font);
   PsaiMemoryFree(font);
 }

@@ -54,6 +54,8 @@ GfxFont* GfxSystemFontCreate(std::int32_t index);
 std::int32_t GfxFontSizeSetting(std::int32_t index);
 GfxFont* GfxFontForSize(std::uint32_t size);
 void GfxFontRelease(GfxFont* font);
+// The size-class and project records that style-0 requests share.
+bool GfxFontIsCached(const GfxFont* font);
 void GfxSystemFontsFree();
 
 std::int32_t GfxFontTextExtent(const GfxFont* font, const char16_t* text, std::int32_t count, std::int32_t* width,

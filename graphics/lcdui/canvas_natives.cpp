@@ -1,0 +1,182 @@
+// Natives of javax/microedition/lcdui/Canvas, game/GameCanvas, Screen and
+// OnScreenGraphics: the canvas size and soft-key count, the game-action table over the
+// VM key map, the GameCanvas context over the virtual screen and the flush of its
+// off-screen buffer onto the LCD, and direct screen drawing.
+#include <cstring>
+
+#include "ams/vmhost/properties_keymap.h"
+#include "graphics/lcdui/lcdui_device.h"
+#include "graphics/lcdui/lcdui_graphics.h"
+#include "graphics/lcdui/lcdui_native_support.h"
+#include "graphics/porting/rk_graphics.h"
+#include "graphics/screen/gfx_display.h"
+#include "vm/exceptions.h"
+#include "vm/vm_data_sections.h"
+#include "vm/vm_fatal.h"
+
+using namespace quor;
+using lcdui::FieldIndex;
+
+namespace {
+
+constexpr const char* kGameCanvas = "javax/microedition/lcdui/game/GameCanvas";
+constexpr const char* kGraphics = "javax/microedition/lcdui/Graphics";
+constexpr const char* kImage = "javax/microedition/lcdui/Image";
+
+struct CanvasState {
+  std::int32_t width, height, softKeys;
+  std::int32_t gameActions[kKeyMapSlots];
+};
+VM_DATA CanvasState canvas = {0, 0, 0, {}};
+
+FieldIndex gcContext{kGameCanvas, "m_GfxContextID", "I"};
+FieldIndex gcSuppress{kGameCanvas, "m_bSuppressGameKey", "Z"};
+FieldIndex gcOffscreenW{kGameCanvas, "m_OffScreenW", "I"}, gcOffscreenH{kGameCanvas, "m_OffScreenH", "I"};
+FieldIndex gGameScreen{kGraphics, "_nIsGameScreen", "Z"}, gId{kGraphics, "_nId", "I"};
+FieldIndex gIdScreen{kGraphics, "_nIdScreen", "I"}, gWidth{kGraphics, "WIDTH", "I"}, gHeight{kGraphics, "HEIGHT", "I"};
+FieldIndex gUpperX{kGraphics, "_nUpperClipX", "I"}, gUpperY{kGraphics, "_nUpperClipY", "I"};
+FieldIndex gUpperW{kGraphics, "_nUpperClipW", "I"}, gUpperH{kGraphics, "_nUpperClipH", "I"};
+FieldIndex canvasHeight{"javax/microedition/lcdui/Canvas", "_height", "I"};
+FieldIndex imageId{kImage, "_nId", "I"}, imageWidth{kImage, "_nWidth", "I"}, imageHeight{kImage, "_nHeight", "I"};
+NativeFinalizerRecord gameCanvasFinalizer{};
+
+int destroyContext(void* object) {
+  RkGraphicsHandle handle = lcdui::intField(gcContext, object);
+  if (handle != 0 && handle != -1) RkGraphicsDestroy(handle);
+  return 0;
+}
+
+RkImageHandle virtualScreen() {
+  RkDisplayInfo info;
+  RkDisplayGetInfo(&info);
+  return static_cast<RkImageHandle>(info.screen);
+}
+
+bool occupiedBySystemScreen() {
+  return getStaticObjectField("occupyScreenObject", "Ljava/lang/Object;", "com/ombrel/micro/lcdui/UiStatuses") != nullptr;
+}
+
+}  // namespace
+
+std::int32_t LcduiGameActionOfIndex(std::int32_t index) {
+  return index >= 0 && index < kKeyMapSlots ? canvas.gameActions[index] : 0;
+}
+
+extern "C" {
+
+void Java_javax_microedition_lcdui_Canvas_setDisplayInfo() {
+  canvas.width = nativeIntParameter(0);
+  canvas.height = nativeIntParameter(1);
+  canvas.softKeys = nativeIntParameter(2);
+}
+
+void Java_javax_microedition_lcdui_Canvas_nativeGetWidth() { pushIntResult(canvas.width); }
+void Java_javax_microedition_lcdui_Canvas_nativeGetHeight() { pushIntResult(canvas.height); }
+
+void Java_javax_microedition_lcdui_Canvas_nativeUpdateScreenProperty() {
+  RkDisplayInfo info;
+  RkDisplayGetInfo(&info);
+  auto screen = static_cast<RkImageHandle>(info.screen);
+  canvas.width = RkImageGetWidth(screen);
+  canvas.height = RkImageGetHeight(screen);
+  canvas.softKeys = info.softkeyCount;
+  pushIntResult(canvas.softKeys);
+}
+
+void Java_javax_microedition_lcdui_Canvas_nativeInitGameAction() {
+  std::int32_t table[17] = {};
+  RkCanvasInitGameActionTable(table);
+  std::memset(canvas.gameActions, 0, sizeof canvas.gameActions);
+  for (int i = 0; i < 12; ++i) canvas.gameActions[i] = table[i];
+  for (int i = 0; i < 5; ++i) canvas.gameActions[16 + i] = table[12 + i];
+}
+
+void Java_javax_microedition_lcdui_Canvas_nativeGetGameAction() {
+  std::int32_t index = omKeyMap_findKey(nativeIntParameter(0));
+  pushIntResult(index < 0 ? -1 : index >= kExtraKeyBase ? 0 : LcduiGameActionOfIndex(index));
+}
+
+void Java_javax_microedition_lcdui_Canvas_nativeGetKeyCode() {
+  std::int32_t action = nativeIntParameter(0);
+  for (std::int32_t index = kKeyMapSlots - 1; index >= 0; --index)
+    if (canvas.gameActions[index] == action) {
+      pushIntResult(omKeyMap_codeOf(index));
+      return;
+    }
+  pushIntResult(0);
+}
+
+void Java_javax_microedition_lcdui_Canvas_nativeGetKeyName() {
+  std::int32_t length = 0;
+  const char* name = omKeyMap_nameOf(nativeIntParameter(0), &length);
+  pushObjectResult(name ? nativeNewStringFromUtf8(name, length) : nullptr);
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_initializeStaticValues() {
+  for (FieldIndex* f : {&imageId, &imageWidth, &imageHeight, &gcContext, &gcSuppress, &gcOffscreenW, &gcOffscreenH,
+                        &gGameScreen, &gId, &gIdScreen, &gWidth, &gHeight, &gUpperX, &gUpperY, &gUpperW, &gUpperH,
+                        &canvasHeight})
+    f->get();
+  lcdui::registerFinalizer(&gameCanvasFinalizer, kGameCanvas, destroyContext);
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_createGraphicsContext() {
+  pushIntResult(RkGraphicsCreate(virtualScreen()));
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_initializeGameCanvas() {
+  JavaObject* gc = lcdui::objectParameter(1);
+  lcdui::setBooleanField(gcSuppress, gc, nativeIntParameter(2) != 0);
+  RkImageHandle screen = virtualScreen();
+  lcdui::setIntField(gcOffscreenW, gc, RkImageGetWidth(screen));
+  lcdui::setIntField(gcOffscreenH, gc, RkImageGetHeight(screen));
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_nativeFlushGraphics() {
+  JavaObject* self = getNativeReceiver();
+  std::int32_t x = nativeIntParameter(1), y = nativeIntParameter(2), w = nativeIntParameter(3),
+               h = nativeIntParameter(4), javaCanvasHeight = nativeIntParameter(5);
+  RkGraphicsHandle graphics = nativeIntParameter(6);
+  RkImageHandle image = nativeIntParameter(7);
+  bool region = nativeIntParameter(8) != 0, atPosition = nativeIntParameter(9) != 0;
+  if (LcduiRotationRequested() || occupiedBySystemScreen()) return;
+  std::int32_t offset = lcdui::intField(canvasHeight, self) - javaCanvasHeight;
+  RkScreenBeginDraw();
+  RkRect clip{x, y + offset, w, h};
+  RkGraphicsSetClip(graphics, &clip);
+  if (!region && atPosition) RkGraphicsDrawImage(graphics, image, x, y + offset, 0);
+  else RkGraphicsDrawImage(graphics, image, 0, offset, 0);
+  RkScreenEndDraw(1);
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_getOffScreenID() {
+  JavaObject* image = lcdui::objectParameter(1);
+  if (!image) throwByClassName("java/lang/NullPointerException");
+  pushIntResult(lcdui::intField(imageId, image));
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_nativeSetGameScreen() {
+  if (JavaObject* g = lcdui::objectParameter(1)) lcdui::setBooleanField(gGameScreen, g, true);
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_nativeUpdataGraphics() {
+  JavaObject* g = lcdui::objectParameter(1);
+  RkImageHandle handle = nativeIntParameter(2);
+  std::int32_t width = RkImageGetWidth(handle), height = RkImageGetHeight(handle);
+  lcdui::setIntField(gId, g, RkGraphicsCreate(handle));
+  lcdui::setIntField(gIdScreen, g, handle);
+  lcdui::setIntField(gWidth, g, width);
+  lcdui::setIntField(gHeight, g, height);
+  lcdui::setIntField(gUpperX, g, 0);
+  lcdui::setIntField(gUpperY, g, 0);
+  lcdui::setIntField(gUpperW, g, width);
+  lcdui::setIntField(gUpperH, g, height);
+}
+
+void Java_javax_microedition_lcdui_Screen_nativeSystemExit() { exitVmWithCode(-127); }
+
+void Java_javax_microedition_lcdui_OnScreenGraphics_nativeStartDraw() { RkScreenBeginDraw(); }
+
+void Java_javax_microedition_lcdui_OnScreenGraphics_nativeEndDraw() { RkScreenEndDraw(nativeIntParameter(0)); }
+
+}  // extern "C"

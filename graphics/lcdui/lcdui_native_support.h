@@ -1,0 +1,73 @@
+// What the lcdui natives share: typed parameters, field indexes looked up once per
+// class, pinned characters of Strings and char arrays, and the finalizer registration.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/native_finalizer.h"
+#include "vm/native_interface.h"
+#include "vm/native_invoke.h"
+#include "vm/pinning.h"
+#include "vm/platform/vm_word.h"
+#include "vm/vm_records.h"
+
+namespace lcdui {
+
+inline quor::JavaObject* objectParameter(std::uint32_t index) {
+  return quor::fromVmWord<quor::JavaObject>(quor::nativeParameter(index));
+}
+inline quor::JavaArray* arrayParameter(std::uint32_t index) {
+  return quor::fromVmWord<quor::JavaArray>(quor::nativeParameter(index));
+}
+inline quor::JavaString* stringParameter(std::uint32_t index) {
+  return quor::fromVmWord<quor::JavaString>(quor::nativeParameter(index));
+}
+
+// The word index of a field, found once (the ROM's layout is fixed for the program).
+struct FieldIndex {
+  const char* className;
+  const char* name;
+  const char* signature;
+  std::int32_t index = -1;
+  std::uint32_t get();
+};
+
+std::int32_t intField(FieldIndex& field, const void* object);
+void setIntField(FieldIndex& field, void* object, std::int32_t value);
+bool booleanField(FieldIndex& field, const void* object);
+void setBooleanField(FieldIndex& field, void* object, bool value);
+
+// The characters of a String pinned for a scope; empty (chars null) when the String is
+// null. One that cannot be pinned throws the preallocated OutOfMemoryError.
+class PinnedString {
+ public:
+  explicit PinnedString(quor::JavaString* string);
+  ~PinnedString();
+  const char16_t* chars() const { return chars_; }
+  std::int32_t length() const { return length_; }
+
+ private:
+  quor::JavaString* string_;
+  const char16_t* chars_ = nullptr;
+  std::int32_t length_ = 0;
+};
+
+class PinnedArray {
+ public:
+  explicit PinnedArray(quor::JavaArray* array) : array_(array) { quor::objectLock(array_); }
+  ~PinnedArray() { quor::objectUnlock(array_); }
+  quor::JavaArray* get() const { return array_; }
+
+ private:
+  quor::JavaArray* array_;
+};
+
+// Registers a class finalizer once per VM run for the named class.
+void registerFinalizer(quor::NativeFinalizerRecord* record, const char* className,
+                       quor::NativeFinalizerCallback callback);
+
+// Throws with the message formatted from one number ("offset: %ld").
+[[noreturn]] void throwWithNumber(const char* className, const char* format, std::int32_t value);
+[[noreturn]] void throwPlain(const char* className);
+
+}  // namespace lcdui

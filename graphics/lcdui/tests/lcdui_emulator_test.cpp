@@ -1,0 +1,141 @@
+// A Canvas MIDlet in the real emulator window (offscreen): it paints primitives, text,
+// a translated and a clipped fill and an RGB block, and the LCD frame shows each where
+// the MIDP rules put it; keys from the keypad, pointer events from the LCD window and
+// the soft keys reach the canvas and its commands; full screen, callSerially,
+// vibration and backlight answer as MIDP 2.0 defines.
+#include <QImage>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "ams/appbase/platform_main.h"
+#include "app_test_support.h"
+#include "console_view.h"
+#include "lcd_frame.h"
+#include "main_frame.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+constexpr std::uint16_t kWhite = 0x7FFF, kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kBlack = 0;
+constexpr std::uint16_t kMagenta = 0x7C1F, kCyan = 0x03FF, kBar = 0x3DEF;
+
+class LcduiCanvas : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+  }
+  std::string WriteDescriptor(const char* midlet) {
+    std::string path = Folder() + "/lcdui.jad";
+    std::ofstream jad(path);
+    jad << "MIDlet-Name: LcduiTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+        << "MIDlet-Jar-URL: " << QUOR_LCDUI_JAR << "\nMIDlet-1: Test, , " << midlet << "\n";
+    return path;
+  }
+  QString Console() { return app_->GetConsoleView()->toPlainText(); }
+  bool WaitForConsole(const QString& text) {
+    return GuiWait([&] { return Console().contains(text); }, 60000);
+  }
+  std::uint16_t Pixel(int x, int y) {
+    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+    return pixels[y * frame->rowLength + x];
+  }
+  void Key(int platformKey) {
+    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
+    GetVMInterface()->KeyEvent(platformKey, 0);
+  }
+  int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
+    int n = 0;
+    for (int y = y1; y < y2; ++y)
+      for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
+    return n;
+  }
+  // The LCD window once it shows the frame's pixel at (x, y); saved when asked for.
+  void Screenshot(const char* name, int x, int y) {
+    QImage shown;
+    std::uint16_t p = Pixel(x, y);
+    QColor expected((p >> 10 & 31) * 255 / 31, (p >> 5 & 31) * 255 / 31, (p & 31) * 255 / 31);
+    EXPECT_TRUE(GuiWait([&] {
+      shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
+      for (int row = 0; row < shown.height(); ++row)
+        for (int column = 0; column < shown.width(); ++column) {
+          QColor c = shown.pixelColor(column, row);
+          if (std::abs(c.red() - expected.red()) < 9 && std::abs(c.green() - expected.green()) < 9 &&
+              std::abs(c.blue() - expected.blue()) < 9 && c != QColor(255, 255, 255))
+            return true;
+        }
+      return false;
+    }, 10000)) << name;
+    if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
+  }
+};
+
+TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("CanvasMidlet")}));
+  ASSERT_TRUE(WaitForConsole("painted 240x290")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("showNotify\n"));
+  EXPECT_TRUE(Console().contains("gray 255\n"));
+  EXPECT_TRUE(Console().contains("LEFT|VCENTER: java.lang.IllegalArgumentException\n"));
+  EXPECT_TRUE(Console().contains("setColor(0,-1,0): java.lang.IllegalArgumentException\n"));
+  EXPECT_TRUE(Console().contains("copyArea on a canvas: java.lang.IllegalStateException\n"));
+  EXPECT_TRUE(Console().contains("font height 20 ")) << Console().toStdString();
+
+  // The soft-key bar is painted after the canvas; wait for it, then read the frame.
+  ASSERT_TRUE(GuiWait([&] { return Pixel(3, 300) == kBar; }, 20000));
+  struct Probe {
+    int x, y;
+    std::uint16_t colour;
+  } probes[] = {
+      {10, 10, kRed},     {49, 29, kRed},     {50, 10, kWhite},  {10, 30, kWhite},   // fillRect(10,10,40,20)
+      {60, 10, kBlue},    {80, 20, kBlue},    {81, 20, kWhite},  {70, 15, kWhite},   // drawRect is w+1 x h+1
+      {10, 40, kBlue},    {49, 40, kBlue},    {50, 40, kWhite},                      // drawLine end points
+      {101, 11, kGreen},  {100, 10, kGreen},  {119, 29, kWhite},                     // the triangle's corner
+      {100, 100, kMagenta}, {109, 109, kMagenta}, {110, 110, kWhite}, {99, 100, kWhite},  // translate(100,100)
+      {150, 10, kCyan},   {159, 19, kCyan},   {149, 10, kWhite}, {160, 19, kWhite},  {150, 20, kWhite},  // setClip
+      {200, 10, kRed},    {201, 10, kGreen},  {200, 11, kBlue},  {201, 11, kBlack},  {202, 10, kWhite},  // drawRGB
+      {30, 170, kBlack},  {10, 150, kWhite},  {50, 190, kWhite},                     // the full circle
+      {5, 289, kWhite},   {3, 300, kBar},                                            // canvas above the bar
+  };
+  for (const Probe& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+  EXPECT_GT(Ink(10, 50, 80, 70, kBlack), 40);    // "Hi かな" below and right of (10, 50)
+  EXPECT_EQ(Ink(0, 45, 240, 50, kBlack), 0);
+  EXPECT_GT(Ink(215, 50, 230, 70, kBlack), 10);  // "R" ends at x 230
+  EXPECT_EQ(Ink(230, 50, 240, 70, kBlack), 0);
+  EXPECT_GT(Ink(9, 292, 40, 318, kBlack), 20);    // the "Exit" label on the left soft key
+  EXPECT_GT(Ink(169, 292, 220, 318, kBlack), 20); // the "Full" label on the right soft key
+  Screenshot("lcdui_canvas.png", 10, 10);
+
+  Key(101);  // NUM5
+  ASSERT_TRUE(WaitForConsole("keyReleased 53\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("keyPressed 53 action 0 name NUM5\n"));
+  Key(37);  // LEFT
+  ASSERT_TRUE(WaitForConsole("keyReleased -2\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("keyPressed -2 action 2 name LEFT\n"));
+  Key(13);  // SELECT
+  ASSERT_TRUE(WaitForConsole("keyPressed -20 action 8 name SELECT\n")) << Console().toStdString();
+
+  GetVMInterface()->OnPointerPressed(1, 50, 60);
+  GetVMInterface()->OnPointerDragged(1, 55, 66);
+  GetVMInterface()->OnPointerReleased(1, 55, 66);
+  ASSERT_TRUE(WaitForConsole("pointerReleased 55,66\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("pointerPressed 50,60\npointerDragged 55,66\n")) << Console().toStdString();
+
+  Key(114);  // the right soft key: the screen command
+  ASSERT_TRUE(WaitForConsole("serial after full screen 240x320\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("command Full\nvibrate true backlight true\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("sizeChanged 240x320\n")) << Console().toStdString();
+  ASSERT_TRUE(WaitForConsole("repainted 240x320\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return Pixel(3, 300) == kWhite; }, 20000));  // the canvas reaches the bottom
+  Screenshot("lcdui_canvas_full.png", 100, 100);
+
+  Key(113);  // the left soft key: Exit
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+package javax.microedition.lcdui;
+
+import java.util.Vector;
+
+/**
+ * Something the display can show: its title, ticker, commands and command listener.
+ * The commands of the current displayable are on the soft keys: the first one that
+ * goes back or ends (BACK, CANCEL, STOP, EXIT) on the left key, the first other one on
+ * the right key, each by priority and then in the order they were added; a key left
+ * free takes the next command of the other kind.
+ */
+public abstract class Displayable {
+    static final int SOFT_KEY_LEFT = 0;
+    static final int SOFT_KEY_RIGHT = 1;
+
+    private String title;
+    private Ticker ticker;
+    private final Vector commands = new Vector();
+    private CommandListener listener;
+    boolean fullScreen;
+    Display display;
+    private final Command[] softKeyCommands = new Command[2];
+
+    Displayable() {
+    }
+
+    public String getTitle() {
+        return title;
+    }
+
+    public void setTitle(String s) {
+        title = s;
+    }
+
+    public Ticker getTicker() {
+        return ticker;
+    }
+
+    public void setTicker(Ticker ticker) {
+        this.ticker = ticker;
+    }
+
+    public boolean isShown() {
+        Display d = display;
+        return d != null && d.isShowing(this);
+    }
+
+    public void addCommand(Command cmd) {
+        if (cmd == null) {
+            throw new NullPointerException();
+        }
+        synchronized (commands) {
+            if (commands.contains(cmd)) {
+                return;
+            }
+            commands.addElement(cmd);
+        }
+        commandsChanged();
+    }
+
+    public void removeCommand(Command cmd) {
+        boolean removed;
+        synchronized (commands) {
+            removed = commands.removeElement(cmd);
+        }
+        if (removed) {
+            commandsChanged();
+        }
+    }
+
+    public void setCommandListener(CommandListener l) {
+        listener = l;
+    }
+
+    public int getWidth() {
+        return Display.screenWidth();
+    }
+
+    public int getHeight() {
+        return Display.screenHeight();
+    }
+
+    protected void sizeChanged(int w, int h) {
+    }
+
+    private void commandsChanged() {
+        if (isShown()) {
+            display.callInUiThread(Display.UPDATE_SOFT_KEYS);
+        }
+    }
+
+    /** Places the commands on the soft keys and shows their labels. */
+    void updateSoftKeys() {
+        Command left = null;
+        Command right = null;
+        synchronized (commands) {
+            Vector sorted = sortedCommands();
+            for (int i = 0; i < sorted.size(); ++i) {
+                Command c = (Command) sorted.elementAt(i);
+                if (c.isNegative() && left == null) {
+                    left = c;
+                } else if (!c.isNegative() && right == null) {
+                    right = c;
+                }
+            }
+            for (int i = 0; i < sorted.size(); ++i) {
+                Command c = (Command) sorted.elementAt(i);
+                if (c == left || c == right) {
+                    continue;
+                }
+                if (left == null) {
+                    left = c;
+                } else if (right == null) {
+                    right = c;
+                }
+            }
+        }
+        softKeyCommands[SOFT_KEY_LEFT] = left;
+        softKeyCommands[SOFT_KEY_RIGHT] = right;
+        nativeResetSoftLabels();
+        if (left != null) {
+            nativeSetSoftLabel(SOFT_KEY_LEFT, left.getLabel());
+        }
+        if (right != null) {
+            nativeSetSoftLabel(SOFT_KEY_RIGHT, right.getLabel());
+        }
+    }
+
+    private Vector sortedCommands() {
+        Vector sorted = new Vector(commands.size());
+        for (int i = 0; i < commands.size(); ++i) {
+            Command c = (Command) commands.elementAt(i);
+            int at = sorted.size();
+            while (at > 0 && ((Command) sorted.elementAt(at - 1)).getPriority() > c.getPriority()) {
+                --at;
+            }
+            sorted.insertElementAt(c, at);
+        }
+        return sorted;
+    }
+
+    /** True when a command sits on the soft key and its listener was told. */
+    boolean softKeyPressed(int softKey) {
+        Command c = softKeyCommands[softKey];
+        CommandListener l = listener;
+        if (c == null) {
+            return false;
+        }
+        if (l != null) {
+            l.commandAction(c, this);
+        }
+        return true;
+    }
+
+    boolean hasSoftKeyCommand(int softKey) {
+        return softKeyCommands[softKey] != null;
+    }
+
+    /** Shown: full-screen layout as asked, soft keys, then the subclass' own notice. */
+    void shown() {
+        nativeSetFullScreenMode(fullScreen);
+        updateSoftKeys();
+        showNotifyInternal();
+    }
+
+    void hidden() {
+        hideNotifyInternal();
+    }
+
+    void showNotifyInternal() {
+    }
+
+    void hideNotifyInternal() {
+    }
+
+    /** Draws the displayable onto the screen; the soft-key bar goes over it afterwards. */
+    abstract void paintScreen(int x, int y, int w, int h);
+
+    void keyEvent(int kind, int keyCode) {
+    }
+
+    void pointerEvent(int kind, int x, int y) {
+    }
+
+    static native boolean nativeSetFullScreenMode(boolean mode);
+
+    static native boolean nativeGetFullScreenMode();
+
+    static native void nativeSetSoftLabel(int index, String label);
+
+    static native void nativeResetSoftLabels();
+
+    static native void nativePaintSoftkey();
+
+    static native void _setFocusState(int state);
+
+    static native void _setScrollState(int state);
+
+    static native int nativeGetCommandKey(int command);
+
+    static native int translateKeyCode(int platformKey);
+
+    static native int _getPlatformKeyCode(int keyCode);
+
+    static native int[] getCommandTypePriority();
+}

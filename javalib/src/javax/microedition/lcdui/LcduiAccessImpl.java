@@ -1,0 +1,19 @@
+package javax.microedition.lcdui;
+
+import com.ombrel.micro.lcdui.LcduiAccess;
+
+final class LcduiAccessImpl extends LcduiAccess {
+    public int canvasHeight(Canvas c) {
+        return c._height;
+    }
+
+    public void afterFlush(Canvas c) {
+        if (c.isShown()) {
+            Displayable.nativePaintSoftkey();
+        }
+    }
+
+    public void setKeyObserver(Canvas c, KeyObserver observer) {
+        c.keyObserver = observer;
+    }
+}

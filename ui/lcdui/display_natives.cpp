@@ -1,0 +1,148 @@
+// Natives of javax/microedition/lcdui Display, Displayable and UiEventHandler: the
+// full-screen layout, the soft-key bar, command keys, key-code translation, backlight
+// and vibration, the null displayables that never need a screen update, and the posts
+// of the lcdui's own MIDP, repaint and set-current events into the UI queues.
+#include "vm/platform/RkPorting.h"
+
+#include "ams/vmhost/dm_notify.h"
+#include "ams/vmhost/properties_keymap.h"
+#include "graphics/lcdui/lcdui_device.h"
+#include "graphics/lcdui/lcdui_native_support.h"
+#include "graphics/screen/gfx_display.h"
+#include "graphics/screen/rk_softkeys.h"
+#include "vm/class_lookup.h"
+#include "vm/exceptions.h"
+#include "vm/native/event_queues.h"
+#include "vm/vm_data_sections.h"
+#include "vm/vm_fatal.h"
+
+using namespace quor;
+
+namespace {
+
+struct DisplayState {
+  std::int32_t fullScreen;
+  std::int32_t commandKeysFilled;
+  std::int32_t commandKeys[9];
+};
+VM_DATA DisplayState display = {0, 0, {}};
+
+constexpr std::int32_t kCommandTypePriority[9] = {0, 6, 1, 3, 5, 8, 4, 2, 7};
+// Command codes 100-108 to entries of the command-key table.
+constexpr std::int32_t kCommandKeyEntry[9] = {0, 1, 3, 2, 6, 4, 5, 7, 8};
+constexpr const char* kNullDisplayable = "javax/microedition/midlet/NullDisplayable";
+
+const std::int32_t* commandKeyTable() {
+  if (!display.commandKeysFilled) {
+    RkUiGetCommandKeyTable(display.commandKeys);
+    display.commandKeysFilled = 1;
+  }
+  return display.commandKeys;
+}
+
+bool isNullDisplayable(const JavaObject* object) {
+  ClassRecord* listed = getClass(kNullDisplayable);
+  if (!listed || !object) return false;
+  for (ClassRecord* c = object->clazz.get(); c && c->superclass; c = c->superclass.get())
+    if (c == listed) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+void Java_javax_microedition_lcdui_Display_nativeNumAlphaLevels() {
+  RkDisplayInfo info;
+  RkDisplayGetInfo(&info);
+  pushIntResult(info.alphaLevels);
+}
+
+void Java_javax_microedition_lcdui_Display_nativeClearArrows() {
+  RkSoftkeySetScrollState(0);
+  RkSoftkeySetFocusState(0);
+}
+
+void Java_javax_microedition_lcdui_Display_nativeNeedUpdateListInit() { pushIntResult(0); }
+
+void Java_javax_microedition_lcdui_Display_nativeNeedUpdate() {
+  pushIntResult(isNullDisplayable(lcdui::objectParameter(0)) ? 0 : 1);
+}
+
+void Java_javax_microedition_lcdui_Display_nativeStartBacklightFlash() {
+  pushIntResult(RkDisplayStartBacklightFlash(nativeIntParameter(0)));
+}
+void Java_javax_microedition_lcdui_Display_nativeStopBacklightFlash() { pushIntResult(RkDisplayStopBacklightFlash()); }
+void Java_javax_microedition_lcdui_Display_nativeStartVibration() {
+  pushIntResult(RkDisplayStartVibration(nativeIntParameter(0)));
+}
+void Java_javax_microedition_lcdui_Display_nativeStopVibration() { pushIntResult(RkDisplayStopVibration()); }
+
+void Java_javax_microedition_lcdui_Displayable_nativeSetFullScreenMode() {
+  std::int32_t flag = nativeIntParameter(0) != 0;
+  std::int32_t answer = RkDisplaySetLayout(flag) ? 1 : 0;
+  if (answer) display.fullScreen = flag;
+  pushIntResult(answer);
+}
+
+void Java_javax_microedition_lcdui_Displayable_nativeGetFullScreenMode() { pushIntResult(display.fullScreen); }
+
+void Java_javax_microedition_lcdui_Displayable_nativeSetSoftLabel() {
+  std::int32_t index = nativeIntParameter(0);
+  JavaString* text = lcdui::stringParameter(1);
+  if (!text) throwByClassName("java/lang/NullPointerException");
+  lcdui::PinnedString pinned(text);
+  if (pinned.length() > 0) RkSoftLabelSet(pinned.chars(), pinned.length(), index + 1);
+}
+
+void Java_javax_microedition_lcdui_Displayable_nativeResetSoftLabels() { RkSoftLabelsReset(); }
+void Java_javax_microedition_lcdui_Displayable_nativePaintSoftkey() { RkSoftkeyPaint(); }
+void Java_javax_microedition_lcdui_Displayable__1setFocusState() { RkSoftkeySetFocusState(nativeIntParameter(0) & 0xF); }
+void Java_javax_microedition_lcdui_Displayable__1setScrollState() {
+  RkSoftkeySetScrollState(nativeIntParameter(0) & 0xF);
+}
+
+void Java_javax_microedition_lcdui_Displayable_nativeGetCommandKey() {
+  std::int32_t code = nativeIntParameter(0);
+  pushIntResult(code < 100 || code > 108 ? -1 : commandKeyTable()[kCommandKeyEntry[code - 100]]);
+}
+
+void Java_javax_microedition_lcdui_Displayable_translateKeyCode() {
+  pushIntResult(omKeyMap_codeOf(nativeIntParameter(0)));
+}
+
+void Java_javax_microedition_lcdui_Displayable__1getPlatformKeyCode() {
+  std::int32_t code = nativeIntParameter(0);
+  pushIntResult(code == 0 ? -1 : omKeyMap_findKey(code));
+}
+
+void Java_javax_microedition_lcdui_Displayable_getCommandTypePriority() {
+  pushObjectResult(nativeNewIntArray(kCommandTypePriority, 9));
+}
+
+void Java_javax_microedition_lcdui_UiEventHandler_nativePostMIDPEvent() {
+  std::int32_t type = nativeIntParameter(0), p1 = nativeIntParameter(1), p2 = nativeIntParameter(2),
+               p3 = nativeIntParameter(3), p4 = nativeIntParameter(4);
+  if (DmPostMidpEvent(type, p1, p2, p3, p4)) return;
+  std::int32_t oldest[6] = {};
+  std::int32_t id = omDm_queueIds().midp;
+  if (id > 0 && omEventQueue_peek(id, oldest, 6) == 6 && oldest[1] == type && oldest[2] == p1 && oldest[3] == p2 &&
+      oldest[4] == p3 && oldest[5] == p4)
+    return;  // the same request is still waiting
+  if (omVmState().suspended) return;  // dropped while the suspend callbacks run
+  nxc_printf("## fail post MIDP event type:%d param1:%d param2:%d param3:%d param4:%d\n", type, p1, p2, p3, p4);
+  vmFatalError("Could not post MIDP event.");
+}
+
+void Java_javax_microedition_lcdui_UiEventHandler_nativePostRepaintEvent() {
+  if (nativeIntParameter(0)) DmPostRepaintRequest();
+  else DmClearRepaintRequests();
+}
+
+void Java_javax_microedition_lcdui_UiEventHandler_nativePostSetCurrentEvent() { DmPostSetCurrentEvent(); }
+
+void Java_javax_microedition_lcdui_UiEventHandler_nativePostSizeChangedEvent() {
+  DmPostScreenSizeEvent(nativeIntParameter(0), nativeIntParameter(1));
+}
+
+}  // extern "C"
