@@ -10,6 +10,7 @@
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
+#include "graphics/screen/napp_display.h"
 #include "vm/exceptions.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
@@ -127,9 +128,11 @@ void Java_javax_microedition_lcdui_game_GameCanvas_createGraphicsContext() {
 void Java_javax_microedition_lcdui_game_GameCanvas_initializeGameCanvas() {
   JavaObject* gc = lcdui::objectParameter(1);
   lcdui::setBooleanField(gcSuppress, gc, nativeIntParameter(2) != 0);
-  RkImageHandle screen = virtualScreen();
-  lcdui::setIntField(gcOffscreenW, gc, RkImageGetWidth(screen));
-  lcdui::setIntField(gcOffscreenH, gc, RkImageGetHeight(screen));
+  // The whole layout, bar included: the canvas may go full screen at any time.
+  std::int32_t width = 0, height = 0;
+  NAppDisplayGetScreenSize(&width, &height);
+  lcdui::setIntField(gcOffscreenW, gc, width);
+  lcdui::setIntField(gcOffscreenH, gc, height);
 }
 
 void Java_javax_microedition_lcdui_game_GameCanvas_nativeFlushGraphics() {

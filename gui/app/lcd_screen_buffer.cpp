@@ -132,9 +132,13 @@ void CLcdScreenBuffer::Repaint() {
     owner_->repaint();
     return;
   }
+  if (repaintPosted_.exchange(true)) return;
   int index = screenIndex_;
   PostToGuiThread([index] {
-    if (CLcdScreenBuffer* buffer = GetLcdScreenBuffer(index)) buffer->owner_->repaint();
+    if (CLcdScreenBuffer* buffer = GetLcdScreenBuffer(index)) {
+      buffer->repaintPosted_ = false;
+      buffer->owner_->repaint();
+    }
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QRect>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -57,6 +58,9 @@ class CLcdScreenBuffer {
   std::uint16_t* dimmed_ = nullptr;
   bool backlight_ = true;
   int screenIndex_;
+  // A repaint posted to the GUI thread and not yet done: later requests join it, so a
+  // MIDlet that flushes frames as fast as it can does not flood the GUI thread.
+  std::atomic<bool> repaintPosted_{false};
   // Fill and Free may run on the platform's thread while the GUI paints.
   std::mutex mutex_;
 };

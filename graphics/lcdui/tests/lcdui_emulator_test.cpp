@@ -138,4 +138,38 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   ASSERT_TRUE(WaitPower(false));
 }
 
+TEST_F(LcduiCanvas, AGameCanvasAnimatesPollsKeyStatesAndFlushesImages) {
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("GameMidlet")}));
+  ASSERT_TRUE(WaitForConsole(" ms\n")) << Console().toStdString();
+  QString text = Console();
+  int at = text.indexOf("1000 frames in ");
+  std::printf("GameCanvas, full screen, one flush per frame: %s\n", text.mid(at, text.indexOf('\n', at) - at).toStdString().c_str());
+  // A red box moves along row 100 on white.
+  ASSERT_TRUE(GuiWait([&] { return Ink(0, 100, 240, 101, kRed) == 20; }, 20000));
+  EXPECT_EQ(Ink(0, 99, 240, 100, kRed), 0);
+
+  Key(101);  // NUM5: no game action, so keyPressed still hears it
+  ASSERT_TRUE(WaitForConsole("keyPressed 53\n")) << Console().toStdString();
+  Key(37);  // LEFT: a game key, suppressed from keyPressed, seen in the key states
+  ASSERT_TRUE(WaitForConsole("final 240x320\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("states 4\n")) << Console().toStdString();
+  EXPECT_FALSE(Console().contains("keyPressed -2")) << Console().toStdString();
+
+  ASSERT_TRUE(GuiWait([&] { return Pixel(50, 50) == kBlue; }, 20000));
+  struct Probe {
+    int x, y;
+    std::uint16_t colour;
+  } probes[] = {
+      {50, 50, kBlue},    {79, 79, kBlue},    {80, 80, kWhite},  {49, 50, kWhite},   // fillRect(50,50,30,30)
+      {110, 190, kGreen}, {119, 199, kGreen}, {120, 200, kWhite}, {109, 190, kWhite}, // BOTTOM|RIGHT at (120,200)
+      {150, 150, kRed},   {159, 159, kRed},   {150, 160, kBlue}, {159, 169, kBlue},  // 20x10 turned 90 degrees
+      {160, 150, kWhite}, {150, 170, kWhite}, {3, 300, kWhite},                       // full screen: no bar
+  };
+  for (const Probe& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+  Screenshot("lcdui_gamecanvas.png", 50, 50);
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
+}
+
 }  // namespace
