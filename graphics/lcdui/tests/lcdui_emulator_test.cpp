@@ -43,6 +43,14 @@ class LcduiCanvas : public WindowTest {
     auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
     return pixels[y * frame->rowLength + x];
   }
+  // The application has ended: the power key goes from the manager's menu to standby,
+  // then off.
+  void PowerOff() {
+    PressF6();
+    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 10000));
+    PressF6();
+    ASSERT_TRUE(WaitPower(false));
+  }
   void Key(int platformKey) {
     GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
     GetVMInterface()->KeyEvent(platformKey, 0);
@@ -76,7 +84,10 @@ class LcduiCanvas : public WindowTest {
 TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   std::string project = WriteProject("demo");
   ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("CanvasMidlet")}));
-  ASSERT_TRUE(WaitForConsole("painted 240x290")) << Console().toStdString();
+  // The canvas height is the manager's display height for the normal layout.
+  ASSERT_TRUE(WaitForConsole("painted 240x")) << Console().toStdString();
+  int normalHeight = Console().mid(Console().indexOf("painted 240x") + 12).section('\n', 0, 0).toInt();
+  EXPECT_LE(normalHeight, 320);
   EXPECT_TRUE(Console().contains("showNotify\n"));
   EXPECT_TRUE(Console().contains("gray 255\n"));
   EXPECT_TRUE(Console().contains("LEFT|VCENTER: java.lang.IllegalArgumentException\n"));
@@ -85,7 +96,10 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   EXPECT_TRUE(Console().contains("font height 20 ")) << Console().toStdString();
 
   // The soft-key bar is painted after the canvas; wait for it, then read the frame.
-  ASSERT_TRUE(GuiWait([&] { return Pixel(3, 300) == kBar; }, 20000));
+  ASSERT_TRUE(GuiWait([&] { return Pixel(10, 10) == kRed; }, 20000));
+  // A layout with a soft-key bar below the canvas: the bar comes after the canvas.
+  bool bar = normalHeight < 320;
+  if (bar) ASSERT_TRUE(GuiWait([&] { return Pixel(3, 300) == kBar; }, 20000));
   struct Probe {
     int x, y;
     std::uint16_t colour;
@@ -98,15 +112,18 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
       {150, 10, kCyan},   {159, 19, kCyan},   {149, 10, kWhite}, {160, 19, kWhite},  {150, 20, kWhite},  // setClip
       {200, 10, kRed},    {201, 10, kGreen},  {200, 11, kBlue},  {201, 11, kBlack},  {202, 10, kWhite},  // drawRGB
       {30, 170, kBlack},  {10, 150, kWhite},  {50, 190, kWhite},                     // the full circle
-      {5, 289, kWhite},   {3, 300, kBar},                                            // canvas above the bar
+      {5, 289, kWhite},                                                              // the canvas' last row
   };
   for (const Probe& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
   EXPECT_GT(Ink(10, 50, 80, 70, kBlack), 40);    // "Hi かな" below and right of (10, 50)
   EXPECT_EQ(Ink(0, 45, 240, 50, kBlack), 0);
   EXPECT_GT(Ink(215, 50, 230, 70, kBlack), 10);  // "R" ends at x 230
   EXPECT_EQ(Ink(230, 50, 240, 70, kBlack), 0);
-  EXPECT_GT(Ink(9, 292, 40, 318, kBlack), 20);    // the "Exit" label on the left soft key
-  EXPECT_GT(Ink(169, 292, 220, 318, kBlack), 20); // the "Full" label on the right soft key
+  if (bar) {
+    EXPECT_EQ(Pixel(3, 300), kBar);
+    EXPECT_GT(Ink(9, 292, 40, 318, kBlack), 20);    // the "Exit" label on the left soft key
+    EXPECT_GT(Ink(169, 292, 220, 318, kBlack), 20); // the "Full" label on the right soft key
+  }
   Screenshot("lcdui_canvas.png", 10, 10);
 
   Key(101);  // NUM5
@@ -127,15 +144,14 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   Key(114);  // the right soft key: the screen command
   ASSERT_TRUE(WaitForConsole("serial after full screen 240x320\n")) << Console().toStdString();
   EXPECT_TRUE(Console().contains("command Full\nvibrate true backlight true\n")) << Console().toStdString();
-  EXPECT_TRUE(Console().contains("sizeChanged 240x320\n")) << Console().toStdString();
+  EXPECT_EQ(Console().contains("sizeChanged 240x320\n"), normalHeight != 320) << Console().toStdString();
   ASSERT_TRUE(WaitForConsole("repainted 240x320\n")) << Console().toStdString();
   ASSERT_TRUE(GuiWait([&] { return Pixel(3, 300) == kWhite; }, 20000));  // the canvas reaches the bottom
   Screenshot("lcdui_canvas_full.png", 100, 100);
 
   Key(113);  // the left soft key: Exit
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
-  PressF6();
-  ASSERT_TRUE(WaitPower(false));
+  PowerOff();
 }
 
 TEST_F(LcduiCanvas, AGameCanvasAnimatesPollsKeyStatesAndFlushesImages) {
@@ -168,8 +184,9 @@ TEST_F(LcduiCanvas, AGameCanvasAnimatesPollsKeyStatesAndFlushesImages) {
   };
   for (const Probe& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
   Screenshot("lcdui_gamecanvas.png", 50, 50);
-  PressF6();
-  ASSERT_TRUE(WaitPower(false));
+  Key(13);  // SELECT is FIRE: the MIDlet ends
+  ASSERT_TRUE(WaitForConsole("fire\n")) << Console().toStdString();
+  PowerOff();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ import javax.microedition.midlet.MIDlet;
 /** Animates a GameCanvas, polls its key states and ends on a frame drawn from images. */
 public class GameMidlet extends MIDlet {
     protected void startApp() {
+        self = this;
         final Game game = new Game();
         Display.getDisplay(this).setCurrent(game);
         new Thread(game).start();
@@ -17,6 +18,8 @@ public class GameMidlet extends MIDlet {
 
     protected void destroyApp(boolean unconditional) {
     }
+
+    static MIDlet self;
 
     static class Game extends GameCanvas implements Runnable {
         Game() {
@@ -68,6 +71,14 @@ public class GameMidlet extends MIDlet {
             g.drawRegion(halves, 0, 0, 20, 10, 5, 150, 150, Graphics.TOP | Graphics.LEFT);
             flushGraphics();
             System.out.println("final " + getWidth() + "x" + getHeight());
+            while ((getKeyStates() & FIRE_PRESSED) == 0) {
+                try {
+                    Thread.sleep(10);
+                } catch (InterruptedException e) {
+                }
+            }
+            System.out.println("fire");
+            self.notifyDestroyed();
         }
     }
 }
