@@ -205,6 +205,15 @@ void resumeHeldThread(NAppVm* vm) {
 
 void SetNAppVmServices(NAppVmServices* s) { installedServices = s; }
 
+void NAppVmTrace(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  NAppVmServicesInstalled().trace(text);
+}
+
 NAppVmServices& NAppVmServicesInstalled() {
   NAppVmServices* s = installedServices;
   return s ? *s : standInServices;

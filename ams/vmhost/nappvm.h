@@ -79,6 +79,8 @@ class NAppVmServices {
   virtual void userAgentSetTrusted(std::int32_t trusted) {}
   // PushPurgeUninstalled between two runs of a restarting application.
   virtual void pushPurgeUninstalled() {}
+  // A modal yes/no question (question icon); without a GUI the answer is no.
+  virtual bool askYesNo(const char* title, const char* text) { return false; }
 };
 void SetNAppVmServices(NAppVmServices* services);
 NAppVmServices& NAppVmServicesInstalled();
@@ -110,6 +112,8 @@ void NAppVmLookupKey(std::int32_t platformKey, std::int32_t* vmKeyCode, std::int
 // MIDlet-Name and MIDlet-Vendor of a descriptor as new texts (both or neither): 0 or -1.
 std::int32_t NAppVmReadNameVendor(std::int32_t scratchSize, void* scratch, std::int32_t descriptorSize,
                                   const void* descriptor, DmReadCallback read, char** name, char** vendor);
+// The manager's diagnostic hook (the trace of NAppVmServices), printf-style.
+void NAppVmTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The VM event callback given to DamsVmStartMIDP; VM thread.
 void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter);
 
