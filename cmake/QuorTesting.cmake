@@ -7,6 +7,10 @@ set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
 function(quor_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # A test's own code needs line tables (backtraces, breakpoints by line) but not full
+  # variable records: full debug information nearly doubled the compile time of the
+  # template-heavy assertions. The code under test keeps the build type's flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
   quor_add_command_test(${name} COMMAND ${name} ${T_ARGS} TIMEOUT ${T_TIMEOUT})
