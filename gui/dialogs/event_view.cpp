@@ -76,13 +76,14 @@ CEventView::CEventView() : CDialogForm(this) {
   ValueField(*this, 62139, "画面方向");
   EndGroup();
   AddStretch();
-  // The form is 340 pixels high: rows sit close together.
+  // The form is 340 pixels high: fourteen rows of 20 pixels with no gaps, the group titles
+  // and thin margins fill it.
   for (QLayout* layout : findChildren<QLayout*>()) {
-    layout->setSpacing(1);
-    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(0);
+    layout->setContentsMargins(4, 1, 4, 1);
   }
-  for (QWidget* control : findChildren<QLineEdit*>()) control->setMaximumHeight(22);
-  for (QWidget* control : findChildren<QPushButton*>()) control->setMaximumHeight(22);
+  for (QWidget* control : findChildren<QLineEdit*>()) control->setFixedHeight(20);
+  for (QWidget* control : findChildren<QPushButton*>()) control->setFixedHeight(20);
   QFont font(DialogQString(32100));
   for (int id : kDataFields) {
     font.setPointSize(GetDlgItem(id)->font().pointSize());

@@ -387,6 +387,9 @@ TEST_F(RequestTest, InfraredDialogShowsEntriesAndIsAborted) {
             0);
   EXPECT_EQ(Send(kNativeUiRemoteControl, reinterpret_cast<LPARAM>(record), [](CDialog& d) { Click(d, 25040); }), -1);
   EXPECT_EQ(Send(kNativeUiRemoteControl, reinterpret_cast<LPARAM>(record), Cancel), -1);
+  // The window's close box ends with -99, and the dialog is gone for the next abort.
+  EXPECT_EQ(Send(kNativeUiRemoteControl, reinterpret_cast<LPARAM>(record), [](CDialog& d) { d.close(); }), -99);
+  EXPECT_EQ(SendNativeUiRequest(kNativeUiRemoteControlAbort, 0), -99);
 }
 
 TEST_F(RequestTest, TextInputIsCutToItsLength) {

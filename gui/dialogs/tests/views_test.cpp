@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "child_window_def.h"
 #include "dialog_test_support.h"
 #include "event_view.h"
 #include "gui_thread.h"
@@ -17,6 +19,8 @@
 #include "native_device_records.h"
 #include "phone_event_dialog.h"
 #include "push_history_views.h"
+#include "rim_bitmap_frame.h"
+#include "view_frames.h"
 #include "voice_recognition.h"
 
 namespace {
@@ -77,6 +81,26 @@ TEST_F(ViewTest, EventButtonsReachTheHandsetAndFollowItsState) {
   Notify(view, kVmNotifyShortcut, 'O');
   EXPECT_EQ(view.ItemText(62132).toStdString(), "外部");
   EXPECT_EQ(events_, "QRWEFQO");
+}
+
+TEST_F(ViewTest, EventViewKeepsItsFormSizeInItsFrame) {
+  // Every control is shown, as with all options on and the longest texts.
+  project_->m_handset.m_optionPack.m_flags[OptionPack::kUnit1Unit2] = 1;
+  project_->m_status.m_event.m_callerName = std::string(40, 'n');
+  QMdiArea area;
+  area.resize(1200, 900);
+  auto* view = new CEventView;
+  CViewFrame* frame = new CViewFrame(view, QSize(100, 100), 0);
+  area.addSubWindow(frame);
+  CChildWindowDef placement;
+  placement.SetPlacement(10, 10, 0, 0, true);
+  frame->RestorePlacement(placement);
+  area.show();
+  frame->show();
+  QApplication::processEvents();
+  EXPECT_EQ(view->size(), QSize(518, 340));
+  EXPECT_LE(view->minimumSizeHint().height(), 340) << "the controls fit the form";
+  EXPECT_EQ(frame->size(), QSize(518, 340) + SubWindowFrameExtra(frame));
 }
 
 TEST_F(ViewTest, EventDataIsCutAndTheKindFieldFollowsTheApplication) {
@@ -347,6 +371,37 @@ TEST_F(VoiceTest, StopEndsTheDialogWithOneCallback) {
   ASSERT_TRUE(ended);
   GuiWait([] { return false; }, 200);  // the worker has nothing more to report
   EXPECT_EQ(Callbacks(), (std::vector<int>{256, 1024}));
+}
+
+TEST_F(VoiceTest, AbortEndsTheDialogAndOnlyAnErrorChoiceIsReported) {
+  struct Case {
+    int outcome;  // radio button chosen before the abort, 0 none
+    std::vector<int> callbacks;
+  } cases[] = {{0, {256}}, {28514, {256, 512}}};
+  for (const Case& c : cases) {
+    {
+      std::lock_guard<std::mutex> lock(g_callbacks.mutex);
+      g_callbacks.codes.clear();
+    }
+    std::atomic<bool> aborted{false};
+    std::thread handset;
+    // The application is suspended while the dialog is open.
+    CDialog::SetShownHook([&](CDialog& d) {
+      if (c.outcome) Click(d, c.outcome);
+      handset = std::thread([&] {
+        VoiceRecogAbort();
+        aborted = true;
+      });
+    });
+    // The worker of the case before may still be finishing.
+    ASSERT_TRUE(GuiWait([] { return VoiceRecogStart("1:yes 2:no END", 0, 0, 1, RecordCallback, 77) == 0; }, 30000));
+    bool ended = GuiWait([&] { return aborted.load(); }, 30000);
+    if (handset.joinable()) handset.join();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(GuiWait([&] { return Callbacks().size() >= c.callbacks.size(); }, 30000));
+    GuiWait([] { return false; }, 200);  // nothing more arrives
+    EXPECT_EQ(Callbacks(), c.callbacks) << c.outcome;
+  }
 }
 
 }  // namespace
