@@ -174,11 +174,8 @@ public final class IndexedRecordStoreManager {
             }
             ++nextStoreId;
             writeTable(info);
-        } catch (IOException e) {
-            throw failed(e);
-        } catch (RuntimeException e) {
-            failed(null);
-            throw e;
+        } catch (Exception e) {
+            throw rolledBack(e);
         }
         endCommit();
         return info;
@@ -194,11 +191,8 @@ public final class IndexedRecordStoreManager {
             info.id = -1;
             garbage += IndexedRecordStoreInfo.SIZE;
             writeTable(info);
-        } catch (IOException e) {
-            throw failed(e);
-        } catch (RuntimeException e) {
-            failed(null);
-            throw e;
+        } catch (Exception e) {
+            throw rolledBack(e);
         }
         endCommit();
     }
@@ -224,11 +218,8 @@ public final class IndexedRecordStoreManager {
             writeRecord(record);
             ++info.nextRecordId;
             touch(info);
-        } catch (IOException e) {
-            throw failed(e);
-        } catch (RuntimeException e) {
-            failed(null);
-            throw e;
+        } catch (Exception e) {
+            throw rolledBack(e);
         }
         endCommit();
         return record.recordId;
@@ -244,11 +235,8 @@ public final class IndexedRecordStoreManager {
             appendData(record, bytes, offset, count);
             writeRecord(record);
             touch(info);
-        } catch (IOException e) {
-            throw failed(e);
-        } catch (RuntimeException e) {
-            failed(null);
-            throw e;
+        } catch (Exception e) {
+            throw rolledBack(e);
         }
         endCommit();
     }
@@ -259,11 +247,8 @@ public final class IndexedRecordStoreManager {
         try {
             freeRecord(record);
             touch(info);
-        } catch (IOException e) {
-            throw failed(e);
-        } catch (RuntimeException e) {
-            failed(null);
-            throw e;
+        } catch (Exception e) {
+            throw rolledBack(e);
         }
         endCommit();
     }
@@ -275,11 +260,8 @@ public final class IndexedRecordStoreManager {
             info.authMode = authMode;
             info.writable = writable;
             writeTable(info);
-        } catch (IOException e) {
-            throw failed(e);
-        } catch (RuntimeException e) {
-            failed(null);
-            throw e;
+        } catch (Exception e) {
+            throw rolledBack(e);
         }
         endCommit();
     }
@@ -378,6 +360,18 @@ public final class IndexedRecordStoreManager {
             return new RecordStoreFullException();
         }
         return new RecordStoreException(e.getMessage());
+    }
+
+    /**
+     * A change inside a commit failed: the commit is rolled back. A write failure becomes the
+     * record-store exception to throw; any other failure is thrown on as it came.
+     */
+    private RecordStoreException rolledBack(Exception e) {
+        if (e instanceof IOException) {
+            return failed((IOException) e);
+        }
+        failed(null);
+        throw (RuntimeException) e;
     }
 
     private void beginCommit() {
