@@ -15,6 +15,7 @@
 #include "ams/vmhost/vm_modules.h"
 #include "vm/mem_stream.h"
 #include "vm/native/event_queues.h"
+#include "vm/native/vm_hooks.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
@@ -59,7 +60,10 @@ class LaunchedVmHost : public VmHost {
   void setModulesStarted(bool started) override {
     if (started) omVm_setRunning(1);
   }
-  void updateTimeBase() override { omTime_updateBase(); }
+  void updateTimeBase() override {
+    omTime_updateBase();
+    setWallClock(omTime_getCurrentMillis);
+  }
   std::int32_t precheckValidateApplication(std::int32_t vmId) override { return RkPrecheckValidateApplication(vmId); }
 };
 

@@ -114,7 +114,7 @@ extern "C" void Java_java_lang_Class_isInstance() {
   pushIntResult(object && isAssignableClass(object->clazz.get(), receiverClass()) ? 1 : 0);
 }
 
-extern "C" void Java_java_lang_System_currentTimeMillis() { pushLongResult(vmCurrentMillis()); }
+extern "C" void Java_java_lang_System_currentTimeMillis() { pushLongResult(wallClockMillis()); }
 
 extern "C" void Java_java_lang_System_arraycopy() {
   auto* src = fromVmWord<JavaArray>(nativeParameter(0));

@@ -276,14 +276,18 @@ void closeConnection(HttpThreadSlot* slot) {
   if (slot->connected) HttpSessionDisconnect(handle);
   HttpSessionRelease(handle);
   slot->connected = false;
+  std::int32_t code = kHttpEventFailed, value = kHttpErrorValue;
   if (HttpGetResource(handle)) {
     HttpFreeResource(handle);
     HttpLog("###[INFO] Http closeConnection : Normal end.  HttpHandle : %x\n", handle);
-    notify(slot, kHttpEventClosed, 0);
-  } else {
-    failWithError(slot);
+    code = kHttpEventClosed;
+    value = 0;
   }
+  // The slot is free before the caller hears of the close, so an open that follows the
+  // close event always finds it.
+  const std::int32_t target = slot->eventTarget;
   releaseSlot(slot);
+  HttpGetHostServices().notify(target, code, value);
 }
 
 void runPhase(HttpThreadSlot* slot, std::int32_t phase) {

@@ -3,6 +3,7 @@
 #include "vm/verifier.h"
 
 #include <atomic>
+#include <chrono>
 
 #include "vm/native/vm_device_services.h"
 #include "vm/platform/Psai.h"
@@ -182,5 +183,17 @@ std::int64_t omTime_getMillis() {
   PsaiTimeGetTick(&high, &low);
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
 }
+
+namespace {
+std::int64_t systemWallClock() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+// Outside the reset sections: the host sets it once and it holds for every run.
+WallClock wallClock = systemWallClock;
+}  // namespace
+
+void setWallClock(WallClock clock) { wallClock = clock ? clock : systemWallClock; }
+std::int64_t wallClockMillis() { return wallClock(); }
 
 }  // namespace quor

@@ -71,4 +71,10 @@ std::int32_t runExitHook(std::int32_t code);
 void omLog_alert(const char* message);
 std::int64_t omTime_getMillis();
 
+// The time of day System.currentTimeMillis reports, in milliseconds since 1970. The host
+// gives its own clock (platform wall clock kept across suspends); null: the system clock.
+using WallClock = std::int64_t (*)();
+void setWallClock(WallClock clock);
+std::int64_t wallClockMillis();
+
 }  // namespace quor

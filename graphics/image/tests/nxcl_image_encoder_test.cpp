@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdlib>
@@ -39,9 +40,20 @@ std::int32_t record(NxclImageEncoder*, std::int32_t result, std::int32_t length)
   return 0;
 }
 
-void waitForReport(int n) {
+int reportsSoFar() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return gReports;
+}
+
+// The count is taken before the job starts: a worker may report before the caller looks again.
+::testing::AssertionResult encodeAndWait(NxclImageEncoder* encoder, GfxSurface* image, int x, int y, int w, int h) {
+  const int before = reportsSoFar();
+  if (std::int32_t started = RkNxclImageEncoderEncode(encoder, RkImageToHandle(image), x, y, w, h); started != 0)
+    return ::testing::AssertionFailure() << "encode refused: " << started;
   std::unique_lock<std::mutex> lock(gMutex);
-  gChanged.wait(lock, [&] { return gReports >= n; });
+  if (!gChanged.wait_for(lock, std::chrono::seconds(60), [&] { return gReports > before; }))
+    return ::testing::AssertionFailure() << "no report within 60 s";
+  return ::testing::AssertionSuccess();
 }
 
 struct Decoded {
@@ -125,8 +137,7 @@ TEST_F(NxclEncoder, ARegionPastItsImageIsBlackOutsideAndTheFileStays) {
     for (int x = 0; x < 16; ++x) GfxSurfaceSetPixel(image, x, y, 0xFFFFFFFF);
   auto* encoder = reinterpret_cast<NxclImageEncoder*>(static_cast<std::uintptr_t>(RkNxclImageEncoderCreate(u"JPEG")));
   RkNxclImageEncoderSetOption(encoder, 1, kNxclQualityHigh);
-  ASSERT_EQ(RkNxclImageEncoderEncode(encoder, RkImageToHandle(image), 0, 0, 32, 16), 0);
-  waitForReport(gReports + 1);
+  ASSERT_TRUE(encodeAndWait(encoder, image, 0, 0, 32, 16));
   ASSERT_EQ(gResult, 0);
   ASSERT_GT(gLength, 0);
   Bytes jpeg(static_cast<std::size_t>(gLength));
@@ -153,8 +164,7 @@ TEST_F(NxclEncoder, QualityOptionsSetTheLibrarysTables) {
   for (const auto& [option, quality] : kCases) {
     SCOPED_TRACE(option);
     RkNxclImageEncoderSetOption(encoder, 1, option);
-    ASSERT_EQ(RkNxclImageEncoderEncode(encoder, RkImageToHandle(image), 0, 0, 8, 8), 0);
-    waitForReport(gReports + 1);
+    ASSERT_TRUE(encodeAndWait(encoder, image, 0, 0, 8, 8));
     ASSERT_EQ(gResult, 0);
     Bytes jpeg(static_cast<std::size_t>(gLength));
     RkNxclImageEncoderGetImage(encoder, jpeg.data());
@@ -168,14 +178,12 @@ TEST_F(NxclEncoder, AScratchFileThatCannotBeWrittenIsAFailureNotAStaleRead) {
   // A stale good file first, then the name taken by a folder: nothing can be written.
   GfxSurface* image = GfxSurfaceCreate(nullptr, GFX_FORMAT_RGB888, 8, 8, nullptr, 0, nullptr);
   auto* encoder = reinterpret_cast<NxclImageEncoder*>(static_cast<std::uintptr_t>(RkNxclImageEncoderCreate(u"JPEG")));
-  ASSERT_EQ(RkNxclImageEncoderEncode(encoder, RkImageToHandle(image), 0, 0, 8, 8), 0);
-  waitForReport(gReports + 1);
+  ASSERT_TRUE(encodeAndWait(encoder, image, 0, 0, 8, 8));
   ASSERT_EQ(gResult, 0);
   RkNxclImageEncoderGetImage(encoder, nullptr);
   std::filesystem::remove(kNxclEncoderScratchFile);
   std::filesystem::create_directory(kNxclEncoderScratchFile);
-  ASSERT_EQ(RkNxclImageEncoderEncode(encoder, RkImageToHandle(image), 0, 0, 8, 8), 0);
-  waitForReport(gReports + 1);
+  ASSERT_TRUE(encodeAndWait(encoder, image, 0, 0, 8, 8));
   EXPECT_EQ(gResult, -1);
   EXPECT_EQ(encoder->encodedSize, 0);
   RkNxclImageEncoderDestroy(encoder);

@@ -6,11 +6,13 @@
 #include "net/http/http_engine.h"
 #include "net/http/http_host_services.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,8 +31,11 @@ class EventRecorder {
   }
   static std::int32_t notify(std::int32_t target, std::int32_t code, std::int32_t value) {
     get().post({target, code, value});
+    // Holds the posting worker back after a close event, as a busy machine would.
+    if (code == 8 && get().lingerAfterClose_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return 1;
   }
+  void lingerAfterClose(bool on) { lingerAfterClose_ = on; }
   void post(HttpEvent event) {
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -66,6 +71,7 @@ class EventRecorder {
   std::mutex lock_;
   std::condition_variable changed_;
   std::vector<HttpEvent> events_;
+  std::atomic<bool> lingerAfterClose_{false};
 };
 
 struct ProxySetting {

@@ -210,6 +210,25 @@ TEST(HttpEngine, AtMostThreeConnectionsAndHandlesCountUp) {
   for (int i = 1; i < 3; ++i) open[i]->close();
 }
 
+TEST(HttpEngine, AnOpenRightAfterTheCloseEventFindsAFreeConnection) {
+  const LoopbackServer& server = plainServer();
+  std::vector<std::unique_ptr<Request>> open;
+  for (int i = 0; i < 3; ++i) {
+    open.push_back(std::make_unique<Request>(base(server) + "/hello", kHttpGet, nextTarget++));
+    open.back()->expectPhase();
+  }
+  EventRecorder::get().lingerAfterClose(true);
+  EXPECT_EQ(open[0]->close().code, 8);
+  Request next(base(server) + "/hello", kHttpGet, nextTarget++);
+  EventRecorder::get().lingerAfterClose(false);
+  EXPECT_NE(next.handle(), kHttpInvalidHandle);
+  if (next.handle() != kHttpInvalidHandle) {
+    next.expectPhase();
+    next.close();
+  }
+  for (int i = 1; i < 3; ++i) open[i]->close();
+}
+
 TEST(HttpEngine, CloseEndsABlockedRead) {
   // A peer that takes the request and never answers.
   BareListener listener;
