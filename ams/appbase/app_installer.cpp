@@ -336,7 +336,10 @@ const char* NAppInstallStatusText(std::int32_t status) {
 std::int32_t NAppLastInstallStatus() { return lastStatus; }
 
 bool NAppReadApplicationFile(const std::string& name, std::string* bytes) {
-  std::int32_t fd = PsaiFileOpen(name.data(), static_cast<std::int32_t>(name.size()), PSAI_FILE_READ);
+  return NAppReadOpenedFile(PsaiFileOpen(name.data(), static_cast<std::int32_t>(name.size()), PSAI_FILE_READ), bytes);
+}
+
+bool NAppReadOpenedFile(std::int32_t fd, std::string* bytes) {
   if (fd < 0) return false;
   std::int32_t size = PsaiFileGetSize(fd);
   bool ok = size >= 0;

@@ -111,16 +111,7 @@ bool loadFile(const std::string& name, std::string* bytes) {
   std::string path = !name.empty() && (name[0] == '/' || (name.size() > 1 && name[1] == ':'))
                          ? name
                          : applicationFolder() + name;
-  std::int32_t fd = PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ);
-  if (fd < 0) return false;
-  std::int32_t size = PsaiFileGetSize(fd);
-  bool ok = size >= 0;
-  if (ok) {
-    bytes->assign(static_cast<std::size_t>(size), '\0');
-    ok = size == 0 || PsaiFileRead(fd, bytes->data(), size) == size;
-  }
-  PsaiFileClose(fd);
-  return ok;
+  return NAppReadOpenedFile(PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ), bytes);
 }
 
 // The application's attributes for the launch: JAD and JAR copies, checked against each other.
