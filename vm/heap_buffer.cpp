@@ -5,6 +5,7 @@
 
 #include "vm/heap.h"
 #include "vm/pinning.h"
+#include "vm/vm_utf.h"
 
 namespace quor {
 
@@ -21,6 +22,33 @@ void* allocHeapBuffer(std::int64_t bytes) {
 int freeHeapBuffer(void* buffer) {
   if (!buffer) return -1;
   return objectUnlock(buffer) == 0 ? 0 : -1;
+}
+
+namespace {
+
+char* convertIntoBuffer(const std::uint16_t* chars, std::int32_t count, std::int64_t bytes) {
+  auto* text = static_cast<std::uint8_t*>(allocHeapBuffer(bytes));
+  if (!text) return nullptr;
+  if (count == 0) return reinterpret_cast<char*>(text);  // zero-filled: the empty text
+  std::int32_t written = 0;
+  // The last byte stays free for the terminator.
+  if (vmUtf16ToUtf8(chars, 0, count, text, 0, static_cast<std::int32_t>(bytes - 1), &written, nullptr, 0) ==
+      count) {
+    text[written] = 0;
+    return reinterpret_cast<char*>(text);
+  }
+  freeHeapBuffer(text);
+  return nullptr;
+}
+
+}  // namespace
+
+char* convertUnicodeToUtf8Alloc(const std::uint16_t* chars, std::int32_t count) {
+  if (count < 0 || (count > 0 && !chars)) return nullptr;
+  // Most text fits in two bytes a unit; only units above U+07FF need the larger buffer.
+  if (char* text = convertIntoBuffer(chars, count, 2 * static_cast<std::int64_t>(count) + 1)) return text;
+  if (count == 0) return nullptr;
+  return convertIntoBuffer(chars, count, 3 * static_cast<std::int64_t>(count) + 1);
 }
 
 void ptrListInit(PtrList* list) {

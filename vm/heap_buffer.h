@@ -13,6 +13,11 @@ void* allocHeapBuffer(std::int64_t bytes);
 // 0; -1 for NULL or when the buffer was not pinned.
 int freeHeapBuffer(void* buffer);
 
+// A new zero-terminated UTF-8 text of count UTF-16 units in a heap buffer (free it with
+// freeHeapBuffer): tried in 2n + 1 bytes, then once more in 3n + 1. Null when no
+// buffer can be had or the text does not convert.
+char* convertUnicodeToUtf8Alloc(const std::uint16_t* chars, std::int32_t count);
+
 // Small lists of native data pointers (registries of the VM host, the UI toolkit and
 // the VM's name registries), with nodes taken from heap buffers. The nodes hold native
 // pointers, which need not fit a 32-bit word, so each node is three native words.

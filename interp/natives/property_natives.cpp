@@ -1,17 +1,24 @@
 // System.getProperty over the VM's property service (platform answers, then the built-in table).
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "vm/class_lookup.h"
+#include "vm/exceptions.h"
+#include "vm/heap_buffer.h"
 #include "vm/native/system_properties.h"
+#include "vm/native_interface.h"
 #include "vm/native_invoke.h"
 
 using namespace quor;
 
 extern "C" void Java_java_lang_System_getProperty0() {
   auto* key = fromVmWord<JavaString>(nativeParameter(0));
-  char buffer[512];
-  const char* value = lookupSystemProperty(getStringContentsSafely(key, buffer, sizeof buffer));
+  // The key as UTF-8 of any length (a fixed buffer would end the VM on a long key).
+  if (!stringLock(key)) throwOutOfMemoryError();
+  char* name = convertUnicodeToUtf8Alloc(getStringChars(key), getStringLength(key));
+  stringUnlock(key);
+  if (!name) throwOutOfMemoryError();
+  const char* value = lookupSystemProperty(name);
+  freeHeapBuffer(name);
   pushObjectResult(value ? newStringFromUtf8(value, static_cast<std::uint32_t>(std::strlen(value))) : nullptr);
 }

@@ -17,7 +17,7 @@ public abstract class MIDlet {
     private static final int DESTROYED = 3;
 
     private static MIDlet current;
-    private int state = CREATED;
+    private int _state = CREATED;
 
     protected MIDlet() {
     }
@@ -30,17 +30,17 @@ public abstract class MIDlet {
 
     /** The MIDlet has ended: the run ends with it. */
     public final void notifyDestroyed() {
-        state = DESTROYED;
+        _state = DESTROYED;
         nativeNotifyAppStopped(false);
         nativeSystemExit(0);
     }
 
     /** The MIDlet has paused itself: the host is told and suspends the VM. */
     public final void notifyPaused() {
-        if (state != ACTIVE) {
+        if (_state != ACTIVE) {
             return;
         }
-        state = PAUSED;
+        _state = PAUSED;
         nativeNotifyAppSuspended(false, true);
     }
 
@@ -79,7 +79,7 @@ public abstract class MIDlet {
     final void start() {
         current = this;
         nativeNotifyAppResumed(false);
-        state = ACTIVE;
+        _state = ACTIVE;
         try {
             startApp();
         } catch (MIDletStateChangeException e) {
@@ -90,21 +90,21 @@ public abstract class MIDlet {
 
     /** The host's pause: true when the MIDlet was active and has been paused. */
     final boolean pause() {
-        if (state != ACTIVE) {
+        if (_state != ACTIVE) {
             return false;
         }
-        state = PAUSED;
+        _state = PAUSED;
         pauseApp();
         nativeNotifyAppSuspended(false, false);
         return true;
     }
 
     final void resume() {
-        if (state != PAUSED) {
+        if (_state != PAUSED) {
             return;
         }
         nativeNotifyAppResumed(false);
-        state = ACTIVE;
+        _state = ACTIVE;
         try {
             startApp();
         } catch (MIDletStateChangeException e) {
@@ -114,10 +114,10 @@ public abstract class MIDlet {
     }
 
     final void destroy() {
-        if (state == DESTROYED) {
+        if (_state == DESTROYED) {
             return;
         }
-        state = DESTROYED;
+        _state = DESTROYED;
         try {
             destroyApp(true);
         } catch (MIDletStateChangeException e) {
