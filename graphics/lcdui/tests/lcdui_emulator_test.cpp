@@ -5,6 +5,8 @@
 // vibration and backlight answer as MIDP 2.0 defines.
 #include <QImage>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -83,7 +85,14 @@ class LcduiCanvas : public WindowTest {
 
 TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   std::string project = WriteProject("demo");
+  auto launched = std::chrono::steady_clock::now();
   ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("CanvasMidlet")}));
+  // A figure for the record, not a limit: from the launch to the canvas's first pixels.
+  ASSERT_TRUE(GuiWait([&] { return Pixel(10, 10) == kRed; }, 60000)) << Console().toStdString();
+  std::printf("Canvas MIDlet, launch to first paint: %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - launched)
+                                         .count()));
   // The canvas height is the manager's display height for the normal layout.
   ASSERT_TRUE(WaitForConsole("painted 240x")) << Console().toStdString();
   int normalHeight = Console().mid(Console().indexOf("painted 240x") + 12).section('\n', 0, 0).toInt();
