@@ -1,11 +1,13 @@
 // What the application manager asks of the emulator around the handset: the JAD file
 // dialog, the protection-domain question, the manager's state for the GUI, and the open
-// project's screen and heap settings. The GUI installs its side with
+// project's screen, heap and font settings. The GUI installs its side with
 // NAppSetAmsHostServices; the stand-in (tests, tools) answers without a window.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "graphics/font/gfx_font.h"
 
 struct NAppScreenLayouts {
   std::int32_t normalWidth = 240, normalHeight = 320;
@@ -35,6 +37,9 @@ class NAppAmsHostServices {
   virtual std::int32_t javaHeapKb() { return 0; }
   // The project's archive size limit in KB (0: none set).
   virtual std::int32_t maxJarKb() { return 0; }
+  // The project's four configured fonts (large, medium, small, project font) with UTF-8
+  // face names; false without a project (the font engine keeps its defaults).
+  virtual bool projectFonts(GfxFontSetting fonts[4]) { return false; }
 };
 
 void NAppSetAmsHostServices(NAppAmsHostServices* services);  // null: the stand-in

@@ -330,6 +330,9 @@ std::int32_t NAppStartServices() {
   }
   quor::NAppVmKeyTableInit();
   // The system fonts first: the display start and the soft-key bar measure with them.
+  // They follow the open project's font page, read at every power-on.
+  GfxFontSetting fonts[4];
+  if (NAppAmsHost().projectFonts(fonts)) GfxFontSetSettings(fonts);
   GfxFontEngineInstall();
   GfxSystemFontsCreate();
   NAppScreenLayouts layouts;

@@ -1,10 +1,13 @@
 #include "ams_gui_services.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ams/appbase/ams_host_services.h"
 #include "gui/dialogs/native_device_records.h"
 #include "gui/settings/project_data.h"
+#include "gui/settings/shift_jis_text.h"
 #include "native_ui_request.h"
 #include "win_vm_interface.h"
 
@@ -59,10 +62,28 @@ class AmsGuiServices : public NAppAmsHostServices {
     CProjectData* project = GetCurrentProject();
     return project ? project->m_handset.m_javaVm.m_jarSizeLimitKb : 0;
   }
+  bool projectFonts(GfxFontSetting fonts[4]) override {
+    CProjectData* project = GetCurrentProject();
+    if (!project) return false;
+    ProjectFontSettings(project->m_handset.m_useFont, fonts);
+    return true;
+  }
 };
 
 AmsGuiServices services;
 
 }  // namespace
+
+void ProjectFontSettings(const UseFont& fonts, GfxFontSetting out[4]) {
+  for (int i = 0; i < UseFont::kCount; ++i) {
+    const WinFontRec& font = fonts.m_fonts[i];
+    std::optional<std::string> face = ShiftJisToUtf8(font.m_faceName);
+    out[i].face = face ? *face : GfxFontGetSetting(i).face;
+    // A crafted project can hold any size; no text is taller than the largest LCD (1024).
+    out[i].size = std::clamp(font.m_size, 1, 1024);
+    out[i].pitch = font.m_pitchAndFamily;
+    out[i].charSet = font.m_charSet;
+  }
+}
 
 void InstallAmsGuiServices() { NAppSetAmsHostServices(&services); }

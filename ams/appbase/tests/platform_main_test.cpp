@@ -119,9 +119,15 @@ class TestAmsHost : public NAppAmsHostServices {
     for (std::int32_t s : states) n += s == 7;
     return n;
   }
+  bool projectFonts(GfxFontSetting out[4]) override {
+    if (fonts.empty()) return false;
+    for (int i = 0; i < 4; ++i) out[i] = fonts[i];
+    return true;
+  }
   std::string jad;
   std::mutex mutex;
   std::vector<std::int32_t> states;
+  std::vector<GfxFontSetting> fonts;  // empty: no project
 };
 
 class PlatformMainTest : public ::testing::Test {
@@ -205,6 +211,26 @@ TEST_F(PlatformMainTest, DirectInstallsAndRunsTheBundledApplicationThenShowsTheM
   ASSERT_EQ(db.size(), 1480u);
   EXPECT_EQ(db.substr(780, 5), "Hello");
   EXPECT_TRUE(fs::exists(folder_ + "sapp/" + db.substr(260, db[516])));
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(PlatformMainTest, TheSystemFontsFollowTheProjectsFontPageAtPowerOn) {
+  std::vector<GfxFontSetting> before;
+  for (int i = 0; i < 4; ++i) before.push_back(GfxFontGetSetting(i));
+  ams_.fonts = before;
+  ams_.fonts[kGfxFontSettingLarge].size = 30;
+  ams_.fonts[kGfxFontSettingMedium].size = 24;
+  ams_.fonts[kGfxFontSettingSmall].size = 16;
+  VirtualPlatformThread* thread = powerOn();
+  EXPECT_EQ(GfxSystemFontHeight(0), 16);  // small
+  EXPECT_EQ(GfxSystemFontHeight(1), 24);  // medium
+  EXPECT_EQ(GfxSystemFontHeight(2), 30);  // large
+  EXPECT_TRUE(powerOff(thread));
+  // Without a project the engine keeps what it has.
+  ams_.fonts.clear();
+  GfxFontSetSettings(before.data());
+  thread = powerOn();
+  EXPECT_EQ(GfxSystemFontHeight(1), before[kGfxFontSettingMedium].size);
   EXPECT_TRUE(powerOff(thread));
 }
 

@@ -1,0 +1,42 @@
+// The project's font page as the font engine receives it at power-on.
+#include <gtest/gtest.h>
+
+#include "ams_gui_services.h"
+#include "gui/settings/handset_setting.h"
+
+namespace {
+
+TEST(ProjectFontSettings, ANewProjectGivesTheHandsetDefaults) {
+  UseFont fonts;
+  GfxFontSetting out[4];
+  ProjectFontSettings(fonts, out);
+  const int sizes[4] = {20, 20, 12, 14};  // large, medium, small, project font
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(out[i].face, "ＭＳ ゴシック") << i;  // stored as Shift_JIS, handed on as UTF-8
+    EXPECT_EQ(out[i].size, sizes[i]) << i;
+    EXPECT_EQ(out[i].pitch, 0) << i;
+    EXPECT_EQ(out[i].charSet, 128) << i;
+  }
+}
+
+TEST(ProjectFontSettings, FacesPitchAndSizesCarryOverWithinBounds) {
+  UseFont fonts;
+  fonts.m_fonts[UseFont::kLarge].m_faceName = "IPAGothic";
+  fonts.m_fonts[UseFont::kLarge].m_size = 30;
+  fonts.m_fonts[UseFont::kMedium].m_faceName = "\x82\xa0";  // "あ" in Shift_JIS
+  fonts.m_fonts[UseFont::kMedium].m_pitchAndFamily = 2;
+  fonts.m_fonts[UseFont::kSmall].m_faceName = "\x81";  // a lead byte alone: not Shift_JIS
+  fonts.m_fonts[UseFont::kSmall].m_size = 0;
+  fonts.m_fonts[UseFont::kFourth].m_size = 70000;
+  GfxFontSetting out[4];
+  ProjectFontSettings(fonts, out);
+  EXPECT_EQ(out[0].face, "IPAGothic");
+  EXPECT_EQ(out[0].size, 30);
+  EXPECT_EQ(out[1].face, "あ");
+  EXPECT_EQ(out[1].pitch, 2);
+  EXPECT_EQ(out[2].face, GfxFontGetSetting(kGfxFontSettingSmall).face);
+  EXPECT_EQ(out[2].size, 1);
+  EXPECT_EQ(out[3].size, 1024);
+}
+
+}  // namespace
