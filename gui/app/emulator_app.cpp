@@ -176,9 +176,9 @@ int CEmulatorApp::ExitInstance(int exitCode) {
 }
 
 bool CEmulatorApp::KeypadHookKeyDown(const WinKey& key) {
-  return keypad_ && keypad_->isVisible() && keypad_->OnHookKeyDown(key.virtualKey);
+  return keypad_ && keypad_->isVisible() && keypad_->OnHookKeyDown(key.virtualKey, key.flagWord);
 }
 
 bool CEmulatorApp::KeypadHookKeyUp(const WinKey& key) {
-  return keypad_ && keypad_->isVisible() && keypad_->OnHookKeyUp(key.virtualKey);
+  return keypad_ && keypad_->isVisible() && keypad_->OnHookKeyUp(key.virtualKey, key.flagWord);
 }

@@ -92,9 +92,12 @@ int CKeyPadFrame::MapHookKey(int virtualKey) const {
   return -1;
 }
 
-bool CKeyPadFrame::OnHookKeyDown(int virtualKey) {
+bool CKeyPadFrame::OnHookKeyDown(int virtualKey, std::uint32_t flagWord) {
   int index = MapHookKey(virtualKey);
   if (index < 0) return false;
+  bool repeat = flagWord & kKeyFlagPreviousDown;
+  if (repeat && !heldHookKeys_.count(virtualKey)) return true;  // its first press acted elsewhere
+  heldHookKeys_.insert(virtualKey);
   QPoint point = KeyRect(kKeypadLayout[index]).topLeft();
   if (!pressedRect_.isEmpty()) {
     bool same = pressedRect_.contains(point);
@@ -107,21 +110,22 @@ bool CKeyPadFrame::OnHookKeyDown(int virtualKey) {
   return true;
 }
 
-bool CKeyPadFrame::OnHookKeyUp(int virtualKey) {
+bool CKeyPadFrame::OnHookKeyUp(int virtualKey, std::uint32_t) {
   int index = MapHookKey(virtualKey);
   if (index < 0) return false;
+  if (!heldHookKeys_.erase(virtualKey)) return true;  // its press acted elsewhere
   HitTest(KeyRect(kKeypadLayout[index]).topLeft(), false);
   return true;
 }
 
 bool CKeyPadFrame::OnKeyDown(const WinKey& key) {
-  if (OnHookKeyDown(key.virtualKey)) return true;
-  if (CWinVMInterface* vm = GetVMInterface()) vm->OnPcKeyDown(key.virtualKey, key.flagWord);
-  return false;
+  if (OnHookKeyDown(key.virtualKey, key.flagWord)) return true;
+  CWinVMInterface* vm = GetVMInterface();
+  return vm && vm->OnPcKeyDown(key.virtualKey, key.flagWord);
 }
 
 bool CKeyPadFrame::OnKeyUp(const WinKey& key) {
-  if (OnHookKeyUp(key.virtualKey)) return true;
-  if (CWinVMInterface* vm = GetVMInterface()) vm->OnPcKeyUp(key.virtualKey, key.flagWord);
-  return false;
+  if (OnHookKeyUp(key.virtualKey, key.flagWord)) return true;
+  CWinVMInterface* vm = GetVMInterface();
+  return vm && vm->OnPcKeyUp(key.virtualKey, key.flagWord);
 }

@@ -1,7 +1,11 @@
 // The keypad window: the handset's keys as a picture; mouse clicks and two PC keys
 // (F6 for power, Enter for select) become handset key events, and the clicked key is
-// drawn pressed.
+// drawn pressed. Its key handling reports a key as used when the handset took it, so the
+// window that passed the key on does nothing more with it.
 #pragma once
+
+#include <cstdint>
+#include <set>
 
 #include "rim_bitmap_frame.h"
 
@@ -11,8 +15,12 @@ class CKeyPadFrame : public CRimBitmapFrame {
 
   virtual void DrawKey(const QRect& rect, bool pressed);
   virtual void SavePlacement(CChildWindowDef& placement);
-  virtual bool OnHookKeyDown(int virtualKey);
-  virtual bool OnHookKeyUp(int virtualKey);
+  // A PC key that stands for a handset key (F6, Enter), from any of the windows that pass
+  // keys on to the keypad; true when the key was taken. A release acts only when the hook
+  // took its press, and a repeat only while it holds the key: a press taken by the power
+  // accelerator must not be followed by a second power click at its release.
+  virtual bool OnHookKeyDown(int virtualKey, std::uint32_t flagWord = 0);
+  virtual bool OnHookKeyUp(int virtualKey, std::uint32_t flagWord = 0);
   // The layout index of the key a PC key stands for, -1 for none.
   virtual int MapHookKey(int virtualKey) const;
 
@@ -31,4 +39,5 @@ class CKeyPadFrame : public CRimBitmapFrame {
  private:
   QImage pressedSkin_;
   QRect pressedRect_;  // empty when no key is drawn pressed
+  std::set<int> heldHookKeys_;  // virtual keys whose press the hook took
 };

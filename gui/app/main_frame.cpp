@@ -120,6 +120,7 @@ void CMainFrame::BuildMenus() {
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
   }
+  actions_[48403]->setAutoRepeat(false);  // holding F6 must not toggle the power at the key-repeat rate
   for (QMenu* menu : menuBar()->findChildren<QMenu*>())
     QObject::connect(menu, &QMenu::aboutToShow, [this] { UpdateCommandUI(); });
 }

@@ -315,9 +315,11 @@ void CEmulatorApp::SaveWindowPlacements() {
   store(historyFrame_, kWindowHistory);
 }
 
+// A maximised or minimised window is restored first: resized in that state it would
+// keep the maximised look (no title bar, its buttons in the menu bar) at the new size.
 void CEmulatorApp::ResetMainLcdSize() {
   if (!mainLcd_ || !project_) return;
-  mainLcd_->show();
+  mainLcd_->showNormal();
   MainDisplay display = project_->m_handset.GetCurrentMainDisplay();
   QSize size(display.m_width, display.GetScreenHeight());
   mainLcd_->SetScreenSize(nullptr, &size);
@@ -325,7 +327,7 @@ void CEmulatorApp::ResetMainLcdSize() {
 
 void CEmulatorApp::ResetSubLcdSize() {
   if (!subLcd_ || !project_) return;
-  subLcd_->show();
+  subLcd_->showNormal();
   QSize size(project_->m_handset.m_subDisplay.m_width, project_->m_handset.m_subDisplay.m_height);
   subLcd_->SetScreenSize(nullptr, &size);
   subLcd_->setVisible(project_->m_handset.m_subDisplay.m_supported != 0);
@@ -333,7 +335,7 @@ void CEmulatorApp::ResetSubLcdSize() {
 
 void CEmulatorApp::SetScreenRotation(bool rotated) {
   if (!mainLcd_ || !project_) return;
-  mainLcd_->show();
+  mainLcd_->showNormal();
   project_->m_handset.m_displayStatus.m_rotation = rotated ? 1 : 0;
   CWinVMInterface* vm = GetVMInterface();
   if (vm && vm->IsPowerOn()) {

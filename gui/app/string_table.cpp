@@ -34,6 +34,7 @@ constexpr StringEntry kStrings[] = {
     {32401, "<RUN>"},
     {32402, "<SUSPEND>"},
     {32403, "<SUSPEND_TEMPORARY>"},
+    {57664, "About QUOR Emulator"},
 };
 
 }  // namespace

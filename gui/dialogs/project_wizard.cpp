@@ -13,6 +13,7 @@
 #include "handset_setting_sheet.h"
 #include "main_frame.h"
 #include "project_paths.h"
+#include "string_table.h"
 #include "ui_responders.h"
 
 namespace {
@@ -251,7 +252,7 @@ std::string AboutVersionSuffix() {
   }
 }
 
-CAboutDialog::CAboutDialog(QWidget* parent) : CDialog("About QUOR Emulator", parent) {
+CAboutDialog::CAboutDialog(QWidget* parent) : CDialog(QString::fromStdString(LoadString(57664)), parent) {
   BeginGroup(QString());
   AddStatic(10001, "QUOR Emulator Version 2.3.1 ");
   AddStatic(0, "Copyright (C) QUOR SDK developers. All rights reserved.");

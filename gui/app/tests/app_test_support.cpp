@@ -154,10 +154,16 @@ bool WindowTest::Start(std::vector<std::string> arguments) {
   return started;
 }
 
-void WindowTest::PressF6() {
+void WindowTest::SendKey(QEvent::Type type, Qt::Key key, bool autoRepeat) {
   QWidget* frame = app_->GetMainFrame();
   QApplication::setActiveWindow(frame);
-  QTest::keyClick(frame, Qt::Key_F6);
+  qt_handleKeyEvent(frame->windowHandle(), type, key, Qt::NoModifier, QString(), autoRepeat);
+  QCoreApplication::processEvents();
+}
+
+void WindowTest::PressF6() {
+  SendKey(QEvent::KeyPress, Qt::Key_F6);
+  SendKey(QEvent::KeyRelease, Qt::Key_F6);
 }
 
 // On means the recording platform has also installed its handlers, which it does

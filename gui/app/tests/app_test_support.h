@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -45,7 +46,10 @@ class WindowTest : public ::testing::Test {
   std::string WriteProject(const std::string& name);
   void WriteStartupConfig(int startMode, const std::string& lastProject);
   bool Start(std::vector<std::string> arguments);
-  // Presses and releases F6 in the main frame (the power-key accelerator).
+  // A key as the keyboard gives it to the main window: its shortcuts see a press first,
+  // otherwise the focused child window gets it; a release always goes to the focus.
+  void SendKey(QEvent::Type type, Qt::Key key, bool autoRepeat = false);
+  // Presses and releases F6 (the power-key accelerator).
   void PressF6();
   bool WaitPower(bool on);
   std::string Folder() const { return folder_.path().toStdString(); }

@@ -2,7 +2,9 @@
 // keypad and PC keys, power on and off, the close guard and exit.
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QTest>
+#include <QTextCursor>
 
 #include <fstream>
 #include <sstream>
@@ -391,6 +393,104 @@ TEST_F(WindowTest, ClosingAChangedProjectOffersToSave) {
   EXPECT_EQ(boxes_[0].text, LoadString(32222));
   EXPECT_EQ(boxes_[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
   EXPECT_NE(GetCurrentProject(), nullptr);  // cancelled
+}
+
+}  // namespace
+
+namespace {
+
+// F6 is the power accelerator; its release reaches whichever child window has the focus,
+// and every one of them passes keys on to the keypad.
+TEST_F(WindowTest, F6ClicksThePowerKeyOnceWhereverTheFocusIs) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  std::pair<const char*, QWidget*> focused[] = {{"main LCD", app_->GetMainLcdFrame()->Client()},
+                                                {"keypad", app_->GetKeyPadFrame()->Client()},
+                                                {"console", app_->GetConsoleView()}};
+  for (auto [name, widget] : focused) {
+    SCOPED_TRACE(name);
+    app_->GetMainFrame()->activateWindow();
+    widget->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+    SendKey(QEvent::KeyPress, Qt::Key_F6);
+    ASSERT_TRUE(WaitPower(true));
+    ClearRecorded();
+    for (int i = 0; i < 3; ++i) SendKey(QEvent::KeyPress, Qt::Key_F6, true);  // held: the keyboard repeats
+    SendKey(QEvent::KeyRelease, Qt::Key_F6);
+    EXPECT_TRUE(RecordedKeys().empty());
+    EXPECT_TRUE(GetVMInterface()->IsPowerOn());
+
+    SendKey(QEvent::KeyPress, Qt::Key_F6);
+    EXPECT_EQ(RecordedKeys(), (std::vector<std::pair<int, int>>{{19, 1}, {19, 0}}));
+    ASSERT_TRUE(WaitPower(false));
+    for (int i = 0; i < 3; ++i) SendKey(QEvent::KeyPress, Qt::Key_F6, true);
+    SendKey(QEvent::KeyRelease, Qt::Key_F6);
+    EXPECT_FALSE(GetVMInterface()->IsPowerOn()) << "the release powered the handset on again";
+  }
+}
+
+TEST_F(WindowTest, ArrowKeysInTheConsoleGoToTheHandsetOnlyWhileTheKeypadIsShown) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  CConsoleView* console = app_->GetConsoleView();
+  console->setPlainText("first line\nsecond line\nthird line");
+  auto caretAtStart = [&] {
+    QTextCursor cursor = console->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    console->setTextCursor(cursor);
+  };
+  app_->GetMainFrame()->activateWindow();
+  console->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), console);
+
+  caretAtStart();
+  ClearRecorded();
+  SendKey(QEvent::KeyPress, Qt::Key_Down);
+  SendKey(QEvent::KeyRelease, Qt::Key_Down);
+  auto keys = RecordedKeys();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].first, 40);
+  EXPECT_EQ(keys[0].second & 1, 1);
+  EXPECT_EQ(keys[1].first, 40);
+  EXPECT_EQ(keys[1].second & 1, 0);
+  EXPECT_EQ(console->textCursor().position(), 0) << "the caret moved as well";
+
+  app_->GetKeyPadFrame()->hide();
+  console->setFocus();
+  caretAtStart();
+  ClearRecorded();
+  SendKey(QEvent::KeyPress, Qt::Key_Down);
+  SendKey(QEvent::KeyRelease, Qt::Key_Down);
+  EXPECT_TRUE(RecordedKeys().empty());
+  EXPECT_EQ(console->textCursor().blockNumber(), 1);
+}
+
+// 表示 → メイン液晶サイズリセット
+TEST_F(WindowTest, LcdSizeResetRestoresAMaximisedWindow) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path}));
+  CMainLCDFrame* lcd = app_->GetMainLcdFrame();
+  QSize normalExtra = lcd->size() - lcd->Client()->size();
+  ASSERT_GT(normalExtra.height(), normalExtra.width()) << "a title bar above the client";
+  lcd->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(lcd->isMaximized());
+  app_->GetMainFrame()->OnCommand(48211);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(lcd->isMaximized());
+  EXPECT_EQ(lcd->Client()->size(), QSize(240 + 40, 290 + 30)) << "the screen and the skin's margins";
+  EXPECT_EQ(lcd->size() - lcd->Client()->size(), normalExtra) << "the title bar and frame are back";
+  QMenuBar* menus = app_->GetMainFrame()->menuBar();
+  EXPECT_EQ(menus->cornerWidget(Qt::TopRightCorner), nullptr) << "the maximised window's buttons stay in the menu bar";
+}
+
+TEST_F(WindowTest, AboutBoxHasItsCaption) {
+  ASSERT_TRUE(Start({}));
+  app_->GetMainFrame()->OnCommand(57664);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "About QUOR Emulator");
+  EXPECT_NE(boxes_[0].text.find("QUOR Emulator"), std::string::npos);
 }
 
 }  // namespace

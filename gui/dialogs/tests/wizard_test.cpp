@@ -107,6 +107,7 @@ TEST_F(WizardTest, AboutVersionSuffixTable) {
     SetMode(c.mode, c.sip, c.felica);
     CAboutDialog about(nullptr);
     about.show();
+    EXPECT_EQ(about.windowTitle().toStdString(), "About QUOR Emulator");
     EXPECT_EQ(about.ItemText(10001).toStdString(), std::string("QUOR Emulator Version 2.3.1 ") + c.suffix);
   }
 }
