@@ -10,6 +10,7 @@
 #include "net/socket/rk_comm.h"
 #include "net/socket/rk_socket.h"
 #include "net/socket/rk_udp.h"
+#include "net/tls/rk_secure_socket.h"
 #include "net/wma/rk_wma.h"
 #include "net/wma/wma_transport.h"
 #include "vm/platform/RkPorting.h"
@@ -32,8 +33,11 @@ void installHostSeams() {
   n.udpQuery = [](std::int32_t v) { quor::DmNotifyUdpQueryEvent(v); };
   n.commEvent = [](std::int32_t h, std::int32_t e, std::int32_t v) { quor::DmCommNotifyEvent(h, e, v); };
   quor::net::SetConnectionNotifications(&n);
+  SetSecureSocketNotifier(
+      [](std::int32_t h, std::int32_t e, std::int32_t v) { quor::DmSecureSocketNotifyEvent(h, e, v); });
   quor::omConnection_setCloser(quor::kConnectionSocket, RkSocketClose);
   quor::omConnection_setCloser(quor::kConnectionServerSocket, RkServerSocketClose);
+  quor::omConnection_setCloser(quor::kConnectionSecureSocket, RkSecureSocketClose);
   quor::omConnection_setCloser(quor::kConnectionUdp, RkUdpClose);
   quor::omConnection_setCloser(quor::kConnectionSerial, RkCommClose);
   quor::omConnection_setLimitQuery(quor::kConnectionSocket, RkSocketGetMaxSessions);
@@ -62,6 +66,7 @@ void NetEnsureServices() {
   check(ServerSocketResourceInitialize(), "ServerSocketResourceInitialize");
   check(ServerSocketPushInitialize(), "ServerSocketPushInitialize");
   check(UDPResourceInitialize(), "UDPResourceInitialize");
+  check(SecureSocketResourceInitialize(), "SecureSocketResourceInitialize");
   check(CommConnectionResourceInitialize(), "CommConnectionResourceInitialize");
   std::vector<const char*> argv;
   for (const std::string& option : options) argv.push_back(option.c_str());
@@ -79,8 +84,10 @@ void NetStopServices() {
   ServerSocketPushFinalize();
   SocketTaskFinalize();
   UDPResourceFinalize();
+  SecureSocketResourceFinalize();
   CommConnectionResourceFinalize();
   WmaTransportStop();
   WmaFinalize();
   quor::net::SetConnectionNotifications(nullptr);
+  SetSecureSocketNotifier(nullptr);
 }

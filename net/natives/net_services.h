@@ -1,6 +1,6 @@
-// The networking services of the handset: the socket, server-socket, UDP and serial
-// resources with their worker tasks, the messaging transport and its protocols, and the
-// notifications and closers they share with the VM host. They start once, on the first
+// The networking services of the handset: the socket, server-socket, UDP, secure-socket
+// and serial resources with their worker tasks, the messaging transport and its
+// protocols, and the notifications and closers they share with the VM host. They start once, on the first
 // use by a connection native or at platform start, and stop at platform end.
 #pragma once
 

@@ -6,6 +6,17 @@ public class ValidityDate {
     int timeType;
     byte[] arrayData;
 
+    /** A time text with a four-digit year ("20491231235959Z") in milliseconds; 0 for null or no time. */
+    public static long fourDigitYearToMillis(String text) {
+        if (text == null) {
+            return 0;
+        }
+        ValidityDate date = new ValidityDate();
+        date.timeType = 1;
+        date.arrayData = text.getBytes();
+        return date.toMillis();
+    }
+
     /** Milliseconds since 1970 (UTC), or 0 when the text is no time. */
     long toMillis() {
         if (arrayData == null) {

@@ -1,0 +1,260 @@
+package jp.co.dovra.cldc.io.j2me.securesocket;
+
+import java.io.IOException;
+
+import javax.microedition.io.Connection;
+import javax.microedition.io.ConnectionNotFoundException;
+import javax.microedition.io.SecureConnection;
+import javax.microedition.io.SecurityInfo;
+import javax.microedition.io.SocketConnection;
+import javax.microedition.pki.Certificate;
+import javax.microedition.pki.CertificateException;
+
+import com.ombrel.io.ConnectionImplFactory;
+import com.ombrel.io.ConnectionMailbox;
+import com.ombrel.io.StreamConnectionBase;
+
+import jp.co.dovra.cldc.micro.event.ConnectionEventThread;
+
+/**
+ * A TLS client connection over the handset's secure-socket workers ("ssl://host:port").
+ * Every step is queued by a native and its outcome taken from the connection's events
+ * (codes 0 connect, 1 send, 2 receive, 3 shutdown, 4 close). The connect event carries
+ * 100 plus the CertificateException reason when the server's certificate was refused.
+ * Closing the output stream shuts the sending side down (close_notify); the socket
+ * closes once the connection and both of its streams are closed.
+ */
+public class SecureConnectionImpl extends StreamConnectionBase implements SecureConnection, ConnectionImplFactory {
+    private static final int CONNECTED = 0, SENT = 1, RECEIVED = 2, SHUT = 3, CLOSED = 4;
+    private static final int CERTIFICATE_BASE = 100;
+    /** The most bytes one receive or send carries (the natives' transfer buffers). */
+    private static final int TRANSFER = 8192;
+
+    private int connection;
+    private ConnectionMailbox mailbox;
+    private SecurityInfo securityInfo;
+    private final Object readLock = new Object();
+    private final Object writeLock = new Object();
+
+    /** A connection not yet open: the protocol's factory ("ssl" in the protocol registry). */
+    public SecureConnectionImpl() {
+    }
+
+    /** Opens this connection for "//host:port[;parameters]" and returns it. */
+    public Connection open(String name, int mode, boolean timeouts) throws IOException {
+        if (connection != 0 || mailbox != null) {
+            throw new IOException("Already open");
+        }
+        if (name == null || !name.startsWith("//")) {
+            throw new IllegalArgumentException("Invalid URL: ssl:" + name);
+        }
+        String rest = name.substring(2);
+        int semicolon = rest.indexOf(';');
+        if (semicolon >= 0) {
+            rest = rest.substring(0, semicolon);
+        }
+        int colon = rest.lastIndexOf(':');
+        if (colon <= 0) {
+            throw new IllegalArgumentException("Host and port required: ssl:" + name);
+        }
+        String host = rest.substring(0, colon);
+        connect(host, parsePort(rest.substring(colon + 1)));
+        return this;
+    }
+
+    /** Decimal digits with a value up to 65535. */
+    private static int parsePort(String text) {
+        if (text.length() == 0 || text.length() > 5) {
+            throw new IllegalArgumentException("Invalid port: " + text);
+        }
+        int port = 0;
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c < '0' || c > '9') {
+                throw new IllegalArgumentException("Invalid port: " + text);
+            }
+            port = port * 10 + (c - '0');
+        }
+        if (port > 65535) {
+            throw new IllegalArgumentException("Invalid port: " + text);
+        }
+        return port;
+    }
+
+    private void connect(String host, int port) throws IOException {
+        connection = nativeOpen(host.getBytes(), port);
+        if (connection == 0) {
+            throw new IOException("No free secure connection");
+        }
+        mailbox = new ConnectionMailbox(ConnectionEventThread.KIND_SECURE_SOCKET, nativeGetJSIHandle(connection));
+        int value = nativeConnect(connection) != 0 ? -1 : mailbox.await(CONNECTED)[3];
+        if (value == 0) {
+            return;
+        }
+        if (value > CERTIFICATE_BASE && value < CERTIFICATE_BASE + 128) {
+            Certificate refused = ServerCertificate.readOrNull(connection);
+            finish();
+            throw new CertificateException("Server certificate refused", refused,
+                                           (byte) (value - CERTIFICATE_BASE));
+        }
+        finish();
+        throw new ConnectionNotFoundException("Cannot connect to " + host + ":" + port);
+    }
+
+    private int live() throws IOException {
+        checkOpen();
+        synchronized (this) {
+            if (connection == 0) {
+                throw new IOException("Connection closed");
+            }
+            return connection;
+        }
+    }
+
+    public SecurityInfo getSecurityInfo() throws IOException {
+        int c = live();
+        synchronized (this) {
+            if (securityInfo == null) {
+                securityInfo = new SecurityInfoImpl(c);
+            }
+            return securityInfo;
+        }
+    }
+
+    public void setSocketOption(byte option, int value) throws IOException {
+        checkOption(option, value);
+        if (nativeSetOption(live(), option, value) != 0) {
+            throw new IOException("Cannot set socket option " + option);
+        }
+    }
+
+    public int getSocketOption(byte option) throws IOException {
+        checkOption(option, 0);
+        int value = nativeGetOption(live(), option);
+        return value < 0 ? -1 : value;
+    }
+
+    private static void checkOption(byte option, int value) {
+        if (option < SocketConnection.DELAY || option > SocketConnection.SNDBUF || value < 0) {
+            throw new IllegalArgumentException("Invalid socket option");
+        }
+    }
+
+    public String getLocalAddress() throws IOException {
+        byte[] text = new byte[16];
+        return addressText(text, nativeGetLocalAddress(live(), text));
+    }
+
+    public int getLocalPort() throws IOException {
+        return nativeGetLocalPort(live());
+    }
+
+    public String getAddress() throws IOException {
+        byte[] text = new byte[16];
+        return addressText(text, nativeGetAddress(live(), text));
+    }
+
+    public int getPort() throws IOException {
+        return nativeGetPort(live());
+    }
+
+    private static String addressText(byte[] text, int length) throws IOException {
+        if (length < 0) {
+            throw new IOException("No address");
+        }
+        return new String(text, 0, length);
+    }
+
+    protected void closeTransport() throws IOException {
+        int c;
+        synchronized (this) {
+            c = connection;
+            connection = 0;
+        }
+        if (c != 0) {
+            mailbox.closeWith(nativeClose(c) == 0, CLOSED);
+        }
+    }
+
+    protected int availableBytes() throws IOException {
+        int n = nativeAvailable(live());
+        return n < 0 ? 0 : n;
+    }
+
+    protected int readBytes(byte[] b, int off, int len) throws IOException {
+        if (len == 0) {
+            return 0;
+        }
+        synchronized (readLock) {
+            int c = live();
+            int size = len < TRANSFER ? len : TRANSFER;
+            if (nativeStartRead(c, size) != 0) {
+                throw new IOException("Cannot read");
+            }
+            int count = mailbox.await(RECEIVED)[3];
+            if (count < 0) {
+                throw new IOException("Read failed");
+            }
+            if (count == 0) {
+                return -1;
+            }
+            nativeTakeRead(c, b, off, count);
+            return count;
+        }
+    }
+
+    protected void writeBytes(byte[] b, int off, int len) throws IOException {
+        synchronized (writeLock) {
+            while (len > 0) {
+                int c = live();
+                int size = len < TRANSFER ? len : TRANSFER;
+                if (nativeWrite(c, b, off, size) != 0) {
+                    throw new IOException("Cannot write");
+                }
+                int sent = mailbox.await(SENT)[3];
+                if (sent <= 0) {
+                    throw new IOException("Write failed");
+                }
+                off += sent;
+                len -= sent;
+            }
+        }
+    }
+
+    protected void outputClosing() throws IOException {
+        int c = live();
+        if (nativeShutdown(c, 2) == 0) {
+            mailbox.await(SHUT);
+        }
+    }
+
+    private static native int nativeGetJSIHandle(int connection);
+
+    private static native int nativeOpen(byte[] host, int port);
+
+    private static native int nativeConnect(int connection);
+
+    private static native int nativeShutdown(int connection, int how);
+
+    private static native int nativeClose(int connection);
+
+    private static native int nativeSetOption(int connection, int option, int value);
+
+    private static native int nativeGetOption(int connection, int option);
+
+    private static native int nativeGetAddress(int connection, byte[] buffer);
+
+    private static native int nativeGetPort(int connection);
+
+    private static native int nativeGetLocalAddress(int connection, byte[] buffer);
+
+    private static native int nativeGetLocalPort(int connection);
+
+    private static native int nativeAvailable(int connection);
+
+    private static native int nativeStartRead(int connection, int size);
+
+    private static native int nativeTakeRead(int connection, byte[] buffer, int offset, int count);
+
+    private static native int nativeWrite(int connection, byte[] buffer, int offset, int length);
+}
