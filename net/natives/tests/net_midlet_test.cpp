@@ -19,6 +19,8 @@
 
 #include "tools/smsbench/tests/bench_process.h"
 
+#include <zlib.h>
+
 namespace {
 
 const std::chrono::milliseconds kRunLimit(60000);
@@ -193,4 +195,48 @@ TEST(NetMidlets, SmsAndCbsWithTheTestServer) {
                     "reserved port refused", "cbs ready", "text 5 hello from null no time"});
   bench.send("END\n");
   bench.waitExit();
+}
+
+namespace {
+
+std::string zlibOf(const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            static_cast<uLong>(data.size()), 6);
+  out.resize(size);
+  return out;
+}
+
+// The sum the Java side prints: sum = sum * 31 + byte, as a Java int in hexadecimal.
+std::string javaSum(const std::string& data) {
+  std::uint32_t sum = 0;
+  for (unsigned char c : data) sum = sum * 31 + c;
+  char text[16];
+  std::snprintf(text, sizeof text, "%x", sum);
+  return text;
+}
+
+}  // namespace
+
+// An application's protocol class behind its own scheme through the host's registry, and
+// InflateInputStream over zlib resources written here: whole, cut short, and corrupted.
+TEST(NetMidlets, ProtocolRegistryAndInflater) {
+  std::string data;
+  for (int i = 0; i < 300000; ++i) data += static_cast<char>((i * 7) ^ (i >> 5));
+  std::string packed = zlibOf(data);
+  std::string broken = packed;
+  for (std::size_t i = 40; i < 60; ++i) broken[i] = static_cast<char>(~broken[i]);
+  TempDir dir;
+  dir.write("data.z", packed);
+  dir.write("truncated.z", packed.substr(0, packed.size() / 2));
+  dir.write("broken.z", broken);
+  BenchProcess run(VMRUN_PATH,
+                   {"-heapsize", "2m", "-classpath", std::string(QUOR_NET_MIDLET_CLASSES) + ":" + dir.path(),
+                    "ConnectionSupportMain"},
+                   dir.path());
+  expectLines(run, {"register true", "again false", "lookup QuorTestProtocol", "opened hello", "nosuch not found",
+                    "/data.z 300000 bytes sum " + javaSum(data) + " then -1",
+                    "/truncated.z IOException Unexpected end of the compressed data",
+                    "/broken.z IOException Bad compressed data (-3)"});
 }

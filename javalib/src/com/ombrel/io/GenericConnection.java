@@ -2,53 +2,29 @@ package com.ombrel.io;
 
 /**
  * The protocol registry behind javax.microedition.io.Connector: a scheme names a protocol
- * class, registered here (schemes compare without ASCII case, 30 entries at most) or
- * found by name as com.ombrel.io.j2me.SCHEME.Protocol. A protocol class implements
- * ConnectionImplFactory and has a public no-argument constructor.
+ * class registered in the VM host's table (schemes compare without ASCII case, 30 entries
+ * at most, shared with the schemes the platform registers at VM start), or else the class
+ * com.ombrel.io.j2me.SCHEME.Protocol. A protocol class implements ConnectionImplFactory
+ * and has a public no-argument constructor; a registered name that is no such class
+ * leaves the scheme to the library's own protocol class.
  */
 public final class GenericConnection {
-    private static final int MAX_ENTRIES = 30;
     private static final String DEFAULT_PACKAGE = "com.ombrel.io.j2me.";
-
-    private static final String[] schemes = new String[MAX_ENTRIES];
-    private static final String[] classNames = new String[MAX_ENTRIES];
 
     private GenericConnection() {
     }
 
     /** Registers a protocol class for a scheme; false when the scheme is taken or the table full. */
-    public static synchronized boolean register(String className, String scheme) {
+    public static boolean register(String className, String scheme) {
         if (className == null || scheme == null) {
             throw new NullPointerException();
         }
-        String key = lowerCase(scheme);
-        int free = -1;
-        for (int i = 0; i < MAX_ENTRIES; i++) {
-            if (schemes[i] == null) {
-                if (free < 0) {
-                    free = i;
-                }
-            } else if (schemes[i].equals(key)) {
-                return false;
-            }
-        }
-        if (free < 0) {
-            return false;
-        }
-        schemes[free] = key;
-        classNames[free] = className;
-        return true;
+        return nativeSetProtocolName(className, scheme);
     }
 
     /** The class registered for the scheme, or null. */
-    public static synchronized String registeredClassName(String scheme) {
-        String key = lowerCase(scheme);
-        for (int i = 0; i < MAX_ENTRIES; i++) {
-            if (key.equals(schemes[i])) {
-                return classNames[i];
-            }
-        }
-        return null;
+    public static String registeredClassName(String scheme) {
+        return nativeGetProtocolName(scheme);
     }
 
     /** A scheme is a letter followed by letters, digits, '+', '-' and '.'. */
@@ -69,17 +45,22 @@ public final class GenericConnection {
     /** A new instance of the scheme's protocol class, or null when there is none. */
     public static ConnectionImplFactory protocolFor(String scheme) {
         String className = registeredClassName(scheme);
-        if (className == null) {
-            // Only plain schemes map to a package name, so no name reaches another package.
-            String key = lowerCase(scheme);
-            for (int i = 0; i < key.length(); i++) {
-                char c = key.charAt(i);
-                if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
-                    return null;
-                }
-            }
-            className = DEFAULT_PACKAGE + key + ".Protocol";
+        ConnectionImplFactory protocol = className == null ? null : instantiate(className);
+        if (protocol != null) {
+            return protocol;
         }
+        // Only plain schemes map to a package name, so no name reaches another package.
+        String key = lowerCase(scheme);
+        for (int i = 0; i < key.length(); i++) {
+            char c = key.charAt(i);
+            if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
+                return null;
+            }
+        }
+        return instantiate(DEFAULT_PACKAGE + key + ".Protocol");
+    }
+
+    private static ConnectionImplFactory instantiate(String className) {
         Object protocol;
         try {
             protocol = Class.forName(className).newInstance();
@@ -106,4 +87,8 @@ public final class GenericConnection {
         }
         return new String(chars);
     }
+
+    private static native String nativeGetProtocolName(String scheme);
+
+    private static native boolean nativeSetProtocolName(String className, String scheme);
 }

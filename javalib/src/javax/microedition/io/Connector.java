@@ -8,6 +8,7 @@ import java.io.OutputStream;
 
 import com.ombrel.io.ConnectionImplFactory;
 import com.ombrel.io.GenericConnection;
+import com.ombrel.io.URLChecker;
 
 /**
  * The factory of the Generic Connection Framework: a name "scheme:target;parameters"
@@ -45,6 +46,7 @@ public class Connector {
         if (!GenericConnection.isValidScheme(scheme)) {
             throw new IllegalArgumentException("Invalid scheme: " + scheme);
         }
+        URLChecker.check(name);
         ConnectionImplFactory protocol = GenericConnection.protocolFor(scheme);
         if (protocol == null) {
             throw new ConnectionNotFoundException("The requested protocol does not exist " + name);
