@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "vm/exceptions.h"
+#include "vm/native/event_queues.h"
+#include "vm/native_interface.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/native_invoke.h"
 #include "vm/vm_data_sections.h"
@@ -60,6 +62,18 @@ using namespace quor;
 // int initEventQueue(int eventInts) of com/ombrel/micro/thread/NativeThreadJoinnerEventThread.
 extern "C" void Java_com_ombrel_micro_thread_NativeThreadJoinnerEventThread_initEventQueue() {
   pushIntResult(joinerInitEventQueue(nativeIntParameter(1)));
+}
+
+// static int getNextEvent(int handle, int[] event) of NativeThreadJoinnerEventThread: the
+// completion's length, its ints copied into the array as far as it reaches.
+extern "C" void Java_com_ombrel_micro_thread_NativeThreadJoinnerEventThread_getNextEvent() {
+  std::int32_t handle = nativeIntParameter(0);
+  auto* array = fromVmWord<JavaObject>(nativeParameter(1));
+  std::int32_t event[kJoinerEventInts] = {};
+  std::int32_t length = omEventThread_getNextEvent(handle, event, kJoinerEventInts);
+  std::int32_t room = array ? getIntArrayLength(array) : 0;
+  for (std::int32_t i = 0; i < length && i < room; ++i) setIntArrayElement(array, i, event[i]);
+  pushIntResult(length < room ? length : room);
 }
 
 // int initEventQueue(int eventInts) of the SIP event thread.

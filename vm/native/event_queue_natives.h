@@ -26,6 +26,8 @@ constexpr std::uint32_t kJoinerReaderClass = 0x10000;
 // The SIP event thread reads in the same first class as the joiner.
 constexpr std::uint32_t kSipReaderClass = 0x10000;
 constexpr std::int32_t kJoinerQueueEvents = 15;
+// A completion: {handle of the waiting call, 0, result, value}.
+constexpr std::int32_t kJoinerEventInts = 4;
 constexpr std::int32_t kSipQueueEvents = 5;
 
 // NativeThreadJoinnerEventThread.initEventQueue(int): the event handle; the queue's id

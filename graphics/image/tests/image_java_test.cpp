@@ -106,8 +106,8 @@ struct Expected {
   }
 };
 
-std::string runProgram(const std::string& classPath) {
-  std::string command = std::string(VMRUN_PATH) + " -classpath '" + classPath + "' ImageSteps 2>&1";
+std::string runProgram(const std::string& classPath, const char* mainClass = "ImageSteps") {
+  std::string command = std::string(VMRUN_PATH) + " -classpath '" + classPath + "' " + mainClass + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
@@ -168,6 +168,30 @@ TEST(ImageFromJava, ImagesFromResourcesBytesArraysAndRegionsShowTheirPixels) {
 
   EXPECT_EQ(runProgram(std::string(IMAGE_STEPS_CLASSES) + ";" + fixtures.string()), e.text.str());
   std::filesystem::remove_all(fixtures);
+}
+
+// The image utilities: every colour effect delivers an exact copy of its source, in the
+// source's own pixel format (a mutable copy of a mutable source); a masked image is an
+// immutable copy once the mask starts with the PNG signature, and anything else as a mask
+// is refused without leaving the job busy.
+TEST(ImageFromJava, ImageUtilityJobsCopyTheirSourceAndCheckTheMaskSignature) {
+  const std::uint32_t argb[] = {0xff112233, 0xff445566, 0xff778899, 0xffabcdef, 0xff000000, 0xffffffff};
+  std::string copied = " 3x2 same: true";
+  for (std::uint32_t v : argb) copied += " " + hex(v);
+  Expected e;
+  for (const char* effect : {"brightness", "reverse", "monotone", "gray", "overwrap"}) e.line(effect + copied);
+  e.line("painted brightness 4x3 same: true");
+  e.line("painted copy mutable: true");
+  e.line("masked" + copied);
+  e.line("masked mutable: false");
+  e.line("masked again" + copied);  // the first token was fetched: the job is free again
+  e.line("seven-byte mask: java.lang.IllegalArgumentException");
+  e.line("gif mask: java.lang.IllegalArgumentException");
+  e.line("null image: java.lang.NullPointerException");
+  e.line("null mask: java.lang.NullPointerException");
+  e.line("null source: java.lang.NullPointerException");
+  e.line("after failures" + copied);
+  EXPECT_EQ(runProgram(IMAGE_STEPS_CLASSES, "ImageUtilSteps"), e.text.str());
 }
 
 }  // namespace

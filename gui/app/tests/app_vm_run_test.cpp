@@ -41,8 +41,10 @@ class VmRunTest : public WindowTest {
   bool WaitForConsole(const QString& text) {
     return GuiWait([&] { return ConsoleText().contains(text); }, 60000);
   }
+  // The pixel of the LCD frame; 0xFFFF (no RGB555 colour) while the handset has none.
   std::uint16_t LcdPixel(int x, int y) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    if (!frame) return 0xFFFF;
     auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
     return pixels[y * frame->rowLength + x];
   }
@@ -76,6 +78,7 @@ TEST_F(VmRunTest, DirectRunsTheDefaultApplicationIntoTheConsoleAndThePowerKeyEnd
   PressF6();
   ASSERT_TRUE(WaitForConsole("Goodbye.")) << ConsoleText().toStdString();
   EXPECT_EQ(ConsoleText().toStdString(), kHelloOutput);
+  ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kMenuBackground555; }, 5000));
   PressF6();  // the menu, then standby, then off
   ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kWhite555; }, 10000));
   PressF6();
