@@ -1,6 +1,7 @@
 // The OpenGL back end: copies the RGB555 frame into the OSMesa buffer, draws
 // the sorted polygons in batches through a small GL state cache and copies
 // the result back.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -275,8 +276,8 @@ void addToonTriangle(GlState* st, uint32_t mode, uint32_t pass, const Corner* tr
             const Corner& b = tri[(e + 1) % 3];
             if (inside(a) != inside(b)) {
                 const int32_t den = b.intensity == a.intensity ? 1 : b.intensity - a.intensity;
-                const double t = static_cast<double>(st->toonThreshold - a.intensity) / den;
-                auto lerp = [t](int32_t x, int32_t y) { return x + static_cast<int32_t>((y - x) * t); };
+                const double t = (static_cast<double>(st->toonThreshold) - a.intensity) / den;  // 0..1: between a and b
+                auto lerp = [t](int32_t x, int32_t y) { return static_cast<int32_t>(x + (static_cast<double>(y) - x) * t); };
                 out[n++] = Corner{lerp(a.x, b.x), lerp(a.y, b.y), lerp(a.z, b.z), lerp(a.u, b.u), lerp(a.v, b.v),
                                   level, lerp(a.su, b.su), lerp(a.sv, b.sv)};
             }
@@ -310,23 +311,31 @@ void addTriangles(GlState* st, uint32_t mode, uint32_t pass, const Corner* c, in
     addCorners(st, mode, pass, GL_TRIANGLES, tris, count, colour);
 }
 
+// Sprite corners are worked out in double and held to this range, which GL takes
+// as ints exactly and which no sum of three of them can leave.
+constexpr double kCoordinateLimit = 1 << 29;
+
+int32_t coordinate(double v) { return static_cast<int32_t>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)); }
+
 void addSprite(Render* r, GlState* st, const PolygonRecord& rec, uint32_t mode) {
     const ScreenVertex& v = r->vertices[rec.index[0]];
     const int32_t c = Util3D_cos12(rec.angle), s = Util3D_sin12(rec.angle);
-    int32_t A = wmul(c, rec.halfWidth), B = wmul(c, rec.halfHeight), E = wmul(s, rec.halfWidth), F = wmul(s, rec.halfHeight);
+    // Half sizes are 16-bit and the sine and cosine 12-bit: these products fit.
+    int32_t A = c * rec.halfWidth, B = c * rec.halfHeight, E = s * rec.halfWidth, F = s * rec.halfHeight;
     if (r->perspective) {
-        const int32_t shift = 4 - r->projectionShift;
+        const int32_t shift = (4 - r->projectionShift) & 31, toLeft = (r->projectionShift - 4) & 31;
         auto scale = [&](int32_t q) {
-            q = wmul(q >> 12, v.z);
-            return shift >= 0 ? sar(q, shift) : wshl(q, -shift);
+            const double scaled = static_cast<double>(q >> 12) * v.z;  // exact: at most 2^46
+            return coordinate(4 - r->projectionShift >= 0 ? std::floor(std::ldexp(scaled, -shift)) : std::ldexp(scaled, toLeft));
         };
         A = scale(A), B = scale(B), E = scale(E), F = scale(F);
     }
+    const int32_t x = coordinate(v.x), y = coordinate(v.y);
     const int32_t uA = rec.bytes[0], vA = rec.bytes[1], uB = rec.bytes[2], vB = rec.bytes[3];
-    const Corner q[4] = {{v.x - A + F, v.y - E - B, v.z, uA, vA, 255, 0, 0},
-                         {v.x - F - A, v.y - E + B, v.z, uA, vB, 255, 0, 0},
-                         {v.x + F + A, v.y - B + E, v.z, uB, vA, 255, 0, 0},
-                         {v.x - F + A, v.y + E + B, v.z, uB, vB, 255, 0, 0}};
+    const Corner q[4] = {{x - A + F, y - E - B, v.z, uA, vA, 255, 0, 0},
+                         {x - F - A, y - E + B, v.z, uA, vB, 255, 0, 0},
+                         {x + F + A, y - B + E, v.z, uB, vA, 255, 0, 0},
+                         {x - F + A, y + E + B, v.z, uB, vB, 255, 0, 0}};
     addTriangles(st, mode, kTextured | kSpritePass, q, 4, 0xFFFFFF);
 }
 
@@ -420,7 +429,9 @@ bool setTargetTexture(Render*, Texture*) { return false; }
 void stateChanged(Render*) {}
 
 void setToon(Render* r, int32_t threshold, int32_t high, int32_t low) {
-    if (GlState* st = stateOf(r)) st->toonThreshold = threshold, st->toonHigh = high, st->toonLow = low;
+    // The levels are intensities (0..255) that scale colour channels.
+    if (GlState* st = stateOf(r))
+        st->toonThreshold = threshold, st->toonHigh = std::clamp(high, 0, 255), st->toonLow = std::clamp(low, 0, 255);
 }
 
 void flush(Render* r, int32_t count) {
@@ -487,23 +498,44 @@ void rectangle(Render* r, uint32_t mode, uint32_t pass, const Corner* quad, uint
     st->texture = nullptr;
 }
 
+// The corners of a 2D rectangle cut to the frame (with a margin), so that no int
+// argument overflows the corner sums; texel coordinates move with a cut edge.
+struct RectCorners {
+    int32_t left, top, right, bottom, u0, v0, u1, v1;
+};
+
+RectCorners rectCorners(const Render* r, int32_t x, int32_t y, int32_t u, int32_t v, int32_t w, int32_t h) {
+    const int64_t limitX = int64_t{r->frameWidth} + 1, limitY = int64_t{r->frameHeight} + 1;
+    auto cut = [](int64_t p, int64_t limit) { return std::clamp<int64_t>(p, -1, limit); };
+    const int64_t left = cut(x, limitX), top = cut(y, limitY);
+    const int64_t right = cut(int64_t{x} + w, limitX), bottom = cut(int64_t{y} + h, limitY);
+    auto texel = [](int64_t t) { return static_cast<int32_t>(t & 255); };
+    return RectCorners{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                       static_cast<int32_t>(bottom), texel(u + (left - x)), texel(v + (top - y)),
+                       texel(u + (right - x)), texel(v + (bottom - y))};
+}
+
 }  // namespace
 
 bool drawRect(Render* r, int32_t x, int32_t y, int32_t u, int32_t v, int32_t w, int32_t h) {
     if (!beginDrawing(r) || !checkTexture(r->textures[0])) return false;
     stateOf(r)->texture = r->textures[0];
-    const Corner q[4] = {{x, y, 1, u & 255, v & 255, 255, 0, 0},
-                         {x + w, y, 1, (u + w) & 255, v & 255, 255, 0, 0},
-                         {x, y + h, 1, u & 255, (v + h) & 255, 255, 0, 0},
-                         {x + w, y + h, 1, (u + w) & 255, (v + h) & 255, 255, 0, 0}};
+    const RectCorners c = rectCorners(r, x, y, u, v, w, h);
+    if (c.right <= c.left || c.bottom <= c.top) return true;  // as in the software build: nothing to copy
+    const Corner q[4] = {{c.left, c.top, 1, c.u0, c.v0, 255, 0, 0},
+                         {c.right, c.top, 1, c.u1, c.v0, 255, 0, 0},
+                         {c.left, c.bottom, 1, c.u0, c.v1, 255, 0, 0},
+                         {c.right, c.bottom, 1, c.u1, c.v1, 255, 0, 0}};
     rectangle(r, 0x4010, kTextured, q, 0xFFFFFF);
     return true;
 }
 
 void fillRect(Render* r, uint32_t colour, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (!beginDrawing(r)) return;
-    const Corner q[4] = {{x, y, 1, 0, 0, 255, 0, 0}, {x + w, y, 1, 0, 0, 255, 0, 0},
-                         {x, y + h, 1, 0, 0, 255, 0, 0}, {x + w, y + h, 1, 0, 0, 255, 0, 0}};
+    const RectCorners c = rectCorners(r, x, y, 0, 0, w, h);
+    if (c.right <= c.left || c.bottom <= c.top) return;
+    const Corner q[4] = {{c.left, c.top, 1, 0, 0, 255, 0, 0}, {c.right, c.top, 1, 0, 0, 255, 0, 0},
+                         {c.left, c.bottom, 1, 0, 0, 255, 0, 0}, {c.right, c.bottom, 1, 0, 0, 255, 0, 0}};
     rectangle(r, 0x5010, 0, q, colour);
 }
 

@@ -13,6 +13,27 @@
 #include "soft_state.h"
 #include "stream_reader.h"
 
+namespace l3d::soft {
+namespace {
+
+// A 2D rectangle cut to the clip, in 64 bits so that no pair of int arguments can
+// overflow; skipX and skipY are how far its left and top moved to reach the clip.
+struct ClippedRect {
+    int64_t x, y, width, height, skipX, skipY;
+};
+
+ClippedRect clipRect(const RasterContext& rc, int32_t x, int32_t y, int32_t width, int32_t height) {
+    ClippedRect c{x, y, width, height, 0, 0};
+    if (c.x < rc.clipLeft) c.skipX = rc.clipLeft - c.x, c.width -= c.skipX, c.x = rc.clipLeft;
+    if (c.y < rc.clipTop) c.skipY = rc.clipTop - c.y, c.height -= c.skipY, c.y = rc.clipTop;
+    c.width = std::min<int64_t>(c.width, rc.clipRight - c.x);
+    c.height = std::min<int64_t>(c.height, rc.clipBottom - c.y);
+    return c;
+}
+
+}  // namespace
+}  // namespace l3d::soft
+
 namespace l3d::backend {
 
 using namespace l3d::soft;
@@ -215,8 +236,10 @@ void stateChanged(Render* r) {
 void setToon(Render* r, int32_t threshold, int32_t high, int32_t low) {
     SoftState* st = stateOf(r);
     if (!st) return;
-    const int32_t c = std::min(wdiv(wmul(threshold, 31), 255), 31);
-    const int32_t h = clamp(wdiv(wmul(high, 31), 255), 0, 31), l = clamp(wdiv(wmul(low, 31), 255), 0, 31);
+    // 0..255 scaled to the ramp's 0..31, in 64 bits: any int argument is a valid level.
+    auto level31 = [](int32_t v) { return int64_t{v} * 31 / 255; };
+    const int64_t c = std::min<int64_t>(level31(threshold), 31);
+    const int64_t h = std::clamp<int64_t>(level31(high), 0, 31), l = std::clamp<int64_t>(level31(low), 0, 31);
     for (int32_t level = 0; level < 32; ++level) st->raster.toonRamp[level] = static_cast<uint8_t>(c >= 0 && level <= c ? l : h);
 }
 
@@ -269,23 +292,19 @@ bool drawRect(Render* r, int32_t x, int32_t y, int32_t u, int32_t v, int32_t wid
         return false;
     }
     if (!usableSurface(rc.target)) return true;
-    if (x < rc.clipLeft) width -= rc.clipLeft - x, u += rc.clipLeft - x, x = rc.clipLeft;
-    if (y < rc.clipTop) height -= rc.clipTop - y, v += rc.clipTop - y, y = rc.clipTop;
-    width = std::min(width, rc.clipRight - x);
-    height = std::min(height, rc.clipBottom - y);
-    if (u < 0 || v < 0) return true;
-    width = std::min(width, 256 - u);
-    height = std::min(height, 256 - v);
+    ClippedRect c = clipRect(rc, x, y, width, height);
+    const int64_t u0 = int64_t{u} + c.skipX, v0 = int64_t{v} + c.skipY;
+    if (u0 < 0 || v0 < 0) return true;
     // Texels beyond the texture's own surface are not there to copy.
-    width = std::min(width, t->texels.width - u);
-    height = std::min(height, t->texels.height - v);
-    if (width <= 0 || height <= 0) return true;
+    c.width = std::min({c.width, 256 - u0, t->texels.width - u0});
+    c.height = std::min({c.height, 256 - v0, t->texels.height - v0});
+    if (c.width <= 0 || c.height <= 0) return true;
     auto* dst = static_cast<uint16_t*>(rc.target.pixels);
     const bool indexed = (t->kind & 0x80) != 0;
-    for (int32_t j = 0; j < height; ++j) {
-        uint16_t* row = dst + static_cast<int64_t>(y + j) * rc.target.pitch + x;
-        for (int32_t i = 0; i < width; ++i) {
-            const int64_t at = static_cast<int64_t>(v + j) * t->texels.pitch + (u + i);
+    for (int64_t j = 0; j < c.height; ++j) {
+        uint16_t* row = dst + (c.y + j) * rc.target.pitch + c.x;
+        for (int64_t i = 0; i < c.width; ++i) {
+            const int64_t at = (v0 + j) * t->texels.pitch + (u0 + i);
             row[i] = indexed ? static_cast<const uint16_t*>(t->shades.pixels)[31 * 256 + static_cast<const uint8_t*>(t->texels.pixels)[at]]
                              : static_cast<const uint16_t*>(t->texels.pixels)[at];
         }
@@ -304,13 +323,10 @@ extern "C" void Render_fillRectRaw(Render* render, uint32_t color, int32_t x, in
     SoftState* st = stateOf(render);
     if (!st || !usableSurface(st->raster.target)) return;
     const RasterContext& rc = st->raster;
-    if (x < rc.clipLeft) width -= rc.clipLeft - x, x = rc.clipLeft;
-    if (y < rc.clipTop) height -= rc.clipTop - y, y = rc.clipTop;
-    width = std::min(width, rc.clipRight - x);
-    height = std::min(height, rc.clipBottom - y);
-    if (width <= 0 || height <= 0) return;
-    for (int32_t j = 0; j < height; ++j) {
-        uint16_t* row = static_cast<uint16_t*>(rc.target.pixels) + static_cast<int64_t>(y + j) * rc.target.pitch + x;
-        for (int32_t i = 0; i < width; ++i) row[i] = static_cast<uint16_t>(color);
+    const ClippedRect c = clipRect(rc, x, y, width, height);
+    if (c.width <= 0 || c.height <= 0) return;
+    for (int64_t j = 0; j < c.height; ++j) {
+        uint16_t* row = static_cast<uint16_t*>(rc.target.pixels) + (c.y + j) * rc.target.pitch + c.x;
+        for (int64_t i = 0; i < c.width; ++i) row[i] = static_cast<uint16_t>(color);
     }
 }

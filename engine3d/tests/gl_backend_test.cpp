@@ -2,6 +2,9 @@
 // palette transparency and textures that survive a restart of the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "fixture_writer.h"
 #include "gl_process.h"
 #include "lumi3d/lumi3d_api.h"
@@ -130,6 +133,60 @@ TEST_F(GlTest, ToonSplitsATriangleAtTheThreshold) {
     EXPECT_EQ(red(20, 2), 31);  // high part, where plain shading would give about 21
     EXPECT_EQ(red(2, 20), 31);
     EXPECT_EQ(red(25, 25), 0);  // outside the triangle
+}
+
+constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+
+// [x, x + w) by [y, y + h) in exact arithmetic, whatever the arguments.
+TEST_F(GlTest, RectanglesWithExtremeArgumentsCoverTheirVisiblePart) {
+    constexpr int W = 16, H = 16;
+    struct Case {
+        int32_t x, y, w, h;
+    } cases[] = {{-10, -10, kMax, kMax}, {kMax, 0, kMax, 8},   {kMin, kMin, kMax, kMax}, {kMin + 3, 2, kMax, 4},
+                 {3, kMin, 5, kMax},     {12, 12, kMax, kMax}, {kMin, kMin, kMin, kMin}, {5, 5, kMin, 3}};
+    std::vector<uint16_t> frame(W * H);
+    Texture t;
+    loadSolid(t, 1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.w << " " << c.h);
+        auto inside = [&](int x, int y) {
+            return x >= int64_t{c.x} && x < int64_t{c.x} + c.w && y >= int64_t{c.y} && y < int64_t{c.y} + c.h;
+        };
+        std::fill(frame.begin(), frame.end(), 0);
+        Render_setVram(&render, W, H, W, frame.data());
+        Render_fillRect(&render, 0xFFFFFF, c.x, c.y, c.w, c.h);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) wrong += (frame[y * W + x] & 0x7FFF) != (inside(x, y) ? 0x7FFF : 0);
+        EXPECT_EQ(wrong, 0) << "fillRect";
+
+        std::fill(frame.begin(), frame.end(), 0);
+        ASSERT_TRUE(Render_setTexture(&render, &t));
+        ASSERT_TRUE(Render_drawRect(&render, c.x, c.y, 0, 0, c.w, c.h));
+        wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) wrong += (frame[y * W + x] & 0x7FFF) != (inside(x, y) ? 0x03E0 : 0);
+        EXPECT_EQ(wrong, 0) << "drawRect of the green texture";
+    }
+    Render_setTexture(&render, nullptr);
+    Texture_finalize(&t);
+}
+
+TEST_F(GlTest, ToonLevelsBeyondTheIntensityRangeSaturate) {
+    std::vector<uint16_t> frame(32 * 32, 0);
+    Render_setVram(&render, 32, 32, 32, frame.data());
+    Render_setAttribute(&render, 1 | 4);
+    Render_setAmbientLight(&render, 0);
+    Render_setToonParam(&render, 100, kMax, kMin);
+    const int32_t v[9] = {0, 0, 0, 30, 0, 0, 0, 30, 0};
+    const int32_t n[9] = {0, 0, 4096, 0, 0, -4096, 0, 0, -4096};
+    const int32_t c = 0xFFFFFF;
+    RenderIntArray va{9, v}, na{9, n}, ca{1, &c};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x03010701, &va, &na, nullptr, &ca));
+    ASSERT_TRUE(Render_flush(&render));
+    auto red = [&](int x, int y) { return (frame[y * 32 + x] >> 10) & 31; };
+    EXPECT_EQ(red(2, 1), 0);    // the low level held to 0
+    EXPECT_EQ(red(20, 2), 31);  // the high level held to 255
 }
 
 TEST_F(GlTest, StartingTwiceReplacesTheContext) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 
 #include "lumi3d/lumi3d_api.h"
@@ -539,3 +540,92 @@ TEST_F(SoftScene, VerticesOfNoBoneAreDrawnAlikeWhateverTheAllocatorLeft) {
     }
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[0]) << "fill " << i;
 }
+
+namespace {
+
+constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+
+struct RectCase {
+    int32_t x, y, w, h;
+};
+
+// Extreme rectangles draw exactly their visible part: [x, x + w) by [y, y + h) taken
+// in exact arithmetic, inside the clip (4, 4)-(28, 28).
+const RectCase kExtremeRects[] = {
+    {kMin, kMin, kMax, kMax}, {kMin + 2, 5, kMax, 3}, {-10, -10, kMax, kMax}, {kMax, kMax, kMax, kMax},
+    {kMax, 6, kMax, 2},       {6, kMin, 3, kMax},     {kMin, 6, -1, 2},       {5, 6, kMin, kMin},
+    {27, 27, kMax, kMax},     {kMin, kMin, kMin, kMin}, {-3, 10, 9, kMax}};
+
+bool inRect(const RectCase& c, int px, int py) {
+    return px >= 4 && px < 28 && py >= 4 && py < 28 && px >= int64_t{c.x} && px < int64_t{c.x} + c.w && py >= int64_t{c.y} &&
+           py < int64_t{c.y} + c.h;
+}
+
+TEST_F(SoftScene, FillRectWithExtremeArgumentsFillsItsVisiblePart) {
+    for (const RectCase& c : kExtremeRects) {
+        SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.w << " " << c.h);
+        std::fill(frame.begin(), frame.end(), 0);
+        Render_setClipRect(&render, 4, 4, 28, 28);
+        Render_fillRect(&render, 0xFFFFFF, c.x, c.y, c.w, c.h);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) wrong += px(x, y) != (inRect(c, x, y) ? 0x7FFF : 0);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// drawRect copies texel (u + dx, v + dy) to (x + dx, y + dy); nothing when the first
+// visible texel lies before the texture, and only the texels inside it.
+TEST_F(SoftScene, DrawRectWithExtremeArgumentsCopiesOnlyRealTexels) {
+    std::vector<uint32_t> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = 0x080808u * (i & 31) | 0x800000u;
+    Texture t = texture(256, 256, palette, [](int u, int v) { return static_cast<uint8_t>((u + 3 * v) & 31); });
+    ASSERT_TRUE(Render_setTexture(&render, &t));
+    struct Case {
+        RectCase rect;
+        int32_t u, v;
+    } cases[] = {{{-5, -5, 20, 20}, kMax, 0},      {{-5, 6, kMax, 4}, 0, kMin},   {{kMin, 5, kMax, 4}, kMax, 0},
+                 {{10, 10, kMax, kMax}, 250, 252}, {{kMin, kMin, kMax, kMax}, 0, 0}, {{2, 6, kMax, 3}, 0, 0},
+                 {{kMax, 6, kMax, 3}, kMin, 0},    {{6, 6, 4, 4}, kMax, kMax}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rect.x << " " << c.rect.y << " " << c.u << " " << c.v);
+        std::fill(frame.begin(), frame.end(), 0);
+        Render_setClipRect(&render, 4, 4, 28, 28);
+        ASSERT_TRUE(Render_drawRect(&render, c.rect.x, c.rect.y, c.u, c.v, c.rect.w, c.rect.h));
+        const int64_t firstU = int64_t{c.u} + std::max<int64_t>(0, 4 - int64_t{c.rect.x});
+        const int64_t firstV = int64_t{c.v} + std::max<int64_t>(0, 4 - int64_t{c.rect.y});
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int64_t tu = int64_t{c.u} + x - c.rect.x, tv = int64_t{c.v} + y - c.rect.y;
+                const bool copied = firstU >= 0 && firstV >= 0 && inRect(c.rect, x, y) && tu < 256 && tv < 256;
+                const int level = static_cast<int>((tu + 3 * tv) & 31);
+                auto shade = [](int c) { return 31 * c / 255; };  // the texture's brightest shade
+                const uint16_t want = copied ? static_cast<uint16_t>(shade(0x80 | 8 * level) << 10 | shade(8 * level) << 5 |
+                                                                     shade(8 * level))
+                                             : 0;
+                wrong += px(x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    Render_finalize(&render);
+    Render_initialize(&render, &alloc);
+    Texture_finalize(&t);
+}
+
+TEST_F(SoftScene, ToonLevelsBeyondTheIntensityRangeSaturate) {
+    const RasterContext& rc = static_cast<l3d::soft::SoftState*>(render.backend)->raster;
+    Render_setToonParam(&render, kMax, kMin, kMax);  // every level below the threshold: the low level, at most 31
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 31) << i;
+    Render_setToonParam(&render, kMin, kMax, 0);  // none below it: the high level
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 31) << i;
+    Render_setToonParam(&render, kMax, kMax, kMin);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 0) << i;
+    // Values whose scaling by 31 leaves 32 bits.
+    Render_setToonParam(&render, 0x10000000, 0, 0);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 0) << i;
+    Render_setToonParam(&render, -0x10000000, 0x10000000, 0);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 31) << i;
+}
+
+}  // namespace
