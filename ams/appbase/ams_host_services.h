@@ -29,6 +29,8 @@ class NAppAmsHostServices {
   virtual void rememberJadFolder(const std::string& folder) {}
   // The SEQR request's answer: 1 untrusted, 2 trusted third party, 3 operator domain.
   virtual std::int32_t askSecurityDomain() { return 1; }
+  // ShowNativeAlert: a message box of the emulator's window.
+  virtual void showAlert(const std::string& text) {}
   // CWinVMInterface::NotifyAmsState.
   virtual void notifyAmsState(std::int32_t state) {}
   // The open project's screen sizes; false without a project.
@@ -40,6 +42,8 @@ class NAppAmsHostServices {
   // The project's four configured fonts (large, medium, small, project font) with UTF-8
   // face names; false without a project (the font engine keeps its defaults).
   virtual bool projectFonts(GfxFontSetting fonts[4]) { return false; }
+  // The project's record-store size limit in KB (0: none set).
+  virtual std::int32_t maxRecordStoreKb() { return 0; }
 };
 
 void NAppSetAmsHostServices(NAppAmsHostServices* services);  // null: the stand-in

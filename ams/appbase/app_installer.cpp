@@ -1,5 +1,7 @@
 #include "ams/appbase/app_installer.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,8 @@
 #include "ams/appbase/nxcl_app_db.h"
 #include "ams/appbase/permission_hooks.h"
 #include "ams/archive/nappjad.h"
+#include "ams/ota/ota_download.h"
+#include "ams/ota/ota_notifications.h"
 #include "ams/rms/rk_file.h"
 #include "interp/charset/string_conversion.h"
 #include "vm/platform/Psai.h"
@@ -40,6 +44,7 @@ struct Install {
   quor::ArchiveHandle* archive = nullptr;
   std::string jar;
   std::int32_t status = 900;
+  bool registered = false;  // the application's information is registered: the merged set speaks
 
   Install() {
     std::int32_t s = 0;
@@ -235,6 +240,26 @@ std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord*
   return 0;
 }
 
+// The archive of a descriptor that came over HTTP: its MIDlet-Jar-URL as it is when
+// absolute, else beside the descriptor. Only the descriptor's own server is sent the
+// userpass.txt credentials.
+std::int32_t downloadArchive(Install& in, const std::string& location, const std::string& jarUrl, std::int32_t jarSize) {
+  bool absolute = jarUrl.size() >= 7 && strncasecmp(jarUrl.c_str(), "http://", 7) == 0;
+  std::string url = absolute ? jarUrl : location.substr(0, location.rfind('/') + 1) + jarUrl;
+  return NAppOtaDownloadJar(url, jarSize, NAppOtaSameServer(location, url), &in.jar, &in.status);
+}
+
+// The largest record-store use a descriptor may declare: MIDlet-Data-Size against the settings.
+std::int32_t checkDataSize(Install& in) {
+  std::string text = in.attribute(in.descriptor, "MIDlet-Data-Size");
+  std::int32_t s = 0;
+  std::int32_t dataSize = quor::NAppJadParseInt(text.data(), static_cast<std::int32_t>(text.size()), &s);
+  std::int64_t limit = static_cast<std::int64_t>(NAppAmsHost().maxRecordStoreKb()) * 1024;
+  if (text.empty() || s < 0 || limit <= 0 || dataSize <= limit) return 0;
+  TracePrintf("[OTA installer] MIDlet-Data-Size is over limit size [ > %lld]\n", static_cast<long long>(limit));
+  return in.fail(901, "###[AMS Install Error](71): MIDlet-Data-Size exceeded the RMS size which was limited by device.\n", -7);
+}
+
 std::int32_t installDescriptor(Install& in, const std::string& text, const std::string& location) {
   bool commandLine = NAppAmsCommandLineInstall();
   NAppMidletRecord r{};
@@ -262,6 +287,7 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
     TracePrintf("[OTA installer] MIDlet-Jar-Size is over limit size [ > %d]\n", limitKb * 1024);
     return in.fail(901, "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.\n", -7);
   }
+  if (checkDataSize(in) < 0) return -7;
   std::int32_t domain = NAppChooseProtectionDomain(in.context, in.descriptor);
   if (domain < 0) return in.fail(909, "###[AMS Install Error](06): Failed to authenticate MIDlet.\n");
   r.domain = static_cast<std::uint32_t>(domain);
@@ -277,13 +303,14 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   std::string jarUrl = in.attribute(in.descriptor, "MIDlet-Jar-URL");
   if (jarUrl.empty()) return in.fail(906, "###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
   if (location.size() <= kFileSchemeLength || location.compare(0, kFileSchemeLength, kFileScheme) != 0) {
-    // Downloads belong to the over-the-air client.
-    return in.fail(907, "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", -2);
+    std::int32_t fetched = downloadArchive(in, location, jarUrl, jarSize);
+    if (fetched < 0) return fetched;
+  } else {
+    if (!readArchiveFor(location, jarUrl, commandLine, &in.jar)) in.jar.clear();
+    if (commandLine && !in.jar.empty()) jarSize = static_cast<std::int32_t>(in.jar.size());
+    if (static_cast<std::int32_t>(in.jar.size()) != jarSize)
+      return in.fail(904, "###[AMS Install Error](64): 904 Jar size mismatch.\n");
   }
-  if (!readArchiveFor(location, jarUrl, commandLine, &in.jar)) in.jar.clear();
-  if (commandLine && !in.jar.empty()) jarSize = static_cast<std::int32_t>(in.jar.size());
-  if (static_cast<std::int32_t>(in.jar.size()) != jarSize)
-    return in.fail(904, "###[AMS Install Error](64): 904 Jar size mismatch.\n");
   in.archive = quor::NAppJadOpenArchive(in.context, jarSize, in.jar.data(), nullptr, &s);
   if (!in.archive) return in.fail(907, "###[AMS Install Error](13): Failed to open JAR file.\n");
   in.manifest = quor::NAppJadOpenManifest(in.context, in.archive, &s);
@@ -314,7 +341,20 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   std::int32_t nxcl = NxclRegisterApplication(in.context, in.merged, commandLine ? 0 : 3, NAppAmsTckLoop());
   if (nxcl == -3) return in.fail(901, "###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information.\n");
   if (nxcl < 0) return in.fail(907, "###[AMS Install Error](21): Invalid MIDqlet attribute.\n");
+  in.registered = true;
   return store(in, &r, &text, update);
+}
+
+// The status goes to the application's MIDlet-Install-Notify URL, after the queued
+// deletion notices; without that attribute nothing is sent and the queue stays.
+void notifyInstall(Install& in) {
+  quor::AttributeSet* set = in.registered && in.merged ? in.merged : in.descriptor;
+  if (!set) return;
+  bool found = false;
+  std::string url = in.attribute(set, "MIDlet-Install-Notify", &found);
+  if (!found || url.empty()) return;
+  NAppOtaSetPendingNotification(url, in.status);
+  NAppOtaSendNotifications();
 }
 
 void showResult(std::int32_t status, const std::vector<std::string>& lines, const std::string& name) {
@@ -322,16 +362,26 @@ void showResult(std::int32_t status, const std::vector<std::string>& lines, cons
   else NAppDialogShowLines(NAppInstallStatusText(status), {name}, kDialogOk);
 }
 
-}  // namespace
-
-const char* NAppInstallStatusText(std::int32_t status) {
-  static const char* const kTexts[] = {
-      "900 Success.",          "901 Insufficient memory.",   "902 User cancelled.",         "903 Loss of service.",
-      "904 Jar size mismatch.", "905 Attribute mismatch.",    "906 Invalid descriptor.",     "907 Invalid jar.",
-      "908 Incompatible conf/prof.", "909 Authentication failure.", "910 Authorization failure.",
-      "911 Push registration failure."};
-  return status >= 900 && status <= 911 ? kTexts[status - 900] : "Failed!!";
+// An attribute of an installed application: its stored descriptor over its manifest;
+// empty when the copies cannot be read or parsed.
+std::string storedAttribute(const NAppMidletRecord& r, const char* name) {
+  Install in;
+  std::string jad;
+  std::int32_t s = 0;
+  if (!in.context || !NAppReadApplicationFile(NAppMidletRecordText(r.jarName, r.jarNameLength), &in.jar))
+    return std::string();
+  if (r.jadNameLength && NAppReadApplicationFile(NAppMidletRecordText(r.jadName, r.jadNameLength), &jad))
+    in.descriptor = quor::NAppJadOpenDescriptor(in.context, static_cast<std::int32_t>(jad.size()), jad.data(), nullptr, &s);
+  in.archive = quor::NAppJadOpenArchive(in.context, static_cast<std::int32_t>(in.jar.size()), in.jar.data(), nullptr, &s);
+  in.manifest = in.archive ? quor::NAppJadOpenManifest(in.context, in.archive, &s) : nullptr;
+  if (in.descriptor) {
+    std::string value = in.attribute(in.descriptor, name);
+    if (!value.empty()) return value;
+  }
+  return in.manifest ? in.attribute(in.manifest, name) : std::string();
 }
+
+}  // namespace
 
 std::int32_t NAppLastInstallStatus() { return lastStatus; }
 
@@ -378,6 +428,7 @@ std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* l
     in.status = 907;  // archives alone come from the over-the-air client
     NAppConsoleLine("###[AMS Install Error](24): Failed to open JAR file.\n");
   }
+  notifyInstall(in);
   NAppPermissionsRelease();
   lastStatus = in.status;
   if (!NAppAmsCommandLineInstall()) {
@@ -398,6 +449,9 @@ std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* l
 std::int32_t NAppUninstallApplication() {
   NAppMidletRecord r{};
   if (!NAppAmsSelectInstalled(&r)) return -1;
+  std::string deleteNotify = storedAttribute(r, "MIDlet-Delete-Notify");
+  if (!deleteNotify.empty() && !NAppOtaQueueDeleteNotification(deleteNotify))
+    TracePrintf("[OTA installer] delete_notify.dat could not be written\n");
   std::string name = NAppMidletRecordText(r.name, r.nameLength), vendor = NAppMidletRecordText(r.vendor, r.vendorLength);
   // Cleanup uses the record's own name and vendor, so unreadable copies leave nothing behind.
   NxclUnregisterApplication(name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),

@@ -1,19 +1,19 @@
 // Installing from a local descriptor or archive and uninstalling: the checks of the
 // descriptor and manifest, the protection domain, the stored copies under their
-// escaped names and the database record. Downloads over HTTP, push registrations and
-// install notifications belong to the over-the-air installer, which plugs in here.
+// escaped names and the database record. Descriptors from http URLs have their archive
+// downloaded (ams/ota), and the status goes to the install-notification URL.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "ams/ota/install_status.h"
 
 namespace quor {
 struct ArchiveContext;
 struct AttributeSet;
 }  // namespace quor
 
-// The install status report texts (900 to 911; "Failed!!" otherwise).
-const char* NAppInstallStatusText(std::int32_t status);
 
 // location is "file://" + a path (a name in the application folder, or the descriptor
 // given on the command line). 0 installed, -1 otherwise.

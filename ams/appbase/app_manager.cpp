@@ -20,6 +20,7 @@
 #include "ams/appbase/security_screen.h"
 #include "ams/appbase/vm_console.h"
 #include "ams/archive/nappjad.h"
+#include "ams/ota/ota_explorer.h"
 #include "ams/rms/rk_file.h"
 #include "ams/security/permission_store.h"
 #include "ams/vmhost/nappvm.h"
@@ -436,7 +437,7 @@ std::int32_t threadMain(std::uintptr_t argument) {
         break;
       case kOtaInstall:
         notifyState(kAmsStateBusy);
-        TracePrintf("[NAppFileExplorerShow] Extension not supported.\n");  // the OTA folder comes with the OTA client
+        NAppFileExplorerShow(0);
         break;
       case kUninstall:
         notifyState(kAmsStateBusy);

@@ -12,6 +12,7 @@
 #include "ams/appbase/key_state_table.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/nxcl_app_db.h"
+#include "ams/ota/network_setting.h"
 #include "ams/rms/rk_file.h"
 #include "ams/vmhost/nappvm.h"
 #include "ams/vmhost/properties_keymap.h"
@@ -328,6 +329,7 @@ std::int32_t NAppStartServices() {
     TracePrintf("failed to start native network thread. error:%d\n", error);
     return -1;
   }
+  if (NAppNetworkSettingInitialize() < 0) return -1;
   quor::NAppVmKeyTableInit();
   // The system fonts first: the display start and the soft-key bar measure with them.
   // They follow the open project's font page, read at every power-on.
@@ -362,6 +364,7 @@ std::int32_t NAppStartServices() {
 
 void NAppStopServices() {
   HttpServiceStop();
+  NAppNetworkSettingFinalize();
   NetStopServices();
   PsaiKeySetHandler(nullptr);
   PsaiPointerSetHandler(nullptr);

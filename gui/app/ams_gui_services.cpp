@@ -38,6 +38,7 @@ class AmsGuiServices : public NAppAmsHostServices {
   std::int32_t askSecurityDomain() override {
     return static_cast<std::int32_t>(SendNativeUiRequest(kNativeUiSecurity, 0));
   }
+  void showAlert(const std::string& text) override { ShowNativeAlert(text.c_str()); }
   void notifyAmsState(std::int32_t state) override {
     if (CWinVMInterface* vm = GetVMInterface()) vm->NotifyAmsState(state);
   }
@@ -67,6 +68,10 @@ class AmsGuiServices : public NAppAmsHostServices {
     if (!project) return false;
     ProjectFontSettings(project->m_handset.m_useFont, fonts);
     return true;
+  }
+  std::int32_t maxRecordStoreKb() override {
+    CProjectData* project = GetCurrentProject();
+    return project ? project->m_handset.m_javaVm.m_recordStoreLimitKb : 0;
   }
 };
 

@@ -1,0 +1,15 @@
+// Fetching an application's archive over HTTP for the installer, with one retry with the
+// userpass.txt credentials after a 401 or 407.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 0 with the archive in *jar; otherwise the install result (-4 no memory, -2 not found,
+// -1 size mismatch) with *status set and the numbered error line printed.
+// mayAuthenticate: whether this host may be sent the credentials.
+std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSize, bool mayAuthenticate,
+                                std::string* jar, std::int32_t* status);
+
+// Whether two http URLs name the same host and port (any letter case in the host).
+bool NAppOtaSameServer(const std::string& a, const std::string& b);

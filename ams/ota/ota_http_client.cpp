@@ -1,0 +1,188 @@
+#include "ams/ota/ota_http_client.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "ams/appbase/ams_trace.h"
+#include "ams/ota/network_setting.h"
+#include "vm/platform/Psai.h"
+
+namespace {
+
+constexpr std::int32_t kHostTextSize = 256;
+
+// Appends to the request buffer; false when the request would not fit.
+bool append(NAppOtaHttpContext* c, const char* text, std::int32_t length) {
+  if (length < 0 || length > kOtaRequestBufferSize - c->requestLength) return false;
+  std::memcpy(c->request + c->requestLength, text, static_cast<std::size_t>(length));
+  c->requestLength += length;
+  return true;
+}
+bool append(NAppOtaHttpContext* c, const char* text) {
+  return append(c, text, static_cast<std::int32_t>(std::strlen(text)));
+}
+
+bool buildRequest(NAppOtaHttpContext* c, const char* credentials, std::int32_t credentialsLength, const char* body) {
+  bool ok = append(c, c->method == kOtaGet ? "GET " : "POST ") && append(c, c->url, c->urlLength) &&
+            append(c, " HTTP/1.1\r\n");
+  if (ok && credentials && credentialsLength > 0)
+    ok = append(c, c->proxyCredentials ? "Proxy-Authorization: Basic " : "Authorization: Basic ") && append(c, credentials, credentialsLength) && append(c, "\r\n");
+  ok = ok && append(c, "Host:") && append(c, c->host, c->hostLength) && append(c, "\r\n");
+  std::int32_t bodyLength = body ? static_cast<std::int32_t>(std::strlen(body)) : 0;
+  if (ok && c->method == kOtaPost) {
+    char line[48];
+    std::snprintf(line, sizeof line, "Content-Length: %d\r\n", bodyLength);
+    ok = append(c, line);
+  }
+  ok = ok && append(c, "Connection:close\r\n\r\n");
+  if (ok && c->method == kOtaPost && body) ok = append(c, body, bodyLength);
+  return ok;
+}
+
+bool open(NAppOtaHttpContext* c) {
+  if (c->hostLength >= kHostTextSize) {
+    TracePrintf("[HttpOpen] ERROR: host name is too long. length:%d\n", c->hostLength);
+    return false;
+  }
+  char host[kHostTextSize];
+  std::memcpy(host, c->host, static_cast<std::size_t>(c->hostLength));
+  host[c->hostLength] = '\0';
+  NAppHostAddress origin{host, c->port}, target{nullptr, 0};
+  NAppNetworkSettingGetHttpProxy(&origin, &target);
+  std::uint32_t address = 0;
+  if (!target.host || PsaiSocketGetHostByName(target.host, &address) != PSAI_OK) {
+    TracePrintf("[HttpOpen] ERROR: resolve server address failure.\n");
+    return false;
+  }
+  c->socket = PsaiSocketOpen(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  PsaiSocketAddress to{address, target.port};
+  if (c->socket < 0 || PsaiSocketConnect(c->socket, &to, sizeof to) != PSAI_OK) {
+    TracePrintf("[HttpOpen] ERROR: failed to connect\n");
+    return false;
+  }
+  return true;
+}
+
+bool send(NAppOtaHttpContext* c) {
+  for (std::int32_t sent = 0; sent < c->requestLength;) {
+    std::int32_t n = PsaiSocketSend(c->socket, c->request + sent, c->requestLength - sent);
+    if (n < 0) {
+      TracePrintf("[HttpSend] ERROR: SOCKET_ERROR %d\n", n);
+      return false;
+    }
+    sent += n;
+  }
+  return true;
+}
+
+// Reads until the Content-Length is complete or the server closes.
+bool receive(NAppOtaHttpContext* c) {
+  std::memset(c->receive, 0, static_cast<std::size_t>(c->receiveCapacity));
+  std::int32_t contentLength = -1;
+  for (;;) {
+    if (c->received >= c->receiveCapacity) {
+      TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
+      return false;
+    }
+    std::int32_t n = PsaiSocketRecv(c->socket, c->receive + c->received, c->receiveCapacity - c->received);
+    if (n < 0) {
+      TracePrintf("[HttpRecv] ERROR: SOCKET_ERROR\n");
+      return false;
+    }
+    if (n == 0 && c->headerLength <= 0) {
+      TracePrintf("[HttpRecv] ERROR: Connection is closed in receiving response header.\n");
+      return false;
+    }
+    if (n == 0) break;
+    // The search for the empty line goes on where the last one stopped (a trickling
+    // server costs no rescans).
+    std::int32_t from = c->received > 3 ? c->received - 3 : 0;
+    c->received += n;
+    if (c->headerLength <= 0) {
+      std::int32_t end = NAppOtaHeaderLength(c->receive + from, c->received - from);
+      c->headerLength = end > 0 ? from + end : 0;
+      if (c->headerLength > 0) contentLength = NAppOtaContentLength(c->receive, c->headerLength);
+      // A declared body that cannot fit is refused before any more is read.
+      if (contentLength > c->receiveCapacity - c->headerLength) {
+        TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
+        return false;
+      }
+    }
+    if (c->headerLength > 0 && contentLength >= 0 && c->received - c->headerLength >= contentLength) {
+      c->bodyLength = contentLength;
+      return true;
+    }
+  }
+  c->bodyLength = c->received - c->headerLength;
+  return true;
+}
+
+bool closeSocket(NAppOtaHttpContext* c) {
+  std::int32_t s = c->socket;
+  c->socket = -1;
+  if (PsaiSocketClose(s) != PSAI_OK) {
+    TracePrintf("[HttpClose] ERROR: SOCKET_ERROR.\n");
+    return false;
+  }
+  return true;
+}
+
+std::int32_t failed(NAppOtaHttpContext* c, const char* step) {
+  TracePrintf("[NAppOtaHttpConnect]!!ERROR!! %s ERROR!!\n", step);
+  if (c->socket >= 0) PsaiSocketClose(c->socket);
+  c->socket = -1;
+  return -1;
+}
+
+}  // namespace
+
+NAppOtaHttpContext* NAppOtaHttpContextCreate(std::int32_t receiveCapacity) {
+  if (receiveCapacity < kOtaReceiveBufferSize) receiveCapacity = kOtaReceiveBufferSize;
+  std::size_t bytes = sizeof(NAppOtaHttpContext) + static_cast<std::size_t>(receiveCapacity);
+  void* block = PsaiMemoryAlloc(bytes);
+  if (!block) return nullptr;
+  auto* context = new (block) NAppOtaHttpContext{};
+  context->socket = -1;
+  context->receive = static_cast<char*>(block) + sizeof(NAppOtaHttpContext);
+  context->receiveCapacity = receiveCapacity;
+  return context;
+}
+
+void NAppOtaHttpContextFree(NAppOtaHttpContext* context) {
+  if (!context) return;
+  if (context->socket >= 0) PsaiSocketClose(context->socket);
+  PsaiMemoryFree(context);
+}
+
+std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* response, const char* url,
+                                std::int32_t urlLength, const char* credentials, std::int32_t credentialsLength,
+                                const char* body, std::int32_t, std::int32_t kind) {
+  if (!c || !url || urlLength < 0 || (kind != kOtaGet && kind != kOtaPost)) return -1;
+  c->requestLength = 0;
+  std::memset(c->request, 0, sizeof c->request);
+  c->url = url;
+  c->urlLength = urlLength;
+  c->method = kind;
+  c->received = c->headerLength = c->bodyLength = 0;
+  NAppOtaUrl parsed{};
+  if (NAppOtaParseUrl(url, urlLength, &parsed) < 0) return -1;
+  c->host = parsed.host;
+  c->hostLength = parsed.hostLength;
+  c->port = parsed.port;
+  c->path = parsed.path;
+  c->pathLength = parsed.pathLength;
+  if (!buildRequest(c, credentials, credentialsLength, body)) return -1;
+  if (!open(c)) return failed(c, "httpOpen");
+  if (!send(c)) return failed(c, "httpSend");
+  if (!receive(c)) return failed(c, "httpRecv");
+  if (!closeSocket(c)) return failed(c, "httpClose");
+  std::int32_t status = NAppOtaStatusCode(c->receive, c->headerLength);
+  TracePrintf("[NAppOtaHttpConnect] status %d, body %d bytes\n", status, c->bodyLength);
+  std::int32_t result = NAppOtaAnalyzeHeader(c->receive, c->headerLength, c->bodyLength, response);
+  if (result == -1) TracePrintf("[analyzeHeader] ERROR: No Content-Type header.\n");
+  return result;
+}

@@ -1,0 +1,253 @@
+// The over-the-air HTTP client against a server on loopback: the request bytes, the
+// response rules (lengths, statuses, content types), refused URLs, the proxy, hostile
+// answers, Base64 of the credentials, and the response readers under mutated input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ams/appbase/ams_trace.h"
+#include "ams/ota/fuzz/ota_response_fuzz_target.h"
+#include "ams/ota/network_setting.h"
+#include "ams/ota/ota_credentials.h"
+#include "ams/ota/ota_http_client.h"
+#include "ams/ota/tests/ota_test_server.h"
+#include "gui/settings/project_data.h"
+
+namespace {
+
+using ota_test::OtaTestServer;
+using ota_test::reply;
+
+class Traces {
+ public:
+  Traces() {
+    NAppSetDiagnosticSink([this](const std::string& text) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      text_ += text;
+    });
+  }
+  ~Traces() { NAppSetDiagnosticSink(nullptr); }
+  std::string text() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+};
+
+struct Exchange {
+  std::int32_t result = 0;
+  std::string body, type;
+};
+
+Exchange exchange(const std::string& url, const char* credentials = nullptr, const char* body = nullptr,
+                  std::int32_t kind = kOtaGet) {
+  NAppOtaHttpContext* context = NAppOtaHttpContextCreate(kOtaReceiveBufferSize);
+  EXPECT_NE(context, nullptr);
+  NAppOtaHttpResponse response{};
+  Exchange e;
+  e.result = NAppOtaHttpConnect(context, &response, url.data(), static_cast<std::int32_t>(url.size()), credentials,
+                                credentials ? static_cast<std::int32_t>(std::strlen(credentials)) : 0, body, 0, kind);
+  if (e.result == 0) {
+    e.body.assign(response.body, static_cast<std::size_t>(response.bodyLength));
+    e.type.assign(response.contentType, static_cast<std::size_t>(response.contentTypeLength));
+  }
+  NAppOtaHttpContextFree(context);
+  return e;
+}
+
+TEST(OtaHttpClient, SendsTheRequestBytesOfEachKind) {
+  OtaTestServer server([](const std::string&) { return reply(200, "text/plain", "ok"); });
+  std::string url = server.base() + "/app/x.jar?v=1#top";
+  std::string host = "Host:127.0.0.1\r\n";
+  struct Case {
+    const char* credentials;
+    const char* body;
+    std::int32_t kind;
+    std::string request;
+  } cases[] = {
+      {nullptr, nullptr, kOtaGet, "GET " + url + " HTTP/1.1\r\n" + host + "Connection:close\r\n\r\n"},
+      {"YWJj", nullptr, kOtaGet,
+       "GET " + url + " HTTP/1.1\r\nAuthorization: Basic YWJj\r\n" + host + "Connection:close\r\n\r\n"},
+      {nullptr, "900 Success", kOtaPost,
+       "POST " + url + " HTTP/1.1\r\n" + host + "Content-Length: 11\r\nConnection:close\r\n\r\n900 Success"},
+      {nullptr, "912 Deletion Notification", kOtaPost,
+       "POST " + url + " HTTP/1.1\r\n" + host + "Content-Length: 25\r\nConnection:close\r\n\r\n912 Deletion Notification"},
+  };
+  for (const Case& c : cases) {
+    server.clearRequests();
+    Exchange e = exchange(url, c.credentials, c.body, c.kind);
+    EXPECT_EQ(e.result, 0);
+    EXPECT_EQ(e.body, "ok");
+    EXPECT_EQ(e.type, "text/plain");
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests()[0], c.request);
+  }
+}
+
+TEST(OtaHttpClient, ReadsResponsesByTheirLengthStatusAndType) {
+  std::string big(kOtaReceiveBufferSize, 'x');
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::int32_t result;
+    std::string body;
+    const char* trace;
+  } cases[] = {
+      {"Content-Length", reply(200, "text/plain", "hello"), 0, "hello", nullptr},
+      {"bytes beyond the length", reply(200, "a/b", "hello") + "JUNK", 0, "hello", nullptr},
+      {"no length: read to close", reply(200, "a/b", "to the end", false), 0, "to the end", nullptr},
+      {"length with a trailing blank is unknown", "HTTP/1.1 200 OK\r\nContent-Type: a/b\r\ncontent-length: 2 \r\n\r\nabcd",
+       0, "abcd", nullptr},
+      {"a length above 2^31 is unknown", "HTTP/1.1 200 OK\r\nContent-Type: a/b\r\nContent-Length: 99999999999\r\n\r\nab",
+       0, "ab", nullptr},
+      {"closed early", "HTTP/1.1 200 OK\r\nContent-Type: a/b\r\nContent-Length: 10\r\n\r\nabcd", 0, "abcd", nullptr},
+      {"302 with a type", reply(302, "text/html", "moved"), 0, "moved", nullptr},
+      {"500 with a type", reply(500, "text/html", "oops"), 0, "oops", nullptr},
+      {"401", reply(401, "text/html", "who?"), 401, "", nullptr},
+      {"404", reply(404, "", ""), 404, "", nullptr},
+      {"407", reply(407, "text/html", ""), 407, "", nullptr},
+      {"HTTP/1.0 status is not read", "HTTP/1.0 401 No\r\nContent-Type: a/b\r\n\r\nx", 0, "x", nullptr},
+      {"type name in any case", "HTTP/1.1 200 OK\r\ncontent-TYPE:   a/b\r\n\r\nx", 0, "x", nullptr},
+      {"no type", reply(200, "", "x"), -1, "", "[analyzeHeader] ERROR: No Content-Type header.\n"},
+      {"a type only inside another name", "HTTP/1.1 200 OK\r\nX-Content-Type: a/b\r\n\r\nx", -1, "",
+       "[analyzeHeader] ERROR: No Content-Type header.\n"},
+      {"nothing", "", -1, "", "[HttpRecv] ERROR: Connection is closed in receiving response header.\n"},
+      {"half a header", "HTTP/1.1 200 OK\r\nContent-Ty", -1, "",
+       "[HttpRecv] ERROR: Connection is closed in receiving response header.\n"},
+      {"a declared body larger than the buffer", "HTTP/1.1 200 OK\r\nContent-Type: a/b\r\nContent-Length: 2000000\r\n\r\nab",
+       -1, "", "[HttpRecv] ERROR: buffer is short.\n"},
+      {"more than the buffer without a length", reply(200, "a/b", big, false), -1, "",
+       "[HttpRecv] ERROR: buffer is short.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OtaTestServer server([&](const std::string&) { return c.answer; });
+    Traces traces;
+    Exchange e = exchange(server.base() + "/r");
+    EXPECT_EQ(e.result, c.result);
+    EXPECT_EQ(e.body, c.body);
+    if (c.trace) {
+      EXPECT_NE(traces.text().find(c.trace), std::string::npos) << traces.text();
+      // A failed step is followed by the exchange's own line; a missing type is not a failed step.
+      bool step = std::string(c.trace).rfind("[analyzeHeader]", 0) != 0;
+      EXPECT_EQ(traces.text().find("[NAppOtaHttpConnect]!!ERROR!! httpRecv ERROR!!\n") != std::string::npos, step);
+    }
+  }
+}
+
+TEST(OtaHttpClient, RefusesUrlsOtherThanPlainHttpWithoutConnecting) {
+  OtaTestServer server([](const std::string&) { return reply(200, "a/b", "x"); });
+  std::string port = std::to_string(server.port());
+  std::vector<std::string> refused = {"https://127.0.0.1:" + port + "/a", "ftp://127.0.0.1:" + port + "/a", "http://",
+                                      "/relative/app.jar", "http://127.0.0.1:0/a", "http://127.0.0.1:65536/a",
+                                      "http://127.0.0.1:/a", "http://127.0.0.1:",
+                                      "http://127.0.0.1:" + port + "x/a", "http://127.0.0.1:" + port + "?q", "http:///a"};
+  for (const std::string& url : refused) {
+    EXPECT_EQ(exchange(url).result, -1) << url;
+  }
+  EXPECT_EQ(exchange("HTTP://127.0.0.1:" + port + "/a").result, 0);  // the scheme in any case
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(OtaHttpClient, ParsesHostPortAndPath) {
+  struct Case {
+    const char* url;
+    std::int32_t result;
+    const char* host;
+    std::uint16_t port;
+    const char* path;
+  } cases[] = {
+      {"http://h:8080/p", 0, "h", 8080, "/p"},
+      {"http://example.com", 0, "example.com", 80, ""},
+      {"http://h?x", 0, "h", 80, "?x"},
+      {"http://h#f", 0, "h", 80, "#f"},
+      {"HtTp://h:1", 0, "h", 1, ""},
+      {"http://h:65535/", 0, "h", 65535, "/"},
+      {"http://h:65536/", -1, "", 0, ""},
+      {"http://h:99999999999999999/", -1, "", 0, ""},
+      {"http://h:-1/", -1, "", 0, ""},
+      {"http://:80/", -1, "", 0, ""},
+      {"https://h/", -1, "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    NAppOtaUrl url{};
+    ASSERT_EQ(NAppOtaParseUrl(c.url, static_cast<std::int32_t>(std::strlen(c.url)), &url), c.result) << c.url;
+    if (c.result != 0) continue;
+    EXPECT_EQ(std::string(url.host, static_cast<std::size_t>(url.hostLength)), c.host);
+    EXPECT_EQ(url.port, c.port);
+    EXPECT_EQ(std::string(url.path, static_cast<std::size_t>(url.pathLength)), c.path);
+  }
+}
+
+TEST(OtaHttpClient, GoesThroughTheProjectProxyWithTheOriginInTheRequest) {
+  OtaTestServer proxy([](const std::string&) { return reply(200, "a/b", "via proxy"); });
+  CProjectData project("proxy");
+  project.m_java.m_network.m_useProxy = 1;
+  project.m_java.m_network.m_proxyAddress = "127.0.0.1";
+  project.m_java.m_network.m_proxyPort = proxy.port();
+  SetCurrentProject(&project);
+  ASSERT_EQ(NAppNetworkSettingInitialize(), 0);
+  Exchange e = exchange("http://origin.invalid:8080/app.jar");
+  NAppNetworkSettingFinalize();
+  SetCurrentProject(nullptr);
+  EXPECT_EQ(e.body, "via proxy");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0], "GET http://origin.invalid:8080/app.jar HTTP/1.1\r\nHost:origin.invalid\r\nConnection:close\r\n\r\n");
+
+  // Without a proxy the origin is asked for itself.
+  NAppHostAddress origin{"origin.invalid", 8080}, target{nullptr, 0};
+  ASSERT_EQ(NAppNetworkSettingInitialize(), 0);
+  NAppNetworkSettingGetHttpProxy(&origin, &target);
+  EXPECT_STREQ(target.host, "origin.invalid");
+  EXPECT_EQ(target.port, 8080);
+}
+
+TEST(OtaHttpClient, EncodesCredentialsInStandardBase64) {
+  EXPECT_EQ(NAppBase64Encode("abc"), "YWJj");
+  EXPECT_EQ(NAppBase64Encode("ab"), "YWI=");
+  EXPECT_EQ(NAppBase64Encode("a"), "YQ==");
+  EXPECT_EQ(NAppBase64Encode(""), "");
+  EXPECT_EQ(NAppBase64Encode("user:pass"), "dXNlcjpwYXNz");
+  // Long credentials stay one line (the mail form would break them after 76 characters).
+  std::string encoded = NAppBase64Encode(std::string(100, 'a'));
+  EXPECT_EQ(encoded.size(), 136u);
+  EXPECT_EQ(encoded.find('\r'), std::string::npos);
+  EXPECT_EQ(encoded.substr(132), "YQ==");
+}
+
+TEST(OtaHttpClient, ResponseReadersSurviveMutatedAnswers) {
+  std::vector<std::string> seeds = {
+      reply(200, "text/vnd.sun.j2me.app-descriptor", "MIDlet-Name: A\r\n"),
+      "HTTP/1.1 401 X\r\nContent-Length: 0\r\n\r\n",
+      "HTTP/1.1 200 OK\r\nContent-Type:\r\nContent-Length:\r\n\r\n",
+      "HTTP/1.1 999999999999 OK\r\nContent-Length: 4294967296\r\nContent-Type: a\r\n\r\n",
+      "http://127.0.0.1:8080/a?b#c",
+      "\r\n\r\n",
+  };
+  std::mt19937 random(26);
+  for (const std::string& seed : seeds) {
+    fuzzOtaResponse(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+    for (int i = 0; i < 5000; ++i) {
+      std::string input = seed;
+      int edits = 1 + static_cast<int>(random() % 4);
+      for (int k = 0; k < edits && !input.empty(); ++k) {
+        std::size_t at = random() % input.size();
+        switch (random() % 3) {
+          case 0: input[at] = static_cast<char>(random()); break;
+          case 1: input.erase(at, 1 + random() % 8); break;
+          default: input.insert(at, std::string(1 + random() % 4, "\r\n:0 "[random() % 5])); break;
+        }
+      }
+      fuzzOtaResponse(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    }
+  }
+}
+
+}  // namespace
