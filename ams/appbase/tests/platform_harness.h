@@ -1,0 +1,209 @@
+// The platform main and the application manager on the real virtual-platform thread,
+// headless: an LCD that records its pixels, a console, a host that records the power-off,
+// the GUI's answers to the manager, and a fixture that powers on and posts keys as the
+// keypad posts them. Shared by the manager's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/ams_trace.h"
+#include "ams/appbase/app_manager.h"
+#include "ams/appbase/midlet_db.h"
+#include "ams/appbase/platform_main.h"
+#include "vm/platform/LcdFrameDescriptor.h"
+#include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/VirtualPlatformHost.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "vm/platform/low_arena.h"
+#include "vm/platform/vm_word.h"
+
+namespace platform_test {
+
+namespace fs = std::filesystem;
+
+inline bool eventually(const std::function<bool()>& condition, int seconds = 60) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+constexpr const char* kHelloOutput =
+    "Hello from the handset!\n"
+    "Squares: 1 4 9 16 25\n"
+    "Slept 50 ms.\n"
+    "Goodbye.\n";
+
+// RGB555 of the manager's colours, truncated as the LCD packs them.
+constexpr std::uint16_t rgb555(std::uint32_t rgb) {
+  return static_cast<std::uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
+}
+constexpr std::uint16_t kMenu = rgb555(0xCCCC66), kRow = rgb555(0xD0C0B0), kSelected = rgb555(0xE0D0B0),
+                        kDialog = rgb555(0x806080), kWhite = 0x7FFF;
+
+class CapturingGui : public PsaiHeadlessGui {
+ public:
+  static constexpr int kWidth = 240, kHeight = 320;
+  CapturingGui() {
+    pixels_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kWidth * kHeight * 2));
+    frame_ = LcdFrameDescriptor{16, kWidth, kHeight, kWidth, 0, 0x7C00, 0x03E0, 0x001F, quor::toVmWord(pixels_), 0};
+  }
+  ~CapturingGui() override { quor::lowArenaFree(pixels_); }
+  void consoleAppend(const char* text, std::size_t length) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    console_.append(text, length);
+  }
+  const LcdFrameDescriptor* screenFrame(std::int32_t screen) override { return screen == 0 ? &frame_ : nullptr; }
+  std::string console() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return console_;
+  }
+  void clearConsole() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    console_.clear();
+  }
+  std::uint16_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
+
+ private:
+  std::mutex mutex_;
+  std::string console_;
+  std::uint16_t* pixels_;
+  LcdFrameDescriptor frame_;
+};
+
+class RecordingHost : public VirtualPlatformHost {
+ public:
+  std::vector<std::string> EmulatorArguments() override { return arguments; }
+  void ShowMessageBox(const char*, const char*) override {}
+  void PowerOff(VirtualPlatformThread* thread) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    poweredOff = thread;
+  }
+  void CloseAfterPowerOff() override {}
+  bool poweredOffBy(VirtualPlatformThread* thread) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return poweredOff == thread;
+  }
+  std::vector<std::string> arguments;
+  std::mutex mutex;
+  VirtualPlatformThread* poweredOff = nullptr;
+};
+
+// The GUI's answers: the chosen JAD file and the manager's states.
+class TestAmsHost : public NAppAmsHostServices {
+ public:
+  bool chooseJadFile(const std::string&, const std::string&, std::string* chosen) override {
+    *chosen = jad;
+    return !jad.empty();
+  }
+  void notifyAmsState(std::int32_t state) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    states.push_back(state);
+  }
+  std::size_t menuShown() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t n = 0;
+    for (std::int32_t s : states) n += s == 7;
+    return n;
+  }
+  bool projectFonts(GfxFontSetting out[4]) override {
+    if (fonts.empty()) return false;
+    for (int i = 0; i < 4; ++i) out[i] = fonts[i];
+    return true;
+  }
+  std::string jad;
+  std::mutex mutex;
+  std::vector<std::int32_t> states;
+  std::vector<GfxFontSetting> fonts;  // empty: no project
+};
+
+class PlatformHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/platform_test.XXXXXX";
+    folder_ = std::string(mkdtemp(pattern)) + "/";
+    fs::create_directories(folder_ + "apps");
+    fs::create_directories(folder_ + "sapp");
+    fs::copy(QUOR_DEFAULT_APP_DIR, folder_ + "apps/hello", fs::copy_options::recursive);
+    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))  // beside the program
+      fs::copy(table.path(), folder_ + table.path().filename().string());
+    gui_.setProgramFolder(folder_);
+    gui_.setProjectAppFolder(folder_ + "sapp/");
+    PsaiSetGuiServices(&gui_);
+    SetVirtualPlatformHost(&host_);
+    SetVirtualPlatformMain(&NAppPlatformMain);
+    NAppSetAmsHostServices(&ams_);
+    if (std::getenv("AMS_TRACE")) NAppSetDiagnosticSink([](const std::string& t) { fprintf(stderr, "%s", t.c_str()); });
+  }
+  void TearDown() override {
+    NAppSetAmsHostServices(nullptr);
+    SetVirtualPlatformMain(nullptr);
+    SetVirtualPlatformHost(nullptr);
+    PsaiSetGuiServices(nullptr);
+    fs::remove_all(folder_);
+  }
+  // Powers on and waits until the standby loop runs (its key handler is in).
+  VirtualPlatformThread* powerOn() {
+    std::int32_t starts = NAppPlatformStandbyStarts();
+    auto* thread = new VirtualPlatformThread;
+    thread->Start(nullptr);
+    EXPECT_TRUE(eventually([&] { return NAppPlatformStandbyStarts() > starts; }));
+    return thread;
+  }
+  VirtualPlatformThread* powerOnDirect() {
+    auto* thread = new VirtualPlatformThread;
+    thread->Start(nullptr);
+    return thread;
+  }
+  void key(VirtualPlatformThread* thread, int code) {
+    thread->OnKey(code, kPlatformKeyPressed);
+    thread->OnKey(code, 0);
+  }
+  bool menuAgain(std::size_t before) {
+    return eventually([&] { return ams_.menuShown() > before && gui_.pixel(0, 0) == kMenu; });
+  }
+  bool powerOff(VirtualPlatformThread* thread) {
+    // At the menu the power key leaves to standby; in standby it powers off.
+    for (int attempt = 0; attempt < 500 && thread->Wait(20) != 0; ++attempt) key(thread, 19);
+    bool off = eventually([&] { return host_.poweredOffBy(thread); }) && thread->Wait(5000) == 0;
+    delete thread;
+    return off;
+  }
+  static std::uint32_t u32(const std::string& bytes, std::size_t at) {
+    if (bytes.size() < at + 4) return 0;
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  }
+  static std::string hostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string file(const std::string& name) { return hostFile(folder_ + "sapp/" + name); }
+  // The menu's row (0 Install ... 5 END), chosen from the first row.
+  void menuCommand(VirtualPlatformThread* thread, int row) {
+    for (int i = 0; i < row; ++i) key(thread, 40);
+    key(thread, 13);
+  }
+
+  std::string folder_;
+  CapturingGui gui_;
+  RecordingHost host_;
+  TestAmsHost ams_;
+};
+
+}  // namespace platform_test

@@ -1,0 +1,257 @@
+// Over-the-air installs on the headless handset, driven by keys: OTA Install opens the
+// page in the OTA folder, its link fetches a descriptor from a web server on loopback,
+// the archive is downloaded, installed and listed, and the status is posted to the
+// install-notification URL; each failure gives its numbered error line and its report.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ams/appbase/app_installer.h"
+#include "ams/appbase/manager_screens.h"
+#include "ams/appbase/tests/platform_harness.h"
+#include "ams/ota/tests/ota_test_server.h"
+
+namespace {
+
+using namespace platform_test;
+using ota_test::OtaTestServer;
+using ota_test::reply;
+using ota_test::requestPath;
+
+constexpr const char kDescriptorType[] = "text/vnd.sun.j2me.app-descriptor";
+constexpr const char kArchiveType[] = "application/java-archive";
+
+class OtaInstallTest : public PlatformHarness {
+ protected:
+  void SetUp() override {
+    PlatformHarness::SetUp();
+    jar_ = readHostFile(folder_ + "apps/hello/hello.jar");
+    fs::create_directories(folder_ + "ota");
+    NAppSetDiagnosticSink([this](const std::string& text) {
+      std::lock_guard<std::mutex> lock(traceMutex_);
+      traces_ += text;
+    });
+  }
+  void TearDown() override {
+    NAppSetDiagnosticSink(nullptr);
+    PlatformHarness::TearDown();
+  }
+
+  static std::string readHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string traces() {
+    std::lock_guard<std::mutex> lock(traceMutex_);
+    return traces_;
+  }
+  void clearTraces() {
+    std::lock_guard<std::mutex> lock(traceMutex_);
+    traces_.clear();
+  }
+  bool traced(const std::string& text) {
+    return eventually([&] { return traces().find(text) != std::string::npos; }, 30);
+  }
+
+  // The server's answer for a path: what the handler of its longest matching prefix gives.
+  std::string serve(const std::string& request) {
+    std::lock_guard<std::mutex> lock(siteMutex_);
+    std::string path = requestPath(request);
+    auto found = site_.find(path);
+    return found == site_.end() ? reply(404, "text/plain", "none") : found->second(request);
+  }
+  void publish(const std::string& path, std::function<std::string(const std::string&)> answer) {
+    std::lock_guard<std::mutex> lock(siteMutex_);
+    site_[path] = std::move(answer);
+  }
+  // A descriptor of the bundled application under /<name>/, its archive beside it.
+  std::string descriptor(const std::string& name, std::int64_t jarSize, bool withVendor = true) {
+    std::string text = "MIDlet-1: Hello, , HelloMIDlet\r\nMIDlet-Name: Hello\r\n";
+    if (withVendor) text += "MIDlet-Vendor: QUOR\r\n";
+    return text + "MIDlet-Version: 1.0\r\nMicroEdition-Configuration: CLDC-1.1\r\nMicroEdition-Profile: MIDP-2.0\r\n" +
+           "MIDlet-Jar-URL: app.jar\r\nMIDlet-Jar-Size: " + std::to_string(jarSize) + "\r\n" +
+           "MIDlet-Install-Notify: " + server_.base() + "/notify/" + name + "\r\n" +
+           "MIDlet-Delete-Notify: " + server_.base() + "/deleted\r\n";
+  }
+  void publishApplication(const std::string& name, const std::string& jad,
+                          std::function<std::string(const std::string&)> jarAnswer) {
+    publish("/" + name + "/app.jad", [jad](const std::string&) { return reply(200, kDescriptorType, jad); });
+    publish("/" + name + "/app.jar", std::move(jarAnswer));
+  }
+  std::function<std::string(const std::string&)> archive() {
+    return [this](const std::string&) { return reply(200, kArchiveType, jar_); };
+  }
+
+  // OTA Install (second row), the page of the OTA folder, its one link; the question is
+  // answered yes or no when it comes; then the result's OK once the notification is in.
+  void otaInstall(VirtualPlatformThread* thread, const std::string& jadUrl, int answer, std::size_t notifications) {
+    std::ofstream(folder_ + "ota/index.html") << "<html><body><a href=\"" << jadUrl << "\">Hello</a></body></html>\n";
+    clearTraces();
+    std::size_t menus = ams_.menuShown(), requests = server_.requests().size();
+    key(thread, 40);
+    key(thread, 13);
+    ASSERT_TRUE(traced("0 : index.html\n")) << traces();
+    key(thread, 13);
+    ASSERT_TRUE(traced("anchor->text:Hello")) << traces();
+    key(thread, 13);
+    ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+    if (answer == kDialogNo) key(thread, 40);
+    if (answer != 0) key(thread, 13);
+    ASSERT_TRUE(server_.waitForRequests(requests + notifications)) << traces();
+    key(thread, 13);  // the result's OK
+    ASSERT_TRUE(menuAgain(menus));
+  }
+  std::vector<std::string> requestsSince(std::size_t first) {
+    std::vector<std::string> all = server_.requests();
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(first, all.size())), all.end());
+  }
+  std::string get(const std::string& path, const std::string& authorization = std::string()) {
+    return "GET " + server_.base() + path + " HTTP/1.1\r\n" + authorization + "Host:127.0.0.1\r\nConnection:close\r\n\r\n";
+  }
+  std::string post(const std::string& path, const std::string& body) {
+    return "POST " + server_.base() + path + " HTTP/1.1\r\nHost:127.0.0.1\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection:close\r\n\r\n" + body;
+  }
+
+  std::string jar_;
+  std::mutex traceMutex_, siteMutex_;
+  std::string traces_;
+  std::map<std::string, std::function<std::string(const std::string&)>> site_;
+  OtaTestServer server_{[this](const std::string& request) { return serve(request); }};
+};
+
+TEST_F(OtaInstallTest, DownloadsInstallsNotifiesListsAndQueuesTheDeleteNotification) {
+  std::string jad = descriptor("ok", static_cast<std::int64_t>(jar_.size()));
+  publishApplication("ok", jad, archive());
+  publish("/notify/ok", [](const std::string&) { return reply(200, "text/plain", "thanks"); });
+  publish("/deleted", [](const std::string&) { return reply(200, "text/plain", "gone"); });
+  VirtualPlatformThread* thread = powerOn();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(0));
+
+  otaInstall(thread, server_.base() + "/ok/app.jad", kDialogYes, 3);
+  std::vector<std::string> requests = server_.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0], get("/ok/app.jad"));
+  EXPECT_EQ(requests[1], get("/ok/app.jar"));
+  EXPECT_EQ(requests[2], post("/notify/ok", "900 Success"));
+  EXPECT_EQ(NAppLastInstallStatus(), 900);
+  EXPECT_EQ(traces().find("###[AMS Install Error]"), std::string::npos) << traces();
+  std::string db = file("_MIDletDB");
+  ASSERT_EQ(db.size(), 1480u);
+  EXPECT_EQ(db.substr(780, 5), "Hello");
+  EXPECT_EQ(db.substr(520, u32(db, 776)), server_.base() + "/ok/app.jad");
+  EXPECT_EQ(file(db.substr(260, db[516])), jar_);  // the downloaded archive, stored
+
+  // Launch lists it and runs it.
+  std::size_t menus = ams_.menuShown();
+  int runs = NAppAmsFinishedRuns();
+  clearTraces();
+  for (int i = 0; i < 4; ++i) key(thread, 40);
+  key(thread, 13);
+  ASSERT_TRUE(traced("[0] Hello\n")) << traces();
+  key(thread, 13);
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; })) << gui_.console();
+  EXPECT_EQ(gui_.console(), kHelloOutput);
+  ASSERT_TRUE(menuAgain(menus));
+
+  // Uninstall queues the delete notification and sends nothing yet.
+  menus = ams_.menuShown();
+  key(thread, 40);
+  key(thread, 40);
+  key(thread, 13);
+  key(thread, 13);
+  ASSERT_TRUE(eventually([&] { return file("_MIDletDB").empty(); }));
+  ASSERT_TRUE(menuAgain(menus));
+  EXPECT_EQ(readHostFile(folder_ + "delete_notify.dat"), server_.base() + "/deleted\r\n");
+  EXPECT_EQ(server_.requests().size(), 3u);
+
+  // The next installation posts the deletion first, then its own status; the queue is gone.
+  otaInstall(thread, server_.base() + "/ok/app.jad", kDialogYes, 4);
+  requests = requestsSince(3);
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[2], post("/deleted", "912 Deletion Notification"));
+  EXPECT_EQ(requests[3], post("/notify/ok", "900 Success"));
+  EXPECT_NE(requests[2].find("Content-Length: 25\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_ + "delete_notify.dat"));
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
+  const std::string size = std::to_string(jar_.size());
+  auto unauthorized = [](const std::string&) { return reply(401, "text/html", "who?"); };
+  auto authorized = [this](const std::string& request) {
+    return request.find("\r\nAuthorization: Basic dXNlcjpwYXNz\r\n") != std::string::npos
+               ? reply(200, kArchiveType, jar_)
+               : reply(401, "text/html", "who?");
+  };
+  auto halfBody = [this](const std::string&) {
+    std::string whole = reply(200, kArchiveType, jar_);
+    return whole.substr(0, whole.size() - jar_.size() / 2);
+  };
+  auto halfHeader = [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Ty"); };
+  struct Case {
+    const char* name;
+    std::int64_t jarSize;
+    bool withVendor;
+    std::function<std::string(const std::string&)> jar;
+    const char* userpass;  // null: no userpass.txt
+    int answer;            // the question's answer; 0: no question comes
+    const char* line;      // null: installed
+    std::int32_t status;
+    const char* notification;
+  } cases[] = {
+      {"size", static_cast<std::int64_t>(jar_.size()) + 1, true, archive(), nullptr, kDialogYes,
+       "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n", 904,
+       "904 JAR size mismatch"},
+      {"attribute", static_cast<std::int64_t>(jar_.size()), false, archive(), nullptr, 0,
+       "###[AMS Install Error](61): JAD file is illegal(-7).\n", 906, "906 Invalid Descriptor"},
+      {"declined", static_cast<std::int64_t>(jar_.size()), true, archive(), nullptr, kDialogNo,
+       "###[AMS Install Error](09): Installation is cancelled by user.\n", 902, "902 User Cancelled"},
+      {"auth-without-userpass", static_cast<std::int64_t>(jar_.size()), true, unauthorized, nullptr, kDialogYes,
+       "###[AMS Install Error](44): Insufficient memory error was caused at loading auth file.\n", 901,
+       "901 Insufficient Memory"},
+      {"auth-refused", static_cast<std::int64_t>(jar_.size()), true, unauthorized, "user:wrong", kDialogYes,
+       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", 907, "907 Invalid JAR"},
+      {"early-body", static_cast<std::int64_t>(jar_.size()), true, halfBody, nullptr, kDialogYes,
+       "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n", 904,
+       "904 JAR size mismatch"},
+      {"early-header", static_cast<std::int64_t>(jar_.size()), true, halfHeader, nullptr, kDialogYes,
+       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", 907, "907 Invalid JAR"},
+      {"auth", static_cast<std::int64_t>(jar_.size()), true, authorized, "user:pass\n", kDialogYes, nullptr, 900,
+       "900 Success"},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.name;
+    publishApplication(name, descriptor(name, c.jarSize, c.withVendor), c.jar);
+    publish("/notify/" + name, [](const std::string&) { return reply(200, "text/plain", "noted"); });
+  }
+  VirtualPlatformThread* thread = powerOn();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = c.name;
+    fs::remove(folder_ + "userpass.txt");
+    if (c.userpass) std::ofstream(folder_ + "userpass.txt", std::ios::binary) << c.userpass;
+    std::size_t first = server_.requests().size();
+    bool fetchesJar = c.answer == kDialogYes;
+    bool retries = fetchesJar && c.userpass;
+    std::size_t expected = 2 + (fetchesJar ? 1 : 0) + (retries ? 1 : 0);
+    ASSERT_NO_FATAL_FAILURE(otaInstall(thread, server_.base() + "/" + name + "/app.jad", c.answer, expected));
+    std::vector<std::string> requests = requestsSince(first);
+    ASSERT_EQ(requests.size(), expected);
+    EXPECT_EQ(requests.front(), get("/" + name + "/app.jad"));
+    if (fetchesJar) EXPECT_EQ(requests[1], get("/" + name + "/app.jar"));
+    if (retries) EXPECT_EQ(requests[2], get("/" + name + "/app.jar", "Authorization: Basic " +
+                                                                    std::string(c.userpass[5] == 'p' ? "dXNlcjpwYXNz" : "dXNlcjp3cm9uZw==") + "\r\n"));
+    EXPECT_EQ(requests.back(), post("/notify/" + name, c.notification));
+    EXPECT_EQ(NAppLastInstallStatus(), c.status);
+    if (c.line) EXPECT_NE(traces().find(c.line), std::string::npos) << traces();
+    else EXPECT_EQ(traces().find("###[AMS Install Error]"), std::string::npos) << traces();
+    EXPECT_EQ(file("_MIDletDB").size(), c.line ? 0u : 1480u);
+  }
+  EXPECT_TRUE(powerOff(thread));
+}
+
+}  // namespace
