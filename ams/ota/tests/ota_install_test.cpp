@@ -25,7 +25,7 @@ class OtaInstallTest : public PlatformHarness {
  protected:
   void SetUp() override {
     PlatformHarness::SetUp();
-    jar_ = readHostFile(folder_ + "apps/hello/hello.jar");
+    jar_ = hostFile(folder_ + "apps/hello/hello.jar");
     fs::create_directories(folder_ + "ota");
     NAppSetDiagnosticSink([this](const std::string& text) {
       std::lock_guard<std::mutex> lock(traceMutex_);
@@ -37,10 +37,6 @@ class OtaInstallTest : public PlatformHarness {
     PlatformHarness::TearDown();
   }
 
-  static std::string readHostFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   std::string traces() {
     std::lock_guard<std::mutex> lock(traceMutex_);
     return traces_;
@@ -88,8 +84,7 @@ class OtaInstallTest : public PlatformHarness {
     std::ofstream(folder_ + "ota/index.html") << "<html><body><a href=\"" << jadUrl << "\">Hello</a></body></html>\n";
     clearTraces();
     std::size_t menus = ams_.menuShown(), requests = server_.requests().size();
-    key(thread, 40);
-    key(thread, 13);
+    menuCommand(thread, 1);
     ASSERT_TRUE(traced("0 : index.html\n")) << traces();
     key(thread, 13);
     ASSERT_TRUE(traced("anchor->text:Hello")) << traces();
@@ -147,8 +142,7 @@ TEST_F(OtaInstallTest, DownloadsInstallsNotifiesListsAndQueuesTheDeleteNotificat
   std::size_t menus = ams_.menuShown();
   int runs = NAppAmsFinishedRuns();
   clearTraces();
-  for (int i = 0; i < 4; ++i) key(thread, 40);
-  key(thread, 13);
+  menuCommand(thread, 4);
   ASSERT_TRUE(traced("[0] Hello\n")) << traces();
   key(thread, 13);
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; })) << gui_.console();
@@ -157,13 +151,11 @@ TEST_F(OtaInstallTest, DownloadsInstallsNotifiesListsAndQueuesTheDeleteNotificat
 
   // Uninstall queues the delete notification and sends nothing yet.
   menus = ams_.menuShown();
-  key(thread, 40);
-  key(thread, 40);
-  key(thread, 13);
-  key(thread, 13);
+  menuCommand(thread, 2);
+  key(thread, 13);  // the one application
   ASSERT_TRUE(eventually([&] { return file("_MIDletDB").empty(); }));
   ASSERT_TRUE(menuAgain(menus));
-  EXPECT_EQ(readHostFile(folder_ + "delete_notify.dat"), server_.base() + "/deleted\r\n");
+  EXPECT_EQ(hostFile(folder_ + "delete_notify.dat"), server_.base() + "/deleted\r\n");
   EXPECT_EQ(server_.requests().size(), 3u);
 
   // The next installation posts the deletion first, then its own status; the queue is gone.
