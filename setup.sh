@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ecj default-jdk-headless openjdk-17-jre-zero zip unzip
   qt6-base-dev libgl-dev xvfb xauth x11-apps
-  libssl-dev openssl zlib1g-dev libjpeg-dev libmng-dev libpng-dev
+  libssl-dev openssl ca-certificates zlib1g-dev libjpeg-dev libmng-dev libpng-dev
   libosmesa6-dev libgles-dev libegl-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk
   python3 imagemagick
