@@ -62,6 +62,9 @@ struct Platform {
   std::string directPath;
   bool shutdown = false;
   std::atomic<std::int32_t> powerOff{0};
+  // The power key went down in standby. Its release powers off only then: the release of
+  // a press that ended the manager's menu arrives in standby too, late or early by chance.
+  bool powerKeyDownInStandby = false;
   std::atomic<NAppAmsInfo*> manager{nullptr};
   std::atomic<PsaiThreadId> endedManagerThread{-1};
   PropertyOption* options = nullptr;
@@ -113,9 +116,12 @@ void amsStart() {
 
 void dispatchKey(std::int32_t code, std::int32_t flags) {
   KeyStateTableSetKey(code, flags);
-  if (!(flags & 1) && !managerRuns()) {
+  bool pressed = (flags & 1) != 0;
+  if (code == 19 && pressed) platform.powerKeyDownInStandby = !managerRuns();
+  if (!pressed && !managerRuns()) {
     if (code == 13) amsStart();
-    else if (code == 19) platform.powerOff = 1;
+    else if (code == 19 && platform.powerKeyDownInStandby) platform.powerOff = 1;
+    if (code == 19) platform.powerKeyDownInStandby = false;
     return;
   }
   std::uint8_t state = KeyStateTableGet(code);
@@ -393,6 +399,7 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
   platform.x = platform.y = 0;
   platform.right = platform.down = 1;
   platform.powerOff = 0;
+  platform.powerKeyDownInStandby = false;
   standbyLoop();
   // A manager still running (a power-off while an application runs) ends first: its
   // application is killed and its thread leaves through its loop.

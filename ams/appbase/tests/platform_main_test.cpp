@@ -46,6 +46,22 @@ TEST_F(PlatformMainTest, TheSystemFontsFollowTheProjectsFontPageAtPowerOn) {
   EXPECT_TRUE(powerOff(thread));
 }
 
+TEST_F(PlatformMainTest, ThePowerKeyThatEndsTheMenuDoesNotAlsoPowerOffWhenItsReleaseComesLate) {
+  VirtualPlatformThread* thread = powerOn();
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kWhite; }));  // standby
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(0));
+  thread->OnKey(19, kPlatformKeyPressed);  // the press alone ends the menu
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kWhite; }));  // standby again
+  thread->OnKey(19, 0);  // its release, after the manager has gone
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(host_.poweredOffBy(thread));
+  EXPECT_EQ(gui_.pixel(0, 0), kWhite);
+  key(thread, 13);  // the handset still answers: a new manager starts
+  EXPECT_TRUE(menuAgain(1));
+  EXPECT_TRUE(powerOff(thread));
+}
+
 TEST_F(PlatformMainTest, KeysInstallLaunchAndUninstallAndTheDatabasesSurviveAPowerCycle) {
   // The descriptor lies in another folder: Install copies it and its archive in.
   fs::create_directories(folder_ + "elsewhere");
