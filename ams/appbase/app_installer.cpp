@@ -280,10 +280,12 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   }
   std::string sizeText = in.attribute(in.descriptor, "MIDlet-Jar-Size");
   std::int32_t jarSize = quor::NAppJadParseInt(sizeText.data(), static_cast<std::int32_t>(sizeText.size()), &s);
-  if ((s < 0 || jarSize <= 0) && !commandLine)
+  bool sizeDeclared = s >= 0 && jarSize > 0;
+  if (!sizeDeclared && !commandLine)
     return in.fail(906, "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.\n");
+  // A command-line descriptor without a readable size has nothing to hold against the limit.
   std::int32_t limitKb = NAppAmsHost().maxJarKb();
-  if (limitKb > 0 && jarSize > limitKb * 1024) {
+  if (sizeDeclared && limitKb > 0 && jarSize > limitKb * 1024) {
     TracePrintf("[OTA installer] MIDlet-Jar-Size is over limit size [ > %d]\n", limitKb * 1024);
     return in.fail(901, "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.\n", -7);
   }

@@ -129,6 +129,8 @@ class TestAmsHost : public NAppAmsHostServices {
   std::mutex mutex;
   std::vector<std::int32_t> states;
   std::vector<GfxFontSetting> fonts;  // empty: no project
+  std::int32_t maxJarKb() override { return jarLimitKb; }
+  std::int32_t jarLimitKb = 0;  // the project's archive limit (0: none)
 };
 
 class PlatformHarness : public ::testing::Test {
@@ -147,14 +149,28 @@ class PlatformHarness : public ::testing::Test {
     SetVirtualPlatformHost(&host_);
     SetVirtualPlatformMain(&NAppPlatformMain);
     NAppSetAmsHostServices(&ams_);
-    if (std::getenv("AMS_TRACE")) NAppSetDiagnosticSink([](const std::string& t) { fprintf(stderr, "%s", t.c_str()); });
+    // The manager's trace and error lines, kept for the test (and shown with AMS_TRACE set).
+    NAppSetDiagnosticSink([this](const std::string& text) {
+      if (std::getenv("AMS_TRACE")) fprintf(stderr, "%s", text.c_str());
+      std::lock_guard<std::mutex> lock(traceMutex_);
+      traces_ += text;
+    });
   }
   void TearDown() override {
+    NAppSetDiagnosticSink(nullptr);
     NAppSetAmsHostServices(nullptr);
     SetVirtualPlatformMain(nullptr);
     SetVirtualPlatformHost(nullptr);
     PsaiSetGuiServices(nullptr);
     fs::remove_all(folder_);
+  }
+  std::string traces() {
+    std::lock_guard<std::mutex> lock(traceMutex_);
+    return traces_;
+  }
+  void clearTraces() {
+    std::lock_guard<std::mutex> lock(traceMutex_);
+    traces_.clear();
   }
   // Powers on and waits until the standby loop runs (its key handler is in).
   VirtualPlatformThread* powerOn() {
@@ -204,6 +220,8 @@ class PlatformHarness : public ::testing::Test {
   CapturingGui gui_;
   RecordingHost host_;
   TestAmsHost ams_;
+  std::mutex traceMutex_;
+  std::string traces_;
 };
 
 }  // namespace platform_test

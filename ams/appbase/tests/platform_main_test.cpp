@@ -26,6 +26,36 @@ TEST_F(PlatformMainTest, DirectInstallsAndRunsTheBundledApplicationThenShowsTheM
   EXPECT_TRUE(powerOff(thread));
 }
 
+// A descriptor given on the command line is the developer's quick run: one without a
+// MIDlet-Jar-Size still runs under the project's archive limit, one declaring a size above
+// the limit is refused with the limit's error line.
+TEST_F(PlatformMainTest, DirectRunsADescriptorWithoutAnArchiveSizeUnderTheProjectsLimit) {
+  ams_.jarLimitKb = 300;
+  fs::create_directories(folder_ + "elsewhere");
+  fs::copy(folder_ + "apps/hello/hello.jar", folder_ + "elsewhere/hello.jar");
+  std::ifstream in(folder_ + "apps/hello/hello.jad");
+  std::string line, descriptor, oversized;
+  while (std::getline(in, line)) {
+    if (line.rfind("MIDlet-Jar-Size", 0) == 0) continue;
+    descriptor += line + "\n";
+  }
+  std::ofstream(folder_ + "elsewhere/nosize.jad") << descriptor;
+  std::ofstream(folder_ + "elsewhere/oversized.jad") << descriptor << "MIDlet-Jar-Size: 307201\n";
+
+  host_.arguments = {"-direct", folder_ + "elsewhere/oversized.jad"};
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(eventually([&] { return traces().find("###[AMS Install Error](70)") != std::string::npos; }))
+      << traces();
+  EXPECT_TRUE(powerOff(thread));
+
+  clearTraces();
+  host_.arguments = {"-direct", folder_ + "elsewhere/nosize.jad"};
+  thread = powerOnDirect();
+  ASSERT_TRUE(eventually([&] { return gui_.console().find("Goodbye.") != std::string::npos; })) << gui_.console();
+  EXPECT_EQ(traces().find("Install Error"), std::string::npos) << traces();
+  EXPECT_TRUE(powerOff(thread));
+}
+
 TEST_F(PlatformMainTest, TheSystemFontsFollowTheProjectsFontPageAtPowerOn) {
   std::vector<GfxFontSetting> before;
   for (int i = 0; i < 4; ++i) before.push_back(GfxFontGetSetting(i));
