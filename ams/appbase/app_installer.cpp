@@ -151,6 +151,13 @@ std::vector<std::string> fiveLines(const NAppMidletRecord& r) {
           NAppMidletRecordText(r.url, r.urlLength)};
 }
 
+// The status of a failed check against the manifest.
+std::int32_t verificationStatus(std::int32_t check) {
+  if (check == -23 || check == -24) return 908;
+  if (check == -14 || check == -15 || check == -16 || check == -18) return 905;
+  return 907;
+}
+
 std::int32_t basicInfo(Install& in, quor::AttributeSet* set, NAppMidletRecord* r) {
   bool found = false;
   std::string name = in.attribute(set, "MIDlet-Name", &found);
@@ -218,11 +225,12 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
 }
 
 // The permission states of a new application, or those of the installed version.
-std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord* r, const NAppMidletRecord* installed) {
+std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord* r, const NAppMidletRecord* installed,
+                         const char* noTables) {
   if (!NAppPermissionsPrepare(r->domain, r->name, r->nameLength, r->vendor, r->vendorLength)) {
     // A command-line run goes on without tables: the application then has no groups.
     if (!NAppAmsCommandLineInstall())
-      return in.fail(910, "###[AMS Install Error](15): Failed to initialize permission.\n");
+      return in.fail(910, noTables);
     TracePrintf("[OTA installer] no permission tables: installed without function groups\n");
     r->groupCount = 0;
     return 0;
@@ -326,9 +334,7 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   if ((check = quor::NAppJadVerifyAgainstManifest(in.context, in.descriptor, in.manifest, domain != 0)) < 0 &&
       !commandLine) {
     TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
-    in.status = check == -23 || check == -24                           ? 908
-                : check == -14 || check == -15 || check == -16 || check == -18 ? 905
-                                                                       : 907;
+    in.status = verificationStatus(check);
     NAppConsoleLine("###[AMS Install Error](65): MIDlet verification error(%d).\n", check);
     return -1;
   }
@@ -339,7 +345,9 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
     NAppConsoleLine("###[AMS Install Error](67): JAD and Manifest is mismatch(%d).\n", s);
     return -1;
   }
-  if (permissions(in, in.merged, &r, update ? &installed : nullptr) < 0) return -1;
+  if (permissions(in, in.merged, &r, update ? &installed : nullptr,
+                  "###[AMS Install Error](15): Failed to initialize permission.\n") < 0)
+    return -1;
   std::int32_t nxcl = NxclRegisterApplication(in.context, in.merged, commandLine ? 0 : 3, NAppAmsTckLoop());
   if (nxcl == -3) return in.fail(901, "###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information.\n");
   if (nxcl < 0) return in.fail(907, "###[AMS Install Error](21): Invalid MIDqlet attribute.\n");
@@ -347,10 +355,57 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   return store(in, &r, &text, update);
 }
 
+// An archive alone (from the OTA folder or a web page): untrusted, its manifest the only
+// attributes, and the question always asked.
+std::int32_t installArchive(Install& in, const std::string& data, const std::string& location) {
+  NAppMidletRecord r{};
+  if (location.size() > 255)
+    return in.fail(901, "###[AMS Install Error](23): Value of URL is too long.(exceeded 255 bytes)\n");
+  NAppMidletRecordSetText(r.url, &r.urlLength, kMidletTextSize, location.data(), location.size());
+  in.jar = data;
+  std::int32_t s = 0;
+  in.archive = quor::NAppJadOpenArchive(in.context, static_cast<std::int32_t>(in.jar.size()), in.jar.data(), nullptr, &s);
+  if (!in.archive) return in.fail(907, "###[AMS Install Error](24): Failed to open JAR file.\n");
+  in.manifest = quor::NAppJadOpenManifest(in.context, in.archive, &s);
+  if (!in.manifest) return in.fail(907, "###[AMS Install Error](25): Failed to open manifest file.\n");
+  std::int32_t check = quor::NAppJadCheckManifest(in.context, in.manifest);
+  if (check < 0) {
+    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
+    in.status = 907;
+    NAppConsoleLine("###[AMS Install Error](69): Manifest file is illegal(%d).\n", check);
+    return -1;
+  }
+  if ((check = quor::NAppJadVerifyAgainstManifest(in.context, nullptr, in.manifest, 0)) < 0) {
+    in.status = verificationStatus(check);
+    NAppConsoleLine("###[AMS Install Error](66): MIDlet verification error(%d).\n", check);
+    return -1;
+  }
+  r.domain = 0;
+  if (basicInfo(in, in.manifest, &r) < 0) {
+    NAppConsoleLine("###[AMS Install Error](31): Failed to set basic MIDlet information.\n");
+    return -1;
+  }
+  NAppMidletRecord installed{};
+  bool update = NAppMidletDbFind(r.name, static_cast<std::int32_t>(r.nameLength), r.vendor,
+                                 static_cast<std::int32_t>(r.vendorLength), &installed) == 0;
+  if (permissions(in, in.manifest, &r, update ? &installed : nullptr,
+                  "###[AMS Install Error](27): Failed to initialize permission.\n") < 0)
+    return -1;
+  if (NAppDialogShowLines(update ? "Update ?" : "Install ?", fiveLines(r), kDialogYesNo) != kDialogYes)
+    return in.fail(902, "###[AMS Install Error](33): Installation is cancelled.\n", -6);
+  // A manifest has no MIDlet-Jar-URL or -Size: the descriptor's required-attribute check
+  // would refuse every archive; the manifest checks above have required the rest.
+  std::int32_t nxcl = NxclRegisterApplication(in.context, in.manifest, 0, NAppAmsTckLoop());
+  if (nxcl == -3) return in.fail(901, "###[AMS Install Error](34): Failed to allocate QUOR(or NXCL) information.\n");
+  if (nxcl < 0) return in.fail(907, "###[AMS Install Error](35): Invalid MIDqlet attribute.\n");
+  in.registered = true;
+  return store(in, &r, nullptr, update);
+}
+
 // The status goes to the application's MIDlet-Install-Notify URL, after the queued
 // deletion notices; without that attribute nothing is sent and the queue stays.
 void notifyInstall(Install& in) {
-  quor::AttributeSet* set = in.registered && in.merged ? in.merged : in.descriptor;
+  quor::AttributeSet* set = in.registered && in.merged ? in.merged : in.descriptor ? in.descriptor : in.manifest;
   if (!set) return;
   bool found = false;
   std::string url = in.attribute(set, "MIDlet-Install-Notify", &found);
@@ -424,21 +479,18 @@ std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* l
   std::string text(data, static_cast<std::size_t>(length));
   std::string url(location, static_cast<std::size_t>(locationLength));
   std::int32_t result = -1;
-  if (descriptor) {
-    result = installDescriptor(in, text, url);
-  } else {
-    in.status = 907;  // archives alone come from the over-the-air client
-    NAppConsoleLine("###[AMS Install Error](24): Failed to open JAR file.\n");
-  }
+  result = descriptor ? installDescriptor(in, text, url) : installArchive(in, text, url);
   notifyInstall(in);
   NAppPermissionsRelease();
   lastStatus = in.status;
-  if (!NAppAmsCommandLineInstall()) {
-    std::string name = in.descriptor ? in.attribute(in.descriptor, "MIDlet-Name") : std::string();
+  if (!descriptor || !NAppAmsCommandLineInstall()) {
+    quor::AttributeSet* named = in.descriptor ? in.descriptor : in.manifest;
+    quor::AttributeSet* whole = in.merged ? in.merged : in.manifest;
+    std::string name = named ? in.attribute(named, "MIDlet-Name") : std::string();
     NAppMidletRecord shown{};
-    if (result == 0 && in.merged) {
+    if (result == 0 && whole) {
       NAppMidletRecordSetText(shown.name, &shown.nameLength, 256, name.data(), name.size());
-      std::string version = in.attribute(in.merged, "MIDlet-Version"), vendor = in.attribute(in.merged, "MIDlet-Vendor");
+      std::string version = in.attribute(whole, "MIDlet-Version"), vendor = in.attribute(whole, "MIDlet-Vendor");
       NAppMidletRecordSetText(shown.version, &shown.versionLength, 8, version.data(), std::min<std::size_t>(version.size(), 8));
       NAppMidletRecordSetText(shown.vendor, &shown.vendorLength, 256, vendor.data(), std::min<std::size_t>(vendor.size(), 256));
       NAppMidletRecordSetText(shown.url, &shown.urlLength, 256, url.data(), std::min<std::size_t>(url.size(), 256));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
@@ -12,10 +14,12 @@
 #include "ams/appbase/ams_trace.h"
 #include "ams/ota/fuzz/ota_response_fuzz_target.h"
 #include "ams/ota/network_setting.h"
+#include "ams/ota/ota_download.h"
 #include "ams/ota/ota_credentials.h"
 #include "ams/ota/ota_http_client.h"
 #include "ams/ota/tests/ota_test_server.h"
 #include "gui/settings/project_data.h"
+#include "vm/platform/PsaiGuiServices.h"
 
 namespace {
 
@@ -248,6 +252,58 @@ TEST(OtaHttpClient, ResponseReadersSurviveMutatedAnswers) {
       fuzzOtaResponse(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     }
   }
+}
+
+// userpass.txt beside a program folder of the test's own.
+class Credentials {
+ public:
+  explicit Credentials(const std::string& content) {
+    char pattern[] = "/tmp/ota_download_test.XXXXXX";
+    folder_ = std::string(mkdtemp(pattern)) + "/";
+    std::ofstream(folder_ + "userpass.txt", std::ios::binary) << content;
+    gui_.setProgramFolder(folder_);
+    gui_.setProjectAppFolder(folder_);
+    PsaiSetGuiServices(&gui_);
+  }
+  ~Credentials() {
+    PsaiSetGuiServices(nullptr);
+    std::filesystem::remove_all(folder_);
+  }
+
+ private:
+  std::string folder_;
+  PsaiHeadlessGui gui_;
+};
+
+TEST(OtaDownload, RetriesA407WithProxyAuthorization) {
+  Credentials credentials("user:pass\r\n");
+  OtaTestServer server([](const std::string& request) {
+    return request.find("\r\nProxy-Authorization: Basic dXNlcjpwYXNz\r\n") != std::string::npos
+               ? reply(200, "application/java-archive", "JAR!")
+               : reply(407, "text/html", "proxy login");
+  });
+  std::string jar;
+  std::int32_t status = 900;
+  EXPECT_EQ(NAppOtaDownloadJar(server.base() + "/a.jar", 4, true, &jar, &status), 0);
+  EXPECT_EQ(jar, "JAR!");
+  EXPECT_EQ(status, 900);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST(OtaDownload, SendsNoCredentialsToAnotherServer) {
+  Credentials credentials("user:pass");
+  OtaTestServer server([](const std::string&) { return reply(401, "text/html", "login"); });
+  std::string jar;
+  std::int32_t status = 900;
+  EXPECT_EQ(NAppOtaDownloadJar(server.base() + "/a.jar", 4, false, &jar, &status), -2);
+  EXPECT_EQ(status, 907);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].find("Authorization"), std::string::npos);
+
+  EXPECT_TRUE(NAppOtaSameServer("http://Example.COM/app.jad", "http://example.com:80/x/app.jar"));
+  EXPECT_FALSE(NAppOtaSameServer("http://example.com/app.jad", "http://example.com:8080/app.jar"));
+  EXPECT_FALSE(NAppOtaSameServer("http://example.com/app.jad", "http://example.org/app.jar"));
+  EXPECT_FALSE(NAppOtaSameServer("file://app.jad", "http://example.com/app.jar"));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class OtaInstallTest : public PlatformHarness {
     NAppSetDiagnosticSink([this](const std::string& text) {
       std::lock_guard<std::mutex> lock(traceMutex_);
       traces_ += text;
+      if (std::getenv("AMS_TRACE")) std::fprintf(stderr, "%s", text.c_str());
     });
   }
   void TearDown() override {
@@ -78,15 +79,31 @@ class OtaInstallTest : public PlatformHarness {
     return [this](const std::string&) { return reply(200, kArchiveType, jar_); };
   }
 
+  // OTA Install with the OTA folder holding only the named file.
+  void chooseOtaFile(VirtualPlatformThread* thread, const std::string& name, const std::string& content) {
+    fs::remove_all(folder_ + "ota");
+    fs::create_directories(folder_ + "ota");
+    std::ofstream(folder_ + "ota/" + name, std::ios::binary) << content;
+    clearTraces();
+    menuCommand(thread, 1);
+    ASSERT_TRUE(traced("0 : " + name + "\n")) << traces();
+    key(thread, 13);
+  }
+  // The question's yes, then the result's OK once the database holds the application.
+  void answerYesThenOk(VirtualPlatformThread* thread) {
+    ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+    std::size_t menus = ams_.menuShown();
+    key(thread, 13);
+    ASSERT_TRUE(eventually([&] { return file("_MIDletDB").size() == 1480u; })) << traces();
+    key(thread, 13);
+    ASSERT_TRUE(menuAgain(menus));
+  }
+
   // OTA Install (second row), the page of the OTA folder, its one link; the question is
   // answered yes or no when it comes; then the result's OK once the notification is in.
   void otaInstall(VirtualPlatformThread* thread, const std::string& jadUrl, int answer, std::size_t notifications) {
-    std::ofstream(folder_ + "ota/index.html") << "<html><body><a href=\"" << jadUrl << "\">Hello</a></body></html>\n";
-    clearTraces();
     std::size_t menus = ams_.menuShown(), requests = server_.requests().size();
-    menuCommand(thread, 1);
-    ASSERT_TRUE(traced("0 : index.html\n")) << traces();
-    key(thread, 13);
+    chooseOtaFile(thread, "index.html", "<html><body><a href=\"" + jadUrl + "\">Hello</a></body></html>\n");
     ASSERT_TRUE(traced("anchor->text:Hello")) << traces();
     key(thread, 13);
     ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
@@ -243,6 +260,46 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
     else EXPECT_EQ(traces().find("###[AMS Install Error]"), std::string::npos) << traces();
     EXPECT_EQ(file("_MIDletDB").size(), c.line ? 0u : 1480u);
   }
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(OtaInstallTest, InstallsArchivesAloneAndOffersOnlyKnownFiles) {
+  VirtualPlatformThread* thread = powerOn();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(0));
+
+  // Extensions are compared exactly: an upper-case descriptor name is not offered for install.
+  std::size_t menus = ams_.menuShown();
+  chooseOtaFile(thread, "APP.JAD", descriptor("ok", static_cast<std::int64_t>(jar_.size())));
+  ASSERT_TRUE(traced("[NAppFileExplorerShow] Extension not supported.\n")) << traces();
+  ASSERT_TRUE(menuAgain(menus));
+
+  // An archive of the OTA folder: untrusted, its manifest the attributes, the question asked.
+  chooseOtaFile(thread, "hello.jar", jar_);
+  answerYesThenOk(thread);
+  std::string db = file("_MIDletDB");
+  EXPECT_EQ(db.substr(780, 5), "Hello");
+  EXPECT_EQ(db.substr(520, u32(db, 776)), "file://hello.jar");
+  EXPECT_EQ(file(db.substr(260, db[516])), jar_);
+  EXPECT_EQ(NAppLastInstallStatus(), 900);
+
+  // A page served with a charset whose link leads to an archive on the server.
+  publish("/page.html", [this](const std::string&) {
+    return reply(200, "text/html; charset=Shift_JIS", "<p><a href=\"" + server_.base() + "/jar/hello.jar\">Archive</a>");
+  });
+  publish("/jar/hello.jar", archive());
+  fs::remove(folder_ + "sapp/_MIDletDB");
+  chooseOtaFile(thread, "index.html", "<A HREF=\"" + server_.base() + "/page.html\">Page</A><a HREF=\"x\">mixed</a>");
+  ASSERT_TRUE(traced("anchor->text:Page")) << traces();
+  EXPECT_EQ(traces().find("anchor->text:mixed"), std::string::npos);  // mixed spellings are no link
+  key(thread, 13);
+  ASSERT_TRUE(traced("anchor->text:Archive")) << traces();
+  key(thread, 13);
+  answerYesThenOk(thread);
+  db = file("_MIDletDB");
+  EXPECT_EQ(db.substr(520, u32(db, 776)), server_.base() + "/jar/hello.jar");
+  ASSERT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests()[1], get("/jar/hello.jar"));
   EXPECT_TRUE(powerOff(thread));
 }
 
