@@ -194,6 +194,19 @@ std::int32_t basicInfo(Install& in, quor::AttributeSet* set, NAppMidletRecord* r
   return 0;
 }
 
+// Name, vendor and version into the record (failedLine after a failure), and the
+// installed version of the same name and vendor, when there is one.
+std::int32_t identify(Install& in, quor::AttributeSet* set, NAppMidletRecord* r, const char* failedLine,
+                      NAppMidletRecord* installed, bool* update) {
+  if (basicInfo(in, set, r) < 0) {
+    NAppConsoleLine("%s", failedLine);
+    return -1;
+  }
+  *update = NAppMidletDbFind(r->name, static_cast<std::int32_t>(r->nameLength), r->vendor,
+                             static_cast<std::int32_t>(r->vendorLength), installed) == 0;
+  return 0;
+}
+
 // The stored copies and the record: new files are written beside the old ones and renamed.
 std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descriptor, bool update) {
   std::int32_t length = 0;
@@ -301,13 +314,9 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   std::int32_t domain = NAppChooseProtectionDomain(in.context, in.descriptor);
   if (domain < 0) return in.fail(909, "###[AMS Install Error](06): Failed to authenticate MIDlet.\n");
   r.domain = static_cast<std::uint32_t>(domain);
-  if (basicInfo(in, in.descriptor, &r) < 0) {
-    NAppConsoleLine("###[AMS Install Error](07): Failed to set basic MIDlet information.\n");
-    return -1;
-  }
   NAppMidletRecord installed{};
-  bool update = NAppMidletDbFind(r.name, static_cast<std::int32_t>(r.nameLength), r.vendor,
-                                 static_cast<std::int32_t>(r.vendorLength), &installed) == 0;
+  bool update = false;
+  if (identify(in, in.descriptor, &r, "###[AMS Install Error](07): Failed to set basic MIDlet information.\n", &installed, &update) < 0) return -1;
   if (!commandLine && NAppDialogShowLines(update ? "Update ?" : "Install ?", fiveLines(r), kDialogYesNo) != kDialogYes)
     return in.fail(902, "###[AMS Install Error](09): Installation is cancelled by user.\n", -6);
   std::string jarUrl = in.attribute(in.descriptor, "MIDlet-Jar-URL");
@@ -381,13 +390,9 @@ std::int32_t installArchive(Install& in, const std::string& data, const std::str
     return -1;
   }
   r.domain = 0;
-  if (basicInfo(in, in.manifest, &r) < 0) {
-    NAppConsoleLine("###[AMS Install Error](31): Failed to set basic MIDlet information.\n");
-    return -1;
-  }
   NAppMidletRecord installed{};
-  bool update = NAppMidletDbFind(r.name, static_cast<std::int32_t>(r.nameLength), r.vendor,
-                                 static_cast<std::int32_t>(r.vendorLength), &installed) == 0;
+  bool update = false;
+  if (identify(in, in.manifest, &r, "###[AMS Install Error](31): Failed to set basic MIDlet information.\n", &installed, &update) < 0) return -1;
   if (permissions(in, in.manifest, &r, update ? &installed : nullptr,
                   "###[AMS Install Error](27): Failed to initialize permission.\n") < 0)
     return -1;
