@@ -157,6 +157,7 @@ TEST(OtaHttpClient, RefusesUrlsOtherThanPlainHttpWithoutConnecting) {
     EXPECT_EQ(exchange(url).result, -1) << url;
   }
   EXPECT_EQ(exchange("HTTP://127.0.0.1:" + port + "/a").result, 0);  // the scheme in any case
+  EXPECT_TRUE(server.waitForRequests(1));  // a request counts once its answer is out
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -202,6 +203,7 @@ TEST(OtaHttpClient, GoesThroughTheProjectProxyWithTheOriginInTheRequest) {
   NAppNetworkSettingFinalize();
   SetCurrentProject(nullptr);
   EXPECT_EQ(e.body, "via proxy");
+  ASSERT_TRUE(proxy.waitForRequests(1));
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_EQ(proxy.requests()[0], "GET http://origin.invalid:8080/app.jar HTTP/1.1\r\nHost:origin.invalid\r\nConnection:close\r\n\r\n");
 
@@ -287,6 +289,7 @@ TEST(OtaDownload, RetriesA407WithProxyAuthorization) {
   EXPECT_EQ(NAppOtaDownloadJar(server.base() + "/a.jar", 4, true, &jar, &status), 0);
   EXPECT_EQ(jar, "JAR!");
   EXPECT_EQ(status, 900);
+  EXPECT_TRUE(server.waitForRequests(2));
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
@@ -297,6 +300,7 @@ TEST(OtaDownload, SendsNoCredentialsToAnotherServer) {
   std::int32_t status = 900;
   EXPECT_EQ(NAppOtaDownloadJar(server.base() + "/a.jar", 4, false, &jar, &status), -2);
   EXPECT_EQ(status, 907);
+  ASSERT_TRUE(server.waitForRequests(1));
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0].find("Authorization"), std::string::npos);
 

@@ -298,6 +298,7 @@ TEST_F(OtaInstallTest, InstallsArchivesAloneAndOffersOnlyKnownFiles) {
   answerYesThenOk(thread);
   db = file("_MIDletDB");
   EXPECT_EQ(db.substr(520, u32(db, 776)), server_.base() + "/jar/hello.jar");
+  ASSERT_TRUE(server_.waitForRequests(2));
   ASSERT_EQ(server_.requests().size(), 2u);
   EXPECT_EQ(server_.requests()[1], get("/jar/hello.jar"));
   EXPECT_TRUE(powerOff(thread));
