@@ -25,9 +25,11 @@ void transformBones(FigureDraw& d, bool lighting, bool sphere) {
     const Atrans3i combined = combinedMatrix(r);
     // Vertices that no bone covers are never transformed: they are drawn from cleared
     // slots, in every build and mode, and never from what the allocator left there.
-    std::memset(r->vertices + d.base, 0, sizeof(ScreenVertex) * f->numVertices);
-    if (r->perspective && r->cameraVertices)
-        std::memset(r->cameraVertices + d.base, 0, sizeof(CameraVertex) * f->numVertices);
+    if (f->numVertices > 0) {  // a figure without vertices may meet buffers not yet made
+        std::memset(r->vertices + d.base, 0, sizeof(ScreenVertex) * f->numVertices);
+        if (r->perspective && r->cameraVertices)
+            std::memset(r->cameraVertices + d.base, 0, sizeof(CameraVertex) * f->numVertices);
+    }
     for (int32_t b = 0; b < f->numBones; ++b) {
         const FigureBone& bone = f->bones[b];
         if (bone.vertexCount == 0) continue;

@@ -5,12 +5,23 @@
 #include <algorithm>
 #include <climits>
 
+#include <GL/osmesa.h>
+
 #include "fixture_writer.h"
 #include "gl_process.h"
 #include "lumi3d/lumi3d_api.h"
 #include "test_allocator.h"
 
 using namespace l3dtest;
+
+// The back end's context destructions, seen through the linker's --wrap.
+std::vector<void*> g_destroyedContexts;
+
+extern "C" void __real_OSMesaDestroyContext(OSMesaContext context);
+extern "C" void __wrap_OSMesaDestroyContext(OSMesaContext context) {
+    g_destroyedContexts.push_back(context);
+    __real_OSMesaDestroyContext(context);
+}
 
 namespace {
 
@@ -191,9 +202,13 @@ TEST_F(GlTest, ToonLevelsBeyondTheIntensityRangeSaturate) {
 
 TEST_F(GlTest, StartingTwiceReplacesTheContext) {
     void* before = l3d::gl::process().context;
+    ASSERT_NE(before, nullptr);
+    g_destroyedContexts.clear();
     ASSERT_TRUE(l3d_start(0));
-    EXPECT_NE(l3d::gl::process().context, nullptr);
-    (void)before;
+    void* after = l3d::gl::process().context;
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(g_destroyedContexts, std::vector<void*>{before}) << "the first context is destroyed, not leaked";
+    EXPECT_EQ(static_cast<void*>(OSMesaGetCurrentContext()), after) << "the new context is the current one";
     std::vector<uint16_t> frame(8 * 8, 0x2222);
     Render_finalize(&render);
     Render_initialize(&render, &alloc);
@@ -203,6 +218,9 @@ TEST_F(GlTest, StartingTwiceReplacesTheContext) {
     EXPECT_EQ(frame[7 * 8 + 7], 0x2222);
     EXPECT_FALSE(Render_fillRect2(&render, 0, 0, 0, 1, 1));
     EXPECT_FALSE(Render_setTargetTexture(&render, nullptr));
+    l3d_end();
+    EXPECT_EQ(g_destroyedContexts, (std::vector<void*>{before, after}));
+    ASSERT_TRUE(l3d_start(0));  // for the suite's own end
 }
 
 }  // namespace

@@ -238,16 +238,20 @@ TEST_F(Scenes, PointSprite) {
     }, 150);
 }
 
+// Facing away from the light, lit by the ambient light alone at half strength (2048:
+// intensity 127 of 255): the texels are drawn at half brightness in both builds;
+// unlit they would be at full.
 TEST_F(Scenes, LitFigure) {
-    compare([](Engine& e, Render& r, TestAllocator& alloc) {
+    auto draw = [](Engine& e, Render& r, TestAllocator& alloc) {
         Texture t;
         ASSERT_TRUE(e.Render_setTexture(&r, loadTexture(e, alloc, t)));
         MbacModel m;
         m.version = 4;
         m.normalFormat = 1;
+        m.polygonFormat = 2;
         m.vertices = {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}, {30, 30, 0}};
-        m.normals = {{0, 0, -4096}, {0, 0, -4096}, {0, 0, -4096}, {0, 0, -4096}};
-        m.triangles = {{4, {0, 1, 2}, {0, 0, 10, 0, 0, 10}}, {4, {1, 3, 2}, {10, 0, 10, 10, 0, 10}}};
+        m.normals = {{0, 0, 4096}, {0, 0, 4096}, {0, 0, 4096}, {0, 0, 4096}};  // away from the light
+        m.triangles = {{0x20, {0, 1, 2}, {0, 0, 10, 0, 0, 10}}, {0x20, {1, 3, 2}, {10, 0, 10, 10, 0, 10}}};
         m.bones = {{4, -1}};
         Figure f;
         e.Figure_initialize(&f, &alloc);
@@ -260,7 +264,21 @@ TEST_F(Scenes, LitFigure) {
         e.Render_setTexture(&r, nullptr);
         e.Figure_finalize(&f);
         e.Texture_finalize(&t);
-    }, 400);
+    };
+    compare(draw, 400);
+    for (Engine* e : {&software(), &opengl()}) {
+        const Frame frame = drawScene(*e, draw);
+        int bright = 0, half = 0;
+        for (int y = 2; y < 28; ++y)
+            for (int x = 2; x < 28 - y; ++x) {  // inside the first triangle
+                const uint16_t p = frame[y * W + x];
+                const int strongest = std::max((p >> 10) & 31, p & 31);  // red or blue texels
+                bright += strongest > 17;
+                half += strongest >= 13 && strongest <= 16;
+            }
+        EXPECT_EQ(bright, 0) << (e == &software() ? "software" : "OpenGL") << ": texels drawn unlit";
+        EXPECT_GT(half, 250) << (e == &software() ? "software" : "OpenGL");
+    }
 }
 
 }  // namespace

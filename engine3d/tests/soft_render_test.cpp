@@ -89,19 +89,27 @@ TEST_F(SoftScene, TriangleOnOneRowDrawsNothing) {
     for (uint16_t p : frame) EXPECT_EQ(p, 0);
 }
 
-TEST_F(SoftScene, ClippedPolygonEqualsTheUnclippedImageInsideTheClip) {
-    ASSERT_TRUE(triangle({-5, -3, 0, 30, 4, 0, 6, 29, 0}, 0x00FF00));
-    ASSERT_TRUE(Render_flush(&render));
-    const auto full = frame;
-    std::fill(frame.begin(), frame.end(), 0);
-    Render_setClipRect(&render, 4, 6, 20, 25);
-    ASSERT_TRUE(triangle({-5, -3, 0, 30, 4, 0, 6, 29, 0}, 0x00FF00));
-    ASSERT_TRUE(Render_flush(&render));
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const bool inside = x >= 4 && x < 20 && y >= 6 && y < 25;
-            EXPECT_EQ(px(x, y), inside ? full[y * W + x] : 0) << x << "," << y;
-        }
+// A triangle whose edges the 16.16 walker steps exactly: the left edge upright at
+// x = -8, the right one falling one pixel a row, so the image is x + y < 48 (each row's
+// span ends before the edge), cut to the clip.
+TEST_F(SoftScene, ClippedPolygonIsTheRuleImageInsideTheClip) {
+    struct Clip {
+        int32_t left, top, right, bottom;
+    } clips[] = {{0, 0, W, H}, {20, 18, 30, 31}, {4, 6, 20, 25}, {-5, 30, 40, 100}};
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << " " << c.right << "," << c.bottom);
+        std::fill(frame.begin(), frame.end(), 0);
+        Render_setClipRect(&render, c.left, c.top, c.right, c.bottom);
+        ASSERT_TRUE(triangle({-8, -8, 0, 56, -8, 0, -8, 56, 0}, 0x00FF00));
+        ASSERT_TRUE(Render_flush(&render));
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom && x + y < 48;
+                wrong += px(x, y) != (inside ? 0x03E0 : 0);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(SoftScene, TexturedQuadMapsTexelsOneToOne) {
@@ -184,9 +192,19 @@ TEST_F(SoftScene, PosedFigureMovesByTheActionTranslation) {
     Figure_initialize(&figure, &alloc);
     MemoryStream fs(writeMbac(m));
     ASSERT_TRUE(Figure_loadMbacData(&figure, &fs));
+    // The triangle (0,0) (6,0) (0,6) in the target's white: x + y < 6.
+    auto image = [&](int dx, int dy) {
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool inside = x >= dx && y >= dy && (x - dx) + (y - dy) < 6;
+                wrong += px(x, y) != (inside ? 0x7FFF : 0);
+            }
+        return wrong;
+    };
     ASSERT_TRUE(Render_drawFigure(&render, &figure));
     ASSERT_TRUE(Render_flush(&render));
-    const auto still = frame;
+    EXPECT_EQ(image(0, 0), 0) << "unposed";
     std::fill(frame.begin(), frame.end(), 0);
 
     Bytes t = mtraHeader(3, 1, 1, {1, 0, 0, 0, 0, 0, 0, 0}, 0);
@@ -199,14 +217,7 @@ TEST_F(SoftScene, PosedFigureMovesByTheActionTranslation) {
     Figure_setPosture(&figure, &table, 0, 0);
     ASSERT_TRUE(Render_drawFigure(&render, &figure));
     ASSERT_TRUE(Render_flush(&render));
-    int lit = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const uint16_t want = (x >= 10 && y >= 5) ? still[(y - 5) * W + (x - 10)] : 0;
-            EXPECT_EQ(px(x, y), want) << x << "," << y;
-            lit += px(x, y) != 0;
-        }
-    EXPECT_EQ(lit, 21);  // rows of 6, 5, ..., 1
+    EXPECT_EQ(image(10, 5), 0) << "moved by the action's translation (10, 5)";
     ActTable_finalize(&table);
     Render_finalize(&render);
     Render_initialize(&render, &alloc);
@@ -626,6 +637,47 @@ TEST_F(SoftScene, ToonLevelsBeyondTheIntensityRangeSaturate) {
     for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 0) << i;
     Render_setToonParam(&render, -0x10000000, 0x10000000, 0);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(rc.toonRamp[i], 31) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A line with one end in front of the near plane (or beyond the far plane) is drawn
+// as the line from the point where it crosses that plane: here the midpoint, which
+// the test gives exactly.
+TEST_F(SoftScene, LinesCrossingTheNearOrFarPlaneDrawFromTheCrossingPoint) {
+    Render_setPerspectiveFov(&render, 10, 1000, 600);
+    Render_setScreenCenter(&render, 16, 16);
+    const int32_t c = 0xFFFFFF;
+    RenderIntArray ca{1, &c};
+    auto draw = [&](std::vector<int32_t> line) {
+        std::fill(frame.begin(), frame.end(), 0);
+        RenderIntArray la{6, line.data()};
+        EXPECT_TRUE(Render_drawPrimitive(&render, 0x02010400, &la, nullptr, nullptr, &ca));
+        EXPECT_TRUE(Render_flush(&render));
+        return frame;
+    };
+    struct Case {
+        const char* plane;
+        std::vector<int32_t> line, visiblePart;
+    } cases[] = {
+        {"near", {-12, 8, 0, 4, -4, 20}, {-4, 2, 10, 4, -4, 20}},
+        {"near, the other end first", {4, -4, 20, -12, 8, 0}, {4, -4, 20, -4, 2, 10}},
+        {"far", {400, 300, 500, -400, -100, 1500}, {400, 300, 500, 0, 100, 1000}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.plane);
+        const auto crossing = draw(k.line);
+        const auto visible = draw(k.visiblePart);
+        EXPECT_GT(std::count(visible.begin(), visible.end(), 0x7FFF), 3);
+        EXPECT_EQ(crossing, visible);
+    }
+    // Wholly in front of the near plane or beyond the far one: nothing.
+    for (std::vector<int32_t> line : {std::vector<int32_t>{-4, 0, 2, 4, 0, 9}, std::vector<int32_t>{-4, 0, 1001, 4, 0, 3000}}) {
+        const auto none = draw(line);
+        EXPECT_EQ(std::count(none.begin(), none.end(), 0), W * H);
+    }
 }
 
 }  // namespace

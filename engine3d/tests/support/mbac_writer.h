@@ -1,5 +1,6 @@
-// Builder of Mbac figure data with unpacked sections (vertex, normal and
-// polygon format 1) for the tests.
+// Builder of Mbac figure data for the tests: unpacked vertex and normal sections,
+// polygons in format 1 or in the bit-packed format 2 (whose attributes carry the
+// lighting bit 0x20), unpacked bones.
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@ struct MbacBone {
 struct MbacModel {
     int version = 3;
     int normalFormat = 0;  // 0 or 1 (versions 4 and 5 only)
+    int polygonFormat = 1;  // 1, or 2 for versions 4 and 5 (textured polygons, 7-bit texel coordinates)
     std::vector<std::array<int16_t, 3>> vertices;
     std::vector<std::array<int16_t, 3>> normals;
     std::vector<MbacPolygon> triangles, quads;
@@ -32,7 +34,7 @@ struct MbacModel {
 inline std::vector<uint8_t> writeMbac(const MbacModel& m) {
     Bytes b;
     b.u16(0x424D).s16(m.version);
-    if (m.version >= 4) b.u8(1).u8(m.normalFormat).u8(1).u8(1);
+    if (m.version >= 4) b.u8(1).u8(m.normalFormat).u8(m.polygonFormat).u8(1);
     b.u16(static_cast<uint32_t>(m.vertices.size()))
         .u16(static_cast<uint32_t>(m.triangles.size()))
         .u16(static_cast<uint32_t>(m.quads.size()))
@@ -41,12 +43,24 @@ inline std::vector<uint8_t> writeMbac(const MbacModel& m) {
     for (const auto& v : m.vertices) b.s16(v[0]).s16(v[1]).s16(v[2]);
     if (m.version >= 4 && m.normalFormat == 1)
         for (const auto& n : m.normals) b.s16(n[0]).s16(n[1]).s16(n[2]);
-    for (const auto* list : {&m.triangles, &m.quads})
-        for (const auto& p : *list) {
-            b.u16(p.attribute);
-            for (auto i : p.index) b.u16(i);
-            for (auto c : p.uv) b.u8(c);
-        }
+    if (m.polygonFormat == 2) {
+        BitWriter bits;
+        bits.put(8, 8).put(16, 8);  // attribute and index widths
+        for (const auto* list : {&m.triangles, &m.quads})
+            for (const auto& p : *list) {
+                bits.put(p.attribute, 8);
+                for (auto i : p.index) bits.put(i, 16);
+                for (auto c : p.uv) bits.put(c, 7);
+            }
+        for (auto byte : bits.out) b.u8(byte);
+    } else {
+        for (const auto* list : {&m.triangles, &m.quads})
+            for (const auto& p : *list) {
+                b.u16(p.attribute);
+                for (auto i : p.index) b.u16(i);
+                for (auto c : p.uv) b.u8(c);
+            }
+    }
     for (const auto& bone : m.bones) {
         b.u16(bone.vertexCount).s16(bone.parent);
         for (auto v : bone.m) b.s16(v);
