@@ -19,6 +19,8 @@
 #include "ams/ota/ota_download.h"
 #include "ams/ota/ota_notifications.h"
 #include "ams/rms/rk_file.h"
+#include "ams/vmhost/dm_notify.h"
+#include "ams/vmhost/handset_properties.h"
 #include "interp/charset/string_conversion.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -207,8 +209,35 @@ std::int32_t identify(Install& in, quor::AttributeSet* set, NAppMidletRecord* r,
   return 0;
 }
 
+// The bytecode pre-check of the archive, run before anything is stored so that a
+// failure here leaves an installed version untouched. The verdict only goes into the
+// check file: an application the pre-check refuses is still installed (and traced).
+std::int32_t precheck(Install& in, const NAppMidletRecord& r, std::string* checkFile, std::int32_t* verdict) {
+  std::int32_t length = 0;
+  char* name = NAppMakeCheckFileName(r.name, static_cast<std::int32_t>(r.nameLength), r.vendor,
+                                     static_cast<std::int32_t>(r.vendorLength), &length);
+  if (!name) return in.fail(906, "###[AMS Install Error](59): Could not create check result file.\n");
+  *checkFile = name;
+  std::free(name);
+  std::int32_t heapSize = NAppAmsGetHeapSize();
+  void* heap = PsaiMemoryAlloc(static_cast<std::size_t>(heapSize));
+  if (!heap) {
+    in.status = 901;
+    NAppConsoleLine("###[AMS Install Error](60): Failed to allocate Javaheap. The demanded size is %d\n", heapSize);
+    return -1;
+  }
+  quor::DmPrecheckArchive archive{in.jar.data(), static_cast<std::int32_t>(in.jar.size()), 0};
+  *verdict = quor::DamsPrecheckApplication(&archive, heap, heapSize);
+  PsaiMemoryFree(heap);
+  TracePrintf("[OTA installer] pre-check result %d\n", *verdict);
+  return 0;
+}
+
 // The stored copies and the record: new files are written beside the old ones and renamed.
 std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descriptor, bool update) {
+  std::string checkFile;
+  std::int32_t verdict = -2;
+  if (precheck(in, *r, &checkFile, &verdict) < 0) return -1;
   std::int32_t length = 0;
   char* jarName = NAppMakeInstalledFileName(r, false, &length);
   if (!jarName) return in.fail(906, "###[AMS Install Error](50): Jar name length and the Jar name length in Jad file are inconsistency.\n");
@@ -234,7 +263,18 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
   }
   std::int32_t saved = update ? NAppMidletDbReplace(r) : NAppMidletDbAppend(r);
   if (saved < 0) return in.fail(903, "###[AMS Install Error](01): Failed to allocate MIDletDB.\n");
+  if (!quor::PrecheckUtilSave(checkFile.data(), static_cast<std::int32_t>(checkFile.size()), verdict))
+    TracePrintf("[OTA installer] %s could not be written\n", checkFile.c_str());
   return 0;
+}
+
+// Storing; a new application that could not be stored leaves no registration behind.
+std::int32_t storeOrForget(Install& in, NAppMidletRecord* r, const std::string* descriptor, bool update) {
+  std::int32_t stored = store(in, r, descriptor, update);
+  if (stored < 0 && !update)
+    NxclUnregisterApplication(r->name, static_cast<std::int32_t>(r->nameLength), r->vendor,
+                              static_cast<std::int32_t>(r->vendorLength));
+  return stored;
 }
 
 // The permission states of a new application, or those of the installed version.
@@ -361,7 +401,7 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   if (nxcl == -3) return in.fail(901, "###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information.\n");
   if (nxcl < 0) return in.fail(907, "###[AMS Install Error](21): Invalid MIDqlet attribute.\n");
   in.registered = true;
-  return store(in, &r, &text, update);
+  return storeOrForget(in, &r, &text, update);
 }
 
 // An archive alone (from the OTA folder or a web page): untrusted, its manifest the only
@@ -404,7 +444,7 @@ std::int32_t installArchive(Install& in, const std::string& data, const std::str
   if (nxcl == -3) return in.fail(901, "###[AMS Install Error](34): Failed to allocate QUOR(or NXCL) information.\n");
   if (nxcl < 0) return in.fail(907, "###[AMS Install Error](35): Invalid MIDqlet attribute.\n");
   in.registered = true;
-  return store(in, &r, nullptr, update);
+  return storeOrForget(in, &r, nullptr, update);
 }
 
 // The status goes to the application's MIDlet-Install-Notify URL, after the queued

@@ -154,6 +154,7 @@ TEST_F(OtaInstallTest, DownloadsInstallsNotifiesListsAndQueuesTheDeleteNotificat
   EXPECT_EQ(db.substr(780, 5), "Hello");
   EXPECT_EQ(db.substr(520, u32(db, 776)), server_.base() + "/ok/app.jad");
   EXPECT_EQ(file(db.substr(260, db[516])), jar_);  // the downloaded archive, stored
+  EXPECT_EQ(file("Hello QUOR_chk"), std::string(4, '\0'));  // the pre-check verified every class
 
   // Launch lists it and runs it.
   std::size_t menus = ams_.menuShown();
