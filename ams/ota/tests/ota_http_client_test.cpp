@@ -15,6 +15,7 @@
 #include "ams/ota/fuzz/ota_response_fuzz_target.h"
 #include "ams/ota/network_setting.h"
 #include "ams/ota/ota_download.h"
+#include "ams/ota/ota_notifications.h"
 #include "ams/ota/ota_credentials.h"
 #include "ams/ota/ota_http_client.h"
 #include "ams/ota/tests/ota_test_server.h"
@@ -259,6 +260,7 @@ TEST(OtaHttpClient, ResponseReadersSurviveMutatedAnswers) {
 // userpass.txt beside a program folder of the test's own.
 class Credentials {
  public:
+  std::string folder() const { return folder_; }
   explicit Credentials(const std::string& content) {
     char pattern[] = "/tmp/ota_download_test.XXXXXX";
     folder_ = std::string(mkdtemp(pattern)) + "/";
@@ -308,6 +310,34 @@ TEST(OtaDownload, SendsNoCredentialsToAnotherServer) {
   EXPECT_FALSE(NAppOtaSameServer("http://example.com/app.jad", "http://example.com:8080/app.jar"));
   EXPECT_FALSE(NAppOtaSameServer("http://example.com/app.jad", "http://example.org/app.jar"));
   EXPECT_FALSE(NAppOtaSameServer("file://app.jad", "http://example.com/app.jar"));
+}
+
+TEST(OtaNotifications, DeletionsGoFirstAndOnlyUndeliveredOnesStayQueued) {
+  Credentials folder("");
+  OtaTestServer server([](const std::string&) { return reply(200, "text/plain", "noted"); });
+  std::string nobody;
+  {
+    OtaTestServer gone([](const std::string&) { return std::string(); });
+    nobody = gone.base() + "/deleted";  // nothing listens there once it has gone
+  }
+  ASSERT_TRUE(NAppOtaQueueDeleteNotification(server.base() + "/deleted/1"));
+  ASSERT_TRUE(NAppOtaQueueDeleteNotification(nobody));
+  ASSERT_TRUE(NAppOtaQueueDeleteNotification(server.base() + "/deleted/2"));
+  NAppOtaSetPendingNotification(server.base() + "/installed", 904);
+  NAppOtaSendNotifications();
+  ASSERT_TRUE(server.waitForRequests(3));
+  std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(ota_test::requestBody(requests[0]), "912 Deletion Notification");
+  EXPECT_EQ(ota_test::requestPath(requests[0]), "/deleted/1");
+  EXPECT_EQ(ota_test::requestPath(requests[1]), "/deleted/2");
+  EXPECT_EQ(ota_test::requestBody(requests[2]), "904 JAR size mismatch");
+  std::ifstream queue(folder.folder() + "delete_notify.dat", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(queue), std::istreambuf_iterator<char>()), nobody + "\r\n");
+
+  // The pending notification is sent once.
+  NAppOtaSendNotifications();
+  EXPECT_FALSE(server.waitForRequests(4, 1));
 }
 
 }  // namespace

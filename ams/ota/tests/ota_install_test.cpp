@@ -264,7 +264,7 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
   EXPECT_TRUE(powerOff(thread));
 }
 
-TEST_F(OtaInstallTest, InstallsArchivesAloneAndOffersOnlyKnownFiles) {
+TEST_F(OtaInstallTest, InstallsTheOtaFoldersFilesAndArchivesAlone) {
   VirtualPlatformThread* thread = powerOn();
   key(thread, 13);
   ASSERT_TRUE(menuAgain(0));
@@ -274,6 +274,20 @@ TEST_F(OtaInstallTest, InstallsArchivesAloneAndOffersOnlyKnownFiles) {
   chooseOtaFile(thread, "APP.JAD", descriptor("ok", static_cast<std::int64_t>(jar_.size())));
   ASSERT_TRUE(traced("[NAppFileExplorerShow] Extension not supported.\n")) << traces();
   ASSERT_TRUE(menuAgain(menus));
+
+  // A descriptor of the OTA folder takes its archive from the application folder, by name.
+  publish("/notify/ota-file", [](const std::string&) { return reply(200, "text/plain", "noted"); });
+  std::ofstream(folder_ + "sapp/app.jar", std::ios::binary) << jar_;
+  menus = ams_.menuShown();
+  chooseOtaFile(thread, "app.jad", descriptor("ota-file", static_cast<std::int64_t>(jar_.size()) + 1));
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);  // yes
+  ASSERT_TRUE(server_.waitForRequests(1));
+  key(thread, 13);  // the result's OK
+  ASSERT_TRUE(menuAgain(menus));
+  EXPECT_NE(traces().find("###[AMS Install Error](64): 904 Jar size mismatch.\n"), std::string::npos) << traces();
+  EXPECT_EQ(NAppLastInstallStatus(), 904);
+  EXPECT_EQ(server_.requests()[0], post("/notify/ota-file", "904 JAR size mismatch"));
 
   // An archive of the OTA folder: untrusted, its manifest the attributes, the question asked.
   chooseOtaFile(thread, "hello.jar", jar_);
@@ -299,9 +313,9 @@ TEST_F(OtaInstallTest, InstallsArchivesAloneAndOffersOnlyKnownFiles) {
   answerYesThenOk(thread);
   db = file("_MIDletDB");
   EXPECT_EQ(db.substr(520, u32(db, 776)), server_.base() + "/jar/hello.jar");
-  ASSERT_TRUE(server_.waitForRequests(2));
-  ASSERT_EQ(server_.requests().size(), 2u);
-  EXPECT_EQ(server_.requests()[1], get("/jar/hello.jar"));
+  ASSERT_TRUE(server_.waitForRequests(3));
+  ASSERT_EQ(server_.requests().size(), 3u);
+  EXPECT_EQ(server_.requests()[2], get("/jar/hello.jar"));
   EXPECT_TRUE(powerOff(thread));
 }
 
