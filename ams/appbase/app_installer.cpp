@@ -47,6 +47,7 @@ struct Install {
   std::string jar;
   std::int32_t status = 900;
   bool registered = false;  // the application's information is registered: the merged set speaks
+  std::uint32_t domain = 0;  // the protection domain chosen, for the result screen
 
   Install() {
     std::int32_t s = 0;
@@ -353,7 +354,7 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   if (checkDataSize(in) < 0) return -7;
   std::int32_t domain = NAppChooseProtectionDomain(in.context, in.descriptor);
   if (domain < 0) return in.fail(909, "###[AMS Install Error](06): Failed to authenticate MIDlet.\n");
-  r.domain = static_cast<std::uint32_t>(domain);
+  r.domain = in.domain = static_cast<std::uint32_t>(domain);
   NAppMidletRecord installed{};
   bool update = false;
   if (identify(in, in.descriptor, &r, "###[AMS Install Error](07): Failed to set basic MIDlet information.\n", &installed, &update) < 0) return -1;
@@ -533,6 +534,7 @@ std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* l
     quor::AttributeSet* whole = in.merged ? in.merged : in.manifest;
     std::string name = named ? in.attribute(named, "MIDlet-Name") : std::string();
     NAppMidletRecord shown{};
+    shown.domain = in.domain;
     if (result == 0 && whole) {
       NAppMidletRecordSetText(shown.name, &shown.nameLength, 256, name.data(), name.size());
       std::string version = in.attribute(whole, "MIDlet-Version"), vendor = in.attribute(whole, "MIDlet-Vendor");

@@ -336,6 +336,7 @@ std::int32_t NAppStartServices() {
     return -1;
   }
   if (NAppNetworkSettingInitialize() < 0) return -1;
+  NAppNetworkSettingServeHttpEngine();
   quor::NAppVmKeyTableInit();
   // The system fonts first: the display start and the soft-key bar measure with them.
   // They follow the open project's font page, read at every power-on.

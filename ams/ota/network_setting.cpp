@@ -29,6 +29,11 @@ void proxyFor(const ProxyCopy& proxy, const NAppHostAddress* origin, NAppHostAdd
   *result = proxy.set() ? NAppHostAddress{proxy.host.c_str(), proxy.port} : *origin;
 }
 
+HttpProxyAnswer engineProxy(bool secure, const char* host, std::uint16_t port) {
+  const ProxyCopy& proxy = secure ? httpsProxy : httpProxy;
+  return proxy.set() ? HttpProxyAnswer{proxy.host, proxy.port, true} : HttpProxyAnswer{host ? host : "", port, false};
+}
+
 }  // namespace
 
 std::int32_t NAppNetworkSettingInitialize() {
@@ -61,4 +66,10 @@ void NAppNetworkSettingGetHttpProxy(const NAppHostAddress* origin, NAppHostAddre
 
 void NAppNetworkSettingGetHttpsProxy(const NAppHostAddress* origin, NAppHostAddress* result) {
   proxyFor(httpsProxy, origin, result);
+}
+
+void NAppNetworkSettingServeHttpEngine() {
+  HttpHostServices services = HttpGetHostServices();
+  services.proxy = &engineProxy;
+  HttpSetHostServices(services);
 }

@@ -17,3 +17,6 @@ void NAppNetworkSettingFinalize();
 // origin. A null origin, origin host or result is traced and leaves the result alone.
 void NAppNetworkSettingGetHttpProxy(const NAppHostAddress* origin, NAppHostAddress* result);
 void NAppNetworkSettingGetHttpsProxy(const NAppHostAddress* origin, NAppHostAddress* result);
+// Has the HTTP engine of Java applications ask this setting for its proxy (until the
+// engine's services are reset when it stops).
+void NAppNetworkSettingServeHttpEngine();

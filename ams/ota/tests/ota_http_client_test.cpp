@@ -19,6 +19,7 @@
 #include "ams/ota/ota_credentials.h"
 #include "ams/ota/ota_http_client.h"
 #include "ams/ota/tests/ota_test_server.h"
+#include "net/http/http_host_services.h"
 #include "gui/settings/project_data.h"
 #include "vm/platform/PsaiGuiServices.h"
 
@@ -201,6 +202,13 @@ TEST(OtaHttpClient, GoesThroughTheProjectProxyWithTheOriginInTheRequest) {
   SetCurrentProject(&project);
   ASSERT_EQ(NAppNetworkSettingInitialize(), 0);
   Exchange e = exchange("http://origin.invalid:8080/app.jar");
+  // The Java applications' HTTP engine asks the same setting, for http and https alike.
+  NAppNetworkSettingServeHttpEngine();
+  HttpProxyAnswer engine = HttpGetHostServices().proxy(true, "origin.invalid", 443);
+  HttpSetHostServices(HttpDefaultHostServices());
+  EXPECT_EQ(engine.host, "127.0.0.1");
+  EXPECT_EQ(engine.port, proxy.port());
+  EXPECT_TRUE(engine.viaProxy);
   NAppNetworkSettingFinalize();
   SetCurrentProject(nullptr);
   EXPECT_EQ(e.body, "via proxy");

@@ -298,6 +298,17 @@ TEST_F(OtaInstallTest, InstallsTheOtaFoldersFilesAndArchivesAlone) {
   EXPECT_EQ(file(db.substr(260, db[516])), jar_);
   EXPECT_EQ(NAppLastInstallStatus(), 900);
 
+  // A link that leads nowhere: the browser's error screen, then the menu.
+  menus = ams_.menuShown();
+  chooseOtaFile(thread, "index.html", "<a href=\"" + server_.base() + "/missing.jad\">Missing</a>");
+  ASSERT_TRUE(traced("anchor->text:Missing")) << traces();
+  key(thread, 13);
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);  // OK
+  ASSERT_TRUE(menuAgain(menus));
+  ASSERT_TRUE(server_.waitForRequests(2));
+  EXPECT_EQ(server_.requests()[1], get("/missing.jad"));
+
   // A page served with a charset whose link leads to an archive on the server.
   publish("/page.html", [this](const std::string&) {
     return reply(200, "text/html; charset=Shift_JIS", "<p><a href=\"" + server_.base() + "/jar/hello.jar\">Archive</a>");
@@ -313,9 +324,9 @@ TEST_F(OtaInstallTest, InstallsTheOtaFoldersFilesAndArchivesAlone) {
   answerYesThenOk(thread);
   db = file("_MIDletDB");
   EXPECT_EQ(db.substr(520, u32(db, 776)), server_.base() + "/jar/hello.jar");
-  ASSERT_TRUE(server_.waitForRequests(3));
-  ASSERT_EQ(server_.requests().size(), 3u);
-  EXPECT_EQ(server_.requests()[2], get("/jar/hello.jar"));
+  ASSERT_TRUE(server_.waitForRequests(4));
+  ASSERT_EQ(server_.requests().size(), 4u);
+  EXPECT_EQ(server_.requests()[3], get("/jar/hello.jar"));
   EXPECT_TRUE(powerOff(thread));
 }
 
