@@ -27,25 +27,8 @@ class OtaInstallTest : public PlatformHarness {
     PlatformHarness::SetUp();
     jar_ = hostFile(folder_ + "apps/hello/hello.jar");
     fs::create_directories(folder_ + "ota");
-    NAppSetDiagnosticSink([this](const std::string& text) {
-      std::lock_guard<std::mutex> lock(traceMutex_);
-      traces_ += text;
-      if (std::getenv("AMS_TRACE")) std::fprintf(stderr, "%s", text.c_str());
-    });
-  }
-  void TearDown() override {
-    NAppSetDiagnosticSink(nullptr);
-    PlatformHarness::TearDown();
   }
 
-  std::string traces() {
-    std::lock_guard<std::mutex> lock(traceMutex_);
-    return traces_;
-  }
-  void clearTraces() {
-    std::lock_guard<std::mutex> lock(traceMutex_);
-    traces_.clear();
-  }
   bool traced(const std::string& text) {
     return eventually([&] { return traces().find(text) != std::string::npos; }, 30);
   }
@@ -126,8 +109,7 @@ class OtaInstallTest : public PlatformHarness {
   }
 
   std::string jar_;
-  std::mutex traceMutex_, siteMutex_;
-  std::string traces_;
+  std::mutex siteMutex_;
   std::map<std::string, std::function<std::string(const std::string&)>> site_;
   OtaTestServer server_{[this](const std::string& request) { return serve(request); }};
 };
