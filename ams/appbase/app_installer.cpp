@@ -10,6 +10,7 @@
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_manager.h"
+#include "ams/appbase/install_push.h"
 #include "ams/appbase/installed_names.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/midlet_db.h"
@@ -18,6 +19,9 @@
 #include "ams/archive/nappjad.h"
 #include "ams/ota/ota_download.h"
 #include "ams/ota/ota_notifications.h"
+#include "ams/push/push_registry.h"
+#include "ams/push/push_service.h"
+#include "ams/push/sip_push.h"
 #include "ams/rms/rk_file.h"
 #include "ams/vmhost/dm_notify.h"
 #include "ams/vmhost/handset_properties.h"
@@ -271,7 +275,13 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
 
 // Storing; a new application that could not be stored leaves no registration behind.
 std::int32_t storeOrForget(Install& in, NAppMidletRecord* r, const std::string* descriptor, bool update) {
-  std::int32_t stored = store(in, r, descriptor, update);
+  // Push entries before the copies; a failed store puts the suite's earlier registrations back.
+  PushSnapshot earlier = PushRegistrySnapshot(NAppMidletRecordText(r->name, r->nameLength),
+                                              NAppMidletRecordText(r->vendor, r->vendorLength));
+  std::int32_t pushStatus = NAppInstallRegisterPush(in.context, in.merged ? in.merged : in.manifest, r);
+  if (pushStatus != 0) in.status = pushStatus;
+  std::int32_t stored = pushStatus != 0 ? -1 : store(in, r, descriptor, update);
+  if (stored < 0 && pushStatus == 0) PushRegistryRestore(earlier);
   if (stored < 0 && !update)
     NxclUnregisterApplication(r->name, static_cast<std::int32_t>(r->nameLength), r->vendor,
                               static_cast<std::int32_t>(r->vendorLength));
@@ -557,6 +567,9 @@ std::int32_t NAppUninstallApplication() {
   // Cleanup uses the record's own name and vendor, so unreadable copies leave nothing behind.
   NxclUnregisterApplication(name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),
                             static_cast<std::int32_t>(vendor.size()));
+  PushUnregisterSuite(vendor, name);
+  SipLatestRequestRemove(name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),
+                         static_cast<std::int32_t>(vendor.size()));
   std::vector<std::uint16_t> wideName(name.size() + 1), wideVendor(vendor.size() + 1);
   int nameUnits = 0, vendorUnits = 0, bad = 0;
   quor::utf8ToUtf16(reinterpret_cast<const std::uint8_t*>(name.data()), static_cast<int>(name.size()), wideName.data(),

@@ -17,10 +17,13 @@
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/platform_main.h"
+#include "ams/appbase/push_launch.h"
 #include "ams/appbase/security_screen.h"
 #include "ams/appbase/vm_console.h"
 #include "ams/archive/nappjad.h"
 #include "ams/ota/ota_explorer.h"
+#include "ams/push/push_registry.h"
+#include "ams/push/sip_push.h"
 #include "ams/rms/rk_file.h"
 #include "ams/security/permission_store.h"
 #include "ams/vmhost/nappvm.h"
@@ -176,9 +179,30 @@ const char* vmEventName(std::int32_t code) {
   return code >= 0 && code <= 8 ? kNames[code] : "UNKNOWN";
 }
 
+// The running application's record, for its permissions after another suite's check.
+NAppMidletRecord runningRecord{};
+
+// The suspended application yields to an allowed push (stopped: true) or resumes.
+bool servePushWhileSuspended(quor::NAppVm* vm) {
+  for (int waited = 0; quor::NAppVmIsSuspending() == 1 && waited < 100; ++waited) PsaiThreadSleep(1);
+  std::int32_t decision = NAppAmsCheckPendingPush();
+  // The check used the permission store for the pushed suite: the running one's come back.
+  if (quor::RkPermissionLoadDomain(static_cast<std::int32_t>(runningRecord.domain)) == 0)
+    quor::RkPermissionSelectApplication(runningRecord.name, static_cast<std::int32_t>(runningRecord.nameLength),
+                                        runningRecord.vendor, static_cast<std::int32_t>(runningRecord.vendorLength));
+  if (decision == 1) {
+    quor::NAppVmStop();
+    return true;
+  }
+  if (decision == 3) NAppAmsPushForgetConnection();
+  quor::NAppVmResume(vm);
+  return false;
+}
+
 // Serves the mailbox while the application runs; returns when the VM thread has ended.
 std::int32_t serveRun(quor::NAppVm* vm) {
-  bool userSuspended = false;
+  bool userSuspended = false, pushWaits = false;
+  std::int32_t result = 0;
   for (;;) {
     NAppAmsEvent e;
     if (!NAppAmsWaitEvent(&e)) {
@@ -242,12 +266,22 @@ std::int32_t serveRun(quor::NAppVm* vm) {
       case kAmsEventQuit:
         quor::NAppVmStop();
         break;
+      case kAmsEventPushLaunch:
+        // A push for another application: the running one is suspended, then asked about.
+        if (runs && !pushWaits) {
+          pushWaits = true;
+          quor::NAppVmSuspend();
+        }
+        break;
       case kAmsEventVm: {
         std::int32_t code = quor::NAppVmGetEvent();
         if (code == 0 && e.code != 0) code = e.code;
         lastVmEvent = code;
         TracePrintf("NAPP_VM_EVENT_%s received\n", vmEventName(code));
-        if (code == quor::NAPPVM_SUSPENDED) {
+        if (code == quor::NAPPVM_SUSPENDED && pushWaits) {
+          pushWaits = false;
+          if (servePushWhileSuspended(vm)) result = 1;
+        } else if (code == quor::NAPPVM_SUSPENDED) {
           if (userSuspended) {
             userSuspended = false;
           } else if (NAppDialogShowLines("Quit?", {"Y:Quit N:Suspend"}, kDialogYesNo) == kDialogYes) {
@@ -257,7 +291,7 @@ std::int32_t serveRun(quor::NAppVm* vm) {
         } else if (code == quor::NAPPVM_TEMPORARILY_SUSPENDED) {
           NAppDisplayShowPause();
         } else if (code == quor::NAPPVM_THREAD_TERMINATED) {
-          return 0;
+          return result;
         }
         break;
       }
@@ -282,6 +316,25 @@ bool chooseRecord(NAppMidletRecord* record, const char* emptyTrace) {
   }
   std::int32_t chosen = NAppListSelect(names);
   return chosen >= 0 && NAppMidletDbRead(chosen, record) == 0;
+}
+
+// A waiting push: declined ones have their input discarded; an allowed one runs.
+bool servePendingPush(NAppAmsInfo* info) {
+  std::int32_t decision = NAppAmsCheckPendingPush();
+  if (decision == 3) NAppAmsPushForgetConnection();
+  NAppPushEvent event;
+  std::string connection;
+  if (decision != 1 || !NAppAmsAcceptedPush(&event, &connection)) return false;
+  notifyState(kAmsStateBusy);
+  std::string name(event.name, event.nameLength), vendor(event.vendor, event.vendorLength);
+  setRunning(name, vendor);
+  std::int32_t result = NAppAmsRunApplication(info->argc, info->argv, name.data(), static_cast<std::int32_t>(name.size()),
+                                              vendor.data(), static_cast<std::int32_t>(vendor.size()), event.midlet,
+                                              static_cast<std::int32_t>(event.midletLength));
+  setRunning(std::string(), std::string());
+  if (result == 0) NAppAmsPushForgetConnection();
+  notifyState(kAmsStateMenu);
+  return true;
 }
 
 void runInstalled(const NAppMidletRecord& r, NAppAmsInfo* info) {
@@ -414,6 +467,7 @@ std::int32_t threadMain(std::uintptr_t argument) {
   alive = true;
   notifyState(kAmsStateMenu);
   while (!stopRequested) {
+    if (servePendingPush(info)) continue;
     if (NAppPlatformDirectRequested()) {
       notifyState(kAmsStateBusy);
       directLaunch(info);
@@ -450,7 +504,12 @@ std::int32_t threadMain(std::uintptr_t argument) {
       case kLaunch: {
         notifyState(kAmsStateLaunchList);
         NAppMidletRecord r;
-        if (chooseRecord(&r, nullptr)) runInstalled(r, info);
+        if (chooseRecord(&r, nullptr)) {
+          SipStoredRequestFree();
+          runInstalled(r, info);
+          NAppAmsPushForgetConnection();
+          PushPurgeUninstalled();
+        }
         break;
       }
       default:
@@ -521,6 +580,7 @@ std::int32_t NAppAmsGetHeapSize() {
 std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* name, std::int32_t nameLength,
                                    const char* vendor, std::int32_t vendorLength, const char* className,
                                    std::int32_t classLength) {
+  NAppAmsPushSlotRelease();
   NAppMidletRecord r;
   if (NAppMidletDbFind(name, nameLength, vendor, vendorLength, &r) < 0) {
     TracePrintf("--- Application is not installed.\n");
@@ -556,6 +616,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
   quor::NAppVmParseDebugOptions(vm, argc, argv);
   quor::SetNAppVmServices(&vmServices);
   VmRunEnvironment environment;
+  runningRecord = r;
   // The application's permission states for the security classes while it runs.
   if (quor::RkPermissionLoadDomain(static_cast<std::int32_t>(r.domain)) == 0)
     quor::RkPermissionSelectApplication(name, nameLength, vendor, vendorLength);
@@ -590,6 +651,12 @@ std::int32_t NAppAmsGetLastVmEvent() { return lastVmEvent; }
 bool NAppAmsCommandLineInstall() { return NAppPlatformDirectRequested(); }
 bool NAppAmsTckOtaMode() { return options.tckMidp20Ota; }
 std::int32_t NAppAmsTckLoop() { return options.tckLoop; }
+
+bool NAppAmsAlive() { return alive; }
+bool NAppAmsIsRunning(const std::string& name, const std::string& vendor) {
+  std::lock_guard<std::mutex> lock(runningLock);
+  return !runningName.empty() && runningName == name && runningVendor == vendor;
+}
 
 std::int32_t NAppAmsFinishedRuns() { return finishedRuns; }
 std::int32_t NAppAmsLastRunResult() { return lastRunResult; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct NAppMidletRecord;
 
@@ -31,6 +32,10 @@ std::int32_t NAppAmsGetLastVmEvent();
 bool NAppAmsCommandLineInstall();
 bool NAppAmsTckOtaMode();
 std::int32_t NAppAmsTckLoop();
+
+// The manager's thread runs its loop; the application recorded as running is this one.
+bool NAppAmsAlive();
+bool NAppAmsIsRunning(const std::string& name, const std::string& vendor);
 
 // Tests: how many runs have ended and the VM result of the last one.
 std::int32_t NAppAmsFinishedRuns();

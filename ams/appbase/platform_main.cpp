@@ -13,6 +13,7 @@
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/nxcl_app_db.h"
 #include "ams/ota/network_setting.h"
+#include "ams/appbase/push_launch.h"
 #include "ams/rms/rk_file.h"
 #include "ams/vmhost/nappvm.h"
 #include "ams/vmhost/properties_keymap.h"
@@ -101,6 +102,9 @@ void unregisterHandler(HandlerSlot<Handler> (&slots)[2], void* context, const ch
   NAppDiagnostic(unknown);
 }
 
+// A push asked for the manager while the handset stood by.
+std::atomic<bool> managerStartRequested{false};
+
 bool managerRuns() { return platform.manager.load() != nullptr; }
 
 void amsStart() {
@@ -175,6 +179,7 @@ std::int32_t standbyLoop() {
     // The ended manager's thread is released here; the next select key starts a new one.
     PsaiThreadId ended = platform.endedManagerThread.exchange(-1);
     if (ended >= 0) PsaiThreadDelete(ended);
+    if (managerStartRequested.exchange(false) && !managerRuns()) amsStart();
     std::uint64_t now = tick();
     if (now - last > static_cast<std::uint64_t>(kStandbyStepMilliseconds)) {
       if (!managerRuns()) standbyStep();
@@ -324,6 +329,7 @@ void NAppPlatformForgetDirectPath() {
 
 bool NAppPlatformShutdownOption() { return platform.shutdown; }
 void NAppPlatformRequestPowerOff() { platform.powerOff = 1; }
+void NAppPlatformRequestManagerStart() { managerStartRequested = true; }
 void NAppPlatformForgetManager(std::int32_t managerThread) {
   platform.endedManagerThread = managerThread;
   platform.manager = nullptr;
@@ -364,6 +370,7 @@ std::int32_t NAppStartServices() {
   PsaiPointerSetHandler(&onHostPointer);
   if (std::int32_t r = NxclAmsInitialize(platform.argc, platform.argv))
     TracePrintf("NxclAmsInitialize() Failed.  ret = %d\n", r);
+  if (std::int32_t r = NAppPushStart()) TracePrintf("PushAMSInitialize() Failed.  ret = %d\n", r);
   for (auto& slot : keyHandlers) slot = {nullptr, nullptr};
   for (auto& slot : mouseHandlers) slot = {nullptr, nullptr};
   return 0;
@@ -372,6 +379,7 @@ std::int32_t NAppStartServices() {
 void NAppStopServices() {
   HttpServiceStop();
   NAppNetworkSettingFinalize();
+  NAppPushStop();
   NetStopServices();
   PsaiKeySetHandler(nullptr);
   PsaiPointerSetHandler(nullptr);

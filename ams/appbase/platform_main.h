@@ -44,6 +44,9 @@ void NAppPlatformRequestPowerOff();
 // The manager's thread has ended: the standby loop takes over again.
 void NAppPlatformForgetManager(std::int32_t managerThread);
 
+// A push waits: the standby loop starts the manager when none runs.
+void NAppPlatformRequestManagerStart();
+
 // Tests: how many times the standby loop has begun (its input handlers are in by then).
 std::int32_t NAppPlatformStandbyStarts();
 

@@ -1,9 +1,10 @@
 package com.ombrel.quorsip;
 
+import com.quor.sip.Message;
 import com.quor.sip.PushInfo;
 
 /** A SIP message taken from the receiver; its fields are filled by nativeGetMessage. */
-public class MessageImpl {
+public class MessageImpl implements Message {
     private String nickname_;
     private String contentType_;
     private byte[] appData_;

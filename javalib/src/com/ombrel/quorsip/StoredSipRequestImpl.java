@@ -1,9 +1,10 @@
 package com.ombrel.quorsip;
 
 import com.quor.sip.PushInfo;
+import com.quor.system.StoredSipRequest;
 
 /** A stored SIP request; its fields are filled by the natives. */
-public class StoredSipRequestImpl {
+public class StoredSipRequestImpl implements StoredSipRequest {
     private String nickname_;
     private String contentType_;
     private byte[] appData_;

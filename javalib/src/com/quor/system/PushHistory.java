@@ -12,12 +12,12 @@ public class PushHistory {
     }
 
     /** The push request that launched the application, or null. */
-    public static StoredSipRequestImpl getRequest() {
+    public static StoredSipRequest getRequest() {
         return nativeGetRequest();
     }
 
     /** The latest request stored for the application, or null. */
-    public static StoredSipRequestImpl getLatestRequest() {
+    public static StoredSipRequest getLatestRequest() {
         return nativeGetLatestRequest();
     }
 

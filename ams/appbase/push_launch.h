@@ -1,0 +1,26 @@
+// The application manager's side of push: the push slot (one push waiting for its
+// permission check and launch, with its connection), NAppAmsLaunchByPush for the push
+// thread and the GUI, the check of a waiting push, and the manager's push host services.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ams/push/push_service.h"
+
+// 0 accepted or ignored (a push for the application that runs), -1 refused: the
+// application is not installed. With the handset in standby the manager is started to
+// take the push.
+std::int32_t NAppAmsLaunchByPush(const NAppPushEvent* event, const char* connection);
+// 0 no push, 1 launch it, 3 declined (the permission check said no).
+std::int32_t NAppAmsCheckPendingPush();
+// The accepted push's record and connection (state 2 only); false when none.
+bool NAppAmsAcceptedPush(NAppPushEvent* event, std::string* connection);
+// The slot goes free (a run starts); the connection text stays for the discard after it.
+void NAppAmsPushSlotRelease();
+// Has the push's connection discard its pending input, hands it to the SIP service and
+// forgets it.
+void NAppAmsPushForgetConnection();
+// Starts push with the manager's host services (platform start); 0 or the error.
+std::int32_t NAppPushStart();
+void NAppPushStop();
