@@ -150,6 +150,7 @@ enum : std::int32_t {
   PSAI_SOCKOPT_KEEPALIVE = 3,
   PSAI_SOCKOPT_LINGER = 4,  // two 32-bit words: on flag, seconds 0..65535
   PSAI_SOCKOPT_NODELAY = 5,
+  PSAI_SOCKOPT_REUSEADDR = 6,  // before bind: a listener may take a port whose old connections linger
 };
 
 std::int32_t PsaiSocketOpen(std::int32_t family, std::int32_t type, std::int32_t protocol);

@@ -253,6 +253,9 @@ PsaiResult PsaiSocketSetOption(std::int32_t s, std::int32_t option, const void* 
       if (length != 4 || (words[0] != 0 && words[0] != 1)) return PSAI_ERR_INVALID;
       return option == PSAI_SOCKOPT_KEEPALIVE ? setIntOption(s, SOL_SOCKET, SO_KEEPALIVE, words[0])
                                               : setIntOption(s, IPPROTO_TCP, TCP_NODELAY, words[0]);
+    case PSAI_SOCKOPT_REUSEADDR:
+      if (length != 4 || (words[0] != 0 && words[0] != 1)) return PSAI_ERR_INVALID;
+      return setIntOption(s, SOL_SOCKET, SO_REUSEADDR, words[0]);
     case PSAI_SOCKOPT_LINGER: {
       if (length != 8) return PSAI_ERR_INVALID;
       linger host{};

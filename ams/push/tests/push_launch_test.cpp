@@ -1,0 +1,362 @@
+// Push launches through the real emulator platform, headless: a suite whose descriptor
+// registers a server socket and a suite that sets an alarm are installed from the menu;
+// with the handset in standby the alarm starts the second at its time and a client's
+// connection on loopback starts the first (each after the permission question of the
+// untrusted domain). The registration survives a power cycle in "_pushdb" until the
+// application unregisters it.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/ams_trace.h"
+#include "ams/appbase/app_manager.h"
+#include "ams/appbase/platform_main.h"
+#include "ams/push/push_registry.h"
+#include "vm/platform/LcdFrameDescriptor.h"
+#include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/VirtualPlatformHost.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "vm/platform/low_arena.h"
+#include "vm/platform/vm_word.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool eventually(const std::function<bool()>& condition, int seconds = 60) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+constexpr std::uint16_t rgb555(std::uint32_t rgb) {
+  return static_cast<std::uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
+}
+constexpr std::uint16_t kMenu = rgb555(0xCCCC66), kRow = rgb555(0xD0C0B0), kSelected = rgb555(0xE0D0B0),
+                        kDialog = rgb555(0x806080);
+// Rows 4 ("Yes") and 5 ("No", or the OK row) of the six-row dialogs.
+constexpr int kRow4 = 224, kRow5 = 275;
+
+class CapturingGui : public PsaiHeadlessGui {
+ public:
+  static constexpr int kWidth = 240, kHeight = 320;
+  CapturingGui() {
+    pixels_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kWidth * kHeight * 2));
+    frame_ = LcdFrameDescriptor{16, kWidth, kHeight, kWidth, 0, 0x7C00, 0x03E0, 0x001F, quor::toVmWord(pixels_), 0};
+  }
+  ~CapturingGui() override { quor::lowArenaFree(pixels_); }
+  void consoleAppend(const char* text, std::size_t length) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    console_.append(text, length);
+  }
+  const LcdFrameDescriptor* screenFrame(std::int32_t screen) override { return screen == 0 ? &frame_ : nullptr; }
+  std::string console() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return console_;
+  }
+  void clearConsole() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    console_.clear();
+  }
+  std::uint16_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
+  std::uint64_t frameHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < kWidth * kHeight; ++i) h = (h ^ pixels_[i]) * 1099511628211ull;
+    return h;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string console_;
+  std::uint16_t* pixels_;
+  LcdFrameDescriptor frame_;
+};
+
+class RecordingHost : public VirtualPlatformHost {
+ public:
+  std::vector<std::string> EmulatorArguments() override { return {}; }
+  void ShowMessageBox(const char*, const char*) override {}
+  void PowerOff(VirtualPlatformThread* thread) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    poweredOff = thread;
+  }
+  void CloseAfterPowerOff() override {}
+  bool poweredOffBy(VirtualPlatformThread* thread) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return poweredOff == thread;
+  }
+  std::mutex mutex;
+  VirtualPlatformThread* poweredOff = nullptr;
+};
+
+class TestAmsHost : public NAppAmsHostServices {
+ public:
+  bool chooseJadFile(const std::string&, const std::string&, std::string* chosen) override {
+    *chosen = jad;
+    return !jad.empty();
+  }
+  void notifyAmsState(std::int32_t state) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    menus += state == 7;
+  }
+  std::size_t menuShown() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return menus;
+  }
+  std::string jad;
+  std::mutex mutex;
+  std::size_t menus = 0;
+};
+
+bool portFree(int type, int port) {
+  int s = socket(AF_INET, type, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+
+// A TCP and the next UDP port, both free; 5000 when it can be had.
+int choosePort() {
+  for (int port = 5000; port < 5100; port += 2)
+    if (portFree(SOCK_STREAM, port) && portFree(SOCK_DGRAM, port + 1)) return port;
+  return -1;
+}
+
+int connectLoopback(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(s);
+    return -1;
+  }
+  timeval timeout{120, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  return s;
+}
+
+// Connects, sends one line and reads the answer until the server closes.
+std::string exchange(int port, const std::string& line) {
+  int s = connectLoopback(port);
+  if (s < 0) return "connect failed";
+  std::string out = line + "\n";
+  if (send(s, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) return "send failed";
+  std::string reply;
+  char buffer[256];
+  for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+  close(s);
+  return reply;
+}
+
+std::string lengthText(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
+
+class PushLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/push_launch_test.XXXXXX";
+    folder_ = std::string(mkdtemp(pattern)) + "/";
+    fs::create_directories(folder_ + "sapp");
+    fs::create_directories(folder_ + "suites");
+    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))
+      fs::copy(table.path(), folder_ + table.path().filename().string());
+    gui_.setProgramFolder(folder_);
+    gui_.setProjectAppFolder(folder_ + "sapp/");
+    PsaiSetGuiServices(&gui_);
+    SetVirtualPlatformHost(&host_);
+    SetVirtualPlatformMain(&NAppPlatformMain);
+    NAppSetAmsHostServices(&ams_);
+    if (std::getenv("AMS_TRACE")) NAppSetDiagnosticSink([](const std::string& t) { fprintf(stderr, "%s", t.c_str()); });
+  }
+  void TearDown() override {
+    NAppSetAmsHostServices(nullptr);
+    SetVirtualPlatformMain(nullptr);
+    SetVirtualPlatformHost(nullptr);
+    PsaiSetGuiServices(nullptr);
+    fs::remove_all(folder_);
+  }
+  // The suite's archive beside a descriptor of its manifest's attributes and the extra lines.
+  std::string writeSuite(const std::string& suite, const std::string& manifest, const std::string& extra) {
+    std::string jar = folder_ + "suites/" + suite + ".jar";
+    fs::copy(std::string(QUOR_PUSH_MIDLETS) + "/" + suite + ".jar", jar);
+    std::string jad = folder_ + "suites/" + suite + ".jad";
+    std::ofstream(jad) << manifest << extra << "MIDlet-Jar-URL: " << suite << ".jar\nMIDlet-Jar-Size: "
+                       << fs::file_size(jar) << "\n";
+    return jad;
+  }
+  VirtualPlatformThread* powerOn() {
+    std::int32_t starts = NAppPlatformStandbyStarts();
+    auto* thread = new VirtualPlatformThread;
+    thread->Start(nullptr);
+    EXPECT_TRUE(eventually([&] { return NAppPlatformStandbyStarts() > starts; }));
+    return thread;
+  }
+  bool powerOff(VirtualPlatformThread* thread) {
+    for (int attempt = 0; attempt < 500 && thread->Wait(20) != 0; ++attempt) key(thread, 19);
+    bool off = eventually([&] { return host_.poweredOffBy(thread); }) && thread->Wait(5000) == 0;
+    delete thread;
+    return off;
+  }
+  void key(VirtualPlatformThread* thread, int code) {
+    thread->OnKey(code, kPlatformKeyPressed);
+    thread->OnKey(code, 0);
+  }
+  bool yesNoShown() {
+    return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kRow4) == kSelected && gui_.pixel(100, kRow5) == kRow;
+  }
+  bool okShown() { return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kRow5) == kSelected; }
+  // Waits for a dialog other than the one answered last and selects its first answer.
+  bool answer(VirtualPlatformThread* thread, bool yesNo, int seconds = 60) {
+    bool shown = eventually(
+        [&] { return (yesNo ? yesNoShown() : okShown()) && gui_.frameHash() != answered_; }, seconds);
+    if (!shown) return false;
+    answered_ = gui_.frameHash();
+    key(thread, 13);
+    return true;
+  }
+  bool menuAgain(std::size_t before) {
+    bool menu = eventually([&] { return ams_.menuShown() > before && gui_.pixel(0, 0) == kMenu; });
+    answered_ = 0;
+    return menu;
+  }
+  bool install(VirtualPlatformThread* thread, const std::string& jad, bool pushQuestion) {
+    ams_.jad = jad;
+    std::size_t menus = ams_.menuShown();
+    key(thread, 13);  // Install
+    return answer(thread, true) && (!pushQuestion || answer(thread, true)) && answer(thread, false) &&
+           menuAgain(menus);
+  }
+  bool standby(VirtualPlatformThread* thread) {
+    key(thread, 19);
+    return eventually([] { return !NAppAmsAlive(); });
+  }
+  std::string file(const std::string& name) {
+    std::ifstream in(folder_ + "sapp/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool consoleHas(const std::string& text, int seconds = 60) {
+    return eventually([&] { return gui_.console().find(text) != std::string::npos; }, seconds);
+  }
+
+  std::string folder_;
+  CapturingGui gui_;
+  RecordingHost host_;
+  TestAmsHost ams_;
+  std::uint64_t answered_ = 0;
+};
+
+TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
+  int port = choosePort();
+  ASSERT_GT(port, 0);
+  std::string connection = "socket://:" + std::to_string(port);
+  std::string pushJad = writeSuite("push",
+                                   "MIDlet-1: PushServer, , PushServer\nMIDlet-Name: PushSuite\nMIDlet-Vendor: Quor "
+                                   "Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
+                                   "MicroEdition-Profile: MIDP-2.0\n",
+                                   "MIDlet-Push-1: " + connection + ", PushServer, *\n");
+  std::string alarmJad = writeSuite("alarm",
+                                    "MIDlet-1: AlarmClock, , AlarmClock\nMIDlet-Name: AlarmSuite\nMIDlet-Vendor: Quor "
+                                    "Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
+                                    "MicroEdition-Profile: MIDP-2.0\n",
+                                    "");
+
+  VirtualPlatformThread* thread = powerOn();
+  std::size_t menus = ams_.menuShown();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(menus));
+  // The push suite: "Install ?", then the untrusted domain's question for auto invocation.
+  ASSERT_TRUE(install(thread, pushJad, true)) << gui_.console();
+  std::string pushDb = std::string(2, '\0') + lengthText(connection) + lengthText("PushServer") + lengthText("*") +
+                       lengthText("Quor Tests") + lengthText("PushSuite");
+  EXPECT_EQ(file(kPushDbName), pushDb);
+  ASSERT_TRUE(install(thread, alarmJad, false)) << gui_.console();
+
+  // Launch the alarm suite (the second row of the list): it sets its alarm and ends.
+  menus = ams_.menuShown();
+  int runs = NAppAmsFinishedRuns();
+  for (int i = 0; i < 4; ++i) key(thread, 40);
+  key(thread, 13);
+  key(thread, 40);
+  key(thread, 13);
+  ASSERT_TRUE(consoleHas("alarm set, previous 0, replaced true\nunknown class: ClassNotFoundException\n"))
+      << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; }));
+  ASSERT_TRUE(menuAgain(menus));
+  std::string alarms = file(kAlarmDbName);
+  ASSERT_EQ(alarms.size(), 2u + 8u + 11u + 11u + 11u);
+  EXPECT_EQ(alarms.substr(10), lengthText("AlarmClock") + lengthText("Quor Tests") + lengthText("AlarmSuite"));
+
+  // Standby: the alarm starts the suite after the question.
+  ASSERT_TRUE(standby(thread));
+  gui_.clearConsole();
+  ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
+  ASSERT_TRUE(consoleHas("woken by the alarm\n")) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 2; }));
+  EXPECT_EQ(file(kAlarmDbName), "");
+
+  // Standby again: a client's connection starts the push suite, which answers it.
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
+  ASSERT_TRUE(standby(thread));
+  gui_.clearConsole();
+  answered_ = 0;
+  auto reply = std::async(std::launch::async, [port] { return exchange(port, "hi"); });
+  ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
+  ASSERT_EQ(reply.wait_for(std::chrono::seconds(60)), std::future_status::ready) << gui_.console();
+  EXPECT_EQ(reply.get(), "hello hi\n");
+  ASSERT_TRUE(consoleHas("client said hi\n")) << gui_.console();
+  EXPECT_EQ(gui_.console(),
+            "registered 1 waiting 1\n"
+            "midlet PushServer filter *\n"
+            "unknown null null false\n"
+            "bad filter: IllegalArgumentException\n"
+            "host: IllegalArgumentException\n"
+            "protocol: ConnectionNotFoundException\n"
+            "class: ClassNotFoundException\n"
+            "twice: IOException\n"
+            "null: NullPointerException\n"
+            "dynamic 2 127.0.0.1\n"
+            "dropped true false 1\n"
+            "client said hi\n");
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 3; }));
+  EXPECT_EQ(file(kPushDbName), pushDb);
+
+  // A power cycle keeps the registration; the next connection has it removed.
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
+  ASSERT_TRUE(powerOff(thread));
+  EXPECT_EQ(file(kPushDbName), pushDb);
+  thread = powerOn();
+  gui_.clearConsole();
+  answered_ = 0;
+  reply = std::async(std::launch::async, [port] { return exchange(port, "unregister"); });
+  ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
+  ASSERT_EQ(reply.wait_for(std::chrono::seconds(60)), std::future_status::ready) << gui_.console();
+  EXPECT_EQ(reply.get(), "unregistered true 0\n");
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
+  EXPECT_EQ(file(kPushDbName), "");
+  EXPECT_EQ(connectLoopback(port), -1);  // nobody listens any more
+  EXPECT_TRUE(powerOff(thread));
+}
+
+}  // namespace
