@@ -281,8 +281,7 @@ std::int32_t SocketPushStartListening(const char* connection, std::int32_t lengt
   std::int32_t size = kAddressLength;
   // A registration listens again after a power cycle, while the port's last connections
   // may still linger in TIME_WAIT.
-  const std::int32_t reuse = 1;
-  PsaiSocketSetOption(s, PSAI_SOCKOPT_REUSEADDR, &reuse, sizeof reuse);
+  PsaiSocketAllowAddressReuse(s);
   if (PsaiSocketBind(s, &any, kAddressLength) != PSAI_OK || PsaiSocketListen(s, kListenBacklog) != PSAI_OK ||
       PsaiSocketGetLocalName(s, &bound, &size) != PSAI_OK) {
     PsaiSocketClose(s);

@@ -150,7 +150,6 @@ enum : std::int32_t {
   PSAI_SOCKOPT_KEEPALIVE = 3,
   PSAI_SOCKOPT_LINGER = 4,  // two 32-bit words: on flag, seconds 0..65535
   PSAI_SOCKOPT_NODELAY = 5,
-  PSAI_SOCKOPT_REUSEADDR = 6,  // before bind: a listener may take a port whose old connections linger
 };
 
 std::int32_t PsaiSocketOpen(std::int32_t family, std::int32_t type, std::int32_t protocol);
@@ -172,6 +171,8 @@ PsaiResult PsaiSocketGetHostByAddr(std::uint32_t address, char* name, std::int32
 PsaiResult PsaiSocketGetLocalName(std::int32_t s, PsaiSocketAddress* address, std::int32_t* length);
 PsaiResult PsaiSocketGetOption(std::int32_t s, std::int32_t option, void* value, std::int32_t* length);
 PsaiResult PsaiSocketSetOption(std::int32_t s, std::int32_t option, const void* value, std::int32_t length);
+// Before bind: a listener may take a port whose earlier connections linger in TIME_WAIT.
+PsaiResult PsaiSocketAllowAddressReuse(std::int32_t s);
 
 // ---- Time and host services -------------------------------------------------------
 

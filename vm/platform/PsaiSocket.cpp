@@ -239,6 +239,8 @@ PsaiResult PsaiSocketGetOption(std::int32_t s, std::int32_t option, void* value,
   }
 }
 
+PsaiResult PsaiSocketAllowAddressReuse(std::int32_t s) { return setIntOption(s, SOL_SOCKET, SO_REUSEADDR, 1); }
+
 PsaiResult PsaiSocketSetOption(std::int32_t s, std::int32_t option, const void* value, std::int32_t length) {
   if (!value) return PSAI_ERR_INVALID;
   std::int32_t words[2] = {0, 0};
@@ -253,9 +255,6 @@ PsaiResult PsaiSocketSetOption(std::int32_t s, std::int32_t option, const void* 
       if (length != 4 || (words[0] != 0 && words[0] != 1)) return PSAI_ERR_INVALID;
       return option == PSAI_SOCKOPT_KEEPALIVE ? setIntOption(s, SOL_SOCKET, SO_KEEPALIVE, words[0])
                                               : setIntOption(s, IPPROTO_TCP, TCP_NODELAY, words[0]);
-    case PSAI_SOCKOPT_REUSEADDR:
-      if (length != 4 || (words[0] != 0 && words[0] != 1)) return PSAI_ERR_INVALID;
-      return setIntOption(s, SOL_SOCKET, SO_REUSEADDR, words[0]);
     case PSAI_SOCKOPT_LINGER: {
       if (length != 8) return PSAI_ERR_INVALID;
       linger host{};
