@@ -27,6 +27,7 @@
 #include "ams/rms/rk_file.h"
 #include "ams/security/permission_store.h"
 #include "ams/vmhost/nappvm.h"
+#include "ui/ime/ime_window.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
 
@@ -92,6 +93,9 @@ void inputHandler(void* context, std::int32_t code, std::int32_t value) {
 // The VM instance reports to the manager's mailbox; the application area is the display's.
 class ManagerVmServices : public quor::NAppVmServices {
  public:
+  void inputMethodSuspend() override { ImeWindowSuspend(); }
+  void inputMethodShowPending() override { ImeWindowShowPending(); }
+  void inputMethodHideAll() override { ImeWindowHideAll(); }
   void postManagerEvent(std::int32_t type, std::int32_t value) override {
     NAppAmsPostEvent(type, nullptr, value, 0);
   }
@@ -259,7 +263,8 @@ std::int32_t serveRun(quor::NAppVm* vm) {
             if (runs) quor::NAppVmHandlePointerEvent(vm, e.code, e.value);
             break;
           default:
-            if (runs) quor::NAppVmHandleKeyEvent(vm, e.code, e.value);
+            // While the input-method window takes the typing, handset keys stay from the VM.
+            if (runs && !ImeWindowGetShownFlag()) quor::NAppVmHandleKeyEvent(vm, e.code, e.value);
             break;
         }
         break;

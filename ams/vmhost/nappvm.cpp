@@ -558,22 +558,27 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
       break;
     }
     case RK_VMEVENT_VMSUSPENDED:
+      NAppVmServicesInstalled().inputMethodSuspend();
       suspendMe = 1;
       seen = setStateAndReport(vm, kNAppVmSuspended, NAPPVM_SUSPENDED);
       NAppNotifyVmState(1);
       break;
     case RK_VMEVENT_VMRESUMED:
+      NAppVmServicesInstalled().inputMethodShowPending();
       setStateAndReport(vm, kNAppVmRunning, NAPPVM_RESUMED);
       NAppNotifyVmState(0);
       break;
     case RK_VMEVENT_VMSTOPPED:
+      NAppVmServicesInstalled().inputMethodHideAll();
       setStateAndReport(vm, kNAppVmStopped, NAPPVM_STOPPED);
       NAppNotifyVmState(2);
       break;
     case RK_VMEVENT_APPPAUSED:
+      NAppVmServicesInstalled().inputMethodSuspend();
       setStateAndReport(vm, -1, NAPPVM_APP_PAUSED);
       break;
     case RK_VMEVENT_APPRESUMED:
+      NAppVmServicesInstalled().inputMethodShowPending();
       setStateAndReport(vm, -1, NAPPVM_APP_RESUMED);
       break;
     case RK_VMEVENT_VMSUSPENDED_TEMPORARY:

@@ -81,6 +81,11 @@ class NAppVmServices {
   virtual void pushPurgeUninstalled() {}
   // A modal yes/no question (question icon); without a GUI the answer is no.
   virtual bool askYesNo(const char* title, const char* text) { return false; }
+  // The input-method window with the VM: hidden by a suspension or pause (ending the
+  // entry on the Java side), shown again by a resumption, closed by a stop.
+  virtual void inputMethodSuspend() {}
+  virtual void inputMethodShowPending() {}
+  virtual void inputMethodHideAll() {}
 };
 void SetNAppVmServices(NAppVmServices* services);
 NAppVmServices& NAppVmServicesInstalled();

@@ -1,4 +1,5 @@
 #include "emulator_app.h"
+#include "ime_window_view.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -65,6 +66,7 @@ CEmulatorApp::~CEmulatorApp() {
 
 bool CEmulatorApp::InitInstance(const std::vector<std::string>& args) {
   InitGuiThread();
+  InstallImeWindowView();
   SetSettingsMessageSink([](int, const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); });
   EmuLogSetSink(&ConsoleLogSink, nullptr);
 

@@ -1,0 +1,191 @@
+#include "ime_window_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "gui_thread.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+class CImeWindow : public QObject, public ImeWindowView {
+ public:
+  void clientRect(std::int32_t* x, std::int32_t* y, std::int32_t* right, std::int32_t* bottom) override {
+    CallOnGuiThread([&]() -> LRESULT {
+      QWidget* lcd = lcdWindow();
+      *x = 0, *y = 0;
+      *right = lcd ? lcd->width() : 0;
+      *bottom = lcd ? lcd->height() : 0;
+      return 0;
+    });
+  }
+
+  void show(const ImeLayout& layout, const std::u16string& text, std::int32_t maxChars, bool password,
+            bool phoneList, bool lineBreaks) override {
+    CallOnGuiThread([&]() -> LRESULT {
+      if (!makeWidgets()) return 0;
+      lineBreaks_ = lineBreaks;
+      maxChars_ = maxChars;
+      password_ = password;
+      QString initial = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+      line_->setMaxLength(maxChars);
+      line_->setText(initial);
+      edit_->setPlainText(initial);
+      place(layout);
+      base_->show();
+      base_->raise();
+      showControl(phoneList);
+      return 0;
+    });
+  }
+
+  void move(const ImeLayout& layout) override {
+    CallOnGuiThread([&]() -> LRESULT {
+      if (base_) place(layout);
+      return 0;
+    });
+  }
+
+  void hide() override {
+    CallOnGuiThread([&]() -> LRESULT {
+      if (!base_) return 0;
+      base_->hide();
+      if (QWidget* lcd = lcdWindow()) lcd->setFocus();
+      return 0;
+    });
+  }
+
+  void showAgain() override {
+    CallOnGuiThread([&]() -> LRESULT {
+      if (!base_) return 0;
+      base_->show();
+      control()->setFocus();
+      return 0;
+    });
+  }
+
+  std::u16string text() override {
+    std::u16string result;
+    CallOnGuiThread([&]() -> LRESULT {
+      if (!base_) return 0;
+      QString typed = password_ ? line_->text() : edit_->toPlainText();
+      result.assign(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size()));
+      return 0;
+    });
+    return result;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool release = event->type() == QEvent::KeyRelease;
+    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24) {
+      // The accelerators belong to the main window.
+      if (QWidget* top = lcdWindow() ? lcdWindow()->window() : nullptr) QApplication::sendEvent(top, event);
+      return true;
+    }
+    if (watched == list_) return listKey(key, release);
+    if (release && key->key() == Qt::Key_Control && !key->isAutoRepeat()) {
+      ImeWindowConfirm();
+      return true;
+    }
+    if (release && key->key() == Qt::Key_Escape) {
+      ImeWindowCancel();
+      return true;
+    }
+    if (!lineBreaks_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) return true;
+    return false;
+  }
+
+ private:
+  static QWidget* lcdWindow() {
+    CWinVMInterface* vm = GetVMInterface();
+    return vm ? vm->GetMainLcdWindow() : nullptr;
+  }
+
+  QWidget* control() { return list_->isVisible() ? static_cast<QWidget*>(list_) : password_ ? static_cast<QWidget*>(line_) : edit_; }
+
+  // The widgets live in the LCD window; a new LCD window (a new project) gets new ones.
+  bool makeWidgets() {
+    QWidget* lcd = lcdWindow();
+    if (!lcd) return false;
+    if (base_ && base_->parentWidget() == lcd) return true;
+    delete base_;
+    base_ = new QWidget(lcd);
+    base_->setObjectName("gui_baseWnd");
+    edit_ = new QPlainTextEdit(base_);
+    edit_->setObjectName("ImeEdit");
+    line_ = new QLineEdit(base_);
+    line_->setObjectName("ImePassword");
+    line_->setEchoMode(QLineEdit::Password);
+    list_ = new QListWidget(base_);
+    list_->setObjectName("ImePhoneNumbers");
+    list_->addItems({"CANCEL", "EDIT"});
+    for (const char16_t* number : kImePhoneNumbers) list_->addItem(QString::fromUtf16(number));
+    for (QWidget* w : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(line_), static_cast<QWidget*>(list_)})
+      w->installEventFilter(this);
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, this, [this] { limitEdit(); });
+    base_->hide();
+    return true;
+  }
+
+  void place(const ImeLayout& layout) {
+    base_->setGeometry(layout.x, layout.y, layout.width, layout.height);
+    for (QWidget* w : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(line_), static_cast<QWidget*>(list_)})
+      w->setGeometry(0, 0, layout.width, layout.height);
+  }
+
+  void showControl(bool phoneList) {
+    edit_->setVisible(!password_ && !phoneList);
+    line_->setVisible(password_ && !phoneList);
+    list_->setVisible(phoneList);
+    if (phoneList) list_->setCurrentRow(0);
+    control()->setFocus();
+  }
+
+  // The plain edit control has no length limit of its own.
+  void limitEdit() {
+    QString text = edit_->toPlainText();
+    if (text.size() <= maxChars_) return;
+    QSignalBlocker block(edit_);
+    edit_->setPlainText(text.left(maxChars_));
+    edit_->moveCursor(QTextCursor::End);
+  }
+
+  bool listKey(QKeyEvent* key, bool release) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (release) return true;
+    int row = list_->currentRow();
+    if (row == 0) {
+      ImeWindowCancel();
+    } else if (row == 1) {
+      showControl(false);
+    } else if (row > 1) {
+      QString number = list_->item(row)->text();
+      edit_->setPlainText(number);
+      line_->setText(number);
+      ImeWindowConfirm();
+    }
+    return true;
+  }
+
+  QPointer<QWidget> base_;
+  QPlainTextEdit* edit_ = nullptr;
+  QLineEdit* line_ = nullptr;
+  QListWidget* list_ = nullptr;
+  bool lineBreaks_ = false;
+  bool password_ = false;
+  std::int32_t maxChars_ = 2 * kImeMaxSize;
+};
+
+}  // namespace
+
+void InstallImeWindowView() {
+  static CImeWindow* window = new CImeWindow;
+  ImeWindowSetView(window);
+}
