@@ -85,6 +85,11 @@ public abstract class MIDlet {
         } catch (MIDletStateChangeException e) {
             destroy();
             nativeSystemExit(0);
+        } catch (RuntimeException e) {
+            // A MIDlet whose startApp fails is destroyed at once.
+            e.printStackTrace();
+            destroy();
+            nativeSystemExit(1);
         }
     }
 
@@ -110,6 +115,11 @@ public abstract class MIDlet {
         } catch (MIDletStateChangeException e) {
             destroy();
             nativeSystemExit(0);
+        } catch (RuntimeException e) {
+            // A MIDlet whose startApp fails is destroyed at once.
+            e.printStackTrace();
+            destroy();
+            nativeSystemExit(1);
         }
     }
 
@@ -160,7 +170,17 @@ public abstract class MIDlet {
             new ProcessEventThread().startAndWait();
             new UiEventThread().startAndWait();
         }
-        create(args[0]).start();
+        MIDlet midlet;
+        try {
+            midlet = create(args[0]);
+        } catch (Throwable e) {
+            // Without its MIDlet the run has nothing to serve: the event threads would
+            // keep the VM alive forever.
+            e.printStackTrace();
+            nativeSystemExit(1);
+            return;
+        }
+        midlet.start();
     }
 
     /** Whether an application manager runs this VM (no host: a developer run of vmrun). */

@@ -1,0 +1,239 @@
+// MIDlets run by the real application manager on the virtual-platform thread, headless,
+// with keys posted as the keypad posts them: a suite of two MIDlets starts the selector,
+// whose number key starts the second MIDlet and later keys reach it; the power key asks
+// "Quit?" and ends the MIDlet; the kill key ends one that never returns from startApp;
+// a MIDlet whose class is missing or whose startApp throws ends its run with the reason on
+// the console, and a descriptor without MIDlets gets an empty selector; a MIDlet's socket
+// talks to a peer of the test, and the connection it leaves open is closed at its end.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "ams/appbase/tests/platform_harness.h"
+#include "ams/vmhost/nappvm.h"
+
+namespace {
+
+using namespace platform_test;
+
+constexpr const char* kSuiteAttributes =
+    "MIDlet-Name: Life\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
+    "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
+    "MIDlet-Jar-URL: suite.jar\nGreeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
+
+// A peer on loopback: answers "welcome" to each connection's first line and records
+// when the connection's other end closes.
+class LoopbackPeer {
+ public:
+  LoopbackPeer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 4) == 0 &&
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoopbackPeer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+  int greeted() const { return greeted_; }
+  int closedByApplication() const { return closed_; }
+
+ private:
+  void serve() {
+    for (;;) {
+      int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      std::string line;
+      char c;
+      while (recv(client, &c, 1, 0) == 1 && c != '\n') line += c;
+      if (line == "hello") {
+        send(client, "welcome\n", 8, MSG_NOSIGNAL);
+        ++greeted_;
+      }
+      while (recv(client, &c, 1, 0) == 1) {
+      }
+      ++closed_;  // the application's end of the connection has gone
+      close(client);
+    }
+  }
+  int listener_ = -1, port_ = 0;
+  std::atomic<int> greeted_{0}, closed_{0};
+  std::thread thread_;
+};
+
+class ManagerRunTest : public PlatformHarness {
+ protected:
+  // A descriptor over the test suite's archive, beside it in a folder of its own.
+  std::string suite(const std::string& midlets, const std::string& more = "") {
+    fs::create_directories(folder_ + "elsewhere");
+    fs::copy(QUOR_SUITE_JAR, folder_ + "elsewhere/suite.jar", fs::copy_options::overwrite_existing);
+    std::string path = folder_ + "elsewhere/suite.jad";
+    std::ofstream(path) << midlets << kSuiteAttributes << more;
+    return path;
+  }
+  bool consoleHas(const std::string& text) {
+    return eventually([&] { return gui_.console().find(text) != std::string::npos; });
+  }
+  // The run has ended and the manager's menu is back.
+  bool runEnded(std::int32_t runsBefore) {
+    return eventually([&] { return NAppAmsFinishedRuns() > runsBefore; }) && menuAgain(0);
+  }
+};
+
+TEST_F(ManagerRunTest, TheSelectorStartsTheSecondMidletAndLaterKeysReachIt) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Life, , LifeMidlet\nMIDlet-2: Keys, /keys.png, KeyMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("  2. Keys\n")) << gui_.console() << traces();
+  // Keys as the keypad gives them: {platform key, state (bit 0 down, bit 1 held)}.
+  struct Key {
+    std::int32_t code, flags;
+    const char* waitFor;
+  } keys[] = {
+      {98, 1, "KeyMidlet started\n"},  // numeric-pad 2 chooses the second MIDlet
+      {98, 0, "key 3 2 2\n"},          // its release already reaches the chosen MIDlet
+      {101, 1, "key 0 5 5\n"},
+      {101, 0, "key 3 5 5\n"},
+      {40, 1, "key 0 19 -\n"},          // down arrow
+      {40, 0, "key 3 19 -\n"},
+  };
+  for (const Key& k : keys) {
+    thread->OnKey(k.code, k.flags);
+    if (k.waitFor) ASSERT_TRUE(consoleHas(k.waitFor)) << k.code << ": " << gui_.console();
+  }
+  // The power key pauses the MIDlet and asks "Quit?"; the select key answers yes.
+  key(thread, 19);
+  ASSERT_TRUE(consoleHas("pauseApp\n")) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(),
+            "Select a MIDlet:\n  1. Life\n  2. Keys\nStarting Keys\nKeyMidlet started\n"
+            "key 1 2 2\nkey 3 2 2\nkey 0 5 5\nkey 1 5 5\nkey 3 5 5\nkey 0 19 -\nkey 1 19 -\nkey 3 19 -\n"
+            "pauseApp\ndestroyApp true\n");
+  EXPECT_NE(traces().find("NAPP_VM_EVENT_SUSPENDED received\n"), std::string::npos) << traces();
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(ManagerRunTest, OneMidletRunsWithoutTheSelectorAndReadsItsProperties) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Life, , LifeMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console() << traces();
+  key(thread, 19);
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_EQ(gui_.console(),
+            "startApp 1\nGreeting=hello from the descriptor\nBuilt-By=the descriptor wins\nMade-With=ecj\n"
+            "Missing=null\npauseApp\ndestroyApp true\n");
+  EXPECT_EQ(NAppAmsLastRunResult(), 1);  // a stop leaves the VM with 1
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(ManagerRunTest, TheKillKeyEndsAMidletThatNeverReturnsAndTheNextRunStartsClean) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Busy, , BusyMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("busy\n")) << gui_.console() << traces();
+  ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; }));
+  thread->OnKey(120, kPlatformKeyPressed);  // the manager's kill key
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(NAppAmsLastRunResult(), -11);
+  EXPECT_NE(traces().find("NAppVmKill(): = 0\n"), std::string::npos) << traces();
+  thread->OnKey(120, 0);
+  // Launch again from the menu (fifth row, the one application): it starts afresh.
+  gui_.clearConsole();
+  runs = NAppAmsFinishedRuns();
+  menuCommand(thread, 4);
+  key(thread, 13);
+  ASSERT_TRUE(consoleHas("busy\n")) << gui_.console() << traces();
+  thread->OnKey(120, kPlatformKeyPressed);
+  ASSERT_TRUE(runEnded(runs));
+  EXPECT_EQ(gui_.console(), "busy\n");
+  EXPECT_EQ(NAppAmsLastRunResult(), -11);
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsGetsAnEmptySelector) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Gone, , NoSuchMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console().rfind("java.lang.ClassNotFoundException: NoSuchMidlet\n", 0), 0u) << gui_.console();
+  EXPECT_EQ(NAppAmsLastRunResult(), 1);
+  EXPECT_TRUE(powerOff(thread));
+
+  // A MIDlet whose startApp throws is destroyed and the run ends.
+  gui_.clearConsole();
+  runs = NAppAmsFinishedRuns();
+  host_.arguments = {"-direct", suite("MIDlet-1: Thrower, , ThrowingMidlet\n")};
+  thread = powerOnDirect();
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  std::string console = gui_.console();
+  EXPECT_EQ(console.rfind("startApp\njava.lang.IllegalStateException: boom\n\tat ThrowingMidlet.startApp(", 0), 0u)
+      << console;
+  EXPECT_EQ(console.substr(console.size() - 16), "destroyApp true\n") << console;
+  EXPECT_EQ(NAppAmsLastRunResult(), 1);
+  EXPECT_TRUE(powerOff(thread));
+
+  // A plain Main-Class program is no MIDlet suite: the VM starts the selector, which has
+  // nothing to offer; the power key and "Quit?" end it.
+  gui_.clearConsole();
+  runs = NAppAmsFinishedRuns();
+  host_.arguments = {"-direct", suite("Main-Class: Tool\n")};
+  thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("Select a MIDlet:\n")) << gui_.console() << traces();
+  ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; }));
+  key(thread, 19);
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "Select a MIDlet:\n");
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(ManagerRunTest, ASocketReachesAPeerAndWhatTheMidletLeavesOpenIsClosedAtItsEnd) {
+  LoopbackPeer peer;
+  ASSERT_NE(peer.port(), 0);
+  host_.arguments = {"-direct", suite("MIDlet-1: Socket, , SocketMidlet\n", "MIDlet-Permissions: "
+                                      "javax.microedition.io.Connector.socket\nPeer-Port: " +
+                                      std::to_string(peer.port()) + "\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("reply welcome\n")) << gui_.console() << traces();
+  EXPECT_EQ(peer.closedByApplication(), 0);
+  thread->OnKey(120, kPlatformKeyPressed);  // killed: the Java side never runs again
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_TRUE(eventually([&] { return peer.closedByApplication() == 1; }));
+  thread->OnKey(120, 0);
+
+  // Launched again from the menu: the notifications still reach the new run; the power
+  // key pauses it, and a paused application holds no connection.
+  gui_.clearConsole();
+  runs = NAppAmsFinishedRuns();
+  menuCommand(thread, 4);
+  key(thread, 13);
+  ASSERT_TRUE(consoleHas("reply welcome\n")) << gui_.console() << traces();
+  EXPECT_EQ(peer.greeted(), 2);
+  key(thread, 19);
+  ASSERT_TRUE(consoleHas("pauseApp\n"));
+  EXPECT_TRUE(eventually([&] { return peer.closedByApplication() == 2; }));
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_EQ(gui_.console(), "reply welcome\npauseApp\ndestroyApp true\n");
+  EXPECT_TRUE(powerOff(thread));
+}
+
+}  // namespace
