@@ -103,11 +103,11 @@ class GameLayers : public WindowTest {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
-  std::string WriteDescriptor() {
+  std::string WriteDescriptor(const char* midlet = "LayersMidlet") {
     std::string path = Folder() + "/layers.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: GameLayers\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_GAME_LAYERS_JAR << "\nMIDlet-1: Layers, , LayersMidlet\n";
+        << "MIDlet-Jar-URL: " << QUOR_GAME_LAYERS_JAR << "\nMIDlet-1: Game, , " << midlet << "\n";
     return path;
   }
   QString Console() { return app_->GetConsoleView()->toPlainText(); }
@@ -137,6 +137,13 @@ class GameLayers : public WindowTest {
             ADD_FAILURE() << name << " at " << x << "," << y << ": " << Pixel(x, y) << " not "
                           << expected[y * kWidth + x] << (++shown, "");
   }
+  // The application has ended: the power key goes from the manager's menu to standby, then off.
+  void PowerOff() {
+    PressF6();
+    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == 0x7FFF; }, 10000));
+    PressF6();
+    ASSERT_TRUE(WaitPower(false));
+  }
   void Key(int platformKey) {
     GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
     GetVMInterface()->KeyEvent(platformKey, 0);
@@ -164,11 +171,75 @@ TEST_F(GameLayers, ScrollsAnimatesCollidesAndPaintsByTheRules) {
   int at = text.indexOf("sprites drawn per second: ");
   std::printf("Sprite.paint of 12 x 18 frames, all transforms, in the emulator: %s\n",
               text.mid(at, text.indexOf('\n', at) - at).toStdString().c_str());
-  // The application has ended: the power key goes from the manager's menu to standby, then off.
-  PressF6();
-  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == 0x7FFF; }, 10000));
-  PressF6();
-  ASSERT_TRUE(WaitPower(false));
+  PowerOff();
+}
+
+// The sprite canvas MIDlet's frame buffer, from its formulas: 64 palette colours, four
+// patterns, cells rotated clockwise by their quarter turns and then mirrored, index 0
+// skipped where the cell is transparent, then two background cells scrolled by (2, 1)
+// and copied back to (40, 20).
+std::vector<std::uint32_t> ExpectedFrameBuffer() {
+  auto palette = [](int i) -> std::uint32_t {
+    return std::uint32_t((i * 37) % 32 * 8) << 16 | std::uint32_t((i * 11) % 32 * 8) << 8 | std::uint32_t((i * 5) % 32 * 8);
+  };
+  auto pattern = [](int p, int c, int r) { return (p * 7 + r * 3 + c * 5) % 32; };
+  auto draw = [&](std::vector<std::uint32_t>& target, int w, int h, int p, bool flipH, bool flipV, int turns,
+                  bool transparent, int group, int x, int y) {
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c) {
+        int dx = c, dy = r;
+        for (int t = 0; t < turns; ++t) {
+          int nx = 7 - dy;
+          dy = dx;
+          dx = nx;
+        }
+        if (flipH) dx = 7 - dx;
+        if (flipV) dy = 7 - dy;
+        int index = pattern(p, c, r);
+        if (transparent && index == 0) continue;
+        int px = x + dx, py = y + dy;
+        if (px >= 0 && py >= 0 && px < w && py < h) target[py * w + px] = palette((group * 32 + index) % 256);
+      }
+  };
+  std::vector<std::uint32_t> frame(64 * 32, 0);
+  const int chars[7][8] = {{0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 8, 0}, {2, 0, 1, 1, 0, 0, 16, 0},
+                           {3, 0, 0, 2, 1, 1, 24, 0}, {1, 1, 1, 3, 1, 0, 28, 4}, {0, 0, 0, 0, 0, 0, -3, 20},
+                           {2, 0, 0, 1, 0, 1, 60, 28}};
+  for (const auto& c : chars) draw(frame, 64, 32, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+  // Background cells ignore transparency.
+  std::vector<std::uint32_t> back(16 * 8, 0xFFFFFF);
+  draw(back, 16, 8, 3, false, false, 0, false, 0, 0, 0);
+  draw(back, 16, 8, 2, true, false, 0, false, 0, 8, 0);
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 16; ++i) frame[(20 + j) * 64 + 40 + i] = back[j * 16 + i];
+  return frame;
+}
+
+TEST_F(GameLayers, TheSpriteCanvasShowsItsCellsOnTheLcd) {
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("SpriteMidlet")}));
+  ASSERT_TRUE(WaitForConsole("shown ")) << Console().toStdString();
+  QString text = Console();
+  for (const char* line : {"before the frame buffer: false\n", "frame buffer: true\n", "char before palettes: false\n",
+                           "palettes true, patterns true\n",
+                           "palette 64: false, pattern 4: false, char of pattern 9: false\n", "scroll true\n",
+                           "copy true, copy outside false\n", "off the screen false, false\n", "shown true\n"})
+    EXPECT_TRUE(text.contains(line)) << line << text.toStdString();
+  // The full virtual screen: the 240 x 320 display and its 16-pixel margin.
+  EXPECT_TRUE(text.contains("virtual screen 256x336\n")) << text.toStdString();
+  std::vector<std::uint32_t> frame = ExpectedFrameBuffer();
+  auto differences = [&] {
+    int n = 0;
+    for (int j = 0; j < 32; ++j)
+      for (int i = 0; i < 64; ++i) n += Pixel(40 + i, 100 + j) != Pack555(frame[j * 64 + i]);
+    return n;
+  };
+  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000)) << differences() << " pixels differ";
+  EXPECT_EQ(Pixel(39, 100), 0x7FFF);  // the white sprite screen around it
+  EXPECT_EQ(Pixel(104, 131), 0x7FFF);
+  Key(13);
+  ASSERT_TRUE(WaitForConsole("stopped\n")) << Console().toStdString();
+  PowerOff();
 }
 
 }  // namespace
