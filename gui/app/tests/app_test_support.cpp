@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <filesystem>
 #include <cstdlib>
 #include <mutex>
 
@@ -141,6 +142,11 @@ void WindowTest::WriteStartupConfig(int startMode, const std::string& lastProjec
   config.SetStartMode(startMode);
   config.SetLastProject(lastProject.c_str());
   ASSERT_TRUE(SaveStartupConfig(config));
+}
+
+void WindowTest::CopyDefaultApplication() {
+  std::filesystem::create_directories(Folder() + "/apps");
+  std::filesystem::copy(QUOR_DEFAULT_APP_DIR, Folder() + "/apps/hello", std::filesystem::copy_options::recursive);
 }
 
 bool WindowTest::Start(std::vector<std::string> arguments) {

@@ -46,6 +46,9 @@ class WindowTest : public ::testing::Test {
   std::string WriteProject(const std::string& name);
   void WriteStartupConfig(int startMode, const std::string& lastProject);
   bool Start(std::vector<std::string> arguments);
+  // The bundled hello application in the scratch program folder's "apps", where the
+  // platform's -direct start looks for it.
+  void CopyDefaultApplication();
   // A key as the keyboard gives it to the main window: its shortcuts see a press first,
   // otherwise the focused child window gets it; a release always goes to the focus.
   void SendKey(QEvent::Type type, Qt::Key key, bool autoRepeat = false);

@@ -34,8 +34,7 @@ class VmRunTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
-    std::filesystem::create_directories(Folder() + "/apps");
-    std::filesystem::copy(QUOR_DEFAULT_APP_DIR, Folder() + "/apps/hello", std::filesystem::copy_options::recursive);
+    CopyDefaultApplication();
   }
   QString ConsoleText() { return app_->GetConsoleView()->toPlainText(); }
   bool WaitForConsole(const QString& text) {

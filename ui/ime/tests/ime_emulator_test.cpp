@@ -27,8 +27,7 @@ class ImeEntry : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
-    std::filesystem::create_directories(Folder() + "/apps");
-    std::filesystem::copy(QUOR_DEFAULT_APP_DIR, Folder() + "/apps/hello", std::filesystem::copy_options::recursive);
+    CopyDefaultApplication();
   }
   void TearDown() override {
     if (entry_.joinable()) entry_.join();
