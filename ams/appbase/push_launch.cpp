@@ -1,14 +1,17 @@
 #include "ams/appbase/push_launch.h"
 
 #include <cstring>
+#include <vector>
 #include <mutex>
 
 #include "ams/appbase/ams_mailbox.h"
 #include "ams/appbase/ams_trace.h"
+#include "ams/appbase/app_installer.h"
 #include "ams/appbase/app_manager.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/platform_main.h"
+#include "ams/archive/nappjad.h"
 #include "ams/push/push_registry.h"
 #include "ams/push/sip_push.h"
 #include "ams/vmhost/nappvm.h"
@@ -23,6 +26,33 @@ NAppPushEvent slotEvent{};
 std::string slotConnection;  // at most 255 bytes: the registry holds no longer ones
 
 std::string text(const char* field, std::uint32_t length) { return std::string(field, length); }
+
+NAppPushEvent guiRecord{};
+
+// The class of the archive's first MIDlet (MIDlet-1, third field), or empty.
+std::string firstMidletClass(const std::string& jar) {
+  constexpr std::int32_t kContextBytes = 384000;
+  std::vector<unsigned char> block(kContextBytes);
+  std::int32_t status = 0;
+  quor::ArchiveContext* context = quor::NAppJadCreateContext(kContextBytes, block.data(), &status);
+  if (!context) return std::string();
+  quor::ArchiveHandle* archive =
+      quor::NAppJadOpenArchive(context, static_cast<std::int32_t>(jar.size()), jar.data(), nullptr, &status);
+  quor::AttributeSet* manifest = archive ? quor::NAppJadOpenManifest(context, archive, &status) : nullptr;
+  std::string found;
+  std::int32_t length = 0, fieldLength = 0;
+  const char* value = manifest ? quor::NAppJadGetAttribute(context, manifest, "MIDlet-1", 8, &length, &status) : nullptr;
+  if (value && quor::NAppJadCountFields(value, length) == 3) {
+    const char* field = quor::NAppJadGetField(value, length, 2, &fieldLength, &status);
+    std::int32_t trimmed = 0;
+    const char* t = field ? quor::NAppJadTrim(field, fieldLength, &trimmed, &status) : nullptr;
+    if (t && trimmed > 0) found.assign(t, static_cast<std::size_t>(trimmed));
+  }
+  if (manifest) quor::NAppJadCloseAttributes(context, manifest);
+  if (archive) quor::NAppJadCloseArchive(context, archive);
+  quor::NAppJadDestroyContext(context);
+  return found;
+}
 
 class ManagerPushHost : public PushHostServices {
  public:
@@ -101,6 +131,45 @@ void NAppAmsPushForgetConnection() {
   }
   PushDiscardPendingInput(connection);
   SipNotifySuite(connection.c_str());
+}
+
+NAppPushEvent* NAppPushGetEventRecord() {
+  guiRecord = NAppPushEvent{};
+  return &guiRecord;
+}
+
+std::int32_t NAppIsApplicationInstalled(const NAppPushEvent* event) {
+  if (!event) return -2;
+  return NAppMidletDbFind(event->name, static_cast<std::int32_t>(event->nameLength), event->vendor,
+                          static_cast<std::int32_t>(event->vendorLength), nullptr) == 0
+             ? 0
+             : -1;
+}
+
+std::int32_t NAppAmsCheckInstalled(NAppPushEvent* event) {
+  NAppMidletRecord r;
+  if (!event || NAppMidletDbFind(event->name, static_cast<std::int32_t>(event->nameLength), event->vendor,
+                                 static_cast<std::int32_t>(event->vendorLength), &r) < 0) {
+    TracePrintf("--- Application is not installed.\n");
+    return -2;
+  }
+  std::string jar;
+  if (!NAppReadApplicationFile(NAppMidletRecordText(r.jarName, r.jarNameLength), &jar)) {
+    TracePrintf("--- Application data is abnormal.\n");
+    return -4;
+  }
+  std::string midlet = firstMidletClass(jar);
+  if (!midlet.empty() && midlet.size() <= kPushTextMax) {
+    std::memcpy(event->midlet, midlet.data(), midlet.size());
+    event->midletLength = static_cast<std::uint32_t>(midlet.size());
+  }
+  return 1;
+}
+
+std::int32_t NAppPushCheckApplication() { return NAppAmsCheckInstalled(&guiRecord); }
+
+void NAppPushPostEvent(const NAppPushEvent* event) {
+  if (event) NAppAmsLaunchByPush(event, nullptr);
 }
 
 std::int32_t NAppPushStart() {

@@ -21,6 +21,17 @@ void NAppAmsPushSlotRelease();
 // Has the push's connection discard its pending input, hands it to the SIP service and
 // forgets it.
 void NAppAmsPushForgetConnection();
+// For the GUI's push and history views, on the caller's thread.
+// The module's one launch record, cleared, for the caller to fill.
+NAppPushEvent* NAppPushGetEventRecord();
+// 0 when "_MIDletDB" holds its name and vendor, -1 when not, -2 without a record.
+std::int32_t NAppIsApplicationInstalled(const NAppPushEvent* event);
+// 1 when the application can be launched (its first MIDlet's class is filled in), -2 not
+// installed, -4 its stored copies cannot be read.
+std::int32_t NAppAmsCheckInstalled(NAppPushEvent* event);
+std::int32_t NAppPushCheckApplication();  // NAppAmsCheckInstalled on the module's record
+void NAppPushPostEvent(const NAppPushEvent* event);
+
 // Starts push with the manager's host services (platform start); 0 or the error.
 std::int32_t NAppPushStart();
 void NAppPushStop();

@@ -8,6 +8,7 @@
 #include "ams/push/push_registry.h"
 #include "ams/vmhost/nappvm.h"
 #include "net/wma/sip_messages.h"
+#include "vm/native/vm_hooks.h"
 
 namespace {
 
@@ -231,6 +232,23 @@ std::int32_t RkNxclSipGetMessage(std::int32_t, void*, SipRequestFunction) { retu
 std::int32_t RkNxclSipReleaseMessage(std::int32_t) { return kSipFailure; }
 std::int32_t RkNxclSipGetRegistrationStatus() { return 0; }
 std::int32_t RkNxclSipRegister() { return kSipFailure; }
+
+std::int32_t DmSipNotifyMessage(std::int32_t receiver, std::int32_t message, std::int32_t status) {
+  if (receiver == -1) return kSipFailure;
+  std::int32_t event[3] = {1, receiver, message};
+  if (message == -1) {
+    if (status != kSipFailure) return kSipFailure;
+    event[0] = -1;
+    event[2] = kSipFailure;
+  }
+  return quor::postSipEvent(event, 3, 0) == 0 ? 0 : kSipFailure;
+}
+
+std::int32_t DmSipNotifyRegistration(std::int32_t state) {
+  if (state != 0 && state != 1) return kSipFailure;
+  const std::int32_t event[3] = {2, state, 0};
+  return quor::postSipEvent(event, 3, 0) == 0 ? 0 : kSipFailure;
+}
 
 std::int32_t SipCheckCopyLimits(const SipRequestView& view) {
   auto within = [](const SipPair* pair, std::uint32_t low, std::uint32_t high) {

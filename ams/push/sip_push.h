@@ -69,6 +69,12 @@ std::int32_t RkNxclSipReleaseMessage(std::int32_t message);
 std::int32_t RkNxclSipGetRegistrationStatus();
 std::int32_t RkNxclSipRegister();
 
+// The SIP service's notices to the SIP event thread: {1, receiver, message}, or
+// {-1, receiver, -20000} for message -1 with status -20000 (-20000 for receiver -1 or
+// another status); {2, state, 0} for state 0 or 1 (else -20000). 0 when posted.
+std::int32_t DmSipNotifyMessage(std::int32_t receiver, std::int32_t message, std::int32_t status);
+std::int32_t DmSipNotifyRegistration(std::int32_t state);
+
 // Copies the stored push request and the running application's latest request for the
 // VM (the copies the SIP natives read); 0.
 std::int32_t quorsipCollectRequests();

@@ -1,10 +1,13 @@
 #include "ams_gui_services.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/push_launch.h"
+#include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/native_device_records.h"
 #include "gui/settings/project_data.h"
 #include "gui/settings/shift_jis_text.h"
@@ -91,4 +94,47 @@ void ProjectFontSettings(const UseFont& fonts, GfxFontSetting out[4]) {
   }
 }
 
-void InstallAmsGuiServices() { NAppSetAmsHostServices(&services); }
+namespace {
+
+// The push and history views' record, copied into the manager's (which also has a class).
+NAppPushEventRecord viewRecord{};
+
+NAppPushEvent* managerRecordFrom(const NAppPushEventRecord* record) {
+  NAppPushEvent* event = NAppPushGetEventRecord();
+  auto copy = [](char* to, std::uint32_t* length, const char* from, std::int32_t n) {
+    std::size_t count = static_cast<std::size_t>(std::clamp(n, 0, 255));
+    std::memcpy(to, from, count);
+    *length = static_cast<std::uint32_t>(count);
+  };
+  copy(event->name, &event->nameLength, record->name, record->nameLength);
+  copy(event->vendor, &event->vendorLength, record->vendor, record->vendorLength);
+  return event;
+}
+
+void installPushLaunchServices() {
+  PushLaunchServices& s = GetPushLaunchServices();
+  s.getEventRecord = []() -> NAppPushEventRecord* {
+    viewRecord = NAppPushEventRecord{};
+    return &viewRecord;
+  };
+  s.isApplicationInstalled = [](NAppPushEventRecord* record) {
+    return record ? NAppIsApplicationInstalled(managerRecordFrom(record)) : -2;
+  };
+  s.checkApplication = [] {
+    managerRecordFrom(&viewRecord);
+    return NAppPushCheckApplication();
+  };
+  s.postEvent = [](NAppPushEventRecord* record) {
+    if (!record) return;
+    NAppPushEvent event = *managerRecordFrom(record);
+    NAppAmsCheckInstalled(&event);  // its first MIDlet's class
+    NAppPushPostEvent(&event);
+  };
+}
+
+}  // namespace
+
+void InstallAmsGuiServices() {
+  NAppSetAmsHostServices(&services);
+  installPushLaunchServices();
+}

@@ -26,6 +26,7 @@
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_manager.h"
 #include "ams/appbase/platform_main.h"
+#include "ams/appbase/push_launch.h"
 #include "ams/push/push_registry.h"
 #include "vm/platform/LcdFrameDescriptor.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -292,6 +293,20 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
                        lengthText("Quor Tests") + lengthText("PushSuite");
   EXPECT_EQ(file(kPushDbName), pushDb);
   ASSERT_TRUE(install(thread, alarmJad, false)) << gui_.console();
+
+  // The GUI's push views check an application by name and vendor.
+  NAppPushEvent* record = NAppPushGetEventRecord();
+  std::string name = "AlarmSuite", vendor = "Quor Tests";
+  name.copy(record->name, name.size());
+  record->nameLength = static_cast<std::uint32_t>(name.size());
+  vendor.copy(record->vendor, vendor.size());
+  record->vendorLength = static_cast<std::uint32_t>(vendor.size());
+  EXPECT_EQ(NAppIsApplicationInstalled(record), 0);
+  EXPECT_EQ(NAppPushCheckApplication(), 1);
+  EXPECT_EQ(std::string(record->midlet, record->midletLength), "AlarmClock");
+  record->nameLength = 5;  // "Alarm"
+  EXPECT_EQ(NAppIsApplicationInstalled(record), -1);
+  EXPECT_EQ(NAppPushCheckApplication(), -2);
 
   // Launch the alarm suite (the second row of the list): it sets its alarm and ends.
   menus = ams_.menuShown();

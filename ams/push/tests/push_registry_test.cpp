@@ -485,6 +485,11 @@ TEST_F(PushRegistryTest, SipRequestsAreCopiedWithinTheirLimits) {
   }
   SipStoredRequestFree();
   EXPECT_EQ(RkNxclSipGetPushRequest(recordView, &view), kSipFailure);
+  // Without a SIP event queue (no VM runs) nothing can be posted; bad arguments never are.
+  EXPECT_EQ(DmSipNotifyMessage(-1, 3, 0), kSipFailure);
+  EXPECT_EQ(DmSipNotifyMessage(2, -1, 5), kSipFailure);
+  EXPECT_EQ(DmSipNotifyRegistration(2), kSipFailure);
+  EXPECT_EQ(DmSipNotifyRegistration(1), kSipFailure);
   // The service that is not there.
   EXPECT_EQ(RkNxclSipReceiverOpen(), -1);
   EXPECT_EQ(RkNxclSipRegister(), kSipFailure);
