@@ -6,7 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -18,7 +17,26 @@ void writeAt(int level, const char* base, int line, const char* format, ...) {
   va_end(args);
 }
 
+// True when the text has the form's length and characters, each '#' of the form
+// standing for one digit. (A hand-made matcher: std::regex alone made this test
+// the slowest file of the build to compile.)
+bool matchesForm(const std::string& text, const std::string& form) {
+  if (text.size() != form.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (form[i] == '#' ? !digit : text[i] != form[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+TEST(EmuLog, FormMatcherTakesDigitsForHashesOnly) {
+  EXPECT_TRUE(matchesForm("[12:34]", "[##:##]"));
+  EXPECT_FALSE(matchesForm("[12:3x]", "[##:##]"));
+  EXPECT_FALSE(matchesForm("[12:345]", "[##:##]"));
+  EXPECT_FALSE(matchesForm("(12:34]", "[##:##]"));
+}
 
 TEST(EmuLog, LineHasLevelTimeThreadMessageAndPlace) {
   EmuLogCapture capture;
@@ -26,9 +44,9 @@ TEST(EmuLog, LineHasLevelTimeThreadMessageAndPlace) {
   auto lines = capture.lines();
   ASSERT_EQ(lines.size(), 1u);
   std::string tid = std::to_string(static_cast<long>(syscall(SYS_gettid)));
-  std::regex form(R"(\[ERROR:\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\]\()" + tid +
-                  R"(\) value 7 of x \[MainFrm\.cpp:123\]\n)");
-  EXPECT_TRUE(std::regex_match(lines[0], form)) << lines[0];
+  // tid is made of digits, so it matches itself in the form.
+  EXPECT_TRUE(matchesForm(lines[0], "[ERROR:####/##/## ##:##:##.###](" + tid + ") value 7 of x [MainFrm.cpp:123]\n"))
+      << lines[0];
 }
 
 TEST(EmuLog, LevelNamesAreFiveCharactersWide) {
