@@ -207,6 +207,27 @@ class PushLaunchTest : public ::testing::Test {
                        << fs::file_size(jar) << "\n";
     return jad;
   }
+  std::string writePushSuite(const std::string& connection) {
+    return writeSuite("push",
+                      "MIDlet-1: PushServer, , PushServer\nMIDlet-Name: PushSuite\nMIDlet-Vendor: Quor "
+                      "Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
+                      "MicroEdition-Profile: MIDP-2.0\n",
+                      "MIDlet-Push-1: " + connection + ", PushServer, *\n");
+  }
+  std::string writeAlarmSuite(int delayMilliseconds) {
+    return writeSuite("alarm",
+                      "MIDlet-1: AlarmClock, , AlarmClock\nMIDlet-Name: AlarmSuite\nMIDlet-Vendor: Quor "
+                      "Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
+                      "MicroEdition-Profile: MIDP-2.0\n",
+                      "Alarm-Delay: " + std::to_string(delayMilliseconds) + "\n");
+  }
+  // Launch from the menu: the fifth row, then the n-th installed application.
+  void launch(VirtualPlatformThread* thread, int n) {
+    for (int i = 0; i < 4; ++i) key(thread, 40);
+    key(thread, 13);
+    for (int i = 0; i < n; ++i) key(thread, 40);
+    key(thread, 13);
+  }
   VirtualPlatformThread* powerOn() {
     std::int32_t starts = NAppPlatformStandbyStarts();
     auto* thread = new VirtualPlatformThread;
@@ -272,16 +293,7 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   int port = choosePort();
   ASSERT_GT(port, 0);
   std::string connection = "socket://:" + std::to_string(port);
-  std::string pushJad = writeSuite("push",
-                                   "MIDlet-1: PushServer, , PushServer\nMIDlet-Name: PushSuite\nMIDlet-Vendor: Quor "
-                                   "Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
-                                   "MicroEdition-Profile: MIDP-2.0\n",
-                                   "MIDlet-Push-1: " + connection + ", PushServer, *\n");
-  std::string alarmJad = writeSuite("alarm",
-                                    "MIDlet-1: AlarmClock, , AlarmClock\nMIDlet-Name: AlarmSuite\nMIDlet-Vendor: Quor "
-                                    "Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
-                                    "MicroEdition-Profile: MIDP-2.0\n",
-                                    "");
+  std::string pushJad = writePushSuite(connection), alarmJad = writeAlarmSuite(10000);
 
   VirtualPlatformThread* thread = powerOn();
   std::size_t menus = ams_.menuShown();
@@ -311,10 +323,7 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   // Launch the alarm suite (the second row of the list): it sets its alarm and ends.
   menus = ams_.menuShown();
   int runs = NAppAmsFinishedRuns();
-  for (int i = 0; i < 4; ++i) key(thread, 40);
-  key(thread, 13);
-  key(thread, 40);
-  key(thread, 13);
+  launch(thread, 1);
   ASSERT_TRUE(consoleHas("alarm set, previous 0, replaced true\nunknown class: ClassNotFoundException\n"))
       << gui_.console();
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; }));
@@ -371,6 +380,47 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
   EXPECT_EQ(file(kPushDbName), "");
   EXPECT_EQ(connectLoopback(port), -1);  // nobody listens any more
+  EXPECT_TRUE(powerOff(thread));
+}
+
+// While a suite runs: a connection for it is its own to accept (no question, no relaunch);
+// an alarm for another suite suspends it, asks, stops it and starts the other.
+TEST_F(PushLaunchTest, APushWhileASuiteRunsGoesToItOrReplacesIt) {
+  int port = choosePort();
+  ASSERT_GT(port, 0);
+  std::string pushJad = writePushSuite("socket://:" + std::to_string(port)), alarmJad = writeAlarmSuite(15000);
+  VirtualPlatformThread* thread = powerOn();
+  std::size_t menus = ams_.menuShown();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(menus));
+  ASSERT_TRUE(install(thread, pushJad, true)) << gui_.console();
+  ASSERT_TRUE(install(thread, alarmJad, false)) << gui_.console();
+
+  // The push suite launched from the menu takes the connection itself.
+  menus = ams_.menuShown();
+  int runs = NAppAmsFinishedRuns();
+  launch(thread, 0);
+  ASSERT_TRUE(consoleHas("dropped true false 1\n")) << gui_.console();
+  EXPECT_EQ(exchange(port, "hi"), "hello hi\n");
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; }));
+  ASSERT_TRUE(menuAgain(menus));
+  EXPECT_NE(gui_.console().find("registered 1 waiting 0\n"), std::string::npos) << gui_.console();
+
+  // The alarm suite sets its alarm; the push suite then runs, waiting for a client, when
+  // the alarm falls due: after the question it is stopped and the alarm suite starts.
+  launch(thread, 1);
+  ASSERT_TRUE(consoleHas("alarm set, previous 0, replaced true\n")) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 2; }));
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
+  answered_ = 0;
+  gui_.clearConsole();
+  launch(thread, 0);
+  ASSERT_TRUE(consoleHas("dropped true false 1\n")) << gui_.console();
+  ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
+  ASSERT_TRUE(consoleHas("woken by the alarm\n")) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 4; }));
+  EXPECT_EQ(gui_.console().find("client said"), std::string::npos);
+  EXPECT_EQ(file(kPushDbName).empty(), false);  // the stopped suite keeps its registration
   EXPECT_TRUE(powerOff(thread));
 }
 

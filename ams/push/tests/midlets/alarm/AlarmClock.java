@@ -3,16 +3,18 @@ import javax.microedition.midlet.MIDlet;
 import javax.microedition.rms.RecordStore;
 
 /**
- * The first run sets an alarm for itself ten seconds ahead, time enough to put the
- * handset in standby, and notes it in a record store; the run the alarm starts says so.
+ * The first run sets an alarm for itself Alarm-Delay milliseconds ahead (time for the test
+ * to bring the handset where it wants it) and notes it in a record store; the run the alarm
+ * starts says so.
  */
 public class AlarmClock extends MIDlet {
     protected void startApp() {
         try {
             RecordStore note = RecordStore.openRecordStore("alarm", true);
             if (note.getNumRecords() == 0) {
-                long previous = PushRegistry.registerAlarm("AlarmClock", System.currentTimeMillis() + 10000);
-                long again = PushRegistry.registerAlarm("AlarmClock", System.currentTimeMillis() + 10000);
+                long delay = Long.parseLong(getAppProperty("Alarm-Delay"));
+                long previous = PushRegistry.registerAlarm("AlarmClock", System.currentTimeMillis() + delay);
+                long again = PushRegistry.registerAlarm("AlarmClock", System.currentTimeMillis() + delay);
                 note.addRecord(new byte[] {1}, 0, 1);
                 System.out.println("alarm set, previous " + previous + ", replaced " + (again > previous));
                 try {
