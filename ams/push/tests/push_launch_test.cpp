@@ -28,6 +28,7 @@
 #include "ams/appbase/platform_main.h"
 #include "ams/appbase/push_launch.h"
 #include "ams/push/push_registry.h"
+#include "ams/push/sip_push.h"
 #include "vm/platform/LcdFrameDescriptor.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/VirtualPlatformHost.h"
@@ -421,6 +422,63 @@ TEST_F(PushLaunchTest, APushWhileASuiteRunsGoesToItOrReplacesIt) {
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 4; }));
   EXPECT_EQ(gui_.console().find("client said"), std::string::npos);
   EXPECT_EQ(file(kPushDbName).empty(), false);  // the stopped suite keeps its registration
+  EXPECT_TRUE(powerOff(thread));
+}
+
+// A SIP push request injected as the GUI does: the suite registered for SIP push at its
+// installation starts after the question and reads the request through com.quor.system.
+TEST_F(PushLaunchTest, ASipPushRequestStartsItsSuiteWhichReadsIt) {
+  std::string jad = writeSuite("sip",
+                               "MIDlet-1: SipReader, , SipReader\nMIDlet-Name: SipSuite\nMIDlet-Vendor: Quor "
+                               "Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
+                               "MicroEdition-Profile: MIDP-2.0\n",
+                               "MIDqlet-SIP: Y\n");
+  VirtualPlatformThread* thread = powerOn();
+  std::size_t menus = ams_.menuShown();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(menus));
+  ASSERT_TRUE(install(thread, jad, false)) << gui_.console();
+  std::string connection = SipMakeConnection("SipSuite", "Quor Tests");
+  EXPECT_EQ(file(kPushDbName), std::string(2, '\0') + lengthText(connection) + lengthText("SipReader") + lengthText("*") +
+                                   lengthText("Quor Tests") + lengthText("SipSuite"));
+
+  SipRequestRecord request;
+  request.hasNickname = true;
+  request.nickname = "Alice";
+  request.timeHigh = 0;
+  request.timeLow = 123456;
+  request.applicationName = "SipSuite";
+  request.vendor = "Quor Tests";
+  request.hasVersion = true;
+  request.version = "1.0";
+  request.hasMessage = true;
+  request.message = "Lunch?";
+  request.hasInfoLink = true;
+  request.infoLink = "http://example.com/";
+  request.hasContentType = true;
+  request.contentType = "text/plain";
+  request.applicationData = "payload";
+  SipStoredRequestSet(request);
+  NAppPushEvent* event = NAppPushGetEventRecord();
+  std::string name = "SipSuite", vendor = "Quor Tests";
+  name.copy(event->name, name.size());
+  event->nameLength = static_cast<std::uint32_t>(name.size());
+  vendor.copy(event->vendor, vendor.size());
+  event->vendorLength = static_cast<std::uint32_t>(vendor.size());
+  gui_.clearConsole();
+  int runs = NAppAmsFinishedRuns();
+  ASSERT_EQ(NAppAmsLaunchByPush(event, connection.c_str()), 0);
+  ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; })) << gui_.console();
+  EXPECT_EQ(gui_.console(),
+            "from Alice at 123456\n"
+            "for SipSuite of Quor Tests version 1.0\n"
+            "says Lunch? see http://example.com/\n"
+            "data text/plain payload\n"
+            "latest null\n"
+            "registration 0 -20000\n"
+            "receiver: SipException -20000\n");
+  SipStoredRequestFree();
   EXPECT_TRUE(powerOff(thread));
 }
 
