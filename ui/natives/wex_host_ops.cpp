@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ams/vmhost/vm_modules.h"
+#include "graphics/confirm/rk_confirm_box.h"
 #include "graphics/context/gfx_context.h"
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/porting/rk_graphics.h"
@@ -23,7 +24,6 @@ static_assert(sizeof(WexRect) == sizeof(RkRect));
 static_assert(sizeof(WexDisplayInfo) == sizeof(RkDisplayInfo));
 
 // 0 no answer highlighted yet ("YES"), 1 the second ("NO").
-VM_BSS std::int32_t gConfirmHighlight;
 
 const RkRect* rk(const WexRect* rect) { return reinterpret_cast<const RkRect*>(rect); }
 
@@ -83,17 +83,6 @@ void displayInfo(WexDisplayInfo* info) {
   if (rk.screen == 0) info->screen = -1;
 }
 
-std::int32_t confirmBox(std::int32_t, std::int32_t, std::int32_t command, const char16_t*, std::int32_t,
-                        const char16_t*, std::int32_t) {
-  if (command == -1) gConfirmHighlight = 0;
-  switch (command) {
-    case 16: gConfirmHighlight = 1; return 0;
-    case 18: gConfirmHighlight = 0; return 0;
-    case 20: return gConfirmHighlight == 1 ? 32 : 16;
-    default: return 0;
-  }
-}
-
 WexPlatformOps makeTable() {
   WexPlatformOps ops{};
   ops.raiseError = wexRaiseErrorHost;
@@ -148,7 +137,7 @@ WexPlatformOps makeTable() {
   ops.drawImageAlpha = RkGraphicsDrawImageBlend;
   ops.drawImage = RkGraphicsDrawImage;
   ops.drawRgb = RkGraphicsDrawRgb;
-  ops.drawConfirmBox = confirmBox;
+  ops.drawConfirmBox = RkDrawConfirmBox;
   return ops;
 }
 
