@@ -13,6 +13,8 @@
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/font/gfx_font.h"
+#include "graphics/game/gfx_collision.h"
+#include "graphics/game/gfx_layer.h"
 
 namespace {
 
@@ -100,6 +102,29 @@ int main() {
            int s = pick(size);
            GfxFillArc(pick(x) - s / 2, pick(y) - s / 2, s, s, 0, 360);
          }), "");
+  // Game layers: 16 x 16 ARGB sprite frames under the eight transforms, a full screen
+  // of 8 x 8 tiles, and pixel collisions of two overlapping sprites.
+  GfxLayer* sprite = GfxLayerCreate(GFX_LAYER_SPRITE, GfxLayerCreation{argb, 0, 16, 16, 0, 0});
+  GfxLayer* other = GfxLayerCreate(GFX_LAYER_SPRITE, GfxLayerCreation{argb, 0, 16, 16, 0, 0});
+  GfxLayer* tiles = GfxLayerCreate(GFX_LAYER_TILED, GfxLayerCreation{image, 1, 8, 8, kWidth / 8, kHeight / 8});
+  if (sprite && other && tiles) {
+    std::int32_t fill[5] = {0, 0, kWidth / 8, kHeight / 8, 7};
+    GfxLayerSet(tiles, GFX_LAYER_FILL_CELLS, fill);
+    std::int32_t turn = 0;
+    report("sprites 16x16, eight transforms", rate([&] {
+             std::int32_t t[1] = {turn = (turn + 1) & 7};
+             GfxLayerSet(sprite, GFX_LAYER_TRANSFORM, t);
+             GfxLayerPaint(&context, sprite, pick(x) - 8, pick(y) - 8);
+           }), "sprites");
+    report("tiled layer 240x320 (8x8 tiles)", rate([&] { GfxLayerPaint(&context, tiles, 0, 0); }) * kPixels, "px");
+    report("pixel collisions 16x16, overlapping", rate([&] {
+             GfxCollisionQuery q{1, sprite, 10, 10, GFX_COLLIDE_SPRITE, other, 10 + pick(size) % 12, 10};
+             sink = static_cast<std::uint8_t>(GfxLayerCollides(q));
+           }), "tests");
+  }
+  GfxLayerFree(sprite);
+  GfxLayerFree(other);
+  GfxLayerFree(tiles);
   // Text in the default medium font (the installed Gothic), 20 characters a run.
   GfxFontEngineInstall();
   GfxContextSetFont(&context, GfxFontCreate(static_cast<std::uint32_t>(GfxFontSizeSetting(1)), 0));
