@@ -408,6 +408,7 @@ std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
   platform.x = platform.y = 0;
   platform.right = platform.down = 1;
   platform.powerOff = 0;
+  managerStartRequested = false;  // a push of the last power-on does not start this one's manager
   platform.powerKeyDownInStandby = false;
   standbyLoop();
   // A manager still running (a power-off while an application runs) ends first: its

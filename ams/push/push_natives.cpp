@@ -10,6 +10,7 @@
 #include "vm/native_interface.h"
 #include "vm/native_invoke.h"
 #include "vm/temporary_roots.h"
+#include "vm/vm_data_sections.h"
 
 using namespace quor;
 
@@ -19,8 +20,18 @@ namespace {
 
 constexpr char kStringSig[] = "Ljava/lang/String;";
 
-// The connection strings of the list nativeOpenList built, pulled one at a time.
+// The connection strings of the list nativeOpenList built, pulled one at a time. The
+// list belongs to one VM run: a run that ended inside a listing leaves nothing to the next.
 std::vector<std::string> openList;
+VM_BSS bool listOfThisRun;
+
+std::vector<std::string>& runList() {
+  if (!listOfThisRun) {
+    openList.clear();
+    listOfThisRun = true;
+  }
+  return openList;
+}
 
 bool utf8Of(std::uint32_t word, std::string* out) {
   auto* string = reinterpret_cast<JavaString*>(nativeObjectParameter(word));
@@ -63,27 +74,29 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_PushRegistryStorage_nativeUnregist
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_PushRegistryStorage_nativeOpenList() {
   std::string suite, vendor;
   bool available = nativeIntParameter(2) != 0;
+  std::vector<std::string>& list = runList();
   if (!utf8Of(0, &suite) || !utf8Of(1, &vendor)) {
-    openList.clear();
+    list.clear();
     pushIntResult(kPushOtherFailure);
     return;
   }
   std::vector<std::string> found = PushRegistryConnections(suite, vendor, available);
-  openList.insert(openList.end(), found.begin(), found.end());
+  list.insert(list.end(), found.begin(), found.end());
   pushIntResult(static_cast<std::int32_t>(found.size()));
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_PushRegistryStorage_nativePullupElementOfList() {
-  if (openList.empty()) {
+  std::vector<std::string>& list = runList();
+  if (list.empty()) {
     pushObjectResult(nullptr);
     return;
   }
-  std::string first = openList.front();
-  openList.erase(openList.begin());
+  std::string first = list.front();
+  list.erase(list.begin());
   pushObjectResult(newString(first));
 }
 
-extern "C" void Java_jp_co_dovra_cldc_io_j2me_PushRegistryStorage_nativeCloseList() { openList.clear(); }
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_PushRegistryStorage_nativeCloseList() { runList().clear(); }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_PushRegistryStorage_nativeRegisterAlarm() {
   PushAlarmEntry a;

@@ -118,7 +118,7 @@ public class PushRegistry {
 
     private static PushConnectionInfo ownInfo(String connection) {
         if (connection == null) {
-            throw new NullPointerException();
+            return null;
         }
         PushConnectionInfo info = PushConnectionInfo.find(connection);
         return info != null && info.belongsTo(suite(), vendor()) ? info : null;
