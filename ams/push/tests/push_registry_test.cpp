@@ -16,6 +16,7 @@
 #include "ams/push/push_registry.h"
 #include "ams/push/push_service.h"
 #include "ams/push/sip_push.h"
+#include "net/wma/sip_messages.h"
 #include "vm/platform/PsaiGuiServices.h"
 
 namespace {
@@ -494,6 +495,35 @@ TEST_F(PushRegistryTest, SipRequestsAreCopiedWithinTheirLimits) {
   EXPECT_EQ(RkNxclSipReceiverOpen(), -1);
   EXPECT_EQ(RkNxclSipRegister(), kSipFailure);
   EXPECT_EQ(RkNxclSipGetRegistrationStatus(), 0);
+}
+
+TEST_F(PushRegistryTest, TheSipLayerHandsTheNativesCopiesAndDropsOneThatBreaksTheLimits) {
+  SipPushInitialize();
+  EXPECT_EQ(GetSipLayer().pushRequest(), nullptr);
+  SipRequestRecord r;
+  r.hasNickname = true;
+  r.nickname = "nick";
+  r.applicationName = "Chat";
+  r.vendor = "Acme";
+  r.timeLow = 7;
+  SipStoredRequestSet(r);
+  const SipStoredRequest* copy = GetSipLayer().pushRequest();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->applicationName, "Chat");
+  EXPECT_STREQ(copy->nickname, "nick");
+  EXPECT_EQ(copy->receivedLow, 7u);
+  EXPECT_EQ(copy->contentType, nullptr);
+  EXPECT_EQ(GetSipLayer().latestRequest(), nullptr);  // no application runs
+  // Freed in the host: the copy stays for the running application.
+  SipStoredRequestFree();
+  ASSERT_NE(GetSipLayer().pushRequest(), nullptr);
+  // A request with a 65-byte application name is not copied, and the previous copy goes.
+  r.applicationName.assign(65, 'a');
+  SipStoredRequestSet(r);
+  EXPECT_EQ(GetSipLayer().pushRequest(), nullptr);
+  EXPECT_EQ(GetSipLayer().registerNow(), kSipFailure);
+  EXPECT_EQ(GetSipLayer().receiverOpen(), -1);
+  SipPushFinalize();
 }
 
 }  // namespace
