@@ -7,6 +7,7 @@
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/context/gfx_primitives_internal.h"
+#include "graphics/porting/gfx_sort.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/napp_display.h"
 #include "vm/platform/vm_word.h"
@@ -178,7 +179,10 @@ void RkGraphicsFillPolygon(RkGraphicsHandle graphics, const std::int32_t* xs, co
       bool crosses = (ya <= y && y < yb) || (y == ymax && ya < y && y <= yb);
       if (crosses) crossings[n++] = xa + (y - ya) * (xb - xa) / (yb - ya);
     }
-    std::sort(crossings, crossings + n);
+    GfxSortElements(crossings, n, sizeof crossings[0], [](const void* a, const void* b) {
+      std::int64_t d = *static_cast<const std::int64_t*>(a) - *static_cast<const std::int64_t*>(b);
+      return d < 0 ? -1 : d > 0 ? 1 : 0;
+    });
     for (int k = 0; k + 1 < n; k += 2) {
       auto c32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
       GfxDrawLine(c32(crossings[k]), static_cast<std::int32_t>(y), c32(crossings[k + 1]), static_cast<std::int32_t>(y));
