@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "gui_thread.h"
+#include "ui/ime/ime_dictionary.h"
 #include "win_vm_interface.h"
 
 namespace {
@@ -68,15 +69,15 @@ class CImeWindow : public QObject, public ImeWindowView {
     });
   }
 
-  std::u16string text() override {
-    std::u16string result;
+  std::u16string text() override { return contents().text; }
+
+  ImeEditState contents() override {
+    ImeEditState edit;
     CallOnGuiThread([&]() -> LRESULT {
-      if (!base_) return 0;
-      QString typed = password_ ? line_->text() : edit_->toPlainText();
-      result.assign(reinterpret_cast<const char16_t*>(typed.utf16()), static_cast<std::size_t>(typed.size()));
+      if (base_) edit = password_ ? lineContents() : editContents();
       return 0;
     });
-    return result;
+    return edit;
   }
 
  protected:
@@ -90,6 +91,7 @@ class CImeWindow : public QObject, public ImeWindowView {
       return true;
     }
     if (watched == list_) return listKey(key, release);
+    if (completionKey(key, release)) return true;
     if (release && key->key() == Qt::Key_Control && !key->isAutoRepeat()) {
       ImeWindowConfirm();
       return true;
@@ -129,7 +131,11 @@ class CImeWindow : public QObject, public ImeWindowView {
     for (const char16_t* number : kImePhoneNumbers) list_->addItem(QString::fromUtf16(number));
     for (QWidget* w : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(line_), static_cast<QWidget*>(list_)})
       w->installEventFilter(this);
-    QObject::connect(edit_, &QPlainTextEdit::textChanged, this, [this] { limitEdit(); });
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
+      limitEdit();
+      editChanged();
+    });
+    QObject::connect(line_, &QLineEdit::textEdited, this, [this] { lineChanged(); });
     base_->hide();
     return true;
   }
@@ -155,6 +161,75 @@ class CImeWindow : public QObject, public ImeWindowView {
     QSignalBlocker block(edit_);
     edit_->setPlainText(text.left(maxChars_));
     edit_->moveCursor(QTextCursor::End);
+  }
+
+  static std::u16string unitsOf(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  }
+  static QString stringOf(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  }
+
+  ImeEditState editContents() {
+    ImeEditState edit;
+    edit.text = unitsOf(edit_->toPlainText());
+    QTextCursor cursor = edit_->textCursor();
+    edit.caret = cursor.position();
+    edit.selectionStart = cursor.selectionStart();
+    edit.selectionEnd = cursor.selectionEnd();
+    return edit;
+  }
+
+  ImeEditState lineContents() {
+    ImeEditState edit;
+    edit.text = unitsOf(line_->text());
+    edit.caret = line_->cursorPosition();
+    edit.selectionStart = line_->hasSelectedText() ? line_->selectionStart() : edit.caret;
+    edit.selectionEnd = line_->hasSelectedText() ? line_->selectionEnd() : edit.caret;
+    return edit;
+  }
+
+  // Each change goes through the typing aids, which may capitalise or propose a word.
+  void editChanged() {
+    ImeEditState edit = editContents();
+    if (!ImeWindowEditChanged(edit)) return;
+    QSignalBlocker block(edit_);
+    edit_->setPlainText(stringOf(edit.text));
+    QTextCursor cursor = edit_->textCursor();
+    cursor.setPosition(edit.caret == edit.selectionEnd ? edit.selectionStart : edit.selectionEnd);
+    cursor.setPosition(edit.caret, QTextCursor::KeepAnchor);
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
+  }
+
+  void lineChanged() {
+    ImeEditState edit = lineContents();
+    if (!ImeWindowEditChanged(edit)) return;
+    QSignalBlocker block(line_);
+    line_->setText(stringOf(edit.text));
+    if (edit.selectionEnd > edit.selectionStart) line_->setSelection(edit.selectionStart, edit.selectionEnd - edit.selectionStart);
+    else line_->setCursorPosition(edit.caret);
+  }
+
+  // Backspace and Delete hold back the next proposal; Enter accepts a proposed word.
+  bool completionKey(QKeyEvent* key, bool release) {
+    ImeEditKey which = key->key() == Qt::Key_Backspace ? ImeEditKey::kBackspace
+                       : key->key() == Qt::Key_Delete  ? ImeEditKey::kDelete
+                       : key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? ImeEditKey::kEnter
+                                                                                     : ImeEditKey::kOther;
+    if (which == ImeEditKey::kOther) return false;
+    ImeKeyAnswer answer = ImeWindowEditKey(which, release);
+    if (answer == ImeKeyAnswer::kPass) return false;
+    if (answer == ImeKeyAnswer::kAcceptCompletion) {
+      if (password_) {
+        line_->setCursorPosition(line_->selectionEnd());
+      } else {
+        QTextCursor cursor = edit_->textCursor();
+        cursor.setPosition(cursor.selectionEnd());
+        edit_->setTextCursor(cursor);
+      }
+    }
+    return true;
   }
 
   bool listKey(QKeyEvent* key, bool release) {
@@ -187,5 +262,6 @@ class CImeWindow : public QObject, public ImeWindowView {
 
 void InstallImeWindowView() {
   static CImeWindow* window = new CImeWindow;
+  ImeDictionaryPath();  // beside the program unless already set; a path that cannot be made ends the run
   ImeWindowSetView(window);
 }

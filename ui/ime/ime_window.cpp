@@ -20,7 +20,12 @@ struct ImeState {
   bool suspended = false;
   bool entry = false;
   bool committed = false;
+  ImeAidState aids;
 };
+
+ImeAidRequest aidRequestOf(const ImeShowRequest& r) {
+  return {r.constraint, r.capitalMode, r.sensitive != 0, r.predictive != 0};
+}
 
 ImeState& ime() {
   static ImeState state;
@@ -193,6 +198,7 @@ std::int32_t ImeWindowShow(const ImeShowRequest& request) {
     s.buffer = ImeEscapeText(std::u16string_view(request.text ? request.text : u"", length), kImeMaxSize);
     text = s.buffer;
     s.committed = false;
+    s.aids = ImeAidState{};
   }
   // The control takes twice the maximum, as the handset's edit control did.
   std::int32_t maxChars = 2 * (request.maxSize >= 0 ? request.maxSize : kImeMaxSize);
@@ -223,15 +229,16 @@ std::int32_t ImeWindowGetTextAndHide(const char16_t** text, std::int32_t* length
     view = s.view;
     committed = s.committed;
   }
-  std::u16string typed;
+  ImeEditState typed;
   if (view) {
     view->hide();
-    if (committed) typed = view->text();
+    if (committed) typed = view->contents();
   }
   if (!committed) return 0;
   std::lock_guard<std::mutex> guard(s.lock);
-  if (typed.size() > static_cast<std::size_t>(kImeMaxSize)) typed.resize(kImeMaxSize);
-  s.buffer = ImeUnescapeText(typed);
+  if (typed.text.size() > static_cast<std::size_t>(kImeMaxSize)) typed.text.resize(kImeMaxSize);
+  ImeReadBack(typed, aidRequestOf(s.request), s.aids);
+  s.buffer = ImeUnescapeText(typed.text);
   *text = s.buffer.c_str();
   *length = static_cast<std::int32_t>(s.buffer.size());
   return 1;
@@ -310,4 +317,20 @@ void ImeWindowConfirm() {
 
 void ImeWindowCancel() {
   if (DmNotifyInputMethodEvent() != 1) print("# input-method event not delivered\n");
+}
+
+bool ImeWindowEditChanged(ImeEditState& edit) {
+  ImeState& s = ime();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (!s.shown) return false;
+  bool capital = ImeAutoCapitalize(edit, s.request.capitalMode);
+  bool completed = ImeDictionaryComplete(edit, aidRequestOf(s.request), s.aids);
+  return capital || completed;
+}
+
+ImeKeyAnswer ImeWindowEditKey(ImeEditKey key, bool release) {
+  ImeState& s = ime();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (!s.shown) return ImeKeyAnswer::kPass;
+  return ImeCompletionKeys(key, release, s.aids);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/ime/ime_typing_aids.h"
+
 // Constraint kinds, capital modes and show modes of a request.
 enum : std::int32_t {
   kImeAny = 0, kImeEmailAddr = 1, kImeNumeric = 2, kImePhoneNumber = 3, kImeUrl = 4, kImeDecimal = 5,
@@ -59,6 +61,13 @@ class ImeWindowView {
   // Shows the hidden window again as it was.
   virtual void showAgain() = 0;
   virtual std::u16string text() = 0;
+  // The text with the caret and the selection, for the read-back of the typing aids.
+  virtual ImeEditState contents() {
+    ImeEditState edit;
+    edit.text = text();
+    edit.caret = edit.selectionStart = edit.selectionEnd = static_cast<std::int32_t>(edit.text.size());
+    return edit;
+  }
 };
 
 // Installs the window (null: none; entries then end at once with no text).
@@ -83,6 +92,13 @@ std::int32_t ImeWindowHideAll();
 // or cancelled (Escape, "CANCEL"). Either ends the entry on the Java side.
 void ImeWindowConfirm();
 void ImeWindowCancel();
+
+// From the view on the GUI thread, the typing aids: each change of the control's text
+// (true: set the changed text, caret and selection back into the control) and each
+// editing key (swallowed, passed on, or an accepted proposal: the caret goes to the end of
+// the selection).
+bool ImeWindowEditChanged(ImeEditState& edit);
+ImeKeyAnswer ImeWindowEditKey(ImeEditKey key, bool release);
 
 // The three telephone numbers of the phone-number list, after "CANCEL" and "EDIT".
 extern const char16_t* const kImePhoneNumbers[3];

@@ -11,11 +11,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "console_view.h"
+#include "ui/ime/ime_dictionary.h"
 #include "ui/ime/ime_window.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
@@ -28,6 +30,7 @@ class ImeEntry : public WindowTest {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
     CopyDefaultApplication();
+    ImeDictionarySetPath(Folder() + "/IMDic.ini");  // the words typed here stay in the test's folder
   }
   void TearDown() override {
     if (entry_.joinable()) entry_.join();
@@ -36,17 +39,20 @@ class ImeEntry : public WindowTest {
   // Opens an entry from another thread; the result arrives in result_ once confirmed or
   // cancelled (the window answers on the GUI thread meanwhile).
   void Open(std::u16string text, std::int32_t maxSize, std::int32_t constraint, bool password, std::int32_t showMode) {
+    ImeShowRequest request;
+    request.maxSize = maxSize;
+    request.constraint = constraint;
+    request.password = password;
+    request.showMode = showMode;
+    Open(text, request);
+  }
+  void Open(std::u16string text, ImeShowRequest request) {
     if (entry_.joinable()) entry_.join();
     done_ = false;
     confirmed_ = ended_ = false;
-    entry_ = std::thread([=, this] {
-      ImeShowRequest request;
+    entry_ = std::thread([=, this]() mutable {
       request.text = text.data();
       request.textLength = static_cast<std::int32_t>(text.size());
-      request.maxSize = maxSize;
-      request.constraint = constraint;
-      request.password = password;
-      request.showMode = showMode;
       ImeWindowShow(request);
       opened_ = true;
       while (!ended_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -150,6 +156,59 @@ TEST_F(ImeEntry, TypedTextComesBackAndEscapeOrThePickListEndTheEntry) {
   QTest::keyRelease(edit, Qt::Key_Control);
   Ended();
   EXPECT_EQ(result_, u"110");
+}
+
+TEST_F(ImeEntry, TypingAidsCapitaliseProposeFromIMDicAndLearn) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct"}));
+  ASSERT_TRUE(GuiWait([&] { return app_->GetConsoleView()->toPlainText().contains("Goodbye."); }, 60000));
+  std::string dictionary = ImeDictionaryPath();
+  std::ofstream(dictionary) << "[ANY]\n1=World\n2=\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n";
+
+  // Sentence capitals and a proposal from the dictionary, accepted with Enter.
+  ImeShowRequest request;
+  request.predictive = 1;
+  request.capitalMode = kImeCapsSentence;
+  request.lineBreaks = 1;
+  Open(u"", request);
+  auto* edit = Shown<QPlainTextEdit>("ImeEdit");
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "hi, there. w");
+  EXPECT_EQ(edit->toPlainText(), "Hi, there. World");
+  EXPECT_EQ(edit->textCursor().selectedText(), "orld");
+  QTest::keyClick(edit, Qt::Key_Return);  // accepts: no line break typed
+  EXPECT_EQ(edit->toPlainText(), "Hi, there. World");
+  EXPECT_FALSE(edit->textCursor().hasSelection());
+  // The Japanese word comes from the dictionary too, after the PC's input method commits.
+  QTest::keyClicks(edit, " ");
+  Type(edit, QString::fromUtf8("日"));
+  EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("Hi, there. World 日本語"));
+  QTest::keyRelease(edit, Qt::Key_Control);  // confirmed with the proposal still selected
+  Ended();
+  ASSERT_TRUE(confirmed_);
+  EXPECT_EQ(result_, u"Hi, there. World \u65e5");
+
+  // The words typed were learned, most used first.
+  std::ifstream in(dictionary);
+  std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(ini.find("1=World"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("=Hi,"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("=there."), std::string::npos) << ini;
+
+  // A sensitive entry without prediction: no proposal, nothing learned.
+  ImeShowRequest quiet;
+  quiet.sensitive = 1;
+  quiet.capitalMode = kImeCapsWord;
+  Open(u"", quiet);
+  edit = Shown<QPlainTextEdit>("ImeEdit");
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "wor secret");
+  EXPECT_EQ(edit->toPlainText(), "Wor Secret");
+  QTest::keyRelease(edit, Qt::Key_Control);
+  Ended();
+  EXPECT_EQ(result_, u"Wor Secret");
+  std::ifstream again(dictionary);
+  std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after.find("Secret"), std::string::npos) << after;
 }
 
 }  // namespace
