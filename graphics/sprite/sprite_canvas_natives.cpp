@@ -1,4 +1,4 @@
-// Natives of com/ombrel/graphics/sprite/SpriteCanvas: one module state for the program
+// Natives of com/ombrel/graphics/sprite/SpriteCanvas and com/nuvix/amuse/ACanvas: one module state for the program
 // (VM thread only): the screen context over the sprite screen (the virtual screen),
 // the palette and pattern tables in heap buffers, and the frame image that character
 // cells are drawn into and that is shown on the LCD. Background cells go straight into
@@ -24,6 +24,7 @@ using lcdui::FieldIndex;
 namespace {
 
 constexpr const char* kSpriteCanvas = "com/ombrel/graphics/sprite/SpriteCanvas";
+constexpr const char* kACanvas = "com/nuvix/amuse/ACanvas";
 constexpr std::uint32_t kStarted = 0x10, kPalettesSet = 4, kPatternsSet = 2;
 // Orientation of a cell by rotation × 4 + (flip top-bottom ? 1 : 0) + (flip left-right ? 2 : 0).
 constexpr std::int32_t kCellOrientation[16] = {0, 1, 2, 3, 5, 7, 4, 6, 3, 2, 1, 0, 6, 4, 7, 5};
@@ -42,15 +43,15 @@ struct SpriteCanvasState {
   std::uint32_t bits;
   bool active;
   bool hooksRegistered;
-  std::uint16_t instances;
+  std::uint16_t instances[2];  // of SpriteCanvas, of ACanvas
 };
 VM_DATA SpriteCanvasState state = {kRkInvalidHandle, kRkInvalidHandle, 0, 0, 0, nullptr, 0, nullptr, 0,
-                                   kRkInvalidHandle, kRkInvalidHandle, 0, false, false, 0};
+                                   kRkInvalidHandle, kRkInvalidHandle, 0, false, false, {0, 0}};
 
 FieldIndex numPalettes{kSpriteCanvas, "numPalettes", "I"}, numPatterns{kSpriteCanvas, "numPatterns", "I"};
 FieldIndex frameWidth{kSpriteCanvas, "fw", "I"}, frameHeight{kSpriteCanvas, "fh", "I"};
 FieldIndex paletteArray{kSpriteCanvas, "palettes", "[I"}, patternArray{kSpriteCanvas, "patterns", "[[B"};
-NativeFinalizerRecord finalizer{};
+NativeFinalizerRecord spriteCanvasFinalizer{}, aCanvasFinalizer{};
 
 bool started() { return (state.bits & kStarted) != 0; }
 
@@ -205,11 +206,14 @@ bool withTemporaryStart(JavaObject* self, Operation operation) {
   return ok;
 }
 
-int finalize(void*) {
-  if (state.instances == 0) return 0;
-  if (--state.instances == 0) dropScreenReference();
+// The last collected instance of a class drops that class's screen-context reference.
+int finalizeInstance(int kind) {
+  if (state.instances[kind] == 0) return 0;
+  if (--state.instances[kind] == 0) dropScreenReference();
   return 0;
 }
+int finalizeSpriteCanvas(void*) { return finalizeInstance(0); }
+int finalizeACanvas(void*) { return finalizeInstance(1); }
 
 }  // namespace
 
@@ -224,11 +228,11 @@ void Java_com_ombrel_graphics_sprite_SpriteCanvas_initializeFieldIndex() {
 }
 
 void Java_com_ombrel_graphics_sprite_SpriteCanvas_registNativeFinalizer() {
-  lcdui::registerFinalizer(&finalizer, kSpriteCanvas, finalize);
+  lcdui::registerFinalizer(&spriteCanvasFinalizer, kSpriteCanvas, finalizeSpriteCanvas);
 }
 
 void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeCreateInstance() {
-  ++state.instances;
+  ++state.instances[0];
   pushIntResult(0);
 }
 
@@ -347,5 +351,38 @@ void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeStopSprite() {
   release();
   state.active = false;
 }
+
+// com/nuvix/amuse/ACanvas, the older twin, over the same module state.
+#define SPRITE_NATIVE(name) Java_com_ombrel_graphics_sprite_SpriteCanvas_##name
+#define ACANVAS_NATIVE(name) Java_com_nuvix_amuse_ACanvas_##name
+
+void ACANVAS_NATIVE(initializeFieldIndex)() { reset(); }
+void ACANVAS_NATIVE(registNativeFinalizer)() { lcdui::registerFinalizer(&aCanvasFinalizer, kACanvas, finalizeACanvas); }
+void ACANVAS_NATIVE(nativeCreateInstance)() {
+  ++state.instances[1];
+  pushIntResult(0);
+}
+void ACANVAS_NATIVE(nativeGetVirtualScreenContext)() { SPRITE_NATIVE(nativeGetVirtualScreenContext)(); }
+void ACANVAS_NATIVE(nativeGetVirtualWidth)() { SPRITE_NATIVE(nativeGetVirtualWidth)(); }
+void ACANVAS_NATIVE(nativeGetVirtualHeight)() { SPRITE_NATIVE(nativeGetVirtualHeight)(); }
+void ACANVAS_NATIVE(nativeSetPalette)() { SPRITE_NATIVE(nativeSetPalette)(); }
+void ACANVAS_NATIVE(nativeSetPattern)() { SPRITE_NATIVE(nativeSetPattern)(); }
+void ACANVAS_NATIVE(nativeDrawChar)() { SPRITE_NATIVE(nativeDrawChar)(); }
+void ACANVAS_NATIVE(nativeCopyArea)() { SPRITE_NATIVE(nativeCopyArea)(); }
+void ACANVAS_NATIVE(nativeDrawFrameBuffer)() { SPRITE_NATIVE(nativeDrawFrameBuffer)(); }
+void ACANVAS_NATIVE(nativeStopSprite)() { SPRITE_NATIVE(nativeStopSprite)(); }
+
+void ACANVAS_NATIVE(nativeStartSprite)() {
+  std::int32_t result = start(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), nativeIntParameter(4));
+  state.active = true;
+  pushIntResult(result == 0);
+}
+
+void ACANVAS_NATIVE(nativeDrawBack)() {
+  pushIntResult(drawBack(nativeIntParameter(1) & 0xFFFF, static_cast<std::int16_t>(nativeIntParameter(2)),
+                         static_cast<std::int16_t>(nativeIntParameter(3))));
+}
+
+void ACANVAS_NATIVE(nativeScroll)() { pushIntResult(scroll(nativeIntParameter(1), nativeIntParameter(2))); }
 
 }  // extern "C"

@@ -242,4 +242,25 @@ TEST_F(GameLayers, TheSpriteCanvasShowsItsCellsOnTheLcd) {
   PowerOff();
 }
 
+TEST_F(GameLayers, TheOlderACanvasShowsTheSameCells) {
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("ACanvasMidlet")}));
+  ASSERT_TRUE(WaitForConsole("shown ")) << Console().toStdString();
+  QString text = Console();
+  for (const char* line : {"background before the start: false\n", "started true\n", "tables true\n",
+                           "scroll true, copy true\n", "shown true\n"})
+    EXPECT_TRUE(text.contains(line)) << line << text.toStdString();
+  std::vector<std::uint32_t> frame = ExpectedFrameBuffer();
+  auto differences = [&] {
+    int n = 0;
+    for (int j = 0; j < 32; ++j)
+      for (int i = 0; i < 64; ++i) n += Pixel(40 + i, 100 + j) != Pack555(frame[j * 64 + i]);
+    return n;
+  };
+  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000)) << differences() << " pixels differ";
+  Key(13);
+  ASSERT_TRUE(WaitForConsole("stopped\n")) << Console().toStdString();
+  PowerOff();
+}
+
 }  // namespace
