@@ -102,8 +102,8 @@ GfxLayer* GfxLayerCreate(std::int32_t kind, const GfxLayerCreation& c) {
   if (kind == GFX_LAYER_SPRITE) {
     auto* s = static_cast<GfxSpriteLayer*>(zeroedBlock(sizeof(GfxSpriteLayer)));
     if (!s) return nullptr;
-    s->collisionWidth = static_cast<std::uint16_t>(c.a);
-    s->collisionHeight = static_cast<std::uint16_t>(c.b);
+    s->collisionWidth = c.a;
+    s->collisionHeight = c.b;
     layer = &s->layer;
   } else if (kind == GFX_LAYER_TILED) {
     if (c.columns < 1 || c.rows < 1 || c.columns > 0x7FFF || c.rows > 0x7FFF ||
@@ -154,15 +154,15 @@ void GfxLayerSet(GfxLayer* layer, GfxLayerField field, const std::int32_t* v) {
       break;
     case GFX_LAYER_COLLISION_RECT:
       if (!s) break;
-      s->collisionX = static_cast<std::int16_t>(v[0]);
-      s->collisionY = static_cast<std::int16_t>(v[1]);
-      s->collisionWidth = static_cast<std::uint16_t>(std::clamp(v[2], 0, 0xFFFF));
-      s->collisionHeight = static_cast<std::uint16_t>(std::clamp(v[3], 0, 0xFFFF));
+      s->collisionX = v[0];
+      s->collisionY = v[1];
+      s->collisionWidth = std::max(v[2], 0);
+      s->collisionHeight = std::max(v[3], 0);
       break;
     case GFX_LAYER_REF_PIXEL:
       if (!s) break;
-      s->refX = static_cast<std::int16_t>(v[0]);
-      s->refY = static_cast<std::int16_t>(v[1]);
+      s->refX = v[0];
+      s->refY = v[1];
       break;
     case GFX_LAYER_TRANSFORM:
       if (s) s->transform = static_cast<std::uint32_t>(v[0]) & 7;

@@ -21,9 +21,10 @@ struct GfxLayer {
 struct GfxSpriteLayer {
   GfxLayer layer;
   std::uint32_t transform;                // engine transform code 0-7
-  std::int16_t collisionX, collisionY;    // untransformed frame coordinates
-  std::uint16_t collisionWidth, collisionHeight;
-  std::int16_t refX, refY;                // the defined reference pixel
+  // Untransformed frame coordinates, 32-bit: Java may define rectangles far past the frame.
+  std::int32_t collisionX, collisionY;
+  std::int32_t collisionWidth, collisionHeight;
+  std::int32_t refX, refY;                // the defined reference pixel
 };
 
 // Two animated tiles per node: tile -k lives in node (k - 1) / 2, slot (k - 1) % 2.

@@ -31,6 +31,37 @@ public class LayerRules {
         frames();
         tiles();
         exceptions();
+        hostile();
+    }
+
+    /** Sizes and positions at the ends of the int range: answers, no crash. */
+    static void hostile() {
+        Image img = Image.createImage(8, 8);
+        try {
+            new TiledLayer(5000, 5000, img, 4, 4);
+            System.out.println("25 million cells: made");
+        } catch (OutOfMemoryError e) {
+            System.out.println("25 million cells: OutOfMemoryError");
+        }
+        Sprite a = new Sprite(img);
+        Sprite b = new Sprite(img);
+        a.setPosition(Integer.MAX_VALUE - 3, Integer.MAX_VALUE - 3);
+        b.setPosition(Integer.MAX_VALUE - 3, Integer.MAX_VALUE - 3);
+        boolean far = a.collidesWith(b, false) && a.collidesWith(b, true);
+        b.setPosition(Integer.MIN_VALUE, Integer.MIN_VALUE);
+        System.out.println("at the int range's end: together " + far + ", apart " + a.collidesWith(b, false));
+        TiledLayer t = new TiledLayer(4, 4, img, 4, 4);
+        t.fillCells(0, 0, 4, 4, 1);
+        t.setPosition(Integer.MIN_VALUE + 2, Integer.MAX_VALUE - 2);
+        Image target = Image.createImage(10, 10);
+        t.paint(target.getGraphics());
+        a.paint(target.getGraphics());
+        System.out.println("painted far away: " + (a.collidesWith(t, true) ? "collides" : "no collision"));
+        a.defineCollisionRectangle(-1000000, -1000000, 2000000, 2000000);
+        a.setPosition(0, 0);
+        t.setPosition(500000, 500000);
+        System.out.println("a collision rectangle far past the frame: rectangles " + a.collidesWith(t, false)
+                + ", pixels " + a.collidesWith(t, true));
     }
 
     static void geometry() {
