@@ -3,6 +3,7 @@
 
 #include "ui/engine/wex_component.h"
 #include "ui/engine/wex_event.h"
+#include "ui/engine/wex_line_layout.h"
 #include "ui/engine/wex_screen.h"
 #include "vm/vm_data_sections.h"
 
@@ -44,7 +45,7 @@ constexpr WexClassRow kClassTable[kWexClassRows] = {
     {0, 0x40, nullptr, nullptr},                               // image sizes
     {0, 0x80, wexScreen_classInit, wexScreen_classFini},       // screen record
     {0, 0x100, nullptr, nullptr},                              // soft keys
-    {0, 0x400, nullptr, nullptr},                              // line-break manager
+    {0, 0x400, wexLineLayout_classInit, wexLineLayout_classFini},  // line-break manager
     {0, 0x800, stateInit, stateFini},                          // toolkit state
     {0, 0x1000, nullptr, nullptr},                             // button
     {0, 0x2000, nullptr, nullptr},                             // text-input preference
