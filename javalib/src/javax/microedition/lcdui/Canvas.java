@@ -182,6 +182,9 @@ public abstract class Canvas extends Displayable {
 
     /** Paints the pending repaint rectangle, if any; true when something was painted. */
     boolean paintPending() {
+        if (isMenuOpen()) {
+            return false;  // painted when the menu closes
+        }
         int x, y, w, h;
         synchronized (this) {
             if (!repaintPending) {
@@ -210,6 +213,23 @@ public abstract class Canvas extends Displayable {
         OnScreenGraphics.nativeStartDraw();
         try {
             paint(g);
+        } finally {
+            OnScreenGraphics.nativeEndDraw(true);
+        }
+    }
+
+    /** The open command menu instead of the canvas' own picture. */
+    void paintMenuScreen() {
+        int width = getWidth();
+        int height = getHeight();
+        if (screenGraphics == null || screenGraphics.WIDTH != width || screenGraphics.HEIGHT != height) {
+            screenGraphics = new Graphics(0, width, height);
+        }
+        Graphics g = screenGraphics;
+        g.reset();
+        OnScreenGraphics.nativeStartDraw();
+        try {
+            paintMenu(g, width, height);
         } finally {
             OnScreenGraphics.nativeEndDraw(true);
         }

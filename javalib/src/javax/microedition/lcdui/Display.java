@@ -23,6 +23,7 @@ public class Display implements UiEventListener {
 
     static final int UPDATE_SOFT_KEYS = 1;
     static final int LAYOUT_CHANGED = 2;
+    static final int REPAINT_SCREEN = 4;
 
     private static final int EVENT_KEY = 0;
     private static final int EVENT_POINTER = 1;
@@ -72,10 +73,39 @@ public class Display implements UiEventListener {
             return;
         }
         synchronized (LOCK) {
+            if (next instanceof Alert) {
+                Displayable now = pending != null ? pending : current;
+                ((Alert) next).setNext(now instanceof Alert ? ((Alert) now).next : now);
+            }
             pending = next;
             next.display = this;
         }
         UiEventHandler.nativePostSetCurrentEvent();
+    }
+
+    public void setCurrent(Alert alert, Displayable nextDisplayable) {
+        if (alert == null || nextDisplayable == null) {
+            throw new NullPointerException();
+        }
+        if (nextDisplayable instanceof Alert) {
+            throw new IllegalArgumentException();
+        }
+        synchronized (LOCK) {
+            nextDisplayable.display = this;
+            alert.setNext(nextDisplayable);
+            pending = alert;
+            alert.display = this;
+        }
+        UiEventHandler.nativePostSetCurrentEvent();
+    }
+
+    public void setCurrentItem(Item item) {
+        Screen owner = item.owner;
+        if (!(owner instanceof Form)) {
+            throw new IllegalStateException();
+        }
+        ((Form) owner).focusItem(item);
+        setCurrent(owner);
     }
 
     public boolean isColor() {
@@ -244,6 +274,9 @@ public class Display implements UiEventListener {
         if (d == null || !foreground) {
             return;
         }
+        if (d.menuKey(kind, keyCode)) {
+            return;
+        }
         int softKey = keyCode == Canvas.SOFT1 ? Displayable.SOFT_KEY_LEFT
                 : keyCode == Canvas.SOFT2 ? Displayable.SOFT_KEY_RIGHT : -1;
         if (softKey >= 0 && d.hasSoftKeyCommand(softKey)) {
@@ -267,9 +300,14 @@ public class Display implements UiEventListener {
             displayTasks = 0;
             if ((tasks & LAYOUT_CHANGED) != 0) {
                 layoutChanged();
-            } else if ((tasks & UPDATE_SOFT_KEYS) != 0 && current != null) {
+                return;
+            }
+            if ((tasks & UPDATE_SOFT_KEYS) != 0 && current != null) {
                 current.updateSoftKeys();
                 paintSoftKeys(current);
+            }
+            if ((tasks & REPAINT_SCREEN) != 0) {
+                repaintAll();
             }
         }
     }
@@ -341,7 +379,9 @@ public class Display implements UiEventListener {
         if (d == null || !foreground) {
             return;
         }
-        if (d instanceof Canvas) {
+        if (d instanceof Canvas && d.isMenuOpen()) {
+            ((Canvas) d).paintMenuScreen();
+        } else if (d instanceof Canvas) {
             Canvas c = (Canvas) d;
             c.repaint();
             c.paintPending();

@@ -7,7 +7,8 @@ import java.util.Vector;
  * The commands of the current displayable are on the soft keys: the first one that
  * goes back or ends (BACK, CANCEL, STOP, EXIT) on the left key, the first other one on
  * the right key, each by priority and then in the order they were added; a key left
- * free takes the next command of the other kind.
+ * free takes the next command of the other kind. With more than two commands the left
+ * key keeps its command and the right key, "Menu", opens the command menu of the rest.
  */
 public abstract class Displayable {
     static final int SOFT_KEY_LEFT = 0;
@@ -20,6 +21,10 @@ public abstract class Displayable {
     boolean fullScreen;
     Display display;
     private final Command[] softKeyCommands = new Command[2];
+    /** The right key's stand-in when there are more commands than keys. */
+    private static final Command MENU_KEY = new Command("Menu", Command.SCREEN, 0);
+    private Command[] menuCommands;
+    private CommandMenu menu;
 
     Displayable() {
     }
@@ -30,6 +35,7 @@ public abstract class Displayable {
 
     public void setTitle(String s) {
         title = s;
+        headerChanged();
     }
 
     public Ticker getTicker() {
@@ -37,7 +43,20 @@ public abstract class Displayable {
     }
 
     public void setTicker(Ticker ticker) {
+        Ticker old = this.ticker;
         this.ticker = ticker;
+        if (isShown() && old != ticker) {
+            if (old != null) {
+                old.stop(this);
+            }
+            if (ticker != null) {
+                ticker.start(this);
+            }
+        }
+        headerChanged();
+    }
+
+    void headerChanged() {
     }
 
     public boolean isShown() {
@@ -83,7 +102,7 @@ public abstract class Displayable {
     protected void sizeChanged(int w, int h) {
     }
 
-    private void commandsChanged() {
+    void commandsChanged() {
         if (isShown()) {
             display.callInUiThread(Display.UPDATE_SOFT_KEYS);
         }
@@ -93,16 +112,39 @@ public abstract class Displayable {
     void updateSoftKeys() {
         Command left = null;
         Command right = null;
+        Vector sorted;
         synchronized (commands) {
-            Vector sorted = sortedCommands();
+            sorted = sortedCommands();
+        }
+        if (menu != null) {
+            nativeResetSoftLabels();
+            nativeSetSoftLabel(SOFT_KEY_LEFT, CommandMenu.BACK_LABEL);
+            return;
+        }
+        for (int i = 0; i < sorted.size(); ++i) {
+            Command c = (Command) sorted.elementAt(i);
+            if (c.isNegative() && left == null) {
+                left = c;
+            } else if (!c.isNegative() && right == null) {
+                right = c;
+            }
+        }
+        menuCommands = null;
+        if (sorted.size() > 2) {
+            // More commands than keys: the right key opens the menu of all the others.
+            if (left == null) {
+                left = (Command) sorted.elementAt(0);
+            }
+            Vector rest = new Vector();
             for (int i = 0; i < sorted.size(); ++i) {
-                Command c = (Command) sorted.elementAt(i);
-                if (c.isNegative() && left == null) {
-                    left = c;
-                } else if (!c.isNegative() && right == null) {
-                    right = c;
+                if (sorted.elementAt(i) != left) {
+                    rest.addElement(sorted.elementAt(i));
                 }
             }
+            menuCommands = new Command[rest.size()];
+            rest.copyInto(menuCommands);
+            right = MENU_KEY;
+        } else {
             for (int i = 0; i < sorted.size(); ++i) {
                 Command c = (Command) sorted.elementAt(i);
                 if (c == left || c == right) {
@@ -126,10 +168,77 @@ public abstract class Displayable {
         }
     }
 
+    /** The commands on the soft keys: the displayable's own and those of what has the focus. */
+    Vector allCommands() {
+        return commands;
+    }
+
+    /** Runs a command for the user: an item's command goes to the item's listener. */
+    void invokeCommand(Command c) {
+        CommandListener l = listener;
+        if (l != null) {
+            l.commandAction(c, this);
+        }
+    }
+
+    CommandListener getCommandListener() {
+        return listener;
+    }
+
+    /** Keys while the command menu is open go to it; true when they did. */
+    boolean menuKey(int kind, int keyCode) {
+        CommandMenu m = menu;
+        if (m == null) {
+            return false;
+        }
+        int choice = m.keyEvent(kind, keyCode);
+        if (choice == CommandMenu.STAY) {
+            repaintForMenu();
+            return true;
+        }
+        closeMenu();
+        if (choice >= 0) {
+            invokeCommand(m.commands[choice]);
+        }
+        return true;
+    }
+
+    private void openMenu() {
+        menu = new CommandMenu(menuCommands);
+        updateSoftKeys();
+        repaintForMenu();
+    }
+
+    void closeMenu() {
+        menu = null;
+        updateSoftKeys();
+        repaintForMenu();
+    }
+
+    boolean isMenuOpen() {
+        return menu != null;
+    }
+
+    private void repaintForMenu() {
+        Display d = display;
+        if (d != null && isShown()) {
+            d.callInUiThread(Display.REPAINT_SCREEN);
+        }
+    }
+
+    /** The open command menu over the whole screen. */
+    void paintMenu(Graphics g, int width, int height) {
+        CommandMenu m = menu;
+        if (m != null) {
+            m.paint(g, width, height);
+        }
+    }
+
     private Vector sortedCommands() {
-        Vector sorted = new Vector(commands.size());
-        for (int i = 0; i < commands.size(); ++i) {
-            Command c = (Command) commands.elementAt(i);
+        Vector all = allCommands();
+        Vector sorted = new Vector(all.size());
+        for (int i = 0; i < all.size(); ++i) {
+            Command c = (Command) all.elementAt(i);
             int at = sorted.size();
             while (at > 0 && ((Command) sorted.elementAt(at - 1)).getPriority() > c.getPriority()) {
                 --at;
@@ -142,12 +251,13 @@ public abstract class Displayable {
     /** True when a command sits on the soft key and its listener was told. */
     boolean softKeyPressed(int softKey) {
         Command c = softKeyCommands[softKey];
-        CommandListener l = listener;
         if (c == null) {
             return false;
         }
-        if (l != null) {
-            l.commandAction(c, this);
+        if (c == MENU_KEY) {
+            openMenu();
+        } else {
+            invokeCommand(c);
         }
         return true;
     }
@@ -164,6 +274,7 @@ public abstract class Displayable {
     }
 
     void hidden() {
+        menu = null;
         hideNotifyInternal();
     }
 

@@ -1,0 +1,373 @@
+package javax.microedition.lcdui;
+
+import java.util.Vector;
+
+/**
+ * A scrolling column of items, one item a row, each with its label above its content.
+ * The up and down keys move the focus between the items that take it (an item may
+ * first move inside itself, as a choice group between its elements); where no item
+ * takes the focus they scroll the form by a line. The focused item gets the other
+ * keys, and its commands join the form's on the soft keys.
+ */
+public class Form extends Screen {
+    static final int MARGIN = 2;
+    static final int GAP = 2;
+
+    private final Vector items = new Vector();
+    private ItemStateListener stateListener;
+    private int focus = -1;
+
+    public Form(String title) {
+        setTitle(title);
+    }
+
+    public Form(String title, Item[] items) {
+        this(title);
+        if (items != null) {
+            for (int i = 0; i < items.length; ++i) {
+                if (items[i] == null) {
+                    throw new NullPointerException();
+                }
+                if (items[i].owner != null) {
+                    throw new IllegalStateException();
+                }
+            }
+            for (int i = 0; i < items.length; ++i) {
+                append(items[i]);
+            }
+        }
+    }
+
+    public int append(Item item) {
+        synchronized (Display.LOCK) {
+            insert(items.size(), item);
+            return items.size() - 1;
+        }
+    }
+
+    public int append(String str) {
+        if (str == null) {
+            throw new NullPointerException();
+        }
+        return append(new StringItem(null, str));
+    }
+
+    public int append(Image img) {
+        if (img == null) {
+            throw new NullPointerException();
+        }
+        return append(new ImageItem(null, img, ImageItem.LAYOUT_DEFAULT, null));
+    }
+
+    public void insert(int itemNum, Item item) {
+        if (item == null) {
+            throw new NullPointerException();
+        }
+        synchronized (Display.LOCK) {
+            if (item.owner != null) {
+                throw new IllegalStateException();
+            }
+            if (itemNum < 0 || itemNum > items.size()) {
+                throw new IndexOutOfBoundsException();
+            }
+            items.insertElementAt(item, itemNum);
+            item.owner = this;
+            if (focus >= itemNum) {
+                ++focus;
+            } else if (focus < 0 && item.isFocusable()) {
+                setFocus(itemNum, Canvas.DOWN);
+            }
+        }
+        contentsChanged();
+    }
+
+    public void delete(int itemNum) {
+        synchronized (Display.LOCK) {
+            Item item = get(itemNum);
+            items.removeElementAt(itemNum);
+            item.owner = null;
+            if (focus == itemNum) {
+                focus = -1;
+                item.focusLost();
+                setFocus(nextFocusable(itemNum - 1, 1), Canvas.DOWN);
+                commandsChanged();
+            } else if (focus > itemNum) {
+                --focus;
+            }
+        }
+        contentsChanged();
+    }
+
+    public void deleteAll() {
+        synchronized (Display.LOCK) {
+            for (int i = 0; i < items.size(); ++i) {
+                ((Item) items.elementAt(i)).owner = null;
+            }
+            items.removeAllElements();
+            focus = -1;
+            scrollY = 0;
+        }
+        commandsChanged();
+        contentsChanged();
+    }
+
+    public void set(int itemNum, Item item) {
+        if (item == null) {
+            throw new NullPointerException();
+        }
+        synchronized (Display.LOCK) {
+            if (item.owner != null) {
+                throw new IllegalStateException();
+            }
+            Item old = get(itemNum);
+            old.owner = null;
+            items.setElementAt(item, itemNum);
+            item.owner = this;
+            if (focus == itemNum) {
+                old.focusLost();
+                focus = -1;
+                setFocus(item.isFocusable() ? itemNum : nextFocusable(itemNum, 1), Canvas.DOWN);
+                commandsChanged();
+            }
+        }
+        contentsChanged();
+    }
+
+    public Item get(int itemNum) {
+        if (itemNum < 0 || itemNum >= items.size()) {
+            throw new IndexOutOfBoundsException();
+        }
+        return (Item) items.elementAt(itemNum);
+    }
+
+    public void setItemStateListener(ItemStateListener iListener) {
+        stateListener = iListener;
+    }
+
+    public int size() {
+        return items.size();
+    }
+
+    public int getWidth() {
+        return super.getWidth() - 2 * MARGIN;
+    }
+
+    public int getHeight() {
+        return bodyHeight();
+    }
+
+    void notifyItemState(Item item) {
+        ItemStateListener l = stateListener;
+        if (l != null) {
+            l.itemStateChanged(item);
+        }
+    }
+
+    Item focusedItem() {
+        return focus >= 0 && focus < items.size() ? (Item) items.elementAt(focus) : null;
+    }
+
+    void focusItem(Item item) {
+        int i = items.indexOf(item);
+        if (i >= 0 && item.isFocusable()) {
+            setFocus(i, Canvas.DOWN);
+            commandsChanged();
+        }
+        scrollToFocus();
+        contentsChanged();
+    }
+
+    private void setFocus(int index, int direction) {
+        Item old = focusedItem();
+        if (old != null && index != focus) {
+            old.focusLost();
+        }
+        focus = index;
+        Item now = focusedItem();
+        if (now != null && now != old) {
+            now.focusGained(direction);
+        }
+    }
+
+    private int nextFocusable(int from, int step) {
+        for (int i = from + step; i >= 0 && i < items.size(); i += step) {
+            if (((Item) items.elementAt(i)).isFocusable()) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    Vector allCommands() {
+        Vector own = super.allCommands();
+        Item item = focusedItem();
+        if (item == null || item.commands.isEmpty()) {
+            return own;
+        }
+        Vector all = new Vector();
+        for (int i = 0; i < own.size(); ++i) {
+            all.addElement(own.elementAt(i));
+        }
+        for (int i = 0; i < item.commands.size(); ++i) {
+            if (!all.contains(item.commands.elementAt(i))) {
+                all.addElement(item.commands.elementAt(i));
+            }
+        }
+        return all;
+    }
+
+    void invokeCommand(Command c) {
+        Item item = focusedItem();
+        if (item != null && item.invokeCommand(c)) {
+            return;
+        }
+        super.invokeCommand(c);
+    }
+
+    void itemCommandsChanged(Item item) {
+        if (item == focusedItem()) {
+            commandsChanged();
+        } else if (focus < 0 && item.isFocusable()) {
+            setFocus(items.indexOf(item), Canvas.DOWN);
+            commandsChanged();
+        }
+    }
+
+    int contentWidth() {
+        return getWidth();
+    }
+
+    /** The top of item i in the unscrolled column. */
+    private int itemTop(int index) {
+        int y = GAP;
+        for (int i = 0; i < index; ++i) {
+            y += ((Item) items.elementAt(i)).heightAt(contentWidth()) + GAP;
+        }
+        return y;
+    }
+
+    private int columnHeight() {
+        return itemTop(items.size());
+    }
+
+    private void scrollBy(int dy) {
+        int max = Math.max(0, columnHeight() - bodyHeight());
+        scrollY = Math.max(0, Math.min(max, scrollY + dy));
+    }
+
+    /** Scrolls so that the focused part of the focused item is in view. */
+    private void scrollToFocus() {
+        Item item = focusedItem();
+        if (item == null) {
+            return;
+        }
+        int w = contentWidth();
+        int top = itemTop(focus);
+        int partTop = top + item.labelHeight() + item.focusTop(w);
+        int partBottom = partTop + item.focusHeight(w);
+        int view = bodyHeight();
+        if (partBottom - scrollY > view) {
+            scrollY = partBottom - view;
+        }
+        if (top - scrollY < 0 || partBottom - partTop > view) {
+            scrollY = top;
+        }
+        if (partTop - scrollY < 0) {
+            scrollY = partTop;
+        }
+        scrollBy(0);
+    }
+
+    void bodyKey(int kind, int keyCode, int action) {
+        Item item = focusedItem();
+        if (item != null && item.keyEvent(kind, keyCode, action)) {
+            scrollToFocus();
+            contentsChanged();
+            return;
+        }
+        if (kind != 0 && kind != 2) {
+            return;
+        }
+        if (action != Canvas.UP && action != Canvas.DOWN) {
+            return;
+        }
+        int step = action == Canvas.UP ? -1 : 1;
+        if (item != null && item.traverse(step, bodyHeight())) {
+            scrollToFocus();
+            contentsChanged();
+            return;
+        }
+        int next = nextFocusable(focus, step);
+        if (focus < 0) {
+            next = step > 0 ? nextFocusable(-1, 1) : -1;
+        }
+        int lineStep = Item.font().getHeight();
+        if (next >= 0) {
+            int nextTop = itemTop(next) - scrollY;
+            if (nextTop > bodyHeight() + lineStep || itemTop(next + 1) - scrollY < -lineStep) {
+                // The next focusable item is more than a line away: scroll towards it first.
+                scrollBy(step * lineStep);
+            } else {
+                setFocus(next, action);
+                commandsChanged();
+                scrollToFocus();
+            }
+        } else {
+            scrollBy(step * lineStep);
+        }
+        contentsChanged();
+    }
+
+    void showNotifyInternal() {
+        super.showNotifyInternal();
+        if (focus < 0) {
+            int first = nextFocusable(-1, 1);
+            if (first >= 0) {
+                setFocus(first, 0);
+                commandsChanged();
+            }
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            ((Item) items.elementAt(i)).shownInForm(true);
+        }
+    }
+
+    void hideNotifyInternal() {
+        super.hideNotifyInternal();
+        for (int i = 0; i < items.size(); ++i) {
+            ((Item) items.elementAt(i)).shownInForm(false);
+        }
+    }
+
+    void paintBody(Graphics g, int top, int width, int height) {
+        int w = contentWidth();
+        int y = top - scrollY + GAP;
+        Font f = Item.font();
+        for (int i = 0; i < items.size(); ++i) {
+            Item item = (Item) items.elementAt(i);
+            int h = item.heightAt(w);
+            if (y + h > top && y < top + height) {
+                int labelH = item.labelHeight();
+                if (labelH > 0) {
+                    g.setColor(0x000000);
+                    TextLines.draw(g, f, item.label, MARGIN, y, w);
+                }
+                int cw = Math.min(w, item.getPreferredWidth());
+                int cx = MARGIN + item.alignedX(w, cw);
+                item.paintContent(g, cx, y + labelH, cw, h - labelH, i == focus);
+                g.setClip(0, top, width, height);
+            }
+            y += h + GAP;
+        }
+    }
+
+    void paintOverlay(Graphics g, int width, int height) {
+        Item item = focusedItem();
+        if (item instanceof ChoiceGroup) {
+            int w = contentWidth();
+            int y = headerHeight() - scrollY + itemTop(focus) + item.labelHeight();
+            int cw = Math.min(w, item.getPreferredWidth());
+            ((ChoiceGroup) item).paintPopup(g, MARGIN + item.alignedX(w, cw), y, cw, width, height);
+        }
+    }
+}

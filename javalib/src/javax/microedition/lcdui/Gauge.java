@@ -1,0 +1,177 @@
+package javax.microedition.lcdui;
+
+/**
+ * A bar graph of a value between 0 and a maximum, in a frame inset 2 pixels on every
+ * side: the inner frame always, the outer frame while the gauge has the focus. An
+ * interactive gauge is changed by the left and right keys; an indefinite one (only
+ * non-interactive) shows activity with a bar that its state steps round.
+ */
+public class Gauge extends Item {
+    public static final int INDEFINITE = -1;
+    public static final int CONTINUOUS_IDLE = 0;
+    public static final int INCREMENTAL_IDLE = 1;
+    public static final int CONTINUOUS_RUNNING = 2;
+    public static final int INCREMENTAL_UPDATING = 3;
+
+    static final int INSET = 2;
+    static final int BAR_HEIGHT = 12;
+    /** The steps an indefinite bar goes round. */
+    static final int INDEFINITE_STEPS = 10;
+
+    private final boolean interactive;
+    private int maxValue;
+    private int value;
+    private int step;
+
+    public Gauge(String label, boolean interactive, int maxValue, int initialValue) {
+        super(label);
+        this.interactive = interactive;
+        setMaxValue(maxValue);
+        setValue(initialValue);
+    }
+
+    public void setValue(int value) {
+        if (maxValue == INDEFINITE) {
+            if (value < CONTINUOUS_IDLE || value > INCREMENTAL_UPDATING) {
+                throw new IllegalArgumentException();
+            }
+            if (value == INCREMENTAL_UPDATING) {
+                step = (step + 1) % (INDEFINITE_STEPS + 1);
+            }
+            this.value = value;
+        } else {
+            this.value = Math.max(0, Math.min(value, maxValue));
+        }
+        changed();
+    }
+
+    public int getValue() {
+        return value;
+    }
+
+    public void setMaxValue(int maxValue) {
+        if (maxValue == INDEFINITE) {
+            if (interactive) {
+                throw new IllegalArgumentException();
+            }
+            if (this.maxValue != INDEFINITE) {
+                value = CONTINUOUS_IDLE;
+            }
+        } else if (maxValue <= 0) {
+            throw new IllegalArgumentException();
+        } else if (this.maxValue == INDEFINITE) {
+            value = 0;
+        }
+        this.maxValue = maxValue;
+        value = maxValue == INDEFINITE ? value : Math.min(value, maxValue);
+        changed();
+    }
+
+    public int getMaxValue() {
+        return maxValue;
+    }
+
+    public boolean isInteractive() {
+        return interactive;
+    }
+
+    public void addCommand(Command cmd) {
+        super.addCommand(cmd);
+    }
+
+    public void setDefaultCommand(Command cmd) {
+        super.setDefaultCommand(cmd);
+    }
+
+    public void setItemCommandListener(ItemCommandListener l) {
+        super.setItemCommandListener(l);
+    }
+
+    public void setLabel(String label) {
+        super.setLabel(label);
+    }
+
+    public void setLayout(int layout) {
+        super.setLayout(layout);
+    }
+
+    public void setPreferredSize(int width, int height) {
+        super.setPreferredSize(width, height);
+    }
+
+    /** An indefinite gauge's position one step on (its owner paces the steps). */
+    void stepIndefinite() {
+        if (maxValue == INDEFINITE && value == CONTINUOUS_RUNNING) {
+            step = (step + 1) % (INDEFINITE_STEPS + 1);
+            changed();
+        }
+    }
+
+    boolean isFocusable() {
+        return interactive || super.isFocusable();
+    }
+
+    int contentWidth() {
+        int range = maxValue == INDEFINITE ? INDEFINITE_STEPS : maxValue;
+        return Math.min(Math.max(range, 70), Display.screenWidth() - 2 * Form.MARGIN) + 2 * INSET;
+    }
+
+    int contentHeight(int width) {
+        return BAR_HEIGHT + 2 * INSET;
+    }
+
+    int minContentWidth() {
+        return 12 + 2 * INSET;
+    }
+
+    int minContentHeight() {
+        return BAR_HEIGHT + 2 * INSET;
+    }
+
+    /** Pixels of the bar for a value of a maximum in a content width w. */
+    static int barWidth(int value, int maxValue, int w) {
+        if (w <= 0 || value <= 0) {
+            return 0;
+        }
+        long bar = maxValue > 0x7FFFFFF ? (long) (value / (maxValue / 16)) * w / 16 : (long) value * w / maxValue;
+        if (bar < 1) {
+            bar = 1;
+        }
+        if (bar >= w) {
+            bar = value < maxValue ? w - 1 : w;
+        }
+        return (int) bar;
+    }
+
+    void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
+        g.setColor(0x000000);
+        if (focused) {
+            g.drawRect(x, y, w - 1, h - 1);
+        }
+        if (w <= 2 || h <= 2) {
+            return;
+        }
+        g.drawRect(x + 1, y + 1, w - 3, h - 3);
+        int cw = w - 2 * INSET;
+        int ch = h - 2 * INSET;
+        boolean indefinite = maxValue == INDEFINITE;
+        int bar = indefinite ? barWidth(step, INDEFINITE_STEPS, cw) : barWidth(value, maxValue, cw);
+        if (bar > 0 && ch > 0) {
+            g.fillRect(x + INSET, y + INSET, bar, ch);
+        }
+    }
+
+    boolean keyEvent(int kind, int keyCode, int action) {
+        if (!interactive || (kind != 0 && kind != 2) || (action != Canvas.LEFT && action != Canvas.RIGHT)) {
+            return super.keyEvent(kind, keyCode, action);
+        }
+        int next = action == Canvas.LEFT ? value - 1 : value + 1;
+        if (next >= 0 && next <= maxValue) {
+            value = next;
+            if (owner instanceof Form) {
+                notifyStateChanged();
+            }
+        }
+        return true;
+    }
+}

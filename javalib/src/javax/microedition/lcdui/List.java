@@ -1,0 +1,211 @@
+package javax.microedition.lcdui;
+
+/**
+ * A screen of choices: radio buttons (exclusive), check boxes (multiple) or an implicit
+ * list, whose selection follows the focus and whose select key runs the select command.
+ * Up and down move the focus (not past either end) and scroll it into view.
+ */
+public class List extends Screen implements Choice {
+    public static final Command SELECT_COMMAND = new Command("", Command.SCREEN, 0);
+
+    private final ChoiceModel model;
+    private Command selectCommand;
+
+    public List(String title, int listType) {
+        this(title, listType, new String[0], null);
+    }
+
+    public List(String title, int listType, String[] stringElements, Image[] imageElements) {
+        if (listType != EXCLUSIVE && listType != MULTIPLE && listType != IMPLICIT) {
+            throw new IllegalArgumentException();
+        }
+        if (stringElements == null) {
+            throw new NullPointerException();
+        }
+        if (imageElements != null && imageElements.length != stringElements.length) {
+            throw new IllegalArgumentException();
+        }
+        for (int i = 0; i < stringElements.length; ++i) {
+            if (stringElements[i] == null) {
+                throw new NullPointerException();
+            }
+        }
+        model = new ChoiceModel(listType);
+        for (int i = 0; i < stringElements.length; ++i) {
+            model.insert(i, stringElements[i], imageElements != null ? imageElements[i] : null);
+        }
+        selectCommand = listType == IMPLICIT ? SELECT_COMMAND : null;
+        super.setTitle(title);
+    }
+
+    public int size() {
+        return model.size();
+    }
+
+    public String getString(int elementNum) {
+        return model.getString(elementNum);
+    }
+
+    public Image getImage(int elementNum) {
+        return model.getImage(elementNum);
+    }
+
+    public int append(String stringPart, Image imagePart) {
+        synchronized (Display.LOCK) {
+            model.insert(model.size(), stringPart, imagePart);
+            contentsChanged();
+            return model.size() - 1;
+        }
+    }
+
+    public void insert(int elementNum, String stringPart, Image imagePart) {
+        synchronized (Display.LOCK) {
+            model.insert(elementNum, stringPart, imagePart);
+        }
+        contentsChanged();
+    }
+
+    public void delete(int elementNum) {
+        synchronized (Display.LOCK) {
+            model.delete(elementNum);
+        }
+        contentsChanged();
+    }
+
+    public void deleteAll() {
+        synchronized (Display.LOCK) {
+            model.deleteAll();
+            scrollY = 0;
+        }
+        contentsChanged();
+    }
+
+    public void set(int elementNum, String stringPart, Image imagePart) {
+        model.set(elementNum, stringPart, imagePart);
+        contentsChanged();
+    }
+
+    public boolean isSelected(int elementNum) {
+        return model.isSelected(elementNum);
+    }
+
+    public int getSelectedIndex() {
+        return model.getSelectedIndex();
+    }
+
+    public int getSelectedFlags(boolean[] selectedArray_return) {
+        return model.getSelectedFlags(selectedArray_return);
+    }
+
+    public void setSelectedIndex(int elementNum, boolean selected) {
+        model.setSelectedIndex(elementNum, selected);
+        scrollToFocus();
+        contentsChanged();
+    }
+
+    public void setSelectedFlags(boolean[] selectedArray) {
+        model.setSelectedFlags(selectedArray);
+        contentsChanged();
+    }
+
+    public void setFitPolicy(int fitPolicy) {
+        model.setFitPolicy(fitPolicy);
+        contentsChanged();
+    }
+
+    public int getFitPolicy() {
+        return model.fitPolicy;
+    }
+
+    public void setFont(int elementNum, Font font) {
+        model.setFont(elementNum, font);
+        contentsChanged();
+    }
+
+    public Font getFont(int elementNum) {
+        return model.getFont(elementNum);
+    }
+
+    public void setSelectCommand(Command command) {
+        if (model.type != IMPLICIT) {
+            return;
+        }
+        if (command == SELECT_COMMAND) {
+            selectCommand = SELECT_COMMAND;
+            return;
+        }
+        selectCommand = command;
+        if (command != null) {
+            addCommand(command);
+        }
+    }
+
+    public void removeCommand(Command cmd) {
+        if (cmd != null && cmd == selectCommand) {
+            selectCommand = null;
+        }
+        super.removeCommand(cmd);
+    }
+
+    public void setTitle(String s) {
+        super.setTitle(s);
+    }
+
+    public void setTicker(Ticker ticker) {
+        super.setTicker(ticker);
+    }
+
+    private int rowWidth() {
+        return getWidth() - 2 * Form.MARGIN;
+    }
+
+    private void scrollToFocus() {
+        if (model.focus < 0) {
+            scrollY = 0;
+            return;
+        }
+        int top = model.rowTop(model.focus, rowWidth());
+        int bottom = top + model.rowHeight(model.focus, rowWidth());
+        int view = bodyHeight() - 2 * Form.GAP;
+        if (bottom - scrollY > view) {
+            scrollY = bottom - view;  // the focused row's bottom at the bottom of the view
+        }
+        if (top < scrollY) {
+            scrollY = top;
+        }
+    }
+
+    void bodyKey(int kind, int keyCode, int action) {
+        if ((kind == 0 || kind == 2) && (action == Canvas.UP || action == Canvas.DOWN)) {
+            if (model.moveFocus(action == Canvas.UP ? -1 : 1)) {
+                scrollToFocus();
+                contentsChanged();
+            }
+            return;
+        }
+        if (kind != 0 || action != Canvas.FIRE || model.focus < 0) {
+            return;
+        }
+        if (model.type == IMPLICIT) {
+            Command c = selectCommand;
+            if (c != null) {
+                invokeCommand(c);
+            }
+            return;
+        }
+        if (model.selectFocused()) {
+            contentsChanged();
+        }
+    }
+
+    void paintBody(Graphics g, int top, int width, int height) {
+        int y = top + Form.GAP - scrollY;
+        for (int i = 0; i < model.size() && y < top + height; ++i) {
+            int h = model.rowHeight(i, rowWidth());
+            if (y + h > top) {
+                model.paintRow(g, i, Form.MARGIN, y, rowWidth(), true, true);
+            }
+            y += h;
+        }
+    }
+}

@@ -1,0 +1,87 @@
+package javax.microedition.lcdui;
+
+/** A screen of editable text. */
+public class TextBox extends Screen {
+    private final TextModel model;
+
+    public TextBox(String title, String text, int maxSize, int constraints) {
+        model = new TextModel(text, maxSize, constraints);
+        setTitle(title);
+    }
+
+    public String getString() {
+        return model.getString();
+    }
+
+    public void setString(String text) {
+        model.setString(text);
+        contentsChanged();
+    }
+
+    public int getChars(char[] data) {
+        return model.getChars(data);
+    }
+
+    public void setChars(char[] data, int offset, int length) {
+        model.setChars(data, offset, length);
+        contentsChanged();
+    }
+
+    public void insert(String src, int position) {
+        model.insert(src, position);
+        contentsChanged();
+    }
+
+    public void insert(char[] data, int offset, int length, int position) {
+        model.insert(data, offset, length, position);
+        contentsChanged();
+    }
+
+    public void delete(int offset, int length) {
+        model.delete(offset, length);
+        contentsChanged();
+    }
+
+    public int getMaxSize() {
+        return model.getMaxSize();
+    }
+
+    public int setMaxSize(int maxSize) {
+        int result = model.setMaxSize(maxSize);
+        contentsChanged();
+        return result;
+    }
+
+    public int size() {
+        return model.size();
+    }
+
+    public int getCaretPosition() {
+        return model.getCaretPosition();
+    }
+
+    public void setConstraints(int constraints) {
+        model.setConstraints(constraints);
+        contentsChanged();
+    }
+
+    public int getConstraints() {
+        return model.getConstraints();
+    }
+
+    public void setInitialInputMode(String characterSubset) {
+    }
+
+    public void setTitle(String s) {
+        super.setTitle(s);
+    }
+
+    public void setTicker(Ticker ticker) {
+        super.setTicker(ticker);
+    }
+
+    void paintBody(Graphics g, int top, int width, int height) {
+        g.setColor(0x000000);
+        TextLines.draw(g, Item.font(), model.shown(), Form.MARGIN, top + Form.GAP - scrollY, width - 2 * Form.MARGIN);
+    }
+}

@@ -1,0 +1,117 @@
+package javax.microedition.lcdui;
+
+/** Editable text in a form, shown in a sunken box. */
+public class TextField extends Item {
+    public static final int ANY = 0;
+    public static final int EMAILADDR = 1;
+    public static final int NUMERIC = 2;
+    public static final int PHONENUMBER = 3;
+    public static final int URL = 4;
+    public static final int DECIMAL = 5;
+    public static final int PASSWORD = 0x10000;
+    public static final int UNEDITABLE = 0x20000;
+    public static final int SENSITIVE = 0x40000;
+    public static final int NON_PREDICTIVE = 0x80000;
+    public static final int INITIAL_CAPS_WORD = 0x100000;
+    public static final int INITIAL_CAPS_SENTENCE = 0x200000;
+    public static final int CONSTRAINT_MASK = 0xFFFF;
+
+    private static final int PAD = 3;
+    private final TextModel model;
+
+    public TextField(String label, String text, int maxSize, int constraints) {
+        super(label);
+        model = new TextModel(text, maxSize, constraints);
+    }
+
+    public String getString() {
+        return model.getString();
+    }
+
+    public void setString(String text) {
+        model.setString(text);
+        changed();
+    }
+
+    public int getChars(char[] data) {
+        return model.getChars(data);
+    }
+
+    public void setChars(char[] data, int offset, int length) {
+        model.setChars(data, offset, length);
+        changed();
+    }
+
+    public void insert(String src, int position) {
+        model.insert(src, position);
+        changed();
+    }
+
+    public void insert(char[] data, int offset, int length, int position) {
+        model.insert(data, offset, length, position);
+        changed();
+    }
+
+    public void delete(int offset, int length) {
+        model.delete(offset, length);
+        changed();
+    }
+
+    public int getMaxSize() {
+        return model.getMaxSize();
+    }
+
+    public int setMaxSize(int maxSize) {
+        int result = model.setMaxSize(maxSize);
+        changed();
+        return result;
+    }
+
+    public int size() {
+        return model.size();
+    }
+
+    public int getCaretPosition() {
+        return model.getCaretPosition();
+    }
+
+    public void setConstraints(int constraints) {
+        model.setConstraints(constraints);
+        changed();
+    }
+
+    public int getConstraints() {
+        return model.getConstraints();
+    }
+
+    public void setInitialInputMode(String characterSubset) {
+    }
+
+    public void setLabel(String label) {
+        super.setLabel(label);
+    }
+
+    boolean isFocusable() {
+        return true;
+    }
+
+    int contentWidth() {
+        return Display.screenWidth() - 2 * Form.MARGIN;
+    }
+
+    int contentHeight(int width) {
+        return TextLines.height(Item.font(), model.shown(), Math.max(1, width - 2 * PAD)) + 2 * PAD;
+    }
+
+    void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
+        g.setColor(0x808080);
+        g.drawLine(x, y, x + w - 1, y);
+        g.drawLine(x, y, x, y + h - 1);
+        g.setColor(0x000000);
+        g.drawRect(x + 1, y + 1, w - 2, h - 2);
+        TextLines.draw(g, Item.font(), model.shown(), x + PAD, y + PAD, Math.max(1, w - 2 * PAD));
+        if (focused) {
+            paintFocusFrame(g, x + 2, y + 2, w - 3, h - 3);
+        }
+    }
+}

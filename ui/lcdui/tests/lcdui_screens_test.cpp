@@ -1,0 +1,196 @@
+// The lcdui screens in the real emulator window (offscreen): a Form with every item
+// kind, the command menu of a screen with more commands than soft keys, an implicit, a
+// multiple and an exclusive List, and a timed Alert with an indefinite gauge. Keys move
+// the focus, select and scroll; the item-state and command listeners hear what MIDP 2.0
+// promises; the LCD shows titles, frames, marks, bars and focus where the toolkit's
+// drawing rules put them (default font 20 pixels high).
+#include <QImage>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "ams/appbase/platform_main.h"
+#include "app_test_support.h"
+#include "console_view.h"
+#include "lcd_frame.h"
+#include "main_frame.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kBlue = 0x001F, kGrey = 0x4210, kRed = 0x7C00;
+// Platform keys of the emulator's keypad.
+constexpr int kUp = 38, kDown = 40, kRight = 39, kSelect = 13, kLeftSoft = 113, kRightSoft = 114;
+constexpr int kNum1 = 97, kNum5 = 101;
+
+class LcduiScreens : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+  }
+  std::string WriteDescriptor() {
+    std::string path = Folder() + "/screens.jad";
+    std::ofstream jad(path);
+    jad << "MIDlet-Name: ScreenTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+        << "MIDlet-Jar-URL: " << QUOR_SCREENS_JAR << "\nMIDlet-1: Screens, , ScreensMidlet\n";
+    return path;
+  }
+  QString Console() { return app_->GetConsoleView()->toPlainText(); }
+  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
+  std::uint16_t Pixel(int x, int y) {
+    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+    return pixels[y * frame->rowLength + x];
+  }
+  bool WaitPixel(int x, int y, std::uint16_t colour) {
+    return GuiWait([&] { return Pixel(x, y) == colour; }, 20000);
+  }
+  int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
+    int n = 0;
+    for (int y = y1; y < y2; ++y)
+      for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
+    return n;
+  }
+  void Key(int platformKey) {
+    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
+    GetVMInterface()->KeyEvent(platformKey, 0);
+  }
+  struct Probe {
+    int x, y;
+    std::uint16_t colour;
+  };
+  void ExpectPixels(std::initializer_list<Probe> probes, const char* where) {
+    for (const Probe& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << where << " at " << p.x << "," << p.y;
+  }
+  // The LCD window's picture, saved when a folder is given.
+  void Screenshot(const char* name) {
+    QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
+    if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
+  }
+  void PowerOff() {
+    PressF6();
+    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 10000));
+    PressF6();
+    ASSERT_TRUE(WaitPower(false));
+  }
+};
+
+TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor()}));
+  ASSERT_TRUE(WaitForConsole("form set\n")) << Console().toStdString();
+  ASSERT_TRUE(Console().contains("font height 20\n")) << Console().toStdString();
+  // The form's width is the screen's less a margin of 2 on each side; the screen may
+  // be narrower than the LCD when the layout keeps a column for the scroll bar.
+  int at = Console().indexOf("screen ");
+  ASSERT_GE(at, 0);
+  const int W = Console().mid(at + 7).section('x', 0, 0).toInt() + 4;
+  ASSERT_GE(W, 200);
+  ASSERT_LE(W, 240);
+  for (const char* line : {"Spacer.setLabel: java.lang.IllegalStateException\n",
+                           "append twice: java.lang.IllegalStateException\n",
+                           "IMPLICIT group: java.lang.IllegalArgumentException\n",
+                           "interactive indefinite: java.lang.IllegalArgumentException\n",
+                           "text over max: java.lang.IllegalArgumentException\n",
+                           "alert timeout 0: java.lang.IllegalArgumentException\n", "exclusive after delete 0\n",
+                           "multiple -1 true\n", "gauge cut 100\n"})
+    EXPECT_TRUE(Console().contains(line)) << line;
+
+  // Title "Form": 23 pixels with the underline on its last row. The exclusive group
+  // below it (x 2, y 25, 200 by 50) has the focus: black outer, grey inner frame; its
+  // first radio mark (at 6, 29) is selected, the second (6, 49) is not.
+  ASSERT_TRUE(WaitPixel(2, 25, kBlack));
+  ASSERT_TRUE(WaitForConsole("box shown\n"));
+  ExpectPixels({{0, 22, kBlack}, {W - 1, 22, kBlack}, {120, 23, kWhite}, {W - 1, 21, kWhite},
+                {2, 25, kBlack}, {201, 74, kBlack}, {3, 26, kGrey}, {200, 73, kGrey}, {1, 25, kWhite},
+                {202, 50, kWhite}, {201, 50, kBlack}, {200, 50, kGrey}, {199, 50, kWhite},
+                {9, 29, kGrey}, {10, 33, kBlack}, {6, 29, kWhite}, {10, 53, kWhite}, {9, 49, kGrey},
+                // the gauge (2, 77, 74 by 16) without focus: inner frame, 35 of 70 pixels of bar
+                {2, 77, kWhite}, {3, 78, kBlack}, {74, 91, kBlack}, {4, 79, kBlack}, {38, 85, kBlack},
+                {39, 85, kWhite}},
+               "form");
+  Screenshot("lcdui_form.png");
+
+  Key(kDown);  // inside the group: the second element
+  Key(kSelect);
+  ASSERT_TRUE(WaitForConsole("state sizes 1\n")) << Console().toStdString();
+  ASSERT_TRUE(WaitPixel(10, 53, kBlack));
+  EXPECT_EQ(Pixel(10, 33), kWhite);
+  Key(kSelect);  // the chosen element again: no change, no notice
+  Key(kDown);    // out of the group to the gauge
+  ASSERT_TRUE(WaitPixel(2, 77, kBlack)) << "the focused gauge's outer frame";
+  Key(kRight);
+  ASSERT_TRUE(WaitForConsole("state level 6\n")) << Console().toStdString();
+  EXPECT_EQ(Console().count("state sizes"), 1);
+  ASSERT_TRUE(WaitPixel(45, 85, kBlack));
+  ExpectPixels({{46, 85, kWhite}, {2, 25, kWhite}, {3, 26, kBlack}}, "gauge focused");
+
+  Key(kDown);  // past the plain string to the button
+  Key(kSelect);
+  ASSERT_TRUE(WaitForConsole("item command Press on Press\n")) << Console().toStdString();
+  Key(kDown);  // the custom item (label at 165, blue box 40 by 20 below it)
+  ASSERT_TRUE(WaitForConsole("box traverse 6\n")) << Console().toStdString();
+  Key(kNum5);
+  ASSERT_TRUE(WaitForConsole("box key 53\n")) << Console().toStdString();
+  ExpectPixels({{2, 185, kBlue}, {41, 204, kBlue}, {42, 195, kWhite}}, "custom item");
+
+  // Four commands, two keys: Exit stays on the left, the right key opens the menu.
+  Key(kRightSoft);
+  ASSERT_TRUE(WaitPixel(1, 25, kGrey)) << "the menu's active list box";
+  ExpectPixels({{0, 22, kBlack}, {0, 24, kBlack}, {W - 1, 24, kBlack}, {W - 2, 25, kGrey}, {2, 185, kWhite}},
+               "menu");
+  EXPECT_GT(Ink(3, 27, 40, 47, kBlack), 10) << "\"1.\" before the first command";
+  Screenshot("lcdui_menu.png");
+  Key(kNum1);  // the first command of the menu
+  ASSERT_TRUE(WaitForConsole("command List\n")) << Console().toStdString();
+
+  // The implicit list: title, the ticker's frame (23..46), rows from 49; the focused
+  // row has a dotted frame whose right edge is 2 pixels inside the screen's.
+  const int edge = W - 3;
+  ASSERT_TRUE(WaitPixel(W - 1, 46, kBlack));
+  ASSERT_TRUE(GuiWait([&] { return Ink(edge, 49, edge + 1, 69, kBlack) > 10; }, 20000));
+  ExpectPixels({{0, 23, kBlack}, {0, 46, kBlack}, {W - 1, 23, kBlack}, {1, 24, kWhite}}, "ticker frame");
+  EXPECT_EQ(Ink(edge, 69, edge + 1, 89, kBlack), 0);
+  Screenshot("lcdui_list.png");
+  Key(kDown);
+  ASSERT_TRUE(GuiWait([&] { return Ink(edge, 69, edge + 1, 89, kBlack) > 10; }, 20000));
+  EXPECT_EQ(Ink(edge, 49, edge + 1, 69, kBlack), 0);
+  Key(kSelect);
+  ASSERT_TRUE(WaitForConsole("command SELECT\nimplicit selected 1\n")) << Console().toStdString();
+
+  // The multiple list: check marks at (3, 26) and (3, 46); select checks the first.
+  ASSERT_TRUE(WaitPixel(4, 27, kWhite));
+  ExpectPixels({{3, 26, kBlack}, {5, 30, kWhite}, {3, 46, kBlack}}, "check boxes");
+  Key(kSelect);
+  ASSERT_TRUE(WaitPixel(5, 30, kBlack)) << "the check";
+  Key(kLeftSoft);  // Done
+  ASSERT_TRUE(WaitForConsole("multiple true false\n")) << Console().toStdString();
+
+  Key(kSelect);  // the exclusive list: the selected first element stays
+  Key(kDown);
+  Key(kSelect);
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("exclusive 1\n")) << Console().toStdString();
+  ASSERT_TRUE(WaitForConsole("alert timeout 1500 default 2000\n")) << Console().toStdString();
+
+  // The alert: "Saved" centred below the title, the indefinite gauge (74 wide) centred
+  // below the text; when its time is up, the form comes back.
+  const int gaugeX = (W - 74) / 2;
+  ASSERT_TRUE(WaitPixel(gaugeX + 1, 48, kBlack)) << "the indicator's inner frame";
+  EXPECT_EQ(Pixel(gaugeX, 47), kWhite) << "no outer frame without focus";
+  EXPECT_GT(Ink(90, 25, 150, 45, kBlack), 20) << "the message";
+  Screenshot("lcdui_alert.png");
+  ASSERT_TRUE(GuiWait([&] { return Console().count("box shown\n") == 2; }, 20000)) << Console().toStdString();
+  ASSERT_TRUE(WaitPixel(2, 185, kBlue));
+  EXPECT_EQ(Pixel(10, 53), kBlack) << "the form kept its selection";
+  (void)kUp;
+  (void)kRed;
+
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  PowerOff();
+}
+
+}  // namespace
