@@ -216,6 +216,36 @@ public class ExtensionRules {
             }
         }
         System.out.println("scaled region, every transform: " + wrong + " pixels wrong");
+        // Regions reaching past the image, doubled: only the image's part of the region shows,
+        // where the doubled region puts it.
+        int[][] regions = {{-2, 0, 4, 4}, {1, -1, 4, 4}, {2, 2, 4, 4}, {-1, -1, 6, 6}};
+        int cutWrong = 0;
+        for (int r = 0; r < regions.length; ++r) {
+            int[] q = regions[r];
+            for (int t = 0; t < 8; ++t) {
+                Image out = blank(20, 20);
+                GraphicsUtil.drawRegion(out.getGraphics(), src, q[0], q[1], q[2], q[3], t, 3, 2, 2 * q[2], 2 * q[3],
+                        Graphics.TOP | Graphics.LEFT, GraphicsUtil.SCALE_NEAREST);
+                int[] shown = argb(out);
+                for (int y = 0; y < 20; ++y) {
+                    for (int x = 0; x < 20; ++x) {
+                        int expected = WHITE & 0xF8F8F8;
+                        if (x >= 3 && x < 3 + 2 * q[2] && y >= 2 && y < 2 + 2 * q[3]) {
+                            int[] rp = untransform(t, q[2], q[3], (x - 3) / 2, (y - 2) / 2);
+                            int ix = q[0] + rp[0];
+                            int iy = q[1] + rp[1];
+                            if (ix >= 0 && iy >= 0 && ix < 4 && iy < 4) {
+                                expected = s[iy * 4 + ix];
+                            }
+                        }
+                        if (shown[y * 20 + x] != expected) {
+                            ++cutWrong;
+                        }
+                    }
+                }
+            }
+        }
+        System.out.println("scaled regions past the image, every transform: " + cutWrong + " pixels wrong");
         Image out = blank(10, 10);
         GraphicsUtil.drawPseudoTransparentImage(out.getGraphics(), src, 5, 5, Graphics.HCENTER | Graphics.VCENTER,
                 (short) 0, 240);
