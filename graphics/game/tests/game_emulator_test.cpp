@@ -212,6 +212,9 @@ std::vector<std::uint32_t> ExpectedFrameBuffer() {
   draw(back, 16, 8, 2, true, false, 0, false, 0, 8, 0);
   for (int j = 0; j < 8; ++j)
     for (int i = 0; i < 16; ++i) frame[(20 + j) * 64 + 40 + i] = back[j * 16 + i];
+  // The same region copied to x -4: 12 columns from the region's fifth, to column 0.
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 12; ++i) frame[(12 + j) * 64 + i] = back[j * 16 + i + 4];
   return frame;
 }
 
@@ -223,7 +226,7 @@ TEST_F(GameLayers, TheSpriteCanvasShowsItsCellsOnTheLcd) {
   for (const char* line : {"before the frame buffer: false\n", "frame buffer: true\n", "char before palettes: false\n",
                            "palettes true, patterns true\n",
                            "palette 64: false, pattern 4: false, char of pattern 9: false\n", "scroll true\n",
-                           "copy true, copy outside false\n", "off the screen false, false\n", "shown true\n"})
+                           "copy true, copy outside false, copy to x -4 true\n", "off the screen false, false\n", "shown true\n"})
     EXPECT_TRUE(text.contains(line)) << line << text.toStdString();
   // The full virtual screen: the 240 x 320 display and its 16-pixel margin.
   EXPECT_TRUE(text.contains("virtual screen 256x336\n")) << text.toStdString();
@@ -248,7 +251,7 @@ TEST_F(GameLayers, TheOlderACanvasShowsTheSameCells) {
   ASSERT_TRUE(WaitForConsole("shown ")) << Console().toStdString();
   QString text = Console();
   for (const char* line : {"background before the start: false\n", "started true\n", "tables true\n",
-                           "scroll true, copy true\n", "shown true\n"})
+                           "scroll true, copy true, true\n", "shown true\n"})
     EXPECT_TRUE(text.contains(line)) << line << text.toStdString();
   std::vector<std::uint32_t> frame = ExpectedFrameBuffer();
   auto differences = [&] {

@@ -71,7 +71,8 @@ public class ACanvasMidlet extends MIDlet {
             }
             drawBackground(SpriteCanvas.createCharacterCommand(3, false, false, 0, true, 0), 0, 0);
             drawBackground(SpriteCanvas.createCharacterCommand(2, true, false, 0, false, 0), 1, 0);
-            System.out.println("scroll " + scroll(2, 1) + ", copy " + copyArea(2, 1, 16, 8, 40, 20));
+            System.out.println("scroll " + scroll(2, 1) + ", copy " + copyArea(2, 1, 16, 8, 40, 20) + ", "
+                    + copyArea(2, 1, 16, 8, -4, 12));
             System.out.println("shown " + drawFrameBuffer(40, 100));
         }
     }

@@ -88,7 +88,7 @@ public class SpriteMidlet extends MIDlet {
             drawBackground(SpriteCanvas.createCharacterCommand(2, true, false, 0, false, 0), 1, 0);
             System.out.println("scroll " + copyFullScreen(2, 1));
             System.out.println("copy " + copyArea(2, 1, 16, 8, 40, 20) + ", copy outside "
-                    + copyArea(-1, 0, 16, 8, 0, 0));
+                    + copyArea(-1, 0, 16, 8, 0, 0) + ", copy to x -4 " + copyArea(2, 1, 16, 8, -4, 12));
             System.out.println("off the screen " + drawFrameBuffer(-64, 0) + ", " + drawFrameBuffer(0, getHeight()));
             System.out.println("shown " + drawFrameBuffer(40, 100));
         }
