@@ -681,3 +681,29 @@ TEST_F(SoftScene, LinesCrossingTheNearOrFarPlaneDrawFromTheCrossingPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A vertex array longer than the command needs: only the command's primitives are
+// drawn, lit or not, whatever the rest of the array holds.
+TEST_F(SoftScene, LongVertexArrayDrawsOnlyTheCommandsPrimitives) {
+    std::vector<int32_t> verts = {0, 0, 0, 8, 0, 0, 0, 8, 0};
+    for (int i = 0; i < 300; ++i) verts.insert(verts.end(), {10 + i % 20, 10 + i % 17, 0});
+    const int32_t colour = 0xFF0000;
+    const int32_t normals[9] = {0, 0, -4096, 0, 0, -4096, 0, 0, -4096};
+    RenderIntArray va{static_cast<int32_t>(verts.size()), verts.data()}, ca{1, &colour}, na{9, normals};
+    Render_setAmbientLight(&render, 4096);
+    for (bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "lit" : "flat");
+        std::fill(frame.begin(), frame.end(), 0);
+        Render_setAttribute(&render, lit ? 1 : 0);
+        ASSERT_TRUE(Render_drawPrimitive(&render, lit ? 0x03010701 : 0x03010400, &va, lit ? &na : nullptr, nullptr, &ca));
+        ASSERT_TRUE(Render_flush(&render));
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) wrong += (px(x, y) != 0) != (y < 8 && x < 8 - y);  // the staircase only
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace
