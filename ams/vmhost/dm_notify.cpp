@@ -21,8 +21,9 @@ VM_BSS std::int32_t dialogOwnsInput;
 struct ScreenSizeState {
   std::int32_t pending, width, height, deferredWidth, deferredHeight;
   DmScreenSizeCheck checks[2];
+  std::int32_t rotating;  // the lcdui took the size and has not ended the rotation
 };
-VM_DATA ScreenSizeState screen = {0, -1, -1, -1, -1, {nullptr, nullptr}};
+VM_DATA ScreenSizeState screen = {0, -1, -1, -1, -1, {nullptr, nullptr}, 0};
 
 void noCompletion(const std::int32_t*) {}
 
@@ -171,7 +172,7 @@ std::int32_t DmRequestScreenSize(std::int32_t width, std::int32_t height) {
   if (width < 1 || height < 1) return -1;
   for (std::int32_t slot = 0; slot < 2; ++slot)
     if (screen.checks[slot] && screen.checks[slot](slot) != 1) return -2;
-  if (screen.pending) return -3;
+  if (screen.pending || screen.rotating) return -3;
   if (omVmState().suspended) {
     screen.deferredWidth = width;
     screen.deferredHeight = height;
@@ -210,8 +211,21 @@ void DmTakeScreenSizeRequest(std::int32_t* width, std::int32_t* height) {
   screen.width = screen.height = -1;
 }
 
+std::int32_t DmScreenRotationWord() { return screen.pending ? 1 : screen.rotating ? 2 : 0; }
+
+std::int32_t DmScreenRotationBegin(std::int32_t* width, std::int32_t* height) {
+  std::int32_t word = DmScreenRotationWord();
+  if (word != 1) return word;
+  DmTakeScreenSizeRequest(width, height);
+  screen.rotating = 1;
+  return 2;
+}
+
+void DmScreenRotationEnd() { screen.rotating = 0; }
+
 void DmClearScreenSizeRequest() {
   if (queueIds.screenSize > 0) omEventQueue_clear(queueIds.screenSize);
+  screen.rotating = 0;
   screen.pending = 0;
   screen.width = screen.height = -1;
 }

@@ -63,6 +63,12 @@ void DmApplyDeferredScreenSize();
 std::int32_t DmPostScreenSizeEvent(std::int32_t width, std::int32_t height);
 void DmTakeScreenSizeRequest(std::int32_t* width, std::int32_t* height);
 void DmClearScreenSizeRequest();
+// The lcdui's screen rotation: the word is 1 while a requested size waits, 2 while a
+// rotation that took its size runs, 0 otherwise. Begin takes the waiting size (word 1 only)
+// and answers the word after it; a new request is refused (-3) until the rotation ends.
+std::int32_t DmScreenRotationWord();
+std::int32_t DmScreenRotationBegin(std::int32_t* width, std::int32_t* height);
+void DmScreenRotationEnd();
 
 // The queue ids the posters use, kept by the initEventQueue natives; -1 until made.
 struct DmQueueIds {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/manager_display.h"
+#include "ui/ime/ime_window.h"
 #include "ams/appbase/push_launch.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/native_device_records.h"
@@ -137,4 +139,9 @@ void installPushLaunchServices() {
 void InstallAmsGuiServices() {
   NAppSetAmsHostServices(&services);
   installPushLaunchServices();
+  // The event view's rotation command: the layout the next rotation asks for, and an open
+  // input-method window laid out again for the turned LCD window.
+  EventViewServices& events = GetEventViewServices();
+  events.setWantedLayout = [](int rotated) { NAppDisplaySetWantedLayout(rotated); };
+  events.imeUpdateClientRect = [] { ImeWindowUpdateClientRect(); };
 }

@@ -120,6 +120,37 @@ void Java_javax_microedition_lcdui_Displayable_getCommandTypePriority() {
   pushObjectResult(nativeNewIntArray(kCommandTypePriority, 9));
 }
 
+void Java_javax_microedition_lcdui_Displayable_nativeSetHighLevelGraphics() {}
+void Java_javax_microedition_lcdui_Displayable__1setScrollPosition() {}
+void Java_javax_microedition_lcdui_Displayable_nativeGetUserKeyBase() { pushIntResult(256); }
+void Java_javax_microedition_lcdui_Displayable_enableMappedBackCommand() { pushIntResult(0); }
+void Java_javax_microedition_lcdui_Displayable_checkCommandPriorityFirst() { pushIntResult(0); }
+
+// Screen rotation: the VM host keeps the requested size; the lcdui takes it, switches the
+// layout for it, lays its displayable out again and ends the rotation.
+void Java_javax_microedition_lcdui_Displayable_nativeIsScreenRotate() { pushIntResult(DmScreenRotationWord()); }
+
+void Java_javax_microedition_lcdui_Displayable_nativeScreenRotateBegin() {
+  JavaObject* size = nativeObjectParameter(0);
+  if (DmScreenRotationWord() != 1) return pushIntResult(DmScreenRotationWord());
+  if (!size) throwByClassName("java/lang/NullPointerException");
+  if (getIntArrayLength(size) < 2) throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+  std::int32_t width = -1, height = -1;
+  std::int32_t word = DmScreenRotationBegin(&width, &height);
+  setIntArrayElement(size, 0, width);
+  setIntArrayElement(size, 1, height);
+  RkDisplayRotateBegin(width, height);
+  pushIntResult(word);
+}
+
+void Java_javax_microedition_lcdui_Displayable_nativeNotifyScreenRotateEnd() {
+  DmScreenRotationEnd();
+  RkDisplayRotateEnd();
+}
+
+void Java_com_ombrel_micro_lcdui_ScreenOption_nativeSystemExit() { exitVmWithCode(-127); }
+void Java_com_ombrel_micro_lcdui_ScreenOption_nativeIsRtl() { pushIntResult(0); }
+
 void Java_javax_microedition_lcdui_UiEventHandler_nativePostMIDPEvent() {
   std::int32_t type = nativeIntParameter(0), p1 = nativeIntParameter(1), p2 = nativeIntParameter(2),
                p3 = nativeIntParameter(3), p4 = nativeIntParameter(4);

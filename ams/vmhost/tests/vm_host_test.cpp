@@ -176,6 +176,27 @@ TEST_F(PosterTest, ScreenSizeRequests) {
   EXPECT_EQ(drain(), (std::vector<std::vector<std::int32_t>>{{6, 320, 240}}));
 }
 
+TEST_F(PosterTest, AScreenRotationTakesTheRequestedSizeOnceAndHoldsOffTheNextUntilItEnds) {
+  EXPECT_EQ(DmScreenRotationWord(), 0);
+  std::int32_t w = 7, h = 7;
+  EXPECT_EQ(DmScreenRotationBegin(&w, &h), 0) << "nothing requested";
+  EXPECT_EQ(w, 7);
+  ASSERT_EQ(DmRequestScreenSize(320, 240), 0);
+  EXPECT_EQ(DmScreenRotationWord(), 1);
+  EXPECT_EQ(DmScreenRotationBegin(&w, &h), 2);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  w = h = 7;
+  EXPECT_EQ(DmScreenRotationBegin(&w, &h), 2) << "a second begin during the rotation";
+  EXPECT_EQ(w, 7);
+  EXPECT_EQ(DmRequestScreenSize(240, 320), -3) << "refused until the rotation ends";
+  DmScreenRotationEnd();
+  EXPECT_EQ(DmScreenRotationWord(), 0);
+  EXPECT_EQ(DmRequestScreenSize(240, 320), 0);
+  DmClearScreenSizeRequest();
+  drain();
+}
+
 TEST_F(PosterTest, ADialogOwningTheInputTakesKeysAndPointer) {
   std::int32_t dialog = omDialogEventThread_createQueues();
   DmSetDialogOwnsInput(1);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "ams/appbase/manager_display.h"
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "console_view.h"
@@ -29,11 +30,11 @@ class LcduiCanvas : public WindowTest {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
-  std::string WriteDescriptor(const char* midlet) {
+  std::string WriteDescriptor(const char* midlet, const char* attributes = "") {
     std::string path = Folder() + "/lcdui.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: LcduiTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_LCDUI_JAR << "\nMIDlet-1: Test, , " << midlet << "\n";
+        << "MIDlet-Jar-URL: " << QUOR_LCDUI_JAR << "\nMIDlet-1: Test, , " << midlet << "\n" << attributes;
     return path;
   }
   QString Console() { return app_->GetConsoleView()->toPlainText(); }
@@ -159,6 +160,26 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   Screenshot("lcdui_canvas_full.png", 100, 100);
 
   Key(113);  // the left soft key: Exit
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  PowerOff();
+}
+
+// The rotate key (the event view's rotation command) turns the screen: the canvas hears its
+// new size, is painted at it, and a second turn brings the first layout back.
+TEST_F(LcduiCanvas, TheRotateKeyGivesTheCanvasTheOtherLayoutAndBack) {
+  // The handset turns the screen only for applications that declare it.
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("CanvasMidlet", "MIDqlet-Rotate: Y\n")}));
+  ASSERT_TRUE(WaitForConsole("painted 240x")) << Console().toStdString();
+  NAppDisplaySetWantedLayout(1);  // as the event view's rotation command does
+  GetVMInterface()->KeyEvent(67, kPlatformKeyPressed);
+  GetVMInterface()->KeyEvent(67, 0);
+  ASSERT_TRUE(WaitForConsole("sizeChanged 320x")) << Console().toStdString();
+  ASSERT_TRUE(WaitForConsole("repainted 320x")) << Console().toStdString();
+  NAppDisplaySetWantedLayout(0);
+  GetVMInterface()->KeyEvent(67, kPlatformKeyPressed);
+  GetVMInterface()->KeyEvent(67, 0);
+  ASSERT_TRUE(WaitForConsole("sizeChanged 240x")) << Console().toStdString();
+  Key(113);  // Exit
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
   PowerOff();
 }

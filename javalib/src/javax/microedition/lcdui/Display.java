@@ -255,6 +255,7 @@ public class Display implements UiEventListener {
                 switchCurrent();
                 break;
             case EVENT_SIZE:
+                rotateIfAsked();
                 layoutChanged();
                 break;
             case EVENT_SHOW:
@@ -342,6 +343,19 @@ public class Display implements UiEventListener {
         if (foreground) {
             next.shown();
             repaintAll();
+        }
+    }
+
+    // A size event of a screen rotation: take the new size, which switches the layout.
+    private static void rotateIfAsked() {
+        if (Displayable.nativeIsScreenRotate() != 1) {
+            return;
+        }
+        int[] size = new int[2];
+        try {
+            Displayable.nativeScreenRotateBegin(size);
+        } finally {
+            Displayable.nativeNotifyScreenRotateEnd();
         }
     }
 

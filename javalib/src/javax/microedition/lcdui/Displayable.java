@@ -314,4 +314,22 @@ public abstract class Displayable {
     static native int _getPlatformKeyCode(int keyCode);
 
     static native int[] getCommandTypePriority();
+
+    static native void nativeSetHighLevelGraphics(int value);
+
+    static native void _setScrollPosition(int a, int b, int c, int d, int e);
+
+    static native int nativeGetUserKeyBase();
+
+    static native boolean enableMappedBackCommand();
+
+    static native boolean checkCommandPriorityFirst();
+
+    /** 1 while a new screen size waits, 2 while a rotation runs, 0 otherwise. */
+    static native int nativeIsScreenRotate();
+
+    /** Takes the waiting size into size[0], size[1] and switches the layout for it; the word after it. */
+    static native int nativeScreenRotateBegin(int[] size);
+
+    static native void nativeNotifyScreenRotateEnd();
 }
