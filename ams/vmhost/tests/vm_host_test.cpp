@@ -177,6 +177,7 @@ TEST_F(PosterTest, ScreenSizeRequests) {
 }
 
 TEST_F(PosterTest, AScreenRotationTakesTheRequestedSizeOnceAndHoldsOffTheNextUntilItEnds) {
+  DmClearScreenSizeRequest();  // what another case may have left
   EXPECT_EQ(DmScreenRotationWord(), 0);
   std::int32_t w = 7, h = 7;
   EXPECT_EQ(DmScreenRotationBegin(&w, &h), 0) << "nothing requested";
