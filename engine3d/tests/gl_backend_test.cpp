@@ -200,6 +200,28 @@ TEST_F(GlTest, ToonLevelsBeyondTheIntensityRangeSaturate) {
     EXPECT_EQ(red(20, 2), 31);  // the high level held to 255
 }
 
+// A point sprite whose perspective scaling leaves 32 bits (a tiny projection scale
+// shifts its size far left): drawn as the huge sprite it is, covering the frame.
+TEST_F(GlTest, SpriteScaledBeyondTheIntRangeCoversTheFrame) {
+    std::vector<uint16_t> frame(16 * 16, 0);
+    Render_setVram(&render, 16, 16, 16, frame.data());
+    Render_setScreenCenter(&render, 8, 8);
+    Render_setPerspectiveW(&render, 1, 1000, kMax);
+    Texture t;
+    loadSolid(t, 1, 0);
+    ASSERT_TRUE(Render_setTexture(&render, &t));
+    const int32_t v[3] = {0, 0, 1};
+    const int32_t params[8] = {32000, 32000, 0, 0, 0, 8, 8, 1};  // fixed pixel size
+    const RenderIntArray va{3, v}, pa{8, params};
+    ASSERT_TRUE(Render_drawPrimitive(&render, 0x05011000, &va, nullptr, &pa, nullptr));
+    ASSERT_TRUE(Render_flush(&render));
+    int green = 0;
+    for (uint16_t p : frame) green += (p & 0x7FFF) == 0x03E0;
+    EXPECT_EQ(green, 16 * 16);
+    Render_setTexture(&render, nullptr);
+    Texture_finalize(&t);
+}
+
 TEST_F(GlTest, StartingTwiceReplacesTheContext) {
     void* before = l3d::gl::process().context;
     ASSERT_NE(before, nullptr);
