@@ -4,7 +4,8 @@
 // "Quit?" and ends the MIDlet; the kill key ends one that never returns from startApp;
 // a MIDlet whose class is missing or whose startApp throws ends its run with the reason on
 // the console, and a descriptor without MIDlets gets an empty selector; a MIDlet's socket
-// talks to a peer of the test, and the connection it leaves open is closed at its end.
+// talks to a peer of the test, and the connection it leaves open is closed at its end;
+// with -debugger among the emulator's arguments the run waits for a debugger on loopback.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "ams/appbase/tests/platform_harness.h"
+#include "ams/kdwp/tests/kdwp_client.h"
 #include "ams/vmhost/nappvm.h"
 
 namespace {
@@ -233,6 +235,52 @@ TEST_F(ManagerRunTest, ASocketReachesAPeerAndWhatTheMidletLeavesOpenIsClosedAtIt
   key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console();
   EXPECT_EQ(gui_.console(), "reply welcome\npauseApp\ndestroyApp true\n");
+  EXPECT_TRUE(powerOff(thread));
+}
+
+int freeLoopbackPort() {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(s);
+  return port;
+}
+
+TEST_F(ManagerRunTest, WithDebuggerTheRunWaitsForADebuggerThatResumesIt) {
+  int port = freeLoopbackPort();
+  ASSERT_NE(port, 0);
+  host_.arguments = {"-direct", suite("MIDlet-1: Life, , LifeMidlet\n"), "-debugger", "-port",
+                     std::to_string(port), "-suspend"};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  kdwptest::Client debugger;
+  ASSERT_TRUE(debugger.connect(port, std::chrono::seconds(60)));
+  kdwptest::Packet hello = debugger.request(128, 1, kdwptest::Data().str("debugger").u8(1).u8(4));
+  ASSERT_EQ(hello.error, 0);
+  EXPECT_EQ(hello.data.rstr(), "KVM Reference Debugger Interface");
+  kdwptest::Packet start = debugger.awaitCommand(64, 100);
+  EXPECT_EQ(start.data.r8(), 2);  // -suspend: everything waits for the debugger
+  EXPECT_EQ(gui_.console(), "");  // nothing of the MIDlet has run yet
+  ASSERT_EQ(debugger.request(1, 9).error, 0);  // resume
+  // With a debugger attached the MIDlet's output goes to the debugger; a command's reply
+  // comes after the console packets the agent sent before it.
+  ASSERT_TRUE(eventually([&] {
+    debugger.request(1, 1);  // Version
+    return debugger.console().find("Missing=null\n") != std::string::npos;
+  })) << debugger.console() << traces();
+  EXPECT_EQ(debugger.console().rfind("startApp 1\nGreeting=hello from the descriptor\n", 0), 0u)
+      << debugger.console();
+  key(thread, 19);
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_TRUE(debugger.awaitClose());
   EXPECT_TRUE(powerOff(thread));
 }
 
