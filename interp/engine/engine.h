@@ -69,6 +69,23 @@ inline JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
   return a;
 }
 
+// The loop keeps ip and sp in registers and stores them only where something may look:
+// a throw from inside an instruction first stores the instruction's address and the
+// stack as the instruction began (the stack map at ip describes exactly that stack).
+inline void storeRegisters(std::uint8_t* ip, std::uint32_t* sp) {
+  R.ip = ip;
+  R.sp = sp;
+}
+[[noreturn]] void throwNullAt(std::uint8_t* ip, std::uint32_t* sp);
+[[noreturn]] void throwArrayIndexAt(std::uint8_t* ip, std::uint32_t* sp);
+// checkedArray for the loop: sp must still be the stack as the instruction began.
+inline JavaArray* checkedArrayAt(std::uint32_t ref, std::int32_t index, std::uint8_t* ip, std::uint32_t* sp) {
+  if (__builtin_expect(!ref, 0)) throwNullAt(ip, sp);
+  auto* a = fromVmWord<JavaArray>(ref);
+  if (__builtin_expect(static_cast<std::uint32_t>(index) >= a->length, 0)) throwArrayIndexAt(ip, sp);
+  return a;
+}
+
 // The object whose field words [w, w + words) an instruction accesses; null raises
 // NullPointerException. Words outside the object (bytes that merely look like a quick form,
 // in code no verifier has seen) end the run instead of touching memory beyond it.
@@ -81,6 +98,13 @@ inline JavaObject* fieldHolder(std::uint32_t ref, std::uint32_t w, std::uint32_t
     illegalFieldWord(w);
   }
   return object;
+}
+
+// fieldHolder for the loop, with the registers stored before a throw.
+inline JavaObject* fieldHolderAt(std::uint32_t ref, std::uint32_t w, std::uint32_t words, std::uint8_t* ip,
+                                 std::uint32_t* sp) {
+  if (__builtin_expect(!ref, 0)) throwNullAt(ip, sp);
+  return fieldHolder(ref, w, words);
 }
 
 inline ClassRecord* currentClass() { return R.fp->method->clazz.get(); }

@@ -48,14 +48,24 @@ void throwNull() { throwByClassName("java/lang/NullPointerException"); }
 // The handset raises it without message (the desktop names the index).
 void throwArrayIndex(std::int32_t) { throwByClassName("java/lang/ArrayIndexOutOfBoundsException"); }
 
+void throwNullAt(std::uint8_t* ip, std::uint32_t* sp) {
+  storeRegisters(ip, sp);
+  throwNull();
+}
+
+void throwArrayIndexAt(std::uint8_t* ip, std::uint32_t* sp) {
+  storeRegisters(ip, sp);
+  throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
+}
+
 void illegalFieldWord(std::uint32_t w) { vmFatalErrorf("Illegal field word %u", w); }
 
 namespace {
 
 // Transfers of control count against the time slice: the reschedule point.
 // From the instruction's own address, which the loop holds in a register.
-inline void branch(std::uint8_t* from, std::int32_t offset) {
-  R.ip = from + offset;
+inline void branch(std::uint8_t*& ip, std::int32_t offset) {
+  ip += offset;
   reschedule();
 }
 
@@ -135,16 +145,26 @@ void returnFromMethod(std::uint32_t words) {
   }
 }
 
-[[noreturn]] void throwArrayStore() { throwByClassName("java/lang/ArrayStoreException"); }
-[[noreturn]] void throwClassCast() { throwByClassName("java/lang/ClassCastException"); }
+[[noreturn]] void throwArrayStore(std::uint8_t* ip, std::uint32_t* sp) {
+  storeRegisters(ip, sp);
+  throwByClassName("java/lang/ArrayStoreException");
+}
+[[noreturn]] void throwClassCast(std::uint8_t* ip, std::uint32_t* sp) {
+  storeRegisters(ip, sp);
+  throwByClassName("java/lang/ClassCastException");
+}
+[[noreturn]] void throwArithmetic(std::uint8_t* ip, std::uint32_t* sp) {
+  storeRegisters(ip, sp);
+  throwByClassName("java/lang/ArithmeticException");
+}
 
 // Inline: null and an element of the array's own element class pass at once, the rest
 // ask the type-check cache.
-inline void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value) {
+inline void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value, std::uint8_t* ip, std::uint32_t* sp) {
   if (!value) return;
   auto* array = fromVmWord<JavaArray>(arrayRef);
   auto* element = fromVmWord<ClassRecord>(asArrayClass(array->clazz.get())->element);
-  if (!isInstance(value, element)) throwArrayStore();
+  if (!isInstance(value, element)) throwArrayStore(ip, sp);
 }
 
 }  // namespace
@@ -193,44 +213,44 @@ bool run() {
         &&L_f0, &&L_f1, &&L_f2, &&L_f3, &&L_f4, &&L_f5, &&L_f6, &&L_f7,
         &&L_f8, &&L_f9, &&L_fa, &&L_fb, &&L_fc, &&L_fd, &&L_fe, &&L_ff,
   };
-  // The operand stack pointer lives in a register: handlers work on sp, and each
-  // instruction ends by storing it back, so R.sp holds the stack as it was when the
-  // current instruction began whenever a handler calls into the VM or throws (the
-  // stack map at ip describes exactly that stack). The store is off the dependency
-  // chain; the reload at dispatch is folded into the store just made, except after a
-  // call that moved the stack (invokes, returns, the slow path), which reloads it.
-  // The locals pointer changes only with the frame, so it is reloaded only after calls.
+  // ip and the operand stack pointer live in registers and are stored into R only
+  // where something may look at them: before a call into the VM or a throw (which
+  // store the instruction's own address and the stack as it began, the state the
+  // stack map at ip describes), and when the loop returns. Plain instructions thus
+  // touch no register memory at all. The locals pointer changes only with the frame,
+  // so it is reloaded only after calls.
   std::uint8_t* ip;
   std::uint32_t* sp;
   std::uint32_t* lp;
   std::uint8_t op;
 #define DISPATCH                                             \
   do {                                                       \
-    ip = R.ip;                                               \
-    sp = R.sp;                                               \
     op = *ip;                                                \
     goto *kHandlers[op];                                     \
   } while (0)
 #define DISPATCH_FIRST                                       \
   do {                                                       \
     lp = R.lp;                                               \
+    ip = R.ip;                                               \
+    sp = R.sp;                                               \
     DISPATCH;                                                \
   } while (0)
-// After an instruction that neither transfers control nor calls into the VM the slice
-// is unchanged, so only the others check it.
-#define NEXT_PLAIN                                           \
+#define SYNC storeRegisters(ip, sp)
+// After an instruction of n bytes that neither transfers control nor calls into the VM
+// the slice is unchanged, so only the others check it.
+#define NEXT_PLAIN(n)                                        \
   do {                                                       \
-    R.sp = sp;                                               \
-    if (!kRun) return true;                                  \
+    ip += (n);                                               \
+    if (!kRun) { SYNC; return true; }                        \
     DISPATCH;                                                \
   } while (0)
-#define NEXT                                                 \
+// After a transfer of control that set ip.
+#define NEXT_JUMP                                            \
   do {                                                       \
-    R.sp = sp;                                               \
-    if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) return true; \
+    if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) { SYNC; return true; } \
     DISPATCH;                                                \
   } while (0)
-// After a call that left the stack in R.sp itself.
+// After a call that left ip and the stack in R.ip and R.sp itself.
 #define NEXT_CALLED                                          \
   do {                                                       \
     if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) return true; \
@@ -239,203 +259,192 @@ bool run() {
   {
     DISPATCH_FIRST;
     switch (op) {
-      case 0x00: L_00: R.ip = ip + 1; NEXT_PLAIN;  // nop
-      case 0x01: L_01: push(sp, 0); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x00: L_00: NEXT_PLAIN(1);  // nop
+      case 0x01: L_01: push(sp, 0); NEXT_PLAIN(1);
       case 0x02: L_02: case 0x03: L_03: case 0x04: L_04: case 0x05: L_05: case 0x06: L_06: case 0x07: L_07: case 0x08: L_08:
-        pushInt(sp, op - 0x03); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x09: L_09: case 0x0a: L_0a: pushLong(sp, op - 0x09); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x0b: L_0b: push(sp, 0); R.ip = ip + 1; NEXT_PLAIN;  // fconst_0
-      case 0x0c: L_0c: push(sp, 0x3F800000u); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x0d: L_0d: push(sp, 0x40000000u); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x0e: L_0e: pushBits64(sp, 0); R.ip = ip + 1; NEXT_PLAIN;  // dconst_0
-      case 0x0f: L_0f: pushBits64(sp, 0x3FF0000000000000ull); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x10: L_10: pushInt(sp, static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x11: L_11: pushInt(sp, s2(ip + 1)); R.ip = ip + 3; NEXT_PLAIN;
+        pushInt(sp, op - 0x03); NEXT_PLAIN(1);
+      case 0x09: L_09: case 0x0a: L_0a: pushLong(sp, op - 0x09); NEXT_PLAIN(1);
+      case 0x0b: L_0b: push(sp, 0); NEXT_PLAIN(1);  // fconst_0
+      case 0x0c: L_0c: push(sp, 0x3F800000u); NEXT_PLAIN(1);
+      case 0x0d: L_0d: push(sp, 0x40000000u); NEXT_PLAIN(1);
+      case 0x0e: L_0e: pushBits64(sp, 0); NEXT_PLAIN(1);  // dconst_0
+      case 0x0f: L_0f: pushBits64(sp, 0x3FF0000000000000ull); NEXT_PLAIN(1);
+      case 0x10: L_10: pushInt(sp, static_cast<std::int8_t>(ip[1])); NEXT_PLAIN(2);
+      case 0x11: L_11: pushInt(sp, s2(ip + 1)); NEXT_PLAIN(3);
       case 0x12: L_12: case 0x13: L_13: {  // ldc, ldc_w
         std::uint32_t index = op == 0x12 ? ip[1] : u2(ip + 1);
         std::uint8_t tag = R.cp->tag(index) & ~CONSTANT_RESOLVED;
         if (tag == CONSTANT_Class) {
-          push(sp, toVmWord(resolveClassEntry(R.cp, index, currentClass())));
+          SYNC;  // resolution may load classes and throw
+          std::uint32_t clazz = toVmWord(resolveClassEntry(R.cp, index, currentClass()));
+          push(sp, clazz);
         } else {
           push(sp, R.cp->entry(index));
         }
-        R.ip += op == 0x12 ? 2 : 3;
-        NEXT;
+        NEXT_PLAIN(op == 0x12 ? 2 : 3);
       }
       case 0x14: L_14: {  // ldc2_w: high word first in the pool
         std::uint32_t index = u2(ip + 1);
         std::uint64_t v = (static_cast<std::uint64_t>(R.cp->entry(index)) << 32) | R.cp->entry(index + 1);
         pushBits64(sp, v);
-        R.ip = ip + 3;
-        NEXT_PLAIN;
+        NEXT_PLAIN(3);
       }
-      case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(sp, lp[ip[1]]); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x16: L_16: case 0x18: L_18: std::memcpy(sp + 1, lp + ip[1], 8); sp += 2; R.ip = ip + 2; NEXT_PLAIN;
-      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(sp, lp[op - 0x1a]); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(sp + 1, lp + (op - 0x1e), 8); sp += 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(sp, lp[op - 0x22]); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(sp + 1, lp + (op - 0x26), 8); sp += 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(sp, lp[op - 0x2a]); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(sp, lp[ip[1]]); NEXT_PLAIN(2);
+      case 0x16: L_16: case 0x18: L_18: std::memcpy(sp + 1, lp + ip[1], 8); sp += 2; NEXT_PLAIN(2);
+      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(sp, lp[op - 0x1a]); NEXT_PLAIN(1);
+      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(sp + 1, lp + (op - 0x1e), 8); sp += 2; NEXT_PLAIN(1);
+      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(sp, lp[op - 0x22]); NEXT_PLAIN(1);
+      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(sp + 1, lp + (op - 0x26), 8); sp += 2; NEXT_PLAIN(1);
+      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(sp, lp[op - 0x2a]); NEXT_PLAIN(1);
       case 0x2e: L_2e: case 0x30: L_30: case 0x32: L_32: {  // iaload faload aaload
-        std::int32_t i = popInt(sp);
-        JavaArray* a = checkedArray(pop(sp), i);
-        push(sp, a->data[i]);
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::int32_t i = static_cast<std::int32_t>(sp[0]);
+        JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
+        sp -= 1;
+        sp[0] = a->data[i];
+        NEXT_PLAIN(1);
       }
       case 0x2f: L_2f: case 0x31: L_31: {  // laload daload
-        std::int32_t i = popInt(sp);
-        JavaArray* a = checkedArray(pop(sp), i);
-        push(sp, a->data[2 * i]);
-        push(sp, a->data[2 * i + 1]);
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::int32_t i = static_cast<std::int32_t>(sp[0]);
+        JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
+        std::memcpy(sp - 1, &a->data[2 * i], 8);
+        NEXT_PLAIN(1);
       }
       case 0x33: L_33: {  // baload (also boolean arrays)
-        std::int32_t i = popInt(sp);
-        JavaArray* a = checkedArray(pop(sp), i);
-        pushInt(sp, static_cast<std::int8_t>(a->bytes()[i]));
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::int32_t i = static_cast<std::int32_t>(sp[0]);
+        JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
+        sp -= 1;
+        sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(a->bytes()[i])));
+        NEXT_PLAIN(1);
       }
       case 0x34: L_34: {
-        std::int32_t i = popInt(sp);
-        JavaArray* a = checkedArray(pop(sp), i);
-        pushInt(sp, a->chars()[i]);
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::int32_t i = static_cast<std::int32_t>(sp[0]);
+        JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
+        sp -= 1;
+        sp[0] = a->chars()[i];
+        NEXT_PLAIN(1);
       }
       case 0x35: L_35: {
-        std::int32_t i = popInt(sp);
-        JavaArray* a = checkedArray(pop(sp), i);
-        pushInt(sp, static_cast<std::int16_t>(a->chars()[i]));
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::int32_t i = static_cast<std::int32_t>(sp[0]);
+        JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
+        sp -= 1;
+        sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(a->chars()[i])));
+        NEXT_PLAIN(1);
       }
-      case 0x36: L_36: case 0x38: L_38: case 0x3a: L_3a: lp[ip[1]] = pop(sp); R.ip = ip + 2; NEXT_PLAIN;
-      case 0x37: L_37: case 0x39: L_39: std::memcpy(lp + ip[1], sp - 1, 8); sp -= 2; R.ip = ip + 2; NEXT_PLAIN;
-      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: lp[op - 0x3b] = pop(sp); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(lp + (op - 0x3f), sp - 1, 8); sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: lp[op - 0x43] = pop(sp); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(lp + (op - 0x47), sp - 1, 8); sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: lp[op - 0x4b] = pop(sp); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x36: L_36: case 0x38: L_38: case 0x3a: L_3a: lp[ip[1]] = pop(sp); NEXT_PLAIN(2);
+      case 0x37: L_37: case 0x39: L_39: std::memcpy(lp + ip[1], sp - 1, 8); sp -= 2; NEXT_PLAIN(2);
+      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: lp[op - 0x3b] = pop(sp); NEXT_PLAIN(1);
+      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(lp + (op - 0x3f), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
+      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: lp[op - 0x43] = pop(sp); NEXT_PLAIN(1);
+      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(lp + (op - 0x47), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
+      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: lp[op - 0x4b] = pop(sp); NEXT_PLAIN(1);
       case 0x4f: L_4f: case 0x51: L_51: {  // iastore fastore
-        std::uint32_t v = pop(sp);
-        std::int32_t i = popInt(sp);
-        checkedArray(pop(sp), i)->data[i] = v;
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::uint32_t v = sp[0];
+        std::int32_t i = static_cast<std::int32_t>(sp[-1]);
+        checkedArrayAt(sp[-2], i, ip, sp)->data[i] = v;
+        sp -= 3;
+        NEXT_PLAIN(1);
       }
       case 0x50: L_50: case 0x52: L_52: {  // lastore dastore
-        std::uint32_t hi = pop(sp), lo = pop(sp);
-        std::int32_t i = popInt(sp);
-        JavaArray* a = checkedArray(pop(sp), i);
-        a->data[2 * i] = lo;
-        a->data[2 * i + 1] = hi;
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::int32_t i = static_cast<std::int32_t>(sp[-2]);
+        JavaArray* a = checkedArrayAt(sp[-3], i, ip, sp);
+        std::memcpy(&a->data[2 * i], sp - 1, 8);
+        sp -= 4;
+        NEXT_PLAIN(1);
       }
       case 0x53: L_53: {  // aastore: bounds first, then the store check
         std::uint32_t v = sp[0];
         std::int32_t i = static_cast<std::int32_t>(sp[-1]);
         std::uint32_t ref = sp[-2];
-        JavaArray* a = checkedArray(ref, i);
-        arrayStoreCheck(ref, v);
+        JavaArray* a = checkedArrayAt(ref, i, ip, sp);
+        arrayStoreCheck(ref, v, ip, sp);
         a->data[i] = v;
         sp -= 3;
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        NEXT_PLAIN(1);
       }
       case 0x54: L_54: {
-        std::uint32_t v = pop(sp);
-        std::int32_t i = popInt(sp);
-        checkedArray(pop(sp), i)->bytes()[i] = static_cast<std::uint8_t>(v);
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::uint32_t v = sp[0];
+        std::int32_t i = static_cast<std::int32_t>(sp[-1]);
+        checkedArrayAt(sp[-2], i, ip, sp)->bytes()[i] = static_cast<std::uint8_t>(v);
+        sp -= 3;
+        NEXT_PLAIN(1);
       }
       case 0x55: L_55: case 0x56: L_56: {
-        std::uint32_t v = pop(sp);
-        std::int32_t i = popInt(sp);
-        checkedArray(pop(sp), i)->chars()[i] = static_cast<std::uint16_t>(v);
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        std::uint32_t v = sp[0];
+        std::int32_t i = static_cast<std::int32_t>(sp[-1]);
+        checkedArrayAt(sp[-2], i, ip, sp)->chars()[i] = static_cast<std::uint16_t>(v);
+        sp -= 3;
+        NEXT_PLAIN(1);
       }
-      case 0x57: L_57: sp -= 1; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x58: L_58: sp -= 2; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x59: L_59: sp[1] = sp[0]; sp += 1; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x57: L_57: sp -= 1; NEXT_PLAIN(1);
+      case 0x58: L_58: sp -= 2; NEXT_PLAIN(1);
+      case 0x59: L_59: sp[1] = sp[0]; sp += 1; NEXT_PLAIN(1);
       case 0x5a: L_5a: {  // dup_x1
         std::uint32_t a = sp[0], b = sp[-1];
-        sp[-1] = a; sp[0] = b; sp[1] = a; sp += 1; R.ip = ip + 1;
-        NEXT_PLAIN;
+        sp[-1] = a; sp[0] = b; sp[1] = a; sp += 1; NEXT_PLAIN(1);
       }
       case 0x5b: L_5b: {  // dup_x2
         std::uint32_t a = sp[0], b = sp[-1], c = sp[-2];
-        sp[-2] = a; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 1; R.ip = ip + 1;
-        NEXT_PLAIN;
+        sp[-2] = a; sp[-1] = c; sp[0] = b; sp[1] = a; sp += 1; NEXT_PLAIN(1);
       }
-      case 0x5c: L_5c: sp[1] = sp[-1]; sp[2] = sp[0]; sp += 2; R.ip = ip + 1; NEXT_PLAIN;
+      case 0x5c: L_5c: sp[1] = sp[-1]; sp[2] = sp[0]; sp += 2; NEXT_PLAIN(1);
       case 0x5d: L_5d: {  // dup2_x1
         std::uint32_t a = sp[0], b = sp[-1], c = sp[-2];
-        sp[-2] = b; sp[-1] = a; sp[0] = c; sp[1] = b; sp[2] = a; sp += 2; R.ip = ip + 1;
-        NEXT_PLAIN;
+        sp[-2] = b; sp[-1] = a; sp[0] = c; sp[1] = b; sp[2] = a; sp += 2; NEXT_PLAIN(1);
       }
       case 0x5e: L_5e: {  // dup2_x2
         std::uint32_t a = sp[0], b = sp[-1], c = sp[-2], d = sp[-3];
-        sp[-3] = b; sp[-2] = a; sp[-1] = d; sp[0] = c; sp[1] = b; sp[2] = a; sp += 2; R.ip = ip + 1;
-        NEXT_PLAIN;
+        sp[-3] = b; sp[-2] = a; sp[-1] = d; sp[0] = c; sp[1] = b; sp[2] = a; sp += 2; NEXT_PLAIN(1);
       }
-      case 0x5f: L_5f: { std::uint32_t a = sp[0]; sp[0] = sp[-1]; sp[-1] = a; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x60: L_60: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x61: L_61: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x64: L_64: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x65: L_65: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x68: L_68: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x69: L_69: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x5f: L_5f: { std::uint32_t a = sp[0]; sp[0] = sp[-1]; sp[-1] = a; NEXT_PLAIN(1); }
+      case 0x60: L_60: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b))); NEXT_PLAIN(1); }
+      case 0x61: L_61: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b))); NEXT_PLAIN(1); }
+      case 0x64: L_64: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b))); NEXT_PLAIN(1); }
+      case 0x65: L_65: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); NEXT_PLAIN(1); }
+      case 0x68: L_68: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); NEXT_PLAIN(1); }
+      case 0x69: L_69: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); NEXT_PLAIN(1); }
       case 0x6c: L_6c: case 0x70: L_70: {  // idiv irem
         std::int32_t b = static_cast<std::int32_t>(sp[0]), a = static_cast<std::int32_t>(sp[-1]);
-        if (b == 0) throwByClassName("java/lang/ArithmeticException");
+        if (b == 0) throwArithmetic(ip, sp);
         sp -= 2;
         if (b == -1) pushInt(sp, op == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
         else pushInt(sp, op == 0x6c ? a / b : a % b);
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        NEXT_PLAIN(1);
       }
       case 0x6d: L_6d: case 0x71: L_71: {  // ldiv lrem
         std::int64_t b = static_cast<std::int64_t>((static_cast<std::uint64_t>(sp[0]) << 32) | sp[-1]);
-        if (b == 0) throwByClassName("java/lang/ArithmeticException");
+        if (b == 0) throwArithmetic(ip, sp);
         popLong(sp);
         std::int64_t a = popLong(sp);
         if (b == -1) pushLong(sp, op == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
         else pushLong(sp, op == 0x6d ? a / b : a % b);
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        NEXT_PLAIN(1);
       }
-      case 0x74: L_74: sp[0] = 0u - sp[0]; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x75: L_75: { std::int64_t a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x78: L_78: { std::int32_t s = popInt(sp) & 31; sp[0] = sp[0] << s; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x79: L_79: { std::int32_t s = popInt(sp) & 63; std::uint64_t a = popBits64(sp); pushBits64(sp, a << s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7a: L_7a: { std::int32_t s = popInt(sp) & 31; std::int32_t a = popInt(sp); pushInt(sp, a >> s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7b: L_7b: { std::int32_t s = popInt(sp) & 63; std::int64_t a = popLong(sp); pushLong(sp, a >> s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7c: L_7c: { std::int32_t s = popInt(sp) & 31; sp[0] = sp[0] >> s; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7d: L_7d: { std::int32_t s = popInt(sp) & 63; std::uint64_t a = popBits64(sp); pushBits64(sp, a >> s); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7e: L_7e: { std::uint32_t b = pop(sp); sp[0] &= b; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x7f: L_7f: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a & b); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x80: L_80: { std::uint32_t b = pop(sp); sp[0] |= b; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x81: L_81: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a | b); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x82: L_82: { std::uint32_t b = pop(sp); sp[0] ^= b; R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x83: L_83: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a ^ b); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x84: L_84: lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); R.ip = ip + 3; NEXT_PLAIN;
-      case 0x85: L_85: { std::int32_t a = popInt(sp); pushLong(sp, a); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x88: L_88: { std::int64_t a = popLong(sp); pushInt(sp, static_cast<std::int32_t>(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x91: L_91: sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x92: L_92: sp[0] &= 0xFFFF; R.ip = ip + 1; NEXT_PLAIN;
-      case 0x93: L_93: sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(sp[0]))); R.ip = ip + 1; NEXT_PLAIN;
+      case 0x74: L_74: sp[0] = 0u - sp[0]; NEXT_PLAIN(1);
+      case 0x75: L_75: { std::int64_t a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a))); NEXT_PLAIN(1); }
+      case 0x78: L_78: { std::int32_t s = popInt(sp) & 31; sp[0] = sp[0] << s; NEXT_PLAIN(1); }
+      case 0x79: L_79: { std::int32_t s = popInt(sp) & 63; std::uint64_t a = popBits64(sp); pushBits64(sp, a << s); NEXT_PLAIN(1); }
+      case 0x7a: L_7a: { std::int32_t s = popInt(sp) & 31; std::int32_t a = popInt(sp); pushInt(sp, a >> s); NEXT_PLAIN(1); }
+      case 0x7b: L_7b: { std::int32_t s = popInt(sp) & 63; std::int64_t a = popLong(sp); pushLong(sp, a >> s); NEXT_PLAIN(1); }
+      case 0x7c: L_7c: { std::int32_t s = popInt(sp) & 31; sp[0] = sp[0] >> s; NEXT_PLAIN(1); }
+      case 0x7d: L_7d: { std::int32_t s = popInt(sp) & 63; std::uint64_t a = popBits64(sp); pushBits64(sp, a >> s); NEXT_PLAIN(1); }
+      case 0x7e: L_7e: { std::uint32_t b = pop(sp); sp[0] &= b; NEXT_PLAIN(1); }
+      case 0x7f: L_7f: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a & b); NEXT_PLAIN(1); }
+      case 0x80: L_80: { std::uint32_t b = pop(sp); sp[0] |= b; NEXT_PLAIN(1); }
+      case 0x81: L_81: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a | b); NEXT_PLAIN(1); }
+      case 0x82: L_82: { std::uint32_t b = pop(sp); sp[0] ^= b; NEXT_PLAIN(1); }
+      case 0x83: L_83: { std::uint64_t b = popBits64(sp), a = popBits64(sp); pushBits64(sp, a ^ b); NEXT_PLAIN(1); }
+      case 0x84: L_84: lp[ip[1]] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[2])); NEXT_PLAIN(3);
+      case 0x85: L_85: { std::int32_t a = popInt(sp); pushLong(sp, a); NEXT_PLAIN(1); }
+      case 0x88: L_88: { std::int64_t a = popLong(sp); pushInt(sp, static_cast<std::int32_t>(a)); NEXT_PLAIN(1); }
+      case 0x91: L_91: sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(sp[0]))); NEXT_PLAIN(1);
+      case 0x92: L_92: sp[0] &= 0xFFFF; NEXT_PLAIN(1);
+      case 0x93: L_93: sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(sp[0]))); NEXT_PLAIN(1);
       // Floating point on the host's IEEE arithmetic, bit for bit the software path's
       // results (interp/float/host_float.h); remainders stay in software.
 #define QUOR_FLOAT_BINARY(code, fn) \
-      case code: QUOR_PASTE(L_, code): { FloatBits b = pop(sp); sp[0] = fn(sp[0], b); R.ip = ip + 1; NEXT_PLAIN; }
+      case code: QUOR_PASTE(L_, code): { FloatBits b = pop(sp); sp[0] = fn(sp[0], b); NEXT_PLAIN(1); }
 #define QUOR_DOUBLE_BINARY(code, fn) \
-      case code: QUOR_PASTE(L_, code): { DoubleBits b = popBits64(sp), a = popBits64(sp); pushBits64(sp, fn(a, b)); R.ip = ip + 1; NEXT_PLAIN; }
+      case code: QUOR_PASTE(L_, code): { DoubleBits b = popBits64(sp), a = popBits64(sp); pushBits64(sp, fn(a, b)); NEXT_PLAIN(1); }
       QUOR_FLOAT_BINARY(0x62, hostFloatAdd) QUOR_DOUBLE_BINARY(0x63, hostDoubleAdd)
       QUOR_FLOAT_BINARY(0x66, hostFloatSub) QUOR_DOUBLE_BINARY(0x67, hostDoubleSub)
       QUOR_FLOAT_BINARY(0x6a, hostFloatMul) QUOR_DOUBLE_BINARY(0x6b, hostDoubleMul)
@@ -443,35 +452,33 @@ bool run() {
       QUOR_FLOAT_BINARY(0x72, floatRem) QUOR_DOUBLE_BINARY(0x73, doubleRem)
 #undef QUOR_FLOAT_BINARY
 #undef QUOR_DOUBLE_BINARY
-      case 0x76: L_76: case 0x77: L_77: sp[0] ^= 0x80000000u; R.ip = ip + 1; NEXT_PLAIN;  // fneg; dneg on the high word
-      case 0x86: L_86: sp[0] = hostIntToFloat(static_cast<std::int32_t>(sp[0])); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x87: L_87: { std::int32_t a = popInt(sp); pushBits64(sp, hostIntToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x89: L_89: { std::int64_t a = popLong(sp); push(sp, hostLongToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8a: L_8a: { std::int64_t a = popLong(sp); pushBits64(sp, hostLongToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8b: L_8b: sp[0] = static_cast<std::uint32_t>(hostFloatToJavaInt(sp[0])); R.ip = ip + 1; NEXT_PLAIN;
-      case 0x8c: L_8c: { FloatBits a = pop(sp); pushLong(sp, hostFloatToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8d: L_8d: { FloatBits a = pop(sp); pushBits64(sp, hostFloatToDouble(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8e: L_8e: { DoubleBits a = popBits64(sp); pushInt(sp, hostDoubleToJavaInt(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x8f: L_8f: { DoubleBits a = popBits64(sp); pushLong(sp, hostDoubleToJavaLong(a)); R.ip = ip + 1; NEXT_PLAIN; }
-      case 0x90: L_90: { DoubleBits a = popBits64(sp); push(sp, hostDoubleToFloat(a)); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x76: L_76: case 0x77: L_77: sp[0] ^= 0x80000000u; NEXT_PLAIN(1);  // fneg; dneg on the high word
+      case 0x86: L_86: sp[0] = hostIntToFloat(static_cast<std::int32_t>(sp[0])); NEXT_PLAIN(1);
+      case 0x87: L_87: { std::int32_t a = popInt(sp); pushBits64(sp, hostIntToDouble(a)); NEXT_PLAIN(1); }
+      case 0x89: L_89: { std::int64_t a = popLong(sp); push(sp, hostLongToFloat(a)); NEXT_PLAIN(1); }
+      case 0x8a: L_8a: { std::int64_t a = popLong(sp); pushBits64(sp, hostLongToDouble(a)); NEXT_PLAIN(1); }
+      case 0x8b: L_8b: sp[0] = static_cast<std::uint32_t>(hostFloatToJavaInt(sp[0])); NEXT_PLAIN(1);
+      case 0x8c: L_8c: { FloatBits a = pop(sp); pushLong(sp, hostFloatToJavaLong(a)); NEXT_PLAIN(1); }
+      case 0x8d: L_8d: { FloatBits a = pop(sp); pushBits64(sp, hostFloatToDouble(a)); NEXT_PLAIN(1); }
+      case 0x8e: L_8e: { DoubleBits a = popBits64(sp); pushInt(sp, hostDoubleToJavaInt(a)); NEXT_PLAIN(1); }
+      case 0x8f: L_8f: { DoubleBits a = popBits64(sp); pushLong(sp, hostDoubleToJavaLong(a)); NEXT_PLAIN(1); }
+      case 0x90: L_90: { DoubleBits a = popBits64(sp); push(sp, hostDoubleToFloat(a)); NEXT_PLAIN(1); }
       case 0x95: L_95: case 0x96: L_96: {  // fcmpl fcmpg
         FloatBits b = pop(sp);
         sp[0] = static_cast<std::uint32_t>(hostFloatCompare(sp[0], b, op == 0x95 ? -1 : 1));
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        NEXT_PLAIN(1);
       }
       case 0x97: L_97: case 0x98: L_98: {  // dcmpl dcmpg
         DoubleBits b = popBits64(sp), a = popBits64(sp);
         pushInt(sp, hostDoubleCompare(a, b, op == 0x97 ? -1 : 1));
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        NEXT_PLAIN(1);
       }
-      case 0x94: L_94: { std::int64_t b = popLong(sp), a = popLong(sp); pushInt(sp, a < b ? -1 : a > b ? 1 : 0); R.ip = ip + 1; NEXT_PLAIN; }
+      case 0x94: L_94: { std::int64_t b = popLong(sp), a = popLong(sp); pushInt(sp, a < b ? -1 : a > b ? 1 : 0); NEXT_PLAIN(1); }
       // One case per condition, so the test is a single compare rather than a chain.
 #define QUOR_IF_ZERO(code, cmp) \
-      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(sp); if (a cmp 0) branch(ip, s2(ip + 1)); else R.ip = ip + 3; NEXT; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(sp); if (a cmp 0) branch(ip, s2(ip + 1)); else ip += 3; NEXT_JUMP; }
 #define QUOR_IF_ICMP(code, cmp) \
-      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(sp), a = popInt(sp); if (a cmp b) branch(ip, s2(ip + 1)); else R.ip = ip + 3; NEXT; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(sp), a = popInt(sp); if (a cmp b) branch(ip, s2(ip + 1)); else ip += 3; NEXT_JUMP; }
       QUOR_IF_ZERO(0x99, ==) QUOR_IF_ZERO(0x9a, !=) QUOR_IF_ZERO(0x9b, <)
       QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=)
       QUOR_IF_ICMP(0x9f, ==) QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <)
@@ -480,10 +487,10 @@ bool run() {
 #undef QUOR_IF_ICMP
       case 0xa5: L_a5: case 0xa6: L_a6: {
         std::uint32_t b = pop(sp), a = pop(sp);
-        if ((a == b) == (op == 0xa5)) branch(ip, s2(ip + 1)); else R.ip = ip + 3;
-        NEXT;
+        if ((a == b) == (op == 0xa5)) branch(ip, s2(ip + 1)); else ip += 3;
+        NEXT_JUMP;
       }
-      case 0xa7: L_a7: branch(ip, s2(ip + 1)); NEXT;
+      case 0xa7: L_a7: branch(ip, s2(ip + 1)); NEXT_JUMP;
       case 0xaa: L_aa: {  // tableswitch: padding is relative to the method's code start
         const std::uint8_t* code = fromVmWord<std::uint8_t>(R.fp->method->code);
         std::uint32_t at = static_cast<std::uint32_t>(ip - code);
@@ -492,7 +499,7 @@ bool run() {
         std::int32_t key = popInt(sp);
         std::int32_t offset = (key < low || key > high) ? def : s4(p + 12 + 4 * (key - low));
         branch(ip, offset);
-        NEXT;
+        NEXT_JUMP;
       }
       case 0xab: L_ab: {  // lookupswitch
         const std::uint8_t* code = fromVmWord<std::uint8_t>(R.fp->method->code);
@@ -508,26 +515,26 @@ bool run() {
           }
         }
         branch(ip, offset);
-        NEXT;
+        NEXT_JUMP;
       }
-      case 0xac: L_ac: case 0xae: L_ae: case 0xb0: L_b0: returnFromMethod(1); if (!currentThread()) return false; NEXT_CALLED;
-      case 0xad: L_ad: case 0xaf: L_af: returnFromMethod(2); if (!currentThread()) return false; NEXT_CALLED;
-      case 0xb1: L_b1: returnFromMethod(0); if (!currentThread()) return false; NEXT_CALLED;
+      case 0xac: L_ac: case 0xae: L_ae: case 0xb0: L_b0: SYNC; returnFromMethod(1); if (!currentThread()) return false; NEXT_CALLED;
+      case 0xad: L_ad: case 0xaf: L_af: SYNC; returnFromMethod(2); if (!currentThread()) return false; NEXT_CALLED;
+      case 0xb1: L_b1: SYNC; returnFromMethod(0); if (!currentThread()) return false; NEXT_CALLED;
       case 0xbe: L_be: {
         std::uint32_t ref = sp[0];
-        if (!ref) throwNull();
+        if (!ref) throwNullAt(ip, sp);
         sp[0] = fromVmWord<JavaArray>(ref)->length;
-        R.ip = ip + 1;
-        NEXT_PLAIN;
+        NEXT_PLAIN(1);
       }
       case 0xbf: L_bf: {  // athrow
+        SYNC;
         std::uint32_t ref = sp[0];
         if (!ref) throwNull();
         throwThrowable(ref);
       }
       case 0xc2: L_c2: {  // monitorenter
         std::uint32_t ref = sp[0];
-        if (!ref) throwNull();
+        if (!ref) throwNullAt(ip, sp);
         R.sp = sp - 1;
         R.ip = ip + 1;
         enterMonitor(fromVmWord<JavaObject>(ref));
@@ -536,71 +543,71 @@ bool run() {
         NEXT_CALLED;
       }
       case 0xc3: L_c3: {  // monitorexit
+        SYNC;
         std::uint32_t ref = sp[0];
         if (!ref) throwNull();
         const char* problem = nullptr;
         if (exitMonitor(fromVmWord<JavaObject>(ref), &problem) == MONITOR_ERROR) throwByClassName(problem);
         --sp;
-        R.ip = ip + 1;
+        ip += 1;
         reschedule();
-        NEXT;
+        NEXT_JUMP;
       }
       case 0xc6: L_c6: case 0xc7: L_c7: {
         std::uint32_t a = pop(sp);
-        if ((a == 0) == (op == 0xc6)) branch(ip, s2(ip + 1)); else R.ip = ip + 3;
-        NEXT;
+        if ((a == 0) == (op == 0xc6)) branch(ip, s2(ip + 1)); else ip += 3;
+        NEXT_JUMP;
       }
-      case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT;
+      case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT_JUMP;
       case OP_CHECKCAST_QUICK: L_dd: {
         std::uint32_t ref = sp[0];
-        if (ref && !isInstance(ref, resolvedPoolClass(u2(ip + 1)))) throwClassCast();
-        R.ip = ip + 3;
-        NEXT_PLAIN;
+        if (ref && !isInstance(ref, resolvedPoolClass(u2(ip + 1)))) throwClassCast(ip, sp);
+        NEXT_PLAIN(3);
       }
       case OP_INSTANCEOF_QUICK: L_de: {
         std::uint32_t ref = sp[0];
         sp[0] = ref && isInstance(ref, resolvedPoolClass(u2(ip + 1))) ? 1 : 0;
-        R.ip = ip + 3;
-        NEXT_PLAIN;
+        NEXT_PLAIN(3);
       }
       case OP_BREAKPOINT: L_breakpoint:  // without a debugger a breakpoint is a one-byte no-op
         std::fputs("Breakpoint\n", stdout);
-        R.ip = ip + 1;
-        NEXT;
+        ip += 1;
+        NEXT_JUMP;
       // Each fused form with its opcode constant, so its own switch folds away.
-      case 0xe0: L_e0: runSuperinstruction(0xe0, ip, sp, lp); NEXT_PLAIN;
-      case 0xe1: L_e1: runSuperinstruction(0xe1, ip, sp, lp); NEXT_PLAIN;
-      case 0xe2: L_e2: runSuperinstruction(0xe2, ip, sp, lp); NEXT_PLAIN;
-      case 0xe3: L_e3: runSuperinstruction(0xe3, ip, sp, lp); NEXT_PLAIN;
-      case 0xe4: L_e4: runSuperinstruction(0xe4, ip, sp, lp); NEXT_PLAIN;
-      case 0xe5: L_e5: runSuperinstruction(0xe5, ip, sp, lp); NEXT_PLAIN;
-      case 0xe6: L_e6: runSuperinstruction(0xe6, ip, sp, lp); NEXT_PLAIN;
-      case 0xe7: L_e7: runSuperinstruction(0xe7, ip, sp, lp); NEXT_PLAIN;
-      case 0xe8: L_e8: runSuperinstruction(0xe8, ip, sp, lp); NEXT_PLAIN;
-      case 0xe9: L_e9: runSuperinstruction(0xe9, ip, sp, lp); NEXT_PLAIN;
-      case 0xea: L_ea: runSuperinstruction(0xea, ip, sp, lp); NEXT_PLAIN;
-      case 0xeb: L_eb: runSuperinstruction(0xeb, ip, sp, lp); NEXT_PLAIN;
-      case 0xec: L_ec: runSuperinstruction(0xec, ip, sp, lp); NEXT_PLAIN;
-      case 0xed: L_ed: runSuperinstruction(0xed, ip, sp, lp); NEXT_PLAIN;
-      case 0xee: L_ee: runSuperinstruction(0xee, ip, sp, lp); NEXT;
-      case 0xef: L_ef: runSuperinstruction(0xef, ip, sp, lp); NEXT;
-      case 0xf0: L_f0: runSuperinstruction(0xf0, ip, sp, lp); NEXT;
-      case 0xf1: L_f1: runSuperinstruction(0xf1, ip, sp, lp); NEXT;
-      case 0xf2: L_f2: runSuperinstruction(0xf2, ip, sp, lp); NEXT;
-      case 0xf3: L_f3: runSuperinstruction(0xf3, ip, sp, lp); NEXT;
-      case 0xf4: L_f4: runSuperinstruction(0xf4, ip, sp, lp); NEXT;
-      case 0xf5: L_f5: runSuperinstruction(0xf5, ip, sp, lp); NEXT;
-      case 0xf6: L_f6: runSuperinstruction(0xf6, ip, sp, lp); NEXT;
-      case 0xf7: L_f7: runSuperinstruction(0xf7, ip, sp, lp); NEXT;
-      case 0xf8: L_f8: runSuperinstruction(0xf8, ip, sp, lp); NEXT;
-      case 0xf9: L_f9: runSuperinstruction(0xf9, ip, sp, lp); NEXT;
-      case 0xfa: L_fa: runSuperinstruction(0xfa, ip, sp, lp); NEXT;
-      case 0xfb: L_fb: runSuperinstruction(0xfb, ip, sp, lp); NEXT;
-      case 0xfc: L_fc: runSuperinstruction(0xfc, ip, sp, lp); NEXT;
-      case 0xfd: L_fd: runSuperinstruction(0xfd, ip, sp, lp); NEXT;
-      case 0xfe: L_fe: runSuperinstruction(0xfe, ip, sp, lp); NEXT;
-      case 0xff: L_ff: runSuperinstruction(0xff, ip, sp, lp); NEXT;
+      case 0xe0: L_e0: runSuperinstruction(0xe0, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe1: L_e1: runSuperinstruction(0xe1, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe2: L_e2: runSuperinstruction(0xe2, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe3: L_e3: runSuperinstruction(0xe3, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe4: L_e4: runSuperinstruction(0xe4, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe5: L_e5: runSuperinstruction(0xe5, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe6: L_e6: runSuperinstruction(0xe6, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe7: L_e7: runSuperinstruction(0xe7, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe8: L_e8: runSuperinstruction(0xe8, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xe9: L_e9: runSuperinstruction(0xe9, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xea: L_ea: runSuperinstruction(0xea, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xeb: L_eb: runSuperinstruction(0xeb, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xec: L_ec: runSuperinstruction(0xec, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xed: L_ed: runSuperinstruction(0xed, ip, sp, lp); NEXT_PLAIN(0);
+      case 0xee: L_ee: runSuperinstruction(0xee, ip, sp, lp); NEXT_JUMP;
+      case 0xef: L_ef: runSuperinstruction(0xef, ip, sp, lp); NEXT_JUMP;
+      case 0xf0: L_f0: runSuperinstruction(0xf0, ip, sp, lp); NEXT_JUMP;
+      case 0xf1: L_f1: runSuperinstruction(0xf1, ip, sp, lp); NEXT_JUMP;
+      case 0xf2: L_f2: runSuperinstruction(0xf2, ip, sp, lp); NEXT_JUMP;
+      case 0xf3: L_f3: runSuperinstruction(0xf3, ip, sp, lp); NEXT_JUMP;
+      case 0xf4: L_f4: runSuperinstruction(0xf4, ip, sp, lp); NEXT_JUMP;
+      case 0xf5: L_f5: runSuperinstruction(0xf5, ip, sp, lp); NEXT_JUMP;
+      case 0xf6: L_f6: runSuperinstruction(0xf6, ip, sp, lp); NEXT_JUMP;
+      case 0xf7: L_f7: runSuperinstruction(0xf7, ip, sp, lp); NEXT_JUMP;
+      case 0xf8: L_f8: runSuperinstruction(0xf8, ip, sp, lp); NEXT_JUMP;
+      case 0xf9: L_f9: runSuperinstruction(0xf9, ip, sp, lp); NEXT_JUMP;
+      case 0xfa: L_fa: runSuperinstruction(0xfa, ip, sp, lp); NEXT_JUMP;
+      case 0xfb: L_fb: runSuperinstruction(0xfb, ip, sp, lp); NEXT_JUMP;
+      case 0xfc: L_fc: runSuperinstruction(0xfc, ip, sp, lp); NEXT_JUMP;
+      case 0xfd: L_fd: runSuperinstruction(0xfd, ip, sp, lp); NEXT_JUMP;
+      case 0xfe: L_fe: runSuperinstruction(0xfe, ip, sp, lp); NEXT_JUMP;
+      case 0xff: L_ff: runSuperinstruction(0xff, ip, sp, lp); NEXT_JUMP;
       default: L_default:
+        SYNC;
         if (kOpcodeInfo[op].slowPath) {
           slowInterpret(op);
           reschedule();
@@ -614,7 +621,8 @@ bool run() {
         NEXT_CALLED;
     }
   }
-#undef NEXT
+#undef NEXT_JUMP
+#undef SYNC
 #undef NEXT_CALLED
 #undef NEXT_PLAIN
 #undef DISPATCH_FIRST

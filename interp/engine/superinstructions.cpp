@@ -3,6 +3,11 @@
 
 namespace quor::engine {
 
-void executeSuperinstruction(std::uint8_t op) { runSuperinstruction(op, R.ip, R.sp, R.lp); }
+void executeSuperinstruction(std::uint8_t op) {
+  std::uint8_t* ip = R.ip;
+  std::uint32_t* sp = R.sp;
+  runSuperinstruction(op, ip, sp, R.lp);
+  storeRegisters(ip, sp);
+}
 
 }  // namespace quor::engine

@@ -21,49 +21,52 @@ inline bool compare(unsigned condition, std::int32_t a, std::int32_t b) {
   }
 }
 
-inline void branchIf(std::uint8_t* ip, bool taken, std::int32_t offsetAt, std::int32_t length) {
+inline void branchIf(std::uint8_t*& ip, bool taken, std::int32_t offsetAt, std::int32_t length) {
   if (taken) {
-    R.ip = ip + offsetAt - 1 + s2(ip + offsetAt);
+    ip += offsetAt - 1 + s2(ip + offsetAt);
     reschedule();
   } else {
-    R.ip = ip + length;
+    ip += length;
   }
 }
 
 // The fused receiver accesses stand where local 0 held the receiver; code may have
 // stored null there since, which must raise NullPointerException, not read address 8.
-inline JavaObject* thisObject(std::uint32_t* lp, std::uint8_t w) { return fieldHolder(lp[0], w, 1); }
+inline JavaObject* thisObject(std::uint32_t* lp, std::uint8_t w, std::uint8_t* ip, std::uint32_t* sp) {
+  return fieldHolderAt(lp[0], w, 1, ip, sp);
+}
 
 }  // namespace super_detail
 
 // Inlined into the interpreter loop's own switch, so a fused instruction costs no second dispatch.
-// ip is the instruction's address (R.ip), sp the stack pointer and lp the locals, passed
-// so the loop's register copies serve; sp is updated, R.sp is left to the caller.
-__attribute__((always_inline)) inline void runSuperinstruction(std::uint8_t op, std::uint8_t* ip, std::uint32_t*& sp,
+// ip is the instruction's address, sp the stack pointer and lp the locals, passed so the
+// loop's register copies serve; ip and sp are advanced, R.ip and R.sp are left to the
+// caller (a throw stores them first).
+__attribute__((always_inline)) inline void runSuperinstruction(std::uint8_t op, std::uint8_t*& ip, std::uint32_t*& sp,
                                                                std::uint32_t* lp) {
   using namespace super_detail;
   switch (op) {
     case OP_IALOAD_LOCAL: case OP_AALOAD_LOCAL: {
       std::int32_t i = static_cast<std::int32_t>(localAt(lp, ip[1]));
-      sp[0] = checkedArray(sp[0], i)->data[i];
-      R.ip = ip + 2;
+      sp[0] = checkedArrayAt(sp[0], i, ip, sp)->data[i];
+      ip += 2;
       break;
     }
     case OP_IALOAD_LOCALS: case OP_AALOAD_LOCALS: {
       std::int32_t i = static_cast<std::int32_t>(localAt(lp, ip[2]));
-      push(sp, checkedArray(localAt(lp, ip[1]), i)->data[i]);
-      R.ip = ip + 3;
+      push(sp, checkedArrayAt(localAt(lp, ip[1]), i, ip, sp)->data[i]);
+      ip += 3;
       break;
     }
-    case OP_LOCAL_ZERO: localAt(lp, ip[1]) = 0; R.ip = ip + 2; break;
-    case OP_LOCAL_ONE: localAt(lp, ip[1]) = 1; R.ip = ip + 2; break;
-    case OP_IADD_LOCAL: sp[0] += localAt(lp, ip[1]); R.ip = ip + 2; break;
-    case OP_IADD_CONST: sp[0] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; break;
-    case OP_ISUB_LOCAL: sp[0] -= localAt(lp, ip[1]); R.ip = ip + 2; break;
-    case OP_ISUB_CONST: sp[0] -= static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); R.ip = ip + 2; break;
-    case OP_GETFIELD_THIS: case OP_GETFIELD_THIS_REF: push(sp, thisObject(lp, ip[2])->fields[ip[2]]); R.ip = ip + 3; break;
-    case OP_PUTFIELD_THIS_LOCAL: thisObject(lp, ip[3])->fields[ip[3]] = localAt(lp, ip[1]); R.ip = ip + 4; break;
-    case OP_NOP2: R.ip = ip + 2; break;
+    case OP_LOCAL_ZERO: localAt(lp, ip[1]) = 0; ip += 2; break;
+    case OP_LOCAL_ONE: localAt(lp, ip[1]) = 1; ip += 2; break;
+    case OP_IADD_LOCAL: sp[0] += localAt(lp, ip[1]); ip += 2; break;
+    case OP_IADD_CONST: sp[0] += static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); ip += 2; break;
+    case OP_ISUB_LOCAL: sp[0] -= localAt(lp, ip[1]); ip += 2; break;
+    case OP_ISUB_CONST: sp[0] -= static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[1])); ip += 2; break;
+    case OP_GETFIELD_THIS: case OP_GETFIELD_THIS_REF: push(sp, thisObject(lp, ip[2], ip, sp)->fields[ip[2]]); ip += 3; break;
+    case OP_PUTFIELD_THIS_LOCAL: thisObject(lp, ip[3], ip, sp)->fields[ip[3]] = localAt(lp, ip[1]); ip += 4; break;
+    case OP_NOP2: ip += 2; break;
     case OP_IFEQ_LOCAL: case OP_IFNE_LOCAL: case OP_IFLT_LOCAL:
     case OP_IFGE_LOCAL: case OP_IFGT_LOCAL: case OP_IFLE_LOCAL:
       branchIf(ip, compare(op - OP_IFEQ_LOCAL, static_cast<std::int32_t>(localAt(lp, ip[1])), 0), 2, 4);
