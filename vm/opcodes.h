@@ -73,7 +73,7 @@ enum Opcode : std::uint8_t {
   OP_GETSTATIC2_QUICK = 0xd2,      // cp16
   OP_PUTSTATIC_QUICK = 0xd3,       // cp16
   OP_PUTSTATIC2_QUICK = 0xd4,      // cp16
-  OP_ILLEGAL_D5 = 0xd5,            // no handler
+  OP_EXTENDED = 0xd5,              // sub-opcode, operands: the long superinstructions below
   OP_INVOKEVIRTUAL_QUICK = 0xd6,   // ic16: call-site cache index
   OP_INVOKESPECIAL_QUICK = 0xd7,   // cp16 of a resolved method
   OP_INVOKESTATIC_QUICK = 0xd8,    // cp16
@@ -148,6 +148,7 @@ enum class Operands : std::uint8_t {
   LocalBranch,       // L, off16
   LocalPairBranch,   // L, L, off16
   LocalConstBranch,  // L, s8, off16
+  Extended,          // sub-opcode and its operands: 3 or 4 bytes (see extendedLength)
   Illegal,           // the loop has no handler for this opcode
 };
 
@@ -269,7 +270,7 @@ inline constexpr Row kRows[256] = {
     // 0xd0
     {"getstatic_quick", 3, Operands::PoolU16}, {"getstatic_quick_ref", 3, Operands::PoolU16},
     {"getstatic2_quick", 3, Operands::PoolU16}, {"putstatic_quick", 3, Operands::PoolU16},
-    {"putstatic2_quick", 3, Operands::PoolU16}, {"illegal_d5", 1, Operands::Illegal},
+    {"putstatic2_quick", 3, Operands::PoolU16}, {"extended", 3, Operands::Extended},
     {"invokevirtual_quick", 3, Operands::CallSite16}, {"invokespecial_quick", 3, Operands::PoolU16},
     {"invokestatic_quick", 3, Operands::PoolU16}, {"invokeinterface_quick", 5, Operands::InterfaceQuick},
     {"new_quick", 3, Operands::PoolU16}, {"anewarray_quick", 3, Operands::CallSite16},
@@ -337,6 +338,39 @@ inline const OpcodeInfo& opcodeInfo(std::uint8_t op) { return kOpcodeInfo[op]; }
 inline constexpr unsigned kFirstSuperinstruction = 0xe0;
 inline constexpr unsigned kSuperinstructionCount = 32;
 
+// Long superinstructions behind the prefix OP_EXTENDED: the pre-check rewriter fuses
+// long-arithmetic sequences of application code into them (the one-byte opcode space is
+// full). Sub-opcodes below 0x40 take one operand byte (3 bytes in all), the others two.
+// An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
+// four bits; a long local n covers slots n and n + 1.
+enum ExtendedOp : std::uint8_t {
+  // lload a; lload b; l<op>  ->  operand ab
+  EXT_LADD_LOCALS = 0x00,
+  EXT_LSUB_LOCALS = 0x01,
+  EXT_LMUL_LOCALS = 0x02,
+  EXT_LAND_LOCALS = 0x03,
+  EXT_LOR_LOCALS = 0x04,
+  EXT_LXOR_LOCALS = 0x05,
+  EXT_LCMP_LOCALS = 0x06,  // pushes lcmp's int
+  // lload a; <constant k below 16>; l<shift>  ->  operand a<<4 | k
+  EXT_LSHL_LOCAL_CONST = 0x07,
+  EXT_LSHR_LOCAL_CONST = 0x08,
+  EXT_LUSHR_LOCAL_CONST = 0x09,
+  EXT_ONE_OPERAND_END = 0x0a,
+  // lload a; bipush k; l<shift>  ->  operands a (u8 slot), k
+  EXT_LSHL_LOCAL_BYTE = 0x40,
+  EXT_LSHR_LOCAL_BYTE = 0x41,
+  EXT_LUSHR_LOCAL_BYTE = 0x42,
+  EXT_TWO_OPERANDS_END = 0x43,
+};
+
+// Bytes of an extended instruction with sub-opcode sub; 0 for an unknown one.
+constexpr std::uint32_t extendedLength(std::uint8_t sub) {
+  if (sub < EXT_ONE_OPERAND_END) return 3;
+  if (sub >= EXT_LSHL_LOCAL_BYTE && sub < EXT_TWO_OPERANDS_END) return 4;
+  return 0;
+}
+
 // Length in bytes of the instruction at code[pc], switch padding counted from the start of
 // the code as in a class file (which matches the absolute-address rule of the loop for
 // word-aligned code). 0 for an opcode without a handler or a truncated instruction.
@@ -353,6 +387,9 @@ inline std::uint32_t instructionLength(const std::uint8_t* code, std::uint32_t p
   if (info.operands == Operands::Wide) {
     if (pc + 1 >= codeLength) return 0;
     length = code[pc + 1] == OP_IINC ? 6 : 4;
+  } else if (info.operands == Operands::Extended) {
+    if (pc + 1 >= codeLength) return 0;
+    length = extendedLength(code[pc + 1]);
   } else if (info.operands == Operands::TableSwitch || info.operands == Operands::LookupSwitch) {
     std::uint32_t block = (pc + 4) & ~3u;
     // Header words: default, low and high for tableswitch; default and the pair count for lookupswitch.

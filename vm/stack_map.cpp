@@ -11,6 +11,7 @@
 #include "vm/inline_cache.h"
 #include "vm/name_keys.h"
 #include "vm/name_table.h"
+#include "vm/opcodes.h"
 #include "vm/stack_map_convert.h"
 #include "vm/vm_fatal.h"
 
@@ -228,6 +229,13 @@ class Simulator {
       case 189: case 219: len = 3; ok = pop(1); push(true); break;
       case 190: ok = pop(1); push(false); break;
       case 193: case 203: case 222: len = 3; ok = pop(1); push(false); break;
+      case OP_EXTENDED: {  // long superinstructions: read locals, push a value
+        len = extendedLength(p[1]);
+        if (len == 0) return UNEXPECTED_BYTECODE;
+        push(false);
+        if (p[1] != EXT_LCMP_LOCALS) push(false);
+        break;
+      }
       case OP_WIDE: {
         std::uint8_t sub = p[1];
         std::uint32_t k = u2(p + 2);
@@ -256,7 +264,7 @@ class Simulator {
         len = 5;
         break;
       case 167: case 168: case 169: case 170: case 171: case 172: case 173: case 174: case 175: case 176:
-      case 177: case 186: case 191: case 200: case 201: case 213: case 223:
+      case 177: case 186: case 191: case 200: case 201: case 223:
         return UNEXPECTED_BYTECODE;
       default:
         ok = pop(1);
@@ -511,8 +519,12 @@ class Flow {
         }
         return true;
       }
-      case 168: case 169: case 201: case 186: case 213: case 223:
+      case 168: case 169: case 201: case 186: case 223:
         return false;
+      case OP_EXTENDED:
+        if (pc + 1 >= m_->codeLength || extendedLength(code[pc + 1]) == 0) return false;
+        *next = pc + extendedLength(code[pc + 1]);
+        return true;
       case 172: case 173: case 174: case 175: case 176: case 177: case 191:
         *next = pc + 1;
         return true;

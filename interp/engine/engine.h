@@ -54,6 +54,12 @@ inline std::int16_t s2(const std::uint8_t* p) { return static_cast<std::int16_t>
 inline std::int32_t s4(const std::uint8_t* p) {
   return static_cast<std::int32_t>((static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
 }
+// The long in locals n and n + 1 (low word first, as on the stack).
+inline std::uint64_t localLong(const std::uint32_t* lp, std::uint32_t n) {
+  std::uint64_t v;
+  std::memcpy(&v, lp + n, sizeof v);
+  return v;
+}
 // A superinstruction's local operand is a byte offset from lp.
 inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) { return lp[byteOffset >> 2]; }
 

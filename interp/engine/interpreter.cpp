@@ -206,7 +206,7 @@ bool run() {
         &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_be, &&L_bf,
         &&L_default, &&L_default, &&L_c2, &&L_c3, &&L_default, &&L_default, &&L_c6, &&L_c7,
         &&L_c8, &&L_default, &&L_breakpoint, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_d5, &&L_default, &&L_default,
         &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_dd, &&L_de, &&L_default,
         &&L_e0, &&L_e1, &&L_e2, &&L_e3, &&L_e4, &&L_e5, &&L_e6, &&L_e7,
         &&L_e8, &&L_e9, &&L_ea, &&L_eb, &&L_ec, &&L_ed, &&L_ee, &&L_ef,
@@ -569,6 +569,43 @@ bool run() {
         sp[0] = ref && isInstance(ref, resolvedPoolClass(u2(ip + 1))) ? 1 : 0;
         NEXT_PLAIN(3);
       }
+      // The long superinstructions: a second dispatch on the sub-opcode, each case with its
+      // own dispatch of the next instruction.
+      case OP_EXTENDED: L_d5: {
+        std::uint8_t operand = ip[2];
+        switch (ip[1]) {
+#define QUOR_LONG_LOCALS(sub, expr)                                                  \
+          case sub: {                                                                \
+            std::uint64_t a = localLong(lp, operand >> 4), b = localLong(lp, operand & 15); \
+            pushBits64(sp, expr);                                                    \
+            NEXT_PLAIN(3);                                                           \
+          }
+          QUOR_LONG_LOCALS(EXT_LADD_LOCALS, a + b)
+          QUOR_LONG_LOCALS(EXT_LSUB_LOCALS, a - b)
+          QUOR_LONG_LOCALS(EXT_LMUL_LOCALS, a * b)
+          QUOR_LONG_LOCALS(EXT_LAND_LOCALS, a & b)
+          QUOR_LONG_LOCALS(EXT_LOR_LOCALS, a | b)
+          QUOR_LONG_LOCALS(EXT_LXOR_LOCALS, a ^ b)
+#undef QUOR_LONG_LOCALS
+          case EXT_LCMP_LOCALS: {
+            auto a = static_cast<std::int64_t>(localLong(lp, operand >> 4));
+            auto b = static_cast<std::int64_t>(localLong(lp, operand & 15));
+            pushInt(sp, a < b ? -1 : a > b ? 1 : 0);
+            NEXT_PLAIN(3);
+          }
+          case EXT_LSHL_LOCAL_CONST: pushBits64(sp, localLong(lp, operand >> 4) << (operand & 15)); NEXT_PLAIN(3);
+          case EXT_LSHR_LOCAL_CONST:
+            pushLong(sp, static_cast<std::int64_t>(localLong(lp, operand >> 4)) >> (operand & 15));
+            NEXT_PLAIN(3);
+          case EXT_LUSHR_LOCAL_CONST: pushBits64(sp, localLong(lp, operand >> 4) >> (operand & 15)); NEXT_PLAIN(3);
+          case EXT_LSHL_LOCAL_BYTE: pushBits64(sp, localLong(lp, operand) << (ip[3] & 63)); NEXT_PLAIN(4);
+          case EXT_LSHR_LOCAL_BYTE:
+            pushLong(sp, static_cast<std::int64_t>(localLong(lp, operand)) >> (ip[3] & 63));
+            NEXT_PLAIN(4);
+          case EXT_LUSHR_LOCAL_BYTE: pushBits64(sp, localLong(lp, operand) >> (ip[3] & 63)); NEXT_PLAIN(4);
+          default: goto L_default;  // an unknown sub-opcode is an illegal instruction
+        }
+      }
       case OP_BREAKPOINT: L_breakpoint:  // without a debugger a breakpoint is a one-byte no-op
         std::fputs("Breakpoint\n", stdout);
         ip += 1;
@@ -612,7 +649,7 @@ bool run() {
           slowInterpret(op);
           reschedule();
           if (!currentThread()) return false;
-        } else if (op > OP_BREAKPOINT && op < OP_CUSTOM_CODE && op != OP_ILLEGAL_D5) {
+        } else if (op > OP_BREAKPOINT && op < OP_CUSTOM_CODE && op != OP_EXTENDED) {
           executeQuick(op);
           if (!currentThread()) return false;
         } else {

@@ -107,6 +107,13 @@ class BlockRewriter {
     if (op == OP_ASTORE && code_[at + 1] < kFusableLocals) return *slot = code_[at + 1], true;
     return false;
   }
+  // lload n or lload_j.
+  bool longLoad(std::uint32_t at, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    if (op >= OP_LLOAD_0 && op <= OP_LLOAD_3) return *slot = op - OP_LLOAD_0, true;
+    if (op == OP_LLOAD) return *slot = code_[at + 1], true;
+    return false;
+  }
   // iconst_m1 … iconst_5 or bipush.
   bool intConstant(std::uint32_t at, std::int32_t* value) const {
     std::uint8_t op = code_[at];
@@ -138,6 +145,7 @@ class BlockRewriter {
     std::uint8_t opC = code_[c];
     std::uint32_t first, second;
     std::int32_t value;
+    if (longLoad(a, &first)) return fuseLongTriple(a, b, opC, after, first);
     if (intLoad(a, &first)) {
       if (opC < OP_IF_ICMPEQ || opC > OP_IF_ICMPLE) return Window::Kept;
       std::uint8_t condition = opC - OP_IF_ICMPEQ;
@@ -177,6 +185,41 @@ class BlockRewriter {
       return Window::Fused;
     }
     return Window::Kept;
+  }
+
+  // `lload a; lload b; l<op>` and `lload a; <constant>; l<shift>` into the extended forms.
+  Window fuseLongTriple(std::uint32_t a, std::uint32_t b, std::uint8_t opC, std::uint32_t after, std::uint32_t first) {
+    std::uint32_t second;
+    std::int32_t value;
+    if (longLoad(b, &second)) {
+      int sub = localsForm(opC);
+      if (sub < 0 || first > 15 || second > 15) return Window::Kept;
+      emit(place(a, after, 3), OP_EXTENDED, static_cast<std::uint32_t>(sub), first << 4 | second);
+      return Window::Fused;
+    }
+    int shift = opC == OP_LSHL ? 0 : opC == OP_LSHR ? 1 : opC == OP_LUSHR ? 2 : -1;
+    if (shift < 0 || !intConstant(b, &value)) return Window::Kept;
+    if (first <= 15 && value >= 0 && value <= 15) {
+      emit(place(a, after, 3), OP_EXTENDED, EXT_LSHL_LOCAL_CONST + shift, first << 4 | static_cast<std::uint32_t>(value));
+      return Window::Fused;
+    }
+    if (after - a < 4) return Window::Kept;
+    std::uint32_t at = place(a, after, 4);
+    emit(at, OP_EXTENDED, EXT_LSHL_LOCAL_BYTE + shift, first);
+    code_[at + 3] = static_cast<std::uint8_t>(value);
+    return Window::Fused;
+  }
+  static int localsForm(std::uint8_t op) {
+    switch (op) {
+      case OP_LADD: return EXT_LADD_LOCALS;
+      case OP_LSUB: return EXT_LSUB_LOCALS;
+      case OP_LMUL: return EXT_LMUL_LOCALS;
+      case OP_LAND: return EXT_LAND_LOCALS;
+      case OP_LOR: return EXT_LOR_LOCALS;
+      case OP_LXOR: return EXT_LXOR_LOCALS;
+      case OP_LCMP: return EXT_LCMP_LOCALS;
+      default: return -1;
+    }
   }
 
   bool fusePair(std::uint32_t a, std::uint32_t b, std::uint32_t after) {

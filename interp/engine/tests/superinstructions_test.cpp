@@ -115,6 +115,7 @@ class Superinstructions : public ::testing::Test {
   JavaArray* refs_;
   MethodRecord* method_;
   static inline std::set<unsigned> covered_;
+  static inline std::set<unsigned> extendedCovered_;
 };
 
 TEST_F(Superinstructions, ArrayLoadsFromLocals) {
@@ -204,6 +205,78 @@ TEST_F(Superinstructions, BackwardBranchLandsBeforeItself) {
   vmRegisters.ip = start + 10;
   engine::executeInstruction();
   EXPECT_EQ(vmRegisters.ip - start, 2);
+}
+
+// Long locals for the extended forms: 2 (index, a), 3 (a, b) and 6 (zero); the starts
+// give positive, negative, equal and extreme pairs.
+const Start kLongStarts[] = {Start{}, Start{2, -1, 0x7fffffff}, Start{-5, 0, 0}, Start{7, 7, 7},
+                             Start{0, 0, static_cast<std::int32_t>(0x80000000u)}};
+
+TEST_F(Superinstructions, LongArithmeticOnLocals) {
+  struct Row {
+    const char* what;
+    std::uint8_t sub, op;
+  };
+  const Row rows[] = {{"ladd_locals", EXT_LADD_LOCALS, OP_LADD}, {"lsub_locals", EXT_LSUB_LOCALS, OP_LSUB},
+                      {"lmul_locals", EXT_LMUL_LOCALS, OP_LMUL}, {"land_locals", EXT_LAND_LOCALS, OP_LAND},
+                      {"lor_locals", EXT_LOR_LOCALS, OP_LOR},    {"lxor_locals", EXT_LXOR_LOCALS, OP_LXOR},
+                      {"lcmp_locals", EXT_LCMP_LOCALS, OP_LCMP}};
+  for (const Row& r : rows) {
+    for (const Start& s : kLongStarts) {
+      expectSame(r.what, {OP_EXTENDED, r.sub, 0x23}, {OP_LLOAD_2, OP_LLOAD_3, r.op}, {}, s);
+      expectSame(r.what, {OP_EXTENDED, r.sub, 0x32}, {OP_LLOAD_3, OP_LLOAD_2, r.op}, {}, s);
+      expectSame(r.what, {OP_EXTENDED, r.sub, 0x63, OP_NOP}, {OP_LLOAD, 6, OP_LLOAD_3, r.op}, {}, s);
+      expectSame(r.what, {OP_EXTENDED, r.sub, 0x33}, {OP_LLOAD_3, OP_LLOAD_3, r.op}, {}, s);
+    }
+    extendedCovered_.insert(r.sub);
+  }
+}
+
+TEST_F(Superinstructions, LongShiftsOfLocals) {
+  for (std::uint8_t shift = 0; shift < 3; ++shift) {
+    auto op = static_cast<std::uint8_t>(OP_LSHL + 2 * shift);
+    for (const Start& s : kLongStarts) {
+      for (std::uint8_t k : {0, 1, 5}) {
+        expectSame("l<shift>_local_const", {OP_EXTENDED, static_cast<std::uint8_t>(EXT_LSHL_LOCAL_CONST + shift),
+                                            static_cast<std::uint8_t>(0x30 | k)},
+                   {OP_LLOAD_3, static_cast<std::uint8_t>(OP_ICONST_0 + k), op}, {}, s);
+      }
+      expectSame("l<shift>_local_const 15", {OP_EXTENDED, static_cast<std::uint8_t>(EXT_LSHL_LOCAL_CONST + shift), 0x2f, OP_NOP},
+                 {OP_LLOAD_2, OP_BIPUSH, 15, op}, {}, s);
+      // The count is taken modulo 64, as the shift instruction takes it.
+      for (std::uint8_t k : {16, 33, 63, 64, 0xff, 0x80, 127}) {
+        expectSame("l<shift>_local_byte", {OP_EXTENDED, static_cast<std::uint8_t>(EXT_LSHL_LOCAL_BYTE + shift), 3, k},
+                   {OP_LLOAD_3, OP_BIPUSH, k, op}, {}, s);
+        expectSame("l<shift>_local_byte slot 6", {OP_EXTENDED, static_cast<std::uint8_t>(EXT_LSHL_LOCAL_BYTE + shift), 6, k, OP_NOP},
+                   {OP_LLOAD, 6, OP_BIPUSH, k, op}, {}, s);
+      }
+    }
+    extendedCovered_.insert(EXT_LSHL_LOCAL_CONST + shift);
+    extendedCovered_.insert(EXT_LSHL_LOCAL_BYTE + shift);
+  }
+}
+
+TEST_F(Superinstructions, EveryExtendedFormIsCovered) {
+  for (unsigned sub = 0; sub < 256; ++sub) {
+    if (extendedLength(static_cast<std::uint8_t>(sub))) EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;
+  }
+}
+
+TEST_F(Superinstructions, UnknownExtendedFormEndsTheRun) {
+  setVmAlertSink(test::captureAlert);
+  test::capturedAlerts().clear();
+  pushMethodFrame(method_);
+  const std::uint8_t code[] = {OP_EXTENDED, EXT_ONE_OPERAND_END, 0, 0};
+  std::copy(std::begin(code), std::end(code), vmRegisters.ip);
+  int status = 0;
+  try {
+    engine::executeInstruction();
+  } catch (const VmExit& exit) {
+    status = exit.code;
+  }
+  setVmAlertSink(nullptr);
+  EXPECT_EQ(status, 127);
+  EXPECT_NE(test::capturedAlerts().find("ALERT: Illegal bytecode 213"), std::string::npos) << test::capturedAlerts();
 }
 
 TEST_F(Superinstructions, EveryOneIsCovered) {

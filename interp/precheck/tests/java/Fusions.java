@@ -110,6 +110,25 @@ public class Fusions {
         return r + l29 + l30;
     }
 
+    // lload lload l<op>, lload lload lcmp, lload const l<shift> (the extended forms), with
+    // objects allocated while their results sit in locals and on the stack.
+    static String longs(long seed, int rounds) {
+        long a = seed, b = 0x9E3779B97F4A7C15L, sum = 0L;
+        StringBuffer out = new StringBuffer();
+        for (int i = 0; i < rounds; ++i) {
+            a = a * b + i;
+            long c = (a << 13) ^ (a >>> 7) ^ (a >> 3) ^ (a << 40) ^ (a >>> 63) ^ (a >> 70);
+            if (c > sum) sum += c;
+            else sum -= c >>> 1;
+            long d = (a & b) | (a ^ c);
+            long e = a - b;
+            if (e == d) ++sum;
+            out.append(Long.toString(sum & 0xFFFFL, 16)).append(a < b ? '<' : '>');
+            b += 2L;
+        }
+        return out.toString();
+    }
+
     // Switches keep their fillers; the code around them is still fused.
     static int switches(int v) {
         int r = 0;
@@ -177,6 +196,7 @@ public class Fusions {
         System.out.println(s.toString());
         System.out.println("handlers " + manyHandlers(0) + " " + manyHandlers(5) + " " + manyHandlers(11));
         System.out.println("wide " + new Wide().sum());
+        System.out.println("longs " + longs(1L, 40) + " " + longs(-7L, 9));
         Worker w = new Worker();
         w.start();
         while (w.isAlive()) Thread.yield();
