@@ -69,6 +69,16 @@ constexpr WexClassRow kClassTable[kWexClassRows] = {
     {0x10, 0, nullptr, nullptr},                               // alert
 };
 
+// Classes built above the engine (the widgets) install their row's functions here.
+struct InstalledClass {
+  std::int32_t (*init)(std::int32_t optionCount, const char* const* options);
+  std::int32_t (*fini)();
+};
+InstalledClass gInstalled[kWexClassRows];
+
+auto initOf(std::int32_t row) { return kClassTable[row].init ? kClassTable[row].init : gInstalled[row].init; }
+auto finiOf(std::int32_t row) { return kClassTable[row].fini ? kClassTable[row].fini : gInstalled[row].fini; }
+
 WexToolkitState* state() {
   if (!gState) wexRaiseError(kWexErrorBadState);
   return gState;
@@ -77,6 +87,13 @@ WexToolkitState* state() {
 }  // namespace
 
 const WexClassRow* wexToolkit_classTable() { return kClassTable; }
+
+void wexToolkit_installClass(std::uint32_t secondMask, std::int32_t (*init)(std::int32_t, const char* const*),
+                             std::int32_t (*fini)()) {
+  for (std::int32_t i = 0; i < kWexClassRows; ++i)
+    if (kClassTable[i].firstMask == 0 && kClassTable[i].secondMask == secondMask && !kClassTable[i].init)
+      gInstalled[i] = {init, fini};
+}
 
 void wexToolkit_startedMask(std::uint32_t* first, std::uint32_t* second) {
   *first = gStarted[0];
@@ -91,8 +108,9 @@ std::int32_t wexToolkit_start(std::int32_t optionCount, const char* const* optio
     wexRaiseError(kWexErrorBadState);
     return -kWexErrorBadState;
   }
-  for (const WexClassRow& row : kClassTable) {
-    std::int32_t result = row.init ? row.init(optionCount, options) : 0;
+  for (std::int32_t i = 0; i < kWexClassRows; ++i) {
+    const WexClassRow& row = kClassTable[i];
+    std::int32_t result = initOf(i) ? initOf(i)(optionCount, options) : 0;
     if (result < 0) {
       wexToolkit_stop();
       return result;
@@ -115,7 +133,7 @@ std::int32_t wexToolkit_stop() {
   for (std::int32_t i = kWexClassRows - 1; i >= 0; --i) {
     const WexClassRow& row = kClassTable[i];
     if (!(row.firstMask & gStarted[0]) && !(row.secondMask & gStarted[1])) continue;
-    result = row.fini ? row.fini() : 0;
+    result = finiOf(i) ? finiOf(i)() : 0;
     if (result < 0) return result;
     gStarted[0] &= ~row.firstMask;
     gStarted[1] &= ~row.secondMask;

@@ -42,6 +42,10 @@ std::int32_t wexToolkit_stop();
 // The started-class mask (first, second word).
 void wexToolkit_startedMask(std::uint32_t* first, std::uint32_t* second);
 const WexClassRow* wexToolkit_classTable();
+// Gives the row of a class built above the engine (its bit in the second mask word)
+// its init and fini; rows the engine fills itself are left alone.
+void wexToolkit_installClass(std::uint32_t secondMask, std::int32_t (*init)(std::int32_t, const char* const*),
+                             std::int32_t (*fini)());
 
 // The host GUI set-up hook; there is nothing to set up.
 std::int32_t RkWexPlatformInitialize(std::int32_t optionCount, const char* const* options);

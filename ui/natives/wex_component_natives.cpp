@@ -11,6 +11,7 @@
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/natives/wex_host_ops.h"
+#include "ui/widgets/wex_gauge.h"
 #include "ui/natives/wex_native_support.h"
 #include "vm/native_finalizer.h"
 #include "vm/native_interface.h"
@@ -72,6 +73,7 @@ quor::NativeFinalizerRecord gContainerFinalizer;
 
 // Start-up order: the toolkit (all classes), the listener, the module record, the field.
 extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
+  wexGauge_install();
   if (wexToolkit_start(0, nullptr, wexHostPlatformOps()) != 0) return pushIntResult(0);
   wexSetEventListener(wexGuiEventListener);
   if (!quor::omVmCallback_registerFunction(&kModuleOps)) {

@@ -1,7 +1,8 @@
 // WexEvents through the real vmrun: the toolkit starts from WexComponent's initialiser,
 // the component natives drive a container, its events come back on the UI event
 // thread in order and are answered with notifyDone, and a toolkit error ends the run
-// with "GUIToolKit error" and exit code 127.
+// with "GUIToolKit error" and exit code 127. WexGauges does the same with a gauge: keys
+// change it, its value event comes back, and stepping a normal gauge is fatal.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,8 +12,8 @@
 
 namespace {
 
-std::string run(int* status) {
-  std::string command = std::string(QUOR_VMRUN) + " -classpath " + QUOR_WEX_CLASSES + " WexEvents 2>&1";
+std::string run(int* status, const char* program = "WexEvents") {
+  std::string command = std::string(QUOR_VMRUN) + " -classpath " + QUOR_WEX_CLASSES + " " + program + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[512];
@@ -36,6 +37,22 @@ TEST(WexJavaTest, ComponentNativesAndEventsOnTheJavaEventThread) {
             "disposed -1\n"
             "bad size\n"
             "GUIToolKit throws exception 3\n"
+            "ALERT: GUIToolKit error\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 127);
+}
+
+TEST(WexJavaTest, GaugeNativesKeysAndValueEvents) {
+  int status = 0;
+  std::string output = run(&status, "WexGauges");
+  EXPECT_EQ(output,
+            "gauge type 9 no 9 preferred 74x16\n"
+            "value 3 of 3\n"
+            "right 1 value 2\n"
+            "value changed 2 from 1 type 9\n"
+            "indefinite max 10 value 0\n"
+            "increment a normal gauge\n"
+            "GUIToolKit throws exception 5\n"
             "ALERT: GUIToolKit error\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 127);
