@@ -15,10 +15,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ams/kdwp/kdwp_agent.h"
+#include "gui/settings/project_data.h"
 #include "graphics/screen/napp_display.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
@@ -69,6 +71,8 @@ const char kUsage[] =
     "  -suspend, -nosuspend  with -debugger: whether the VM starts suspended\n"
     "  -wma_client_port PORT, -wma_server_port PORT, -wma_server_name HOST\n"
     "                        the messaging link to the test server (smsbench)\n"
+    "  -project FILE         the handset settings of an emulator project (.cjp): the\n"
+    "                        network proxy and the HTTP traffic log\n"
     "  -version              print the VM version and exit\n"
     "  -help, --help         print this text and exit\n"
     "SIGTERM or SIGINT ends a running program with exit code 245 (-11).\n";
@@ -110,10 +114,21 @@ int main(int argc, char** argv) {
     args.push_back("-classpath");
     args.push_back("/app.jar");
   }
+  // A project's settings stand for the emulator's open project for the whole run.
+  std::unique_ptr<CProjectData> project;
   // The messaging options belong to the networking services, not to the VM's parser.
   std::vector<const char*> networkOptions;
   bool inOptions = true;
   for (; i < argc; ++i) {
+    if (inOptions && !std::strcmp(argv[i], "-project") && i + 1 < argc) {
+      project = LoadProjectFile(std::string(argv[++i]));
+      if (!project) {
+        std::fprintf(stderr, "vmrun: cannot read the project %s\n", argv[i]);
+        return 2;
+      }
+      SetCurrentProject(project.get());
+      continue;
+    }
     if (inOptions && !std::strncmp(argv[i], "-wma_", 5) && i + 1 < argc) {
       networkOptions.push_back(argv[i]);
       networkOptions.push_back(argv[++i]);
@@ -176,6 +191,7 @@ int main(int argc, char** argv) {
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
   NAppDisplayStop();
   NetStopServices();
+  SetCurrentProject(nullptr);
   std::fflush(stdout);
   return code & 0xFF;
 }

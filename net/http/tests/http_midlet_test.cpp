@@ -2,6 +2,8 @@
 // loopback (Python's http.server-style test server, HTTPS with a test CA that the
 // certificate store tool placed in the store beside the program) and prints what the
 // MIDP API answers; the man-in-the-middle servers are refused.
+#include "gui/settings/project_data.h"
+#include "gui/settings/project_paths.h"
 #include "net/http/tests/loopback_servers.h"
 #include "net/tls/tests/test_pki.h"
 
@@ -99,6 +101,49 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
   EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+}
+
+// With the settings of an emulator project (vmrun -project): HTTPS through the project's
+// CONNECT proxy, and the traffic log of the exchange on the console.
+TEST(HttpMidlet, HttpsThroughTheProjectsProxyWithTheTrafficLog) {
+  std::string folder = http_test::scratchFolder("http_midlet_proxy");
+  fs::create_hard_link(QUOR_VMRUN, folder + "/vmrun");
+  const TestPki& pki = TestPki::get();
+  tls_test::writePem(folder + "/root.pem", pki.root.get());
+  std::string store = folder + "/CertStoreSSL.p7b";
+  std::string imported = run(std::string(QUOR_CERTSTORE) + " -I " + folder + "/root.pem " + store + " 2>&1");
+  ASSERT_TRUE(fs::exists(store)) << imported;
+
+  auto secure = httpsServer(writeIdentity(folder, "loopback", pki.loopback.get()));
+  std::string record = folder + "/connect";
+  LoopbackServer proxy({"proxy", "--record", record});
+  setenv("QUOR_PROJECT_ROOT", (folder + "/projects").c_str(), 1);
+  ReadRootEnvironment();
+  CProjectData project("proxied");
+  project.m_java.m_network.m_useProxy = 1;
+  project.m_java.m_network.m_proxyAddress = "127.0.0.1";
+  project.m_java.m_network.m_proxyPort = proxy.port();
+  project.m_option.m_httpLog = 1;
+  ASSERT_TRUE(SaveProjectFile(project));
+  std::string projectFile = ResolveProjectPath(project.GetProjectFilePath());
+
+  fs::create_directories(folder + "/res");
+  std::string target = "127.0.0.1:" + std::to_string(secure->port());
+  std::ofstream(folder + "/res/urls.txt") << "secure https://" << target << "/hello\n";
+  std::string out = run("cd " + folder + " && timeout 120 ./vmrun -project " + projectFile + " -classpath " +
+                        QUOR_HTTP_MIDLET_CLASSES + ":" + folder + "/res javax.microedition.midlet.MIDlet HttpMidlet 2>&1");
+  EXPECT_NE(out.find("secure: 200 OK\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("secure: body 13 \"Hello, world\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("DONE\n"), std::string::npos) << out;
+  // The tunnel went through the proxy, and the log shows the exchange inside it.
+  EXPECT_EQ(http_test::readFile(record).rfind("CONNECT " + target + " HTTP/1.", 0), 0u) << http_test::readFile(record);
+  const char* logged[] = {
+      "###[INFO] Http writeRequestLine : Success. HttpHandle : ",
+      "[HTTPS]\n47 45 54 20 68 74 74 70 73 3a 2f 2f 31 32 37 2e  : GET https://127.\n",
+      "[HTTPS]\n48 54 54 50 2f 31 2e 31 20 32 30 30 20 4f 4b 0d  : HTTP/1.1 200 OK_\n",
+      "###[INFO] Http closeConnection : Normal end.  HttpHandle : ",
+  };
+  for (const char* line : logged) EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
 }
 
 }  // namespace
