@@ -340,7 +340,8 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 
 // Long superinstructions behind the prefix OP_EXTENDED: the pre-check rewriter fuses
 // long-arithmetic sequences of application code into them (the one-byte opcode space is
-// full). Sub-opcodes below 0x40 take one operand byte (3 bytes in all), the others two.
+// full). Sub-opcodes below 0x40 take one operand byte (3 bytes in all), those from 0x40
+// two and those from 0x80 three.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
 // four bits; a long local n covers slots n and n + 1.
 enum ExtendedOp : std::uint8_t {
@@ -362,12 +363,23 @@ enum ExtendedOp : std::uint8_t {
   EXT_LSHR_LOCAL_BYTE = 0x41,
   EXT_LUSHR_LOCAL_BYTE = 0x42,
   EXT_TWO_OPERANDS_END = 0x43,
+  // lload a; ldc2_w k; l<op>  ->  operands a (u8 slot), cp16 of the long constant
+  EXT_LADD_LOCAL_POOL = 0x80,
+  EXT_LSUB_LOCAL_POOL = 0x81,
+  EXT_LMUL_LOCAL_POOL = 0x82,
+  EXT_LAND_LOCAL_POOL = 0x83,
+  EXT_LOR_LOCAL_POOL = 0x84,
+  EXT_LXOR_LOCAL_POOL = 0x85,
+  EXT_LDIV_LOCAL_POOL = 0x86,
+  EXT_LREM_LOCAL_POOL = 0x87,
+  EXT_THREE_OPERANDS_END = 0x88,
 };
 
 // Bytes of an extended instruction with sub-opcode sub; 0 for an unknown one.
 constexpr std::uint32_t extendedLength(std::uint8_t sub) {
   if (sub < EXT_ONE_OPERAND_END) return 3;
   if (sub >= EXT_LSHL_LOCAL_BYTE && sub < EXT_TWO_OPERANDS_END) return 4;
+  if (sub >= EXT_LADD_LOCAL_POOL && sub < EXT_THREE_OPERANDS_END) return 5;
   return 0;
 }
 

@@ -60,6 +60,10 @@ inline std::uint64_t localLong(const std::uint32_t* lp, std::uint32_t n) {
   std::memcpy(&v, lp + n, sizeof v);
   return v;
 }
+// The long or double constant at a pool index: high word first in the pool.
+inline std::uint64_t poolLong(ConstantPool* pool, std::uint32_t index) {
+  return (static_cast<std::uint64_t>(pool->entry(index)) << 32) | pool->entry(index + 1);
+}
 // A superinstruction's local operand is a byte offset from lp.
 inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) { return lp[byteOffset >> 2]; }
 

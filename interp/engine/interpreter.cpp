@@ -283,10 +283,8 @@ bool run() {
         }
         NEXT_PLAIN(op == 0x12 ? 2 : 3);
       }
-      case 0x14: L_14: {  // ldc2_w: high word first in the pool
-        std::uint32_t index = u2(ip + 1);
-        std::uint64_t v = (static_cast<std::uint64_t>(R.cp->entry(index)) << 32) | R.cp->entry(index + 1);
-        pushBits64(sp, v);
+      case 0x14: L_14: {  // ldc2_w
+        pushBits64(sp, poolLong(R.cp, u2(ip + 1)));
         NEXT_PLAIN(3);
       }
       case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(sp, lp[ip[1]]); NEXT_PLAIN(2);
@@ -603,6 +601,28 @@ bool run() {
             pushLong(sp, static_cast<std::int64_t>(localLong(lp, operand)) >> (ip[3] & 63));
             NEXT_PLAIN(4);
           case EXT_LUSHR_LOCAL_BYTE: pushBits64(sp, localLong(lp, operand) >> (ip[3] & 63)); NEXT_PLAIN(4);
+#define QUOR_LONG_LOCAL_POOL(sub, expr)                                              \
+          case sub: {                                                                \
+            std::uint64_t a = localLong(lp, operand), b = poolLong(R.cp, u2(ip + 3)); \
+            pushBits64(sp, expr);                                                    \
+            NEXT_PLAIN(5);                                                           \
+          }
+          QUOR_LONG_LOCAL_POOL(EXT_LADD_LOCAL_POOL, a + b)
+          QUOR_LONG_LOCAL_POOL(EXT_LSUB_LOCAL_POOL, a - b)
+          QUOR_LONG_LOCAL_POOL(EXT_LMUL_LOCAL_POOL, a * b)
+          QUOR_LONG_LOCAL_POOL(EXT_LAND_LOCAL_POOL, a & b)
+          QUOR_LONG_LOCAL_POOL(EXT_LOR_LOCAL_POOL, a | b)
+          QUOR_LONG_LOCAL_POOL(EXT_LXOR_LOCAL_POOL, a ^ b)
+#undef QUOR_LONG_LOCAL_POOL
+          case EXT_LDIV_LOCAL_POOL: case EXT_LREM_LOCAL_POOL: {
+            auto a = static_cast<std::int64_t>(localLong(lp, operand));
+            auto b = static_cast<std::int64_t>(poolLong(R.cp, u2(ip + 3)));
+            if (b == 0) throwArithmetic(ip, sp);
+            bool div = ip[1] == EXT_LDIV_LOCAL_POOL;
+            if (b == -1) pushBits64(sp, div ? 0ull - static_cast<std::uint64_t>(a) : 0);
+            else pushLong(sp, div ? a / b : a % b);
+            NEXT_PLAIN(5);
+          }
           default: goto L_default;  // an unknown sub-opcode is an illegal instruction
         }
       }

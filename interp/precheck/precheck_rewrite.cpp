@@ -197,6 +197,16 @@ class BlockRewriter {
       emit(place(a, after, 3), OP_EXTENDED, static_cast<std::uint32_t>(sub), first << 4 | second);
       return Window::Fused;
     }
+    if (code_[b] == OP_LDC2_W) {
+      int sub = poolForm(opC);
+      if (sub < 0) return Window::Kept;
+      std::uint32_t at = place(a, after, 5);
+      std::uint8_t index[2] = {code_[b + 1], code_[b + 2]};
+      emit(at, OP_EXTENDED, static_cast<std::uint32_t>(sub), first);
+      code_[at + 3] = index[0];
+      code_[at + 4] = index[1];
+      return Window::Fused;
+    }
     int shift = opC == OP_LSHL ? 0 : opC == OP_LSHR ? 1 : opC == OP_LUSHR ? 2 : -1;
     if (shift < 0 || !intConstant(b, &value)) return Window::Kept;
     if (first <= 15 && value >= 0 && value <= 15) {
@@ -208,6 +218,19 @@ class BlockRewriter {
     emit(at, OP_EXTENDED, EXT_LSHL_LOCAL_BYTE + shift, first);
     code_[at + 3] = static_cast<std::uint8_t>(value);
     return Window::Fused;
+  }
+  static int poolForm(std::uint8_t op) {
+    switch (op) {
+      case OP_LADD: return EXT_LADD_LOCAL_POOL;
+      case OP_LSUB: return EXT_LSUB_LOCAL_POOL;
+      case OP_LMUL: return EXT_LMUL_LOCAL_POOL;
+      case OP_LAND: return EXT_LAND_LOCAL_POOL;
+      case OP_LOR: return EXT_LOR_LOCAL_POOL;
+      case OP_LXOR: return EXT_LXOR_LOCAL_POOL;
+      case OP_LDIV: return EXT_LDIV_LOCAL_POOL;
+      case OP_LREM: return EXT_LREM_LOCAL_POOL;
+      default: return -1;
+    }
   }
   static int localsForm(std::uint8_t op) {
     switch (op) {

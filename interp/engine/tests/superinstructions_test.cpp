@@ -60,7 +60,17 @@ class Superinstructions : public ::testing::Test {
     refs_ = allocArray(getArrayClassOf(getClass("java/lang/String")), 2);
     refs_->data[1] = toVmWord(receiver_);
     method_ = test::fakeMethod("java/lang/String", kLocals, 0, 8, 64);
+    // Long constants at pool indexes 1, 3, 5, 7 and 9 (high word first).
+    pool_ = reinterpret_cast<ConstantPool*>(allocPermanent(ConstantPool::wordsFor(11)));
+    pool_->count = 11;
+    for (std::uint32_t i = 0; i < 5; ++i) {
+      pool_->entry(1 + 2 * i) = static_cast<std::uint32_t>(kPoolLongs[i] >> 32);
+      pool_->entry(2 + 2 * i) = static_cast<std::uint32_t>(kPoolLongs[i]);
+      pool_->tags()[1 + 2 * i] = CONSTANT_Long | CONSTANT_RESOLVED;
+    }
   }
+
+  static constexpr std::uint64_t kPoolLongs[5] = {977, ~0ull, 0, 0x8000000000000000ull, 0x9E3779B97F4A7C15ull};
 
   Outcome run(const Bytes& code, const std::vector<std::uint32_t>& stack, const Start& s) {
     resetToThreadBottom(0);
@@ -68,6 +78,7 @@ class Superinstructions : public ::testing::Test {
     receiver_->fields[1] = 5;
     receiver_->fields[2] = 9;
     pushMethodFrame(method_);
+    vmRegisters.cp = pool_;
     FrameHeader* frame = vmRegisters.fp;
     std::uint8_t* start = vmRegisters.ip;
     std::copy(code.begin(), code.end(), start);
@@ -114,6 +125,7 @@ class Superinstructions : public ::testing::Test {
   JavaArray* ints_;
   JavaArray* refs_;
   MethodRecord* method_;
+  ConstantPool* pool_;
   static inline std::set<unsigned> covered_;
   static inline std::set<unsigned> extendedCovered_;
 };
@@ -254,6 +266,33 @@ TEST_F(Superinstructions, LongShiftsOfLocals) {
     extendedCovered_.insert(EXT_LSHL_LOCAL_CONST + shift);
     extendedCovered_.insert(EXT_LSHL_LOCAL_BYTE + shift);
   }
+}
+
+TEST_F(Superinstructions, LongArithmeticWithPoolConstants) {
+  struct Row {
+    const char* what;
+    std::uint8_t sub, op;
+  };
+  const Row rows[] = {{"ladd_local_pool", EXT_LADD_LOCAL_POOL, OP_LADD}, {"lsub_local_pool", EXT_LSUB_LOCAL_POOL, OP_LSUB},
+                      {"lmul_local_pool", EXT_LMUL_LOCAL_POOL, OP_LMUL}, {"land_local_pool", EXT_LAND_LOCAL_POOL, OP_LAND},
+                      {"lor_local_pool", EXT_LOR_LOCAL_POOL, OP_LOR},    {"lxor_local_pool", EXT_LXOR_LOCAL_POOL, OP_LXOR},
+                      {"ldiv_local_pool", EXT_LDIV_LOCAL_POOL, OP_LDIV}, {"lrem_local_pool", EXT_LREM_LOCAL_POOL, OP_LREM}};
+  for (const Row& r : rows) {
+    for (const Start& s : kLongStarts) {
+      // Constants 977, -1, 0 (division by zero), MIN_VALUE and a large odd one.
+      for (std::uint8_t index : {1, 3, 5, 7, 9}) {
+        expectSame(r.what, {OP_EXTENDED, r.sub, 3, 0, index}, {OP_LLOAD_3, OP_LDC2_W, 0, index, r.op}, {}, s);
+        expectSame(r.what, {OP_EXTENDED, r.sub, 6, 0, index, OP_NOP}, {OP_LLOAD, 6, OP_LDC2_W, 0, index, r.op}, {}, s);
+      }
+    }
+    extendedCovered_.insert(r.sub);
+  }
+  Start minimum;
+  minimum.a = 0;
+  minimum.b = static_cast<std::int32_t>(0x80000000u);
+  EXPECT_EQ(run({OP_EXTENDED, EXT_LDIV_LOCAL_POOL, 3, 0, 5}, {}, minimum).end, "java/lang/ArithmeticException");
+  Outcome wraps = run({OP_EXTENDED, EXT_LDIV_LOCAL_POOL, 3, 0, 3}, {}, minimum);  // MIN_VALUE / -1
+  EXPECT_EQ(wraps.stack, (std::vector<std::uint32_t>{0, 0x80000000u}));
 }
 
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {

@@ -123,6 +123,9 @@ public class Fusions {
             long d = (a & b) | (a ^ c);
             long e = a - b;
             if (e == d) ++sum;
+            long f = a * 6364136223846793005L + 1442695040888963407L;
+            long g = (f % 1000003L) + (c / 977L) + (d % -1L) + (e / -1L) + (f | 0x100000000L) - (f ^ 0x5555555555L);
+            sum += g - 12345678901L;
             out.append(Long.toString(sum & 0xFFFFL, 16)).append(a < b ? '<' : '>');
             b += 2L;
         }
@@ -196,7 +199,7 @@ public class Fusions {
         System.out.println(s.toString());
         System.out.println("handlers " + manyHandlers(0) + " " + manyHandlers(5) + " " + manyHandlers(11));
         System.out.println("wide " + new Wide().sum());
-        System.out.println("longs " + longs(1L, 40) + " " + longs(-7L, 9));
+        System.out.println("longs " + longs(1L, 40) + " " + longs(-7L, 9) + " " + longs(Long.MIN_VALUE, 5));
         Worker w = new Worker();
         w.start();
         while (w.isAlive()) Thread.yield();
