@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,6 +145,20 @@ TEST(HttpMidlet, HttpsThroughTheProjectsProxyWithTheTrafficLog) {
       "###[INFO] Http closeConnection : Normal end.  HttpHandle : ",
   };
   for (const char* line : logged) EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+}
+
+// A project file that is missing or is no project ends vmrun before the run (exit 2).
+TEST(HttpMidlet, VmrunRefusesAProjectItCannotRead) {
+  std::string folder = http_test::scratchFolder("http_midlet_bad_project");
+  std::ofstream(folder + "/bad.cjp") << "not a project\n";
+  for (const std::string& file : {folder + "/missing.cjp", folder + "/bad.cjp"}) {
+    std::string command = std::string(QUOR_VMRUN) + " -project " + file + " HttpMidlet > " + folder + "/out 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << file;
+    EXPECT_NE(http_test::readFile(folder + "/out").find("vmrun: cannot read the project " + file + "\n"),
+              std::string::npos)
+        << http_test::readFile(folder + "/out");
+  }
 }
 
 }  // namespace
