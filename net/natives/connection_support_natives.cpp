@@ -41,13 +41,14 @@ VM_BSS InflaterStream* inflaters[kMaxInflaters];
 
 JavaString* stringArg(std::uint32_t index) { return reinterpret_cast<JavaString*>(nativeObjectParameter(index)); }
 
-// The string as printable ASCII text, terminated; false for null, an empty or too long
-// text, or a character outside '!'..'~' (no name of a scheme or class has one).
+// The string as printable ASCII text, terminated; false for null, a string that cannot
+// be pinned, an empty or too long text, or a character outside '!'..'~' (no name of a
+// scheme or class has one).
 bool asciiOf(JavaString* string, char* out, std::int32_t room) {
   if (!string) return false;
   std::int32_t length = getStringLength(string);
   if (length <= 0 || length >= room) return false;
-  if (!stringLock(string)) nativeFatalError("failed to lock an object.");
+  if (!stringLock(string)) return false;
   const std::uint16_t* chars = getStringChars(string);
   bool ok = true;
   for (std::int32_t i = 0; i < length && ok; ++i) {
