@@ -357,7 +357,11 @@ enum ExtendedOp : std::uint8_t {
   EXT_LSHL_LOCAL_CONST = 0x07,
   EXT_LSHR_LOCAL_CONST = 0x08,
   EXT_LUSHR_LOCAL_CONST = 0x09,
-  EXT_ONE_OPERAND_END = 0x0a,
+  // aload a; iload b; <b|c|s>aload  ->  operand ab (int slots)
+  EXT_BALOAD_LOCALS = 0x0a,
+  EXT_CALOAD_LOCALS = 0x0b,
+  EXT_SALOAD_LOCALS = 0x0c,
+  EXT_ONE_OPERAND_END = 0x0d,
   // lload a; bipush k; l<shift>  ->  operands a (u8 slot), k
   EXT_LSHL_LOCAL_BYTE = 0x40,
   EXT_LSHR_LOCAL_BYTE = 0x41,
@@ -374,6 +378,11 @@ enum ExtendedOp : std::uint8_t {
   EXT_LREM_LOCAL_POOL = 0x87,
   EXT_THREE_OPERANDS_END = 0x88,
 };
+
+// Stack words an extended instruction pushes (it pops none).
+constexpr std::uint32_t extendedPushes(std::uint8_t sub) {
+  return sub == EXT_LCMP_LOCALS || (sub >= EXT_BALOAD_LOCALS && sub <= EXT_SALOAD_LOCALS) ? 1 : 2;
+}
 
 // Bytes of an extended instruction with sub-opcode sub; 0 for an unknown one.
 constexpr std::uint32_t extendedLength(std::uint8_t sub) {

@@ -232,8 +232,7 @@ class Simulator {
       case OP_EXTENDED: {  // long superinstructions: read locals, push a value
         len = extendedLength(p[1]);
         if (len == 0) return UNEXPECTED_BYTECODE;
-        push(false);
-        if (p[1] != EXT_LCMP_LOCALS) push(false);
+        for (std::uint32_t i = 0; i < extendedPushes(p[1]); ++i) push(false);
         break;
       }
       case OP_WIDE: {

@@ -591,6 +591,24 @@ bool run() {
             pushInt(sp, a < b ? -1 : a > b ? 1 : 0);
             NEXT_PLAIN(3);
           }
+          case EXT_BALOAD_LOCALS: {
+            auto i = static_cast<std::int32_t>(lp[operand & 15]);
+            JavaArray* a = checkedArrayAt(lp[operand >> 4], i, ip, sp);
+            pushInt(sp, static_cast<std::int8_t>(a->bytes()[i]));
+            NEXT_PLAIN(3);
+          }
+          case EXT_CALOAD_LOCALS: {
+            auto i = static_cast<std::int32_t>(lp[operand & 15]);
+            JavaArray* a = checkedArrayAt(lp[operand >> 4], i, ip, sp);
+            pushInt(sp, a->chars()[i]);
+            NEXT_PLAIN(3);
+          }
+          case EXT_SALOAD_LOCALS: {
+            auto i = static_cast<std::int32_t>(lp[operand & 15]);
+            JavaArray* a = checkedArrayAt(lp[operand >> 4], i, ip, sp);
+            pushInt(sp, static_cast<std::int16_t>(a->chars()[i]));
+            NEXT_PLAIN(3);
+          }
           case EXT_LSHL_LOCAL_CONST: pushBits64(sp, localLong(lp, operand >> 4) << (operand & 15)); NEXT_PLAIN(3);
           case EXT_LSHR_LOCAL_CONST:
             pushLong(sp, static_cast<std::int64_t>(localLong(lp, operand >> 4)) >> (operand & 15));

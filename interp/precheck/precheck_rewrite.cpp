@@ -180,6 +180,12 @@ class BlockRewriter {
       }
       return Window::Kept;
     }
+    if ((opC == OP_BALOAD || opC == OP_CALOAD || opC == OP_SALOAD) && intLoad(b, &second) && first <= 15 &&
+        second <= 15) {
+      std::uint32_t sub = opC == OP_BALOAD ? EXT_BALOAD_LOCALS : opC == OP_CALOAD ? EXT_CALOAD_LOCALS : EXT_SALOAD_LOCALS;
+      emit(place(a, after, 3), OP_EXTENDED, sub, first << 4 | second);
+      return Window::Fused;
+    }
     if ((opC == OP_IALOAD || opC == OP_AALOAD) && intLoad(b, &second)) {
       emit(place(a, after, 3), opC == OP_IALOAD ? OP_IALOAD_LOCALS : OP_AALOAD_LOCALS, 4 * first, 4 * second);
       return Window::Fused;

@@ -295,6 +295,27 @@ TEST_F(Superinstructions, LongArithmeticWithPoolConstants) {
   EXPECT_EQ(wraps.stack, (std::vector<std::uint32_t>{0, 0x80000000u}));
 }
 
+// The int[4] of local 1 read as bytes, chars and shorts: the same element bits, bounds
+// and null checks as the unfused loads.
+TEST_F(Superinstructions, NarrowArrayLoadsFromLocals) {
+  const std::pair<std::uint8_t, std::uint8_t> forms[] = {
+      {EXT_BALOAD_LOCALS, OP_BALOAD}, {EXT_CALOAD_LOCALS, OP_CALOAD}, {EXT_SALOAD_LOCALS, OP_SALOAD}};
+  ints_->data[0] = 0x80FF7F81u;  // bytes and chars of both signs
+  for (auto [sub, op] : forms) {
+    for (std::int32_t index : {0, 1, 3, -1, 4}) {
+      Start s;
+      s.index = index;
+      expectSame("<b|c|s>aload_locals", {OP_EXTENDED, sub, 0x12}, {OP_ALOAD_1, OP_ILOAD_2, op}, {}, s);
+      expectSame("<b|c|s>aload_locals", {OP_EXTENDED, sub, 0x12, OP_NOP}, {OP_ALOAD, 1, OP_ILOAD_2, op}, {}, s);
+    }
+    Start nullArray;
+    nullArray.nullArray = true;
+    expectSame("<b|c|s>aload_locals on null", {OP_EXTENDED, sub, 0x12}, {OP_ALOAD_1, OP_ILOAD_2, op}, {}, nullArray);
+    EXPECT_EQ(run({OP_EXTENDED, sub, 0x12}, {}, nullArray).end, "java/lang/NullPointerException");
+    extendedCovered_.insert(sub);
+  }
+}
+
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {
   for (unsigned sub = 0; sub < 256; ++sub) {
     if (extendedLength(static_cast<std::uint8_t>(sub))) EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;

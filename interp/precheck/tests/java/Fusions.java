@@ -132,6 +132,21 @@ public class Fusions {
         return out.toString();
     }
 
+    // aload iload baload/caload/saload (extended forms), out of range at the end.
+    static String narrow(byte[] b, char[] c, short[] h, int n) {
+        int sum = 0;
+        StringBuffer out = new StringBuffer();
+        try {
+            for (int i = 0; i < n; ++i) {
+                sum = sum * 31 + b[i] + c[i] + h[i];
+                out.append(b[i] & 0xff).append(',');
+            }
+        } catch (ArrayIndexOutOfBoundsException e) {
+            out.append("end");
+        }
+        return out.append(' ').append(sum).toString();
+    }
+
     // Switches keep their fillers; the code around them is still fused.
     static int switches(int v) {
         int r = 0;
@@ -199,6 +214,10 @@ public class Fusions {
         System.out.println(s.toString());
         System.out.println("handlers " + manyHandlers(0) + " " + manyHandlers(5) + " " + manyHandlers(11));
         System.out.println("wide " + new Wide().sum());
+        byte[] bytes = { -128, -1, 0, 1, 127 };
+        char[] chars = { 0, 'a', 0xffff, 0x8000, 7 };
+        short[] shorts = { -32768, -1, 0, 1, 32767 };
+        System.out.println("narrow " + narrow(bytes, chars, shorts, 5) + " " + narrow(bytes, chars, shorts, 7));
         System.out.println("longs " + longs(1L, 40) + " " + longs(-7L, 9) + " " + longs(Long.MIN_VALUE, 5));
         Worker w = new Worker();
         w.start();
