@@ -12,6 +12,7 @@
 #include "ui/engine/wex_toolkit.h"
 #include "ui/natives/wex_host_ops.h"
 #include "ui/widgets/wex_gauge.h"
+#include "ui/widgets/wex_label.h"
 #include "ui/widgets/wex_title_ticker.h"
 #include "ui/natives/wex_native_support.h"
 #include "vm/native_finalizer.h"
@@ -76,6 +77,7 @@ quor::NativeFinalizerRecord gContainerFinalizer;
 extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
   wexGauge_install();
   wexTitleTicker_install();
+  wexLabel_install();
   if (wexToolkit_start(0, nullptr, wexHostPlatformOps()) != 0) return pushIntResult(0);
   wexSetEventListener(wexGuiEventListener);
   if (!quor::omVmCallback_registerFunction(&kModuleOps)) {
