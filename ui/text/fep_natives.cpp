@@ -2,11 +2,10 @@
 // library's text entry classes: the text check by constraint kind, line breaks taken out
 // of a text, and whether the application declares the MIDP 2.0 profile.
 #include <cstdint>
-#include <string_view>
 
-#include "ams/archive/jad_text.h"
 #include "ams/vmhost/vm_launch.h"
 #include "device/textcheck/text_constraint_check.h"
+#include "ui/text/fep_profile.h"
 #include "vm/exceptions.h"
 #include "vm/native_interface.h"
 #include "vm/native_invoke.h"
@@ -62,14 +61,7 @@ void Java_jp_co_dovra_cldc_nxcl12_ui_FEPBase_nativeVerifyText() {
 void Java_jp_co_dovra_cldc_nxcl12_ui_FEPBase_nativeIsMIDP20Profile() {
   char value[64];
   std::int32_t length = omAppProperty_get("MicroEdition-Profile", value, static_cast<std::int32_t>(sizeof value - 1));
-  bool found = false;
-  for (std::int32_t field = 0; length > 0 && !found; ++field) {
-    std::int32_t fieldLength = 0, status = 0;
-    const char* text = getAttributeField(value, length, field, &fieldLength, &status);
-    if (status < 0 || !text) break;
-    found = fieldLength == 8 && std::string_view(text, 8) == "MIDP-2.0";
-  }
-  pushIntResult(found ? 1 : 0);
+  pushIntResult(length > 0 && FepProfileNamesMidp20(value, length) ? 1 : 0);
 }
 
 }  // extern "C"
