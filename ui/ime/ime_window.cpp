@@ -334,3 +334,9 @@ ImeKeyAnswer ImeWindowEditKey(ImeEditKey key, bool release) {
   if (!s.shown) return ImeKeyAnswer::kPass;
   return ImeCompletionKeys(key, release, s.aids);
 }
+
+std::int32_t RkWexTextInputMaxSize(std::int32_t, std::int32_t requested) {
+  return requested < kImeMaxSize ? requested : kImeMaxSize;
+}
+
+std::int32_t RkWexTextInputVerify(const char16_t*, std::int32_t, std::int32_t) { return 1; }

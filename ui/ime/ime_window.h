@@ -100,6 +100,12 @@ void ImeWindowCancel();
 bool ImeWindowEditChanged(ImeEditState& edit);
 ImeKeyAnswer ImeWindowEditKey(ImeEditKey key, bool release);
 
+// Host hooks of the toolkit's text input: the maximum a text input may take (the
+// requested one below the window's limit, else the limit) and the host's text check,
+// which takes every text (checks by constraint kind are the Java side's).
+std::int32_t RkWexTextInputMaxSize(std::int32_t handle, std::int32_t requested);
+std::int32_t RkWexTextInputVerify(const char16_t* units, std::int32_t length, std::int32_t constraint);
+
 // The three telephone numbers of the phone-number list, after "CANCEL" and "EDIT".
 extern const char16_t* const kImePhoneNumbers[3];
 

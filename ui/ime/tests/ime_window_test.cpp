@@ -152,4 +152,13 @@ TEST_F(ImeWindowTest, ALongInitialTextIsCutToTheSharedBuffer) {
   EXPECT_EQ(view_.shownText.size(), static_cast<std::size_t>(kImeMaxSize));
 }
 
+TEST(ImeTextInputHooks, TheWindowsLimitAndAHostCheckThatTakesEveryText) {
+  EXPECT_EQ(RkWexTextInputMaxSize(1, 10), 10);
+  EXPECT_EQ(RkWexTextInputMaxSize(1, kImeMaxSize - 1), kImeMaxSize - 1);
+  EXPECT_EQ(RkWexTextInputMaxSize(1, kImeMaxSize), kImeMaxSize);
+  EXPECT_EQ(RkWexTextInputMaxSize(1, 100000), kImeMaxSize);
+  EXPECT_EQ(RkWexTextInputVerify(u"1-2", 3, kImeNumeric), 1);
+  EXPECT_EQ(RkWexTextInputVerify(nullptr, 0, kImeAny), 1);
+}
+
 }  // namespace
