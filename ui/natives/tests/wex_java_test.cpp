@@ -58,4 +58,17 @@ TEST(WexJavaTest, GaugeNativesKeysAndValueEvents) {
   EXPECT_EQ(WEXITSTATUS(status), 127);
 }
 
+TEST(WexJavaTest, LabelTitleAndTickerFromJava) {
+  int status = 0;
+  std::string output = run(&status, "WexTexts");
+  EXPECT_EQ(output,
+            "title type 6 no 6 wider true\n"
+            "label type 5 wraps true\n"
+            "ticker type 4 no 4\n"
+            "null text: NullPointerException\n"
+            "disposed -1 -1 -1\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace

@@ -1,0 +1,86 @@
+// The natives of com/ombrel/wex/WexLabel, WexTitle and WexTicker: creation and
+// deletion (with a class finalizer each), setText from a Java string, the type codes
+// and the ticker's scroll step.
+#include <cstdint>
+
+#include "graphics/lcdui/lcdui_native_support.h"
+#include "ui/natives/wex_native_support.h"
+#include "ui/widgets/wex_label.h"
+#include "ui/widgets/wex_title_ticker.h"
+#include "vm/exceptions.h"
+#include "vm/native_finalizer.h"
+#include "vm/native_interface.h"
+#include "vm/native_invoke.h"
+
+using quor::nativeIntParameter;
+using quor::pushIntResult;
+
+namespace {
+
+struct TextClass {
+  const char* name;
+  WexHandle (*create)(std::int32_t);
+  void (*destroy)(WexHandle);
+  std::int32_t (*setText)(WexHandle, const char16_t*, std::int32_t);
+  quor::NativeFinalizerRecord finalizer;
+};
+
+TextClass gLabel = {"com/ombrel/wex/WexLabel", wexLabel_create, wexLabel_delete, wexLabel_setText, {}};
+TextClass gTitle = {"com/ombrel/wex/WexTitle", wexTitle_create, wexTitle_delete, wexTitle_setText, {}};
+TextClass gTicker = {"com/ombrel/wex/WexTicker", wexTicker_create, wexTicker_delete, wexTicker_setText, {}};
+
+template <TextClass* C>
+int finalize(void* object) {
+  WexHandle h = wexNative_getHandle(object);
+  if (h != kWexInvalidHandle) C->destroy(h);
+  return 0;
+}
+
+template <TextClass* C>
+void init() {
+  quor::ClassRecord* clazz = quor::nativeFindClass(C->name);
+  if (!clazz) return pushIntResult(0);
+  C->finalizer = {nullptr, clazz, finalize<C>};
+  quor::registerNativeFinalizer(&C->finalizer);
+  pushIntResult(1);
+}
+
+template <TextClass* C>
+void create() {
+  WexHandle h = C->create(nativeIntParameter(0));
+  if (h == kWexInvalidHandle) return quor::nativeThrowOutOfMemory();
+  pushIntResult(h);
+}
+
+template <TextClass* C>
+void setText() {
+  quor::JavaString* text = lcdui::stringParameter(1);
+  if (!text) return quor::throwByClassName("java/lang/NullPointerException");
+  lcdui::PinnedString pinned(text);
+  if (C->setText(wexNative_receiverHandle(), pinned.chars(), pinned.length()) != 0) quor::nativeThrowOutOfMemory();
+}
+
+}  // namespace
+
+extern "C" {
+
+void Java_com_ombrel_wex_WexLabel_nativeInit() { init<&gLabel>(); }
+void Java_com_ombrel_wex_WexLabel_nativeCreate() { create<&gLabel>(); }
+void Java_com_ombrel_wex_WexLabel_nativeDelete() { wexLabel_delete(nativeIntParameter(0)); }
+void Java_com_ombrel_wex_WexLabel_setText() { setText<&gLabel>(); }
+void Java_com_ombrel_wex_WexLabel_nativeGetLabelNo() { pushIntResult(kWexLabelType); }
+
+void Java_com_ombrel_wex_WexTitle_nativeInit() { init<&gTitle>(); }
+void Java_com_ombrel_wex_WexTitle_nativeCreate() { create<&gTitle>(); }
+void Java_com_ombrel_wex_WexTitle_nativeDelete() { wexTitle_delete(nativeIntParameter(0)); }
+void Java_com_ombrel_wex_WexTitle_setText() { setText<&gTitle>(); }
+void Java_com_ombrel_wex_WexTitle_nativeGetTitleNo() { pushIntResult(kWexTitleType); }
+
+void Java_com_ombrel_wex_WexTicker_nativeInit() { init<&gTicker>(); }
+void Java_com_ombrel_wex_WexTicker_nativeCreate() { create<&gTicker>(); }
+void Java_com_ombrel_wex_WexTicker_nativeDelete() { wexTicker_delete(nativeIntParameter(0)); }
+void Java_com_ombrel_wex_WexTicker_setText() { setText<&gTicker>(); }
+void Java_com_ombrel_wex_WexTicker_nativeGetTickerNo() { pushIntResult(kWexTickerType); }
+void Java_com_ombrel_wex_WexTicker_update() { wexTicker_update(wexNative_receiverHandle()); }
+
+}  // extern "C"
