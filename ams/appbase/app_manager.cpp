@@ -27,6 +27,7 @@
 #include "ams/rms/rk_file.h"
 #include "ams/security/permission_store.h"
 #include "ams/vmhost/nappvm.h"
+#include "ams/vmhost/optimize_rms.h"
 #include "ui/ime/ime_window.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -638,6 +639,9 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
   ++finishedRuns;
   lastVmEvent = -1;
   RkFileSetCommitChecking(0);
+  // The run's record stores are compacted while the heap is still the work memory.
+  quor::OptimizeRms(heap, heapSize, files.jad.data(), static_cast<std::int32_t>(files.jad.size()),
+                    options.rmsOptimizeConfirm ? 1 : 0);
   RkFileSetCommitChecking(1);
   NAppDisplaySetMode(NAppDisplayGetDisplayableKind(), 1);
   std::free(vm->name);

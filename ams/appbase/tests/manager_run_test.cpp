@@ -140,6 +140,8 @@ TEST_F(ManagerRunTest, OneMidletRunsWithoutTheSelectorAndReadsItsProperties) {
             "startApp 1\nGreeting=hello from the descriptor\nBuilt-By=the descriptor wins\nMade-With=ecj\n"
             "Missing=null\npauseApp\ndestroyApp true\n");
   EXPECT_EQ(NAppAmsLastRunResult(), 1);  // a stop leaves the VM with 1
+  // After the run the manager compacts the suite's record stores (it has none).
+  EXPECT_NE(traces().find("OptimizeRms() starting ...\n"), std::string::npos) << traces();
   EXPECT_TRUE(powerOff(thread));
 }
 
