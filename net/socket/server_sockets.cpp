@@ -45,6 +45,10 @@ struct PushListener {
   std::int32_t pending = kNoPending;
   PsaiSocketAddress peer{};
   PsaiThreadId thread = -1;
+  // The listening socket after stop listening: shut down (which wakes the accept) but
+  // closed only by the accept thread as it leaves, so that its number cannot be given to
+  // a new socket while the thread may still be about to accept on it.
+  std::int32_t stoppedSocket = -1;
 };
 
 PushListener pushListeners[kRkServerSocketSlots];
@@ -145,8 +149,10 @@ std::int32_t pushAcceptThread(std::uintptr_t argument) {
     PsaiEventSet(pushWake);
   }
   PsaiMutexGet(pushMutex);
+  std::int32_t stopped = listener.stoppedSocket;
   listener = PushListener{};
   PsaiMutexRelease(pushMutex);
+  if (stopped >= 0) PsaiSocketClose(stopped);
   PsaiThreadExit();  // frees the thread's slot
 }
 
@@ -324,16 +330,19 @@ std::int32_t SocketPushStopListening(const char* connection, std::int32_t length
   PsaiMutexGet(pushMutex);
   PushListener* listener = listenerOfConnection(connection, length);
   std::int32_t handle = listener ? listener->serverHandle : -1;
+  std::int32_t listening = -1;
   if (listener) {
     if (listener->pending >= 0) PsaiSocketClose(listener->pending);
     listener->pending = kNoPending;
     listener->closed = 1;
     listener->released = true;
+    if (handle >= 0) listening = serverSlots[handle].socket.exchange(-1);
+    // The accept thread closes it as it leaves (see stoppedSocket).
+    listener->stoppedSocket = listening;
   }
   PsaiMutexRelease(pushMutex);
   if (handle >= 0) {
-    // Closing the listening socket ends the accept thread's blocking accept.
-    closeWaking(serverSlots[handle].socket.exchange(-1));
+    if (listening >= 0) PsaiSocketShutdown(listening, 2);  // wakes the blocking accept
     freeSlot(serverSlots[handle]);
     PsaiEventSet(pushWake);
   }
