@@ -77,6 +77,12 @@ class CapturingGui : public PsaiHeadlessGui {
     console_.clear();
   }
   std::uint16_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
+  // A hash of the whole frame: tells one screen from the next.
+  std::uint64_t frameHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < kWidth * kHeight; ++i) h = (h ^ pixels_[i]) * 1099511628211ull;
+    return h;
+  }
 
  private:
   std::mutex mutex_;

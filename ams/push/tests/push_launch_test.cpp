@@ -4,129 +4,24 @@
 // connection on loopback starts the first (each after the permission question of the
 // untrusted domain). The registration survives a power cycle in "_pushdb" until the
 // application unregisters it.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <future>
-#include <iterator>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "ams/appbase/ams_host_services.h"
-#include "ams/appbase/ams_trace.h"
-#include "ams/appbase/app_manager.h"
-#include "ams/appbase/platform_main.h"
+#include "ams/appbase/tests/platform_harness.h"
 #include "ams/appbase/push_launch.h"
 #include "ams/push/push_registry.h"
 #include "ams/push/sip_push.h"
-#include "vm/platform/LcdFrameDescriptor.h"
-#include "vm/platform/PsaiGuiServices.h"
-#include "vm/platform/VirtualPlatformHost.h"
-#include "vm/platform/VirtualPlatformThread.h"
-#include "vm/platform/low_arena.h"
-#include "vm/platform/vm_word.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace platform_test;
 
-bool eventually(const std::function<bool()>& condition, int seconds = 60) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-constexpr std::uint16_t rgb555(std::uint32_t rgb) {
-  return static_cast<std::uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
-}
-constexpr std::uint16_t kMenu = rgb555(0xCCCC66), kRow = rgb555(0xD0C0B0), kSelected = rgb555(0xE0D0B0),
-                        kDialog = rgb555(0x806080);
 // Rows 4 ("Yes") and 5 ("No", or the OK row) of the six-row dialogs.
 constexpr int kRow4 = 224, kRow5 = 275;
-
-class CapturingGui : public PsaiHeadlessGui {
- public:
-  static constexpr int kWidth = 240, kHeight = 320;
-  CapturingGui() {
-    pixels_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kWidth * kHeight * 2));
-    frame_ = LcdFrameDescriptor{16, kWidth, kHeight, kWidth, 0, 0x7C00, 0x03E0, 0x001F, quor::toVmWord(pixels_), 0};
-  }
-  ~CapturingGui() override { quor::lowArenaFree(pixels_); }
-  void consoleAppend(const char* text, std::size_t length) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    console_.append(text, length);
-  }
-  const LcdFrameDescriptor* screenFrame(std::int32_t screen) override { return screen == 0 ? &frame_ : nullptr; }
-  std::string console() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return console_;
-  }
-  void clearConsole() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    console_.clear();
-  }
-  std::uint16_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
-  std::uint64_t frameHash() const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (int i = 0; i < kWidth * kHeight; ++i) h = (h ^ pixels_[i]) * 1099511628211ull;
-    return h;
-  }
-
- private:
-  std::mutex mutex_;
-  std::string console_;
-  std::uint16_t* pixels_;
-  LcdFrameDescriptor frame_;
-};
-
-class RecordingHost : public VirtualPlatformHost {
- public:
-  std::vector<std::string> EmulatorArguments() override { return {}; }
-  void ShowMessageBox(const char*, const char*) override {}
-  void PowerOff(VirtualPlatformThread* thread) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    poweredOff = thread;
-  }
-  void CloseAfterPowerOff() override {}
-  bool poweredOffBy(VirtualPlatformThread* thread) {
-    std::lock_guard<std::mutex> lock(mutex);
-    return poweredOff == thread;
-  }
-  std::mutex mutex;
-  VirtualPlatformThread* poweredOff = nullptr;
-};
-
-class TestAmsHost : public NAppAmsHostServices {
- public:
-  bool chooseJadFile(const std::string&, const std::string&, std::string* chosen) override {
-    *chosen = jad;
-    return !jad.empty();
-  }
-  void notifyAmsState(std::int32_t state) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    menus += state == 7;
-  }
-  std::size_t menuShown() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return menus;
-  }
-  std::string jad;
-  std::mutex mutex;
-  std::size_t menus = 0;
-};
 
 bool portFree(int type, int port) {
   int s = socket(AF_INET, type, 0);
@@ -175,29 +70,11 @@ std::string exchange(int port, const std::string& line) {
 
 std::string lengthText(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
 
-class PushLaunchTest : public ::testing::Test {
+class PushLaunchTest : public PlatformHarness {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/push_launch_test.XXXXXX";
-    folder_ = std::string(mkdtemp(pattern)) + "/";
-    fs::create_directories(folder_ + "sapp");
+    PlatformHarness::SetUp();
     fs::create_directories(folder_ + "suites");
-    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))
-      fs::copy(table.path(), folder_ + table.path().filename().string());
-    gui_.setProgramFolder(folder_);
-    gui_.setProjectAppFolder(folder_ + "sapp/");
-    PsaiSetGuiServices(&gui_);
-    SetVirtualPlatformHost(&host_);
-    SetVirtualPlatformMain(&NAppPlatformMain);
-    NAppSetAmsHostServices(&ams_);
-    if (std::getenv("AMS_TRACE")) NAppSetDiagnosticSink([](const std::string& t) { fprintf(stderr, "%s", t.c_str()); });
-  }
-  void TearDown() override {
-    NAppSetAmsHostServices(nullptr);
-    SetVirtualPlatformMain(nullptr);
-    SetVirtualPlatformHost(nullptr);
-    PsaiSetGuiServices(nullptr);
-    fs::remove_all(folder_);
   }
   // The suite's archive beside a descriptor of its manifest's attributes and the extra lines.
   std::string writeSuite(const std::string& suite, const std::string& manifest, const std::string& extra) {
@@ -229,23 +106,6 @@ class PushLaunchTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) key(thread, 40);
     key(thread, 13);
   }
-  VirtualPlatformThread* powerOn() {
-    std::int32_t starts = NAppPlatformStandbyStarts();
-    auto* thread = new VirtualPlatformThread;
-    thread->Start(nullptr);
-    EXPECT_TRUE(eventually([&] { return NAppPlatformStandbyStarts() > starts; }));
-    return thread;
-  }
-  bool powerOff(VirtualPlatformThread* thread) {
-    for (int attempt = 0; attempt < 500 && thread->Wait(20) != 0; ++attempt) key(thread, 19);
-    bool off = eventually([&] { return host_.poweredOffBy(thread); }) && thread->Wait(5000) == 0;
-    delete thread;
-    return off;
-  }
-  void key(VirtualPlatformThread* thread, int code) {
-    thread->OnKey(code, kPlatformKeyPressed);
-    thread->OnKey(code, 0);
-  }
   bool yesNoShown() {
     return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kRow4) == kSelected && gui_.pixel(100, kRow5) == kRow;
   }
@@ -260,9 +120,8 @@ class PushLaunchTest : public ::testing::Test {
     return true;
   }
   bool menuAgain(std::size_t before) {
-    bool menu = eventually([&] { return ams_.menuShown() > before && gui_.pixel(0, 0) == kMenu; });
     answered_ = 0;
-    return menu;
+    return PlatformHarness::menuAgain(before);
   }
   bool install(VirtualPlatformThread* thread, const std::string& jad, bool pushQuestion) {
     ams_.jad = jad;
@@ -275,18 +134,10 @@ class PushLaunchTest : public ::testing::Test {
     key(thread, 19);
     return eventually([] { return !NAppAmsAlive(); });
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(folder_ + "sapp/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   bool consoleHas(const std::string& text, int seconds = 60) {
     return eventually([&] { return gui_.console().find(text) != std::string::npos; }, seconds);
   }
 
-  std::string folder_;
-  CapturingGui gui_;
-  RecordingHost host_;
-  TestAmsHost ams_;
   std::uint64_t answered_ = 0;
 };
 
