@@ -56,7 +56,7 @@ public class ServerSocketConnectionImpl implements ServerSocketConnection {
 
     public String getLocalAddress() throws IOException {
         byte[] text = new byte[16];
-        return SocketConnectionImpl.addressText(text, nativeGetLocalAddress(live(), text));
+        return com.ombrel.io.WorkerSocketConnection.addressText(text, nativeGetLocalAddress(live(), text));
     }
 
     public int getLocalPort() throws IOException {

@@ -3,27 +3,17 @@ package com.ombrel.io.j2me.socket;
 import java.io.IOException;
 
 import javax.microedition.io.ConnectionNotFoundException;
-import javax.microedition.io.SocketConnection;
 
 import com.ombrel.io.ConnectionMailbox;
-import com.ombrel.io.StreamConnectionBase;
+import com.ombrel.io.WorkerSocketConnection;
 
 /**
- * A TCP connection over the handset's socket workers: every step is queued by a native
- * and its outcome taken from the connection's events (codes 0 connect, 1 send, 2
- * receive, 3 shutdown, 4 close). Closing the output stream half-closes the connection;
- * the socket closes once the connection and both of its streams are closed.
+ * A TCP connection over the handset's socket workers. Closing the output stream
+ * half-closes the connection; the socket closes once the connection and both of its
+ * streams are closed.
  */
-public class SocketConnectionImpl extends StreamConnectionBase implements SocketConnection {
+public class SocketConnectionImpl extends WorkerSocketConnection {
     static final int EVENT_KIND = 1;
-    private static final int CONNECTED = 0, SENT = 1, RECEIVED = 2, SHUT = 3, CLOSED = 4;
-    /** The most bytes one receive or send carries (the natives' transfer buffers). */
-    private static final int TRANSFER = 8192;
-
-    private int connection;
-    private final ConnectionMailbox mailbox;
-    private final Object readLock = new Object();
-    private final Object writeLock = new Object();
 
     private SocketConnectionImpl(int connection) {
         this.connection = connection;
@@ -52,121 +42,52 @@ public class SocketConnectionImpl extends StreamConnectionBase implements Socket
         return new SocketConnectionImpl(connection);
     }
 
-    private int live() throws IOException {
-        checkOpen();
-        synchronized (this) {
-            if (connection == 0) {
-                throw new IOException("Connection closed");
-            }
-            return connection;
-        }
+    protected int transportClose(int c) {
+        return nativeClose(c);
     }
 
-    public void setSocketOption(byte option, int value) throws IOException {
-        checkOption(option, value);
-        if (nativeSetOption(live(), option, value) != 0) {
-            throw new IOException("Cannot set socket option " + option);
-        }
+    protected int transportAvailable(int c) {
+        return nativeAvailable(c);
     }
 
-    public int getSocketOption(byte option) throws IOException {
-        checkOption(option, 0);
-        int value = nativeGetOption(live(), option);
-        return value < 0 ? -1 : value;
+    protected int transportStartRead(int c, int size) {
+        return nativeStartRead(c, size);
     }
 
-    private static void checkOption(byte option, int value) {
-        if (option < DELAY || option > SNDBUF || value < 0) {
-            throw new IllegalArgumentException("Invalid socket option");
-        }
+    protected int transportTakeRead(int c, byte[] b, int off, int count) {
+        return nativeTakeRead(c, b, off, count);
     }
 
-    public String getLocalAddress() throws IOException {
-        byte[] text = new byte[16];
-        return addressText(text, nativeGetLocalAddr(live(), text));
+    protected int transportWrite(int c, byte[] b, int off, int len) {
+        return nativeWrite(c, b, off, len);
     }
 
-    public int getLocalPort() throws IOException {
-        return nativeGetLocalPort(live());
+    protected int transportShutdown(int c, int how) {
+        return nativeShutdown(c, how);
     }
 
-    public String getAddress() throws IOException {
-        byte[] text = new byte[16];
-        return addressText(text, nativeGetAddr(live(), text));
+    protected int transportSetOption(int c, int option, int value) {
+        return nativeSetOption(c, option, value);
     }
 
-    public int getPort() throws IOException {
-        return nativeGetPort(live());
+    protected int transportGetOption(int c, int option) {
+        return nativeGetOption(c, option);
     }
 
-    static String addressText(byte[] text, int length) throws IOException {
-        if (length < 0) {
-            throw new IOException("No address");
-        }
-        return new String(text, 0, length);
+    protected int transportLocalAddress(int c, byte[] text) {
+        return nativeGetLocalAddr(c, text);
     }
 
-    protected void closeTransport() throws IOException {
-        int c;
-        synchronized (this) {
-            c = connection;
-            connection = 0;
-        }
-        if (c != 0) {
-            mailbox.closeWith(nativeClose(c) == 0, CLOSED);
-        }
+    protected int transportLocalPort(int c) {
+        return nativeGetLocalPort(c);
     }
 
-    protected int availableBytes() throws IOException {
-        int n = nativeAvailable(live());
-        return n < 0 ? 0 : n;
+    protected int transportAddress(int c, byte[] text) {
+        return nativeGetAddr(c, text);
     }
 
-    protected int readBytes(byte[] b, int off, int len) throws IOException {
-        if (len == 0) {
-            return 0;
-        }
-        synchronized (readLock) {
-            int c = live();
-            int size = len < TRANSFER ? len : TRANSFER;
-            if (nativeStartRead(c, size) != 0) {
-                throw new IOException("Cannot read");
-            }
-            int count = mailbox.await(RECEIVED)[3];
-            if (count < 0) {
-                throw new IOException("Read failed");
-            }
-            if (count == 0) {
-                return -1;
-            }
-            nativeTakeRead(c, b, off, count);
-            return count;
-        }
-    }
-
-    protected void writeBytes(byte[] b, int off, int len) throws IOException {
-        synchronized (writeLock) {
-            while (len > 0) {
-                int c = live();
-                int size = len < TRANSFER ? len : TRANSFER;
-                if (nativeWrite(c, b, off, size) != 0) {
-                    throw new IOException("Cannot write");
-                }
-                int sent = mailbox.await(SENT)[3];
-                if (sent <= 0) {
-                    throw new IOException("Write failed");
-                }
-                off += sent;
-                len -= sent;
-            }
-        }
-    }
-
-    protected void outputClosing() throws IOException {
-        int c = live();
-        if (nativeShutdown(c, 2) == 0) {
-            mailbox.await(SHUT);
-        }
+    protected int transportPort(int c) {
+        return nativeGetPort(c);
     }
 
     private static native int nativeOpen(byte[] host, int port);

@@ -6,13 +6,12 @@ import javax.microedition.io.Connection;
 import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.io.SecureConnection;
 import javax.microedition.io.SecurityInfo;
-import javax.microedition.io.SocketConnection;
 import javax.microedition.pki.Certificate;
 import javax.microedition.pki.CertificateException;
 
 import com.ombrel.io.ConnectionImplFactory;
 import com.ombrel.io.ConnectionMailbox;
-import com.ombrel.io.StreamConnectionBase;
+import com.ombrel.io.WorkerSocketConnection;
 
 import jp.co.dovra.cldc.micro.event.ConnectionEventThread;
 
@@ -24,17 +23,10 @@ import jp.co.dovra.cldc.micro.event.ConnectionEventThread;
  * Closing the output stream shuts the sending side down (close_notify); the socket
  * closes once the connection and both of its streams are closed.
  */
-public class SecureConnectionImpl extends StreamConnectionBase implements SecureConnection, ConnectionImplFactory {
-    private static final int CONNECTED = 0, SENT = 1, RECEIVED = 2, SHUT = 3, CLOSED = 4;
+public class SecureConnectionImpl extends WorkerSocketConnection implements SecureConnection, ConnectionImplFactory {
     private static final int CERTIFICATE_BASE = 100;
-    /** The most bytes one receive or send carries (the natives' transfer buffers). */
-    private static final int TRANSFER = 8192;
 
-    private int connection;
-    private ConnectionMailbox mailbox;
     private SecurityInfo securityInfo;
-    private final Object readLock = new Object();
-    private final Object writeLock = new Object();
 
     /** A connection not yet open: the protocol's factory ("ssl" in the protocol registry). */
     public SecureConnectionImpl() {
@@ -101,16 +93,6 @@ public class SecureConnectionImpl extends StreamConnectionBase implements Secure
         throw new ConnectionNotFoundException("Cannot connect to " + host + ":" + port);
     }
 
-    private int live() throws IOException {
-        checkOpen();
-        synchronized (this) {
-            if (connection == 0) {
-                throw new IOException("Connection closed");
-            }
-            return connection;
-        }
-    }
-
     public SecurityInfo getSecurityInfo() throws IOException {
         int c = live();
         synchronized (this) {
@@ -121,111 +103,52 @@ public class SecureConnectionImpl extends StreamConnectionBase implements Secure
         }
     }
 
-    public void setSocketOption(byte option, int value) throws IOException {
-        checkOption(option, value);
-        if (nativeSetOption(live(), option, value) != 0) {
-            throw new IOException("Cannot set socket option " + option);
-        }
+    protected int transportClose(int c) {
+        return nativeClose(c);
     }
 
-    public int getSocketOption(byte option) throws IOException {
-        checkOption(option, 0);
-        int value = nativeGetOption(live(), option);
-        return value < 0 ? -1 : value;
+    protected int transportAvailable(int c) {
+        return nativeAvailable(c);
     }
 
-    private static void checkOption(byte option, int value) {
-        if (option < SocketConnection.DELAY || option > SocketConnection.SNDBUF || value < 0) {
-            throw new IllegalArgumentException("Invalid socket option");
-        }
+    protected int transportStartRead(int c, int size) {
+        return nativeStartRead(c, size);
     }
 
-    public String getLocalAddress() throws IOException {
-        byte[] text = new byte[16];
-        return addressText(text, nativeGetLocalAddress(live(), text));
+    protected int transportTakeRead(int c, byte[] b, int off, int count) {
+        return nativeTakeRead(c, b, off, count);
     }
 
-    public int getLocalPort() throws IOException {
-        return nativeGetLocalPort(live());
+    protected int transportWrite(int c, byte[] b, int off, int len) {
+        return nativeWrite(c, b, off, len);
     }
 
-    public String getAddress() throws IOException {
-        byte[] text = new byte[16];
-        return addressText(text, nativeGetAddress(live(), text));
+    protected int transportShutdown(int c, int how) {
+        return nativeShutdown(c, how);
     }
 
-    public int getPort() throws IOException {
-        return nativeGetPort(live());
+    protected int transportSetOption(int c, int option, int value) {
+        return nativeSetOption(c, option, value);
     }
 
-    private static String addressText(byte[] text, int length) throws IOException {
-        if (length < 0) {
-            throw new IOException("No address");
-        }
-        return new String(text, 0, length);
+    protected int transportGetOption(int c, int option) {
+        return nativeGetOption(c, option);
     }
 
-    protected void closeTransport() throws IOException {
-        int c;
-        synchronized (this) {
-            c = connection;
-            connection = 0;
-        }
-        if (c != 0) {
-            mailbox.closeWith(nativeClose(c) == 0, CLOSED);
-        }
+    protected int transportLocalAddress(int c, byte[] text) {
+        return nativeGetLocalAddress(c, text);
     }
 
-    protected int availableBytes() throws IOException {
-        int n = nativeAvailable(live());
-        return n < 0 ? 0 : n;
+    protected int transportLocalPort(int c) {
+        return nativeGetLocalPort(c);
     }
 
-    protected int readBytes(byte[] b, int off, int len) throws IOException {
-        if (len == 0) {
-            return 0;
-        }
-        synchronized (readLock) {
-            int c = live();
-            int size = len < TRANSFER ? len : TRANSFER;
-            if (nativeStartRead(c, size) != 0) {
-                throw new IOException("Cannot read");
-            }
-            int count = mailbox.await(RECEIVED)[3];
-            if (count < 0) {
-                throw new IOException("Read failed");
-            }
-            if (count == 0) {
-                return -1;
-            }
-            nativeTakeRead(c, b, off, count);
-            return count;
-        }
+    protected int transportAddress(int c, byte[] text) {
+        return nativeGetAddress(c, text);
     }
 
-    protected void writeBytes(byte[] b, int off, int len) throws IOException {
-        synchronized (writeLock) {
-            while (len > 0) {
-                int c = live();
-                int size = len < TRANSFER ? len : TRANSFER;
-                if (nativeWrite(c, b, off, size) != 0) {
-                    throw new IOException("Cannot write");
-                }
-                int sent = mailbox.await(SENT)[3];
-                if (sent <= 0) {
-                    throw new IOException("Write failed");
-                }
-                off += sent;
-                len -= sent;
-            }
-        }
-    }
-
-    protected void outputClosing() throws IOException {
-        int c = live();
-        if (nativeShutdown(c, 2) == 0) {
-            mailbox.await(SHUT);
-        }
+    protected int transportPort(int c) {
+        return nativeGetPort(c);
     }
 
     private static native int nativeGetJSIHandle(int connection);
