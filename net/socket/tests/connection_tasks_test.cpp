@@ -42,16 +42,6 @@ std::vector<std::int32_t> ranTags() {
   return ran;
 }
 
-template <typename Condition>
-bool eventually(Condition condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return condition();
-}
-
 class ConnectionTasks : public nettest::NetTest {
  protected:
   void SetUp() override {

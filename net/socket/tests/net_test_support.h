@@ -1,6 +1,6 @@
 // Shared helpers of the networking tests: empty platform pools, a trace recorder, an
 // event recorder installed as the connection notifications, and loopback peers made
-// with plain host sockets.
+// with plain host sockets; eventually() comes from the platform tests' helpers.
 #pragma once
 
 #include <arpa/inet.h>
@@ -22,6 +22,7 @@
 #include "vm/platform/PsaiPool.h"
 #include "vm/platform/RkPlatformServices.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/tests/psai_test_support.h"
 
 namespace nettest {
 

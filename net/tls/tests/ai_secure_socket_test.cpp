@@ -2,6 +2,7 @@
 
 #include "net/tls/tests/test_pki.h"
 #include "net/tls/tests/tls_test_server.h"
+#include "vm/platform/tests/psai_test_support.h"
 
 #include <openssl/ssl.h>
 
@@ -46,16 +47,6 @@ class AiSecureSocketTest : public ::testing::Test {
     return AiSecureSocketConnect(connection, kLoopback, server.port());
   }
 };
-
-template <typename Predicate>
-bool eventually(Predicate predicate) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (predicate()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return predicate();
-}
 
 TEST_F(AiSecureSocketTest, EchoThroughAnEstablishedConnection) {
   const TestPki& pki = TestPki::get();
