@@ -1,6 +1,5 @@
 #include "ime_window_view.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -85,11 +84,8 @@ class CImeWindow : public QObject, public ImeWindowView {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     bool release = event->type() == QEvent::KeyRelease;
-    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24) {
-      // The accelerators belong to the main window.
-      if (QWidget* top = lcdWindow() ? lcdWindow()->window() : nullptr) QApplication::sendEvent(top, event);
-      return true;
-    }
+    // Function keys pass: the main window's shortcuts take them before the control does.
+    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24) return false;
     if (watched == list_) return listKey(key, release);
     if (completionKey(key, release)) return true;
     if (release && key->key() == Qt::Key_Control && !key->isAutoRepeat()) {

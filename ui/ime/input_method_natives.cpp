@@ -27,11 +27,17 @@ void requireShown() {
 
 JavaString* stringArgument(std::uint32_t index) { return reinterpret_cast<JavaString*>(nativeObjectParameter(index)); }
 
-// Pins a String for the call; a null String gives no text.
+// Pins a String for the call; a null String gives no text. pinned is false when the
+// String could not be pinned (the caller throws after releasing what it holds: a throw
+// leaves the native at once, without destructors).
 struct PinnedText {
   explicit PinnedText(JavaString* string) : string_(string) {
     if (!string_) return;
-    if (!stringLock(string_)) throwOutOfMemoryError();
+    if (!stringLock(string_)) {
+      string_ = nullptr;
+      pinned = false;
+      return;
+    }
     chars = reinterpret_cast<const char16_t*>(getStringChars(string_));
     length = getStringLength(string_);
   }
@@ -40,6 +46,7 @@ struct PinnedText {
     string_ = nullptr;
   }
   JavaString* string_;
+  bool pinned = true;
   const char16_t* chars = nullptr;
   std::int32_t length = 0;
 };
@@ -80,6 +87,11 @@ void Java_jp_co_dovra_cldc_im_InputMethod_show() {
   if (shownByJava) throwWithMessage(kRuntime, "input method is already shown.");
   PinnedText text(stringArgument(1));
   PinnedText mode(stringArgument(10));
+  if (!text.pinned || !mode.pinned) {
+    text.release();
+    mode.release();
+    throwOutOfMemoryError();
+  }
   ImeShowRequest request;
   request.origin = nativeIntParameter(0);
   request.text = text.chars;
@@ -122,6 +134,7 @@ void Java_jp_co_dovra_cldc_im_InputMethod_getMaxSize() { pushIntResult(ImeWindow
 void Java_jp_co_dovra_cldc_im_InputMethod_verifyText() {
   PinnedText text(stringArgument(0));
   text.release();
+  if (!text.pinned) throwOutOfMemoryError();
   pushIntResult(1);
 }
 

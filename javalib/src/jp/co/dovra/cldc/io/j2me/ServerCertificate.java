@@ -1,18 +1,7 @@
 package jp.co.dovra.cldc.io.j2me;
 
-import javax.microedition.pki.Certificate;
-
 /** The server certificate of an HTTPS connection, read while the connection is open. */
-public class ServerCertificate implements Certificate {
-    private final String type;
-    private final String version;
-    private final String subject;
-    private final String issuer;
-    private final String sigAlgName;
-    private final long notBefore;
-    private final long notAfter;
-    private final String serialNumber;
-
+public class ServerCertificate extends CertificateRecord {
     ServerCertificate(int connection) {
         type = nativeGetType(connection);
         int v = nativeGetVersion(connection);
@@ -24,45 +13,11 @@ public class ServerCertificate implements Certificate {
         notBefore = nativeGetNotBefore(connection, date) > 0 ? date.toMillis() : 0;
         date = new ValidityDate();
         notAfter = nativeGetNotAfter(connection, date) > 0 ? date.toMillis() : 0;
-        String serial;
         try {
-            serial = nativeGetSerialNumber(connection);
+            serialNumber = nativeGetSerialNumber(connection);
         } catch (java.io.IOException e) {
-            serial = null;
+            serialNumber = null;
         }
-        serialNumber = serial;
-    }
-
-    public String getType() {
-        return type;
-    }
-
-    public String getVersion() {
-        return version;
-    }
-
-    public String getSubject() {
-        return subject;
-    }
-
-    public String getIssuer() {
-        return issuer;
-    }
-
-    public String getSigAlgName() {
-        return sigAlgName;
-    }
-
-    public long getNotBefore() {
-        return notBefore;
-    }
-
-    public long getNotAfter() {
-        return notAfter;
-    }
-
-    public String getSerialNumber() {
-        return serialNumber;
     }
 
     private static native String nativeGetType(int connection);

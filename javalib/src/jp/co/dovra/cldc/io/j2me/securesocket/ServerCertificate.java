@@ -4,19 +4,11 @@ import java.io.IOException;
 
 import javax.microedition.pki.Certificate;
 
+import jp.co.dovra.cldc.io.j2me.CertificateRecord;
 import jp.co.dovra.cldc.io.j2me.ValidityDate;
 
 /** The server certificate of a secure connection, read at once while the connection is open. */
-public class ServerCertificate implements Certificate {
-    private final String type;
-    private final String version;
-    private final String subject;
-    private final String issuer;
-    private final String sigAlgName;
-    private final long notBefore;
-    private final long notAfter;
-    private final String serialNumber;
-
+public class ServerCertificate extends CertificateRecord {
     ServerCertificate(int connection) throws IOException {
         type = nativeGetType(connection);
         version = String.valueOf(nativeGetVersion(connection));
@@ -35,38 +27,6 @@ public class ServerCertificate implements Certificate {
         } catch (IOException e) {
             return null;
         }
-    }
-
-    public String getType() {
-        return type;
-    }
-
-    public String getVersion() {
-        return version;
-    }
-
-    public String getSubject() {
-        return subject;
-    }
-
-    public String getIssuer() {
-        return issuer;
-    }
-
-    public String getSigAlgName() {
-        return sigAlgName;
-    }
-
-    public long getNotBefore() {
-        return notBefore;
-    }
-
-    public long getNotAfter() {
-        return notAfter;
-    }
-
-    public String getSerialNumber() {
-        return serialNumber;
     }
 
     private static native String nativeGetType(int connection) throws IOException;
