@@ -1,6 +1,9 @@
 // Text runs drawn through a cached bitmap in the screen's pixel format: the run is drawn
 // in the context colour onto the complement colour, which the blitter's keyed copy then
 // skips (flag word 0x10). Glyphs are mono so that no pixel lies between the two.
+// The key is only honoured by a blit between surfaces of one 16-bit format, so a
+// destination of any other format gets the run from a second cache in ARGB8888 whose
+// background is fully transparent: the same mode skips it by its alpha instead.
 #include <cstring>
 
 #include "graphics/context/gfx_context.h"
@@ -27,6 +30,8 @@ struct TextCache {
 
 TextCache gCache;
 GfxSurface gCacheHeader;  // static: the blitter reads it as a source surface
+TextCache gAlphaCache;    // for destinations in another format than the screen's
+GfxSurface gAlphaHeader;
 
 // The LCD's format; the screen format (RGB555) before screen graphics exist.
 std::uint32_t screenFormat() {
@@ -36,23 +41,35 @@ std::uint32_t screenFormat() {
   return GfxFormatFromMasks(f.bitsPerPixel, f.alphaMask, f.redMask, f.greenMask, f.blueMask);
 }
 
-GfxSurface* prepare(std::int32_t width, std::int32_t height) {
-  std::uint32_t format = screenFormat();
+void freeCache(TextCache& cache, GfxSurface& header) {
+  if (cache.pixels) PsaiMemoryFree(cache.pixels);
+  cache = TextCache{};
+  std::memset(&header, 0, sizeof(header));
+}
+
+GfxSurface* prepareIn(TextCache& cache, GfxSurface& header, std::uint32_t format, std::int32_t width,
+                      std::int32_t height) {
   std::int32_t bits = format == GFX_FORMAT_UNKNOWN ? 0 : GfxPixelFormatBits(format);
   if (bits != 16 && bits != 32) return nullptr;
-  if (gCache.pixels && (format != gCache.format || width > gCache.width || height > gCache.height))
-    GfxTextCacheFree();
-  if (height > gCache.height) gCache.height = height;
-  if (width > gCache.width) gCache.width = (width + 1) & ~1;
-  if (!gCache.pixels) {
-    std::size_t bytes = static_cast<std::size_t>(gCache.width) * gCache.height * (bits / 8);
-    gCache.pixels = PsaiMemoryAlloc(bytes);
-    if (!gCache.pixels) return nullptr;
-    gCache.format = format;
+  if (cache.pixels && (format != cache.format || width > cache.width || height > cache.height)) {
+    PsaiMemoryFree(cache.pixels);
+    cache.pixels = nullptr;
   }
-  if (!GfxSurfaceCreate(&gCacheHeader, format, gCache.width, gCache.height, gCache.pixels, 0, nullptr))
-    return nullptr;
-  return &gCacheHeader;
+  if (height > cache.height) cache.height = height;
+  if (width > cache.width) cache.width = (width + 1) & ~1;
+  if (!cache.pixels) {
+    std::size_t bytes = static_cast<std::size_t>(cache.width) * cache.height * (bits / 8);
+    cache.pixels = PsaiMemoryAlloc(bytes);
+    if (!cache.pixels) return nullptr;
+    cache.format = format;
+  }
+  if (!GfxSurfaceCreate(&header, format, cache.width, cache.height, cache.pixels, 0, nullptr)) return nullptr;
+  return &header;
+}
+
+// Whether a blit from the screen-format cache onto this destination skips the key colour.
+bool keyedOnto(const GfxSurface* destination, std::uint32_t screen) {
+  return destination && GfxSurfaceGetFormat(destination) == screen && GfxPixelFormatBits(screen) == 16;
 }
 
 void putPixel(GfxSurface* s, std::int32_t x, std::int32_t y, std::uint32_t value) {
@@ -132,13 +149,18 @@ void GfxTextRender(GfxContext* context, std::int32_t x, std::int32_t y, const ch
     width -= trailing;
   }
   if (width <= 0 || height <= 0) return;
-  GfxSurface* surface = prepare(width + 4 - (width % 4), height);
+  std::int32_t cacheWidth = width + 4 - (width % 4);
+  std::uint32_t screen = screenFormat();
+  bool keyed = keyedOnto(context->surface, screen);
+  GfxSurface* surface = keyed ? prepareIn(gCache, gCacheHeader, screen, cacheWidth, height)
+                              : prepareIn(gAlphaCache, gAlphaHeader, GFX_FORMAT_ARGB8888, cacheWidth, height);
   if (!surface) return;
   std::uint32_t rgb = context->colour & 0xFFFFFF;
   std::uint32_t complement = rgb ^ 0xFFFFFF;
   std::uint32_t format = GfxSurfaceGetFormat(surface);
   surface->transparent = complement;
-  fill(surface, 0, 0, width, height, GfxArgbToPixel(format, 0xFF000000 | complement));
+  std::uint32_t background = keyed ? GfxArgbToPixel(format, 0xFF000000 | complement) : complement;
+  fill(surface, 0, 0, width, height, background);
   drawGlyphs(surface, font, text, count, width, height, GfxArgbToPixel(format, 0xFF000000 | rgb));
   GfxContext* previous = GfxContextSelect(context);
   GfxDrawImage(x, y, 0, 0, width, height, surface, kKeyedCopy);
@@ -147,13 +169,15 @@ void GfxTextRender(GfxContext* context, std::int32_t x, std::int32_t y, const ch
 }
 
 void GfxTextCacheFree() {
-  if (gCache.pixels) PsaiMemoryFree(gCache.pixels);
-  GfxTextCacheReset();
+  freeCache(gCache, gCacheHeader);
+  freeCache(gAlphaCache, gAlphaHeader);
 }
 
 void GfxTextCacheReset() {
   gCache = TextCache{};
+  gAlphaCache = TextCache{};
   std::memset(&gCacheHeader, 0, sizeof(gCacheHeader));
+  std::memset(&gAlphaHeader, 0, sizeof(gAlphaHeader));
 }
 
 std::int32_t GfxTextCacheWidth() { return gCache.width; }

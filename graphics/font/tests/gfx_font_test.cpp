@@ -147,6 +147,46 @@ TEST_F(FontTest, DrawsGlyphBitsInTheColourAndKeepsTheBackground) {
   }
 }
 
+// On a destination of any other format than the screen's (images copied in their own
+// format, surfaces of other formats): the glyph bits in the ink packed for that format,
+// every other pixel as it was, the complement of the ink included.
+TEST_F(FontTest, TextOnOtherFormatsKeepsTheDestinationAroundTheGlyphs) {
+  const std::vector<std::string> rows = {".##..###", "#..#.#..#", "#..#.###", "####.#..#", "#..#.#..#", "#..#.###"};
+  const std::uint32_t ink = 0x123456;
+  struct Case {
+    std::uint32_t format;
+    std::uint32_t background;  // 0xAARRGGBB
+  } cases[] = {
+      {GFX_FORMAT_RGB565, 0xFF000000 | (ink ^ 0xFFFFFF)}, {GFX_FORMAT_BGR555, 0xFF000000 | (ink ^ 0xFFFFFF)},
+      {GFX_FORMAT_ARGB8888, 0xFF000000 | (ink ^ 0xFFFFFF)}, {GFX_FORMAT_ARGB8888, 0xFF204080},
+      {GFX_FORMAT_RGB888, 0xFF000000 | (ink ^ 0xFFFFFF)}, {GFX_FORMAT_ARGB4444, 0xFFFFFFFF},
+  };
+  GfxFont* font = GfxFontCreate(8, 0);
+  for (const Case& c : cases) {
+    gfxtest::Canvas canvas(c.format, 16, 10);
+    const std::uint32_t background = GfxArgbToPixel(c.format, c.background);
+    const std::uint32_t inked = GfxArgbToPixel(c.format, 0xFF000000 | ink);
+    canvas.surface().fillRaw(background);
+    GfxContextSetFont(canvas.context(), font);
+    GfxContextSetColor(canvas.context(), ink);
+    GfxDrawText(2, 1, u"AB", 2);
+    std::string where = "format " + std::to_string(c.format);
+    EXPECT_EQ(canvas.surface().mask(background), expectedMask(rows, 16, 10, 2, 1)) << where;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 16; ++x) {
+        std::uint32_t v = canvas.surface().raw(x, y);
+        ASSERT_TRUE(v == background || v == inked) << where << " " << x << "," << y;
+      }
+  }
+  // The screen's format still takes the keyed copy after runs on other formats.
+  gfxtest::Canvas screen(GFX_FORMAT_RGB555, 16, 10);
+  screen.surface().fillRaw(GfxPackRgb555(ink ^ 0xFFFFFF));
+  GfxContextSetFont(screen.context(), font);
+  GfxContextSetColor(screen.context(), ink);
+  GfxDrawText(2, 1, u"AB", 2);
+  EXPECT_EQ(screen.surface().mask(GfxPackRgb555(ink ^ 0xFFFFFF)), expectedMask(rows, 16, 10, 2, 1));
+}
+
 TEST_F(FontTest, RemapTable) {
   struct Case {
     char16_t from, to;
