@@ -4,6 +4,8 @@
 #include "ui/engine/wex_platform_ops.h"
 #include "ui/engine/wex_rect.h"
 #include "ui/engine/wex_string.h"
+#include "ui/engine/wex_text.h"
+#include "ui/engine/wex_toolkit.h"
 #include "vm/vm_data_sections.h"
 
 namespace {
@@ -87,6 +89,30 @@ void wexGfx_drawStringRange(std::int32_t graphics, WexHandle string, std::int32_
   const char16_t* chars = wexString_lockChars(string);
   wexGfx_drawChars(graphics, chars + start, count, x, y);
   wexString_unlockChars(string);
+}
+
+void wexGfx_drawTextBlockAligned(std::int32_t graphics, WexHandle string, std::int32_t x, std::int32_t y,
+                                 std::int32_t width, std::int32_t alignment) {
+  if (string == kWexInvalidHandle || width < 1) return;
+  std::int32_t font = wexGfx_getFont(graphics);
+  std::int32_t pitch = wexFont_getHeight(font);
+  std::int32_t lineY = y;
+  for (std::int32_t start = 0;;) {
+    std::int32_t length = wexText_breakLine(font, string, start, width, 1, 0);
+    if (length < 0) return;
+    std::int32_t lineWidth = wexText_rangeWidth(font, string, start, length);
+    std::int64_t lineX = x;  // a line wider than the block starts left of x
+    if (alignment == 2) lineX = static_cast<std::int64_t>(x) + width - lineWidth;
+    else if (alignment == 0) lineX = x + (static_cast<std::int64_t>(width) - lineWidth) / 2;
+    wexGfx_drawStringRange(graphics, string, start, length, static_cast<std::int32_t>(lineX), lineY);
+    start += length;
+    lineY += pitch;
+  }
+}
+
+void wexGfx_drawTextBlock(std::int32_t graphics, WexHandle string, std::int32_t x, std::int32_t y,
+                          std::int32_t width) {
+  wexGfx_drawTextBlockAligned(graphics, string, x, y, width, wexGetLanguageDirection() == 1 ? 2 : 1);
 }
 
 void wexGfx_drawPattern(std::int32_t graphics, std::uint32_t* buffer, const std::uint8_t* pattern,

@@ -1,6 +1,6 @@
 // The toolkit's screen record (size, screen graphics, soft-key count; class 0x80) and
 // the small drawing helpers on the host operations: clipping to a rectangle, the text
-// of string handles and pixel patterns.
+// of string handles, wrapped text blocks and pixel patterns.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,14 @@ void wexGfx_clipToRect(std::int32_t graphics, const WexRect* rect);
 void wexGfx_drawStringText(std::int32_t graphics, WexHandle string, std::int32_t x, std::int32_t y);
 void wexGfx_drawStringRange(std::int32_t graphics, WexHandle string, std::int32_t start, std::int32_t count,
                             std::int32_t x, std::int32_t y);
+// A text wrapped into lines of at most width pixels (forced breaks, at least one
+// character a line), one font height apart, in the graphics' font from x, y down.
+// Alignment: 0 centre, 1 left, 2 right. Nothing for the string -1 or a width below 1.
+void wexGfx_drawTextBlockAligned(std::int32_t graphics, WexHandle string, std::int32_t x, std::int32_t y,
+                                 std::int32_t width, std::int32_t alignment);
+// Left aligned, right aligned when the toolkit's language direction is right to left.
+void wexGfx_drawTextBlock(std::int32_t graphics, WexHandle string, std::int32_t x, std::int32_t y,
+                          std::int32_t width);
 
 // Pattern codes: 0 transparent, 1 black, 2 white, 3 light grey, 4 dark grey, 255 the
 // graphics' colour made opaque; any other code is transparent.

@@ -9,6 +9,7 @@
 
 #include "ui/engine/tests/wex_test_host.h"
 #include "ui/engine/wex_line_layout.h"
+#include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
@@ -273,3 +274,38 @@ TEST_F(WexTextTest, DrawsOnlyLinesInsideTheClipWithAlignmentAndStyle) {
 }
 
 }  // namespace
+
+// Wrapped text blocks: lines from the forced line breaker, one font height (12) apart,
+// each placed by the alignment over its own width (a line feed measured with its line).
+TEST_F(WexTextTest, DrawsWrappedTextBlocksAligned) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::int32_t width, alignment;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {"left", u"ab cd", 18, 1, {"chars ab  10,20", "chars cd 10,32"}},
+      {"right", u"ab cd", 18, 2, {"chars ab  10,20", "chars cd 16,32"}},
+      {"centre", u"ab cd", 18, 0, {"chars ab  10,20", "chars cd 13,32"}},
+      {"line feed kept with its line", u"ab\ncd", 100, 2, {"chars ab\n 92,20", "chars cd 98,32"}},
+      {"forced inside a word", u"abc", 10, 1, {"chars a 10,20", "chars b 10,32", "chars c 10,44"}},
+      {"centred line wider than the block", u"W", 4, 0, {"chars W 9,20"}},
+      {"right line wider than the block", u"W", 4, 2, {"chars W 8,20"}},
+      {"odd gap truncated toward zero", u"a", 9, 0, {"chars a 11,20"}},
+      {"empty text", u"", 50, 1, {}},
+      {"width 0", u"abc", 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    host().drawn.clear();
+    wexGfx_drawTextBlockAligned(9, text(c.text), 10, 20, c.width, c.alignment);
+    EXPECT_EQ(host().drawn, c.drawn) << c.name;
+  }
+  host().drawn.clear();
+  wexGfx_drawTextBlock(9, -1, 0, 0, 100);
+  wexGfx_drawTextBlock(9, text(u"ab"), 0, 0, 100);
+  wexSetLanguageDirection(1);
+  wexGfx_drawTextBlock(9, text(u"ab"), 0, 0, 100);
+  wexSetLanguageDirection(0);
+  EXPECT_EQ(host().drawn, (std::vector<std::string>{"chars ab 0,0", "chars ab 88,0"}))
+      << "left, then right to left";
+}
