@@ -366,6 +366,23 @@ extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetMaxi
   pushIntResult(handle < 0 ? -1 : RkUdpGetMaximumLength(handle));
 }
 
+// (byte[] host): asks the datagram tasks whether the name resolves; 0 when asked (the
+// answer comes as a query event), -30000 when it cannot be asked now.
+extern "C" void Java_com_ombrel_io_j2me_datagram_DatagramImpl_nativeCheckHostName() {
+  ready();
+  char host[kAddressText];
+  std::int32_t length = textArgument(0, host, sizeof host);
+  pushIntResult(RkUdpQueryHostname(length < 0 ? nullptr : host, length));
+}
+
+// (int count, int eventSize): the query queue, the target of the query events; the
+// reader's handle.
+extern "C" void Java_com_ombrel_io_j2me_datagram_QueryEventListenerThread_initNativeEventQueue() {
+  std::int32_t count = intArg(0), size = intArg(1);
+  if (count < 1 || size < 1 || size > 255) throwByClassName("java/lang/IllegalArgumentException");
+  pushIntResult(omUdpQuery_createQueue(count, size));
+}
+
 // ---- com/ombrel/io/j2me/comm/CommConnectionImpl ---------------------------------------
 
 namespace {

@@ -1,5 +1,6 @@
 // The small natives beside the connection kinds: the URL checker, the protocol registry
-// of the generic connection factory (the VM host's 30-entry table) and the inflater of
+// of the generic connection factory (the VM host's 30-entry table), the test kit's exit
+// and the inflater of
 // com.ombrel.io.InflateInputStream over zlib. Every native is static: arguments count
 // from 0.
 #include <zlib.h>
@@ -16,6 +17,7 @@
 #include "vm/pinning.h"
 #include "vm/platform/vm_word.h"
 #include "vm/vm_data_sections.h"
+#include "vm/vm_fatal.h"
 
 using namespace quor;
 using namespace quor::net;
@@ -142,6 +144,11 @@ extern "C" void Java_com_ombrel_io_GenericConnection_nativeSetProtocolName() {
   if (added) ++registeredCount;
   pushIntResult(added ? 1 : 0);
 }
+
+// ---- com/ombrel/tck/socket2http/Protocol ------------------------------------------------
+
+// () void: the test kit's run ends here, with exit code 0.
+extern "C" void Java_com_ombrel_tck_socket2http_Protocol_nativeExit() { exitVmWithCode(0); }
 
 // ---- com/ombrel/io/InflateInputStream ----------------------------------------------------
 

@@ -131,7 +131,8 @@ TEST(NetMidlets, UdpEchoUpToTheMaximumLength) {
   BenchProcess run(VMRUN_PATH, midletArgs("UdpEchoMidlet", {std::to_string(port)}), dir.path());
   expectLines(run, {"nominal equals maximum true", "local port true", "datagram 1 echoed from true",
                     "datagram 1400 echoed from true", "datagram 8192 echoed from true",
-                    "datagram maximum echoed from true", "data 12345678 ok"});
+                    "datagram maximum echoed from true", "data 12345678 ok", "host 127.0.0.1 accepted",
+                    "host no-such-host.invalid refused", "host 127.0.0.1 accepted"});
   shutdown(peerSocket, SHUT_RDWR);
   peer.join();
   close(peerSocket);
@@ -239,4 +240,28 @@ TEST(NetMidlets, ProtocolRegistryAndInflater) {
                     "/data.z 300000 bytes sum " + javaSum(data) + " then -1",
                     "/truncated.z IOException Unexpected end of the compressed data",
                     "/broken.z IOException Bad compressed data (-3)"});
+}
+
+// The test kit's socket protocol carries a socket to an echo peer, and its exit ends the
+// run with code 0 although a thread still sleeps and the main method would have thrown.
+TEST(NetMidlets, TestKitSocketProtocolAndExit) {
+  std::uint16_t port = 0;
+  int listener = loopbackSocket(SOCK_STREAM, &port);
+  listen(listener, 1);
+  std::thread peer([listener] {
+    int echo = accept(listener, nullptr, nullptr);
+    char buffer[16];
+    ssize_t n;
+    while (echo >= 0 && (n = recv(echo, buffer, sizeof buffer, 0)) > 0) send(echo, buffer, static_cast<size_t>(n), 0);
+    close(echo);
+  });
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH, midletArgs("TestKitExitMain", {std::to_string(port)}), dir.path());
+  expectLines(run, {"registered true", "echo kit", "exiting"});
+  EXPECT_EQ(run.out().find("exit returned"), std::string::npos) << run.out() << run.err();
+  EXPECT_EQ(run.err().find("exit returned"), std::string::npos) << run.err();
+  EXPECT_EQ(run.out().find("sleeper woke"), std::string::npos);
+  shutdown(listener, SHUT_RDWR);
+  peer.join();
+  close(listener);
 }

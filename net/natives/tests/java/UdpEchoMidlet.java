@@ -43,6 +43,15 @@ public class UdpEchoMidlet extends MIDlet {
             Datagram reply = udp.newDatagram(16);
             udp.receive(reply);
             System.out.println("data " + Integer.toHexString(reply.readInt()) + " " + reply.readUTF());
+            String[] hosts = {"127.0.0.1", "no-such-host.invalid", "127.0.0.1"};
+            for (int i = 0; i < hosts.length; i++) {
+                try {
+                    udp.newDatagram(8, "datagram://" + hosts[i] + ":9");
+                    System.out.println("host " + hosts[i] + " accepted");
+                } catch (IllegalArgumentException e) {
+                    System.out.println("host " + hosts[i] + " refused");
+                }
+            }
             udp.close();
         } catch (Exception e) {
             System.out.println("failed: " + e);

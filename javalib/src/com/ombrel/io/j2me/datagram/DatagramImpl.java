@@ -43,9 +43,27 @@ public class DatagramImpl implements Datagram {
 
     public void setAddress(String addr) throws IOException {
         if (addr != null) {
-            UDPConnectionImpl.split(addr);
+            String host = UDPConnectionImpl.split(addr)[0];
+            if (host.length() > 0 && !checkHostName(host)) {
+                throw new IllegalArgumentException("Unknown host: " + host);
+            }
         }
         address = addr;
+    }
+
+    private static QueryEventListenerThread queries;
+
+    /** Whether the host name resolves; asked of the datagram tasks, one question at a time. */
+    static synchronized boolean checkHostName(String host) throws IOException {
+        if (queries == null) {
+            queries = new QueryEventListenerThread();
+            queries.startAndWait();
+        }
+        queries.expect();
+        if (nativeCheckHostName(host.getBytes()) != 0) {
+            throw new IOException("Cannot check host " + host);
+        }
+        return queries.await();
     }
 
     public void setAddress(Datagram reference) {
@@ -236,4 +254,6 @@ public class DatagramImpl implements Datagram {
         new DataOutputStream(out).writeUTF(str);
         put(out);
     }
+
+    private static native int nativeCheckHostName(byte[] host);
 }
