@@ -1,6 +1,8 @@
 #include "graphics/porting/rk_graphics.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 #include "graphics/backend/gfx_blit.h"
 #include "graphics/context/gfx_context.h"
@@ -21,6 +23,17 @@ GfxContext* select(RkGraphicsHandle graphics) {
   GfxContext* c = RkGraphicsFromHandle(graphics);
   if (c) GfxContextSelect(c);
   return c;
+}
+
+// Contexts live in platform memory beyond a VM run, so the set needs no reset per run;
+// a lock since the manager's display and the VM thread both make contexts.
+std::mutex& liveLock() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<RkGraphicsHandle>& liveContexts() {
+  static std::unordered_set<RkGraphicsHandle> live;
+  return live;
 }
 
 std::int32_t grow(std::int32_t v) { return v == INT32_MAX ? v : v + 1; }
@@ -52,10 +65,24 @@ RkGraphicsHandle RkGraphicsCreate(RkImageHandle image) {
   GfxContext* c = GfxContextInit(nullptr, RkImageFromHandle(image));
   if (!c) return kRkInvalidHandle;
   GfxContextReset(c);
-  return static_cast<RkGraphicsHandle>(quor::toVmWord(c));
+  auto handle = static_cast<RkGraphicsHandle>(quor::toVmWord(c));
+  std::lock_guard<std::mutex> hold(liveLock());
+  liveContexts().insert(handle);
+  return handle;
 }
 
-void RkGraphicsDestroy(RkGraphicsHandle graphics) { GfxContextFree(RkGraphicsFromHandle(graphics)); }
+void RkGraphicsDestroy(RkGraphicsHandle graphics) {
+  {
+    std::lock_guard<std::mutex> hold(liveLock());
+    liveContexts().erase(graphics);
+  }
+  GfxContextFree(RkGraphicsFromHandle(graphics));
+}
+
+bool RkGraphicsIsLive(RkGraphicsHandle graphics) {
+  std::lock_guard<std::mutex> hold(liveLock());
+  return liveContexts().count(graphics) != 0;
+}
 
 std::uint32_t RkGraphicsSetColor(RkGraphicsHandle graphics, std::uint32_t rgb) {
   GfxContext* c = RkGraphicsFromHandle(graphics);

@@ -66,5 +66,9 @@ std::int32_t RkImageGetPixels(RkImageHandle image, std::int32_t* width, void** p
 
 // Handle conversions (none for 0 and -1).
 GfxContext* RkGraphicsFromHandle(RkGraphicsHandle graphics);
+// Whether the handle came from RkGraphicsCreate and is not destroyed yet: natives that
+// take graphics handles as plain Java ints check them before converting (a stale or
+// forged value would be used as an address).
+bool RkGraphicsIsLive(RkGraphicsHandle graphics);
 GfxSurface* RkImageFromHandle(RkImageHandle image);
 RkImageHandle RkImageToHandle(const GfxSurface* surface);

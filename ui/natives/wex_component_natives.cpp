@@ -142,8 +142,13 @@ WEX_GETTER(getInsetRight, wexComponent_getInsetRight)
 WEX_GETTER(getInsetBottom, wexComponent_getInsetBottom)
 WEX_SETTER(setFont, wexComponent_setFont)
 WEX_SETTER(setTruncateMode, wexComponent_setTruncateMode)
-WEX_SETTER(show, wexComponent_show)
-WEX_SETTER(paint, wexComponent_paint)
+// The graphics comes from Java as a plain int: checked before the engine draws with it.
+extern "C" void Java_com_ombrel_wex_WexComponent_show() {
+  wexComponent_show(wexNative_receiverHandle(), wexNative_graphicsParameter(1));
+}
+extern "C" void Java_com_ombrel_wex_WexComponent_paint() {
+  wexComponent_paint(wexNative_receiverHandle(), wexNative_graphicsParameter(1));
+}
 
 extern "C" void Java_com_ombrel_wex_WexComponent_setLocation() {
   wexComponent_setLocation(wexNative_receiverHandle(), nativeIntParameter(1), nativeIntParameter(2));

@@ -3,7 +3,9 @@
 
 #include "ams/vmhost/dm_notify.h"
 #include "ams/vmhost/vm_modules.h"
+#include "graphics/porting/rk_graphics.h"
 #include "ui/engine/wex_component.h"
+#include "vm/exceptions.h"
 #include "vm/heap.h"
 #include "vm/native_interface.h"
 #include "vm/native_invoke.h"
@@ -32,6 +34,12 @@ WexHandle wexNative_getHandle(const void* object) {
 }
 
 WexHandle wexNative_receiverHandle() { return wexNative_getHandle(quor::nativeObjectParameter(0)); }
+
+std::int32_t wexNative_graphicsParameter(int index) {
+  std::int32_t graphics = quor::nativeIntParameter(index);
+  if (graphics == 0 || graphics == -1 || RkGraphicsIsLive(graphics)) return graphics;
+  quor::throwWithMessage("java/lang/IllegalArgumentException", "not a live graphics handle");
+}
 
 std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event) {
   std::int32_t type = event->handle == kWexInvalidHandle ? 0 : wexComponent_getType(event->handle);

@@ -14,5 +14,9 @@ WexHandle wexNative_getHandle(const void* object);
 // The handle of the running native's receiver.
 WexHandle wexNative_receiverHandle();
 
+// The graphics handle in the running native's int parameter: 0 and -1 (no graphics, which
+// draw nothing) or a live context; anything else throws IllegalArgumentException.
+std::int32_t wexNative_graphicsParameter(int index);
+
 // Hands the event to the VM host's GUI queues; a full queue ends the run.
 std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event);
