@@ -12,7 +12,9 @@
 #include "ui/engine/wex_toolkit.h"
 #include "ui/natives/wex_host_ops.h"
 #include "ui/widgets/wex_gauge.h"
+#include "ui/widgets/wex_date_field.h"
 #include "ui/widgets/wex_label.h"
+#include "ui/widgets/wex_text_box.h"
 #include "ui/widgets/wex_title_ticker.h"
 #include "ui/natives/wex_native_support.h"
 #include "vm/native_finalizer.h"
@@ -78,6 +80,8 @@ extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
   wexGauge_install();
   wexTitleTicker_install();
   wexLabel_install();
+  wexTextBox_install();
+  wexDateField_install();
   if (wexToolkit_start(0, nullptr, wexHostPlatformOps()) != 0) return pushIntResult(0);
   wexSetEventListener(wexGuiEventListener);
   if (!quor::omVmCallback_registerFunction(&kModuleOps)) {
