@@ -125,4 +125,16 @@ void Java_javax_microedition_lcdui_Font_nativeGetSize() {
 
 void Java_javax_microedition_lcdui_Font_nativeGetInvalidHandle() { pushIntResult(-1); }
 
+// How many characters of the text from start fit the width (font, text, start, width).
+// A start outside the text answers 0 rather than reading past it.
+void Java_javax_microedition_lcdui_StringItem_nativeGetDrawableCount() {
+  RkFontHandle font = nativeIntParameter(0);
+  JavaString* text = lcdui::stringParameter(1);
+  std::int32_t start = nativeIntParameter(2), width = nativeIntParameter(3);
+  if (!text) return pushIntResult(0);
+  lcdui::PinnedString pinned(text);
+  if (start < 0 || start > pinned.length()) return pushIntResult(0);
+  pushIntResult(RkFontFitChars(font, pinned.chars() + start, pinned.length() - start, width));
+}
+
 }  // extern "C"

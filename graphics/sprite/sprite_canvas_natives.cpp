@@ -9,6 +9,7 @@
 #include "ams/vmhost/vm_modules.h"
 #include "graphics/image/rk_image.h"
 #include "graphics/lcdui/lcdui_native_support.h"
+#include "graphics/lcdui/null_displayables.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/sprite/rk_sprite.h"
@@ -206,10 +207,22 @@ bool withTemporaryStart(JavaObject* self, Operation operation) {
   return ok;
 }
 
+constexpr const char* kCanvasClassNames[2] = {"com/ombrel/graphics/sprite/SpriteCanvas", "com/nuvix/amuse/ACanvas"};
+
+// The first instance of a class makes it a null displayable: it draws the screen itself.
+std::int32_t createInstance(int kind) {
+  if (state.instances[kind]++ > 0) return 0;
+  if (initNullDisplayableNames() != 0 || addNullDisplayableName(kCanvasClassNames[kind]) != 0) return -2;
+  return 0;
+}
+
 // The last collected instance of a class drops that class's screen-context reference.
 int finalizeInstance(int kind) {
   if (state.instances[kind] == 0) return 0;
-  if (--state.instances[kind] == 0) dropScreenReference();
+  if (--state.instances[kind] == 0) {
+    removeNullDisplayableName(kCanvasClassNames[kind]);
+    dropScreenReference();
+  }
   return 0;
 }
 int finalizeSpriteCanvas(void*) { return finalizeInstance(0); }
@@ -231,10 +244,7 @@ void Java_com_ombrel_graphics_sprite_SpriteCanvas_registNativeFinalizer() {
   lcdui::registerFinalizer(&spriteCanvasFinalizer, kSpriteCanvas, finalizeSpriteCanvas);
 }
 
-void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeCreateInstance() {
-  ++state.instances[0];
-  pushIntResult(0);
-}
+void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeCreateInstance() { pushIntResult(createInstance(0)); }
 
 void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeGetVirtualScreenContext() {
   if (!ensureScreenContext()) {
@@ -358,10 +368,7 @@ void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeStopSprite() {
 
 void ACANVAS_NATIVE(initializeFieldIndex)() { reset(); }
 void ACANVAS_NATIVE(registNativeFinalizer)() { lcdui::registerFinalizer(&aCanvasFinalizer, kACanvas, finalizeACanvas); }
-void ACANVAS_NATIVE(nativeCreateInstance)() {
-  ++state.instances[1];
-  pushIntResult(0);
-}
+void ACANVAS_NATIVE(nativeCreateInstance)() { pushIntResult(createInstance(1)); }
 void ACANVAS_NATIVE(nativeGetVirtualScreenContext)() { SPRITE_NATIVE(nativeGetVirtualScreenContext)(); }
 void ACANVAS_NATIVE(nativeGetVirtualWidth)() { SPRITE_NATIVE(nativeGetVirtualWidth)(); }
 void ACANVAS_NATIVE(nativeGetVirtualHeight)() { SPRITE_NATIVE(nativeGetVirtualHeight)(); }

@@ -8,10 +8,13 @@
 #include "ams/vmhost/properties_keymap.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_native_support.h"
+#include "graphics/lcdui/null_displayables.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/rk_softkeys.h"
 #include "vm/class_lookup.h"
 #include "vm/exceptions.h"
+#include "vm/heap.h"
+#include "vm/native_interface.h"
 #include "vm/native/event_queues.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_fatal.h"
@@ -24,13 +27,13 @@ struct DisplayState {
   std::int32_t fullScreen;
   std::int32_t commandKeysFilled;
   std::int32_t commandKeys[9];
+  std::uint32_t* uiGraphicsFields;  // seven word indexes, permanent
 };
-VM_DATA DisplayState display = {0, 0, {}};
+VM_DATA DisplayState display = {0, 0, {}, nullptr};
 
 constexpr std::int32_t kCommandTypePriority[9] = {0, 6, 1, 3, 5, 8, 4, 2, 7};
 // Command codes 100-108 to entries of the command-key table.
 constexpr std::int32_t kCommandKeyEntry[9] = {0, 1, 3, 2, 6, 4, 5, 7, 8};
-constexpr const char* kNullDisplayable = "javax/microedition/midlet/NullDisplayable";
 
 const std::int32_t* commandKeyTable() {
   if (!display.commandKeysFilled) {
@@ -38,14 +41,6 @@ const std::int32_t* commandKeyTable() {
     display.commandKeysFilled = 1;
   }
   return display.commandKeys;
-}
-
-bool isNullDisplayable(const JavaObject* object) {
-  ClassRecord* listed = getClass(kNullDisplayable);
-  if (!listed || !object) return false;
-  for (ClassRecord* c = object->clazz.get(); c && c->superclass; c = c->superclass.get())
-    if (c == listed) return true;
-  return false;
 }
 
 }  // namespace
@@ -63,9 +58,11 @@ void Java_javax_microedition_lcdui_Display_nativeClearArrows() {
   RkSoftkeySetFocusState(0);
 }
 
-void Java_javax_microedition_lcdui_Display_nativeNeedUpdateListInit() { pushIntResult(0); }
+void Java_javax_microedition_lcdui_Display_nativeNeedUpdateListInit() { pushIntResult(initNullDisplayableNames()); }
 
+// Without a list yet, the library's own NullDisplayable is the one null displayable.
 void Java_javax_microedition_lcdui_Display_nativeNeedUpdate() {
+  initNullDisplayableNames();
   pushIntResult(isNullDisplayable(lcdui::objectParameter(0)) ? 0 : 1);
 }
 
@@ -174,6 +171,24 @@ void Java_javax_microedition_lcdui_UiEventHandler_nativePostSetCurrentEvent() { 
 
 void Java_javax_microedition_lcdui_UiEventHandler_nativePostSizeChangedEvent() {
   DmPostScreenSizeEvent(nativeIntParameter(0), nativeIntParameter(1));
+}
+
+// The field indexes of UIGraphics for the graphics natives, found once per run.
+void Java_javax_microedition_lcdui_UIGraphics_nativeInit() {
+  static constexpr const char* kFields[7] = {"_nClipX", "_nClipY", "_nClipW", "_nClipH", "_nId",
+                                             "_nOriginOffsetX", "_nOriginOffsetY"};
+  ClassRecord* clazz = nativeFindClass("javax/microedition/lcdui/UIGraphics");
+  if (!clazz) return pushIntResult(-1);
+  std::uint32_t* block = allocPermanent(7);
+  if (!block) return pushIntResult(-1);
+  for (int i = 0; i < 7; ++i) block[i] = getFieldIndex(kFields[i], "I", clazz);
+  display.uiGraphicsFields = block;
+  pushIntResult(0);
+}
+
+void Java_com_ombrel_security_SecurityManager_nativeGetManager() {
+  static constexpr char kName[] = "com.ombrel.security.midp20.SecurityManagerImpl";
+  pushObjectResult(nativeNewStringFromUtf8(kName, sizeof kName - 1));
 }
 
 }  // extern "C"

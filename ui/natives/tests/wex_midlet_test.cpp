@@ -1,6 +1,7 @@
 // The toolkit's natives as an application reaches them: a MIDlet in the emulator window
 // (offscreen) hands them graphics handles that are live, stale, forged or empty; the
-// ones that are no live graphics give a clear exception and the MIDlet runs on.
+// ones that are no live graphics give a clear exception and the MIDlet runs on. It also
+// asks for the platform's security manager.
 #include <fstream>
 
 #include "ams/appbase/platform_main.h"
@@ -47,7 +48,9 @@ TEST_F(ToolkitMidlet, GraphicsHandlesThatAreNotLiveGiveAnException) {
   ASSERT_TRUE(GuiWait([&] { return Console().contains("checks done\n"); }, 60000)) << Console().toStdString();
   for (const char* line : {"screen drawn\n", "stale: not a live graphics handle\n",
                            "forged: not a live graphics handle\n", "high: not a live graphics handle\n",
-                           "renewed drawn\n", "none drawn\n", "zero drawn\n"})
+                           "renewed drawn\n", "none drawn\n", "zero drawn\n",
+                           // the named implementation is not in this library: no instance
+                           "security manager com.ombrel.security.midp20.SecurityManagerImpl instance false\n"})
     EXPECT_TRUE(Console().contains(line)) << line << Console().toStdString();
   EXPECT_FALSE(Console().contains("GUIToolKit")) << Console().toStdString();
   PowerOff();

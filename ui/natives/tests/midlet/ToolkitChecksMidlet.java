@@ -1,10 +1,12 @@
+import com.ombrel.security.SecurityManager;
 import com.ombrel.wex.WexComponent;
 import com.ombrel.wex.WexContainer;
 import javax.microedition.midlet.MIDlet;
 
 /**
  * Hands the toolkit's natives what an application could: graphics handles that are live,
- * stale (renewed screen graphics), forged or empty, and prints what each gives.
+ * stale (renewed screen graphics), forged or empty, and prints what each gives; asks for
+ * the security manager the platform names.
  */
 public class ToolkitChecksMidlet extends MIDlet {
 
@@ -20,6 +22,8 @@ public class ToolkitChecksMidlet extends MIDlet {
         draw("renewed", c, WexComponent.getGraphics());
         draw("none", c, -1);
         draw("zero", c, 0);
+        System.out.println("security manager " + SecurityManager.getImplementationName() + " instance "
+                + (SecurityManager.getInstance() != null));
         System.out.println("checks done");
         notifyDestroyed();
     }

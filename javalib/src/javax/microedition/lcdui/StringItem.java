@@ -96,4 +96,7 @@ public class StringItem extends Item {
             paintFocusFrame(g, x + p, y + p, w - 2 * p, h - 2 * p);
         }
     }
+
+    /** How many characters of text from start fit the width in the font (its handle). */
+    static native int nativeGetDrawableCount(int font, String text, int start, int width);
 }
