@@ -28,7 +28,6 @@ constexpr const char* kFormatError = "java/lang/ClassFormatError";
 constexpr std::uint16_t kClassFlagMask = 0x0631;
 constexpr std::uint32_t kFieldFlagMask = 0x00DF;
 constexpr std::uint32_t kMethodFlagMask = 0x0D3F;
-constexpr std::uint32_t ACC_SYNCHRONIZED = 0x0020;
 constexpr std::uint32_t ACC_VOLATILE = 0x0040;
 constexpr int kMaxArrayDimensions = 255;
 

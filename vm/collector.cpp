@@ -1,9 +1,11 @@
 // The collector (see collector.h).
 //
-// Marking walks the heap in address order and traces every marked block; a child
-// found behind the walk position goes on a small queue, drained after each block. When
-// the queue overflows, the child stays marked but untraced and the whole walk repeats,
-// so the native stack stays flat whatever the object graph.
+// Marking walks the marked blocks in address order and traces each; a child found
+// behind the walk position goes on a small queue, drained after each block. When the
+// queue overflows, the child stays marked but untraced and the whole walk repeats, so
+// the native stack stays flat whatever the object graph. Marks are also kept in a side
+// bitmap, so the walk steps from marked block to marked block instead of reading every
+// header of a heap that is mostly garbage.
 //
 // Compaction slides or copies live blocks of the upper area down into earlier gaps and
 // records each move in a break table of at most 100 {old address, displacement}
@@ -73,9 +75,13 @@ VM_BSS CollectorState gc;
 CollectionHook collectionHook = nullptr;
 CollectionHook afterCollectionHook = nullptr;
 
-// Per collection: block starts (for slots whose type is unknown), the blocks such slots
+// Per collection: the marked blocks (one bit per heap word, at the header), the block
+// starts (for slots whose type is not known; found on the first such slot only, as most
+// collections meet none and finding them reads the whole heap), the blocks such slots
 // hold in place, and the frame slots known to hold references (relocated after a move).
+std::vector<std::uint64_t> markedBlocks;
 std::vector<std::uint64_t> blockStarts;
+bool blockStartsKnown = false;
 std::vector<std::uint64_t> heldBlocks;
 std::vector<std::uint32_t*> frameSlots;
 
@@ -102,6 +108,7 @@ void markObject(const void* p) {
   std::uint32_t* header = const_cast<std::uint32_t*>(static_cast<const std::uint32_t*>(p)) - 1;
   if (header[0] & ObjectHeader::kMarkBit) return;
   header[0] |= ObjectHeader::kMarkBit;
+  setBit(markedBlocks, wordIndex(header));
   if (header < gc.walkPosition) {
     if (gc.queueCount < kMarkQueueSize) gc.queue[gc.queueCount++] = header;
     else gc.overflow = 1;
@@ -194,11 +201,23 @@ void drainQueue() {
 
 // ---- roots ----------------------------------------------------------------------
 
-void noteBlockStarts() {
-  std::size_t words = static_cast<std::size_t>(heapEnd() - heapStart());
-  blockStarts.assign((words + 63) / 64, 0);
-  heldBlocks.assign((words + 63) / 64, 0);
+std::size_t heapBitmapWords() { return (static_cast<std::size_t>(heapEnd() - heapStart()) + 63) / 64; }
+
+void startCollectionRecords() {
+  markedBlocks.assign(heapBitmapWords(), 0);
+  blockStarts.clear();
+  heldBlocks.clear();
+  blockStartsKnown = false;
   frameSlots.clear();
+}
+
+// Marks set so far change neither the length nor the type of a block, so the walk may
+// run in the middle of root marking.
+void noteBlockStarts() {
+  if (blockStartsKnown) return;
+  blockStartsKnown = true;
+  blockStarts.assign(heapBitmapWords(), 0);
+  heldBlocks.assign(heapBitmapWords(), 0);
   for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) {
     if (typeOf(b) == GCT_FREE) continue;
     setBit(blockStarts, wordIndex(b));
@@ -209,6 +228,7 @@ void noteBlockStarts() {
 void holdConservatively(std::uint32_t w) {
   std::uint32_t* p = asPtr(w);
   if (!w || !inHeap(p)) return;
+  noteBlockStarts();
   std::size_t i = wordIndex(p - 1);
   if (!testBit(blockStarts, i)) return;
   setBit(heldBlocks, i);
@@ -364,20 +384,35 @@ void markRoots() {
   if (main && main != current && !onThreadList(main)) markThread(main);
 }
 
+// Traces the marked blocks in address order. The bitmap word is read again after each
+// block, so a block marked ahead of the walk within the same word is still met.
+void walkMarkedBlocks() {
+  std::uint32_t* start = heapStart();
+  for (std::size_t w = 0; w < markedBlocks.size(); ++w) {
+    std::uint32_t next = 0;
+    while (next < 64) {
+      std::uint64_t ahead = markedBlocks[w] & (~std::uint64_t{0} << next);
+      if (!ahead) break;
+      auto bit = static_cast<std::uint32_t>(__builtin_ctzll(ahead));
+      std::uint32_t* b = start + w * 64 + bit;
+      next = bit + 1;
+      if (typeOf(b) == GCT_FREE) continue;
+      gc.walkPosition = b + 1;
+      trace(b);
+      drainQueue();
+    }
+  }
+}
+
 void markPhase() {
-  noteBlockStarts();
+  startCollectionRecords();
   markRoots();
   do {
     gc.weakGroups = 0;
     gc.weakRefs = 0;
     gc.queueCount = 0;
     gc.overflow = 0;
-    for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) {
-      if (!(b[0] & ObjectHeader::kMarkBit) || typeOf(b) == GCT_FREE) continue;
-      gc.walkPosition = b + 1;
-      trace(b);
-      drainQueue();
-    }
+    walkMarkedBlocks();
   } while (gc.overflow);
 }
 
@@ -729,8 +764,10 @@ void initMemorySystem() {
   resetRoots();
   resetDerivedStackMaps();
   resetNativeFinalizers();
+  markedBlocks.clear();
   blockStarts.clear();
   heldBlocks.clear();
+  blockStartsKnown = false;
   frameSlots.clear();
   // The all-threads list head is reached through the thread table itself.
   gc.registry = allocZeroedObject(kRegistryWords - 1, GCT_POINTERLIST);

@@ -18,7 +18,6 @@ namespace quor {
 namespace {
 
 constexpr std::uint32_t kThreadPriorityField = 0, kThreadNameField = 3;
-constexpr std::uint32_t ACC_SYNCHRONIZED = 0x0020;
 
 void pushOperand(std::uint32_t word) { *++vmRegisters.sp = word; }
 

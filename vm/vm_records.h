@@ -85,6 +85,7 @@ constexpr std::uint16_t CLASS_ROM = 0x2000;
 constexpr std::uint16_t CLASS_NO_INIT = 0x4000;
 
 // Method access flag bits (32-bit word).
+constexpr std::uint32_t ACC_SYNCHRONIZED = 0x0020;
 constexpr std::uint32_t METHOD_PRECHECKED = 0x1000;
 constexpr std::uint32_t METHOD_RESULT_MASK = 0xC000;
 constexpr std::uint32_t METHOD_RESULT_WORD = 0x0000;

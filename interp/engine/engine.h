@@ -169,6 +169,13 @@ bool executeInstruction();
 // Quick forms 0xcb-0xde; superinstructions 0xe0-0xff. Each either completes the
 // instruction or leaves through a throw.
 void executeQuick(std::uint8_t op);
+// The calls and the allocation among them, which the loop runs without the switch of
+// executeQuick. Each leaves R.ip and R.sp as the instruction's end or the callee's start.
+void invokeVirtualQuick();
+void invokeSpecialQuick();
+void invokeStaticQuick();
+void invokeInterfaceQuick();
+void newQuick();
 void executeSuperinstruction(std::uint8_t op);
 
 // The floating-point, resolving and rare instructions, quickening RAM code as it goes.

@@ -39,7 +39,6 @@ void precheckMethodOnce(MethodRecord* method) __attribute__((weak));
 
 namespace engine {
 
-constexpr std::uint32_t ACC_SYNCHRONIZED = 0x0020;
 
 bool inNativeCall = false;
 
@@ -205,9 +204,9 @@ bool run() {
         &&L_b0, &&L_b1, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
         &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_be, &&L_bf,
         &&L_default, &&L_default, &&L_c2, &&L_c3, &&L_default, &&L_default, &&L_c6, &&L_c7,
-        &&L_c8, &&L_default, &&L_breakpoint, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_d5, &&L_default, &&L_default,
-        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_dd, &&L_de, &&L_default,
+        &&L_c8, &&L_default, &&L_breakpoint, &&L_cb, &&L_cc, &&L_cd, &&L_ce, &&L_cf,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_d5, &&L_d6, &&L_d7,
+        &&L_d8, &&L_d9, &&L_da, &&L_default, &&L_default, &&L_dd, &&L_de, &&L_default,
         &&L_e0, &&L_e1, &&L_e2, &&L_e3, &&L_e4, &&L_e5, &&L_e6, &&L_e7,
         &&L_e8, &&L_e9, &&L_ea, &&L_eb, &&L_ec, &&L_ed, &&L_ee, &&L_ef,
         &&L_f0, &&L_f1, &&L_f2, &&L_f3, &&L_f4, &&L_f5, &&L_f6, &&L_f7,
@@ -557,6 +556,53 @@ bool run() {
         NEXT_JUMP;
       }
       case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT_JUMP;
+      // The quick calls and new leave the registers in R (a call has made the callee's frame).
+#define QUOR_QUICK_CALL(label, opcode, helper)                \
+      case opcode: label: {                                    \
+        SYNC;                                                  \
+        helper();                                              \
+        reschedule();                                          \
+        if (!currentThread()) return false;                    \
+        NEXT_CALLED;                                           \
+      }
+      QUOR_QUICK_CALL(L_d6, OP_INVOKEVIRTUAL_QUICK, invokeVirtualQuick)
+      QUOR_QUICK_CALL(L_d7, OP_INVOKESPECIAL_QUICK, invokeSpecialQuick)
+      QUOR_QUICK_CALL(L_d8, OP_INVOKESTATIC_QUICK, invokeStaticQuick)
+      QUOR_QUICK_CALL(L_d9, OP_INVOKEINTERFACE_QUICK, invokeInterfaceQuick)
+#undef QUOR_QUICK_CALL
+      case OP_NEW_QUICK: L_da: {
+        SYNC;
+        newQuick();
+        if (!currentThread()) return false;
+        NEXT_CALLED;
+      }
+      // The field quick forms: a word index into the object, checked against its size.
+      case OP_GETFIELD_QUICK: L_cb: case OP_GETFIELD_QUICK_REF: L_cc: {
+        std::uint32_t w = u2(ip + 1);
+        sp[0] = fieldHolderAt(sp[0], w, 1, ip, sp)->fields[w];
+        NEXT_PLAIN(3);
+      }
+      case OP_GETFIELD2_QUICK: L_cd: {
+        std::uint32_t w = u2(ip + 1);
+        JavaObject* o = fieldHolderAt(sp[0], w, 2, ip, sp);
+        sp[0] = o->fields[w];
+        push(sp, o->fields[w + 1]);
+        NEXT_PLAIN(3);
+      }
+      case OP_PUTFIELD_QUICK: L_ce: {
+        std::uint32_t w = u2(ip + 1);
+        fieldHolderAt(sp[-1], w, 1, ip, sp)->fields[w] = sp[0];
+        sp -= 2;
+        NEXT_PLAIN(3);
+      }
+      case OP_PUTFIELD2_QUICK: L_cf: {
+        std::uint32_t w = u2(ip + 1);
+        JavaObject* o = fieldHolderAt(sp[-2], w, 2, ip, sp);
+        o->fields[w] = sp[-1];
+        o->fields[w + 1] = sp[0];
+        sp -= 3;
+        NEXT_PLAIN(3);
+      }
       case OP_CHECKCAST_QUICK: L_dd: {
         std::uint32_t ref = sp[0];
         if (ref && !isInstance(ref, resolvedPoolClass(u2(ip + 1)))) throwClassCast(ip, sp);

@@ -8,6 +8,7 @@
 #include "vm/opcodes.h"
 #include "vm/class_lookup.h"
 #include "vm/collector.h"
+#include "vm/debugger_agent.h"
 #include "vm/exceptions.h"
 #include "vm/inline_cache.h"
 #include "vm/name_table.h"
@@ -39,6 +40,14 @@ ClassRecord* poolClass(std::uint32_t index) { return resolvedPoolClass(index); }
 JavaObject* objectOrThrow(std::uint32_t ref) {
   if (!ref) throwNull();
   return fromVmWord<JavaObject>(ref);
+}
+
+// A method whose first instruction is a plain return (Object.<init>, which every
+// constructor calls, is one) needs no frame to be called. Under a debugger every call is made,
+// so that breakpoints, steps and method events still see it.
+bool returnsAtOnce(const MethodRecord* m) {
+  if (m->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | ACC_SYNCHRONIZED)) return false;
+  return m->code && fromVmWord<std::uint8_t>(m->code)[0] == OP_RETURN && !vmDebuggerAttached();
 }
 
 [[noreturn]] void badCallSite(std::uint32_t index) { vmFatalErrorf("Illegal iCacheIndex %u", index); }
@@ -78,6 +87,8 @@ MethodRecord* cachedMethod(const CallSite& site) {
   }
   return m;
 }
+
+}  // namespace
 
 void invokeVirtualQuick() {
   std::uint32_t index = u2(R.ip + 1);
@@ -127,6 +138,8 @@ void invokeInterfaceQuick() {
   invokeMethod(m);
 }
 
+namespace {
+
 void newArrayQuick() {
   std::uint32_t index = u2(R.ip + 1);
   CallSite site = callSite(index);
@@ -163,6 +176,31 @@ void newMultiArray(ClassRecord* arrayClass, std::uint32_t dims) {
   R.sp -= dims;
   push(toVmWord(array));
   R.ip += 4;
+}
+
+void invokeSpecialQuick() {
+  auto* m = poolMethod(u2(R.ip + 1));
+  objectOrThrow(R.sp[1 - static_cast<std::int32_t>(m->argumentWords)]);
+  R.ip += 3;
+  if (returnsAtOnce(m)) R.sp -= m->argumentWords;
+  else invokeMethod(m);
+}
+
+void invokeStaticQuick() {
+  auto* m = poolMethod(u2(R.ip + 1));
+  if (needsInit(m->clazz.get())) return;
+  R.ip += 3;
+  invokeMethod(m);
+}
+
+void newQuick() {
+  auto* c = poolClass(u2(R.ip + 1));
+  if (needsInit(c)) {
+    reschedule();
+    return;
+  }
+  push(toVmWord(newInstanceOf(c)));
+  R.ip += 3;
 }
 
 void executeQuick(std::uint8_t op) {
@@ -217,34 +255,10 @@ void executeQuick(std::uint8_t op) {
       break;
     }
     case OP_INVOKEVIRTUAL_QUICK: invokeVirtualQuick(); reschedule(); break;
-    case OP_INVOKESPECIAL_QUICK: {
-      auto* m = poolMethod(operand);
-      objectOrThrow(R.sp[1 - static_cast<std::int32_t>(m->argumentWords)]);
-      R.ip += 3;
-      invokeMethod(m);
-      reschedule();
-      break;
-    }
-    case OP_INVOKESTATIC_QUICK: {
-      auto* m = poolMethod(operand);
-      if (!needsInit(m->clazz.get())) {
-        R.ip += 3;
-        invokeMethod(m);
-      }
-      reschedule();
-      break;
-    }
+    case OP_INVOKESPECIAL_QUICK: invokeSpecialQuick(); reschedule(); break;
+    case OP_INVOKESTATIC_QUICK: invokeStaticQuick(); reschedule(); break;
     case OP_INVOKEINTERFACE_QUICK: invokeInterfaceQuick(); reschedule(); break;
-    case OP_NEW_QUICK: {
-      auto* c = poolClass(operand);
-      if (needsInit(c)) {
-        reschedule();
-        break;
-      }
-      push(toVmWord(newInstanceOf(c)));
-      R.ip += 3;
-      break;
-    }
+    case OP_NEW_QUICK: newQuick(); break;
     case OP_ANEWARRAY_QUICK: newArrayQuick(); break;
     case OP_MULTIANEWARRAY_QUICK: newMultiArray(poolClass(operand), ip[3]); break;
     default: vmFatalErrorf("Illegal bytecode %d", op);

@@ -154,6 +154,46 @@ TEST_F(CollectorTest, ObjectArraysMonitorsAndTheRegistryAreTraced) {
   EXPECT_TRUE(isFreeBlock(monitor));
 }
 
+// Marking goes through the heap in address order with a queue of 40 for children
+// behind it: a wide list whose 200 children lie below it overflows the queue, so the
+// walk must repeat; each child names a neighbour above it, often inside the same
+// 64-word stretch of the mark bitmap, which the walk must still meet and trace, as
+// the neighbour alone keeps an object further below.
+TEST_F(CollectorTest, GraphsWiderThanTheMarkQueueSurviveWithTheirNeighbours) {
+  TemporaryRootsScope scope;
+  constexpr std::uint32_t kChildren = 200;
+  std::vector<std::uint32_t*> below, children, neighbours, garbage;
+  for (std::uint32_t i = 0; i < kChildren; ++i) {
+    below.push_back(newList(0));
+    children.push_back(newList(1));
+    garbage.push_back(newList(1));
+    neighbours.push_back(newList(1));
+    children.back()[1] = toVmWord(neighbours.back());
+    garbage.back()[1] = toVmWord(neighbours.back());
+    neighbours.back()[1] = toVmWord(below.back());
+  }
+  std::uint32_t* wide = newList(kChildren);
+  for (std::uint32_t i = 0; i < kChildren; ++i) {
+    ASSERT_LT(children[i], wide);
+    ASSERT_LT(children[i], neighbours[i]);
+    wide[1 + i] = toVmWord(children[i]);
+  }
+  pushTemporaryRoot(&wide);
+  collectGarbage(0);
+  for (std::uint32_t i = 0; i < kChildren; ++i) {
+    ASSERT_FALSE(isFreeBlock(children[i])) << i;
+    ASSERT_FALSE(isFreeBlock(neighbours[i])) << i;
+    ASSERT_FALSE(isFreeBlock(below[i])) << i;
+    ASSERT_EQ(children[i][1], toVmWord(neighbours[i])) << i;
+    ASSERT_TRUE(isFreeBlock(garbage[i])) << i;
+  }
+  // The marks are gone after the collection: once the list lets go, everything dies.
+  wide[0] = 0;
+  collectGarbage(0);
+  EXPECT_TRUE(isFreeBlock(children[0]));
+  EXPECT_TRUE(isFreeBlock(neighbours[kChildren - 1]));
+}
+
 TEST_F(CollectorTest, ThreadsStacksInstanceFieldsAndThePreallocatedErrorSurvive) {
   resetThreading();
   resetMonitorFreeList();
