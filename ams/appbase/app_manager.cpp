@@ -12,7 +12,9 @@
 #include "ams/appbase/ams_mailbox.h"
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_installer.h"
+#include "ams/appbase/installed_names.h"
 #include "ams/appbase/key_state_table.h"
+#include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/midlet_db.h"
@@ -105,6 +107,8 @@ class ManagerVmServices : public quor::NAppVmServices {
     *height = NAppDisplayGetHeight();
   }
   void trace(const char* text) override { TracePrintf("%s", text); }
+  void launchingIndicatorStart() override { NAppLaunchingIndicatorStart(); }
+  void launchingIndicatorStop() override { NAppLaunchingIndicatorStop(); }
 };
 ManagerVmServices vmServices;
 
@@ -324,6 +328,20 @@ bool chooseRecord(NAppMidletRecord* record, const char* emptyTrace) {
   return chosen >= 0 && NAppMidletDbRead(chosen, record) == 0;
 }
 
+// One launch: the application is recorded as running and its pre-check verdict is
+// loaded for the VM (which refuses an application the pre-check refused).
+std::int32_t runRecorded(NAppAmsInfo* info, const std::string& name, const std::string& vendor, const char* className,
+                         std::int32_t classLength) {
+  setRunning(name, vendor);
+  NAppAmsLoadPrecheckResult(name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),
+                            static_cast<std::int32_t>(vendor.size()));
+  std::int32_t result =
+      NAppAmsRunApplication(info->argc, info->argv, name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),
+                            static_cast<std::int32_t>(vendor.size()), className, classLength);
+  setRunning(std::string(), std::string());
+  return result;
+}
+
 // A waiting push: declined ones have their input discarded; an allowed one runs.
 bool servePendingPush(NAppAmsInfo* info) {
   std::int32_t decision = NAppAmsCheckPendingPush();
@@ -333,11 +351,7 @@ bool servePendingPush(NAppAmsInfo* info) {
   if (decision != 1 || !NAppAmsAcceptedPush(&event, &connection)) return false;
   notifyState(kAmsStateBusy);
   std::string name(event.name, event.nameLength), vendor(event.vendor, event.vendorLength);
-  setRunning(name, vendor);
-  std::int32_t result = NAppAmsRunApplication(info->argc, info->argv, name.data(), static_cast<std::int32_t>(name.size()),
-                                              vendor.data(), static_cast<std::int32_t>(vendor.size()), event.midlet,
-                                              static_cast<std::int32_t>(event.midletLength));
-  setRunning(std::string(), std::string());
+  std::int32_t result = runRecorded(info, name, vendor, event.midlet, static_cast<std::int32_t>(event.midletLength));
   if (result == 0) NAppAmsPushForgetConnection();
   notifyState(kAmsStateMenu);
   return true;
@@ -345,10 +359,7 @@ bool servePendingPush(NAppAmsInfo* info) {
 
 void runInstalled(const NAppMidletRecord& r, NAppAmsInfo* info) {
   std::string name = NAppMidletRecordText(r.name, r.nameLength), vendor = NAppMidletRecordText(r.vendor, r.vendorLength);
-  setRunning(name, vendor);
-  NAppAmsRunApplication(info->argc, info->argv, name.data(), static_cast<std::int32_t>(name.size()), vendor.data(),
-                        static_cast<std::int32_t>(vendor.size()), nullptr, 0);
-  setRunning(std::string(), std::string());
+  runRecorded(info, name, vendor, nullptr, 0);
 }
 
 // The descriptor given on the command line: installed without questions, then run.
@@ -377,10 +388,7 @@ void directLaunch(NAppAmsInfo* info) {
   if (read < 0 || !name || !vendor) {
     TracePrintf("--- Failed to extract MIDlet name and/or vendor.\n");
   } else {
-    setRunning(name, vendor);
-    NAppAmsRunApplication(info->argc, info->argv, name, static_cast<std::int32_t>(std::strlen(name)), vendor,
-                          static_cast<std::int32_t>(std::strlen(vendor)), nullptr, 0);
-    setRunning(std::string(), std::string());
+    runRecorded(info, name, vendor, nullptr, 0);
   }
   std::free(name);
   std::free(vendor);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ams/appbase/midlet_db.h"
+#include "ams/vmhost/handset_properties.h"
 
 namespace {
 
@@ -60,4 +61,13 @@ char* NAppMakeCheckFileName(const char* name, std::int32_t nameLength, const cha
   return copyOut(NAppEscapedInstalledName(std::string(name, static_cast<std::size_t>(nameLength)),
                                           std::string(vendor, static_cast<std::size_t>(vendorLength)), "chk"),
                  length);
+}
+
+void NAppAmsLoadPrecheckResult(const char* name, std::int32_t nameLength, const char* vendor,
+                               std::int32_t vendorLength) {
+  std::int32_t length = 0;
+  char* file = NAppMakeCheckFileName(name, nameLength, vendor, vendorLength, &length);
+  // Without a name there is no verdict: the VM then checks every method itself.
+  quor::PrecheckUtilLoad(file ? file : "", file ? length : 0);
+  std::free(file);
 }

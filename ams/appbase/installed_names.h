@@ -18,3 +18,5 @@ std::string NAppEscapedInstalledName(const std::string& name, const std::string&
 char* NAppMakeInstalledFileName(const NAppMidletRecord* record, bool jad, std::int32_t* length);
 char* NAppMakeCheckFileName(const char* name, std::int32_t nameLength, const char* vendor, std::int32_t vendorLength,
                             std::int32_t* length);
+// Reads the application's pre-check verdict (its check file) for the VM's next start.
+void NAppAmsLoadPrecheckResult(const char* name, std::int32_t nameLength, const char* vendor, std::int32_t vendorLength);

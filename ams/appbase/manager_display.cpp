@@ -204,6 +204,25 @@ void NAppDisplayRotateScreen() {
   else rotationRequested = true;
 }
 
+// While an OpenGL ES surface is set up the screen must keep its size: a request made
+// meanwhile waits, and one already made is asked again once the set-up is done.
+void NAppDisplayLockRotation() {
+  if (rotationRequested) {
+    rotationRequested = false;
+    rotationRetry = true;
+  }
+  rotationLocked = true;
+}
+
+void NAppDisplayUnlockRotation() {
+  rotationLocked = false;
+  if (!rotationRetry) return;
+  rotationRetry = false;
+  NAppDisplayRotateScreen();
+}
+
+bool NAppDisplayRotationWaits() { return rotationRetry; }
+
 void NAppVmSetTouchArea(std::int32_t area, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   quor::NAppVmSetTouchArea(area, x, y, width, height);
 }

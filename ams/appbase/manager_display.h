@@ -42,3 +42,5 @@ std::int32_t NAppDisplayHitRow(std::int32_t rows, std::int32_t x, std::int32_t y
 void NAppDisplayShowPause();
 // Asks the VM for the size of the wanted layout (the rotation key while a VM runs).
 void NAppDisplayRotateScreen();
+// A rotation request waits for the unlock (a pending one or one made while locked).
+bool NAppDisplayRotationWaits();

@@ -19,6 +19,7 @@
 #include "ams/vmhost/properties_keymap.h"
 #include "ams/vmhost/vm_launch.h"
 #include "graphics/font/gfx_font.h"
+#include "graphics/screen/gfx_screen_graphics.h"
 #include "net/http/http_natives.h"
 #include "net/natives/net_services.h"
 #include "vm/platform/Psai.h"
@@ -391,6 +392,10 @@ void NAppStopServices() {
 }
 
 std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {
+  // A run that was ended by force (its thread ended, no orderly power-off) leaves the
+  // graphics module started, its text cache and fonts in blocks of that run's memory
+  // pool, which this power-on has emptied. End it before this run allocates anything.
+  if (GfxIsInitialized()) GfxTerminate();
   platform.argc = argc;
   platform.argv = argv;
   platform.options = nullptr;

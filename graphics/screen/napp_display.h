@@ -27,6 +27,9 @@ void NAppDisplaySetMode(std::int32_t displayableKind, std::int32_t mode);
 std::int32_t NAppDisplayGetDisplayableKind();
 std::int32_t NAppDisplaySelectLayout(std::int32_t width, std::int32_t height);
 void NAppDisplayRotateEnd();
+// Around the set-up of an OpenGL ES surface: rotation requests wait until the unlock.
+void NAppDisplayLockRotation();
+void NAppDisplayUnlockRotation();
 void NAppVmSetTouchArea(std::int32_t area, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Logs "ALERT: Platform API error: %d" and leaves the running VM; does not return.
 [[noreturn]] void DmAbortOnPlatformError(std::int32_t code);

@@ -103,6 +103,9 @@ void NAppDisplayRotateEnd() {
   gPendingLayout = -1;
 }
 
+void NAppDisplayLockRotation() {}
+void NAppDisplayUnlockRotation() {}
+
 void NAppVmSetTouchArea(std::int32_t area, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) gTouchAreas.erase(area);
   else gTouchAreas[area] = NAppTouchArea{x, y, width, height};

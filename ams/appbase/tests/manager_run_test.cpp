@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "ams/appbase/tests/platform_harness.h"
+#include "ams/appbase/launching_indicator.h"
+#include "ams/appbase/manager_display.h"
 #include "ams/kdwp/tests/kdwp_client.h"
 #include "ams/vmhost/nappvm.h"
 
@@ -116,7 +118,7 @@ TEST_F(ManagerRunTest, TheSelectorStartsTheSecondMidletAndLaterKeysReachIt) {
   // The power key pauses the MIDlet and asks "Quit?"; the select key answers yes.
   key(thread, 19);
   ASSERT_TRUE(consoleHas("pauseApp\n")) << gui_.console();
-  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
   key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(gui_.console(),
@@ -133,7 +135,7 @@ TEST_F(ManagerRunTest, OneMidletRunsWithoutTheSelectorAndReadsItsProperties) {
   VirtualPlatformThread* thread = powerOnDirect();
   ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console() << traces();
   key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
   key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console();
   EXPECT_EQ(gui_.console(),
@@ -200,7 +202,7 @@ TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsGets
   ASSERT_TRUE(consoleHas("Select a MIDlet:\n")) << gui_.console() << traces();
   ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; }));
   key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
   key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(gui_.console(), "Select a MIDlet:\n");
@@ -233,7 +235,7 @@ TEST_F(ManagerRunTest, ASocketReachesAPeerAndWhatTheMidletLeavesOpenIsClosedAtIt
   key(thread, 19);
   ASSERT_TRUE(consoleHas("pauseApp\n"));
   EXPECT_TRUE(eventually([&] { return peer.closedByApplication() == 2; }));
-  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
   key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console();
   EXPECT_EQ(gui_.console(), "reply welcome\npauseApp\ndestroyApp true\n");
@@ -279,10 +281,101 @@ TEST_F(ManagerRunTest, WithDebuggerTheRunWaitsForADebuggerThatResumesIt) {
   EXPECT_EQ(debugger.console().rfind("startApp 1\nGreeting=hello from the descriptor\n", 0), 0u)
       << debugger.console();
   key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
   key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_TRUE(debugger.awaitClose());
+  EXPECT_TRUE(powerOff(thread));
+}
+
+// What the launching indicator draws, by the dialog rules: the dialog background, no
+// title, and either nothing more or "Launching..." in the line colour on the first
+// message line (its top at font height + 24, from x = 10).
+enum class IndicatorFrame { kNone, kMessage, kEmpty };
+IndicatorFrame classify(const CapturingGui& gui, int fontHeight) {
+  int top = fontHeight + 24, ink = 0;
+  for (int y = 0; y < CapturingGui::kHeight; ++y)
+    for (int x = 0; x < CapturingGui::kWidth; ++x) {
+      std::uint16_t p = gui.pixel(x, y);
+      if (p == kDialog) continue;
+      bool inLine = y >= top && y < top + fontHeight && x >= 10;
+      if (!inLine || p != kDialogLine) return IndicatorFrame::kNone;
+      ++ink;
+    }
+  return ink == 0 ? IndicatorFrame::kEmpty : ink > 20 ? IndicatorFrame::kMessage : IndicatorFrame::kNone;
+}
+
+TEST_F(ManagerRunTest, TheLaunchingIndicatorShowsUntilTheMidletStartsAndNoLonger) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Life, , LifeMidlet\n")};
+  std::mutex mutex;
+  int messages = 0, framesBeforeStart = -1;
+  gui_.observeRepaints([&](const CapturingGui& gui) {
+    if (classify(gui, NAppDisplayFontHeight()) != IndicatorFrame::kMessage) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (gui_.console().find("startApp") == std::string::npos) ++messages;
+  });
+  std::int32_t runs = NAppAmsFinishedRuns();
+  int framesAtPowerOn = NAppLaunchingIndicatorFrames();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console() << traces();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_GE(messages, 1);  // "Launching..." was up before the MIDlet's first line
+    framesBeforeStart = NAppLaunchingIndicatorFrames();
+  }
+  EXPECT_GT(framesBeforeStart, framesAtPowerOn);
+  // The MIDlet runs on: the indicator stopped when the VM started it and draws no more
+  // while the power key's question comes and is answered.
+  key(thread, 19);
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(NAppLaunchingIndicatorFrames(), framesBeforeStart);
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(ManagerRunTest, ALaunchFromTheMenuTakesTheApplicationsPrecheckVerdict) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Life, , LifeMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console() << traces();
+  key(thread, 19);
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  const std::string checkFile = folder_ + "sapp/Life Quor Tests_chk";
+  ASSERT_EQ(hostFile(checkFile).size(), 4u);  // the install's own verdict
+  struct Case {
+    std::int32_t verdict;  // written into the check file; 99: no file
+    const char* console;   // what the launch shows first
+    bool runs;
+  } cases[] = {
+      {0, "startApp 1\n", true},                          // checked at install: the VM trusts it
+      {99, "startApp 1\n", true},                         // no verdict: the VM checks for itself
+      {-1, "Invalid application!!", false},               // refused at install
+      {7, "Precheck result is illegal.", false},          // a damaged check file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verdict);
+    fs::remove(checkFile);
+    if (c.verdict != 99) {
+      std::ofstream out(checkFile, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(&c.verdict), 4);
+    }
+    gui_.clearConsole();
+    runs = NAppAmsFinishedRuns();
+    menuCommand(thread, 4);  // Launch
+    key(thread, 13);         // the one application
+    ASSERT_TRUE(consoleHas(c.console)) << gui_.console() << traces();
+    if (c.runs) {
+      ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console();
+      key(thread, 19);
+      ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
+      key(thread, 13);
+    }
+    ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+    if (!c.runs) EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
+  }
   EXPECT_TRUE(powerOff(thread));
 }
 

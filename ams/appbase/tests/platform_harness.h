@@ -53,7 +53,9 @@ constexpr std::uint16_t rgb555(std::uint32_t rgb) {
   return static_cast<std::uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
 }
 constexpr std::uint16_t kMenu = rgb555(0xCCCC66), kRow = rgb555(0xD0C0B0), kSelected = rgb555(0xE0D0B0),
-                        kDialog = rgb555(0x806080), kWhite = 0x7FFF;
+                        kDialog = rgb555(0x806080), kWhite = 0x7FFF, kDialogLine = rgb555(0xF0C0C0);
+// Rows 4 and 5 of six on the 320-pixel screen (the yes/no answers) at x = 100.
+constexpr int kYesRow = 224, kNoRow = 275;
 
 class CapturingGui : public PsaiHeadlessGui {
  public:
@@ -68,6 +70,19 @@ class CapturingGui : public PsaiHeadlessGui {
     console_.append(text, length);
   }
   const LcdFrameDescriptor* screenFrame(std::int32_t screen) override { return screen == 0 ? &frame_ : nullptr; }
+  // Each repaint of the LCD is shown to the observer (on the drawing thread).
+  void repaintScreen(std::int32_t screen) override {
+    std::function<void(const CapturingGui&)> observer;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      observer = observer_;
+    }
+    if (screen == 0 && observer) observer(*this);
+  }
+  void observeRepaints(std::function<void(const CapturingGui&)> observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer_ = std::move(observer);
+  }
   std::string console() {
     std::lock_guard<std::mutex> lock(mutex_);
     return console_;
@@ -87,6 +102,7 @@ class CapturingGui : public PsaiHeadlessGui {
  private:
   std::mutex mutex_;
   std::string console_;
+  std::function<void(const CapturingGui&)> observer_;
   std::uint16_t* pixels_;
   LcdFrameDescriptor frame_;
 };
@@ -163,6 +179,7 @@ class PlatformHarness : public ::testing::Test {
     });
   }
   void TearDown() override {
+    gui_.observeRepaints(nullptr);
     NAppSetDiagnosticSink(nullptr);
     NAppSetAmsHostServices(nullptr);
     SetVirtualPlatformMain(nullptr);
@@ -194,6 +211,10 @@ class PlatformHarness : public ::testing::Test {
   void key(VirtualPlatformThread* thread, int code) {
     thread->OnKey(code, kPlatformKeyPressed);
     thread->OnKey(code, 0);
+  }
+  // A yes/no dialog is up ("Yes" selected): not the launching indicator's plain screens.
+  bool yesNoShown() {
+    return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kYesRow) == kSelected && gui_.pixel(100, kNoRow) == kRow;
   }
   bool menuAgain(std::size_t before) {
     return eventually([&] { return ams_.menuShown() > before && gui_.pixel(0, 0) == kMenu; });
