@@ -102,3 +102,4 @@ extern "C" void Java_com_ombrel_security_PermissionFactory_nativeGetNumPermissio
 extern "C" void Java_com_ombrel_security_PermissionFactory_nativeGetPermissionName() {
   pushText(RkMidp20PermissionGetPermissionName(nativeIntParameter(0)));
 }
+extern "C" void Java_com_ombrel_security_PermissionFactory_nativeInitialize() {}

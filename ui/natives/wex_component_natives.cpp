@@ -11,6 +11,7 @@
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/natives/wex_host_ops.h"
+#include "ui/widgets/wex_confirm.h"
 #include "ui/widgets/wex_gauge.h"
 #include "ui/widgets/wex_date_field.h"
 #include "ui/widgets/wex_label.h"
@@ -82,6 +83,7 @@ extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
   wexLabel_install();
   wexTextBox_install();
   wexDateField_install();
+  wexConfirm_install();
   if (wexToolkit_start(0, nullptr, wexHostPlatformOps()) != 0) return pushIntResult(0);
   wexSetEventListener(wexGuiEventListener);
   if (!quor::omVmCallback_registerFunction(&kModuleOps)) {

@@ -18,6 +18,7 @@
 #include "ams/appbase/manager_display.h"
 #include "ams/kdwp/tests/kdwp_client.h"
 #include "ams/vmhost/nappvm.h"
+#include "ui/natives/security_natives.h"
 
 namespace {
 
@@ -77,6 +78,15 @@ class LoopbackPeer {
 
 class ManagerRunTest : public PlatformHarness {
  protected:
+  // The untrusted suite's network question: the user takes the preselected answer
+  // ("Allow and ask me next time") with the OK soft key.
+  bool allowOnce(VirtualPlatformThread* thread) {
+    if (!eventually([&] { return UserConfirmQuestionsShown() > questions_; })) return false;
+    questions_ = UserConfirmQuestionsShown();
+    key(thread, 113);
+    return true;
+  }
+  std::int32_t questions_ = UserConfirmQuestionsShown();
   // A descriptor over the test suite's archive, beside it in a folder of its own.
   std::string suite(const std::string& midlets, const std::string& more = "") {
     fs::create_directories(folder_ + "elsewhere");
@@ -217,6 +227,7 @@ TEST_F(ManagerRunTest, ASocketReachesAPeerAndWhatTheMidletLeavesOpenIsClosedAtIt
                                       std::to_string(peer.port()) + "\n")};
   std::int32_t runs = NAppAmsFinishedRuns();
   VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(allowOnce(thread)) << gui_.console() << traces();
   ASSERT_TRUE(consoleHas("reply welcome\n")) << gui_.console() << traces();
   EXPECT_EQ(peer.closedByApplication(), 0);
   thread->OnKey(120, kPlatformKeyPressed);  // killed: the Java side never runs again
@@ -230,6 +241,7 @@ TEST_F(ManagerRunTest, ASocketReachesAPeerAndWhatTheMidletLeavesOpenIsClosedAtIt
   runs = NAppAmsFinishedRuns();
   menuCommand(thread, 4);
   key(thread, 13);
+  ASSERT_TRUE(allowOnce(thread)) << gui_.console() << traces();
   ASSERT_TRUE(consoleHas("reply welcome\n")) << gui_.console() << traces();
   EXPECT_EQ(peer.greeted(), 2);
   key(thread, 19);

@@ -15,6 +15,7 @@
 #include "ams/appbase/push_launch.h"
 #include "ams/push/push_registry.h"
 #include "ams/push/sip_push.h"
+#include "ui/natives/security_natives.h"
 
 namespace {
 
@@ -138,7 +139,21 @@ class PushLaunchTest : public PlatformHarness {
     return eventually([&] { return gui_.console().find(text) != std::string::npos; }, seconds);
   }
 
+  // The running suite's permission questions, answered as a user would: the push
+  // registry's with its preselected "Allow for this session", the network's by choosing
+  // the first answer ("Allow for this session") before the OK soft key.
+  bool allowPushRegistry(VirtualPlatformThread* thread) { return allowQuestion(thread, false); }
+  bool allowNetwork(VirtualPlatformThread* thread) { return allowQuestion(thread, true); }
+  bool allowQuestion(VirtualPlatformThread* thread, bool chooseFirst) {
+    if (!eventually([&] { return UserConfirmQuestionsShown() > questions_; })) return false;
+    questions_ = UserConfirmQuestionsShown();
+    if (chooseFirst) key(thread, 13);
+    key(thread, 113);
+    return true;
+  }
+
   std::uint64_t answered_ = 0;
+  std::int32_t questions_ = UserConfirmQuestionsShown();
 };
 
 TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
@@ -176,6 +191,7 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   menus = ams_.menuShown();
   int runs = NAppAmsFinishedRuns();
   launch(thread, 1);
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
   ASSERT_TRUE(consoleHas("alarm set, previous 0, replaced true\nunknown class: ClassNotFoundException\n"))
       << gui_.console();
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; }));
@@ -199,6 +215,8 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   answered_ = 0;
   auto reply = std::async(std::launch::async, [port] { return exchange(port, "hi"); });
   ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
+  ASSERT_TRUE(allowNetwork(thread)) << gui_.console();
   ASSERT_EQ(reply.wait_for(std::chrono::seconds(60)), std::future_status::ready) << gui_.console();
   EXPECT_EQ(reply.get(), "hello hi\n");
   ASSERT_TRUE(consoleHas("client said hi\n")) << gui_.console();
@@ -227,6 +245,8 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   answered_ = 0;
   reply = std::async(std::launch::async, [port] { return exchange(port, "unregister"); });
   ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
+  ASSERT_TRUE(allowNetwork(thread)) << gui_.console();
   ASSERT_EQ(reply.wait_for(std::chrono::seconds(60)), std::future_status::ready) << gui_.console();
   EXPECT_EQ(reply.get(), "unregistered true 0\n");
   ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
@@ -252,6 +272,8 @@ TEST_F(PushLaunchTest, APushWhileASuiteRunsGoesToItOrReplacesIt) {
   menus = ams_.menuShown();
   int runs = NAppAmsFinishedRuns();
   launch(thread, 0);
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
+  ASSERT_TRUE(allowNetwork(thread)) << gui_.console();
   ASSERT_TRUE(consoleHas("dropped true false 1\n")) << gui_.console();
   EXPECT_EQ(exchange(port, "hi"), "hello hi\n");
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; }));
@@ -261,12 +283,15 @@ TEST_F(PushLaunchTest, APushWhileASuiteRunsGoesToItOrReplacesIt) {
   // The alarm suite sets its alarm; the push suite then runs, waiting for a client, when
   // the alarm falls due: after the question it is stopped and the alarm suite starts.
   launch(thread, 1);
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
   ASSERT_TRUE(consoleHas("alarm set, previous 0, replaced true\n")) << gui_.console();
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 2; }));
   ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
   answered_ = 0;
   gui_.clearConsole();
   launch(thread, 0);
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
+  ASSERT_TRUE(allowNetwork(thread)) << gui_.console();
   ASSERT_TRUE(consoleHas("dropped true false 1\n")) << gui_.console();
   ASSERT_TRUE(answer(thread, true, 60)) << gui_.console();
   ASSERT_TRUE(consoleHas("woken by the alarm\n")) << gui_.console();

@@ -40,6 +40,10 @@ public final class DefaultPermission {
 
     public static native int nativeEndModifyStates();
 
+    public static final int PRIVATE = 0x1000;
+    private static final int MODES = BLANKET | SESSION | ONESHOT | DENIED;
+    private static final Object LOCK = new Object();
+
     /** 1 allowed, 0 denied, -1 the user would be asked. */
     public static int check(int permission) {
         int state = nativeGetState(permission);
@@ -49,9 +53,72 @@ public final class DefaultPermission {
         if ((state & DENIED) != 0 || (state & REFUSED) != 0) {
             return 0;
         }
-        if ((state & BLANKET) != 0 && (state & GRANTED) != 0) {
+        if ((state & (BLANKET | SESSION)) != 0 && (state & GRANTED) != 0) {
             return 1;
         }
         return -1;
+    }
+
+    /**
+     * Returns when the running application may use the named permission, asking the user
+     * when its state says so; throws SecurityException when it may not. Without loaded
+     * permission tables (a run outside the application manager) everything is allowed.
+     */
+    public static void checkOrAsk(String name) {
+        if (PermissionFactory.nativeGetNumPermissions() < 0) {
+            return;
+        }
+        int permission = PermissionFactory.indexOf(name);
+        if (permission < 0) {
+            throw new SecurityException(name);
+        }
+        synchronized (LOCK) {
+            int known = check(permission);
+            if (known == 1) {
+                return;
+            }
+            if (known == 0) {
+                throw new SecurityException(name);
+            }
+            int state = nativeGetState(permission);
+            int modes = nativeGetInteractionModes(permission);
+            int initial = state & MODES;
+            String question = nativeGetMessage(permission, questionArguments());
+            int answer = UserConfirmDialog.getDialog().ask(permission, nativeGetTitle(permission), question, modes,
+                    initial == 0 ? ONESHOT : initial);
+            remember(permission, state, answer);
+            if ((answer & UserConfirmDialog.GRANTED) == 0) {
+                throw new SecurityException(name);
+            }
+        }
+    }
+
+    /**
+     * Keeps an answer as long as its mode says: a one-shot answer is not kept, a session
+     * answer lasts until the application ends, "always" and "never" are saved.
+     */
+    private static void remember(int permission, int state, int answer) {
+        int mode = answer & MODES;
+        if (mode == ONESHOT) {
+            return;
+        }
+        int kept = USER | mode | (state & PRIVATE);
+        if (mode != DENIED) {
+            kept |= answer & (UserConfirmDialog.GRANTED | UserConfirmDialog.REFUSED);
+        }
+        // A choice that would break a restriction with another group is used this time only.
+        if (nativeSetState(permission, kept) == 2) {
+            return;
+        }
+        if (mode == BLANKET || mode == DENIED) {
+            nativeEndModifyStates();
+        }
+    }
+
+    /** The question's %0 and %1: the suite's vendor and name. */
+    private static String questionArguments() {
+        String vendor = com.ombrel.midlet.AppProperties.getProperty("MIDlet-Vendor");
+        String suite = com.ombrel.midlet.AppProperties.getProperty("MIDlet-Name");
+        return (vendor == null ? "" : vendor) + "\0" + (suite == null ? "" : suite);
     }
 }

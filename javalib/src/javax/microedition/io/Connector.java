@@ -51,6 +51,7 @@ public class Connector {
         if (protocol == null) {
             throw new ConnectionNotFoundException("The requested protocol does not exist " + name);
         }
+        com.ombrel.security.ConnectionPermissions.check(scheme, name.substring(colon + 1), mode);
         Connection connection = protocol.open(name.substring(colon + 1), mode, timeouts);
         if (connection == null) {
             throw new ConnectionNotFoundException(name);

@@ -150,15 +150,9 @@ public class PushRegistry {
         Class.forName(midlet);
     }
 
-    /** A denied permission refuses; one the user would be asked for is taken as given. */
+    /** A denied permission refuses; one the user decides is asked. */
     private static void checkPermission(String permission) {
-        if (com.ombrel.security.PermissionFactory.nativeGetNumPermissions() < 0) {
-            return;
-        }
-        int index = com.ombrel.security.PermissionFactory.indexOf(permission);
-        if (index < 0 || com.ombrel.security.DefaultPermission.check(index) == 0) {
-            throw new SecurityException(permission);
-        }
+        com.ombrel.security.DefaultPermission.checkOrAsk(permission);
     }
 
     private static String protocolPermission(String connection) {
