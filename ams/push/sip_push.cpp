@@ -8,9 +8,12 @@
 #include "ams/push/push_registry.h"
 #include "ams/vmhost/nappvm.h"
 #include "net/wma/sip_messages.h"
+#include "net/wma/sip_service.h"
 #include "vm/native/vm_hooks.h"
 
 namespace {
+
+constexpr std::size_t kSipLatestRequestsMax = 32;  // the oldest goes first
 
 std::mutex requestMutex;  // the stored request and the latest-request list
 std::mutex hookMutex;     // the SIP service's current target
@@ -93,12 +96,16 @@ std::int32_t copyRequest(const SipRequestView& view, void* argument) {
   return 0;
 }
 
-// The SIP layer the natives reach: no receiver, no messages, not registered; the stored
-// requests are the collected copies.
+// The SIP layer the natives reach: receiver, messages and registration of the SIP
+// service; the stored requests are the collected copies.
 class HostSipLayer : public SipLayer {
  public:
   std::int32_t receiverOpen() override { return RkNxclSipReceiverOpen(); }
   std::int32_t receiverClose(std::int32_t handle) override { return RkNxclSipReceiverClose(handle); }
+  std::int32_t getMessage(std::int32_t handle, SipMessageReader reader, void* target) override {
+    return SipServiceGetMessage(handle, reader, target);
+  }
+  std::int32_t releaseMessage(std::int32_t handle) override { return RkNxclSipReleaseMessage(handle); }
   std::int32_t registrationStatus() override { return RkNxclSipGetRegistrationStatus(); }
   std::int32_t registerNow() override { return RkNxclSipRegister(); }
   const SipStoredRequest* pushRequest() override {
@@ -178,6 +185,7 @@ void SipStoredRequestFree() {
 void SipLatestRequestAdd(const SipRequestRecord& record) {
   std::lock_guard<std::mutex> lock(requestMutex);
   latest.push_back(record);
+  if (latest.size() > kSipLatestRequestsMax) latest.pop_front();
 }
 
 std::int32_t SipLatestRequestRemove(const char* suite, std::int32_t suiteLength, const char* vendor,
@@ -226,12 +234,47 @@ std::int32_t RkNxclSipGetLatestRequest(SipRequestFunction function, void* argume
   return found ? callWithView(*found, function, argument) : kSipFailure;
 }
 
-std::int32_t RkNxclSipReceiverOpen() { return -1; }
-std::int32_t RkNxclSipReceiverClose(std::int32_t) { return kSipFailure; }
-std::int32_t RkNxclSipGetMessage(std::int32_t, void*, SipRequestFunction) { return kSipFailure; }
-std::int32_t RkNxclSipReleaseMessage(std::int32_t) { return kSipFailure; }
-std::int32_t RkNxclSipGetRegistrationStatus() { return 0; }
-std::int32_t RkNxclSipRegister() { return kSipFailure; }
+// Receiving and registration belong to the SIP service; without it (no SIP server set)
+// they answer as unavailable.
+std::int32_t RkNxclSipReceiverOpen() { return SipServiceReceiverOpen(); }
+std::int32_t RkNxclSipReceiverClose(std::int32_t handle) { return SipServiceReceiverClose(handle); }
+
+namespace {
+
+struct MessageCall {
+  SipRequestFunction function;
+  void* argument;
+};
+
+// The service's message as the porting functions' view.
+std::int32_t callWithMessage(const SipMessageView& m, void* target) {
+  auto* call = static_cast<MessageCall*>(target);
+  auto pair = [](const SipText& t, SipPair* out) -> const SipPair* {
+    if (!t.data) return nullptr;
+    *out = {t.data, static_cast<std::uint32_t>(t.length)};
+    return out;
+  };
+  SipPair nickname, headers[5], contentType;
+  SipRequestView view{};
+  view.nickname = pair(m.nickname, &nickname);
+  const SipText* texts[5] = {&m.applicationName, &m.vendor, &m.version, &m.message, &m.infoUrl};
+  for (int i = 0; i < 5; ++i) view.headers[i] = m.hasPushInfo ? pair(*texts[i], &headers[i]) : nullptr;
+  view.contentType = pair(m.contentType, &contentType);
+  view.applicationData = reinterpret_cast<const char*>(m.applicationData);
+  view.applicationDataLength = static_cast<std::uint32_t>(m.applicationDataLength);
+  return call->function(view, call->argument);
+}
+
+}  // namespace
+
+std::int32_t RkNxclSipGetMessage(std::int32_t message, void* argument, SipRequestFunction function) {
+  if (!function) return kSipFailure;
+  MessageCall call{function, argument};
+  return SipServiceGetMessage(message, callWithMessage, &call);
+}
+std::int32_t RkNxclSipReleaseMessage(std::int32_t message) { return SipServiceReleaseMessage(message); }
+std::int32_t RkNxclSipGetRegistrationStatus() { return SipServiceRegistrationStatus(); }
+std::int32_t RkNxclSipRegister() { return SipServiceRegister(); }
 
 std::int32_t DmSipNotifyMessage(std::int32_t receiver, std::int32_t message, std::int32_t status) {
   if (receiver == -1) return kSipFailure;
@@ -292,9 +335,46 @@ std::int32_t quorsipCollectRequests() {
 
 const PushProtocolHandler* SipPushHandler() { return &kSipHandler; }
 
-void SipPushInitialize() { SetSipLayer(&hostLayer); }
+namespace {
+
+void notifyMessage(std::int32_t receiver, std::int32_t message) { DmSipNotifyMessage(receiver, message, 0); }
+void notifyRegistration(std::int32_t state) { DmSipNotifyRegistration(state); }
+
+// Every message the SIP service delivers becomes the latest request of its suite.
+void rememberRequest(const SipMessageView& m, std::uint64_t receivedMs) {
+  auto text = [](const SipText& t) { return t.data ? std::string(t.data, static_cast<std::size_t>(t.length)) : std::string(); };
+  SipRequestRecord r;
+  r.requestMark = 1;
+  r.timeHigh = static_cast<std::uint32_t>(receivedMs >> 32);
+  r.timeLow = static_cast<std::uint32_t>(receivedMs);
+  r.hasNickname = m.nickname.data != nullptr;
+  r.nickname = text(m.nickname);
+  r.applicationName = text(m.applicationName);
+  r.vendor = text(m.vendor);
+  r.hasVersion = m.version.data != nullptr;
+  r.version = text(m.version);
+  r.hasMessage = m.message.data != nullptr;
+  r.message = text(m.message);
+  r.hasInfoLink = m.infoUrl.data != nullptr;
+  r.infoLink = text(m.infoUrl);
+  r.hasContentType = m.contentType.data != nullptr;
+  r.contentType = text(m.contentType);
+  if (m.applicationData)
+    r.applicationData.assign(reinterpret_cast<const char*>(m.applicationData), static_cast<std::size_t>(m.applicationDataLength));
+  SipLatestRequestAdd(r);
+}
+
+const SipServiceNotifier kHostNotifier{notifyMessage, notifyRegistration, rememberRequest};
+
+}  // namespace
+
+void SipPushInitialize() {
+  SetSipLayer(&hostLayer);
+  SipServiceSetNotifier(&kHostNotifier);
+}
 
 void SipPushFinalize() {
+  SipServiceSetNotifier(nullptr);
   SetSipLayer(nullptr);
   SipStoredRequestFree();
   std::lock_guard<std::mutex> lock(requestMutex);

@@ -1,8 +1,9 @@
 // SIP application push: the SIP connection string of a suite, the SIP push request the
 // user injected (stored until the next one) and the latest-request list, the porting
 // functions the SIP natives reach through the VM host's SIP layer, the copies of the
-// requests for the running application, and install-time SIP registration. There is no
-// SIP network service: receiving, delivery and registration answer "unavailable".
+// requests for the running application, and install-time SIP registration. Receiving,
+// delivery and registration are the SIP service's (net/wma/sip_service.h); each message
+// it delivers also becomes the latest request of its suite (at most 32 are kept).
 #pragma once
 
 #include <cstdint>

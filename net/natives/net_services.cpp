@@ -12,6 +12,7 @@
 #include "net/socket/rk_udp.h"
 #include "net/tls/rk_secure_socket.h"
 #include "net/wma/rk_wma.h"
+#include "net/wma/sip_service.h"
 #include "net/wma/wma_transport.h"
 #include "vm/platform/RkPorting.h"
 
@@ -75,6 +76,8 @@ void NetEnsureServices() {
   SmsInitialize(kOwnNumber, sizeof kOwnNumber - 1);
   CbsInitialize(kOwnNumber, sizeof kOwnNumber - 1);
   WmaInitialize(quor::DmWmaNotifyEvent);
+  SipServiceApplyOptions(static_cast<std::int32_t>(argv.size()), argv.data());
+  if (SipServiceStart() < 0) nxc_printf("SipServiceStart() Failed.\n");
 }
 
 void NetStopServices() {
@@ -88,6 +91,7 @@ void NetStopServices() {
   CommConnectionResourceFinalize();
   WmaTransportStop();
   WmaFinalize();
+  SipServiceStop();
   quor::net::SetConnectionNotifications(nullptr);
   SetSecureSocketNotifier(nullptr);
 }

@@ -1,12 +1,13 @@
 // The networking services of the handset: the socket, server-socket, UDP, secure-socket
 // and serial resources with their worker tasks, the messaging transport and its
-// protocols, and the notifications and closers they share with the VM host. They start once, on the first
+// protocols, the SIP service, and the notifications and closers they share with the VM host. They start once, on the first
 // use by a connection native or at platform start, and stop at platform end.
 #pragma once
 
 #include <cstdint>
 
-// Keeps the VM options the messaging transport reads ("-wma_client_port" and the others).
+// Keeps the VM options the messaging transport and the SIP service read
+// ("-wma_client_port", "-sip_server_port" and the others).
 void NetSetStartOptions(std::int32_t argc, const char* const* argv);
 // Starts everything once (later calls do nothing).
 void NetEnsureServices();

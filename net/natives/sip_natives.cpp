@@ -6,6 +6,7 @@
 #include "net/natives/sip_natives.h"
 
 #include "net/natives/connection_records.h"
+#include "net/natives/net_services.h"
 #include "net/wma/sip_messages.h"
 #include "vm/native/event_queue_natives.h"
 #include "vm/native/event_queues.h"
@@ -123,6 +124,7 @@ void quorsipAbortReceiver() {
 }
 
 extern "C" void Java_com_ombrel_quorsip_MessageReceiverImpl_nativeOpen() {
+  NetEnsureServices();  // the SIP service starts with the other networking services
   if (receiverHandle >= 0) {
     pushIntResult(-1);
     return;
@@ -165,12 +167,16 @@ extern "C" void Java_com_quor_system_PushHistory_nativeGetLatestRequest() {
 }
 
 extern "C" void Java_com_quor_sip_Registration_nativeGetStatus() {
+  NetEnsureServices();
   std::int32_t status = GetSipLayer().registrationStatus();
   if (status < 0 || status > 2) vmFatalError("RkNxclSipGetRegistrationStatus() returned wrong value");
   pushIntResult(status);
 }
 
-extern "C" void Java_com_quor_sip_Registration_nativeRegister() { pushIntResult(GetSipLayer().registerNow()); }
+extern "C" void Java_com_quor_sip_Registration_nativeRegister() {
+  NetEnsureServices();
+  pushIntResult(GetSipLayer().registerNow());
+}
 
 extern "C" void Java_com_ombrel_quorsip_QuorSipEventThread_initEventQueue() {
   pushIntResult(sipInitEventQueue(nativeIntParameter(0)));

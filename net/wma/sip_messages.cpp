@@ -2,9 +2,23 @@
 
 #include <atomic>
 
+#include "net/wma/sip_service.h"
+
 namespace {
 
-SipLayer standIn;
+// Without the VM host's layer (a developer run) the natives reach the SIP service itself.
+class ServiceSipLayer : public SipLayer {
+ public:
+  std::int32_t receiverOpen() override { return SipServiceReceiverOpen(); }
+  std::int32_t receiverClose(std::int32_t handle) override { return SipServiceReceiverClose(handle); }
+  std::int32_t getMessage(std::int32_t handle, SipMessageReader reader, void* target) override {
+    return SipServiceGetMessage(handle, reader, target);
+  }
+  std::int32_t releaseMessage(std::int32_t handle) override { return SipServiceReleaseMessage(handle); }
+  std::int32_t registrationStatus() override { return SipServiceRegistrationStatus(); }
+  std::int32_t registerNow() override { return SipServiceRegister(); }
+};
+ServiceSipLayer standIn;
 std::atomic<SipLayer*> installed{nullptr};
 
 bool within(const SipText& text, std::int32_t least, std::int32_t most) {

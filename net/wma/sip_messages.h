@@ -2,8 +2,8 @@
 // message that the VM host's SIP layer hands to a reader, the limits a message must keep
 // before it becomes Java objects, the stored SIP requests, and the seam through which
 // the natives reach the SIP layer (receiver, pending message, stored requests,
-// registration). Until the VM host installs its layer, a stand-in has no receiver, no
-// messages, no stored requests and reports "not registered".
+// registration). Until the VM host installs its layer, the natives reach the SIP service
+// (sip_service.h) directly and there are no stored requests.
 #pragma once
 
 #include <cstdint>

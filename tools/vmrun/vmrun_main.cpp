@@ -71,6 +71,8 @@ const char kUsage[] =
     "  -suspend, -nosuspend  with -debugger: whether the VM starts suspended\n"
     "  -wma_client_port PORT, -wma_server_port PORT, -wma_server_name HOST\n"
     "                        the messaging link to the test server (smsbench)\n"
+    "  -sip_server_port PORT, -sip_server_name HOST, -sip_client_port PORT, -sip_user NAME\n"
+    "                        the SIP server the handset registers with and takes messages from\n"
     "  -project FILE         the handset settings of an emulator project (.cjp): the\n"
     "                        network proxy and the HTTP traffic log\n"
     "  -version              print the VM version and exit\n"
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
   }
   // A project's settings stand for the emulator's open project for the whole run.
   std::unique_ptr<CProjectData> project;
-  // The messaging options belong to the networking services, not to the VM's parser.
+  // The messaging and SIP options belong to the networking services, not to the VM's parser.
   std::vector<const char*> networkOptions;
   bool inOptions = true;
   for (; i < argc; ++i) {
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
       SetCurrentProject(project.get());
       continue;
     }
-    if (inOptions && !std::strncmp(argv[i], "-wma_", 5) && i + 1 < argc) {
+    if (inOptions && (!std::strncmp(argv[i], "-wma_", 5) || !std::strncmp(argv[i], "-sip_", 5)) && i + 1 < argc) {
       networkOptions.push_back(argv[i]);
       networkOptions.push_back(argv[++i]);
       continue;

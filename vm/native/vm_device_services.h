@@ -55,12 +55,12 @@ class VmDeviceServices {
   }
   // RkCvclIrRemoConStop: ends the second class library's infrared send; 0 or -1.
   virtual std::int32_t cvclIrRemoConStop() { return 0; }
-  // The application manager's posting into a VM event queue: 1 posted.
-  virtual std::int32_t eventQueuePost(std::int32_t queue, const std::int32_t* event, std::int32_t count) { return 0; }
+  // The application manager's posting into a VM event queue: 1 posted. By default the
+  // VM's own event queues (omEventQueue_post and its variant that drops events while the
+  // suspend callbacks run).
+  virtual std::int32_t eventQueuePost(std::int32_t queue, const std::int32_t* event, std::int32_t count);
   virtual std::int32_t eventQueuePostUnlessSuspending(std::int32_t queue, const std::int32_t* event,
-                                                      std::int32_t count) {
-    return 0;
-  }
+                                                      std::int32_t count);
 
  private:
   struct Completion {

@@ -3,6 +3,11 @@
 // codes, the supported-protocol list, the order of the 500 ms tick, install-time
 // registration with its snapshot and restore, the permission decisions, and the SIP
 // connection string and request copies.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +22,7 @@
 #include "ams/push/push_service.h"
 #include "ams/push/sip_push.h"
 #include "net/wma/sip_messages.h"
+#include "net/wma/sip_service.h"
 #include "vm/platform/PsaiGuiServices.h"
 
 namespace {
@@ -524,6 +530,65 @@ TEST_F(PushRegistryTest, TheSipLayerHandsTheNativesCopiesAndDropsOneThatBreaksTh
   EXPECT_EQ(GetSipLayer().registerNow(), kSipFailure);
   EXPECT_EQ(GetSipLayer().receiverOpen(), -1);
   SipPushFinalize();
+}
+
+// With a SIP server set, the porting functions reach the SIP service: a message from the
+// server is pending for the receiver, its view reaches the caller's function, and it
+// becomes the latest request of its suite.
+TEST_F(PushRegistryTest, TheSipServiceDeliversToTheReceiverAndFillsTheLatestRequests) {
+  int server = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t size = sizeof address;
+  getsockname(server, reinterpret_cast<sockaddr*>(&address), &size);
+  timeval limit{30, 0};
+  setsockopt(server, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  std::string port = std::to_string(ntohs(address.sin_port));
+  const char* options[] = {"-sip_server_port", port.c_str()};
+  SipServiceApplyOptions(2, options);
+  ASSERT_EQ(SipServiceStart(), 0);
+  SipPushInitialize();
+  EXPECT_EQ(RkNxclSipReceiverOpen(), 1);
+  EXPECT_EQ(RkNxclSipReceiverOpen(), -1) << "one receiver";
+  ASSERT_EQ(RkNxclSipRegister(), 0);
+  EXPECT_EQ(RkNxclSipGetRegistrationStatus(), 1);
+  char buffer[2048];
+  sockaddr_in handset{};
+  size = sizeof handset;
+  ASSERT_GT(recvfrom(server, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&handset), &size), 0);
+  std::string message =
+      "MESSAGE sip:handset@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1\r\nFrom: \"Alice\" <sip:a@h>\r\n"
+      "To: <sip:handset@h>\r\nCall-ID: 1\r\nCSeq: 1 MESSAGE\r\nX-Push-App-Name: Chat\r\nX-Push-Vendor: Acme\r\n"
+      "Content-Type: text/plain\r\nContent-Length: 2\r\n\r\nhi";
+  sendto(server, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&handset), size);
+  ssize_t n = recvfrom(server, buffer, sizeof buffer, 0, nullptr, nullptr);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)).rfind("SIP/2.0 200 OK\r\n", 0), 0u);
+
+  std::string seen;
+  auto read = [](const SipRequestView& view, void* out) -> std::int32_t {
+    auto text = [](const SipPair* p) { return p ? std::string(p->data, p->length) : std::string("-"); };
+    *static_cast<std::string*>(out) = text(view.nickname) + " " + text(view.headers[0]) + " " + text(view.headers[1]) +
+                                      " " + text(view.headers[2]) + " " + text(view.contentType) + " " +
+                                      std::string(view.applicationData, view.applicationDataLength);
+    return 0;
+  };
+  EXPECT_EQ(RkNxclSipGetMessage(1, &seen, read), 0);
+  EXPECT_EQ(seen, "Alice Chat Acme - text/plain hi");
+  EXPECT_EQ(RkNxclSipReleaseMessage(1), 0);
+  EXPECT_EQ(RkNxclSipGetMessage(1, &seen, read), kSipFailure) << "none pending";
+  EXPECT_EQ(RkNxclSipReleaseMessage(1), kSipFailure);
+  EXPECT_EQ(SipLatestRequestRemove("Chat", 4, "Acme", 4), 0);
+  EXPECT_EQ(SipLatestRequestRemove("Chat", 4, "Acme", 4), -1);
+  EXPECT_EQ(RkNxclSipReceiverClose(1), 0);
+  EXPECT_EQ(RkNxclSipReceiverClose(1), kSipFailure);
+  SipPushFinalize();
+  SipServiceStop();
+  SipServiceApplyOptions(0, nullptr);
+  EXPECT_EQ(RkNxclSipReceiverOpen(), -1) << "no service";
+  close(server);
 }
 
 }  // namespace

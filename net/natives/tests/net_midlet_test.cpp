@@ -265,3 +265,151 @@ TEST(NetMidlets, TestKitSocketProtocolAndExit) {
   peer.join();
   close(listener);
 }
+
+namespace {
+
+// The test's SIP server: one UDP socket on loopback; requests of the handset that arrive
+// while it waits for an answer are kept for later.
+struct SipPeer {
+  int socket = -1;
+  std::uint16_t port = 0;
+  sockaddr_in handset{};
+  std::vector<std::string> requests;
+
+  SipPeer() { socket = loopbackSocket(SOCK_DGRAM, &port); }
+  ~SipPeer() { close(socket); }
+
+  std::string receive() {
+    std::vector<char> buffer(70000);
+    socklen_t size = sizeof handset;
+    ssize_t n = recvfrom(socket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&handset), &size);
+    return n < 0 ? std::string() : std::string(buffer.data(), static_cast<size_t>(n));
+  }
+  void send(const std::string& text) {
+    sendto(socket, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&handset), sizeof handset);
+  }
+  // The handset's next request (kept or new).
+  std::string request() {
+    if (!requests.empty()) {
+      std::string first = requests.front();
+      requests.erase(requests.begin());
+      return first;
+    }
+    return receive();
+  }
+  // Sends a request and answers the status line of the handset's response.
+  std::string exchange(const std::string& text) {
+    send(text);
+    for (;;) {
+      std::string got = receive();
+      if (got.empty()) return "no answer";
+      if (got.rfind("SIP/2.0 ", 0) == 0) return got;
+      requests.push_back(got);
+    }
+  }
+};
+
+std::string headerLine(const std::string& message, const std::string& name) {
+  std::size_t at = message.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return {};
+  std::size_t end = message.find("\r\n", at + 2);
+  return message.substr(at + 2, end - at - 2);
+}
+
+std::string sipResponse(const std::string& request, const std::string& status) {
+  return "SIP/2.0 " + status + "\r\n" + headerLine(request, "Via") + "\r\n" + headerLine(request, "From") + "\r\n" +
+         headerLine(request, "To") + ";tag=srv\r\n" + headerLine(request, "Call-ID") + "\r\n" +
+         headerLine(request, "CSeq") + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+std::string sipRequest(const std::string& method, const std::string& from, const std::string& headers,
+                       const std::string& body, int cseq, long contentLength = -1) {
+  return method + " sip:handset@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1;branch=z9hG4bK" +
+         std::to_string(cseq) + "\r\nFrom: " + from + ";tag=a" + std::to_string(cseq) +
+         "\r\nTo: <sip:handset@127.0.0.1>\r\nCall-ID: m" + std::to_string(cseq) + "@test\r\nCSeq: " +
+         std::to_string(cseq) + " " + method + "\r\n" + headers + "Content-Length: " +
+         std::to_string(contentLength < 0 ? static_cast<long>(body.size()) : contentLength) + "\r\n\r\n" + body;
+}
+
+const std::string kPush = "X-Push-App-Name: Chat\r\nX-Push-Vendor: Acme\r\n";
+
+}  // namespace
+
+// The SIP service against the test's SIP server: registration (accepted, then refused),
+// messages for the application with and without data, messages that break the limits,
+// a datagram whose length field lies, other methods, a stranger, and a closed receiver.
+TEST(NetMidlets, SipRegistrationAndMessagesWithATestServer) {
+  SipPeer peer;
+  struct MessageCase {
+    std::string from, headers, body, answer;
+    long contentLength;
+  };
+  const std::vector<MessageCase> cases = {
+      {"\"Alice\" <sip:alice@127.0.0.1>",
+       kPush + "X-Push-Version: 1.0\r\nX-Push-Message: Lunch?\r\nX-Push-Info-URL: http://example.com/\r\n"
+               "Content-Type: text/plain\r\n",
+       "hello", "SIP/2.0 200 OK", -1},
+      {"<sip:bob@127.0.0.1>", kPush, "", "SIP/2.0 200 OK", -1},
+      {"Carol <sip:carol@127.0.0.1>", "X-Push-App-Name: " + std::string(65, 'n') + "\r\nX-Push-Vendor: Acme\r\n", "",
+       "SIP/2.0 200 OK", -1},
+      {"\"" + std::string(25, 'd') + "\" <sip:d@127.0.0.1>", kPush, "", "SIP/2.0 200 OK", -1},
+      {"\"" + std::string(24, 'e') + "\" <sip:e@127.0.0.1>", kPush + "c: application/octet-stream\r\n", "\x01\x02",
+       "SIP/2.0 200 OK", -1},
+      {"<sip:liar@127.0.0.1>", kPush + "Content-Type: text/plain\r\n", "short", "SIP/2.0 400 Bad Request", 500},
+  };
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH,
+                   midletArgs("SipMidlet", {"5"}, {"-sip_server_name", "127.0.0.1", "-sip_server_port",
+                                                   std::to_string(peer.port)}),
+                   dir.path());
+  std::string first = peer.request();
+  ASSERT_EQ(first.rfind("REGISTER sip:127.0.0.1:" + std::to_string(peer.port) + " SIP/2.0\r\n", 0), 0u) << first;
+  std::string contact = "Contact: <sip:handset@127.0.0.1:" + std::to_string(ntohs(peer.handset.sin_port)) + ">";
+  EXPECT_EQ(headerLine(first, "Contact"), contact);
+  EXPECT_EQ(headerLine(first, "CSeq"), "CSeq: 1 REGISTER");
+  EXPECT_EQ(headerLine(first, "Expires"), "Expires: 3600");
+  peer.send(sipResponse(first, "200 OK"));
+  ASSERT_TRUE(run.waitOut("ready\n", kRunLimit)) << run.out() << run.err();
+
+  // A stranger on another address is not heard: had its message been taken, it would be
+  // the first the MIDlet prints.
+  int cseq = 1;
+  int stranger = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in other{};
+  other.sin_family = AF_INET;
+  other.sin_addr.s_addr = htonl(0x7F000002);
+  ASSERT_EQ(bind(stranger, reinterpret_cast<sockaddr*>(&other), sizeof other), 0);
+  std::string sneaky = sipRequest("MESSAGE", "<sip:eve@127.0.0.2>", kPush, "", ++cseq);
+  sendto(stranger, sneaky.data(), sneaky.size(), 0, reinterpret_cast<sockaddr*>(&peer.handset), sizeof peer.handset);
+  close(stranger);
+
+  for (const MessageCase& c : cases) {
+    std::string answer = peer.exchange(sipRequest("MESSAGE", c.from, c.headers, c.body, ++cseq, c.contentLength));
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.answer) << c.from;
+    EXPECT_EQ(headerLine(answer, "Call-ID"), "Call-ID: m" + std::to_string(cseq) + "@test") << answer;
+    EXPECT_EQ(headerLine(answer, "CSeq"), "CSeq: " + std::to_string(cseq) + " MESSAGE") << answer;
+    EXPECT_NE(headerLine(answer, "To").find(";tag="), std::string::npos) << answer;
+  }
+  std::string options = peer.exchange(sipRequest("OPTIONS", "<sip:x@127.0.0.1>", "", "", ++cseq));
+  EXPECT_EQ(options.substr(0, options.find("\r\n")), "SIP/2.0 200 OK");
+  EXPECT_EQ(headerLine(options, "Allow"), "Allow: MESSAGE, OPTIONS");
+  std::string invite = peer.exchange(sipRequest("INVITE", "<sip:x@127.0.0.1>", "", "", ++cseq));
+  EXPECT_EQ(invite.substr(0, invite.find("\r\n")), "SIP/2.0 405 Method Not Allowed");
+
+  ASSERT_TRUE(run.waitOut("closed\n", kRunLimit)) << run.out() << run.err();
+  std::string late = peer.exchange(sipRequest("MESSAGE", "<sip:bob@127.0.0.1>", kPush, "", ++cseq));
+  EXPECT_EQ(late.substr(0, late.find("\r\n")), "SIP/2.0 480 Temporarily Unavailable");
+  std::string second = peer.request();
+  EXPECT_EQ(headerLine(second, "CSeq"), "CSeq: 2 REGISTER");
+  EXPECT_EQ(headerLine(second, "Call-ID"), headerLine(first, "Call-ID"));
+  peer.send(sipResponse(second, "403 Forbidden"));
+
+  expectLines(run, {"status 0", "register 0", "registration changed 2", "status 2", "second open -1", "ready",
+                    "message Alice | Chat | Acme | 1.0 | Lunch? | http://example.com/ | text/plain | hello",
+                    "message bob | Chat | Acme | null | null | null | null | no data", "refused -20000",
+                    "refused -20000",
+                    "message " + std::string(24, 'e') + " | Chat | Acme | null | null | null | "
+                    "application/octet-stream | \x01\x02",
+                    "closed", "register 0", "registration changed 0", "status 0"});
+  EXPECT_EQ(run.out().find("eve"), std::string::npos) << run.out();
+}

@@ -88,7 +88,7 @@ public class MessageReceiver {
         }
     }
 
-    /** The SIP layer's events: {1, receiver, message}, {-1, receiver, code}, {2, state, 0}. */
+    /** The SIP layer's events: {1, receiver, message}, {-1, receiver, code}, {2, registered 1 or 0, 0}. */
     private static final class Events extends QuorSipEventThread {
         Events() {
             super(3);
@@ -103,7 +103,8 @@ public class MessageReceiver {
                 receiver = open;
             }
             if (event[0] == EVENT_REGISTRATION) {
-                Registration.changed(event[1]);
+                // The layer tells 1 for registered and 0 for not.
+                Registration.changed(event[1] == 1 ? Registration.REGISTERED : Registration.NOT_REGISTERED);
             } else if (receiver != null && event[1] == receiver.handle) {
                 if (event[0] == EVENT_MESSAGE) {
                     receiver.messageArrived();
