@@ -71,4 +71,20 @@ TEST(WexJavaTest, LabelTitleAndTickerFromJava) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(WexJavaTest, ButtonPressAndReleaseComeBackAsPushedEvents) {
+  int status = 0;
+  std::string output = run(&status, "WexButtons");
+  EXPECT_EQ(output,
+            "button type 1 no 1 pushed 10009\n"
+            "state 3\n"
+            "pushed 1,0 type 1\n"
+            "pressed true\n"
+            "pushed 0,1 type 1\n"
+            "held down 1 pressed false\n"
+            "set pressed true\n"
+            "disposed -1\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
