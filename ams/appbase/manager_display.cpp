@@ -9,6 +9,7 @@
 #include "ams/vmhost/nappvm.h"
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/context/gfx_primitives.h"
+#include "graphics/image/img_jpeg.h"
 #include "graphics/image/img_png.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/gfx_screen_graphics.h"
@@ -120,8 +121,9 @@ void NAppDisplaySetApplicationHeights(std::int32_t application, std::int32_t ful
 
 void NAppDisplayInit() {
   GfxInitialize();
-  // PNG first: GfxImageDecode asks the probes in slot order (the JPEG decoder is not built yet).
+  // PNG first: GfxImageDecode asks the probes in slot order.
   GfxDecoderRegister(ImgPngDecoderEntry());
+  GfxDecoderRegister(ImgJpegDecoderEntry());
   RkDisplayInit();
   GfxScreenGraphics* screen = GfxScreenGraphicsCreate(0);
   if (screen) GfxScreenGraphicsSelect(screen);

@@ -1,7 +1,8 @@
 // The toolkit's natives as an application reaches them: a MIDlet in the emulator window
 // (offscreen) hands them graphics handles that are live, stale, forged or empty; the
 // ones that are no live graphics give a clear exception and the MIDlet runs on. It also
-// asks for the platform's security manager.
+// asks for the platform's security manager and encodes an image on the handset's JPEG
+// encoder (the bytes decoded back to the image's colours by the emulator's JPEG decoder).
 #include <fstream>
 
 #include "ams/appbase/platform_main.h"
@@ -43,14 +44,18 @@ class ToolkitMidlet : public WindowTest {
   }
 };
 
-TEST_F(ToolkitMidlet, GraphicsHandlesThatAreNotLiveGiveAnException) {
+TEST_F(ToolkitMidlet, NativesTakeWhatAnApplicationHandsThem) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor()}));
   ASSERT_TRUE(GuiWait([&] { return Console().contains("checks done\n"); }, 60000)) << Console().toStdString();
   for (const char* line : {"screen drawn\n", "stale: not a live graphics handle\n",
                            "forged: not a live graphics handle\n", "high: not a live graphics handle\n",
                            "renewed drawn\n", "none drawn\n", "zero drawn\n",
                            // the named implementation is not in this library: no instance
-                           "security manager com.ombrel.security.midp20.SecurityManagerImpl instance false\n"})
+                           "security manager com.ombrel.security.midp20.SecurityManagerImpl instance false\n",
+                           // the JPEG encoder on its worker, at the handset's pace
+                           "option 50 refused\n", "jpeg ffd8 within 6 KB true\n",
+                           "decoded 16x8 red true blue true\n", "disposed: encoder disposed\n",
+                           "png: encoder not available\n"})
     EXPECT_TRUE(Console().contains(line)) << line << Console().toStdString();
   EXPECT_FALSE(Console().contains("GUIToolKit")) << Console().toStdString();
   PowerOff();

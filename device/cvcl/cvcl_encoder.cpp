@@ -1,0 +1,237 @@
+// The CVCL JPEG encoder engine (see cvcl_encoder.h).
+#include "device/cvcl/cvcl_encoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "ams/vmhost/platform_notify.h"
+#include "graphics/surface/gfx_surface.h"
+#include "vm/platform/Psai.h"
+#include "vm/platform/RkPorting.h"
+
+namespace {
+
+std::int32_t gPace = 1;
+
+// Guards the records' state words and the scratch file.
+std::mutex& engineLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::mutex& scratchFileLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+void pause(int milliseconds) {
+  if (gPace > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * gPace));
+}
+
+void freeRecord(CvclEncoder* e) {
+  std::free(e->encoded);
+  PsaiMemoryFree(e);
+}
+
+struct ErrorExit {
+  jpeg_error_mgr pub;
+  std::jmp_buf back;
+};
+
+[[noreturn]] void returnToWorker(j_common_ptr library) { std::longjmp(reinterpret_cast<ErrorExit*>(library->err)->back, 1); }
+
+// Compresses the region (pixels outside the surface black) into the open file.
+bool compressRegion(const CvclEncoder* e, std::FILE* file, std::uint8_t* row) {
+  jpeg_compress_struct library{};
+  ErrorExit exit;
+  library.err = jpeg_std_error(&exit.pub);
+  exit.pub.error_exit = returnToWorker;
+  if (setjmp(exit.back)) {
+    jpeg_destroy_compress(&library);
+    return false;
+  }
+  jpeg_create_compress(&library);
+  jpeg_stdio_dest(&library, file);
+  library.image_width = static_cast<JDIMENSION>(e->width);
+  library.image_height = static_cast<JDIMENSION>(e->height);
+  library.input_components = 3;
+  library.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&library);
+  jpeg_set_quality(&library, e->quality, TRUE);
+  jpeg_start_compress(&library, TRUE);
+  while (library.next_scanline < library.image_height) {
+    std::int32_t y = e->y + static_cast<std::int32_t>(library.next_scanline);
+    for (std::int32_t i = 0; i < e->width; ++i) {
+      std::int32_t x = e->x + i;
+      bool inside = e->image && x >= 0 && y >= 0 && x < e->image->width && y < e->image->height;
+      std::uint32_t argb = inside ? GfxSurfaceGetPixel(e->image, x, y) : 0;
+      row[i * 3] = static_cast<std::uint8_t>(argb >> 16);
+      row[i * 3 + 1] = static_cast<std::uint8_t>(argb >> 8);
+      row[i * 3 + 2] = static_cast<std::uint8_t>(argb);
+    }
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&library, rows, 1);
+  }
+  jpeg_finish_compress(&library);
+  jpeg_destroy_compress(&library);
+  return true;
+}
+
+// Writes the scratch file, never through a link planted at its name; true when every
+// byte reached it.
+bool writeScratchFile(const CvclEncoder* e) {
+  auto* row = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(e->width) * 3));
+  if (!row) return false;
+  int fd = ::open(kCvclEncoderScratchFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file && fd >= 0) ::close(fd);
+  bool written = file && compressRegion(e, file, row);
+  if (file) written = std::fflush(file) == 0 && !std::ferror(file) && std::fclose(file) == 0 && written;
+  std::free(row);
+  return written;
+}
+
+// The scratch file's length (-1 when it cannot be read) and, within the limit, its bytes.
+std::int32_t readScratchFile(std::int32_t limit, std::uint8_t** bytes) {
+  *bytes = nullptr;
+  int fd = ::open(kCvclEncoderScratchFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  std::int32_t length = -1;
+  if (::fstat(fd, &st) == 0 && st.st_size >= 0 && st.st_size <= 0x7FFFFFFF) {
+    length = static_cast<std::int32_t>(st.st_size);
+    if (length <= limit && length > 0) {
+      *bytes = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
+      if (!*bytes || ::pread(fd, *bytes, static_cast<std::size_t>(length), 0) != length) {
+        std::free(*bytes);
+        *bytes = nullptr;
+        length = -1;
+      }
+    }
+  }
+  ::close(fd);
+  return length;
+}
+
+void encodeWorker(CvclEncoder* e) {
+  if (e->quality < 1) nxc_printf("[ENCODER] invalid quality...\n");
+  pause(500);
+  nxc_printf("[ENCODER] encoding begin...\n");
+  pause(1000);
+  std::int32_t result = -1, length = -1;
+  std::uint8_t* bytes = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(scratchFileLock());
+    if (e->quality >= 1 && writeScratchFile(e)) length = readScratchFile(e->sizeLimit, &bytes);
+  }
+  pause(1000);
+  std::free(e->encoded);
+  e->encoded = nullptr;
+  e->encodedCount = 0;
+  if (length > e->sizeLimit) {
+    if (e->qualityStep > 0) {
+      e->quality -= e->qualityStep;
+      if (e->quality > 10) {
+        nxc_printf("[ENCODER] encoding retry... [ %d > %d ]\n", length, e->sizeLimit);
+        result = -2;
+      }
+    }
+  } else if (bytes) {
+    e->encoded = bytes;
+    e->encodedCount = length;
+    result = 0;
+    pause(1000);
+  }
+  nxc_printf("[ENCODER] encoding end... [%d]\n", e->encodedCount);
+  std::int32_t handle = e->handle, count = e->encodedCount;
+  bool freed;
+  {
+    std::lock_guard<std::mutex> hold(engineLock());
+    freed = e->state == 2;
+    e->state = 0;
+  }
+  if (freed) freeRecord(e);
+  else quor::DmCvclPostJoinerEvent101(handle, result, count);
+}
+
+}  // namespace
+
+CvclEncoder* CvclEncoderNew() {
+  void* block = PsaiMemoryAlloc(sizeof(CvclEncoder));
+  if (!block) return nullptr;
+  return new (block) CvclEncoder{-1, 0, 90, 0, nullptr, 0, 0, 0, 0, nullptr, 0, 0};
+}
+
+void CvclEncoderFree(CvclEncoder* encoder) {
+  if (!encoder) return;
+  {
+    std::lock_guard<std::mutex> hold(engineLock());
+    if (encoder->state != 0) {
+      encoder->state = 2;
+      return;
+    }
+  }
+  freeRecord(encoder);
+}
+
+std::int32_t CvclEncoderSetAttribute(CvclEncoder* encoder, std::int32_t attribute, std::int32_t value) {
+  static constexpr std::int32_t kLimits[6] = {6144, 12288, 30720, 102400, 204800, 307200};
+  encoder->sizeLimit = 0;
+  encoder->quality = 0;
+  encoder->qualityStep = 0;
+  if (attribute == 0 && value >= 10 && value <= 15) {
+    encoder->sizeLimit = kLimits[value - 10];
+    encoder->quality = 90;
+    encoder->qualityStep = 15;
+    return 0;
+  }
+  if (attribute == 1 && value == 20) {
+    encoder->sizeLimit = 1048576;
+    encoder->quality = 90;
+    return 0;
+  }
+  return -1;
+}
+
+std::int32_t CvclEncoderStart(CvclEncoder* encoder) {
+  if (!encoder || encoder->width <= 0 || encoder->height <= 0) return -1;
+  {
+    std::lock_guard<std::mutex> hold(engineLock());
+    if (encoder->state != 0) return -1;
+    encoder->state = 1;
+  }
+  try {
+    std::thread(encodeWorker, encoder).detach();
+  } catch (const std::exception&) {
+    std::lock_guard<std::mutex> hold(engineLock());
+    encoder->state = 0;
+    return -1;
+  }
+  return 0;
+}
+
+bool CvclEncoderIsBusy(const CvclEncoder* encoder) {
+  std::lock_guard<std::mutex> hold(engineLock());
+  return encoder && encoder->state != 0;
+}
+
+std::int32_t CvclEncoderGetImage(const CvclEncoder* encoder, std::uint8_t* destination) {
+  if (!encoder || !encoder->encoded || encoder->encodedCount < 1) return -1;
+  if (destination) std::memcpy(destination, encoder->encoded, static_cast<std::size_t>(encoder->encodedCount));
+  return 0;
+}
+
+void CvclEncoderSetPaceForTests(std::int32_t pace) { gPace = pace; }
