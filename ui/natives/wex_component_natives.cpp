@@ -12,6 +12,7 @@
 #include "ui/engine/wex_toolkit.h"
 #include "ui/natives/wex_host_ops.h"
 #include "ui/widgets/wex_button.h"
+#include "ui/widgets/wex_choice_lists.h"
 #include "ui/widgets/wex_confirm.h"
 #include "ui/widgets/wex_gauge.h"
 #include "ui/widgets/wex_date_field.h"
@@ -83,6 +84,7 @@ extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
   wexGauge_install();
   wexTitleTicker_install();
   wexLabel_install();
+  wexChoiceLists_install();
   wexTextBox_install();
   wexDateField_install();
   wexConfirm_install();

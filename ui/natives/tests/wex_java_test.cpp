@@ -2,7 +2,9 @@
 // the component natives drive a container, its events come back on the UI event
 // thread in order and are answered with notifyDone, and a toolkit error ends the run
 // with "GUIToolKit error" and exit code 127. WexGauges does the same with a gauge: keys
-// change it, its value event comes back, and stepping a normal gauge is fatal.
+// change it, its value event comes back, and stepping a normal gauge is fatal. WexLists
+// fills a check box, a radio button list and an implicit list, selects with keys and
+// receives the selection events; a focus past the end is fatal.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -85,6 +87,28 @@ TEST(WexJavaTest, ButtonPressAndReleaseComeBackAsPushedEvents) {
             "disposed -1\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(WexJavaTest, ListWidgetsFromJava) {
+  int status = 0;
+  std::string output = run(&status, "WexLists");
+  EXPECT_EQ(output,
+            "types 2 3 7 wrap 012 event 65545 image 19x19\n"  // the default font is 20 high
+            "check type 2 size 3 focus 0 wrap 2\n"
+            "selection type 2 item 1 1 was 0\n"
+            "selection type 2 item 1 0 was 1\n"
+            "check focus 1 selected false state 3\n"
+            "radio selected 0 false\n"
+            "radio after remove -1 size 2\n"
+            "implicit selected 2\n"
+            "selection type 7 item 2 1 was 1\n"
+            "implicit state 2\n"
+            "disposed -1 -1 -1\n"
+            "focus past the end\n"
+            "GUIToolKit throws exception 3\n"
+            "ALERT: GUIToolKit error\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 127);
 }
 
 }  // namespace
