@@ -95,6 +95,13 @@ void wexToolkit_installClass(std::uint32_t secondMask, std::int32_t (*init)(std:
       gInstalled[i] = {init, fini};
 }
 
+void wexToolkit_installClassRow(std::uint32_t firstMask, std::uint32_t secondMask,
+                                std::int32_t (*init)(std::int32_t, const char* const*), std::int32_t (*fini)()) {
+  for (std::int32_t i = 0; i < kWexClassRows; ++i)
+    if (kClassTable[i].firstMask == firstMask && kClassTable[i].secondMask == secondMask && !kClassTable[i].init)
+      gInstalled[i] = {init, fini};
+}
+
 void wexToolkit_startedMask(std::uint32_t* first, std::uint32_t* second) {
   *first = gStarted[0];
   *second = gStarted[1];

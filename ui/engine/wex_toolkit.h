@@ -46,6 +46,9 @@ const WexClassRow* wexToolkit_classTable();
 // its init and fini; rows the engine fills itself are left alone.
 void wexToolkit_installClass(std::uint32_t secondMask, std::int32_t (*init)(std::int32_t, const char* const*),
                              std::int32_t (*fini)());
+// The same for a row named by both mask words (the alert's bit is in the first).
+void wexToolkit_installClassRow(std::uint32_t firstMask, std::uint32_t secondMask,
+                                std::int32_t (*init)(std::int32_t, const char* const*), std::int32_t (*fini)());
 
 // The host GUI set-up hook; there is nothing to set up.
 std::int32_t RkWexPlatformInitialize(std::int32_t optionCount, const char* const* options);

@@ -11,6 +11,7 @@
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/natives/wex_host_ops.h"
+#include "ui/widgets/wex_alert.h"
 #include "ui/widgets/wex_button.h"
 #include "ui/widgets/wex_choice_lists.h"
 #include "ui/widgets/wex_confirm.h"
@@ -80,6 +81,7 @@ quor::NativeFinalizerRecord gContainerFinalizer;
 
 // Start-up order: the toolkit (all classes), the listener, the module record, the field.
 extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
+  wexAlert_install();
   wexButton_install();
   wexGauge_install();
   wexTitleTicker_install();

@@ -111,4 +111,21 @@ TEST(WexJavaTest, ListWidgetsFromJava) {
   EXPECT_EQ(WEXITSTATUS(status), 127);
 }
 
+TEST(WexJavaTest, AlertKeepsTheScreenSizeScrollsAndRefusesUnknownTypes) {
+  int status = 0;
+  std::string output = run(&status, "WexAlerts");
+  EXPECT_EQ(output,
+            "alert type 20 no 20 confirmation 5 keeps its size true\n"
+            "scrolled 12 taller than the screen true\n"
+            "header takes room true\n"
+            "header gone true\n"
+            "type 4\n"
+            "disposed -1\n"
+            "type 6\n"
+            "GUIToolKit throws exception 3\n"
+            "ALERT: GUIToolKit error\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 127);
+}
+
 }  // namespace
