@@ -461,6 +461,7 @@ void installFromFile() {
     }
     std::filesystem::create_directories(folder, error);
     if (!copyInto(archive, folder) || !copyInto(chosen, folder)) return;
+    std::filesystem::current_path(folder, error);  // the application folder becomes current
   }
   std::string name = baseName(chosen), text;
   if (!NAppReadApplicationFile(name, &text)) return;

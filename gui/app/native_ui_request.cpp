@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -10,6 +11,8 @@
 #include "ui_responders.h"
 
 namespace {
+
+constexpr unsigned kFileDialogNoChangeDir = 0x8;
 
 std::atomic<CMessageTarget*> g_nativeUiWindow{nullptr};
 std::mutex g_jadMutex;
@@ -42,6 +45,12 @@ int RunGetFile(NativeFileDialogRecord* record) {
   std::string chosen;
   if (!RunFileDialog(call, &chosen)) return 2;
   CopyCut(chosen, record->file, record->fileSize);  // cut to the caller's buffer, terminated
+  // Without the no-change-folder flag the dialog leaves the chosen file's folder current;
+  // the manager's Install compares that folder with the application folder.
+  std::string folder = std::filesystem::path(chosen).parent_path().string();
+  std::error_code error;
+  if (!(record->flags & kFileDialogNoChangeDir) && !folder.empty() && std::filesystem::is_directory(folder, error))
+    std::filesystem::current_path(folder, error);
   return 1;
 }
 

@@ -1,0 +1,148 @@
+// The handset's application manager in the real emulator window (offscreen), with the
+// emulator's own host services installed as the program installs them: the menu takes
+// the open project's screen size, Install asks through the window's file dialog, copies
+// the descriptor and its archive into the project's application folder and leaves that
+// folder current; and a second emulator in the same process, after one that was ended
+// with the handset on, draws the manager's menu again.
+#include <QApplication>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ams/appbase/platform_main.h"
+#include "ams_gui_services.h"
+#include "ams/appbase/ams_host_services.h"
+#include "app_test_support.h"
+#include "console_view.h"
+#include "gui/dialogs/settings_commands.h"
+#include "project_data.h"
+#include "native_ui_request.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t rgb555(std::uint32_t rgb) {
+  return static_cast<std::uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
+}
+constexpr std::uint16_t kMenu = rgb555(0xCCCC66), kRow = rgb555(0xD0C0B0), kSelected = rgb555(0xE0D0B0),
+                        kDialog = rgb555(0x806080);
+
+class ManagerWindow : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+    InstallAmsGuiServices();
+    InstallEmulatorDialogs();
+    CopyDefaultApplication();
+  }
+  // The demo project; its option settings give installs the untrusted domain unasked.
+  std::string Project() {
+    std::string path = WriteProject("demo");
+    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+    EXPECT_TRUE(project);
+    if (!project) return path;
+    project->m_option.m_installDomainChoice = 1;
+    EXPECT_TRUE(SaveProjectFile(*project));
+    return path;
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    NAppSetAmsHostServices(nullptr);
+    fs::current_path(startFolder_);
+  }
+  static std::uint16_t Pixel(int x, int y) {
+    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+    return pixels[y * frame->rowLength + x];
+  }
+  static void Key(int code) {
+    GetVMInterface()->KeyEvent(code, 1);
+    GetVMInterface()->KeyEvent(code, 0);
+  }
+  // The hello application ran (-direct) and the menu is up.
+  bool HelloRanAndMenuShown() {
+    return GuiWait([&] { return app_->GetConsoleView()->toPlainText().contains("Goodbye."); }, 60000) &&
+           GuiWait([&] { return Pixel(0, 0) == kMenu; }, 20000);
+  }
+  // The menu's six rows by the list rules over a drawing area of the given height
+  // (the layout width 240): row colours inside, the menu colour in the gaps above them,
+  // the menu background down to the area's last line and nothing of it below.
+  static bool MenuDrawnFor(int height) {
+    int rowHeight = static_cast<int>((height / 6) * 0.8), gap = (height - 6 * rowHeight) / 7;
+    int x = (240 - static_cast<int>(240 * 0.8)) / 2 + 1;
+    for (int i = 0; i < 6; ++i) {
+      int y = gap + i * (rowHeight + gap);
+      if (Pixel(x, y + 1) != (i == 0 ? kSelected : kRow) || Pixel(x, y - 1) != kMenu) return false;
+    }
+    return Pixel(1, height - 1) == kMenu && Pixel(1, height) != kMenu;
+  }
+  bool WaitForYesNo() {
+    return GuiWait([&] { return Pixel(0, 0) == kDialog; }, 20000);
+  }
+
+  fs::path startFolder_ = fs::current_path();
+};
+
+TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindowsFileDialog) {
+  ASSERT_TRUE(Start({Project(), "-direct"}));
+  ASSERT_TRUE(HelloRanAndMenuShown());
+  // The default project's handset: 240 wide, a screen of 290 lines (not the stand-in's 320).
+  EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(290); }, 5000));
+
+  // Install: the window's file dialog with the manager's title, filter and flags.
+  fs::create_directories(Folder() + "/elsewhere");
+  fs::copy(Folder() + "/apps/hello/hello.jar", Folder() + "/elsewhere/hello.jar");
+  fs::copy(Folder() + "/apps/hello/hello.jad", Folder() + "/elsewhere/hello.jad");
+  std::vector<FileDialogCall> calls;
+  SetFileDialogResponder([&](const FileDialogCall& call, std::string* chosen) {
+    calls.push_back(call);
+    *chosen = Folder() + "/elsewhere/hello.jad";
+    return true;
+  });
+  char midletFolder[260];
+  GetMidletFolderPath(midletFolder, sizeof midletFolder);
+  fs::remove(std::string(midletFolder) + "hello.jad");
+  Key(13);  // Install
+  ASSERT_TRUE(WaitForYesNo());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].title, "インストールするK!アプリを選択");
+  EXPECT_EQ(calls[0].filter, "JAD Files (*.jad)|*.jad||");
+  EXPECT_EQ(calls[0].defaultExtension, "jad");
+  EXPECT_EQ(calls[0].flags, 0x381005u);
+  EXPECT_EQ(GetRememberedJadFolder(), Folder() + "/elsewhere/");
+  // Both files were copied into the project's application folder, now the current folder.
+  EXPECT_TRUE(fs::exists(std::string(midletFolder) + "hello.jad"));
+  EXPECT_TRUE(fs::exists(std::string(midletFolder) + "hello.jar"));
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), midletFolder));
+  // Yes to the question, OK to the result: the same suite is installed again, in its place.
+  Key(13);
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kDialog && Pixel(100, 275) == kSelected; }, 20000));
+  Key(13);
+  EXPECT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu && MenuDrawnFor(290); }, 20000));
+  EXPECT_EQ(fs::file_size(std::string(midletFolder) + "_MIDletDB"), 1480u);
+}
+
+TEST_F(ManagerWindow, ASecondEmulatorAfterOneEndedWithTheHandsetOnDrawsTheMenu) {
+  ASSERT_TRUE(Start({Project(), "-direct"}));
+  ASSERT_TRUE(HelloRanAndMenuShown());
+  // The first emulator ends while the handset is on: its platform thread is ended by force.
+  WindowTest::TearDown();
+  WindowTest::SetUp();
+  SetVirtualPlatformMain(&NAppPlatformMain);
+  ASSERT_TRUE(Start({Project(), "-direct"}));
+  ASSERT_TRUE(HelloRanAndMenuShown());
+  EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(290); }, 5000));
+  // The menu answers keys: down moves the selection to the second row.
+  GetVMInterface()->KeyEvent(40, 1);
+  EXPECT_TRUE(GuiWait([] {
+    int rowHeight = static_cast<int>((290 / 6) * 0.8), gap = (290 - 6 * rowHeight) / 7;
+    return Pixel(25, gap + rowHeight + gap + 1) == kSelected && Pixel(25, gap + 1) == kRow;
+  }, 5000));
+  GetVMInterface()->KeyEvent(40, 0);
+}
+
+}  // namespace
