@@ -338,10 +338,10 @@ inline const OpcodeInfo& opcodeInfo(std::uint8_t op) { return kOpcodeInfo[op]; }
 inline constexpr unsigned kFirstSuperinstruction = 0xe0;
 inline constexpr unsigned kSuperinstructionCount = 32;
 
-// Long superinstructions behind the prefix OP_EXTENDED: the pre-check rewriter fuses
-// long-arithmetic sequences of application code into them (the one-byte opcode space is
-// full). Sub-opcodes below 0x40 take one operand byte (3 bytes in all), those from 0x40
-// two and those from 0x80 three.
+// Superinstructions behind the prefix OP_EXTENDED: the pre-check rewriter fuses
+// long-arithmetic and array sequences of application code into them (the one-byte opcode
+// space is full). Sub-opcodes below 0x40 take one operand byte (3 bytes in all), those
+// from 0x40 two and those from 0x80 three; those from 0xc0 branch.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
 // four bits; a long local n covers slots n and n + 1.
 enum ExtendedOp : std::uint8_t {
@@ -377,10 +377,24 @@ enum ExtendedOp : std::uint8_t {
   EXT_LDIV_LOCAL_POOL = 0x86,
   EXT_LREM_LOCAL_POOL = 0x87,
   EXT_THREE_OPERANDS_END = 0x88,
+  // iload a; aload b; arraylength; if_icmp<cond>  ->  operand ab (slots below 16), off16
+  // counted from the byte where if_icmp<cond> stood (the byte before the offset's), in
+  // if<cond> order: the loop test `i < array.length`.
+  EXT_IF_ICMPEQ_LENGTH = 0xc0,
+  EXT_IF_ICMPNE_LENGTH = 0xc1,
+  EXT_IF_ICMPLT_LENGTH = 0xc2,
+  EXT_IF_ICMPGE_LENGTH = 0xc3,
+  EXT_IF_ICMPGT_LENGTH = 0xc4,
+  EXT_IF_ICMPLE_LENGTH = 0xc5,
+  EXT_BRANCHES_END = 0xc6,
 };
+
+// Whether an extended instruction branches; its offset is at +3, counted from +2.
+constexpr bool extendedBranches(std::uint8_t sub) { return sub >= EXT_IF_ICMPEQ_LENGTH && sub < EXT_BRANCHES_END; }
 
 // Stack words an extended instruction pushes (it pops none).
 constexpr std::uint32_t extendedPushes(std::uint8_t sub) {
+  if (extendedBranches(sub)) return 0;
   return sub == EXT_LCMP_LOCALS || (sub >= EXT_BALOAD_LOCALS && sub <= EXT_SALOAD_LOCALS) ? 1 : 2;
 }
 
@@ -389,6 +403,7 @@ constexpr std::uint32_t extendedLength(std::uint8_t sub) {
   if (sub < EXT_ONE_OPERAND_END) return 3;
   if (sub >= EXT_LSHL_LOCAL_BYTE && sub < EXT_TWO_OPERANDS_END) return 4;
   if (sub >= EXT_LADD_LOCAL_POOL && sub < EXT_THREE_OPERANDS_END) return 5;
+  if (extendedBranches(sub)) return 5;
   return 0;
 }
 

@@ -41,9 +41,13 @@ bool keepsSiteAddress(std::uint8_t op) {
 
 // Where the branch offset of the instruction at p lies and where it counts from;
 // false for an instruction without one.
-bool branchOperand(std::uint8_t op, std::uint32_t* operand, std::uint32_t* base, bool* wide) {
+bool branchOperand(const std::uint8_t* p, std::uint32_t* operand, std::uint32_t* base, bool* wide) {
+  std::uint8_t op = p[0];
   *wide = false;
-  if ((op >= OP_IFEQ && op <= OP_JSR) || op == OP_IFNULL || op == OP_IFNONNULL) {
+  if (op == OP_EXTENDED) {
+    if (!extendedBranches(p[1])) return false;
+    *operand = 3, *base = 2;
+  } else if ((op >= OP_IFEQ && op <= OP_JSR) || op == OP_IFNULL || op == OP_IFNONNULL) {
     *operand = 1, *base = 0;
   } else if (op == OP_GOTO_W || op == OP_JSR_W) {
     *operand = 1, *base = 0, *wide = true;
@@ -76,7 +80,7 @@ std::uint32_t precheckCompact(std::uint8_t* code, std::uint32_t codeLength, std:
   for (std::uint32_t at = 0; at < codeLength; at += static_cast<std::uint32_t>(instructionLength(code, at, codeLength))) {
     std::uint32_t operand, base;
     bool wide;
-    if (!branchOperand(code[at], &operand, &base, &wide)) continue;
+    if (!branchOperand(code + at, &operand, &base, &wide)) continue;
     std::uint8_t* p = code + at + operand;
     std::int32_t offset = wide ? s32(p) : s16(p);
     std::int64_t from = at + base, target = from + offset;

@@ -43,6 +43,7 @@ class BlockRewriter {
       : code_(code), flags_(flags), length_(length), receiverRule_(instanceMethod && resolver), resolver_(resolver) {}
 
   void rewrite(std::uint32_t begin, std::uint32_t end) {
+    quadPass(begin, end);
     triplePass(begin, end);
     pairPass(begin, end);
   }
@@ -57,6 +58,29 @@ class BlockRewriter {
   }
   std::uint32_t endOf(std::uint32_t at) const {
     return at + static_cast<std::uint32_t>(instructionLength(code_, at, length_));
+  }
+
+  // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array.
+  void quadPass(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t a = begin; a < end;) {
+      std::uint32_t b = next(a, end);
+      std::uint32_t c = next(b, end);
+      std::uint32_t d = next(c, end);
+      if (d >= end) return;
+      std::uint32_t index, array;
+      if (intLoad(a, &index) && refLoad(b, &array) && index <= 15 && array <= 15 && code_[c] == OP_ARRAYLENGTH &&
+          code_[d] >= OP_IF_ICMPEQ && code_[d] <= OP_IF_ICMPLE) {
+        std::uint32_t after = endOf(d);
+        std::uint8_t offset[2] = {code_[d + 1], code_[d + 2]};
+        std::uint32_t at = place(a, after, 5);
+        emit(at, OP_EXTENDED, EXT_IF_ICMPEQ_LENGTH + (code_[d] - OP_IF_ICMPEQ), index << 4 | array);
+        code_[at + 3] = offset[0];
+        code_[at + 4] = offset[1];
+        a = after;
+      } else {
+        a = b;
+      }
+    }
   }
 
   void triplePass(std::uint32_t begin, std::uint32_t end) {
@@ -122,13 +146,19 @@ class BlockRewriter {
     return false;
   }
 
-  // Turns [start, end) into filler + a superinstruction of size bytes that ends at end
-  // and returns where it starts; the caller writes its opcode and leading operands.
+  // Turns [start, end) into filler (at most three bytes) + a superinstruction of size
+  // bytes that ends at end and returns where it starts; the caller writes its opcode and
+  // leading operands.
   std::uint32_t place(std::uint32_t start, std::uint32_t end, std::uint32_t size) {
     std::uint32_t super = end - size;
-    if (super - start == 1) code_[start] = OP_NOP;
-    if (super - start == 2) code_[start] = OP_NOP2;  // its second byte is never read
     for (std::uint32_t i = start + 1; i < end; ++i) flags_[i] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
+    std::uint32_t filler = start;
+    if (super - filler == 3) {
+      code_[filler++] = OP_NOP;
+      flags_[filler] |= PRECHECK_INSTRUCTION_START;
+    }
+    if (super - filler == 1) code_[filler] = OP_NOP;
+    if (super - filler == 2) code_[filler] = OP_NOP2;  // its second byte is never read
     flags_[super] |= PRECHECK_INSTRUCTION_START;
     return super;
   }
@@ -347,7 +377,7 @@ bool markInstructions(const std::uint8_t* code, std::uint8_t* flags, std::uint32
       ok = markTarget(flags, length, at + offset) && (at + size >= length || markTarget(flags, length, at + size));
     } else if (op >= OP_IFEQ_LOCAL && op <= OP_IFLE_LOCAL) {
       ok = markTarget(flags, length, at + 1 + std::int64_t{s16(p + 2)}) && markTarget(flags, length, at + 4);
-    } else if (op >= OP_IF_ICMPEQ_LOCALS && op <= OP_IF_ICMPLE_CONST) {
+    } else if ((op >= OP_IF_ICMPEQ_LOCALS && op <= OP_IF_ICMPLE_CONST) || (op == OP_EXTENDED && extendedBranches(p[1]))) {
       ok = markTarget(flags, length, at + 2 + std::int64_t{s16(p + 3)}) && markTarget(flags, length, at + 5);
     } else if (op == OP_TABLESWITCH || op == OP_LOOKUPSWITCH) {
       std::uint32_t q = (at + 4) & ~3u;

@@ -316,6 +316,29 @@ TEST_F(Superinstructions, NarrowArrayLoadsFromLocals) {
   }
 }
 
+// The index in local 2 against the length of the int[4] in local 1, for each condition
+// on both sides of the length, and a null array.
+TEST_F(Superinstructions, LoopTestsAgainstAnArrayLength) {
+  for (std::uint8_t k = 0; k < 6; ++k) {
+    auto sub = static_cast<std::uint8_t>(EXT_IF_ICMPEQ_LENGTH + k);
+    auto branch = static_cast<std::uint8_t>(OP_IF_ICMPEQ + k);
+    Bytes fused = withOffset({OP_EXTENDED, sub, 0x21, 0, 0}, 3, 2);
+    for (std::int32_t index : {3, 4, 5, -1}) {
+      Start s;
+      s.index = index;
+      std::string what = std::string(opcodeInfo(branch).name) + " length, index " + std::to_string(index);
+      expectSame(what.c_str(), fused, withOffset({OP_ILOAD_2, OP_ALOAD_1, OP_ARRAYLENGTH, branch, 0, 0}, 4, 3), {}, s);
+      expectSame(what.c_str(), fused, withOffset({OP_ILOAD, 2, OP_ALOAD, 1, OP_ARRAYLENGTH, branch, 0, 0}, 6, 5), {}, s);
+    }
+    Start nullArray;
+    nullArray.nullArray = true;
+    expectSame("length test on null", fused, withOffset({OP_ILOAD_2, OP_ALOAD_1, OP_ARRAYLENGTH, branch, 0, 0}, 4, 3),
+               {}, nullArray);
+    EXPECT_EQ(run(fused, {}, nullArray).end, "java/lang/NullPointerException");
+    extendedCovered_.insert(sub);
+  }
+}
+
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {
   for (unsigned sub = 0; sub < 256; ++sub) {
     if (extendedLength(static_cast<std::uint8_t>(sub))) EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;

@@ -194,6 +194,34 @@ public class Fusions {
         }
     }
 
+    // iload aload arraylength if_icmp<cond>: loop tests and every comparison with a length,
+    // on an index in a local below 4 and one above, and on a null array.
+    static int lengths(int[] a, int start) {
+        int sum = 0;
+        for (int i = start; i < a.length; ++i) sum += a[i];
+        int i = start;
+        if (i == a.length) sum += 1;
+        if (i != a.length) sum += 2;
+        if (i < a.length) sum += 4;
+        if (i >= a.length) sum += 8;
+        if (i > a.length) sum += 16;
+        if (i <= a.length) sum += 32;
+        int p = 0, far = start - 1;
+        while (far < a.length) {
+            far += 2;
+            p += far;
+        }
+        return sum + p;
+    }
+
+    static String lengthOfNull() {
+        try {
+            return "no exception " + lengths(null, 0);
+        } catch (NullPointerException e) {
+            return "null";
+        }
+    }
+
     public static void main(String[] args) {
         System.out.println("loops " + loops(0) + " " + loops(7) + " " + loops(40));
         int[] values = { 5, -3, 8, 13, 0, 21 };
@@ -223,5 +251,7 @@ public class Fusions {
         w.start();
         while (w.isAlive()) Thread.yield();
         System.out.println("thread " + w.seen);
+        System.out.println("lengths " + lengths(values, 0) + " " + lengths(values, 6) + " " + lengths(values, 9) + " "
+                + lengths(values, 3) + " " + lengths(new int[0], 0) + " " + lengthOfNull());
     }
 }
