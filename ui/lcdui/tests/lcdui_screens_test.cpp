@@ -146,25 +146,33 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   Key(kNum1);  // the first command of the menu
   ASSERT_TRUE(WaitForConsole("command List\n")) << Console().toStdString();
 
-  // The implicit list: title, the ticker's frame (23..46), rows from 49; the focused
-  // row has a dotted frame whose right edge is 2 pixels inside the screen's.
-  const int edge = W - 3;
+  // The implicit list: title, the ticker's frame (23..46), then the active list box
+  // over the rest of the screen (black outer, grey inner frame, insets 3, 3, 3, 7) with
+  // rows from 50; the focused row has a dotted frame round its content, whose right
+  // edge is the last pixel inside the box's insets.
+  const int edge = W - 4;
   ASSERT_TRUE(WaitPixel(W - 1, 46, kBlack));
-  ASSERT_TRUE(GuiWait([&] { return Ink(edge, 49, edge + 1, 69, kBlack) > 10; }, 20000));
+  ASSERT_TRUE(GuiWait([&] { return Ink(edge, 50, edge + 1, 70, kBlack) > 5; }, 20000));
   ExpectPixels({{0, 23, kBlack}, {0, 46, kBlack}, {W - 1, 23, kBlack}, {1, 24, kWhite}}, "ticker frame");
-  EXPECT_EQ(Ink(edge, 69, edge + 1, 89, kBlack), 0);
+  ExpectPixels({{0, 47, kBlack}, {W - 1, 60, kBlack}, {1, 48, kGrey}, {W - 2, 60, kGrey}, {2, 60, kWhite},
+                {W - 3, 60, kWhite}},
+               "list box frames");
+  EXPECT_EQ(Ink(edge, 70, edge + 1, 90, kBlack), 0);
   Screenshot("lcdui_list.png");
   Key(kDown);
-  ASSERT_TRUE(GuiWait([&] { return Ink(edge, 69, edge + 1, 89, kBlack) > 10; }, 20000));
-  EXPECT_EQ(Ink(edge, 49, edge + 1, 69, kBlack), 0);
+  ASSERT_TRUE(GuiWait([&] { return Ink(edge, 70, edge + 1, 90, kBlack) > 5; }, 20000));
+  EXPECT_EQ(Ink(edge, 50, edge + 1, 70, kBlack), 0);
   Key(kSelect);
   ASSERT_TRUE(WaitForConsole("command SELECT\nimplicit selected 1\n")) << Console().toStdString();
 
-  // The multiple list: check marks at (3, 26) and (3, 46); select checks the first.
-  ASSERT_TRUE(WaitPixel(4, 27, kWhite));
-  ExpectPixels({{3, 26, kBlack}, {5, 30, kWhite}, {3, 46, kBlack}}, "check boxes");
+  // The multiple list: the list box below the title, its rows from (3, 26), check
+  // marks one pixel inside them at (4, 27) and (4, 47); select checks the first.
+  ASSERT_TRUE(WaitPixel(5, 28, kWhite));
+  ExpectPixels({{0, 23, kBlack}, {1, 24, kGrey}, {4, 27, kBlack}, {6, 31, kWhite}, {4, 47, kBlack}, {3, 26, kWhite}},
+               "check boxes");
+  Screenshot("lcdui_multiple.png");
   Key(kSelect);
-  ASSERT_TRUE(WaitPixel(5, 30, kBlack)) << "the check";
+  ASSERT_TRUE(WaitPixel(6, 31, kBlack)) << "the check";
   Key(kLeftSoft);  // Done
   ASSERT_TRUE(WaitForConsole("multiple true false\n")) << Console().toStdString();
 

@@ -141,6 +141,12 @@ final class ChoiceModel {
         return selected.elementAt(i) == Boolean.TRUE;
     }
 
+    /** Sets one flag as it stands, without the selection rules (the toolkit applied them). */
+    void storeSelected(int i, boolean on) {
+        check(i);
+        selected.setElementAt(on ? Boolean.TRUE : Boolean.FALSE, i);
+    }
+
     int getSelectedIndex() {
         if (!isSingle()) {
             return -1;

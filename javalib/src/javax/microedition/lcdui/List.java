@@ -9,6 +9,7 @@ public class List extends Screen implements Choice {
     public static final Command SELECT_COMMAND = new Command("", Command.SCREEN, 0);
 
     private final ChoiceModel model;
+    private final ChoiceBox view;
     private Command selectCommand;
 
     public List(String title, int listType) {
@@ -31,6 +32,7 @@ public class List extends Screen implements Choice {
             }
         }
         model = new ChoiceModel(listType);
+        view = new ChoiceBox(model);
         for (int i = 0; i < stringElements.length; ++i) {
             model.insert(i, stringElements[i], imageElements != null ? imageElements[i] : null);
         }
@@ -175,7 +177,19 @@ public class List extends Screen implements Choice {
         }
     }
 
+    void contentsChanged() {
+        if (view != null) {
+            view.changed();
+        }
+        super.contentsChanged();
+    }
+
     void bodyKey(int kind, int keyCode, int action) {
+        boolean implicitSelect = model.type == IMPLICIT && action == Canvas.FIRE;
+        if (!implicitSelect && view.key(kind, action)) {
+            super.contentsChanged();  // the box holds the change already
+            return;
+        }
         if ((kind == 0 || kind == 2) && (action == Canvas.UP || action == Canvas.DOWN)) {
             if (model.moveFocus(action == Canvas.UP ? -1 : 1)) {
                 scrollToFocus();
@@ -199,6 +213,9 @@ public class List extends Screen implements Choice {
     }
 
     void paintBody(Graphics g, int top, int width, int height) {
+        if (view.paint(g, 0, top, width, height)) {
+            return;
+        }
         int y = top + Form.GAP - scrollY;
         for (int i = 0; i < model.size() && y < top + height; ++i) {
             int h = model.rowHeight(i, rowWidth());

@@ -1,0 +1,123 @@
+package javax.microedition.lcdui;
+
+import com.ombrel.wex.WexCheckBox;
+import com.ombrel.wex.WexComponent;
+import com.ombrel.wex.WexImplicitList;
+import com.ombrel.wex.WexKeyEvent;
+import com.ombrel.wex.WexList;
+import com.ombrel.wex.WexListBox;
+import com.ombrel.wex.WexRadioButton;
+
+/**
+ * The toolkit list box that shows the rows of a ChoiceModel on a screen: a check box
+ * for a multiple choice, a radio button list for an exclusive one, an implicit list
+ * for an implicit one. The model stays the record of the elements; the box is rebuilt
+ * from it after a change, and after a key the model takes the box's focus and
+ * selection. Rows with images, and a run without the toolkit, keep the model's own
+ * painting (show and key answer false).
+ */
+final class ChoiceBox {
+    private final ChoiceModel model;
+    private WexListBox box;
+    private boolean failed;
+    private boolean stale = true;
+    private boolean shown;
+
+    ChoiceBox(ChoiceModel model) {
+        this.model = model;
+    }
+
+    void changed() {
+        stale = true;
+    }
+
+    private boolean usable() {
+        if (failed) {
+            return false;
+        }
+        for (int i = 0; i < model.size(); ++i) {
+            if (model.getImage(i) != null) {
+                return false;
+            }
+        }
+        if (box == null) {
+            try {
+                if (!WexComponent.isStarted() || !WexComponent.nativeUIGraphicsInit()) {
+                    failed = true;
+                    return false;
+                }
+                box = model.type == Choice.MULTIPLE ? (WexListBox) new WexCheckBox(0)
+                        : model.type == Choice.EXCLUSIVE ? (WexListBox) new WexRadioButton(0)
+                                                         : (WexListBox) new WexImplicitList(0);
+            } catch (Throwable t) {
+                failed = true;
+                return false;
+            }
+            // Smooth: active as soon as focused, and the screen's soft keys stay its own.
+            box.setFocusPolicy(WexComponent.FOCUS_POLICY_SMOOTH);
+            box.setState(WexComponent.FOCUSED);
+        }
+        return true;
+    }
+
+    private void sync() {
+        if (!stale) {
+            return;
+        }
+        stale = false;
+        while (box.getSize() > 0) {
+            box.removeItem(box.getSize() - 1);
+        }
+        int fit = model.fitPolicy;
+        box.setWrapPolicy(fit == Choice.TEXT_WRAP_ON ? WexList.WRAP_ON
+                : fit == Choice.TEXT_WRAP_OFF ? WexList.WRAP_OFF : WexList.WRAP_DEFAULT);
+        for (int i = 0; i < model.size(); ++i) {
+            box.insertItem(i);
+            box.setText(i, model.getString(i));
+            box.setFont(i, model.getFont(i)._nId);
+        }
+        for (int i = 0; i < model.size(); ++i) {
+            if (model.isSelected(i)) {
+                box.setSelected(i, true);
+            }
+        }
+        if (model.focus >= 0) {
+            box.setFocusedIndex(model.focus);
+        }
+    }
+
+    /** Paints the box over (x, y, width, height); false when the model paints itself. */
+    boolean paint(Graphics g, int x, int y, int width, int height) {
+        if (!usable()) {
+            return false;
+        }
+        sync();
+        box.setLocation(x, y);
+        box.setSize(width, Math.max(0, height));
+        if (!shown) {
+            box.show(g._nId);
+            shown = true;
+        }
+        box.paint(g._nId);
+        return true;
+    }
+
+    /**
+     * The up, down and select keys (a press or a repeat) on the box; the model takes the
+     * box's focus and selection. False when the box does not take the key.
+     */
+    boolean key(int kind, int action) {
+        int code = action == Canvas.UP ? WexKeyEvent.KEY_UP : action == Canvas.DOWN ? WexKeyEvent.KEY_DOWN
+                : action == Canvas.FIRE ? WexKeyEvent.KEY_SELECT : -1;
+        if (code < 0 || (kind != 0 && kind != 2) || (kind == 2 && code == WexKeyEvent.KEY_SELECT) || !usable()) {
+            return false;
+        }
+        sync();
+        box.processKeyEvent(kind == 0 ? WexKeyEvent.CLICKED : WexKeyEvent.REPEATED, code, '\0');
+        model.focus = box.getFocusedIndex();
+        for (int i = 0; i < model.size(); ++i) {
+            model.storeSelected(i, box.isSelected(i));
+        }
+        return true;
+    }
+}
