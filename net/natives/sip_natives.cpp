@@ -5,6 +5,7 @@
 
 #include "net/natives/sip_natives.h"
 
+#include "ams/vmhost/vm_modules.h"
 #include "net/natives/connection_records.h"
 #include "net/natives/net_services.h"
 #include "net/wma/sip_messages.h"
@@ -25,6 +26,9 @@ constexpr char kStringSig[] = "Ljava/lang/String;";
 
 // -1 while no receiver is open; every VM run starts without one.
 VM_DATA std::int32_t receiverHandle = -1;
+// The receiver ends when the VM is suspended or stops, so the next run can open it again.
+VM_DATA bool receiverCallbacksRegistered = false;
+const omVmCallbackOps kReceiverCallbacks{nullptr, quorsipAbortReceiver, nullptr, quorsipAbortReceiver};
 
 // A String of UTF-8 bytes, or null for none; false when it could not be made (its
 // exception is then pending).
@@ -130,6 +134,8 @@ extern "C" void Java_com_ombrel_quorsip_MessageReceiverImpl_nativeOpen() {
     return;
   }
   receiverHandle = GetSipLayer().receiverOpen();
+  if (receiverHandle >= 0 && !receiverCallbacksRegistered)
+    receiverCallbacksRegistered = omVmCallback_registerFunction(&kReceiverCallbacks) == 1;
   pushIntResult(receiverHandle);
 }
 

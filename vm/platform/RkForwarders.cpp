@@ -20,6 +20,16 @@ void RkDeviceCloseAll() {
   irRemoteControlHandle = -1;
 }
 
+std::int32_t RkNxclObexAccept(std::int32_t session, std::int32_t handle,
+                              void (*completion)(std::int32_t, std::int32_t, std::int32_t, std::int32_t)) {
+  return GetRkPlatformServices().ObexAccept(session, handle, completion);
+}
+
+std::int32_t RkNxclObexSendResponse(std::int32_t session, std::int32_t code, std::int32_t handle,
+                                    void (*completion)(std::int32_t, std::int32_t, std::int32_t, std::int32_t)) {
+  return GetRkPlatformServices().ObexSendResponse(session, code, handle, completion);
+}
+
 std::int32_t RkIrRemoteControlHandle() { return irRemoteControlHandle; }
 
 void RkSetIrRemoteControlHandle(std::int32_t handle) { irRemoteControlHandle = handle; }

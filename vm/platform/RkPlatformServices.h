@@ -28,6 +28,13 @@ class RkPlatformServices {
   virtual void DevRecvMailCloseAtVmEnd() {}
   virtual void DevSendMailCloseAtVmEnd() {}
   virtual void ObexTerminate() {}
+  // The OBEX session's server requests: queue an accept (the worker then waits for the
+  // next request too) or a response; 0 queued, -1 when the session cannot take it (no
+  // session, one busy or closed). The session's worker calls the completion with
+  // (session, handle, result, value). Without an OBEX session both answer -1.
+  using ObexCompletion = void (*)(std::int32_t session, std::int32_t handle, std::int32_t result, std::int32_t value);
+  virtual std::int32_t ObexAccept(std::int32_t, std::int32_t, ObexCompletion) { return -1; }
+  virtual std::int32_t ObexSendResponse(std::int32_t, std::int32_t, std::int32_t, ObexCompletion) { return -1; }
   // The null-terminated list of classes and packages applications may not use, built
   // by the GUI from the handset settings; null for none.
   virtual const char* const* HiddenClassList() { return nullptr; }

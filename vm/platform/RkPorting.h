@@ -87,6 +87,12 @@ std::int32_t RkBluetoothShutdown();
 // Closes the address book, the two mail boxes and the OBEX connection, then forgets
 // the IR remote-control handle.
 void RkDeviceCloseAll();
+// The OBEX server requests of the OBEX session (0 queued, -1 refused); the completion
+// comes from the session's worker.
+std::int32_t RkNxclObexAccept(std::int32_t session, std::int32_t handle,
+                              void (*completion)(std::int32_t, std::int32_t, std::int32_t, std::int32_t));
+std::int32_t RkNxclObexSendResponse(std::int32_t session, std::int32_t code, std::int32_t handle,
+                                    void (*completion)(std::int32_t, std::int32_t, std::int32_t, std::int32_t));
 std::int32_t RkIrRemoteControlHandle();
 void RkSetIrRemoteControlHandle(std::int32_t handle);
 const char* const* RkHiddenClassListGet();

@@ -413,3 +413,13 @@ TEST(NetMidlets, SipRegistrationAndMessagesWithATestServer) {
                     "closed", "register 0", "registration changed 0", "status 0"});
   EXPECT_EQ(run.out().find("eve"), std::string::npos) << run.out();
 }
+
+// Without the device emulation's OBEX session every server step is refused at once (no
+// step waits for a completion that cannot come).
+TEST(NetMidlets, ObexServerStepsWithoutASession) {
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH, midletArgs("ObexServerMain"), dir.path());
+  expectLines(run, {"step 0 refused: The OBEX session cannot take the request",
+                    "step 1 refused: The OBEX session cannot take the request",
+                    "step 2 refused: The OBEX session cannot take the request"});
+}

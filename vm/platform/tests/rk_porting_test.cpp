@@ -220,4 +220,34 @@ TEST(RkGlue, DeviceCloseAllInOrderAndForgetsTheRemoteControl) {
   SetRkPlatformServices(nullptr);
 }
 
+// The OBEX server requests reach the device emulation's session with their session,
+// response code and handle, and its completion comes back; without a session: -1.
+TEST(RkGlue, ObexServerRequestsReachTheSession) {
+  static std::vector<std::string> completions;
+  struct Session : RkPlatformStandInServices {
+    std::int32_t ObexAccept(std::int32_t session, std::int32_t handle, ObexCompletion done) override {
+      done(session, handle, 0, 0x80);
+      return session == 7 ? 0 : -1;
+    }
+    std::int32_t ObexSendResponse(std::int32_t session, std::int32_t code, std::int32_t handle,
+                                  ObexCompletion done) override {
+      done(session, handle, 0, code);
+      return 0;
+    }
+  } session;
+  auto completion = [](std::int32_t s, std::int32_t h, std::int32_t r, std::int32_t v) {
+    completions.push_back(std::to_string(s) + " " + std::to_string(h) + " " + std::to_string(r) + " " +
+                          std::to_string(v));
+  };
+  EXPECT_EQ(RkNxclObexAccept(7, 11, completion), -1) << "no session yet";
+  EXPECT_EQ(RkNxclObexSendResponse(7, 0xA0, 12, completion), -1);
+  EXPECT_TRUE(completions.empty());
+  SetRkPlatformServices(&session);
+  EXPECT_EQ(RkNxclObexAccept(7, 11, completion), 0);
+  EXPECT_EQ(RkNxclObexAccept(8, 13, completion), -1);
+  EXPECT_EQ(RkNxclObexSendResponse(7, 0xA0, 12, completion), 0);
+  EXPECT_EQ(completions, (std::vector<std::string>{"7 11 0 128", "8 13 0 128", "7 12 0 160"}));
+  SetRkPlatformServices(nullptr);
+}
+
 }  // namespace
