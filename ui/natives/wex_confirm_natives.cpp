@@ -6,6 +6,8 @@
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
+#include "graphics/screen/napp_display.h"
+#include "graphics/screen/rk_softkeys.h"
 #include "ui/engine/wex_component.h"
 #include "ui/natives/wex_native_support.h"
 #include "ui/widgets/wex_confirm.h"
@@ -71,6 +73,8 @@ void Java_com_ombrel_wex_WexConfirm_paintToRealScreen() {
   RkGraphicsSetClip(graphics, &bounds);
   wexComponent_paint(h, graphics);
   RkScreenEndDraw(1);
+  // The copy of the virtual screen covers the soft-key bar: it is drawn again on top.
+  if (NAppDisplayGetMode() == 0) RkSoftkeyPaint();
 }
 
 #define CONFIRM_SETTER(name, call) \

@@ -356,6 +356,8 @@ void show(WexHandle h, std::int32_t graphics) {
 
 void hide(WexHandle h) {
   update(h, [](WexConfirmPart& p) { shownList(p).state = kWexEnabled; });
+  // The answer's labels do not outlive the question.
+  if (wexScreen_getSoftKeyCount() > 0) wexSoftKey_resetLabels();
   WexConfirmPart part = readPart(h);
   if (part.title != kWexInvalidHandle) wexComponent_hide(part.title);
 }

@@ -24,6 +24,12 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
 
     public int ask(int permission, String title, String question, int modes, int initialMode) {
         synchronized (LOCK) {
+            // The question shows its soft-key labels: a full-screen application gives
+            // the bar back while it is asked.
+            boolean fullScreen = nativeGetFullScreenMode();
+            if (fullScreen) {
+                nativeSetFullScreenMode(false);
+            }
             WexComponent.nativeUIGraphicsInit();
             if (queue == 0) {
                 queue = nativeInitEventQueue();
@@ -45,6 +51,10 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                 }
                 dialog.hide();
                 dialog.dispose();
+                if (fullScreen) {
+                    nativeSetFullScreenMode(true);
+                    WexComponent.nativeUIGraphicsInit();
+                }
                 nativePostRepaint();
             }
         }

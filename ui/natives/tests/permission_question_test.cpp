@@ -1,0 +1,219 @@
+// The permission question in the real emulator window (offscreen): an untrusted suite
+// started with -direct opens a socket to a peer of the test, and the handset asks
+// first. The LCD shows the question: the title over its underline, the answer rows
+// with their marks, the preselected "Allow and ask me next time" and the focus on the
+// first row. The OK soft key allows this one open; choosing "Allow for this session"
+// lets the later opens of the function group through without a question; "Never" on
+// the serial port's question refuses it, and the next open is refused without asking.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ams/appbase/platform_main.h"
+#include <QImage>
+
+#include "app_test_support.h"
+#include "lcd_frame.h"
+#include "console_view.h"
+#include "main_frame.h"
+#include "ui/natives/security_natives.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kBarGrey = 0x3DEF;
+constexpr int kDown = 40, kSelect = 13, kLeftSoft = 113;
+// The dialog's drawing rules with the project's 20-pixel font: the title is 23 rows
+// with its underline on the last; the question starts 4 pixels (the margin) below it
+// and 4 in; answer rows are 24 high, each with a 9 by 9 mark 2 pixels in and
+// (24 - 9) / 2 down, the selected one with a 5 by 5 centre, the focused row framed.
+constexpr int kUnderline = 22, kMargin = 4, kRow = 24, kMarkTop = 7;
+
+// Accepts connections on loopback and counts them.
+class Peer {
+ public:
+  Peer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 8) == 0 &&
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (int client; (client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        ++accepted_;
+        close(client);
+      }
+    });
+  }
+  ~Peer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+
+ private:
+  int listener_ = -1, port_ = 0;
+  std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
+class PermissionQuestion : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))  // beside the program
+      fs::copy(table.path(), Folder() + "/" + table.path().filename().string());
+  }
+  std::string WriteDescriptor(int port) {
+    std::string path = Folder() + "/permissions.jad";
+    std::ofstream jad(path);
+    jad << "MIDlet-Name: PermSuite\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+        << "MIDlet-Jar-URL: " << QUOR_PERMISSION_JAR << "\nMIDlet-1: Permissions, , PermissionMidlet\n"
+        << "Peer-Port: " << port << "\n";
+    return path;
+  }
+  QString Console() { return app_->GetConsoleView()->toPlainText(); }
+  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
+  std::uint16_t Pixel(int x, int y) {
+    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+    return pixels[y * frame->rowLength + x];
+  }
+  void Key(int platformKey) {
+    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
+    GetVMInterface()->KeyEvent(platformKey, 0);
+  }
+  // The top row of the focused answer's frame: the first row below the question whose
+  // first 100 pixels are black (no text makes such a run); -1 when there is none.
+  int FocusTop() {
+    for (int y = kUnderline + 1 + kMargin; y < 300; ++y) {
+      bool run = true;
+      for (int x = kMargin; x < kMargin + 100 && run; ++x) run = Pixel(x, y) == kBlack;
+      if (run) return y;
+    }
+    return -1;
+  }
+  // The title line's pixels: tells one question's title from another's.
+  std::uint64_t TitleHash() {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < kUnderline; ++y)
+      for (int x = 0; x < 240; ++x) h = (h ^ Pixel(x, y)) * 1099511628211ull;
+    return h;
+  }
+  // Waits for question n of the run with a title other than the one given and for its
+  // dialog on the LCD; the focused frame's top, or -1.
+  int WaitForQuestion(int n, std::uint64_t notTitle = 0) {
+    int top = -1;
+    GuiWait([&] {
+      if (UserConfirmQuestionsShown() < questions_ + n || TitleHash() == notTitle) return false;
+      top = FocusTop();
+      return top >= 0;
+    }, 60000);
+    return top;
+  }
+  // The LCD window's picture, saved when a folder is given.
+  void Screenshot(const char* name) {
+    QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
+    if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
+  }
+  int questions_ = UserConfirmQuestionsShown();
+};
+
+TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
+  Peer peer;
+  ASSERT_NE(peer.port(), 0);
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor(peer.port())}));
+
+  // The network question: nothing opened yet.
+  int top = WaitForQuestion(1);
+  ASSERT_GE(top, 0) << Console().toStdString();
+  EXPECT_EQ(peer.accepted(), 0);
+  EXPECT_EQ(Pixel(0, kUnderline), kBlack);
+  EXPECT_EQ(Pixel(200, kUnderline), kBlack);
+  EXPECT_EQ(Pixel(1, kUnderline + 1), kWhite);
+  EXPECT_EQ(Pixel(1, kUnderline - 1), kWhite);
+  int width = 0;
+  while (Pixel(kMargin + width, top) == kBlack) ++width;
+  ASSERT_GT(width, 100);
+  struct Probe {
+    int x, y;
+    std::uint16_t colour;
+    const char* what;
+  };
+  const int row1 = top + kRow, mark = kMargin + 2;
+  const Probe probes[] = {
+      {kMargin, top + kRow - 1, kBlack, "focus frame, bottom left"},
+      {kMargin + width - 1, top + 12, kBlack, "focus frame, right edge"},
+      {kMargin + 1, top + 12, kWhite, "inside the frame"},
+      {mark, top + kMarkTop, kBlack, "first mark"},
+      {mark + 8, top + kMarkTop + 8, kBlack, "first mark, far corner"},
+      {mark + 4, top + kMarkTop + 4, kWhite, "first answer not selected"},
+      {kMargin, row1 + 12, kWhite, "second row not framed"},
+      {mark, row1 + kMarkTop, kBlack, "second mark"},
+      {mark + 2, row1 + kMarkTop + 2, kBlack, "second answer selected"},
+      {mark + 6, row1 + kMarkTop + 6, kBlack, "second answer selected, far corner"},
+      {mark + 1, row1 + kMarkTop + 1, kWhite, "between mark and centre"},
+      {mark, row1 + kRow + kMarkTop, kBlack, "third mark"},
+      {mark + 4, row1 + kRow + kMarkTop + 4, kWhite, "third answer not selected"},
+      // The soft-key bar below the application's 320 rows: grey, with the white label
+      // box of the left key ("OK").
+      {120, 335, kBarGrey, "soft-key bar"},
+      {10, 340, kWhite, "label box of the left soft key"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+  int ink = 0;
+  for (int y = kUnderline + 1 + kMargin; y < top; ++y)
+    for (int x = kMargin; x < 200; ++x) ink += Pixel(x, y) == kBlack;
+  EXPECT_GT(ink, 50) << "the question's text above the answers";
+  Screenshot("permission_question.png");
+
+  // OK takes the preselected answer: this open only.
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("once opened\n")) << Console().toStdString();
+  EXPECT_TRUE(GuiWait([&] { return peer.accepted() == 1; }, 20000));
+
+  // Asked again; the first answer, "Allow for this session", then OK.
+  ASSERT_GE(WaitForQuestion(2), 0) << Console().toStdString();
+  const std::uint64_t networkTitle = TitleHash();
+  Key(kSelect);
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("session opened\nagain opened\ndatagram opened\n")) << Console().toStdString();
+
+  // The serial port's question under its own title: each down moves the focus one row,
+  // select marks "Never" (the fifth answer), OK answers.
+  top = WaitForQuestion(3, networkTitle);
+  ASSERT_GE(top, 0) << Console().toStdString();
+  for (int i = 1; i <= 4; ++i) {
+    Key(kDown);
+    ASSERT_TRUE(GuiWait([&] { return FocusTop() == top + i * kRow; }, 20000)) << "down " << i;
+  }
+  Key(kSelect);
+  const int never = top + 4 * kRow;
+  EXPECT_TRUE(GuiWait([&] { return Pixel(mark + 2, never + kMarkTop + 2) == kBlack; }, 20000));
+  Screenshot("permission_never.png");
+  EXPECT_EQ(Pixel(mark + 2, top + kRow + kMarkTop + 2), kWhite) << "one answer selected";
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("comm SecurityException\ncomm again SecurityException\ncheckPermission 0 1\n"))
+      << Console().toStdString();
+  EXPECT_EQ(UserConfirmQuestionsShown(), questions_ + 3)
+      << "the session answer covers the group, and a refused permission is not asked again";
+  EXPECT_EQ(peer.accepted(), 3);
+}
+
+}  // namespace
