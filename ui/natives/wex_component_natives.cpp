@@ -13,6 +13,7 @@
 #include "ui/natives/wex_host_ops.h"
 #include "ui/widgets/wex_alert.h"
 #include "ui/widgets/wex_button.h"
+#include "ui/widgets/wex_command_menu.h"
 #include "ui/widgets/wex_choice_lists.h"
 #include "ui/widgets/wex_confirm.h"
 #include "ui/widgets/wex_gauge.h"
@@ -83,6 +84,7 @@ quor::NativeFinalizerRecord gContainerFinalizer;
 extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
   wexAlert_install();
   wexButton_install();
+  wexCommandMenu_install();
   wexGauge_install();
   wexTitleTicker_install();
   wexLabel_install();

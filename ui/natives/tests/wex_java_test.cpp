@@ -128,4 +128,16 @@ TEST(WexJavaTest, AlertKeepsTheScreenSizeScrollsAndRefusesUnknownTypes) {
   EXPECT_EQ(WEXITSTATUS(status), 127);
 }
 
+TEST(WexJavaTest, CommandMenuChoicesComeBackAsEvents) {
+  int status = 0;
+  std::string output = run(&status, "WexMenus");
+  EXPECT_EQ(output,
+            "menu type 12 no 12 canceled 1000a\n"
+            "chosen 1 1 was 0\n"
+            "canceled type 12\n"
+            "disposed -1\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
