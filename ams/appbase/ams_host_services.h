@@ -44,6 +44,9 @@ class NAppAmsHostServices {
   virtual bool projectFonts(GfxFontSetting fonts[4]) { return false; }
   // The project's record-store size limit in KB (0: none set).
   virtual std::int32_t maxRecordStoreKb() { return 0; }
+  // The project's host folders of the handset storage and the memory card (UTF-8);
+  // false without a project.
+  virtual bool projectDataFolders(std::string* storage, std::string* card) { return false; }
 };
 
 void NAppSetAmsHostServices(NAppAmsHostServices* services);  // null: the stand-in

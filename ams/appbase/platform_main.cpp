@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ams/appbase/ams_host_services.h"
@@ -18,6 +19,7 @@
 #include "ams/vmhost/nappvm.h"
 #include "ams/vmhost/properties_keymap.h"
 #include "ams/vmhost/vm_launch.h"
+#include "device/datafolder/data_folder_map.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "net/http/http_natives.h"
@@ -349,6 +351,10 @@ std::int32_t NAppStartServices() {
   // They follow the open project's font page, read at every power-on.
   GfxFontSetting fonts[4];
   if (NAppAmsHost().projectFonts(fonts)) GfxFontSetSettings(fonts);
+  // The data folders follow the open project too (none without one).
+  std::string storage, card;
+  if (!NAppAmsHost().projectDataFolders(&storage, &card)) storage.clear(), card.clear();
+  DataFolderSetRoots(storage.c_str(), card.c_str());
   GfxFontEngineInstall();
   GfxSystemFontsCreate();
   NAppScreenLayouts layouts;

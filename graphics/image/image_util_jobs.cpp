@@ -6,11 +6,16 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "ams/vmhost/platform_notify.h"
+#include "device/datafolder/data_folder_map.h"
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/image/rk_image.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "graphics/surface/gfx_surface.h"
+#include "interp/charset/string_conversion.h"
+#include "vm/vm_utf.h"
 
 namespace {
 
@@ -57,12 +62,15 @@ MaskedImageJob& maskedJob() {
   return *job;
 }
 
+// A mask that could not be read at all arrives as a null input.
 void runMasked(GfxSurface* source, std::uint8_t* input, std::int32_t length, std::int32_t jobId) {
   MaskedImageJob& job = maskedJob();
   std::unique_lock<std::mutex> hold(job.lock);
   std::int32_t result = -1;
   GfxSurface* made = nullptr;
-  if (length < 8 || std::memcmp(input, kPngSignature, 8) != 0) {
+  if (!input) {
+    result = -1;
+  } else if (length < 8 || std::memcmp(input, kPngSignature, 8) != 0) {
     result = kMaskNotPng;
   } else if (source && (made = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, source->width, source->height,
                                                 nullptr, 0, nullptr))) {
@@ -85,6 +93,37 @@ void runMasked(GfxSurface* source, std::uint8_t* input, std::int32_t length, std
   }
   hold.unlock();
   gNotify(jobId, result, result == 0 ? kImageHandleTokenBytes : 0);
+}
+
+// The first 8 bytes of the mask file the name maps to; null when there is none to read.
+std::uint8_t* readMaskHead(const char16_t* name, std::int32_t count, std::int32_t* length) {
+  const auto* units = reinterpret_cast<const std::uint16_t*>(name);
+  if (quor::utf16ToSjisLength(units, count) < 0) return nullptr;  // no handset name
+  char path[kDataFolderHostPathBytes];
+  char host[kDataFolderHostPathBytes];
+  std::int32_t bytes = 0, errors = 0;
+  if (vmUtf16ToUtf8(units, 0, count, reinterpret_cast<std::uint8_t*>(path), 0, sizeof path - 1, &bytes, &errors, 0) < 0 ||
+      errors != 0)
+    return nullptr;
+  path[bytes] = 0;
+  if (DataFolderMapPath(path, host) != 0) return nullptr;
+  std::int32_t fd = DataFolderOpenFile(host, 1);
+  if (fd < 0) return nullptr;
+  auto* head = static_cast<std::uint8_t*>(std::malloc(8));
+  ssize_t got = head ? ::read(fd, head, 8) : -1;
+  if (::close(fd) != 0 || got < 0) {
+    std::free(head);
+    return nullptr;
+  }
+  *length = static_cast<std::int32_t>(got);
+  return head;
+}
+
+void runMaskedFile(GfxSurface* source, char16_t* name, std::int32_t count, std::int32_t jobId) {
+  std::int32_t length = 0;
+  std::uint8_t* head = readMaskHead(name, count, &length);
+  std::free(name);
+  runMasked(source, head, length, jobId);
 }
 
 RkImageHandle tokenImage(const std::uint8_t* token) {
@@ -185,6 +224,25 @@ std::int32_t RkImageUtilCreateMaskedImageByBytes(RkImageHandle source, const std
     std::thread(runMasked, RkImageFromHandle(source), input, length, jobId).detach();
   } catch (const std::exception&) {
     std::free(input);
+    return -1;
+  }
+  job.busy = true;
+  return 0;
+}
+
+std::int32_t RkImageUtilCreateMaskedImageByFileName(RkImageHandle source, const char16_t* name, std::int32_t count,
+                                                    std::int32_t jobId) {
+  MaskedImageJob& job = maskedJob();
+  std::lock_guard<std::mutex> hold(job.lock);
+  if (job.busy || !name || count < 0 || count >= static_cast<std::int32_t>(kDataFolderHostPathBytes)) return -1;
+  auto* copy = static_cast<char16_t*>(std::malloc(std::size_t(count + 1) * sizeof(char16_t)));
+  if (!copy) return -1;
+  std::memcpy(copy, name, std::size_t(count) * sizeof(char16_t));
+  copy[count] = 0;
+  try {
+    std::thread(runMaskedFile, RkImageFromHandle(source), copy, count, jobId).detach();
+  } catch (const std::exception&) {
+    std::free(copy);
     return -1;
   }
   job.busy = true;

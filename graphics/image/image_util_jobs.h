@@ -40,6 +40,11 @@ std::int32_t RkImageUtilOverwrapColor(RkImageHandle source, RkImageHandle destin
 // a job is busy, when the copy cannot be had or no thread starts.
 std::int32_t RkImageUtilCreateMaskedImageByBytes(RkImageHandle source, const std::uint8_t* bytes, std::int32_t length,
                                                  std::int32_t jobId);
+// The same with the mask read from a file named by its data-folder path ("/ms/...",
+// "/mc/..."): -1 at completion when the name cannot be mapped or the file read, -10 when
+// its first 8 bytes are no PNG signature.
+std::int32_t RkImageUtilCreateMaskedImageByFileName(RkImageHandle source, const char16_t* name, std::int32_t count,
+                                                    std::int32_t jobId);
 // The pending token's 26 bytes into destination (capacity bytes): 0, or -1 when none is
 // pending or it would not fit.
 std::int32_t RkImageUtilGetMaskedImage(std::int32_t jobId, std::uint8_t* destination, std::int32_t capacity);

@@ -109,4 +109,19 @@ void Java_com_nuvix_util_ImageUtil_nativeDisposeMaskedImage() { RkImageUtilDispo
 
 void Java_com_nuvix_util_ImageUtil_nativeUnlockMaskBytes() { unlockMask(); }
 
+// The job takes its own copy of the name, so nothing stays pinned or held after the call.
+void Java_com_nuvix_util_ImageUtil_nativeCreateMaskedImage() {
+  std::int32_t job = intArgument(0);
+  RkImageHandle image = imageArgument(1);
+  auto* name = fromVmWord<JavaString>(nativeParameter(2));
+  if (!name) throwByClassName("java/lang/NullPointerException");
+  if (!stringLock(name)) throwOutOfMemoryError();
+  std::int32_t started = RkImageUtilCreateMaskedImageByFileName(
+      image, reinterpret_cast<const char16_t*>(getStringChars(name)), getStringLength(name), job);
+  stringUnlock(name);
+  pushIntResult(started);
+}
+
+void Java_com_nuvix_util_ImageUtil_nativeUnlockMaskFileName() {}
+
 }  // extern "C"

@@ -78,6 +78,13 @@ class AmsGuiServices : public NAppAmsHostServices {
     CProjectData* project = GetCurrentProject();
     return project ? project->m_handset.m_javaVm.m_recordStoreLimitKb : 0;
   }
+  bool projectDataFolders(std::string* storage, std::string* card) override {
+    CProjectData* project = GetCurrentProject();
+    if (!project) return false;
+    *storage = project->GetPath(kPathHandsetStorage);
+    *card = project->GetPath(kPathMemoryCard);
+    return true;
+  }
 };
 
 AmsGuiServices services;

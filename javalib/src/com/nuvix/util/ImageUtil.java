@@ -74,6 +74,10 @@ public final class ImageUtil {
         } finally {
             nativeUnlockMaskBytes();
         }
+        return takeMaskedImage(job, result);
+    }
+
+    private static Image takeMaskedImage(int job, int result) {
         if (result == MASK_NOT_PNG) {
             throw new IllegalArgumentException("mask is not a PNG image");
         }
@@ -85,6 +89,30 @@ public final class ImageUtil {
             throw new RuntimeException("masked image lost");
         }
         return Image.createImage(token, 0, token.length);
+    }
+
+    /**
+     * The image combined with a mask read from the handset's data folders, named by its
+     * path ("/ms/..." for the handset storage, "/mc/..." for the memory card).
+     * IllegalArgumentException when the file is not a PNG image; RuntimeException when it
+     * cannot be read or the job cannot run.
+     */
+    public static Image createMaskedImage(Image image, String maskFileName) {
+        if (image == null || maskFileName == null) {
+            throw new NullPointerException();
+        }
+        int job = NativeThreadJoinner.newHandle();
+        int result;
+        try {
+            if (nativeCreateMaskedImage(job, image, maskFileName) != 0) {
+                NativeThreadJoinner.release(job);
+                throw new RuntimeException("masked-image job refused");
+            }
+            result = await(job);
+        } finally {
+            nativeUnlockMaskFileName();
+        }
+        return takeMaskedImage(job, result);
     }
 
     // The jobs copy pixel memory, so the destination shares the source's size and pixel
@@ -140,4 +168,8 @@ public final class ImageUtil {
     private static native void nativeDisposeMaskedImage(int job);
 
     private static native void nativeUnlockMaskBytes();
+
+    private static native int nativeCreateMaskedImage(int job, Image image, String maskFileName);
+
+    private static native void nativeUnlockMaskFileName();
 }
