@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include "graphics/context/gfx_context.h"
@@ -28,6 +30,17 @@ constexpr int kSettingOfClass[3] = {kGfxFontSettingSmall, kGfxFontSettingMedium,
 GfxFont gClassFonts[3];
 GfxFont gProjectFont;
 GfxFont* gSystemFonts[4];
+
+// The records GfxFontCreate allocated and GfxFontRelease has not freed yet: font handles
+// reach natives as plain ints, which are checked against these before use.
+std::mutex& ownedLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::unordered_set<const GfxFont*>& ownedFonts() {
+  static auto* owned = new std::unordered_set<const GfxFont*>;
+  return *owned;
+}
 std::uint16_t gSystemHeights[4];
 
 std::uint32_t configuredSize(int entry) { return static_cast<std::uint32_t>(gSettings[entry].size); }
@@ -92,6 +105,8 @@ GfxFont* GfxFontCreate(std::uint32_t size, std::uint32_t style) {
     font = static_cast<GfxFont*>(PsaiMemoryAlloc(sizeof(GfxFont)));
     if (!font) return nullptr;
     std::memset(font, 0, sizeof(GfxFont));
+    std::lock_guard<std::mutex> hold(ownedLock());
+    ownedFonts().insert(font);
   }
   const GfxFontSetting& setting = gSettings[kSettingOfClass[sizeClass]];
   bool variablePitch = (setting.pitch & 2) != 0;
@@ -135,8 +150,19 @@ bool GfxFontIsCached(const GfxFont* font) {
 void GfxFontRelease(GfxFont* font) {
   // The cached records are the program's own and outlive every Java Font.
   if (!font || font == GfxInvalidFont() || GfxFontIsCached(font)) return;
+  {
+    std::lock_guard<std::mutex> hold(ownedLock());
+    ownedFonts().erase(font);
+  }
   clearFont(font);
   PsaiMemoryFree(font);
+}
+
+bool GfxFontIsLive(const GfxFont* font) {
+  if (font == &gProjectFont || font == &gClassFonts[0] || font == &gClassFonts[1] || font == &gClassFonts[2])
+    return true;
+  std::lock_guard<std::mutex> hold(ownedLock());
+  return ownedFonts().count(font) != 0;
 }
 
 void GfxSystemFontsFree() {

@@ -57,6 +57,8 @@ void GfxFontRelease(GfxFont* font);
 // The size-class and project records that style-0 requests share.
 bool GfxFontIsCached(const GfxFont* font);
 void GfxSystemFontsFree();
+// A cached record, or one that GfxFontCreate allocated and that is not released yet.
+bool GfxFontIsLive(const GfxFont* font);
 
 std::int32_t GfxFontTextExtent(const GfxFont* font, const char16_t* text, std::int32_t count, std::int32_t* width,
                                std::int32_t* height);

@@ -42,6 +42,10 @@ RkFontHandle RkFontCreate(std::int32_t pixelSize, std::int32_t javaFlags) {
   return font ? handleOf(font) : -1;
 }
 
+bool RkFontIsLive(RkFontHandle handle) {
+  return handle != 0 && handle != -1 && GfxFontIsLive(fontOf(handle));
+}
+
 void RkFontRelease(RkFontHandle handle) {
   if (handle == 0 || handle == -1) return;
   GfxFontRelease(fontOf(handle));

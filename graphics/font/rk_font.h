@@ -28,6 +28,8 @@ std::int32_t RkFontGetDescent(RkFontHandle font);
 std::int32_t RkFontGetHeight(RkFontHandle font);
 std::int32_t RkFontCharWidth(RkFontHandle font, char16_t unit);
 std::int32_t RkFontCharsWidth(RkFontHandle font, const char16_t* text, std::int32_t count);
+// Whether the handle names a font record that exists (natives check handles from Java).
+bool RkFontIsLive(RkFontHandle handle);
 std::int32_t RkFontFitChars(RkFontHandle font, const char16_t* text, std::int32_t count, std::int32_t width);
 std::int32_t RkFontIsBreakChar(char16_t unit);
 // The engine's style word of Java flags.

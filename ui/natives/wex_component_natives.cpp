@@ -154,7 +154,10 @@ WEX_GETTER(getInsetTop, wexComponent_getInsetTop)
 WEX_GETTER(getInsetLeft, wexComponent_getInsetLeft)
 WEX_GETTER(getInsetRight, wexComponent_getInsetRight)
 WEX_GETTER(getInsetBottom, wexComponent_getInsetBottom)
-WEX_SETTER(setFont, wexComponent_setFont)
+// A font handle from Java is checked as the graphics handles below are.
+extern "C" void Java_com_ombrel_wex_WexComponent_setFont() {
+  wexComponent_setFont(wexNative_receiverHandle(), wexNative_fontParameter(1));
+}
 WEX_SETTER(setTruncateMode, wexComponent_setTruncateMode)
 // The graphics comes from Java as a plain int: checked before the engine draws with it.
 extern "C" void Java_com_ombrel_wex_WexComponent_show() {

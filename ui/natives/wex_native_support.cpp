@@ -3,6 +3,7 @@
 
 #include "ams/vmhost/dm_notify.h"
 #include "ams/vmhost/vm_modules.h"
+#include "graphics/font/rk_font.h"
 #include "graphics/porting/rk_graphics.h"
 #include "ui/engine/wex_component.h"
 #include "vm/exceptions.h"
@@ -39,6 +40,12 @@ std::int32_t wexNative_graphicsParameter(int index) {
   std::int32_t graphics = quor::nativeIntParameter(index);
   if (graphics == 0 || graphics == -1 || RkGraphicsIsLive(graphics)) return graphics;
   quor::throwWithMessage("java/lang/IllegalArgumentException", "not a live graphics handle");
+}
+
+std::int32_t wexNative_fontParameter(int index) {
+  std::int32_t font = quor::nativeIntParameter(index);
+  if (font == -1 || RkFontIsLive(font)) return font;
+  quor::throwWithMessage("java/lang/IllegalArgumentException", "not a live font handle");
 }
 
 std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event) {

@@ -17,6 +17,9 @@ WexHandle wexNative_receiverHandle();
 // The graphics handle in the running native's int parameter: 0 and -1 (no graphics, which
 // draw nothing) or a live context; anything else throws IllegalArgumentException.
 std::int32_t wexNative_graphicsParameter(int index);
+// The font handle in the running native's int parameter: -1 (which the engine refuses as
+// a toolkit error) or a live font; anything else throws IllegalArgumentException.
+std::int32_t wexNative_fontParameter(int index);
 
 // Hands the event to the VM host's GUI queues; a full queue ends the run.
 std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event);

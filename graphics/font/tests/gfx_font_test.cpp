@@ -80,6 +80,20 @@ TEST_F(FontTest, ForSizeTakesOnlyPresentRecords) {
   EXPECT_EQ(GfxFontForSize(11), small);
 }
 
+// Font handles come from Java as ints: only records that exist count as live.
+TEST_F(FontTest, LiveRecordsAreTheCachedOnesAndTheUnreleasedOwnedOnes) {
+  GfxFont* cached = GfxFontCreate(8, 0);
+  GfxFont* owned = GfxFontCreate(8, kGfxFontBold);
+  ASSERT_NE(owned, nullptr);
+  EXPECT_TRUE(GfxFontIsLive(cached));
+  EXPECT_TRUE(GfxFontIsLive(owned));
+  EXPECT_FALSE(GfxFontIsLive(reinterpret_cast<const GfxFont*>(reinterpret_cast<const char*>(cached) + 4)))
+      << "inside a record";
+  EXPECT_FALSE(GfxFontIsLive(nullptr));
+  GfxFontRelease(owned);
+  EXPECT_FALSE(GfxFontIsLive(owned)) << "released";
+}
+
 TEST_F(FontTest, BitmapFontMetricsAndExtents) {
   GfxFont* font = GfxFontCreate(8, 0);
   ASSERT_NE(font, nullptr);

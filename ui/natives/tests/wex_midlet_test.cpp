@@ -84,6 +84,7 @@ TEST_F(ToolkitMidlet, NativesTakeWhatAnApplicationHandsThem) {
   for (const char* line : {"screen drawn\n", "stale: not a live graphics handle\n",
                            "forged: not a live graphics handle\n", "high: not a live graphics handle\n",
                            "renewed drawn\n", "none drawn\n", "zero drawn\n",
+                           "font forged: not a live font handle\n", "font high: not a live font handle\n",
                            // the named implementation is not in this library: no instance
                            "security manager com.ombrel.security.midp20.SecurityManagerImpl instance false\n",
                            // the JPEG encoder on its worker, at the handset's pace

@@ -29,6 +29,8 @@ public class ToolkitChecksMidlet extends MIDlet {
         draw("renewed", c, WexComponent.getGraphics());
         draw("none", c, -1);
         draw("zero", c, 0);
+        font("font forged", c, screen);
+        font("font high", c, 0x7FFFFFF0);
         System.out.println("security manager " + SecurityManager.getImplementationName() + " instance "
                 + (SecurityManager.getInstance() != null));
         encode();
@@ -47,6 +49,15 @@ public class ToolkitChecksMidlet extends MIDlet {
             c.paint(graphics);
             c.hide();
             System.out.println(what + " drawn");
+        } catch (IllegalArgumentException e) {
+            System.out.println(what + ": " + e.getMessage());
+        }
+    }
+
+    private static void font(String what, WexComponent c, int font) {
+        try {
+            c.setFont(font);
+            System.out.println(what + " set");
         } catch (IllegalArgumentException e) {
             System.out.println(what + ": " + e.getMessage());
         }
