@@ -132,7 +132,9 @@ TEST(NetMidlets, UdpEchoUpToTheMaximumLength) {
   expectLines(run, {"nominal equals maximum true", "local port true", "datagram 1 echoed from true",
                     "datagram 1400 echoed from true", "datagram 8192 echoed from true",
                     "datagram maximum echoed from true", "data 12345678 ok", "host 127.0.0.1 accepted",
-                    "host no-such-host.invalid refused", "host 127.0.0.1 accepted"});
+                    "host no-such-host.invalid refused", "host 127.0.0.1 accepted",
+                    "unresolved connection datagram datagram://no-such-host.invalid:9",
+                    "unresolved send IOException"});
   shutdown(peerSocket, SHUT_RDWR);
   peer.join();
   close(peerSocket);

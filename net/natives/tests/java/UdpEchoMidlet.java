@@ -53,6 +53,18 @@ public class UdpEchoMidlet extends MIDlet {
                 }
             }
             udp.close();
+            // A connection's own address is not checked again: its datagrams can be made,
+            // and only sending finds that the host does not resolve.
+            UDPDatagramConnection lost = (UDPDatagramConnection) Connector.open("datagram://no-such-host.invalid:9");
+            Datagram d = lost.newDatagram(4);
+            System.out.println("unresolved connection datagram " + d.getAddress());
+            try {
+                lost.send(d);
+                System.out.println("unresolved send passed");
+            } catch (java.io.IOException e) {
+                System.out.println("unresolved send IOException");
+            }
+            lost.close();
         } catch (Exception e) {
             System.out.println("failed: " + e);
         }

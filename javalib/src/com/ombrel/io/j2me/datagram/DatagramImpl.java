@@ -66,6 +66,11 @@ public class DatagramImpl implements Datagram {
         return queries.await();
     }
 
+    /** An address that needs no check: the connection's own, or a sender's. */
+    void setKnownAddress(String addr) {
+        address = addr;
+    }
+
     public void setAddress(Datagram reference) {
         address = reference.getAddress();
     }

@@ -137,7 +137,12 @@ public class UDPConnectionImpl implements UDPDatagramConnection {
             }
             byte[] sender = new byte[event[4]];
             nativeTakeReceived(c, sender, sender.length, data, offset, count);
-            datagram.setAddress("datagram://" + new String(sender) + ":" + event[5]);
+            String from = "datagram://" + new String(sender) + ":" + event[5];
+            if (datagram instanceof DatagramImpl) {
+                ((DatagramImpl) datagram).setKnownAddress(from);
+            } else {
+                datagram.setAddress(from);
+            }
             datagram.setLength(count);
         }
     }
@@ -154,7 +159,7 @@ public class UDPConnectionImpl implements UDPDatagramConnection {
         live();
         DatagramImpl datagram = new DatagramImpl(buffer, size);
         if (host.length() > 0) {
-            datagram.setAddress("datagram://" + host + ":" + port);
+            datagram.setKnownAddress("datagram://" + host + ":" + port);
         }
         return datagram;
     }
