@@ -4,7 +4,9 @@
 // with "GUIToolKit error" and exit code 127. WexGauges does the same with a gauge: keys
 // change it, its value event comes back, and stepping a normal gauge is fatal. WexLists
 // fills a check box, a radio button list and an implicit list, selects with keys and
-// receives the selection events; a focus past the end is fatal.
+// receives the selection events; a focus past the end is fatal. SecureChecks runs the
+// library's package rule for callers in and outside the named packages and lists the
+// permission names of connection opens.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -141,3 +143,38 @@ TEST(WexJavaTest, CommandMenuChoicesComeBackAsEvents) {
 }
 
 }  // namespace
+
+// The package rule of com/ombrel/util/Secure judges the caller of the guarded method
+// (a prefix match, slash for dot), and the permission names of connection opens.
+TEST(WexJavaTest, PackageRuleAndConnectionPermissionNames) {
+  int status = 0;
+  std::string output = run(&status, "SecureChecks");
+  EXPECT_EQ(output,
+            "com.foo from com/foo/bar: allowed\n"
+            "com.foo from com/fob: SecurityException\n"
+            "com.fo from com/fob: allowed\n"
+            "null from the unnamed package: SecurityException\n"
+            "none from com/foo/bar: SecurityException\n"
+            "list from com/fob: allowed\n"
+            "other list from com/fob: SecurityException\n"
+            "null list from com/fob: SecurityException\n"
+            "http://example.com/a 3 -> http\n"
+            "https://example.com/ 1 -> https\n"
+            "socket://host:80 3 -> socket\n"
+            "socket://:80 3 -> serversocket\n"
+            "datagram://1.2.3.4:5000 3 -> datagram\n"
+            "datagram://:5000 1 -> datagramreceiver\n"
+            "ssl://host:443 3 -> ssl\n"
+            "comm:COM0;baudrate=9600 3 -> comm\n"
+            "sms://+123 2 -> sms\n"
+            "cbs://:50 1 -> cbs\n"
+            "file:///a/b 1 -> file.read\n"
+            "file:///a/b 2 -> file.write\n"
+            "file:///a/b 3 -> file.read file.write\n"
+            "btspp://localhost:1234 3 -> bluetooth.server\n"
+            "btspp://0123456789AB:1 3 -> bluetooth.client\n"
+            "irdaobex://discover 3 -> obex.client\n"
+            "resource:x 1 ->\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
