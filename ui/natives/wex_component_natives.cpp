@@ -14,6 +14,7 @@
 #include "ui/widgets/wex_alert.h"
 #include "ui/widgets/wex_button.h"
 #include "ui/widgets/wex_command_menu.h"
+#include "ui/widgets/wex_popup_list.h"
 #include "ui/widgets/wex_choice_lists.h"
 #include "ui/widgets/wex_confirm.h"
 #include "ui/widgets/wex_gauge.h"
@@ -85,6 +86,7 @@ extern "C" void Java_com_ombrel_wex_WexComponent_nativeInit() {
   wexAlert_install();
   wexButton_install();
   wexCommandMenu_install();
+  wexPopUpList_install();
   wexGauge_install();
   wexTitleTicker_install();
   wexLabel_install();

@@ -142,6 +142,19 @@ TEST(WexJavaTest, CommandMenuChoicesComeBackAsEvents) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(WexJavaTest, PopUpOpensOnTheOccupyAnswerAndReportsTheChoice) {
+  int status = 0;
+  std::string output = run(&status, "WexPopUps");
+  EXPECT_EQ(output,
+            "pop-up type 11 no 11\n"
+            "occupy screen type 11\n"
+            "chosen 1 1 was 0\n"
+            "selected 1 state 2\n"
+            "disposed -1\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 
 // The package rule of com/ombrel/util/Secure judges the caller of the guarded method
