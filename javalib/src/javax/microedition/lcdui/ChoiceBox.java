@@ -9,12 +9,12 @@ import com.ombrel.wex.WexListBox;
 import com.ombrel.wex.WexRadioButton;
 
 /**
- * The toolkit list box that shows the rows of a ChoiceModel on a screen: a check box
- * for a multiple choice, a radio button list for an exclusive one, an implicit list
- * for an implicit one. The model stays the record of the elements; the box is rebuilt
- * from it after a change, and after a key the model takes the box's focus and
- * selection. Rows with images, and a run without the toolkit, keep the model's own
- * painting (show and key answer false).
+ * The toolkit list box that shows the rows of a ChoiceModel on a screen or in a form: a
+ * check box for a multiple choice, a radio button list for an exclusive one, an
+ * implicit list for an implicit one. The model stays the record of the elements; the
+ * box is rebuilt from it after a change, and after a key the model takes the box's
+ * focus and selection. Rows with images, and a run without the toolkit, keep the
+ * model's own painting (paint answers false, key -1).
  */
 final class ChoiceBox {
     private final ChoiceModel model;
@@ -55,7 +55,6 @@ final class ChoiceBox {
             }
             // Smooth: active as soon as focused, and the screen's soft keys stay its own.
             box.setFocusPolicy(WexComponent.FOCUS_POLICY_SMOOTH);
-            box.setState(WexComponent.FOCUSED);
         }
         return true;
     }
@@ -86,12 +85,26 @@ final class ChoiceBox {
         }
     }
 
+    /** Active (the focus frame shows) or only enabled; the focus follows the model's. */
+    private void prepare(boolean active) {
+        sync();
+        int state = box.getState();
+        if (active && state != WexComponent.ACTIVE) {
+            box.setState(WexComponent.FOCUSED);  // smooth: active at once
+        } else if (!active && state != WexComponent.ENABLED) {
+            box.setState(WexComponent.ENABLED);
+        }
+        if (box.getFocusedIndex() != model.focus && model.focus < model.size()) {
+            box.setFocusedIndex(model.focus);
+        }
+    }
+
     /** Paints the box over (x, y, width, height); false when the model paints itself. */
-    boolean paint(Graphics g, int x, int y, int width, int height) {
+    boolean paint(Graphics g, int x, int y, int width, int height, boolean active) {
         if (!usable()) {
             return false;
         }
-        sync();
+        prepare(active);
         box.setLocation(x, y);
         box.setSize(width, Math.max(0, height));
         if (!shown) {
@@ -102,22 +115,35 @@ final class ChoiceBox {
         return true;
     }
 
+    static final int FOCUS_MOVED = 1;
+    static final int SELECTION_CHANGED = 2;
+
     /**
-     * The up, down and select keys (a press or a repeat) on the box; the model takes the
-     * box's focus and selection. False when the box does not take the key.
+     * The up, down and select keys (a press or a repeat) on the active box; the model
+     * takes the box's focus and selection. -1 when the box does not take the key, else
+     * FOCUS_MOVED and SELECTION_CHANGED as they happened.
      */
-    boolean key(int kind, int action) {
+    int key(int kind, int action) {
         int code = action == Canvas.UP ? WexKeyEvent.KEY_UP : action == Canvas.DOWN ? WexKeyEvent.KEY_DOWN
                 : action == Canvas.FIRE ? WexKeyEvent.KEY_SELECT : -1;
         if (code < 0 || (kind != 0 && kind != 2) || (kind == 2 && code == WexKeyEvent.KEY_SELECT) || !usable()) {
-            return false;
+            return -1;
         }
-        sync();
+        prepare(true);
+        int focus = model.focus;
         box.processKeyEvent(kind == 0 ? WexKeyEvent.CLICKED : WexKeyEvent.REPEATED, code, '\0');
+        int result = 0;
         model.focus = box.getFocusedIndex();
-        for (int i = 0; i < model.size(); ++i) {
-            model.storeSelected(i, box.isSelected(i));
+        if (model.focus != focus) {
+            result |= FOCUS_MOVED;
         }
-        return true;
+        for (int i = 0; i < model.size(); ++i) {
+            boolean on = box.isSelected(i);
+            if (on != model.isSelected(i)) {
+                model.storeSelected(i, on);
+                result |= SELECTION_CHANGED;
+            }
+        }
+        return result;
     }
 }

@@ -14,6 +14,8 @@ public class ChoiceGroup extends Item implements Choice {
     private static final String DOWN_ARROW = "111110111000100";
 
     private final ChoiceModel model;
+    /** The toolkit list box of an exclusive or multiple group, null for a pop-up. */
+    private final ChoiceBox view;
     private boolean popupOpen;
     private boolean hasFocus;
 
@@ -40,6 +42,7 @@ public class ChoiceGroup extends Item implements Choice {
         model = new ChoiceModel(choiceType == POPUP ? EXCLUSIVE : choiceType);
         popup = choiceType == POPUP;
         model.noMarks = popup;
+        view = popup ? null : new ChoiceBox(model);
         for (int i = 0; i < stringElements.length; ++i) {
             model.insert(i, stringElements[i], imageElements != null ? imageElements[i] : null);
         }
@@ -139,6 +142,13 @@ public class ChoiceGroup extends Item implements Choice {
         return model.getFont(elementNum);
     }
 
+    void changed() {
+        if (view != null) {
+            view.changed();
+        }
+        super.changed();
+    }
+
     boolean isFocusable() {
         return true;
     }
@@ -185,7 +195,11 @@ public class ChoiceGroup extends Item implements Choice {
     }
 
     boolean traverse(int direction, int viewHeight) {
-        return !popup && model.moveFocus(direction);
+        if (popup) {
+            return false;
+        }
+        int taken = view.key(0, direction < 0 ? Canvas.UP : Canvas.DOWN);
+        return taken >= 0 ? (taken & ChoiceBox.FOCUS_MOVED) != 0 : model.moveFocus(direction);
     }
 
     boolean keyEvent(int kind, int keyCode, int action) {
@@ -206,7 +220,10 @@ public class ChoiceGroup extends Item implements Choice {
             if (popup) {
                 popupOpen = true;
                 model.focus = Math.max(0, model.getSelectedIndex());
-            } else if (model.selectFocused()) {
+                return true;
+            }
+            int taken = view.key(kind, action);
+            if (taken >= 0 ? (taken & ChoiceBox.SELECTION_CHANGED) != 0 : model.selectFocused()) {
                 notifyStateChanged();
             }
             return true;
@@ -228,6 +245,9 @@ public class ChoiceGroup extends Item implements Choice {
     }
 
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
+        if (view != null && view.paint(g, x, y, w, h, focused)) {
+            return;
+        }
         paintBox(g, x, y, w, h, focused);
         if (popup) {
             int selected = model.getSelectedIndex();

@@ -186,7 +186,7 @@ public class List extends Screen implements Choice {
 
     void bodyKey(int kind, int keyCode, int action) {
         boolean implicitSelect = model.type == IMPLICIT && action == Canvas.FIRE;
-        if (!implicitSelect && view.key(kind, action)) {
+        if (!implicitSelect && view.key(kind, action) >= 0) {
             super.contentsChanged();  // the box holds the change already
             return;
         }
@@ -213,7 +213,7 @@ public class List extends Screen implements Choice {
     }
 
     void paintBody(Graphics g, int top, int width, int height) {
-        if (view.paint(g, 0, top, width, height)) {
+        if (view.paint(g, 0, top, width, height, true)) {
             return;
         }
         int y = top + Form.GAP - scrollY;
