@@ -1,6 +1,9 @@
 #include "dialog_framework.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +27,7 @@
 #include <mutex>
 
 #include "page_helpers.h"
+#include "context_help.h"
 #include "shift_jis_text.h"
 #include "ui_responders.h"
 
@@ -157,10 +161,56 @@ bool CDialogForm::UpdateData(bool save) {
   return true;
 }
 
+int CDialogForm::ControlIdOf(const QWidget* widget) const {
+  for (; widget && widget != self_; widget = widget->parentWidget())
+    for (const auto& [id, item] : items_)
+      if (item == widget) return id;
+  return 0;
+}
+
+bool CDialogForm::OnHelpKey() {
+  if (!(contextHelp_ & kHelpKey)) return false;
+  QWidget* focus = QApplication::focusWidget();
+  int control = focus && self_->isAncestorOf(focus) ? ControlIdOf(focus) : 0;
+  int context = control ? HelpContextOfControl(control) : kPageHelpContext;
+  QWidget* anchor = control ? GetDlgItem(control) : self_;
+  ShowContextHelpPopup(self_, anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())), context);
+  return true;
+}
+
+bool CDialogForm::OnHelpContextMenu(const QPoint& globalPos) {
+  if (!(contextHelp_ & kHelpRightClick)) return false;
+  QWidget* under = self_->childAt(self_->mapFromGlobal(globalPos));
+  ShowContextHelpPopup(self_, globalPos, HelpContextOfControl(ControlIdOf(under)));
+  return true;
+}
+
+namespace {
+
+// Controls that keep their own context menu (the edit menu) get no help popup on a right
+// click; the others (combo boxes among them, which would take the event) pass it to the form.
+class ContextMenuToForm : public QObject {
+ public:
+  ContextMenuToForm(CDialogForm* form, QObject* parent) : QObject(parent), form_(form) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ContextMenu || qobject_cast<QLineEdit*>(watched) ||
+        qobject_cast<QPlainTextEdit*>(watched))
+      return false;
+    return form_->OnHelpContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+  }
+
+ private:
+  CDialogForm* form_;
+};
+
+}  // namespace
+
 void CDialogForm::Register(int id, QWidget* widget) {
   if (id != 0) {
     items_[id] = widget;
     widget->setObjectName(QString::number(id));
+    if (!contextMenuFilter_) contextMenuFilter_ = new ContextMenuToForm(this, self_);
+    widget->installEventFilter(contextMenuFilter_);
   }
 }
 
@@ -454,7 +504,28 @@ void CDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-CPropertyPage::CPropertyPage(const QString& caption) : QWidget(nullptr), CDialogForm(this), caption_(caption) {}
+void CDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && OnHelpKey()) return;
+  QDialog::keyPressEvent(event);
+}
+
+void CDialog::contextMenuEvent(QContextMenuEvent* event) {
+  if (!OnHelpContextMenu(event->globalPos())) QDialog::contextMenuEvent(event);
+}
+
+// Every page and wizard scene carries both context-help handlers.
+CPropertyPage::CPropertyPage(const QString& caption) : QWidget(nullptr), CDialogForm(this), caption_(caption) {
+  contextHelp_ = kHelpBoth;
+}
+
+void CPropertyPage::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && OnHelpKey()) return;
+  QWidget::keyPressEvent(event);
+}
+
+void CPropertyPage::contextMenuEvent(QContextMenuEvent* event) {
+  if (!OnHelpContextMenu(event->globalPos())) QWidget::contextMenuEvent(event);
+}
 
 bool CPropertyPage::OnInitDialog() {
   UpdateData(false);

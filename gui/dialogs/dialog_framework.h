@@ -108,6 +108,18 @@ class CDialogForm {
   virtual void OnComboChanged(int /*id*/) {}
   virtual void OnEditChanged(int /*id*/) {}
 
+  // Context help: the help key (F1) and the right click, each on or off.
+  enum ContextHelp : unsigned { kHelpNone = 0, kHelpKey = 1, kHelpRightClick = 2, kHelpBoth = 3 };
+  void SetContextHelp(unsigned handlers) { contextHelp_ = handlers; }
+  unsigned ContextHelpHandlers() const { return contextHelp_; }
+  // The id of the registered control a widget is or lies in; 0 when none.
+  int ControlIdOf(const QWidget* widget) const;
+  // The help key: the focused control's popup, or the page's own without one; false
+  // when the handler is off.
+  bool OnHelpKey();
+  // A right click at a screen position: the popup of the control under it.
+  bool OnHelpContextMenu(const QPoint& globalPos);
+
  protected:
   void Register(int id, QWidget* widget);
   QBoxLayout* RootLayout();
@@ -122,6 +134,8 @@ class CDialogForm {
   int row_ = 0;
   int column_ = 0;
   bool sameRow_ = false;
+  unsigned contextHelp_ = kHelpNone;
+  QObject* contextMenuFilter_ = nullptr;
 };
 
 // Data exchange. Loading fills the control, saving reads it; the checks (DDV_*) refer to
@@ -162,6 +176,8 @@ class CDialog : public QDialog, public CDialogForm {
   virtual void OnOK();
   virtual void OnCancel();
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void reject() override { OnCancel(); }
   void accept() override { OnOK(); }
 
@@ -187,6 +203,10 @@ class CPropertyPage : public QWidget, public CDialogForm {
   // Wizard pages: -1 stays on the page.
   virtual int OnWizardNext() { return 0; }
   virtual bool OnWizardFinish() { return OnKillActive(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend class CPropertySheet;

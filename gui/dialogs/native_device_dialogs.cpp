@@ -75,6 +75,7 @@ std::string& CBarcodeDlg::LastText() {
 }
 
 CBarcodeDlg::CBarcodeDlg(QWidget* parent) : CDialog("バーコード", parent) {
+  SetContextHelp(kHelpRightClick);
   BeginGroup(QString());
   AddEdit(21020, "認識データ(&B):");
   EndGroup();
@@ -121,6 +122,7 @@ CUrlRequestDlg::CUrlRequestDlg(QWidget* parent, int templateId)
 }
 
 CCameraDlg::CCameraDlg(QWidget* parent) : CDialog("カメラ", parent) {
+  SetContextHelp(kHelpRightClick);
   BeginGroup("撮影要求");
   AddEdit(22060, "画像サイズ", kEditReadOnly);
   AddEdit(22061, "画像品質", kEditReadOnly);
@@ -166,6 +168,7 @@ void CCameraDlg::OnCommand(int id) {
 }
 
 CVideoCameraDlg::CVideoCameraDlg(QWidget* parent) : CDialog("ビデオカメラ", parent) {
+  SetContextHelp(kHelpRightClick);
   BeginGroup("撮影要求");
   AddEdit(22210, "撮影種別", kEditReadOnly);
   AddEdit(22211, "画像サイズ", kEditReadOnly);
@@ -510,6 +513,7 @@ CTvStateDlg::CTvStateDlg(QWidget* parent) : COutcomeListDlg("テレビ状態", p
 }
 
 CDevicePositionDlg::CDevicePositionDlg(QWidget* parent) : CDialog("位置(デバイス制御)", parent) {
+  SetContextHelp(kHelpBoth);
   BuildDevicePositionControls(*this);
   AddRadioGroup(Radios({{11227, "成功"}, {11228, "エラー"}}), true);
   AddOkCancel();
@@ -591,6 +595,7 @@ bool CFileSavePermissionDlg::OnInitDialog() {
 }
 
 CSecurityDlg::CSecurityDlg(QWidget* parent) : CDialog("セキュリティ", parent) {
+  SetContextHelp(kHelpRightClick);
   BeginGroup("プロテクションドメイン");
   AddRadioGroup(Radios({{31010, "Untrustedでインストール"},
                         {31011, "Trusted (3rd Party Domain)でインストール"},

@@ -3,6 +3,7 @@
 #include "java_setting_sheet.h"
 
 CPhoneEventDialog::CPhoneEventDialog(QWidget* parent) : CDialog("電話イベント", parent) {
+  SetContextHelp(kHelpRightClick);  // the right click only
   BeginGroup("音声着信");
   AddEdit(14610, "電話番号(&T)", kEditNumber);
   AddEdit(14620, "名称(&N)");

@@ -49,6 +49,7 @@ int LaunchFromSet(const TimerDetailSet& set, bool requireBoth) {
 
 CTimerSetDialog::CTimerSetDialog(const QString& caption, QWidget* parent, int nameId, int vendorId)
     : CDialog(caption, parent), nameId_(nameId), vendorId_(vendorId) {
+  SetContextHelp(kHelpBoth);
   BeginGroup(QString());
   AddEdit(nameId, "※ MIDlet-Name(&N)");
   AddEdit(vendorId, "※ MIDlet-Vendor(&M)");

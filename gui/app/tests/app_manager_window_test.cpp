@@ -28,7 +28,7 @@ constexpr std::uint16_t rgb555(std::uint32_t rgb) {
   return static_cast<std::uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
 }
 constexpr std::uint16_t kMenu = rgb555(0xCCCC66), kRow = rgb555(0xD0C0B0), kSelected = rgb555(0xE0D0B0),
-                        kDialog = rgb555(0x806080);
+                        kDialog = rgb555(0x806080), kWhite = 0x7FFF;
 
 class ManagerWindow : public WindowTest {
  protected:
@@ -38,6 +38,8 @@ class ManagerWindow : public WindowTest {
     InstallAmsGuiServices();
     InstallEmulatorDialogs();
     CopyDefaultApplication();
+    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))  // beside the program
+      fs::copy(table.path(), Folder() + "/" + table.path().filename().string());
   }
   // The demo project; its option settings give installs the untrusted domain unasked.
   std::string Project() {
@@ -50,6 +52,11 @@ class ManagerWindow : public WindowTest {
     return path;
   }
   void TearDown() override {
+    // The power key leaves the menu for standby, where the next one powers off in order.
+    if (app_ && GetVMInterface() && GetVMInterface()->IsPowerOn() && Pixel(0, 0) == kMenu) {
+      Key(19);
+      GuiWait([] { return Pixel(239, 289) == kWhite; }, 20000);
+    }
     WindowTest::TearDown();
     NAppSetAmsHostServices(nullptr);
     fs::current_path(startFolder_);
@@ -118,12 +125,15 @@ TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindo
   EXPECT_TRUE(fs::exists(std::string(midletFolder) + "hello.jad"));
   EXPECT_TRUE(fs::exists(std::string(midletFolder) + "hello.jar"));
   EXPECT_TRUE(fs::equivalent(fs::current_path(), midletFolder));
-  // Yes to the question, OK to the result: the same suite is installed again, in its place.
+  // Yes to the question, OK to the result: the same suite is stored again, in its place.
+  const std::string storedJar = std::string(midletFolder) + "Hello QUOR_jar";
+  ASSERT_TRUE(fs::remove(storedJar));
   Key(13);
   ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kDialog && Pixel(100, 275) == kSelected; }, 20000));
   Key(13);
   EXPECT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu && MenuDrawnFor(290); }, 20000));
   EXPECT_EQ(fs::file_size(std::string(midletFolder) + "_MIDletDB"), 1480u);
+  EXPECT_TRUE(fs::exists(storedJar));
 }
 
 TEST_F(ManagerWindow, ASecondEmulatorAfterOneEndedWithTheHandsetOnDrawsTheMenu) {
