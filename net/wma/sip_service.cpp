@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "net/wma/sip_wire.h"
@@ -297,7 +298,14 @@ std::int32_t SipServiceStart() {
   server = {address, static_cast<std::uint16_t>(settings.serverPort)};
   stopping = false;
   serviceSocket = s;
-  receiveThread = std::thread(receiveLoop);
+  try {
+    receiveThread = std::thread(receiveLoop);
+  } catch (const std::system_error&) {
+    nxc_printf("[SIP] cannot start the receive thread.\n");
+    serviceSocket = -1;
+    PsaiSocketClose(s);
+    return -1;
+  }
   return 0;
 }
 
