@@ -4,7 +4,8 @@
 // with their marks, the preselected "Allow and ask me next time" and the focus on the
 // first row. The OK soft key allows this one open; choosing "Allow for this session"
 // lets the later opens of the function group through without a question; "Never" on
-// the serial port's question refuses it, and the next open is refused without asking.
+// the serial port's question refuses it, and the next open is refused without asking;
+// the application's record keeps "Never" and not the session's grant.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include <fstream>
 #include <thread>
 
+#include "ams/appbase/app_manager.h"
 #include "ams/appbase/platform_main.h"
+#include "ams/security/permission_store.h"
 #include <QImage>
 
 #include "app_test_support.h"
@@ -138,6 +141,7 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
   Peer peer;
   ASSERT_NE(peer.port(), 0);
   std::string project = WriteProject("demo");
+  const std::int32_t runs = NAppAmsFinishedRuns();
   ASSERT_TRUE(Start({project, "-direct", WriteDescriptor(peer.port())}));
 
   // The network question: nothing opened yet.
@@ -214,6 +218,20 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
   EXPECT_EQ(UserConfirmQuestionsShown(), questions_ + 3)
       << "the session answer covers the group, and a refused permission is not asked again";
   EXPECT_EQ(peer.accepted(), 3);
+
+  // What the application's record keeps once the run is over: "Never" (user, no), and
+  // the session's grant gone while its mode stays (user, session).
+  ASSERT_TRUE(GuiWait([&] { return NAppAmsFinishedRuns() > runs; }, 20000));
+  ASSERT_EQ(quor::RkPermissionLoadDomain(0), 0);
+  ASSERT_EQ(quor::RkPermissionSelectApplication("PermSuite", 9, "Quor", 4), 0);
+  auto stateOf = [](const std::u16string& name) {
+    for (std::int32_t n = 0; n < quor::RkMidp20PermissionGetNumPermissions(); ++n)
+      if (quor::RkMidp20PermissionGetPermissionName(n) == name) return quor::RkMidp20PermissionGetState(n);
+    return -1;
+  };
+  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.comm"), 0x208);
+  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.socket"), 0x202);
+  quor::RkPermissionRelease();
 }
 
 }  // namespace
