@@ -52,6 +52,7 @@ struct PopUpClass {
 
 struct DropDownClass {
   std::uint32_t slots[kWexDropDownSlots];
+  std::uint32_t ownedTexts[2];  // copies made for the back label and the close text, 0 none
   std::uint32_t keyHandler;
   std::uint32_t pointerHandler;
   WexListBoxColors colors;
@@ -545,6 +546,21 @@ void dropDownDestroy(WexHandle d) {
   wexHandle_free(d);
 }
 
+// A copy of a style text in toolkit memory (the caller's may go); false when none could be made.
+bool copyText(std::uint32_t* owned, const char16_t* chars, std::int32_t length, std::uint32_t* word) {
+  std::uint32_t copy = 0;
+  if (length > 0) {
+    auto* block = static_cast<char16_t*>(wexMem_alloc(length * 2));
+    if (!block) return false;
+    std::memcpy(block, chars, static_cast<std::size_t>(length) * 2);
+    copy = quor::toVmWord(block);
+  }
+  if (*owned) wexMem_free(quor::fromVmWord<void>(*owned));
+  *owned = copy;
+  *word = copy;
+  return true;
+}
+
 bool hasOption(std::int32_t count, const char* const* options, const char* name) {
   for (std::int32_t i = 0; i < count; ++i)
     if (options && options[i] && std::strcmp(options[i], name) == 0) return true;
@@ -585,6 +601,7 @@ std::int32_t dropClassInit(std::int32_t, const char* const*) {
   c->pointerHandler = wexFunctionWord(dropPointer);
   c->colors = *wexListBox_defaultColors();
   c->labels = {};
+  c->ownedTexts[0] = c->ownedTexts[1] = 0;
   c->labels.slot = 1;
   c->labels.labels[0] = {quor::toVmWord(kCancel), 6};
   c->closeText = quor::toVmWord(kClose);
@@ -596,6 +613,9 @@ std::int32_t dropClassInit(std::int32_t, const char* const*) {
 }
 
 std::int32_t dropClassFini() {
+  if (gDropDown)
+    for (std::uint32_t owned : gDropDown->ownedTexts)
+      if (owned) wexMem_free(quor::fromVmWord<void>(owned));
   if (gDropDown) wexMem_free(gDropDown);
   gDropDown = nullptr;
   return 0;
@@ -716,15 +736,21 @@ void wexDropDown_setStyle(std::int32_t property, std::uint32_t value, std::int32
       for (std::int32_t slot = 1; slot <= 3; ++slot)
         if (slot != mode) c->labels.labels[slot - 1] = {0, 0};
       return;
-    case 5:
+    case 5: {
       if (length < 0 || (!chars && length != 0)) return wexRaiseError(kWexErrorBadArgument);
-      c->labels.labels[c->labels.slot - 1] = {value, length};
+      std::uint32_t word = 0;
+      if (!copyText(&c->ownedTexts[0], chars, length, &word)) return wexRaiseError(kWexErrorNoMemory);
+      c->labels.labels[c->labels.slot - 1] = {word, length};
       return;
-    case 6:
+    }
+    case 6: {
       if (length < 0 || (!chars && length != 0)) return wexRaiseError(kWexErrorBadArgument);
-      c->closeText = value;
+      std::uint32_t word = 0;
+      if (!copyText(&c->ownedTexts[1], chars, length, &word)) return wexRaiseError(kWexErrorNoMemory);
+      c->closeText = word;
       c->closeCount = length;
       return;
+    }
     case 7:
       if (mode < 1 || mode > 2) return wexRaiseError(kWexErrorBadArgument);
       c->closeForeground = {mode, color};

@@ -247,4 +247,24 @@ TEST_F(WexAlertPixelTest, BackgroundImageCentredAndMessageBelowIt) {
   EXPECT_EQ(host_.differences(), "");
 }
 
+TEST_F(WexAlertPixelTest, GaugeIsPaintedAsAChildBelowTheMessage) {
+  WexHandle gauge = wexGauge_create(0);
+  wexAlert_setMessage(alert_, u"Hi", 2);
+  wexAlert_setGauge(alert_, gauge);
+  wexComponent_setBackground(alert_, 0xFF00FF00);
+  host_.clear();
+  wexComponent_paint(alert_, host_.graphics());
+  std::int32_t fh = host_.ops()->getFontHeight(host_.font());
+  ASSERT_EQ(wexComponent_getY(gauge), fh);
+  const int gw = 74, gh = wexComponent_getHeight(gauge);
+  host_.expectFill(0, 0, 240, 300, 0x00FF00);
+  host_.expectText(u"Hi", 0, 0, 0x000000);
+  // The gauge's own rules while enabled: no outer frame, a black inner frame, a white inside.
+  host_.expectFill(1, fh + 1, gw - 2, gh - 2, 0x000000);
+  host_.expectFill(2, fh + 2, gw - 4, gh - 4, 0xFFFFFF);
+  EXPECT_EQ(host_.differences(), "");
+  wexAlert_setGauge(alert_, kWexInvalidHandle);
+  wexGauge_destroy(gauge);
+}
+
 }  // namespace

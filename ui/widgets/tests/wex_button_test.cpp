@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/porting/rk_graphics.h"
 #include "ui/engine/tests/wex_test_host.h"
 #include "ui/engine/wex_container.h"
 #include "ui/engine/wex_event.h"
@@ -318,6 +319,25 @@ TEST_F(WexButtonPixelTest, TextIsCentredInTheContentAndGreyWhenDisabled) {
     host_.expectText(u"Hi", kX + 2 + (cw - tw) / 2, kY + 2 + (ch - th) / 2, c.text);
     EXPECT_EQ(host_.differences(), "") << "state " << c.state;
     EXPECT_GT(host_.count(kX + 2, kY + 2, cw, ch, c.text), 3);
+  }
+}
+
+TEST_F(WexButtonPixelTest, ImageContentIsCentredAndMovesWithThePress) {
+  gfxtest::Surface image(GFX_FORMAT_RGB555, 10, 6);
+  image.fillRaw(rgb555(0xFF0000));
+  wexButton_setImage(button_, RkImageToHandle(image.get()));
+  EXPECT_EQ(wexComponent_getPreferredWidth(button_), 10 + 5);
+  EXPECT_EQ(wexComponent_getPreferredHeight(button_), 6 + 5);
+  wexButton_setStyle(0x10800 | 1, 3, 0);  // no focus frame
+  wexComponent_setState(button_, kWexFocused);
+  for (bool pressed : {false, true}) {
+    wexButton_storePressed(button_, pressed ? 1 : 0);
+    paint();
+    int t = pressed ? 2 : 1, d = pressed ? 1 : 0;
+    host_.expectFill(kX + t, kY + t, kW - 3, kH - 3, 0xFFFFFF);
+    expectBody(true, pressed);
+    host_.expectFill(kX + 2 + d + (kW - 5 - 10) / 2, kY + 2 + d + (kH - 5 - 6) / 2, 10, 6, 0xFF0000);
+    EXPECT_EQ(host_.differences(), "") << "pressed " << pressed;
   }
 }
 

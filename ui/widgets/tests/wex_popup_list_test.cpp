@@ -14,6 +14,7 @@
 #include "ui/widgets/tests/wex_pixel_host.h"
 #include "ui/widgets/wex_list_item.h"
 #include "ui/widgets/wex_popup_list.h"
+#include "vm/platform/vm_word.h"
 
 using namespace wextest;
 
@@ -182,6 +183,10 @@ TEST_F(WexPopUpTest, StyleChecks) {
   EXPECT_EQ(raisedBy([] { wexDropDown_setStyle(4, 2, 0); }), 0);
   EXPECT_EQ(raisedBy([] { wexDropDown_setStyle(0x800 | 4, 2, 0); }), kWexErrorBadArgument);
   EXPECT_EQ(raisedBy([] { wexDropDown_setStyle(8, 2, 0); }), kWexErrorBadArgument);
+  static const char16_t kLabel[] = u"Shut";
+  EXPECT_EQ(raisedBy([] { wexDropDown_setStyle(5, quor::toVmWord(kLabel), 4); }), 0);
+  EXPECT_EQ(raisedBy([] { wexDropDown_setStyle(5, 0, 2); }), kWexErrorBadArgument) << "no text with a length";
+  EXPECT_EQ(raisedBy([] { wexDropDown_setStyle(6, 0, 0); }), 0);
 }
 
 TEST(WexPopUpPixelTest, FramesAndArrowFollowFocus) {
