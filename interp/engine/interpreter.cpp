@@ -631,16 +631,24 @@ bool run() {
           QUOR_LONG_LOCALS(EXT_LOR_LOCALS, a | b)
           QUOR_LONG_LOCALS(EXT_LXOR_LOCALS, a ^ b)
 #undef QUOR_LONG_LOCALS
-          case EXT_IF_ICMPEQ_LENGTH: case EXT_IF_ICMPNE_LENGTH: case EXT_IF_ICMPLT_LENGTH:
-          case EXT_IF_ICMPGE_LENGTH: case EXT_IF_ICMPGT_LENGTH: case EXT_IF_ICMPLE_LENGTH: {
-            std::uint32_t array = lp[operand & 15];
-            if (!array) throwNullAt(ip, sp);
-            auto length = static_cast<std::int32_t>(fromVmWord<JavaArray>(array)->length);
-            super_detail::branchIf(ip, super_detail::compare(ip[1] - EXT_IF_ICMPEQ_LENGTH,
-                                                             static_cast<std::int32_t>(lp[operand >> 4]), length),
-                                   3, 5);
-            NEXT_JUMP;
+          // One case per condition, so that each compares without a second switch.
+#define QUOR_LENGTH_TEST(sub)                                                            \
+          case sub: {                                                                    \
+            std::uint32_t array = lp[operand & 15];                                      \
+            if (!array) throwNullAt(ip, sp);                                             \
+            auto length = static_cast<std::int32_t>(fromVmWord<JavaArray>(array)->length); \
+            super_detail::branchIf(ip, super_detail::compare(sub - EXT_IF_ICMPEQ_LENGTH,   \
+                                                             static_cast<std::int32_t>(lp[operand >> 4]), length), \
+                                   3, 5);                                                \
+            NEXT_JUMP;                                                                   \
           }
+          QUOR_LENGTH_TEST(EXT_IF_ICMPEQ_LENGTH)
+          QUOR_LENGTH_TEST(EXT_IF_ICMPNE_LENGTH)
+          QUOR_LENGTH_TEST(EXT_IF_ICMPLT_LENGTH)
+          QUOR_LENGTH_TEST(EXT_IF_ICMPGE_LENGTH)
+          QUOR_LENGTH_TEST(EXT_IF_ICMPGT_LENGTH)
+          QUOR_LENGTH_TEST(EXT_IF_ICMPLE_LENGTH)
+#undef QUOR_LENGTH_TEST
           case EXT_LCMP_LOCALS: {
             auto a = static_cast<std::int64_t>(localLong(lp, operand >> 4));
             auto b = static_cast<std::int64_t>(localLong(lp, operand & 15));
