@@ -18,6 +18,7 @@
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/midlet_db.h"
+#include "ams/appbase/nxcl_app_db.h"
 #include "ams/appbase/platform_main.h"
 #include "ams/appbase/push_launch.h"
 #include "ams/appbase/security_screen.h"
@@ -107,6 +108,12 @@ class ManagerVmServices : public quor::NAppVmServices {
     *height = NAppDisplayGetHeight();
   }
   void trace(const char* text) override { TracePrintf("%s", text); }
+  std::int32_t applyApplicationSettings(const char* name, const char* vendor) override {
+    if (!name || !vendor) return -10;
+    return NxclApplyApplicationSettings(name, static_cast<std::int32_t>(std::strlen(name)), vendor,
+                                        static_cast<std::int32_t>(std::strlen(vendor)));
+  }
+  void resetApplicationSettings() override { NxclResetApplicationSettings(0); }
   void launchingIndicatorStart() override { NAppLaunchingIndicatorStart(); }
   void launchingIndicatorStop() override { NAppLaunchingIndicatorStop(); }
 };

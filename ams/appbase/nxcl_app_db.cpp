@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ams/archive/nappjad.h"
+#include "ams/vmhost/host_notices.h"
 #include "ams/vmhost/vm_modules.h"
 #include "interp/charset/string_conversion.h"
 #include "vm/platform/Psai.h"
@@ -213,4 +214,18 @@ bool NxclFindApplication(const char* name, std::int32_t nameLength, const char* 
   if (!slot) return false;
   if (out) *out = **slot;
   return true;
+}
+
+std::int32_t NxclApplyApplicationSettings(const char* name, std::int32_t nameLength, const char* vendor,
+                                          std::int32_t vendorLength) {
+  NxclAppRecord record;
+  if (!NxclFindApplication(name, nameLength, vendor, vendorLength, &record)) return -10;
+  // The application's kind for the VM (its encoding, its classes) and the GUI.
+  quor::NAppSetApplicationKind(record.kind);
+  return 0;
+}
+
+std::int32_t NxclResetApplicationSettings(std::int32_t) {
+  quor::NAppSetApplicationKind(0);
+  return 0;
 }

@@ -41,3 +41,8 @@ bool NxclFindApplication(const char* name, std::int32_t nameLength, const char* 
                          NxclAppRecord* out);
 // The blocked media type of the telephony emulation (2 unless "-telephony_block_mediatype").
 std::int32_t NxclBlockedMediaType();
+// Before a run: the registered application's kind becomes the running kind (-10 when the
+// application is not registered). After it: kind 0 again.
+std::int32_t NxclApplyApplicationSettings(const char* name, std::int32_t nameLength, const char* vendor,
+                                          std::int32_t vendorLength);
+std::int32_t NxclResetApplicationSettings(std::int32_t testKitLoop);

@@ -9,6 +9,7 @@
 #include "ams/appbase/manager_display.h"
 #include "ui/ime/ime_window.h"
 #include "ams/appbase/push_launch.h"
+#include "ams/vmhost/host_notices.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/native_device_records.h"
 #include "gui/settings/project_data.h"
@@ -151,4 +152,6 @@ void InstallAmsGuiServices() {
   EventViewServices& events = GetEventViewServices();
   events.setWantedLayout = [](int rotated) { NAppDisplaySetWantedLayout(rotated); };
   events.imeUpdateClientRect = [] { ImeWindowUpdateClientRect(); };
+  // The running application's kind chooses which mail kind the event view shows.
+  events.applicationKind = [] { return static_cast<int>(quor::NAppGetApplicationKind()); };
 }

@@ -17,6 +17,7 @@
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/kdwp/tests/kdwp_client.h"
+#include "ams/vmhost/host_notices.h"
 #include "ams/vmhost/nappvm.h"
 #include "ui/natives/security_natives.h"
 
@@ -389,6 +390,31 @@ TEST_F(ManagerRunTest, ALaunchFromTheMenuTakesTheApplicationsPrecheckVerdict) {
     if (!c.runs) EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
   }
   EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(ManagerRunTest, AnApplicationOfTheHandsetsOwnApiRunsAsThatKind) {
+  // The kind is the installed record's (its MIDqlet-API), set for the run and reset after it.
+  struct Case {
+    const char* more;
+    const char* console;
+  } cases[] = {
+      {"MIDqlet-API: QUOR-1.0\n", "encoding=SJIS\n"},
+      {"", "encoding=ISO-8859-1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.more);
+    gui_.clearConsole();
+    host_.arguments = {"-direct", suite("MIDlet-1: Encoding, , EncodingMidlet\n", c.more)};
+    std::int32_t runs = NAppAmsFinishedRuns();
+    VirtualPlatformThread* thread = powerOnDirect();
+    ASSERT_TRUE(consoleHas(c.console)) << gui_.console() << traces();
+    key(thread, 19);
+    ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
+    key(thread, 13);
+    ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+    EXPECT_EQ(quor::NAppGetApplicationKind(), 0);
+    EXPECT_TRUE(powerOff(thread));
+  }
 }
 
 }  // namespace
