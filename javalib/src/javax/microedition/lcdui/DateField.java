@@ -1,5 +1,7 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.wex.WexComponent;
+import com.ombrel.wex.WexDateField;
 import java.util.Calendar;
 import java.util.Date;
 import java.util.TimeZone;
@@ -14,10 +16,13 @@ public class DateField extends Item {
     private static final String[] MONTHS = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
         "Nov", "Dec"};
     private static final int PAD = 3;
+    private static final int CLICKED = 3;
 
     private int mode;
     private Date date;
     private final TimeZone zone;
+    /** The toolkit date field the value is edited in; null until the first entry. */
+    private WexDateField wex;
 
     public DateField(String label, int mode) {
         this(label, mode, null);
@@ -69,6 +74,62 @@ public class DateField extends Item {
             return new String[] {d};
         }
         return mode == TIME ? new String[] {t} : new String[] {d, t};
+    }
+
+    WexDateField wexField() {
+        return wex;
+    }
+
+    /** The toolkit field with this field's mode and value, made when first asked. */
+    WexDateField syncedField() {
+        if (!WexComponent.isStarted()) {
+            return null;
+        }
+        if (wex == null) {
+            wex = new WexDateField(0);
+        }
+        wex.setInputMode(mode);
+        if (date == null) {
+            wex.invalidate();
+        } else {
+            Calendar c = Calendar.getInstance(zone);
+            c.setTime(date);
+            wex.setTime(c.get(Calendar.YEAR), (byte) c.get(Calendar.MONTH), (byte) c.get(Calendar.DAY_OF_MONTH),
+                    (byte) c.get(Calendar.HOUR_OF_DAY), (byte) c.get(Calendar.MINUTE));
+        }
+        return wex;
+    }
+
+    /** The editor saved a value: the year and month << 24 | day << 16 | hour << 8 | minute. */
+    void saved(int year, int packed) {
+        Calendar c = Calendar.getInstance(zone);
+        c.setTime(new Date(0));
+        c.set(Calendar.YEAR, year);
+        c.set(Calendar.MONTH, (packed >> 24) & 0xFF);
+        c.set(Calendar.DAY_OF_MONTH, (packed >> 16) & 0xFF);
+        c.set(Calendar.HOUR_OF_DAY, (packed >> 8) & 0xFF);
+        c.set(Calendar.MINUTE, packed & 0xFF);
+        c.set(Calendar.SECOND, 0);
+        c.set(Calendar.MILLISECOND, 0);
+        date = c.getTime();
+        changed();
+        if (owner instanceof Form) {
+            ((Form) owner).notifyItemState(this);
+        }
+    }
+
+    /**
+     * The select key opens the date and time editor on the field when it is clicked (after
+     * its release), so that the editor, which takes the keys at once, never sees it.
+     */
+    boolean keyEvent(int kind, int keyCode, int action) {
+        if (action == Canvas.FIRE && WexComponent.isStarted()) {
+            if (kind == CLICKED) {
+                TextEntry.editDate(this);
+            }
+            return true;
+        }
+        return super.keyEvent(kind, keyCode, action);
     }
 
     boolean isFocusable() {

@@ -231,6 +231,9 @@ public class Display implements UiEventListener {
         synchronized (LOCK) {
             switch (event[0]) {
             case EVENT_KEY:
+                if (TextEntry.key(event[1], event[2])) {
+                    break;
+                }
                 keyEvent(event[1], Displayable.translateKeyCode(event[2]));
                 break;
             case EVENT_POINTER:
@@ -239,6 +242,7 @@ public class Display implements UiEventListener {
                 }
                 break;
             case EVENT_GUI:
+                TextEntry.guiEvent(event);
                 if (event[3] == GUI_REPAINT_FULL) {
                     repaintAll();
                 }
@@ -390,7 +394,7 @@ public class Display implements UiEventListener {
 
     private void repaintAll() {
         Displayable d = current;
-        if (d == null || !foreground) {
+        if (d == null || !foreground || TextEntry.screenTaken()) {
             return;
         }
         if (d instanceof Canvas && d.isMenuOpen()) {

@@ -1,11 +1,14 @@
 package javax.microedition.lcdui;
 
-/** A screen of editable text. */
+/** A screen of editable text; the select key opens the input-method window on it. */
 public class TextBox extends Screen {
+    private static final boolean fieldFound = nativeInit();
+    final TextComponent textComponent;
     private final TextModel model;
 
     public TextBox(String title, String text, int maxSize, int constraints) {
-        model = new TextModel(text, maxSize, constraints);
+        textComponent = new TextComponent(text, maxSize, constraints, null);
+        model = textComponent.model;
         setTitle(title);
     }
 
@@ -79,6 +82,15 @@ public class TextBox extends Screen {
     public void setTicker(Ticker ticker) {
         super.setTicker(ticker);
     }
+
+    void bodyKey(int kind, int keyCode, int action) {
+        if (kind == 0 && action == Canvas.FIRE && TextEntry.editText(textComponent)) {
+            return;
+        }
+        super.bodyKey(kind, keyCode, action);
+    }
+
+    private static native boolean nativeInit();
 
     void paintBody(Graphics g, int top, int width, int height) {
         g.setColor(0x000000);

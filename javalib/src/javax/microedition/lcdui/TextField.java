@@ -17,11 +17,14 @@ public class TextField extends Item {
     public static final int CONSTRAINT_MASK = 0xFFFF;
 
     private static final int PAD = 3;
+    private static final boolean fieldFound = nativeInit();
+    final TextComponent textComponent;
     private final TextModel model;
 
     public TextField(String label, String text, int maxSize, int constraints) {
         super(label);
-        model = new TextModel(text, maxSize, constraints);
+        textComponent = new TextComponent(text, maxSize, constraints, this);
+        model = textComponent.model;
     }
 
     public String getString() {
@@ -90,6 +93,16 @@ public class TextField extends Item {
     public void setLabel(String label) {
         super.setLabel(label);
     }
+
+    /** The select key opens the input-method window on the field. */
+    boolean keyEvent(int kind, int keyCode, int action) {
+        if (kind == 0 && action == Canvas.FIRE && TextEntry.editText(textComponent)) {
+            return true;
+        }
+        return super.keyEvent(kind, keyCode, action);
+    }
+
+    private static native boolean nativeInit();
 
     boolean isFocusable() {
         return true;

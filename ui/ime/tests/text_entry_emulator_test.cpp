@@ -1,0 +1,232 @@
+// A MIDlet's text boxes, a form's text field and its date fields in the real emulator
+// window (offscreen): the select key opens the input-method window on the text, which is
+// typed through the real Qt control (ASCII and Japanese as the PC's input method commits
+// it); Ctrl confirms, Escape cancels, and the text that reaches the MIDlet is what was
+// typed, cut to the maximum and refused when it breaks the constraints. A date field's
+// select key opens the full-screen editor; its keys change the value and "save" hands
+// the chosen date back to the MIDlet.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <fstream>
+
+#include "ams/appbase/platform_main.h"
+#include "app_test_support.h"
+#include "console_view.h"
+#include "ui/ime/ime_dictionary.h"
+#include "ui/ime/ime_window.h"
+#include "vm/platform/VirtualPlatformThread.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+// Platform keys of the emulator's keypad.
+constexpr int kUp = 38, kDown = 40, kRight = 39, kSelect = 13, kLeftSoft = 113, kRightSoft = 114;
+constexpr std::uint16_t kWhite = 0x7FFF, kMarker = 0x7C00;
+
+class TextEntry : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+    ImeDictionarySetPath(Folder() + "/IMDic.ini");
+  }
+  std::string WriteDescriptor() {
+    std::string path = Folder() + "/textentry.jad";
+    std::ofstream jad(path);
+    jad << "MIDlet-Name: TextEntryTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+        << "MIDlet-Jar-URL: " << QUOR_TEXT_ENTRY_JAR << "\nMIDlet-1: TextEntry, , TextEntryMidlet\n";
+    return path;
+  }
+  QString Console() { return app_->GetConsoleView()->toPlainText(); }
+  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
+  std::uint16_t* Pixels(int* rowLength) {
+    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    *rowLength = frame->rowLength;
+    return reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+  }
+  std::uint16_t Pixel(int x, int y) {
+    int row = 0;
+    return Pixels(&row)[y * row + x];
+  }
+  void Mark() {
+    int row = 0;
+    Pixels(&row)[0] = kMarker;
+  }
+  int Count(std::uint16_t colour, int width, int height) {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) n += Pixel(x, y) == colour;
+    return n;
+  }
+  void Key(int platformKey) {
+    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
+    GetVMInterface()->KeyEvent(platformKey, 0);
+  }
+  std::size_t Picture() {
+    int row = 0;
+    const std::uint16_t* px = Pixels(&row);
+    std::size_t hash = 0;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 240; ++x) hash = hash * 31 + px[y * row + x];
+    return hash;
+  }
+  // A key whose effect shows on the LCD, waited for before the next: keys typed faster
+  // than the handset draws would be more than its key queue holds.
+  void KeyShown(int platformKey) {
+    std::size_t before = Picture();
+    Key(platformKey);
+    EXPECT_TRUE(GuiWait([&] { return Picture() != before; }, 20000)) << "key " << platformKey;
+  }
+  static void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(widget, &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(widget, &release);
+    }
+  }
+  template <class Widget>
+  Widget* Shown(const char* name) {
+    Widget* found = nullptr;
+    GuiWait(
+        [&] {
+          QWidget* lcd = GetVMInterface()->GetMainLcdWindow();
+          found = lcd ? lcd->findChild<Widget*>(name) : nullptr;
+          return found && found->isVisible();
+        },
+        20000);
+    return found && found->isVisible() ? found : nullptr;
+  }
+  // The entry ended and the MIDlet's screen was painted again (after the text came back).
+  bool EntryDone() {
+    return GuiWait([&] { return ImeWindowGetShownFlag() == 0 && Pixel(0, 0) == kWhite; }, 20000);
+  }
+  // Opens the window on the shown text box or the focused text field.
+  void OpenEntry() {
+    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 20000));
+    Key(kSelect);
+    ASSERT_TRUE(GuiWait([&] { return ImeWindowGetShownFlag() == 1; }, 20000));
+    Mark();  // the lcdui leaves the LCD alone while the window is up
+  }
+};
+
+TEST_F(TextEntry, TextBoxesFieldsAndDatesTakeWhatWasEntered) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor()}));
+
+  // {typed, how it ends, what the MIDlet gets}: the constraints and maxima of the MIDlet's cases.
+  struct Case {
+    const char* typed;
+    enum { kConfirm, kCancel, kPassword, kPickNumber, kEditNumber } end;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"hello 日本語", Case::kConfirm, "hello \\u65e5\\u672c\\u8a9e"},  // ANY 10
+      {"abcdefgh", Case::kConfirm, "abcde"},            // ANY 5: the box keeps the maximum
+      {"-123", Case::kConfirm, "-123"},                 // NUMERIC
+      {"12a", Case::kConfirm, ""},                      // NUMERIC: refused
+      {"3.14", Case::kConfirm, "3.14"},                 // DECIMAL
+      {"1.2.3", Case::kConfirm, ""},                    // DECIMAL: refused
+      {"", Case::kPickNumber, nullptr},                 // PHONENUMBER from the pick list
+      {"a@b.jp", Case::kConfirm, "a@b.jp"},             // EMAILADDR
+      {"http://x.jp/", Case::kConfirm, "http://x.jp/"},  // URL
+      {"secret", Case::kPassword, "secret"},            // ANY | PASSWORD
+      {"zzz", Case::kCancel, "keep"},                   // Escape keeps the text
+      {"12ab", Case::kEditNumber, ""},                  // localized PHONENUMBER: the handset's check refuses
+      {"+81-3", Case::kEditNumber, "+81-3"},            // localized PHONENUMBER
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(WaitForConsole(QString("case %1 shown\n").arg(i))) << Console().toStdString();
+    OpenEntry();
+    if (c.end == Case::kEditNumber) {
+      auto* list = Shown<QListWidget>("ImePhoneNumbers");
+      ASSERT_NE(list, nullptr);
+      list->setCurrentRow(1);  // "EDIT"
+      QTest::keyClick(list, Qt::Key_Return);
+      auto* edit = Shown<QPlainTextEdit>("ImeEdit");
+      ASSERT_NE(edit, nullptr);
+      QTest::keyClicks(edit, c.typed);
+      QTest::keyRelease(edit, Qt::Key_Control);
+    } else if (c.end == Case::kPickNumber) {
+      auto* list = Shown<QListWidget>("ImePhoneNumbers");
+      ASSERT_NE(list, nullptr);
+      list->setCurrentRow(2);
+      QTest::keyClick(list, Qt::Key_Return);
+    } else if (c.end == Case::kPassword) {
+      auto* password = Shown<QLineEdit>("ImePassword");
+      ASSERT_NE(password, nullptr);
+      EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+      QTest::keyClicks(password, c.typed);
+      QTest::keyRelease(password, Qt::Key_Control);
+    } else {
+      auto* edit = Shown<QPlainTextEdit>("ImeEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->moveCursor(QTextCursor::End);
+      Type(edit, QString::fromUtf8(c.typed));
+      if (c.end == Case::kCancel) QTest::keyRelease(edit, Qt::Key_Escape);
+      else QTest::keyRelease(edit, Qt::Key_Control);
+    }
+    ASSERT_TRUE(EntryDone());
+    Key(kRightSoft);  // the OK command
+    std::string result = c.result ? c.result : QString::fromStdU16String(kImePhoneNumbers[0]).toStdString();
+    EXPECT_TRUE(WaitForConsole(QString::fromUtf8(("case " + std::to_string(i) + ": [" + result + "]\n").c_str())))
+        << Console().toStdString();
+    ++i;
+  }
+  EXPECT_TRUE(Console().contains("text refused by the constraints\n"));
+  EXPECT_TRUE(Console().contains("property TextEntryTests null\n")) << Console().toStdString();
+
+  // The form: the text field has the focus; its text reaches the item-state listener.
+  ASSERT_TRUE(WaitForConsole("form shown\n"));
+  OpenEntry();
+  auto* edit = Shown<QPlainTextEdit>("ImeEdit");
+  ASSERT_NE(edit, nullptr);
+  Type(edit, QString::fromUtf8("名前 ok"));
+  QTest::keyRelease(edit, Qt::Key_Control);
+  ASSERT_TRUE(WaitForConsole("field: [\\u540d\\u524d ok]\n")) << Console().toStdString();
+  ASSERT_TRUE(EntryDone());
+
+  // The date field (31 January 2006): the calendar page with the day selected on grey;
+  // select steps from the day to the year, right gives 2007, select to the month, right
+  // gives February, whose last day the 31st becomes; "save" hands the date to the MIDlet.
+  const int W = 240, H = 320;
+  KeyShown(kDown);
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 20000));
+  KeyShown(kSelect);
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) > 20; }, 20000)) << "the selected day on opaque grey";
+  KeyShown(kSelect);
+  KeyShown(kRight);
+  KeyShown(kSelect);
+  KeyShown(kRight);
+  KeyShown(kRightSoft);
+  EXPECT_TRUE(WaitForConsole("Day: 2007-2-28 0:0\n")) << Console().toStdString();
+
+  // The clock (no value: 00:00): up on the hour, select to the minute, up twice.
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000)) << "the form again";
+  KeyShown(kDown);
+  KeyShown(kSelect);
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) > 20; }, 20000));
+  KeyShown(kUp);
+  KeyShown(kSelect);
+  KeyShown(kUp);
+  KeyShown(kUp);
+  KeyShown(kRightSoft);
+  EXPECT_TRUE(WaitForConsole("Clock: 1970-1-1 1:2\n")) << Console().toStdString();
+
+  // "back" leaves the value as it was.
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000));
+  KeyShown(kSelect);
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) > 20; }, 20000));
+  KeyShown(kUp);
+  KeyShown(kLeftSoft);
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000));
+  EXPECT_EQ(Console().count("Clock: "), 1);
+}
+
+}  // namespace
