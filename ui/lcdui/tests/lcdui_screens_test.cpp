@@ -136,13 +136,16 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   ASSERT_TRUE(WaitForConsole("box key 53\n")) << Console().toStdString();
   ExpectPixels({{2, 185, kBlue}, {41, 204, kBlue}, {42, 195, kWhite}}, "custom item");
 
-  // Four commands, two keys: Exit stays on the left, the right key opens the menu.
+  // Four commands, two keys: Exit stays on the left, the right key opens the toolkit's
+  // command menu over the whole screen: "Menu" centred on top, underlined at the font's
+  // height, then the numbered commands from the top inset (font height + 2) and 12 in.
   Key(kRightSoft);
-  ASSERT_TRUE(WaitPixel(1, 25, kGrey)) << "the menu's active list box";
-  ExpectPixels({{0, 22, kBlack}, {0, 24, kBlack}, {W - 1, 24, kBlack}, {W - 2, 25, kGrey}, {2, 185, kWhite}},
-               "menu");
-  EXPECT_GT(Ink(3, 27, 40, 47, kBlack), 10) << "\"1.\" before the first command";
+  ASSERT_TRUE(WaitPixel(W / 2, 20, kBlack)) << "the title's underline";
   Screenshot("lcdui_menu.png");
+  ExpectPixels({{0, 20, kWhite}, {W - 1, 20, kWhite}, {0, 22, kWhite}, {2, 185, kWhite}}, "menu");
+  EXPECT_GT(Ink(W / 2 - 30, 0, W / 2 + 30, 20, kBlack), 20) << "the title";
+  EXPECT_GT(Ink(12, 22, 40, 42, kBlack), 10) << "\"1.\" before the first command";
+  EXPECT_EQ(Ink(0, 22, 12, 300, kBlack), 0) << "nothing in the left inset";
   Key(kNum1);  // the first command of the menu
   ASSERT_TRUE(WaitForConsole("command List\n")) << Console().toStdString();
 

@@ -1,10 +1,13 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.wex.WexCommandMenu;
+import com.ombrel.wex.WexComponent;
+
 /**
- * The full-screen menu of the commands that did not get a soft key: the title "Menu"
- * centred and underlined over a framed list of numbered labels. Up and down move the
- * focus, select or a digit chooses (1 to 9, and 0 for the tenth, while there are at
- * most ten), the left soft key ("Back") closes the menu.
+ * The full-screen menu of the commands that did not get a soft key, drawn by the
+ * toolkit's command menu: the title "Menu" centred and underlined over the numbered
+ * labels. Up and down move the focus, select or a digit chooses (1 to 9, and 0 for the
+ * tenth, while there are at most ten), the left soft key ("Back") closes the menu.
  */
 final class CommandMenu {
     static final String TITLE = "Menu";
@@ -16,6 +19,9 @@ final class CommandMenu {
 
     final Command[] commands;
     int focus;
+    /** Made at the first paint; painting and disposing take turns on this object. */
+    private WexCommandMenu wex;
+    private boolean closed;
 
     CommandMenu(Command[] commands) {
         this.commands = commands;
@@ -44,46 +50,41 @@ final class CommandMenu {
         return STAY;
     }
 
-    static int numberWidth(Font f) {
-        int w = 0;
-        for (char d = '0'; d <= '9'; ++d) {
-            w = Math.max(w, f.stringWidth("" + d + d + "."));
+    /**
+     * Draws through the toolkit's command menu: the items are its own, focused as the
+     * keys moved the focus here. It is never shown, so it takes no keys and posts
+     * nothing: the choice stays with keyEvent.
+     */
+    synchronized void paint(Graphics g, int width, int height) {
+        if (closed) {
+            return;
         }
-        return w;
-    }
-
-    void paint(Graphics g, int width, int height) {
-        Font f = Item.font();
+        WexCommandMenu m = wex;
+        if (m == null) {
+            m = new WexCommandMenu(0);
+            for (int i = 0; i < commands.length; ++i) {
+                m.insertItem(i);
+                m.setText(i, commands[i].getLabel());
+            }
+            m.setState(WexComponent.FOCUSED);
+            wex = m;
+        }
+        m.setSize(width, height);
+        m.setFocusedIndex(focus);
+        // A drawing call hands the whole screen's clip to the native context the menu draws on.
+        g.setClip(0, 0, width, height);
         g.setColor(0xFFFFFF);
         g.fillRect(0, 0, width, height);
-        g.setColor(0x000000);
-        g.setFont(f);
-        int titleHeight = f.getHeight() + 3;
-        g.drawString(TITLE, (width - f.stringWidth(TITLE)) / 2, 1, Graphics.TOP | Graphics.LEFT);
-        g.drawLine(0, titleHeight - 1, width - 1, titleHeight - 1);
-        // The list box, active: black outer frame, grey inner frame, insets 3, 3, 3, 7.
-        int boxY = titleHeight + 1;
-        int boxH = height - boxY;
-        g.drawRect(0, boxY, width - 1, boxH - 1);
-        g.setColor(0x808080);
-        g.drawRect(1, boxY + 1, width - 3, boxH - 3);
-        int rowH = f.getHeight();
-        int visible = Math.max(1, (boxH - 10) / rowH);
-        int first = Math.max(0, Math.min(focus - visible + 1, commands.length - visible));
-        int numbers = commands.length <= 10 ? numberWidth(f) : 0;
-        int y = boxY + 3;
-        for (int i = first; i < commands.length && i < first + visible; ++i) {
-            g.setColor(0x000000);
-            if (numbers > 0) {
-                g.drawString((i == 9 ? "0" : String.valueOf(i + 1)) + ".", 3, y, Graphics.TOP | Graphics.LEFT);
-            }
-            g.drawString(commands[i].getLabel(), 3 + numbers, y, Graphics.TOP | Graphics.LEFT);
-            if (i == focus) {
-                g.setStrokeStyle(Graphics.DOTTED);
-                g.drawRect(3, y, width - 7, rowH - 1);
-                g.setStrokeStyle(Graphics.SOLID);
-            }
-            y += rowH;
+        m.paint(g._nId);
+    }
+
+    /** The toolkit menu goes with the closed menu. */
+    synchronized void dispose() {
+        closed = true;
+        WexCommandMenu m = wex;
+        wex = null;
+        if (m != null) {
+            m.dispose();
         }
     }
 }

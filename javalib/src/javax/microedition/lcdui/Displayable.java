@@ -210,7 +210,11 @@ public abstract class Displayable {
     }
 
     void closeMenu() {
+        CommandMenu m = menu;
         menu = null;
+        if (m != null) {
+            m.dispose();
+        }
         updateSoftKeys();
         repaintForMenu();
     }
