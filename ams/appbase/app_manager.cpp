@@ -232,7 +232,9 @@ std::int32_t serveRun(quor::NAppVm* vm) {
       case kAmsEventInput:
         switch (e.code) {
           case 13:
-            if (suspended) {
+            // The select key also releases a temporary suspension (it has no other way
+            // back from the keypad).
+            if (suspended || vm->state == quor::kNAppVmTemporarilySuspended) {
               KeyStateTableClearKey(13);
               quor::NAppVmResume(vm);
             } else if (runs && e.value != 0) {

@@ -93,9 +93,7 @@ extern "C" void Java_com_ombrel_micro_event_ProcessEventHandler_nativeSweepKeyEv
   if (omDm_queueIds().key != -1) omEventQueue_clear(omDm_queueIds().key);
 }
 
-extern "C" void Java_com_ombrel_micro_event_ProcessEventHandler_nativeNotifySuspendedTemporary() {
-  omVm_notifySuspendedTemporary();
-}
+extern "C" void Java_com_ombrel_micro_event_ProcessEventHandler_isThreadSwitchingMode() { pushIntResult(1); }
 
 extern "C" void Java_com_ombrel_micro_event_ProcessEventHandler_nativeGetStatusBits() {
   pushIntResult(static_cast<std::int32_t>(omVmState_getStatusBits()));

@@ -448,7 +448,8 @@ std::int32_t NAppVmStop() {
   NAppVm* vm = current;
   if (!vm || vm->state == kNAppVmStopped) return 0;
   Locked lock(vm);
-  if (vm->state == kNAppVmSuspended) releaseHeldThread();
+  // A temporarily suspended VM is released too: held, it could never carry the stop out.
+  resumeHeldThread(vm);
   return DamsVmStop(vm->id);
 }
 

@@ -336,6 +336,11 @@ std::int32_t omVm_exitKilled() {
 void omVm_notifySuspendedTemporary() {
   state.suspendRequested = 0;
   omVmCallback_reportEvent(vmIdentifier, RK_VMEVENT_VMSUSPENDED_TEMPORARY, 0);
+  // A kill that released the held VM ends it here, as in the suspended relay: no more
+  // application code runs.
+  if (omVm_isKillRequested()) omVm_exitKilled();
+  // The host held the VM inside the report and has released it: the request is served.
+  omVmState_setStatusBits(kStatusTemporarySuspend, 0);
 }
 
 std::int32_t omVm_getId() { return vmIdentifier; }

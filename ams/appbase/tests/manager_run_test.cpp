@@ -1,8 +1,8 @@
 // MIDlets run by the real application manager on the virtual-platform thread, headless,
 // with keys posted as the keypad posts them: a suite of two MIDlets starts the selector,
-// whose number key starts the second MIDlet and later keys reach it; the power key asks
-// "Quit?" and ends the MIDlet; the kill key ends one that never returns from startApp;
-// a MIDlet whose class is missing or whose startApp throws ends its run with the reason on
+// whose number key starts the second MIDlet and later keys reach it, also after the power
+// key held it temporarily; the power key asks "Quit?" and ends a MIDlet that runs alone;
+// the kill key ends one that never returns from startApp; a MIDlet whose class is missing or whose startApp throws ends its run with the reason on
 // the console, and a descriptor without MIDlets gets an empty selector; a MIDlet's socket
 // talks to a peer of the test, and the connection it leaves open is closed at its end;
 // with -debugger among the emulator's arguments the run waits for a debugger on loopback.
@@ -126,17 +126,27 @@ TEST_F(ManagerRunTest, TheSelectorStartsTheSecondMidletAndLaterKeysReachIt) {
     thread->OnKey(k.code, k.flags);
     if (k.waitFor) ASSERT_TRUE(consoleHas(k.waitFor)) << k.code << ": " << gui_.console();
   }
-  // The power key pauses the MIDlet and asks "Quit?"; the select key answers yes.
+  // An application the selector started is in the foreground: the power key holds it
+  // temporarily (it is not paused), the select key lets it go on (the key is the
+  // manager's: released after the release, it does not reach the MIDlet), and the next
+  // key reaches it again; the manager's stop key ends it.
   key(thread, 19);
-  ASSERT_TRUE(consoleHas("pauseApp\n")) << gui_.console();
-  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-  key(thread, 13);
+  ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmTemporarilySuspended; })) << traces();
+  thread->OnKey(13, kPlatformKeyPressed);
+  ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; })) << traces();
+  thread->OnKey(13, 0);
+  thread->OnKey(101, 1);
+  ASSERT_TRUE(consoleHas("key 3 19 -\nkey 0 5 5\n")) << gui_.console();
+  thread->OnKey(101, 0);
+  ASSERT_TRUE(consoleHas("key 3 19 -\nkey 0 5 5\nkey 1 5 5\nkey 3 5 5\n")) << gui_.console();
+  key(thread, 119);
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(gui_.console(),
             "Select a MIDlet:\n  1. Life\n  2. Keys\nStarting Keys\nKeyMidlet started\n"
             "key 1 2 2\nkey 3 2 2\nkey 0 5 5\nkey 1 5 5\nkey 3 5 5\nkey 0 19 -\nkey 1 19 -\nkey 3 19 -\n"
-            "pauseApp\ndestroyApp true\n");
-  EXPECT_NE(traces().find("NAPP_VM_EVENT_SUSPENDED received\n"), std::string::npos) << traces();
+            "key 0 5 5\nkey 1 5 5\nkey 3 5 5\ndestroyApp true\n");
+  EXPECT_NE(traces().find("NAPP_VM_EVENT_VMSUSPENDED_TEMPORARY received\n"), std::string::npos) << traces();
+  EXPECT_EQ(traces().find("NAPP_VM_EVENT_SUSPENDED received\n"), std::string::npos) << traces();
   EXPECT_TRUE(powerOff(thread));
 }
 

@@ -356,6 +356,7 @@ public final class IndexedRecordStoreManager {
         } catch (IOException ignored) {
             // the next operation reports the files' trouble
         }
+        RandomAccessFile.changeEnds();
         if (e == null || e instanceof StrageFullException) {
             return new RecordStoreFullException();
         }
@@ -375,11 +376,13 @@ public final class IndexedRecordStoreManager {
     }
 
     private void beginCommit() {
+        RandomAccessFile.changeBegins();
         nativeBeginCommit(vendor, suite);
     }
 
     private void endCommit() {
         nativeEndCommit(vendor, suite);
+        RandomAccessFile.changeEnds();
     }
 
     private Vector recordsOf(IndexedRecordStoreInfo info) {

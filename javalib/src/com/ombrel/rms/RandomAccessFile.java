@@ -2,11 +2,20 @@ package com.ombrel.rms;
 
 import java.io.IOException;
 
-/** A file of the record-store file layer, named by the layer's handle. */
+/**
+ * A file of the record-store file layer, named by the layer's handle. Also the record
+ * stores' side of a temporary suspension: the VM may be held only between two changes
+ * of the record stores, never inside one.
+ */
 public final class RandomAccessFile {
     public static final byte MODE_READ = 0;
     public static final byte MODE_CREATE = 1;
     public static final byte MODE_READ_WRITE = 2;
+
+    /** Record-store changes (commits of the file layer) under way in this VM. */
+    private static int changesOpen;
+    /** A temporary suspension was asked for while a change was under way. */
+    private static boolean suspensionWaits;
 
     private int handle;
 
@@ -89,6 +98,40 @@ public final class RandomAccessFile {
 
     public void free(int count) {
         nativeFreeSpace(handle, count);
+    }
+
+    /**
+     * The VM host asks for a temporary suspension: the VM is held now when no record-store
+     * change is under way, else as soon as the last one has ended.
+     */
+    public static synchronized void suspendTemporarilyAtSafePoint() {
+        if (changesOpen > 0) {
+            suspensionWaits = true;
+            return;
+        }
+        suspendTemporarily();
+    }
+
+    /** A change of a suite's files begins (before its first write). */
+    static synchronized void changeBegins() {
+        ++changesOpen;
+    }
+
+    /** A change has ended, committed or rolled back: a waiting suspension happens here. */
+    static synchronized void changeEnds() {
+        if (--changesOpen > 0 || !suspensionWaits) {
+            return;
+        }
+        suspensionWaits = false;
+        suspendTemporarily();
+    }
+
+    // Returns once the host releases the VM. A request that a stop has overtaken, or that
+    // the host no longer holds, is dropped.
+    private static void suspendTemporarily() {
+        if (nativeIsInterruption() && !nativeIsRequestedSuspendTemprary()) {
+            nativeNotifySuspendedTemporary();
+        }
     }
 
     public static int getPreferredReadSize() {

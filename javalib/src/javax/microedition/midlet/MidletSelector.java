@@ -56,6 +56,8 @@ public class MidletSelector extends MIDlet implements UiEventListener {
             UiEventHandler.setListener(this);
             return;
         }
+        // From here an application, not the selector, is in the foreground.
+        nativeSetAppStart();
         chosen.start();
     }
 

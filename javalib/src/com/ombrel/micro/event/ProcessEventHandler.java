@@ -56,7 +56,8 @@ public final class ProcessEventHandler {
             if (value == REQUEST_RESUME && app != null) {
                 app.resume();
             } else if (value == REQUEST_TEMPORARY_SUSPEND) {
-                nativeNotifySuspendedTemporary();
+                // Held where no record store is half changed.
+                com.ombrel.rms.RandomAccessFile.suspendTemporarilyAtSafePoint();
             }
             break;
         default:
@@ -72,7 +73,8 @@ public final class ProcessEventHandler {
 
     public static native void nativeSweepKeyEventQueue();
 
-    static native void nativeNotifySuspendedTemporary();
+    /** Event threads take turns on the one VM thread. */
+    public static native boolean isThreadSwitchingMode();
 
     /** The host's request bits (0x10 temporary suspend, 0x20 suspend, 0x40 stop) and the application's. */
     public static native int nativeGetStatusBits();
