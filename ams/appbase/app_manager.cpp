@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "ams/rms/rk_file.h"
 #include "ams/security/permission_store.h"
 #include "ams/vmhost/nappvm.h"
+#include "ams/vmhost/tck_client.h"
 #include "ams/vmhost/optimize_rms.h"
 #include "ui/ime/ime_window.h"
 #include "vm/platform/Psai.h"
@@ -88,6 +90,33 @@ void readOptions(std::int32_t argc, char** argv) {
     else if (a == "-tck_jar_size" && hasNext) options.tckJarSizeKb = std::atoi(argv[++i]);
     else if (a == "-tck_midp20_ota") options.tckMidp20Ota = true;
   }
+}
+
+// The test-kit record of a run with "-tck" among the arguments: the VM fetches each test
+// application of the server into its buffers (the archive buffer "-tck_jar_size" KB plus
+// 512 bytes; a size outside 1 to 32,768 KB takes the default 60).
+struct TckRecordBlock {
+  std::vector<char> archive, descriptor, archiveUrl, mainClass;
+  quor::DmTckRecord record{};
+};
+
+std::unique_ptr<TckRecordBlock> makeTckRecord(std::int32_t argc, char** argv) {
+  bool tck = false;
+  for (std::int32_t i = 0; i < argc; ++i) tck = tck || (argv[i] && std::strcmp(argv[i], "-tck") == 0);
+  if (!tck) return nullptr;
+  std::int32_t kb = options.tckJarSizeKb >= 1 && options.tckJarSizeKb <= 32768 ? options.tckJarSizeKb : 60;
+  auto block = std::make_unique<TckRecordBlock>();
+  block->archive.resize(static_cast<std::size_t>(kb) * 1024 + 512);
+  block->descriptor.resize(8192);
+  block->archiveUrl.resize(512);
+  block->mainClass.resize(512);
+  block->record = quor::DmTckRecord{{0, 0},
+                                    block->archive.data(), 0, static_cast<std::int32_t>(block->archive.size()),
+                                    block->descriptor.data(), 0, 8192,
+                                    block->archiveUrl.data(), 512,
+                                    block->mainClass.data(), 512,
+                                    0};
+  return block;
 }
 
 void inputHandler(void* context, std::int32_t code, std::int32_t value) {
@@ -637,6 +666,8 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
                             nullptr,
                             files.trusted,
                             nullptr};
+  std::unique_ptr<TckRecordBlock> tckRecord = makeTckRecord(argc, argv);
+  if (tckRecord) vm->app.tck = &tckRecord->record;
   quor::NAppVmParseDebugOptions(vm, argc, argv);
   quor::SetNAppVmServices(&vmServices);
   VmRunEnvironment environment;

@@ -17,6 +17,8 @@ namespace {
 VM_DATA DmQueueIds queueIds = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 // Plain words: the confirmation dialog's natives and the posters meet here.
 VM_BSS std::int32_t dialogOwnsInput;
+// The reader of the dialog queues, once they are made (0 before): one set per run.
+VM_BSS std::int32_t dialogReader;
 
 struct ScreenSizeState {
   std::int32_t pending, width, height, deferredWidth, deferredHeight;
@@ -235,6 +237,7 @@ DmQueueIds& omDm_queueIds() { return queueIds; }
 void omDm_resetQueueIds() {
   queueIds = DmQueueIds{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   dialogOwnsInput = 0;
+  dialogReader = 0;
 }
 
 namespace {
@@ -274,9 +277,12 @@ std::int32_t omUiEventThread_createQueues() {
   });
 }
 
+// A second caller in a run (the dialog event thread and a dialog reading on its own
+// thread) gets the same reader: a second set would take the posts from the first.
 std::int32_t omDialogEventThread_createQueues() {
+  if (dialogReader != 0) return dialogReader;
   DmQueueIds& q = queueIds;
-  return makeGroupedQueues({
+  return dialogReader = makeGroupedQueues({
       {{220, 10, &q.dialogGui}, {11, 10, &q.dialogRepaint}},
       {{50, 4, &q.dialogKey}, {60, 5, &q.dialogPointer}},
       {{2, 1, &q.dialogOther}},

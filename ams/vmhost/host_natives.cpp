@@ -57,6 +57,16 @@ extern "C" void Java_com_ombrel_micro_event_UiEventThread_getNextEvent() {
   getNextEventInto(nativeIntParameter(1), nativeObjectParameter(2));
 }
 
+// int initEventQueue(int) of com/ombrel/security/DialogEventThread: the queues a
+// confirmation dialog reads while it owns the input.
+extern "C" void Java_com_ombrel_security_DialogEventThread_initEventQueue() {
+  pushIntResult(omDialogEventThread_createQueues());
+}
+
+extern "C" void Java_com_ombrel_security_DialogEventThread_getNextEvent() {
+  getNextEventInto(nativeIntParameter(1), nativeObjectParameter(2));
+}
+
 // int initEventQueue(int eventInts) of com/ombrel/micro/event/ProcessEventThread.
 extern "C" void Java_com_ombrel_micro_event_ProcessEventThread_initEventQueue() {
   std::int32_t eventInts = nativeIntParameter(1);

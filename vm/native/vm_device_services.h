@@ -15,6 +15,9 @@ struct omVmCallbackOps {
   void (*onStopped)();
 };
 
+// The microphone values of VmDeviceServices::micGet and micSet (only volume and echo are set).
+enum : std::int32_t { kMicMaxVolume = 0, kMicVolume = 1, kMicMaxEcho = 2, kMicEcho = 3, kMicScanInterval = 4 };
+
 class VmDeviceServices {
  public:
   virtual ~VmDeviceServices() = default;
@@ -26,7 +29,43 @@ class VmDeviceServices {
   // Results 0 and 1 mean the sensor runs.
   virtual std::int32_t motionSensorStartDetection(std::int32_t parameter) { return 0; }
   virtual std::int32_t keySensorStart(std::int32_t mode) { return 0; }
-  virtual void micStopPitchScan() {}
+  // The karaoke microphone's porting calls (the stand-in has no microphone: -1). A
+  // switch, a level set or a scan start that gives 0 is answered later through
+  // DmNxclNotifyMicControlEvent; the getters' values are kMic* below.
+  virtual std::int32_t micSwitch(std::int32_t off) { return -1; }
+  virtual std::int32_t micGet(std::int32_t value) { return -1; }
+  virtual std::int32_t micSet(std::int32_t value, std::int32_t level) { return -1; }
+  virtual std::int32_t micStartPitchScan(std::int8_t* pitch, std::int32_t pitchWords, std::int8_t* voice,
+                                         std::int32_t voiceWords) {
+    return -1;
+  }
+  virtual std::int32_t micStopPitchScan() { return -1; }
+  virtual std::int32_t micGetTime(std::int32_t slot, std::int32_t* first, std::int32_t* second) { return -1; }
+  // The first class library's infrared remote control: count frames of 14 ints (int 11
+  // the VM address of the frame's data); the sender posts the end of the send for the
+  // handle (DmNxclNotifyIrRemoConAsyncFunctionEvent). Below 0: refused (the stand-in has
+  // no infrared port).
+  virtual std::int32_t irRemoConStart(const std::int32_t* frames, std::int32_t count, std::int32_t handle) {
+    return -1;
+  }
+  virtual void irRemoConStop() {}
+  // The second class library's telephony texts: UTF-16 into the buffers, each length
+  // the room in units on the way in and the units written on the way out; the result is
+  // the query's. The stand-in has no telephony: nothing written, -1.
+  virtual std::int32_t telephonyCallingInfo(std::uint16_t* name, std::int32_t* nameLength, std::uint16_t* number,
+                                            std::int32_t* numberLength) {
+    *nameLength = *numberLength = 0;
+    return -1;
+  }
+  virtual std::int32_t telephonyReceivedInfo(std::int32_t which, std::uint16_t* name, std::int32_t* nameLength,
+                                             std::uint16_t* address, std::int32_t* addressLength, std::int32_t* detail) {
+    *nameLength = *addressLength = 0;
+    return -1;
+  }
+  virtual std::int32_t telephonyAlarmInfo(std::int32_t which, std::uint16_t* comment, std::int32_t* length) {
+    *length = 0;
+    return -1;
+  }
   // Milliseconds of vibration left (-1 without end), 0 when none runs.
   virtual std::int32_t vibrationRemaining() { return 0; }
   virtual void vibrationStop() {}

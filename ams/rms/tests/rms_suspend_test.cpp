@@ -88,7 +88,9 @@ TEST_F(TemporarySuspendTest, TheEndKeyHoldsAWriterOnlyBetweenChangesAndItsStoreS
   VirtualPlatformThread* thread = powerOnDirect();
   std::size_t menus = 0;
   for (const Ending& ending : endings) {
-    if (menus) ASSERT_TRUE(launchFromMenu(thread, menus)) << traces();
+    if (menus) {
+      ASSERT_TRUE(launchFromMenu(thread, menus)) << traces();
+    }
     ASSERT_TRUE(consoleHas("  2. Checker\n")) << gui_.console() << traces();
     std::int32_t runs = NAppAmsFinishedRuns();
     menus = ams_.menuShown();
@@ -129,8 +131,11 @@ TEST_F(TemporarySuspendTest, TheEndKeyHoldsAWriterOnlyBetweenChangesAndItsStoreS
     gui_.clearConsole();
     ASSERT_GT(found, 0) << ending.name << ": " << gui_.console();
     // A kill ends the held VM at once; after a stop the released writer may add more.
-    if (ending.key == 120) EXPECT_EQ(found, records) << gui_.console();
-    else EXPECT_GE(found, records) << gui_.console();
+    if (ending.key == 120) {
+      EXPECT_EQ(found, records) << gui_.console();
+    } else {
+      EXPECT_GE(found, records) << gui_.console();
+    }
     EXPECT_FALSE(changeOpen());
   }
   ASSERT_TRUE(menuAgain(menus));

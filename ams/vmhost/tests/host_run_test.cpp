@@ -18,8 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "ams/vmhost/dm_notify.h"
 #include "ams/vmhost/nappvm.h"
+#include "ams/vmhost/platform_notify.h"
 #include "interp/engine/interpreter.h"
+#include "vm/native/vm_device_services.h"
+#include "vm/platform/vm_word.h"
 #include "vm/startup/vm_startup.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_printf.h"
@@ -199,6 +203,128 @@ TEST_F(HostRunTest, AKillEndsABusyMidletAndAStormLeavesNoThreadBehind) {
   }
   EXPECT_TRUE(eventually([&] { return hostThreadCount() <= threadsBefore; }))
       << hostThreadCount() << " threads, " << threadsBefore << " before";
+}
+
+TEST_F(HostRunTest, WhileADialogOwnsTheInputItsEventsReachTheDialogThreadOnly) {
+  HostRun midlet("MIDlet-1: Dialog, , DialogMidlet\n");
+  ASSERT_TRUE(midlet.started());
+  ASSERT_TRUE(consoleHas("ready\n")) << consoleText();
+  struct Post {
+    std::int32_t dialogOwns;
+    std::function<std::int32_t()> post;
+    const char* line;
+  } posts[] = {
+      {0, [] { return DmNotifyKeyEvent(kKeyPressed, 5, '5'); }, "ui 0 0 5 53\n"},
+      {1, [] { return DmNotifyKeyEvent(kKeyPressed, 5, '5'); }, "dialog 0 0 5 53\n"},
+      {1, [] { return DmNotifyPointerEvent(kPointerPressed, 0, 10, 20); }, "dialog 1 0 0 10 20\n"},
+      {1, [] { return DmPostScreenSizeEvent(320, 240); }, "dialog 6 320 240\n"},
+      {0, [] { return DmNotifyKeyEvent(kKeyReleased, 5, '5'); }, "ui 0 1 5 53\n"},
+  };
+  std::string expected = "ready\n";
+  for (const Post& p : posts) {
+    DmSetDialogOwnsInput(p.dialogOwns);
+    ASSERT_EQ(p.post(), 1) << p.line;
+    expected += p.line;
+    ASSERT_TRUE(consoleHas(expected)) << p.line << consoleText();
+  }
+  DmReleaseDialogInput();
+  ASSERT_EQ(NAppVmStop(), 0);
+  ASSERT_TRUE(midlet.ended());
+  EXPECT_EQ(consoleText(), expected + "destroyApp true\n");
+}
+
+// The device emulation's side of the handset natives: records what the MIDlet sends and
+// answers as a device would, later and from a thread of its own.
+class FakeDevice : public VmDeviceServices {
+ public:
+  ~FakeDevice() override {
+    for (std::thread& t : answers_) t.join();
+  }
+  std::int32_t irRemoConStart(const std::int32_t* frames, std::int32_t count, std::int32_t handle) override {
+    if (++sends_ > 1) return -5;
+    for (std::int32_t f = 0; f < count; ++f) {
+      const std::int32_t* frame = frames + f * 14;
+      std::vector<std::int32_t> ints(frame, frame + 14);
+      const auto* data = fromVmWord<std::uint8_t>(static_cast<std::uint32_t>(frame[11]));
+      sentFrames.push_back({ints, std::vector<std::uint8_t>(data, data + (f == 0 ? 3 : 2))});
+    }
+    answers_.emplace_back([handle] { DmNxclNotifyIrRemoConAsyncFunctionEvent(handle, 0); });
+    return 0;
+  }
+  std::int32_t micGet(std::int32_t value) override { return value == kMicMaxVolume ? 15 : -1; }
+  std::int32_t micSet(std::int32_t value, std::int32_t level) override {
+    if (value != kMicVolume) return -3;
+    answers_.emplace_back([level] { DmNxclNotifyMicControlEvent(501, level); });
+    return 0;
+  }
+  std::int32_t micStartPitchScan(std::int8_t* pitch, std::int32_t pitchWords, std::int8_t* voice,
+                                 std::int32_t voiceWords) override {
+    scanWords = {pitchWords, voiceWords};
+    pitch[0] = 42;
+    voice[11] = -7;
+    answers_.emplace_back([] { DmNxclNotifyMicControlEvent(505, 0); });
+    return 0;
+  }
+  std::int32_t micStopPitchScan() override { return 0; }
+  std::int32_t micGetTime(std::int32_t slot, std::int32_t* first, std::int32_t* second) override {
+    *first = slot;
+    *second = 2;
+    return 0;
+  }
+  struct Frame {
+    std::vector<std::int32_t> ints;
+    std::vector<std::uint8_t> data;
+  };
+  std::vector<Frame> sentFrames;
+  std::pair<std::int32_t, std::int32_t> scanWords{0, 0};
+
+ private:
+  int sends_ = 0;
+  std::vector<std::thread> answers_;
+};
+
+TEST_F(HostRunTest, TheHandsetClassesReachTheDeviceAndItsAnswersComeBack) {
+  FakeDevice device;
+  setVmDeviceServices(&device);
+  {
+    HostRun midlet("MIDlet-1: Handset, , HandsetMidlet\nMIDqlet-Karaoke: X\n");
+    ASSERT_TRUE(midlet.started());
+    const std::string answers =
+        "sent 0\nsend: infrared send refused: -5\nframe: a frame takes 13 parameters\n"
+        "karaoke true\nmax volume 15\nvolume set 7\necho refused -3\nscan 0\nscan data 42 -7\nscan stopped 0\n"
+        "time 100000002\ndone\n";
+    ASSERT_TRUE(consoleHas(answers)) << consoleText();
+    // An event of the microphone reaches the application's listener.
+    EXPECT_EQ(DmNxclNotifyMicControlEvent(503, 4), 1);
+    ASSERT_TRUE(consoleHas(answers + "mic event 503 4\n")) << consoleText();
+    ASSERT_EQ(NAppVmStop(), 0);
+    ASSERT_TRUE(midlet.ended());
+    EXPECT_EQ(consoleText(), answers + "mic event 503 4\ndestroyApp true\n");
+  }
+  setVmDeviceServices(nullptr);
+  // The frames as the sender reads them: parameters 0-10, the data's address, 11 and 12.
+  ASSERT_EQ(device.sentFrames.size(), 2u);
+  for (int f = 0; f < 2; ++f) {
+    const FakeDevice::Frame& frame = device.sentFrames[static_cast<std::size_t>(f)];
+    for (int i = 0; i <= 10; ++i) EXPECT_EQ(frame.ints[static_cast<std::size_t>(i)], 100 * (f + 1) + i);
+    EXPECT_EQ(frame.ints[12], 100 * (f + 1) + 11);
+    EXPECT_EQ(frame.ints[13], 100 * (f + 1) + 12);
+  }
+  EXPECT_EQ(device.sentFrames[0].data, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(device.sentFrames[1].data, (std::vector<std::uint8_t>{4, 5}));
+  EXPECT_EQ(device.scanWords, (std::pair<std::int32_t, std::int32_t>{2, 3}));
+}
+
+TEST_F(HostRunTest, WithoutTheDeviceTheHandsetClassesAreRefused) {
+  HostRun midlet("MIDlet-1: Handset, , HandsetMidlet\n");
+  ASSERT_TRUE(midlet.started());
+  const std::string answers =
+      "send: infrared send refused: -1\nsend: infrared send refused: -1\nframe: a frame takes 13 parameters\n"
+      "karaoke false\nmic: MIDqlet-Karaoke\ndone\n";
+  ASSERT_TRUE(consoleHas(answers)) << consoleText();
+  ASSERT_EQ(NAppVmStop(), 0);
+  ASSERT_TRUE(midlet.ended());
+  EXPECT_EQ(consoleText(), answers + "destroyApp true\n");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "ams/vmhost/connection_events.h"
 #include "ams/vmhost/tck_client.h"
+#include "ams/vmhost/tests/test_kit_server.h"
 #include "ams/vmhost/vm_life_cycle.h"
 #include "vm/vm_data_sections.h"
 #include "net/http/http_engine.h"
@@ -28,84 +29,6 @@
 
 namespace quor {
 namespace {
-
-// Answers each request by its path from a script; "busy" answers 503 that many times first.
-class TestKitServer {
- public:
-  TestKitServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 8);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~TestKitServer() {
-    stopping_ = true;
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-  int port() const { return port_; }
-  void answer(const std::string& path, const std::string& response, int busy = 0) {
-    std::lock_guard<std::mutex> guard(lock_);
-    responses_[path] = response;
-    busy_[path] = busy;
-  }
-  std::vector<std::string> requests() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return requests_;
-  }
-
- private:
-  void serve() {
-    while (!stopping_) {
-      int client = accept(listener_, nullptr, nullptr);
-      if (client < 0) return;
-      std::string request;
-      char chunk[1024];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = recv(client, chunk, sizeof chunk, 0);
-        if (n <= 0) break;
-        request.append(chunk, static_cast<std::size_t>(n));
-      }
-      std::string path = request.substr(4, request.find(' ', 4) - 4);
-      path = path.substr(path.find('/', 7));  // the engine sends the absolute URL
-      std::string response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-      {
-        std::lock_guard<std::mutex> guard(lock_);
-        requests_.push_back(path);
-        if (busy_[path] > 0) {
-          --busy_[path];
-          response = "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n";
-        } else if (responses_.count(path)) {
-          response = responses_[path];
-        }
-      }
-      send(client, response.data(), response.size(), MSG_NOSIGNAL);
-      shutdown(client, SHUT_WR);
-      while (recv(client, chunk, sizeof chunk, 0) > 0) {
-      }
-      close(client);
-    }
-  }
-  int listener_ = -1, port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  std::mutex lock_;
-  std::map<std::string, std::string> responses_;
-  std::map<std::string, int> busy_;
-  std::vector<std::string> requests_;
-};
-
-std::string ok(const std::string& body, bool withLength = true) {
-  return "HTTP/1.1 200 OK\r\n" + (withLength ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "") +
-         "\r\n" + body;
-}
 
 std::int32_t notifyVm(std::int32_t target, std::int32_t code, std::int32_t value) {
   return DmHttpNotifyEvent(target, code, value);

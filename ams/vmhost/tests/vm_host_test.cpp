@@ -200,6 +200,7 @@ TEST_F(PosterTest, AScreenRotationTakesTheRequestedSizeOnceAndHoldsOffTheNextUnt
 
 TEST_F(PosterTest, ADialogOwningTheInputTakesKeysAndPointer) {
   std::int32_t dialog = omDialogEventThread_createQueues();
+  EXPECT_EQ(omDialogEventThread_createQueues(), dialog) << "one set of dialog queues per run";
   DmSetDialogOwnsInput(1);
   EXPECT_EQ(DmNotifyKeyEvent(kKeyPressed, 1, '1'), 1);
   EXPECT_EQ(DmNotifyPointerEvent(kPointerMoved, 0, 1, 1), 1);

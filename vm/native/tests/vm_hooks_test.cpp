@@ -28,7 +28,10 @@ class RecordingDevices : public VmDeviceServices {
     calls.push_back("key sensor start " + std::to_string(mode));
     return startResult;
   }
-  void micStopPitchScan() override { calls.push_back("mic stop"); }
+  std::int32_t micStopPitchScan() override {
+    calls.push_back("mic stop");
+    return 0;
+  }
   std::int32_t vibrationRemaining() override { return remaining; }
   void vibrationStop() override { calls.push_back("vibration stop"); }
   std::int32_t eventQueuePost(std::int32_t q, const std::int32_t*, std::int32_t n) override {
