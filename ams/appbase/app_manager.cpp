@@ -224,6 +224,37 @@ const char* vmEventName(std::int32_t code) {
   return code >= 0 && code <= 8 ? kNames[code] : "UNKNOWN";
 }
 
+// The manager's display mode while the application is suspended: the manager draws on
+// the whole screen (the pause mark, "Quit?"), and the application gets its mode back when
+// it resumes (the application mode when none was saved). A stop or kill forgets it.
+struct SavedDisplayMode {
+  bool saved = false;
+  std::int32_t kind = 2, mode = 0;
+} savedDisplayMode;
+
+void saveDisplayMode() {
+  if (!savedDisplayMode.saved) savedDisplayMode = {true, NAppDisplayGetDisplayableKind(), NAppDisplayGetMode()};
+  NAppDisplaySetMode(NAppDisplayGetDisplayableKind(), 1);
+}
+
+std::int32_t resumeVm(quor::NAppVm* vm) {
+  std::int32_t result = quor::NAppVmResume(vm);
+  if (savedDisplayMode.saved) NAppDisplaySetMode(savedDisplayMode.kind, savedDisplayMode.mode);
+  else NAppDisplaySetMode(NAppDisplayGetDisplayableKind(), 0);
+  savedDisplayMode.saved = false;
+  return result;
+}
+
+std::int32_t stopVm() {
+  if (quor::NAppVmGetState() >= 0 && quor::NAppVmGetState() != quor::kNAppVmStopped) savedDisplayMode.saved = false;
+  return quor::NAppVmStop();
+}
+
+std::int32_t killVm() {
+  if (quor::NAppVmGetState() >= 0 && quor::NAppVmGetState() != quor::kNAppVmStopped) savedDisplayMode.saved = false;
+  return quor::NAppVmKill();
+}
+
 // The running application's record, for its permissions after another suite's check.
 NAppMidletRecord runningRecord{};
 
@@ -236,11 +267,11 @@ bool servePushWhileSuspended(quor::NAppVm* vm) {
     quor::RkPermissionSelectApplication(runningRecord.name, static_cast<std::int32_t>(runningRecord.nameLength),
                                         runningRecord.vendor, static_cast<std::int32_t>(runningRecord.vendorLength));
   if (decision == 1) {
-    quor::NAppVmStop();
+    stopVm();
     return true;
   }
   if (decision == 3) NAppAmsPushForgetConnection();
-  quor::NAppVmResume(vm);
+  resumeVm(vm);
   return false;
 }
 
@@ -251,7 +282,7 @@ std::int32_t serveRun(quor::NAppVm* vm) {
   for (;;) {
     NAppAmsEvent e;
     if (!NAppAmsWaitEvent(&e)) {
-      quor::NAppVmKill();  // the manager is going away: the application must end first
+      killVm();  // the manager is going away: the application must end first
       continue;
     }
     bool suspended = vm->state == quor::kNAppVmSuspended;
@@ -265,7 +296,7 @@ std::int32_t serveRun(quor::NAppVm* vm) {
             // back from the keypad).
             if (suspended || vm->state == quor::kNAppVmTemporarilySuspended) {
               KeyStateTableClearKey(13);
-              quor::NAppVmResume(vm);
+              resumeVm(vm);
             } else if (runs && e.value != 0) {
               quor::NAppVmHandleKeyEvent(vm, e.code, e.value);
             }
@@ -291,13 +322,13 @@ std::int32_t serveRun(quor::NAppVm* vm) {
             }
             break;
           case 118:
-            if (down) TracePrintf("NAppVmResume(): = %d\n", quor::NAppVmResume(vm));
+            if (down) TracePrintf("NAppVmResume(): = %d\n", resumeVm(vm));
             break;
           case 119:
-            if (down) TracePrintf("NAppVmStop(): = %d\n", quor::NAppVmStop());
+            if (down) TracePrintf("NAppVmStop(): = %d\n", stopVm());
             break;
           case 120:
-            if (down) TracePrintf("NAppVmKill(): = %d\n", quor::NAppVmKill());
+            if (down) TracePrintf("NAppVmKill(): = %d\n", killVm());
             break;
           case 256:
           case 257:
@@ -312,7 +343,7 @@ std::int32_t serveRun(quor::NAppVm* vm) {
         }
         break;
       case kAmsEventQuit:
-        quor::NAppVmStop();
+        stopVm();
         break;
       case kAmsEventPushLaunch:
         // A push for another application: the running one is suspended, then asked about.
@@ -330,10 +361,11 @@ std::int32_t serveRun(quor::NAppVm* vm) {
           pushWaits = false;
           if (servePushWhileSuspended(vm)) result = 1;
         } else if (code == quor::NAPPVM_SUSPENDED) {
+          saveDisplayMode();
           if (userSuspended) {
             userSuspended = false;
           } else if (NAppDialogShowLines("Quit?", {"Y:Quit N:Suspend"}, kDialogYesNo) == kDialogYes) {
-            quor::NAppVmStop();
+            stopVm();
           }
           NAppDisplayShowPause();
         } else if (code == quor::NAPPVM_TEMPORARILY_SUSPENDED) {
@@ -675,6 +707,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
   // The application's permission states for the security classes while it runs.
   if (quor::RkPermissionLoadDomain(static_cast<std::int32_t>(r.domain)) == 0)
     quor::RkPermissionSelectApplication(name, nameLength, vendor, vendorLength);
+  savedDisplayMode.saved = false;
   NAppDisplaySetMode(NAppDisplayGetDisplayableKind(), 0);
   std::int32_t result = 0;
   if (quor::NAppVmStart(vm) < 0) {

@@ -4,6 +4,7 @@
 
 #include "ams/appbase/ams_mailbox.h"
 #include "ams/appbase/manager_display.h"
+#include "ams/vmhost/nappvm.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void drawDialog(const std::string& title, const std::vector<std::string>& lines,
 
 // The rotation key in a dialog: the other layout (the VM asked first when one is suspended).
 void rotateForDialog() {
+  if (quor::NAppVmGetState() == quor::kNAppVmSuspended) NAppDisplayRotateScreen();
   NAppDisplayToggleLayout();
 }
 

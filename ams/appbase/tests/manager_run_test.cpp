@@ -17,6 +17,7 @@
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/kdwp/tests/kdwp_client.h"
+#include "ams/vmhost/dm_notify.h"
 #include "ams/vmhost/host_notices.h"
 #include "ams/vmhost/nappvm.h"
 #include "ui/natives/security_natives.h"
@@ -425,6 +426,37 @@ TEST_F(ManagerRunTest, AnApplicationOfTheHandsetsOwnApiRunsAsThatKind) {
     EXPECT_EQ(quor::NAppGetApplicationKind(), 0);
     EXPECT_TRUE(powerOff(thread));
   }
+}
+
+// While the application is suspended the manager draws on the whole screen: the power
+// key's question fills the turned layout after the rotation key, and the resumed
+// application gets its own mode back.
+TEST_F(ManagerRunTest, TheQuitQuestionOfASuspendedRunTakesTheWholeTurnedScreen) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Life, , LifeMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console() << traces();
+  key(thread, 19);
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
+  thread->OnKey(67, kPlatformKeyPressed);
+  // Drawn again in the turned layout (320 by 240): the "Yes" row of six over 240 lines
+  // lies at 158 to 190, the "No" row at 196 to 228.
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(100, 170) == kSelected && gui_.pixel(100, 210) == kRow; }));
+  thread->OnKey(67, 0);
+  // No: the application stays suspended under the pause mark; the select key resumes it
+  // in the application mode (its area the application height again).
+  thread->OnKey(40, kPlatformKeyPressed);
+  thread->OnKey(40, 0);
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(100, 210) == kSelected; }));
+  key(thread, 13);
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kWhite && quor::NAppVmGetState() == quor::kNAppVmSuspended; }));
+  key(thread, 13);
+  ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; }));
+  EXPECT_EQ(NAppDisplayGetMode(), 0);
+  thread->OnKey(120, kPlatformKeyPressed);  // the kill key ends it
+  thread->OnKey(120, 0);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_TRUE(powerOff(thread));
 }
 
 }  // namespace
