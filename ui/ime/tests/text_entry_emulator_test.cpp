@@ -227,6 +227,23 @@ TEST_F(TextEntry, TextBoxesFieldsAndDatesTakeWhatWasEntered) {
   KeyShown(kLeftSoft);
   ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000));
   EXPECT_EQ(Console().count("Clock: "), 1);
+
+  // Date and time (31 January 2006 10:20): select edits the date line (the year to 2007),
+  // down moves to the time line, whose select opens the clock (the hour to 11).
+  KeyShown(kDown);
+  KeyShown(kSelect);
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) > 20; }, 20000));
+  KeyShown(kSelect);
+  KeyShown(kRight);
+  KeyShown(kRightSoft);
+  EXPECT_TRUE(WaitForConsole("Both: 2007-1-31 10:20\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000));
+  KeyShown(kDown);
+  KeyShown(kSelect);
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) > 20; }, 20000));
+  KeyShown(kUp);
+  KeyShown(kRightSoft);
+  EXPECT_TRUE(WaitForConsole("Both: 2007-1-31 11:20\n")) << Console().toStdString();
 }
 
 }  // namespace

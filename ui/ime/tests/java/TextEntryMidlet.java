@@ -80,9 +80,14 @@ public class TextEntryMidlet extends MIDlet implements CommandListener, ItemStat
         c.set(Calendar.DAY_OF_MONTH, 31);
         day.setDate(c.getTime());
         clock = new DateField("Clock", DateField.TIME, utc);
+        DateField both = new DateField("Both", DateField.DATE_TIME, utc);
+        c.set(Calendar.HOUR_OF_DAY, 10);
+        c.set(Calendar.MINUTE, 20);
+        both.setDate(c.getTime());
         form.append(field);
         form.append(day);
         form.append(clock);
+        form.append(both);
         form.setItemStateListener(this);
         display.setCurrent(form);
         System.out.println("form shown");

@@ -23,6 +23,8 @@ public class DateField extends Item {
     private final TimeZone zone;
     /** The toolkit date field the value is edited in; null until the first entry. */
     private WexDateField wex;
+    /** In DATE_TIME mode the line that select edits: 0 the date, 1 the time. */
+    private int focusedLine;
 
     public DateField(String label, int mode) {
         this(label, mode, null);
@@ -52,6 +54,10 @@ public class DateField extends Item {
             throw new IllegalArgumentException();
         }
         this.mode = mode;
+        // As the toolkit field: a date or time mode focuses its own line, DATE_TIME keeps it.
+        if (mode != DATE_TIME) {
+            focusedLine = mode == TIME ? 1 : 0;
+        }
         changed();
     }
 
@@ -151,13 +157,35 @@ public class DateField extends Item {
 
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
         String[] lines = shownLines();
+        int lineHeight = Item.font().getHeight();
         g.setColor(0x000000);
         g.setFont(Item.font());
         for (int i = 0; i < lines.length; ++i) {
-            g.drawString(lines[i], x + PAD, y + PAD + i * Item.font().getHeight(), Graphics.TOP | Graphics.LEFT);
+            g.drawString(lines[i], x + PAD, y + PAD + i * lineHeight, Graphics.TOP | Graphics.LEFT);
         }
-        if (focused) {
+        if (focused && mode == DATE_TIME && wex != null) {
+            // The frame marks the line that select edits.
+            paintFocusFrame(g, x + PAD - 1, y + PAD - 1 + focusedLine * lineHeight, w - 2 * PAD + 2, lineHeight + 2);
+        } else if (focused) {
             paintFocusFrame(g, x, y, w, h);
         }
+    }
+
+    /** Up and down move between the date and the time line before they leave the field. */
+    boolean traverse(int direction, int viewHeight) {
+        if (mode != DATE_TIME || !WexComponent.isStarted()) {
+            return false;
+        }
+        WexDateField field = syncedField();
+        if (field.getState() < WexComponent.FOCUSED) {
+            field.setState(WexComponent.FOCUSED);
+        }
+        int up = 17;
+        int down = 19;
+        if (field.processKeyEvent(CLICKED, direction < 0 ? up : down, '\0') != 1) {
+            return false;
+        }
+        focusedLine = direction < 0 ? 0 : 1;
+        return true;
     }
 }
