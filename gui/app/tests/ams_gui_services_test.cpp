@@ -1,7 +1,10 @@
-// The project's font page as the font engine receives it at power-on.
+// The project's font page as the font engine receives it at power-on, and the project's
+// data folders as the handset's data-folder mapping receives them.
 #include <gtest/gtest.h>
 
+#include "ams/appbase/ams_host_services.h"
 #include "ams_gui_services.h"
+#include "gui/settings/project_data.h"
 #include "gui/settings/handset_setting.h"
 
 namespace {
@@ -37,6 +40,23 @@ TEST(ProjectFontSettings, FacesPitchAndSizesCarryOverWithinBounds) {
   EXPECT_EQ(out[2].face, GfxFontGetSetting(kGfxFontSettingSmall).face);
   EXPECT_EQ(out[2].size, 1);
   EXPECT_EQ(out[3].size, 1024);
+}
+
+// The data folders the handset maps "/ms/" and "/mc/" into: the open project's folders.
+TEST(AmsGuiServices, DataFoldersFollowTheOpenProject) {
+  InstallAmsGuiServices();
+  std::string storage = "unset", card = "unset";
+  SetCurrentProject(nullptr);
+  EXPECT_FALSE(NAppAmsHost().projectDataFolders(&storage, &card)) << "no project";
+  CProjectData project("folders");
+  project.SetPath(kPathHandsetStorage, "/data/handset");
+  project.SetPath(kPathMemoryCard, "/data/card");
+  SetCurrentProject(&project);
+  ASSERT_TRUE(NAppAmsHost().projectDataFolders(&storage, &card));
+  EXPECT_EQ(storage, "/data/handset");
+  EXPECT_EQ(card, "/data/card");
+  SetCurrentProject(nullptr);
+  NAppSetAmsHostServices(nullptr);
 }
 
 }  // namespace
