@@ -96,6 +96,31 @@ WexConfirmList& shownList(WexConfirmPart& part) {
   return usesExclusiveList(part) ? part.exclusiveList : part.answerList;
 }
 
+// The text of an item wraps to the list's width less the mark column.
+std::int32_t textWidthIn(std::int32_t listWidth) { return std::max(listWidth - kWexConfirmListExtraWidth, 1); }
+
+// The lines of an item's text in a list of that width (at least one).
+std::int32_t itemLines(WexHandle h, WexHandle text, std::int32_t listWidth) {
+  if (text == kWexInvalidHandle) return 1;
+  std::int32_t lines = 0, width = textWidthIn(listWidth);
+  for (std::int32_t start = 0, n; (n = wexText_nextLine(fontOf(h), text, start, width)) > 0; start += n) ++lines;
+  return std::max(lines, 1);
+}
+
+std::int32_t itemHeight(WexHandle h, const WexConfirmPart& part, bool exclusive, std::int32_t i, std::int32_t width) {
+  const WexConfirmList& list = exclusive ? part.exclusiveList : part.answerList;
+  return itemLines(h, itemText(part, exclusive, list.items[i]), width) * wexFont_getHeight(fontOf(h)) +
+         kWexConfirmRowExtra;
+}
+
+std::int32_t itemsHeight(WexHandle h, const WexConfirmPart& part, bool exclusive, std::int32_t width) {
+  const WexConfirmList& list = exclusive ? part.exclusiveList : part.answerList;
+  std::int32_t total = 0;
+  for (std::int32_t i = 0; i < list.count; ++i) total += itemHeight(h, part, exclusive, i, width);
+  return total;
+}
+
+// Widest text + the mark column; every item on one line at that width.
 void listPreferredSize(WexHandle h, const WexConfirmPart& part, bool exclusive, std::int32_t* width,
                        std::int32_t* height) {
   const WexConfirmList& list = exclusive ? part.exclusiveList : part.answerList;
@@ -103,7 +128,7 @@ void listPreferredSize(WexHandle h, const WexConfirmPart& part, bool exclusive, 
   for (std::int32_t i = 0; i < list.count; ++i)
     widest = std::max(widest, wexText_width(fontOf(h), itemText(part, exclusive, list.items[i])));
   *width = widest + kWexConfirmListExtraWidth;
-  *height = list.count * rowHeight(h);
+  *height = itemsHeight(h, part, exclusive, *width);
 }
 
 WexRect contentArea(const WexComponentRecord& r, WexHandle title) {
@@ -208,7 +233,7 @@ void resize(WexHandle h, std::int32_t width, std::int32_t height) {
     listPreferredSize(h, part, exclusive, &w, &hgt);
     WexConfirmList& list = exclusive ? part.exclusiveList : part.answerList;
     list.width = std::min(w, width - c->marginLeft - c->marginRight);
-    list.height = std::min(hgt, height - titleHeight);
+    list.height = std::min(itemsHeight(h, part, exclusive, list.width), height - titleHeight);
   }
   writePart(h, part);
   invalidate(h);
@@ -224,13 +249,12 @@ void relayoutNow(WexHandle h) {
 void drawList(WexHandle h, const WexConfirmPart& part, std::int32_t graphics) {
   bool exclusive = usesExclusiveList(part);
   const WexConfirmList& list = exclusive ? part.exclusiveList : part.answerList;
-  std::int32_t row = rowHeight(h);
+  std::int32_t row = rowHeight(h), font = fontOf(h), lineHeight = wexFont_getHeight(font);
   WexComponentRecord r = readRecord(h);
   std::uint32_t ink = (r.foreground >> 24) ? r.foreground : 0xFF000000u;
-  wexGfx_setFont(graphics, fontOf(h));
+  wexGfx_setFont(graphics, font);
   wexGfx_setStrokeStyle(graphics, 0);
-  for (std::int32_t i = 0; i < list.count; ++i) {
-    std::int32_t top = list.y + i * row;
+  for (std::int32_t i = 0, top = list.y; i < list.count; top += itemHeight(h, part, exclusive, i, list.width), ++i) {
     wexGfx_setColor(graphics, 0xFF000000u);
     WexRect mark{list.x + 2, top + (row - kWexConfirmMarkSize) / 2, kWexConfirmMarkSize - 1, kWexConfirmMarkSize - 1};
     wexGfx_drawRect(graphics, &mark);
@@ -239,13 +263,16 @@ void drawList(WexHandle h, const WexConfirmPart& part, std::int32_t graphics) {
       wexGfx_fillRect(graphics, &dot);
     }
     if (i == list.focused && list.state >= kWexFocused) {
-      WexRect frame{list.x, top, list.width - 1, row - 1};
+      WexRect frame{list.x, top, list.width - 1, itemHeight(h, part, exclusive, i, list.width) - 1};
       wexGfx_drawRect(graphics, &frame);
     }
     WexHandle text = itemText(part, exclusive, list.items[i]);
     if (text == kWexInvalidHandle) continue;
     wexGfx_setColor(graphics, ink);
-    wexGfx_drawStringText(graphics, text, list.x + kWexConfirmTextIndent, top + kWexConfirmRowExtra / 2);
+    std::int32_t y = top + kWexConfirmRowExtra / 2;
+    for (std::int32_t start = 0, n; (n = wexText_nextLine(font, text, start, textWidthIn(list.width))) > 0;
+         start += n, y += lineHeight)
+      wexGfx_drawStringRange(graphics, text, start, n, list.x + kWexConfirmTextIndent, y);
   }
 }
 
@@ -494,8 +521,13 @@ std::int32_t pointerHandler(WexPointerRecord* pointer) {
   WexRect area = contentArea(r, part.title), bounds = listRect(list);
   std::int32_t kind = pointer->p1, x = pointer->p3, y = pointer->p4;
   bool inside = wexRect_containsPoint(&area, x, y) && wexRect_containsPoint(&bounds, x, y);
-  std::int32_t row = (y - list.y) / std::max(rowHeight(h), 1);
-  bool onItem = inside && row >= 0 && row < list.count;
+  std::int32_t row = -1;
+  for (std::int32_t i = 0, top = list.y; i < list.count && row < 0; ++i) {
+    std::int32_t height = itemHeight(h, part, usesExclusiveList(part), i, list.width);
+    if (y >= top && y < top + height) row = i;
+    top += height;
+  }
+  bool onItem = inside && row >= 0;
   if (kind == 0 && inside) {
     if (list.state < kWexFocused) list.state = kWexFocused;
     part.pointerArmed = 1;

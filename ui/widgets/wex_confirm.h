@@ -134,10 +134,12 @@ std::int32_t wexConfirm_getSelectedIndex(WexHandle dialog, bool exclusive);
 std::int32_t wexConfirm_getFocusedIndex(WexHandle dialog, bool exclusive);
 void wexConfirm_getListBounds(WexHandle dialog, bool exclusive, WexRect* bounds);
 
-// Geometry of the answer rows: each row is the font height + 4 high; a 9 by 9 mark
-// (black outline, a black 5 by 5 centre when selected) sits 2 pixels from the row's
-// left edge and the text 14 pixels in; the focused row of a focused list is framed in
-// black. The list is as wide as its widest text + 16.
+// Geometry of the answer rows: the text starts 14 pixels in and 2 down and wraps to the
+// list's width less 16; a row is its lines' height + 4 high; a 9 by 9 mark (black
+// outline, a black 5 by 5 centre when selected) sits 2 pixels from the row's left edge,
+// centred on the first line's row of font height + 4; the focused row of a focused list
+// is framed in black. The list is as wide as its widest text + 16, at most the dialog's
+// width less the margins.
 constexpr std::int32_t kWexConfirmRowExtra = 4;
 constexpr std::int32_t kWexConfirmMarkSize = 9;
 constexpr std::int32_t kWexConfirmTextIndent = 14;

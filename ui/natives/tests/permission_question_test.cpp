@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "ams/appbase/app_manager.h"
 #include "ams/appbase/platform_main.h"
@@ -37,9 +38,10 @@ constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kBarGrey = 0x3DEF;
 constexpr int kDown = 40, kSelect = 13, kLeftSoft = 113;
 // The dialog's drawing rules with the project's 20-pixel font: the title is 23 rows
 // with its underline on the last; the question starts 4 pixels (the margin) below it
-// and 4 in; answer rows are 24 high, each with a 9 by 9 mark 2 pixels in and
-// (24 - 9) / 2 down, the selected one with a 5 by 5 centre, the focused row framed.
-constexpr int kUnderline = 22, kMargin = 4, kRow = 24, kMarkTop = 7;
+// and 4 in; an answer row is 20 pixels a line of its wrapped text + 4 high, with a 9 by
+// 9 mark 2 pixels in and (24 - 9) / 2 down, the selected one with a 5 by 5 centre, the
+// focused row framed.
+constexpr int kUnderline = 22, kMargin = 4, kLine = 20, kMarkTop = 7, kMarkSize = 9;
 
 // Accepts connections on loopback and counts them.
 class Peer {
@@ -111,6 +113,17 @@ class PermissionQuestion : public WindowTest {
     }
     return -1;
   }
+  // The tops of the answer rows, from their marks: runs of 9 black pixels in the marks'
+  // left column (the focus frame crosses it only with single rows).
+  std::vector<int> RowTops() {
+    std::vector<int> tops;
+    const int x = kMargin + 2;
+    for (int y = kUnderline + 1, run = 0; y < 320; ++y) {
+      run = Pixel(x, y) == kBlack ? run + 1 : 0;
+      if (run == kMarkSize && Pixel(x, y + 1) != kBlack) tops.push_back(y - kMarkSize + 1 - kMarkTop);
+    }
+    return tops;
+  }
   // The title line's pixels: tells one question's title from another's.
   std::uint64_t TitleHash() {
     std::uint64_t h = 1469598103934665603ull;
@@ -160,9 +173,14 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
     std::uint16_t colour;
     const char* what;
   };
-  const int row1 = top + kRow, mark = kMargin + 2;
+  std::vector<int> rows = RowTops();
+  ASSERT_EQ(rows.size(), 5u) << "session, once, no for the session, not now, never";
+  EXPECT_EQ(rows[0], top) << "the focus frame on the first row";
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+    EXPECT_EQ((rows[i + 1] - rows[i] - 4) % kLine, 0) << "row " << i << " is whole lines + 4";
+  const int row1 = rows[1], mark = kMargin + 2;
   const Probe probes[] = {
-      {kMargin, top + kRow - 1, kBlack, "focus frame, bottom left"},
+      {kMargin, row1 - 1, kBlack, "focus frame, bottom left"},
       {kMargin + width - 1, top + 12, kBlack, "focus frame, right edge"},
       {kMargin + 1, top + 12, kWhite, "inside the frame"},
       {mark, top + kMarkTop, kBlack, "first mark"},
@@ -173,8 +191,8 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
       {mark + 2, row1 + kMarkTop + 2, kBlack, "second answer selected"},
       {mark + 6, row1 + kMarkTop + 6, kBlack, "second answer selected, far corner"},
       {mark + 1, row1 + kMarkTop + 1, kWhite, "between mark and centre"},
-      {mark, row1 + kRow + kMarkTop, kBlack, "third mark"},
-      {mark + 4, row1 + kRow + kMarkTop + 4, kWhite, "third answer not selected"},
+      {mark + 4, rows[2] + kMarkTop + 4, kWhite, "third answer not selected"},
+      {kMargin + 14, rows[4] + 2 + kLine, kWhite, "\"Never\" on one line"},
       // The soft-key bar below the application's 320 rows: grey, with the white label
       // box of the left key ("OK").
       {120, 335, kBarGrey, "soft-key bar"},
@@ -203,15 +221,16 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
   // select marks "Never" (the fifth answer), OK answers.
   top = WaitForQuestion(3, networkTitle);
   ASSERT_GE(top, 0) << Console().toStdString();
+  rows = RowTops();
+  ASSERT_EQ(rows.size(), 5u);
   for (int i = 1; i <= 4; ++i) {
     Key(kDown);
-    ASSERT_TRUE(GuiWait([&] { return FocusTop() == top + i * kRow; }, 20000)) << "down " << i;
+    ASSERT_TRUE(GuiWait([&] { return FocusTop() == rows[i]; }, 20000)) << "down " << i;
   }
   Key(kSelect);
-  const int never = top + 4 * kRow;
-  EXPECT_TRUE(GuiWait([&] { return Pixel(mark + 2, never + kMarkTop + 2) == kBlack; }, 20000));
+  EXPECT_TRUE(GuiWait([&] { return Pixel(mark + 2, rows[4] + kMarkTop + 2) == kBlack; }, 20000));
   Screenshot("permission_never.png");
-  EXPECT_EQ(Pixel(mark + 2, top + kRow + kMarkTop + 2), kWhite) << "one answer selected";
+  EXPECT_EQ(Pixel(mark + 2, rows[1] + kMarkTop + 2), kWhite) << "one answer selected";
   Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("comm SecurityException\ncomm again SecurityException\ncheckPermission 0 1\n"))
       << Console().toStdString();

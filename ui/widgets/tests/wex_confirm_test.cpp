@@ -319,3 +319,41 @@ TEST_F(WexConfirmTest, NativeFormForwardsKeysToTheHostBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog 100 pixels wide (margins 4): the list is 92 wide and its texts wrap at 76
+// pixels, 12 characters of the test font (whose fitting takes whole characters, where
+// the handset's font prefers to break between words); a row is its lines * 12 + 4 high.
+TEST_F(WexConfirmTest, LongAnswersWrapAndMakeTheirRowsTaller) {
+  wexConfirm_setClientInsets(4, 4, 4, 4);
+  wexConfirm_setForegroundColor(dialog_, 0xFF000000);
+  wexConfirm_setInteractionModes(dialog_, 4 | 8);
+  wexComponent_setSize(dialog_, 100, 300);
+  wexComponent_show(dialog_, 9);
+  host().drawn.clear();
+  wexComponent_paint(dialog_, 9);
+  const std::int32_t y = wexComponent_getHeight(wexConfirm_getTitle(dialog_)) + 4;
+  WexRect bounds{};
+  wexConfirm_getListBounds(dialog_, false, &bounds);
+  EXPECT_EQ(bounds.width, 92);
+  EXPECT_EQ(bounds.height, (3 * 12 + 4) + (12 + 4) + (12 + 4));
+  std::vector<std::string> texts;
+  for (const std::string& d : host().drawn)
+    if (d.rfind("chars ", 0) == 0 && d.find("Use network?") == std::string::npos) texts.push_back(d);
+  const std::string x = " 18,";
+  EXPECT_EQ(texts, (std::vector<std::string>{"chars Allow and as" + x + std::to_string(y + 2),
+                                             "chars k me next ti" + x + std::to_string(y + 14),
+                                             "chars me" + x + std::to_string(y + 26),
+                                             "chars Not now" + x + std::to_string(y + 40 + 2),
+                                             "chars Never" + x + std::to_string(y + 56 + 2)}));
+  auto has = [&](const std::string& op) {
+    for (const std::string& d : host().drawn)
+      if (d == op) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("drawRect 4," + std::to_string(y) + ",91,39")) << "the focused row's frame covers its three lines";
+  EXPECT_TRUE(has("drawRect 6," + std::to_string(y + 40 + 3) + ",8,8")) << "the second row's mark";
+}
+
+}  // namespace
