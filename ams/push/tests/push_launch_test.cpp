@@ -260,7 +260,8 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
 TEST_F(PushLaunchTest, APushWhileASuiteRunsGoesToItOrReplacesIt) {
   int port = choosePort();
   ASSERT_GT(port, 0);
-  std::string pushJad = writePushSuite("socket://:" + std::to_string(port)), alarmJad = writeAlarmSuite(15000);
+  // The alarm leaves time for the push suite's two permission questions before it falls due.
+  std::string pushJad = writePushSuite("socket://:" + std::to_string(port)), alarmJad = writeAlarmSuite(25000);
   VirtualPlatformThread* thread = powerOn();
   std::size_t menus = ams_.menuShown();
   key(thread, 13);

@@ -357,3 +357,34 @@ TEST_F(WexConfirmTest, LongAnswersWrapAndMakeTheirRowsTaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pointer: a press on an answer focuses it, the release on the same answer selects it
+// (OK then answers it); events with a qualifier, and presses outside the list, change
+// nothing.
+TEST_F(WexConfirmTest, PointerPressAndReleaseChooseAnAnswer) {
+  wexConfirm_setInteractionModes(dialog_, 15);
+  open();
+  WexRect bounds{};
+  wexConfirm_getListBounds(dialog_, false, &bounds);
+  auto pointer = [&](std::int32_t kind, std::int32_t qualifier, std::int32_t row) {
+    WexPointerRecord p{dialog_, kind, qualifier, bounds.x + 20, bounds.y + row * 16 + 8};
+    wexComponent_processPointer(&p);
+  };
+  pointer(0, 1, 3);
+  pointer(1, 1, 3);
+  EXPECT_EQ(wexConfirm_getFocusedIndex(dialog_, false), 0) << "a qualified event is ignored";
+  WexPointerRecord outside{dialog_, 0, 0, bounds.x + 20, bounds.y + bounds.height + 5};
+  wexComponent_processPointer(&outside);
+  EXPECT_EQ(wexConfirm_getFocusedIndex(dialog_, false), 0);
+  pointer(0, 0, 3);
+  EXPECT_EQ(wexConfirm_getFocusedIndex(dialog_, false), 3);
+  EXPECT_EQ(wexConfirm_getSelectedIndex(dialog_, false), -1) << "the press only focuses";
+  pointer(1, 0, 3);
+  EXPECT_EQ(wexConfirm_getSelectedIndex(dialog_, false), 3);
+  click(21);
+  EXPECT_EQ(events(), std::vector<std::string>{"65545(0,2)"}) << "no for this session";
+}
+
+}  // namespace
