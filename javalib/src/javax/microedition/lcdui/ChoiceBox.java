@@ -13,8 +13,8 @@ import com.ombrel.wex.WexRadioButton;
  * check box for a multiple choice, a radio button list for an exclusive one, an
  * implicit list for an implicit one. The model stays the record of the elements; the
  * box is rebuilt from it after a change, and after a key the model takes the box's
- * focus and selection. Rows with images, and a run without the toolkit, keep the
- * model's own painting (paint answers false, key -1).
+ * focus and selection. A run without the toolkit keeps the model's own painting
+ * (paint answers false, key -1).
  */
 final class ChoiceBox {
     private final ChoiceModel model;
@@ -34,11 +34,6 @@ final class ChoiceBox {
     private boolean usable() {
         if (failed) {
             return false;
-        }
-        for (int i = 0; i < model.size(); ++i) {
-            if (model.getImage(i) != null) {
-                return false;
-            }
         }
         if (box == null) {
             try {
@@ -74,6 +69,10 @@ final class ChoiceBox {
             box.insertItem(i);
             box.setText(i, model.getString(i));
             box.setFont(i, model.getFont(i)._nId);
+            Image image = model.getImage(i);
+            if (image != null) {
+                box.setImage(i, image._nId);
+            }
         }
         for (int i = 0; i < model.size(); ++i) {
             if (model.isSelected(i)) {
