@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vm/class_lookup.h"
+#include "vm/native_interface.h"
 #include "vm/vm_data_sections.h"
 #include "vm/vm_records.h"
 
@@ -57,7 +58,8 @@ void removeNullDisplayableName(const char* name) {
 std::int32_t isNullDisplayable(const quor::JavaObject* object) {
   if (!object) return 0;
   for (int i = 0; i < list.count; ++i) {
-    quor::ClassRecord* listed = quor::getClass(list.names[i]);
+    // A name no loader can read matches nothing; the failed load throws nothing.
+    quor::ClassRecord* listed = quor::nativeFindClass(list.names[i]);
     if (!listed) continue;
     for (quor::ClassRecord* c = object->clazz.get(); c && c->superclass; c = c->superclass.get())
       if (c == listed) return 1;
