@@ -22,6 +22,7 @@ namespace {
 // The menu's background 0xCCCC66 in the LCD's RGB555.
 constexpr std::uint16_t kMenuBackground555 = (0xCC >> 3) << 10 | (0xCC >> 3) << 5 | (0x66 >> 3);
 constexpr std::uint16_t kWhite555 = 0x7FFF;
+constexpr std::uint16_t kStandbyText555 = (0x99 >> 3) << 5;  // "standing by" in 0x009900
 
 constexpr const char* kHelloOutput =
     "Hello from the handset!\n"
@@ -105,6 +106,13 @@ TEST_F(VmRunTest, WithoutDirectTheHandsetStandsByAndRunsNothing) {
   PressF6();
   ASSERT_TRUE(GuiWait([&] { return GetVMInterface()->IsPowerOn() && GetVMInterface()->GetScreenFrame(0) &&
                                     LcdPixel(0, 0) == kWhite555; }, 10000));
+  // The standby loop runs (its keys are taken) once "standing by" moves on the white screen.
+  ASSERT_TRUE(GuiWait([&] {
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (LcdPixel(x, y) == kStandbyText555) return true;
+    return false;
+  }, 10000));
   EXPECT_EQ(ConsoleText(), "");
   PressF6();
   ASSERT_TRUE(WaitPower(false));
