@@ -186,13 +186,17 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   ASSERT_TRUE(WaitForConsole("exclusive 1\n")) << Console().toStdString();
   ASSERT_TRUE(WaitForConsole("alert timeout 1500 default 2000\n")) << Console().toStdString();
 
-  // The alert: "Saved" centred below the title, the indefinite gauge (74 wide) centred
-  // below the text; when its time is up, the form comes back.
-  const int gaugeX = (W - 74) / 2;
-  ASSERT_TRUE(WaitPixel(gaugeX + 1, 48, kBlack)) << "the indicator's inner frame";
-  EXPECT_EQ(Pixel(gaugeX, 47), kWhite) << "no outer frame without focus";
-  EXPECT_GT(Ink(90, 25, 150, 45, kBlack), 20) << "the message";
+  // The toolkit's alert: the title (23 high), "Saved" from the left edge below it, the
+  // indefinite gauge (74 wide) at the left edge below the text's line; when its time is
+  // up, the form comes back.
+  const int gaugeY = 23 + 20;
+  ASSERT_TRUE(WaitPixel(1, gaugeY + 1, kBlack)) << "the indicator's inner frame";
   Screenshot("lcdui_alert.png");
+  EXPECT_EQ(Pixel(0, gaugeY), kWhite) << "no outer frame without focus";
+  EXPECT_EQ(Pixel(73, gaugeY + 1), kWhite) << "74 wide";
+  EXPECT_EQ(Pixel(72, gaugeY + 1), kBlack);
+  EXPECT_GT(Ink(0, 23, 80, gaugeY, kBlack), 20) << "the message";
+  EXPECT_EQ(Ink(120, 23, W, gaugeY, kBlack), 0) << "from the left, not centred";
   ASSERT_TRUE(GuiWait([&] { return Console().count("box shown\n") == 2; }, 20000)) << Console().toStdString();
   ASSERT_TRUE(WaitPixel(2, 185, kBlue));
   EXPECT_EQ(Pixel(10, 53), kBlack) << "the form kept its selection";

@@ -1,13 +1,19 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.wex.WexAlert;
+import com.ombrel.wex.WexComponent;
+import com.ombrel.wex.WexGauge;
+import com.ombrel.wex.WexKeyEvent;
+import com.ombrel.wex.WexTicker;
+
 import java.util.Timer;
 import java.util.TimerTask;
 import java.util.Vector;
 
 /**
- * A screen that tells the user something: its image, its text and an optional
- * non-interactive gauge, centred one below the other; up and down scroll a long text
- * 12 pixels a key. Without commands of its own it has DISMISS_COMMAND. A timed alert
+ * A screen that tells the user something, drawn by the toolkit's alert: title and
+ * ticker on top, then its image (centred), its text and an optional non-interactive
+ * gauge one below the other; up and down scroll a long text 12 pixels a key. Without commands of its own it has DISMISS_COMMAND. A timed alert
  * (not FOREVER, at most one command) is dismissed when its time is up; dismissing
  * without a listener of the application's shows the displayable that comes next.
  */
@@ -28,6 +34,13 @@ public class Alert extends Screen {
     private TimerTask timeoutTask;
     private TimerTask gaugeTask;
     Displayable next;
+    // The toolkit's alert that draws this one, with the ticker and gauge that mirror
+    // lcdui's; made at the first paint after showing, dropped when hidden.
+    private WexAlert wex;
+    private WexTicker wexTicker;
+    private WexGauge wexGauge;
+    private int tickerOffset = Integer.MIN_VALUE;
+    private Graphics alertGraphics;
 
     public Alert(String title) {
         this(title, null, null, null);
@@ -193,7 +206,7 @@ public class Alert extends Screen {
 
     void showNotifyInternal() {
         super.showNotifyInternal();
-        scrollY = 0;
+        dropToolkitAlert();
         AlertType t = type;
         if (t != null && display != null) {
             t.playSound(display);
@@ -214,6 +227,7 @@ public class Alert extends Screen {
 
     void hideNotifyInternal() {
         super.hideNotifyInternal();
+        dropToolkitAlert();
         synchronized (this) {
             if (timeoutTask != null) {
                 timeoutTask.cancel();
@@ -226,50 +240,119 @@ public class Alert extends Screen {
         }
     }
 
-    private int contentHeight(int width) {
-        int h = Form.GAP;
-        if (image != null) {
-            h += image.getHeight() + Form.GAP;
-        }
-        if (string != null) {
-            h += TextLines.height(Item.font(), string, width - 2 * Form.MARGIN) + Form.GAP;
-        }
-        if (indicator != null) {
-            h += indicator.contentHeight(width) + Form.GAP;
-        }
-        return h;
-    }
-
+    /** Keys up and down scroll the toolkit alert (it is active while shown). */
     void bodyKey(int kind, int keyCode, int action) {
         if ((kind == 0 || kind == 2) && (action == Canvas.UP || action == Canvas.DOWN)) {
-            int max = Math.max(0, contentHeight(getWidth()) - bodyHeight());
-            int nextScroll = scrollY + (action == Canvas.UP ? -SCROLL_STEP : SCROLL_STEP);
-            scrollY = Math.max(0, Math.min(max, nextScroll));
+            synchronized (this) {
+                WexAlert a = wex;
+                if (a != null) {
+                    a.processKeyEvent(kind == 0 ? WexKeyEvent.CLICKED : WexKeyEvent.REPEATED,
+                            action == Canvas.UP ? WexKeyEvent.KEY_UP : WexKeyEvent.KEY_DOWN, '\0');
+                }
+            }
             contentsChanged();
         }
     }
 
     void paintBody(Graphics g, int top, int width, int height) {
-        int y = top + Form.GAP - scrollY;
-        if (image != null) {
-            g.drawImage(image, (width - image.getWidth()) / 2, y, Graphics.TOP | Graphics.LEFT);
-            y += image.getHeight() + Form.GAP;
+    }
+
+    void paintScreen(int x, int y, int w, int h) {
+        int width = Display.screenWidth();
+        int height = Display.screenHeight();
+        if (alertGraphics == null || alertGraphics.WIDTH != width || alertGraphics.HEIGHT != height) {
+            alertGraphics = new Graphics(0, width, height);
         }
-        if (string != null) {
-            Font f = Item.font();
-            String[] lines = TextLines.lines(f, string, width - 2 * Form.MARGIN);
-            g.setColor(0x000000);
-            g.setFont(f);
-            for (int i = 0; i < lines.length; ++i) {
-                g.drawString(lines[i], (width - f.stringWidth(lines[i])) / 2, y, Graphics.TOP | Graphics.LEFT);
-                y += f.getHeight();
+        Graphics g = alertGraphics;
+        g.reset();
+        g.clipRect(x, y, w, h);
+        OnScreenGraphics.nativeStartDraw();
+        try {
+            // A drawing call hands the clip to the native context the toolkit draws on.
+            g.setColor(0xFFFFFF);
+            g.fillRect(0, 0, width, height);
+            synchronized (this) {
+                WexAlert a = update(width);
+                a.paint(g._nId);
             }
-            y += Form.GAP;
+            g.setClip(x, y, w, h);
+            paintMenu(g, width, height);
+        } finally {
+            OnScreenGraphics.nativeEndDraw(true);
         }
+    }
+
+    /** The toolkit alert brought up to this alert's title, ticker, image, text and gauge. */
+    private WexAlert update(int width) {
+        WexAlert a = wex;
+        if (a == null) {
+            WexComponent.nativeUIGraphicsInit();  // the toolkit's screen size, as the display has it now
+            a = new WexAlert(0);
+            a.setSize(width, Display.screenHeight());  // it takes the screen's size whatever it is given
+            a.setState(WexComponent.FOCUSED);
+            wex = a;
+        }
+        a.setTitle(getTitle());
+        Ticker t = getTicker();
+        if (t == null) {
+            a.setTicker(null);
+        } else {
+            if (wexTicker == null) {
+                wexTicker = new WexTicker(0);
+            }
+            wexTicker.setText(t.getString());
+            int offset = t.offset(width - 4);
+            if (tickerOffset != Integer.MIN_VALUE && offset != tickerOffset) {
+                wexTicker.update();
+            }
+            tickerOffset = offset;
+            a.setTicker(wexTicker);
+        }
+        Image img = image;
+        if (img == null) {
+            a.setImage(-1);
+        } else if (img.isOffScreen) {
+            a.setOffScreen(img._nId);
+        } else {
+            a.setImage(img._nId);
+        }
+        a.setMessage(string);
         Gauge gauge = indicator;
-        if (gauge != null) {
-            int gw = Math.min(width - 2 * Form.MARGIN, gauge.contentWidth());
-            gauge.paintContent(g, (width - gw) / 2, y, gw, gauge.contentHeight(gw), false);
+        if (gauge == null) {
+            a.setGauge(null);
+        } else {
+            if (wexGauge == null) {
+                wexGauge = new WexGauge(0);
+            }
+            if (gauge.getMaxValue() == Gauge.INDEFINITE) {
+                wexGauge.setMode(WexGauge.INDEFINITE);
+                wexGauge.setValue(gauge.indefiniteStep());
+            } else {
+                wexGauge.setMode(WexGauge.NORMAL);
+                wexGauge.setMaxValue(gauge.getMaxValue());
+                wexGauge.setValue(gauge.getValue());
+            }
+            a.setGauge(wexGauge);
         }
+        return a;
+    }
+
+    /** The toolkit components go when the alert is hidden; the next showing starts unscrolled. */
+    private synchronized void dropToolkitAlert() {
+        if (wex != null) {
+            wex.setTicker(null);
+            wex.setGauge(null);
+            wex.dispose();
+            wex = null;
+        }
+        if (wexTicker != null) {
+            wexTicker.dispose();
+            wexTicker = null;
+        }
+        if (wexGauge != null) {
+            wexGauge.dispose();
+            wexGauge = null;
+        }
+        tickerOffset = Integer.MIN_VALUE;
     }
 }

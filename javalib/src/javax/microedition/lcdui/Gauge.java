@@ -99,6 +99,11 @@ public class Gauge extends Item {
         super.setPreferredSize(width, height);
     }
 
+    /** Where an indefinite gauge's bar stands, 0 to INDEFINITE_STEPS. */
+    int indefiniteStep() {
+        return step;
+    }
+
     /** An indefinite gauge's position one step on (its owner paces the steps). */
     void stepIndefinite() {
         if (maxValue == INDEFINITE && value == CONTINUOUS_RUNNING) {
