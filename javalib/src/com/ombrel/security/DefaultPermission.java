@@ -106,8 +106,24 @@ public final class DefaultPermission {
         if (mode != DENIED) {
             kept |= answer & (UserConfirmDialog.GRANTED | UserConfirmDialog.REFUSED);
         }
-        // A choice that would break a restriction with another group is used this time only.
-        if (nativeSetState(permission, kept) == 2) {
+        int result = nativeSetState(permission, kept);
+        if (result == 1) {
+            // A change another group's state restricts: the user is told.
+            UserConfirmDialog.getDialog().alert(nativeGetAlertTitle(), nativeGetAlertMessage());
+        } else if (result == 2) {
+            // Two groups that may not both have it: the user keeps one; without a choice
+            // the answer is used this time only.
+            String[] choices = new String[2];
+            nativeGetExclusiveChoices(choices);
+            int choice = UserConfirmDialog.getDialog().choose(nativeGetAlertTitle(), nativeGetAlertMessage(),
+                    choices[0], choices[1]);
+            if (choice != 0 && choice != 1) {
+                return;
+            }
+            if (nativeSetExclusiveChoice(choice) == 1) {
+                UserConfirmDialog.getDialog().alert(nativeGetAlertTitle(), nativeGetAlertMessage());
+            }
+            nativeEndModifyStates();
             return;
         }
         if (mode == BLANKET || mode == DENIED) {

@@ -34,6 +34,12 @@ public abstract class UserConfirmDialog {
      */
     public abstract int ask(int permission, String title, String question, int modes, int initialMode);
 
+    /** Shows a notice with an OK command and waits until it is taken. */
+    public abstract void alert(String title, String message);
+
+    /** Offers two mutually exclusive choices: 0 or 1, -1 when cancelled. */
+    public abstract int choose(String title, String message, String first, String second);
+
     protected static native String nativeGetDialog();
 
     /** Key, pointer and toolkit events go to the dialog's queues from now on. */

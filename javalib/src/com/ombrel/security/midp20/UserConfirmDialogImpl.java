@@ -23,6 +23,20 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
     private int queue;
 
     public int ask(int permission, String title, String question, int modes, int initialMode) {
+        return show(WexConfirm.DIALOG_TYPE_NORMAL, permission, title, question, modes, initialMode, null, null);
+    }
+
+    public void alert(String title, String message) {
+        show(WexConfirm.DIALOG_TYPE_ALERT, -1, title, message, 0, 0, null, null);
+    }
+
+    public int choose(String title, String message, String first, String second) {
+        return show(WexConfirm.DIALOG_TYPE_EXCLUSIVE, -1, title, message, 0, 0, first, second);
+    }
+
+    /** Puts one dialog on the screen, owns the input until it is answered, and gives the answer. */
+    private int show(int type, int permission, String title, String question, int modes, int initialMode,
+            String first, String second) {
         synchronized (LOCK) {
             // The question shows its soft-key labels: a full-screen application gives
             // the bar back while it is asked.
@@ -38,6 +52,12 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
             boolean owned = false;
             try {
                 prepare(dialog, permission, title, question, modes, initialMode);
+                if (type != WexConfirm.DIALOG_TYPE_NORMAL) {
+                    dialog.setDialogType(type);
+                    if (type == WexConfirm.DIALOG_TYPE_EXCLUSIVE) {
+                        dialog.setTextExclusiveChoices(first, second);
+                    }
+                }
                 obtainEventQueue();
                 owned = true;
                 int graphics = WexComponent.getGraphics();
@@ -101,6 +121,10 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                 } else if (id == WexConfirm.RESPONSE && event[1] == dialog.getHandle()) {
                     int mode = event[5] == 0 ? DefaultPermission.ONESHOT : event[5];
                     return mode | (event[4] == 1 ? GRANTED : REFUSED);
+                } else if (id == WexConfirm.CHOICE && event[1] == dialog.getHandle()) {
+                    return event[4];
+                } else if (id == WexConfirm.CANCEL_RESPONSE && event[1] == dialog.getHandle()) {
+                    return -1;
                 }
             }
         }

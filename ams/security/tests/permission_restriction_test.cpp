@@ -1,0 +1,128 @@
+// Restrictions between function groups while a trusted suite runs, on the real manager
+// with keys as the keypad posts them: allowing the network "for all time" while auto
+// invocation is per session tells the user so (the alert); allowing auto invocation
+// "for all time" as well asks which of the two keeps it (the exclusive choice), and the
+// choice decides what the application's record keeps.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "ams/appbase/tests/platform_harness.h"
+#include "ams/security/permission_store.h"
+#include "ui/natives/security_natives.h"
+
+namespace {
+
+using namespace platform_test;
+
+constexpr int kSelect = 13, kLeftSoft = 113;
+
+class Peer {
+ public:
+  Peer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 4) == 0 &&
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (int client; (client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        ++accepted_;
+        close(client);
+      }
+    });
+  }
+  ~Peer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+
+ private:
+  int listener_ = -1, port_ = 0;
+  std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
+// The installer's domain question answered "Trusted/Third-Party".
+class TrustedHost : public TestAmsHost {
+ public:
+  std::int32_t askSecurityDomain() override { return 2; }
+};
+
+class PermissionRestrictionTest : public PlatformHarness {
+ protected:
+  void SetUp() override {
+    PlatformHarness::SetUp();
+    NAppSetAmsHostServices(&trusted_);
+  }
+  std::string suite(int port) {
+    fs::create_directories(folder_ + "suite");
+    fs::copy(QUOR_RESTRICTED_JAR, folder_ + "suite/restricted.jar");
+    std::string path = folder_ + "suite/restricted.jad";
+    std::ofstream(path) << "MIDlet-Name: Restricted\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
+                        << "MIDlet-1: Restricted, , RestrictedMidlet\nMIDlet-Jar-URL: restricted.jar\n"
+                        << "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
+                        << "MIDlet-Permissions: javax.microedition.io.Connector.socket, "
+                        << "javax.microedition.io.PushRegistry\nPeer-Port: " << port << "\n";
+    return path;
+  }
+  // Waits for the next dialog of the running suite and answers it with the keys.
+  bool answer(VirtualPlatformThread* thread, std::initializer_list<int> keys) {
+    if (!eventually([&] { return UserConfirmQuestionsShown() > questions_; })) return false;
+    questions_ = UserConfirmQuestionsShown();
+    for (int k : keys) key(thread, k);
+    return true;
+  }
+  bool consoleHas(const std::string& text) {
+    return eventually([&] { return gui_.console().find(text) != std::string::npos; });
+  }
+  TrustedHost trusted_;
+  std::int32_t questions_ = UserConfirmQuestionsShown();
+};
+
+TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowedForAllTime) {
+  Peer peer;
+  ASSERT_NE(peer.port(), 0);
+  host_.arguments = {"-direct", suite(peer.port())};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  const std::int32_t first = questions_;
+  VirtualPlatformThread* thread = powerOnDirect();
+  // The network question: select the first answer ("Allow and don't ask again"), OK;
+  // the alert follows (auto invocation is still asked per session); OK.
+  ASSERT_TRUE(answer(thread, {kSelect, kLeftSoft})) << gui_.console() << traces();
+  ASSERT_TRUE(answer(thread, {kLeftSoft})) << gui_.console();
+  ASSERT_TRUE(consoleHas("socket opened\n")) << gui_.console();
+  EXPECT_EQ(peer.accepted(), 1);
+  // The alarm's auto-invocation question, also "for all time": both may not be, so the
+  // exclusive choice comes; OK keeps its preselected first choice (the network keeps
+  // it, auto invocation falls back to per session). The registration goes through.
+  ASSERT_TRUE(answer(thread, {kSelect, kLeftSoft})) << gui_.console();
+  ASSERT_TRUE(answer(thread, {kLeftSoft})) << gui_.console();
+  ASSERT_TRUE(consoleHas("alarm registered\ncheckPermission 1 -1\n")) << gui_.console();
+  EXPECT_EQ(UserConfirmQuestionsShown(), first + 4);
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() > runs; }));
+
+  // The record: the network allowed for all time, auto invocation per session.
+  ASSERT_EQ(quor::RkPermissionLoadDomain(1), 0);
+  ASSERT_EQ(quor::RkPermissionSelectApplication("Restricted", 10, "Quor Tests", 10), 0);
+  auto stateOf = [](const std::u16string& name) {
+    for (std::int32_t n = 0; n < quor::RkMidp20PermissionGetNumPermissions(); ++n)
+      if (quor::RkMidp20PermissionGetPermissionName(n) == name) return quor::RkMidp20PermissionGetState(n);
+    return -1;
+  };
+  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.socket"), 0x211);
+  EXPECT_EQ(stateOf(u"javax.microedition.io.PushRegistry"), 0x202);
+  quor::RkPermissionRelease();
+  EXPECT_TRUE(powerOff(thread));
+}
+
+}  // namespace
