@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ams/vmhost/dm_notify.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "ui/engine/wex_string.h"
 #include "ui/natives/wex_native_support.h"
@@ -13,6 +14,7 @@
 #include "vm/native_finalizer.h"
 #include "vm/native_interface.h"
 #include "vm/native_invoke.h"
+#include "vm/native/event_queues.h"
 
 using quor::nativeIntParameter;
 using quor::pushIntResult;
@@ -20,6 +22,13 @@ using quor::pushIntResult;
 namespace {
 
 quor::NativeFinalizerRecord gTextBoxFinalizer;
+
+// Whether the lcdui's repaint-request queue holds a request.
+std::int32_t repaintPending() {
+  std::int32_t id = quor::omDm_queueIds().appRepaint;
+  std::int32_t event[1];
+  return id > 0 && quor::omEventQueue_peek(id, event, 1) > 0 ? 1 : 0;
+}
 
 int finalizeTextBox(void* object) {
   WexHandle h = wexNative_getHandle(object);
@@ -44,6 +53,7 @@ void Java_com_ombrel_wex_WexTextBox_nativeInit() {
   if (!clazz) return pushIntResult(0);
   gTextBoxFinalizer = {nullptr, clazz, finalizeTextBox};
   quor::registerNativeFinalizer(&gTextBoxFinalizer);
+  wexTextBox_setRepaintPendingQuery(repaintPending);
   pushIntResult(1);
 }
 

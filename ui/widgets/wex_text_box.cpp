@@ -45,6 +45,7 @@ struct TextBoxPart {
 constexpr std::size_t kPart = kWexTextInputOffset + sizeof(WexTextInputPart);
 
 VM_BSS TextBoxClass* gClass;
+VM_BSS std::int32_t (*gRepaintPending)();
 
 TextBoxClass* cls() {
   if (!gClass) wexRaiseError(kWexErrorBadState);
@@ -242,7 +243,10 @@ std::int32_t forwardPointer(WexPointerRecord* pointer) {
   return c && c->pointer ? wexFunctionFromWord<WexPointerHandler>(c->pointer)(pointer) : 0;
 }
 
-std::int32_t focusedKeyHandler(WexKeyRecord* key) { return wexDefaultKeyHandler(key); }
+std::int32_t focusedKeyHandler(WexKeyRecord* key) {
+  if (key->kind == kWexKeyClicked && key->keyCode == kWexKeySelect && gRepaintPending && gRepaintPending()) return 0;
+  return wexDefaultKeyHandler(key);
+}
 
 std::int32_t pointerHandler(WexPointerRecord* p) {
   // A release inside the box activates a focused one.
@@ -375,6 +379,8 @@ void wexTextBox_delete(WexHandle h) {
   wexHandle_unlock(h);
   wexHandle_free(h);
 }
+
+void wexTextBox_setRepaintPendingQuery(std::int32_t (*query)()) { gRepaintPending = query; }
 
 void wexTextBox_setMessageHandler(std::int32_t id, WexMessageHandler handler) {
   TextBoxClass* c = cls();

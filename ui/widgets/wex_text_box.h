@@ -26,6 +26,9 @@ std::int32_t wexTextBox_handler(WexMessage* message);
 // The handler in the class's active-state key slot.
 WexKeyHandler wexTextBox_activeKeyHandler();
 bool wexTextBox_isTextBox(WexHandle handle);
+// The host's question whether the lcdui still has a repaint request queued: select on a
+// focused box is ignored until it is served (none installed: never).
+void wexTextBox_setRepaintPendingQuery(std::int32_t (*query)());
 
 // The text colour of a disabled text box.
 constexpr std::uint32_t kWexTextBoxDisabledText = 0xFFDFDFDFu;

@@ -196,6 +196,21 @@ TEST_F(TextEntryTest, ConfirmedEntryComesBackCutToTheMaximum) {
   EXPECT_EQ(ImeWindowGetShownFlag(), 0);
 }
 
+TEST_F(TextEntryTest, SelectWaitsWhileARepaintRequestIsQueued) {
+  static std::int32_t pending;
+  pending = 1;
+  wexTextBox_setRepaintPendingQuery([] { return pending; });
+  wexComponent_setState(box_, kWexFocused);
+  posted().clear();
+  select(box_);
+  EXPECT_EQ(wexComponent_getState(box_), kWexFocused);
+  EXPECT_TRUE(posted().empty());
+  pending = 0;
+  select(box_);
+  EXPECT_EQ(wexComponent_getState(box_), kWexActive);
+  wexTextBox_setRepaintPendingQuery(nullptr);
+}
+
 TEST_F(TextEntryTest, CancelLateAnswerAndSmoothPolicyLeaveTheText) {
   setText(u"keep");
   wexComponent_setState(box_, kWexFocused);

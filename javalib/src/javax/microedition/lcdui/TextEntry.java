@@ -47,6 +47,11 @@ final class TextEntry implements InputMethodEventListener {
         text = component;
         box.setState(WexComponent.FOCUSED);
         box.processKeyEvent(WEX_CLICKED, WEX_SELECT, '\0');
+        if (box.getState() != WexComponent.ACTIVE) {
+            // Not taken now (a repaint was still queued): the key is an ordinary one.
+            text = null;
+            return false;
+        }
         return true;
     }
 
