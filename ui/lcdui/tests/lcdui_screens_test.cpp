@@ -6,6 +6,7 @@
 // drawing rules put them (default font 20 pixels high).
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "console_view.h"
 #include "lcd_frame.h"
 #include "main_frame.h"
+#include "project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
 
@@ -21,7 +23,7 @@ namespace {
 
 constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kBlue = 0x001F, kGrey = 0x4210, kRed = 0x7C00;
 // Platform keys of the emulator's keypad.
-constexpr int kUp = 38, kDown = 40, kRight = 39, kSelect = 13, kLeftSoft = 113, kRightSoft = 114;
+constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSelect = 13, kLeftSoft = 113, kRightSoft = 114;
 constexpr int kNum1 = 97, kNum5 = 101;
 
 class LcduiScreens : public WindowTest {
@@ -30,12 +32,27 @@ class LcduiScreens : public WindowTest {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
-  std::string WriteDescriptor() {
+  std::string WriteDescriptor(const char* midlet = "ScreensMidlet") {
     std::string path = Folder() + "/screens.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ScreenTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_SCREENS_JAR << "\nMIDlet-1: Screens, , ScreensMidlet\n";
+        << "MIDlet-Jar-URL: " << QUOR_SCREENS_JAR << "\nMIDlet-1: Screens, , " << midlet << "\n";
     return path;
+  }
+  // The LCD window's client point that shows LCD pixel (x, y), for its mouse events.
+  QPoint LcdPoint(int x, int y) {
+    CLCDFrame* lcd = app_->GetMainLcdFrame();
+    QRect inner = lcd->GetInnerRect();
+    MainDisplay display = GetCurrentProject()->m_handset.GetCurrentMainDisplay();
+    return QPoint(inner.left() + static_cast<int>((x + 0.5) * inner.width() / display.m_width),
+                  inner.top() + static_cast<int>((y + 0.5) * inner.height() / display.GetScreenHeight()));
+  }
+  void Press(int x, int y) { app_->GetMainLcdFrame()->OnLButtonDown(LcdPoint(x, y)); }
+  void Drag(int x, int y) { app_->GetMainLcdFrame()->OnMouseMove(LcdPoint(x, y), true); }
+  void Release(int x, int y) { app_->GetMainLcdFrame()->OnLButtonUp(LcdPoint(x, y)); }
+  void Tap(int x, int y) {
+    Press(x, y);
+    Release(x, y);
   }
   QString Console() { return app_->GetConsoleView()->toPlainText(); }
   bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
@@ -127,14 +144,28 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   ASSERT_TRUE(WaitPixel(45, 85, kBlack));
   ExpectPixels({{46, 85, kWhite}, {2, 25, kWhite}, {3, 26, kBlack}}, "gauge focused");
 
+  // The string, the button and the box share the row below the gauge (y 95), each as
+  // wide as its label or content, 2 apart, at the row's bottom: the row is 40 high (a
+  // label line and a text line), so the box's content (40 by 20) starts at y 115.
+  at = Console().indexOf("widths ");
+  ASSERT_GE(at, 0);
+  QStringList widths = Console().mid(at + 7).section(" end", 0, 0).split(' ');
+  ASSERT_EQ(widths.size(), 5);
+  const int wName = widths[0].toInt(), wQuor = widths[1].toInt(), wPress = widths[2].toInt(),
+            wBox = widths[3].toInt(), wW = widths[4].toInt();
+  const int boxX = 2 + std::max({wName, wQuor, wW}) + 2 + (wPress + 6) + 2;
+  ASSERT_LE(boxX + std::max({40, wBox, wW}), W);
+
   Key(kDown);  // past the plain string to the button
   Key(kSelect);
   ASSERT_TRUE(WaitForConsole("item command Press on Press\n")) << Console().toStdString();
-  Key(kDown);  // the custom item (label at 165, blue box 40 by 20 below it)
+  Key(kDown);  // the custom item
   ASSERT_TRUE(WaitForConsole("box traverse 6\n")) << Console().toStdString();
   Key(kNum5);
   ASSERT_TRUE(WaitForConsole("box key 53\n")) << Console().toStdString();
-  ExpectPixels({{2, 185, kBlue}, {41, 204, kBlue}, {42, 195, kWhite}}, "custom item");
+  ExpectPixels({{boxX, 115, kBlue}, {boxX + 39, 134, kBlue}, {boxX + 40, 125, kWhite}, {boxX - 1, 125, kWhite},
+                {boxX, 114, kWhite}, {boxX, 135, kWhite}},
+               "custom item");
 
   // Four commands, two keys: Exit stays on the left, the right key opens the toolkit's
   // command menu over the whole screen: "Menu" centred on top, underlined at the font's
@@ -142,7 +173,7 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   Key(kRightSoft);
   ASSERT_TRUE(WaitPixel(W / 2, 20, kBlack)) << "the title's underline";
   Screenshot("lcdui_menu.png");
-  ExpectPixels({{0, 20, kWhite}, {W - 1, 20, kWhite}, {0, 22, kWhite}, {2, 185, kWhite}}, "menu");
+  ExpectPixels({{0, 20, kWhite}, {W - 1, 20, kWhite}, {0, 22, kWhite}, {boxX, 115, kWhite}}, "menu");
   EXPECT_GT(Ink(W / 2 - 30, 0, W / 2 + 30, 20, kBlack), 20) << "the title";
   EXPECT_GT(Ink(12, 22, 40, 42, kBlack), 10) << "\"1.\" before the first command";
   EXPECT_EQ(Ink(0, 22, 12, 300, kBlack), 0) << "nothing in the left inset";
@@ -198,10 +229,101 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   EXPECT_GT(Ink(0, 23, 80, gaugeY, kBlack), 20) << "the message";
   EXPECT_EQ(Ink(120, 23, W, gaugeY, kBlack), 0) << "from the left, not centred";
   ASSERT_TRUE(GuiWait([&] { return Console().count("box shown\n") == 2; }, 20000)) << Console().toStdString();
-  ASSERT_TRUE(WaitPixel(2, 185, kBlue));
+  ASSERT_TRUE(WaitPixel(boxX, 115, kBlue));
   EXPECT_EQ(Pixel(10, 53), kBlack) << "the form kept its selection";
   (void)kUp;
   (void)kRed;
+
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  PowerOff();
+}
+
+// Unlabelled blocks of fixed sizes packed into rows: where each lands follows from the
+// row rules alone (margin 2, 2 between items and rows, the title 23 high). Keys move
+// the focus in reading order and scroll to an item far below; the pointer focuses the
+// item under it, gives a custom item its presses, drags and release in its own
+// coordinates and runs a button's default command.
+TEST_F(LcduiScreens, FormPacksItemsIntoRowsAndFollowsThePointer) {
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("FormLayoutMidlet")}));
+  ASSERT_TRUE(WaitForConsole("k size 40x16\n")) << Console().toStdString();
+  int at = Console().indexOf("layout ");
+  ASSERT_GE(at, 0);
+  QString sizes = Console().mid(at + 7).section('\n', 0, 0);  // "WxH go wxh"
+  const int W = sizes.section('x', 0, 0).toInt();
+  const int H = sizes.section(' ', 0, 0).section('x', 1, 1).toInt();
+  const int goW = sizes.section(' ', 2, 2).section('x', 0, 0).toInt();
+  const int goH = sizes.section(' ', 2, 2).section('x', 1, 1).toInt();
+  ASSERT_GE(W, 196);
+  ASSERT_LE(W, 236);
+  ASSERT_GT(goH, 10);
+  ASSERT_LE(150 + 2 + goW, W) << "the button fits beside J";
+  const int row6 = 102;
+
+  struct Block {
+    const char* name;
+    std::uint16_t colour;
+    int x, y, w, h;  // in the form's item area
+  };
+  const Block blocks[] = {
+      {"A bottom of a 30 high row", 0x7C00, 0, 12, 60, 20},
+      {"B top", 0x03E0, 62, 2, 60, 30},
+      {"C centred", 0x001F, 124, 12, 60, 10},
+      {"D expanded to the row's width and height", 0x7C1F, 0, 34, W - 42, 24},
+      {"E after D", 0x03FF, W - 40, 34, 40, 24},
+      {"F right-aligned row", 0x7FE0, W - 152, 60, 50, 10},
+      {"G shrunk, grown back to 100", kGrey, W - 100, 60, 100, 10},
+      {"K centred, locked 40 by 16", 0x4000, (W - 40) / 2, 72, 40, 16},
+      {"I", 0x0200, 0, 90, 150, 10},
+      {"J on a row of its own, at the bottom beside the button", 0x0010, 0, row6 + goH - 10, 150, 10},
+  };
+  auto lcdX = [](int x) { return 2 + x; };
+  auto lcdY = [](int y) { return 23 + y; };
+  ASSERT_TRUE(WaitPixel(lcdX(0), lcdY(12), 0x7C00));
+  for (const Block& b : blocks) {
+    int x1 = lcdX(b.x), y1 = lcdY(b.y), x2 = x1 + b.w - 1, y2 = y1 + b.h - 1;
+    ExpectPixels({{x1, y1, b.colour}, {x2, y2, b.colour}, {x2, y1, b.colour}, {x1, y2, b.colour}}, b.name);
+    for (Probe p : {Probe{x1 - 1, y1, b.colour}, Probe{x2 + 1, y2, b.colour}, Probe{x1, y1 - 1, b.colour},
+                    Probe{x2, y2 + 1, b.colour}})
+      EXPECT_NE(Pixel(p.x, p.y), p.colour) << b.name << " ends at " << p.x << "," << p.y;
+  }
+  // The button's frame beside J.
+  EXPECT_EQ(Pixel(lcdX(152), lcdY(row6)), kBlack);
+  EXPECT_EQ(Pixel(lcdX(152 + goW - 1), lcdY(row6 + goH - 1)), kBlack);
+  Screenshot("lcdui_form_rows.png");
+
+  // Reading order: A has the focus, then B and C on its row, then D below.
+  ASSERT_TRUE(WaitForConsole("traverse A\n"));
+  Key(kDown);
+  Key(kDown);
+  Key(kDown);
+  ASSERT_TRUE(WaitForConsole("traverse B\ntraverse C\ntraverse D\n")) << Console().toStdString();
+
+  // A press on B focuses it; its drags and its release, even over C, come in B's
+  // coordinates (the platform moves the pointer to the release point first).
+  Press(lcdX(62 + 5), lcdY(2 + 6));
+  Drag(lcdX(62 + 15), lcdY(2 + 10));
+  Release(lcdX(124 + 3), lcdY(12 + 2));
+  ASSERT_TRUE(WaitForConsole("traverse B\nB pressed 5,6\nB dragged 15,10\nB dragged 65,12\nB released 65,12\n"))
+      << Console().toStdString();
+
+  // A tap on the button runs its default command; left moves back to J on its row.
+  Tap(lcdX(152 + goW / 2), lcdY(row6 + goH / 2));
+  ASSERT_TRUE(WaitForConsole("item command Press\n")) << Console().toStdString();
+  EXPECT_FALSE(Console().contains("traverse J")) << "the button took the focus";
+  Key(kLeft);
+  ASSERT_TRUE(WaitForConsole("traverse J\n")) << Console().toStdString();
+
+  // Down past the button: a line at a time through the tall spacer, until Z is
+  // focused at the bottom of the screen.
+  for (int i = 0; i < 40 && !Console().contains("traverse Z\n"); ++i) {
+    Key(kDown);
+    GuiWait([&] { return Console().contains("traverse Z\n"); }, 300);
+  }
+  ASSERT_TRUE(WaitForConsole("traverse Z\n")) << Console().toStdString();
+  ASSERT_TRUE(WaitPixel(2, 23 + H - 1, 0x0210)) << "Z's last row on the screen's last body row";
+  ExpectPixels({{2, 23 + H - 20, 0x0210}, {41, 23 + H - 1, 0x0210}, {2, 23 + H - 21, kWhite}}, "Z in view");
 
   Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();

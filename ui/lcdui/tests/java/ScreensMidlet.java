@@ -46,7 +46,10 @@ public class ScreensMidlet extends MIDlet implements CommandListener, ItemStateL
 
     protected void startApp() {
         display = Display.getDisplay(this);
-        System.out.println("font height " + javax.microedition.lcdui.Font.getDefaultFont().getHeight());
+        javax.microedition.lcdui.Font font = javax.microedition.lcdui.Font.getDefaultFont();
+        System.out.println("font height " + font.getHeight());
+        System.out.println("widths " + font.stringWidth("Name") + " " + font.stringWidth("Quor") + " "
+                + font.stringWidth("Press") + " " + font.stringWidth("Box") + " " + font.charWidth('W') + " end");
         form = new Form("Form");
         sizes = new ChoiceGroup(null, Choice.EXCLUSIVE, new String[] {"Small", "Large"}, null);
         sizes.setPreferredSize(200, -1);

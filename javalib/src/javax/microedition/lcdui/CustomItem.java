@@ -34,7 +34,7 @@ public abstract class CustomItem extends Item {
     }
 
     protected final int getInteractionModes() {
-        return TRAVERSE_VERTICAL | KEY_PRESS | KEY_RELEASE | KEY_REPEAT;
+        return TRAVERSE_VERTICAL | KEY_PRESS | KEY_RELEASE | KEY_REPEAT | POINTER_PRESS | POINTER_RELEASE | POINTER_DRAG;
     }
 
     protected abstract int getMinContentWidth();
@@ -166,6 +166,16 @@ public abstract class CustomItem extends Item {
             super.keyEvent(kind, keyCode, action);
         }
         return true;
+    }
+
+    void pointerEvent(int kind, int x, int y, int w, int h) {
+        if (kind == 0) {
+            pointerPressed(x, y);
+        } else if (kind == 3) {
+            pointerDragged(x, y);
+        } else if (kind == 1) {
+            pointerReleased(x, y);
+        }
     }
 
     void shownInForm(boolean shown) {

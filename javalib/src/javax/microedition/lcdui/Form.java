@@ -3,11 +3,13 @@ package javax.microedition.lcdui;
 import java.util.Vector;
 
 /**
- * A scrolling column of items, one item a row, each with its label above its content.
- * The up and down keys move the focus between the items that take it (an item may
- * first move inside itself, as a choice group between its elements); where no item
- * takes the focus they scroll the form by a line. The focused item gets the other
- * keys, and its commands join the form's on the soft keys.
+ * A scrolling column of rows of items, each item with its label above its content,
+ * packed as FormLayout says. The up and down keys move the focus along the items that
+ * take it in reading order (an item may first move inside itself, as a choice group
+ * between its elements); left and right move it within a row; where no item takes the
+ * focus they scroll the form by a line. The focused item gets the other keys, and its
+ * commands join the form's on the soft keys. A pointer press focuses the item under it,
+ * which then gets the drags and the release.
  */
 public class Form extends Screen {
     static final int MARGIN = 2;
@@ -16,6 +18,8 @@ public class Form extends Screen {
     private final Vector items = new Vector();
     private ItemStateListener stateListener;
     private int focus = -1;
+    /** The item a pointer press landed on: it gets the drags and the release. */
+    private Item pressed;
 
     public Form(String title) {
         setTitle(title);
@@ -237,21 +241,13 @@ public class Form extends Screen {
         return getWidth();
     }
 
-    /** The top of item i in the unscrolled column. */
-    private int itemTop(int index) {
-        int y = GAP;
-        for (int i = 0; i < index; ++i) {
-            y += ((Item) items.elementAt(i)).heightAt(contentWidth()) + GAP;
-        }
-        return y;
+    /** The items packed into rows at the form's width. */
+    private FormLayout layout() {
+        return FormLayout.of(items, contentWidth());
     }
 
-    private int columnHeight() {
-        return itemTop(items.size());
-    }
-
-    private void scrollBy(int dy) {
-        int max = Math.max(0, columnHeight() - bodyHeight());
+    private void scrollBy(FormLayout rows, int dy) {
+        int max = Math.max(0, rows.height - bodyHeight());
         scrollY = Math.max(0, Math.min(max, scrollY + dy));
     }
 
@@ -261,8 +257,9 @@ public class Form extends Screen {
         if (item == null) {
             return;
         }
-        int w = contentWidth();
-        int top = itemTop(focus);
+        FormLayout rows = layout();
+        int w = rows.width(focus);
+        int top = rows.y(focus);
         int partTop = top + item.labelHeight() + item.focusTop(w);
         int partBottom = partTop + item.focusHeight(w);
         int view = bodyHeight();
@@ -275,7 +272,7 @@ public class Form extends Screen {
         if (partTop - scrollY < 0) {
             scrollY = partTop;
         }
-        scrollBy(0);
+        scrollBy(rows, 0);
     }
 
     void bodyKey(int kind, int keyCode, int action) {
@@ -288,11 +285,12 @@ public class Form extends Screen {
         if (kind != 0 && kind != 2) {
             return;
         }
-        if (action != Canvas.UP && action != Canvas.DOWN) {
+        boolean vertical = action == Canvas.UP || action == Canvas.DOWN;
+        if (!vertical && action != Canvas.LEFT && action != Canvas.RIGHT) {
             return;
         }
-        int step = action == Canvas.UP ? -1 : 1;
-        if (item != null && item.traverse(step, bodyHeight())) {
+        int step = action == Canvas.UP || action == Canvas.LEFT ? -1 : 1;
+        if (vertical && item != null && item.traverse(step, bodyHeight())) {
             scrollToFocus();
             contentsChanged();
             return;
@@ -301,20 +299,63 @@ public class Form extends Screen {
         if (focus < 0) {
             next = step > 0 ? nextFocusable(-1, 1) : -1;
         }
+        FormLayout rows = layout();
+        if (!vertical) {
+            // Left and right move along the reading order within a row only.
+            if (next >= 0 && item != null && rows.y(next) < rows.y(focus) + rows.height(focus)
+                    && rows.y(focus) < rows.y(next) + rows.height(next)) {
+                moveFocus(next, action);
+            }
+            return;
+        }
         int lineStep = Item.font().getHeight();
         if (next >= 0) {
-            int nextTop = itemTop(next) - scrollY;
-            if (nextTop > bodyHeight() + lineStep || itemTop(next + 1) - scrollY < -lineStep) {
+            int nextTop = rows.y(next) - scrollY;
+            int nextBottom = nextTop + rows.height(next);
+            if (nextTop > bodyHeight() + lineStep || nextBottom < -lineStep) {
                 // The next focusable item is more than a line away: scroll towards it first.
-                scrollBy(step * lineStep);
+                scrollBy(rows, step * lineStep);
             } else {
-                setFocus(next, action);
-                commandsChanged();
-                scrollToFocus();
+                moveFocus(next, action);
+                return;
             }
         } else {
-            scrollBy(step * lineStep);
+            scrollBy(rows, step * lineStep);
         }
+        contentsChanged();
+    }
+
+    void bodyPointer(int kind, int x, int y) {
+        int fx = x - MARGIN;
+        int fy = y + scrollY;
+        if (kind == 0) {
+            int at = layout().itemAt(fx, fy);
+            pressed = at >= 0 ? (Item) items.elementAt(at) : null;
+            if (pressed != null && pressed.isFocusable() && at != focus) {
+                moveFocus(at, 0);
+            }
+        } else if (kind != 1 && kind != 3) {
+            return;
+        }
+        Item item = pressed;
+        int at = item == null ? -1 : items.indexOf(item);
+        if (kind == 1) {
+            pressed = null;
+        }
+        if (at < 0) {
+            return;
+        }
+        FormLayout rows = layout();
+        int labelH = item.labelHeight();
+        int top = rows.y(at) + labelH - scrollY;
+        item.pointerEvent(kind, fx - rows.x(at), y - top, rows.width(at), rows.height(at) - labelH);
+        contentsChanged();
+    }
+
+    private void moveFocus(int index, int direction) {
+        setFocus(index, direction);
+        commandsChanged();
+        scrollToFocus();
         contentsChanged();
     }
 
@@ -340,34 +381,34 @@ public class Form extends Screen {
     }
 
     void paintBody(Graphics g, int top, int width, int height) {
-        int w = contentWidth();
-        int y = top - scrollY + GAP;
+        FormLayout rows = layout();
         Font f = Item.font();
         for (int i = 0; i < items.size(); ++i) {
             Item item = (Item) items.elementAt(i);
-            int h = item.heightAt(w);
-            if (y + h > top && y < top + height) {
+            int x = MARGIN + rows.x(i);
+            int y = top - scrollY + rows.y(i);
+            int w = rows.width(i);
+            int h = rows.height(i);
+            if (y + h > top && y < top + height && w > 0) {
                 int labelH = item.labelHeight();
                 if (labelH > 0) {
+                    g.clipRect(x, y, w, labelH);
                     g.setColor(0x000000);
-                    TextLines.draw(g, f, item.label, MARGIN, y, w);
+                    TextLines.draw(g, f, item.label, x, y, w);
+                    g.setClip(0, top, width, height);
                 }
-                int cw = Math.min(w, item.getPreferredWidth());
-                int cx = MARGIN + item.alignedX(w, cw);
-                item.paintContent(g, cx, y + labelH, cw, h - labelH, i == focus);
+                item.paintContent(g, x, y + labelH, w, h - labelH, i == focus);
                 g.setClip(0, top, width, height);
             }
-            y += h + GAP;
         }
     }
 
     void paintOverlay(Graphics g, int width, int height) {
         Item item = focusedItem();
         if (item instanceof ChoiceGroup) {
-            int w = contentWidth();
-            int y = headerHeight() - scrollY + itemTop(focus) + item.labelHeight();
-            int cw = Math.min(w, item.getPreferredWidth());
-            ((ChoiceGroup) item).paintPopup(g, MARGIN + item.alignedX(w, cw), y, cw, width, height);
+            FormLayout rows = layout();
+            int y = headerHeight() - scrollY + rows.y(focus) + item.labelHeight();
+            ((ChoiceGroup) item).paintPopup(g, MARGIN + rows.x(focus), y, rows.width(focus), width, height);
         }
     }
 }

@@ -252,15 +252,14 @@ public abstract class Item {
         }
     }
 
-    /** Where the content sits horizontally in a row of the given width. */
-    int alignedX(int rowWidth, int contentWidth) {
-        int h = layout & LAYOUT_CENTER;
-        if (h == LAYOUT_CENTER) {
-            return (rowWidth - contentWidth) / 2;
+    /**
+     * A pointer event in the item's content (kind 0 pressed, 1 released, 3 dragged), at
+     * a point relative to the content's top left; drags and the release go to the item
+     * pressed even outside it. A release inside runs the default command.
+     */
+    void pointerEvent(int kind, int x, int y, int w, int h) {
+        if (kind == 1 && x >= 0 && y >= 0 && x < w && y < h && defaultCommand != null) {
+            invokeCommand(defaultCommand);
         }
-        if (h == LAYOUT_RIGHT) {
-            return rowWidth - contentWidth;
-        }
-        return 0;
     }
 }

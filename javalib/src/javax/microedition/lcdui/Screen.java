@@ -134,5 +134,20 @@ public abstract class Screen extends Displayable {
     void bodyKey(int kind, int keyCode, int action) {
     }
 
+    /**
+     * A pointer event on the LCD (kind 0 pressed, 1 released, 3 moved). Taps on the
+     * soft-key bar arrive as soft keys; the body gets the rest below the header, with y
+     * relative to the body's top, unscrolled. An open command menu takes no pointer.
+     */
+    void pointerEvent(int kind, int x, int y) {
+        if (isMenuOpen()) {
+            return;
+        }
+        bodyPointer(kind, x, y - headerHeight());
+    }
+
+    void bodyPointer(int kind, int x, int y) {
+    }
+
     static native void nativeSystemExit();
 }
