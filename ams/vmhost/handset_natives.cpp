@@ -5,14 +5,15 @@
 // queries of jp/co/dovra/cldc/cvcl20/PlatformEventThread.
 #include <cstdint>
 
+#include "ams/vmhost/handset_natives.h"
 #include "ams/vmhost/platform_notify.h"
+#include "ams/vmhost/vm_modules.h"
 #include "ams/vmhost/vm_launch.h"
 #include "vm/class_lookup.h"
 #include "vm/exceptions.h"
 #include "vm/heap_buffer.h"
 #include "vm/native/event_queues.h"
 #include "vm/native/vm_device_services.h"
-#include "vm/native/vm_hooks.h"
 #include "vm/native_interface.h"
 #include "vm/native_invoke.h"
 #include "vm/pinning.h"
@@ -59,7 +60,6 @@ void unpinScanArrays() {
   objectUnlock(fromVmWord<JavaArray>(scanVoice));
   scanPitch = scanVoice = 0;
   scanRunning = 0;
-  setMicPitchScanRunning(false);
 }
 
 // A setter's first argument: a completion handle of 0 or more is the pending call.
@@ -85,6 +85,18 @@ void pushText(const TelephonyText& text) {
   pushObjectResult(length > 0 ? nativeNewStringFromChars(text.chars, length) : nullptr);
 }
 
+// At VM suspend and stop the device cannot answer the application: a pending infrared
+// send ends with -1, and a running pitch scan stops and lets its arrays go.
+void endDeviceCalls() {
+  DmNxclCancelIrRemoCon();
+  if (scanRunning) {
+    vmDeviceServices().micStopPitchScan();
+    unpinScanArrays();
+  }
+}
+
+const omVmCallbackOps kHandsetCallbacks = {nullptr, &endDeviceCalls, nullptr, &endDeviceCalls};
+
 // getNextEvent (handle, int[] event) of the event threads here: the event's length.
 void readEventInto(std::int32_t handle, JavaObject* array) {
   std::int32_t room = array ? getIntArrayLength(array) : 0;
@@ -95,6 +107,8 @@ void readEventInto(std::int32_t handle, JavaObject* array) {
 }
 
 }  // namespace
+
+void quor::omHandset_registerVmCallbacks() { omVmCallback_registerFunction(&kHandsetCallbacks); }
 
 extern "C" {
 
@@ -210,7 +224,6 @@ void Java_com_nuvix_io_MicControl_nativeStartPitchScan() {
     unpinScanArrays();
   } else {
     scanRunning = 1;
-    setMicPitchScanRunning(true);
   }
   pushIntResult(result);
 }

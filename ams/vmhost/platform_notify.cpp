@@ -178,6 +178,15 @@ std::int32_t DmNxclNotifyIrRemoConAsyncFunctionEvent(std::int32_t handle, std::i
   return posted;
 }
 
+std::int32_t DmNxclCancelIrRemoCon() {
+  std::int32_t pending = RkIrRemoteControlHandle();
+  if (pending == -1) return -1;
+  RkSetIrRemoteControlHandle(-1);
+  std::int32_t posted = omNativeJoiner_post(pending, -1, 0);
+  vmDeviceServices().irRemoConStop();
+  return posted;
+}
+
 void DmMicControlSetPendingHandle(std::int32_t handle) { state.micPending = handle; }
 std::int32_t DmMicControlPendingHandle() { return state.micPending; }
 

@@ -42,6 +42,10 @@ std::int32_t DmNotifyInputMethodEvent();
 // when it is `handle`: posts {handle, 0, result, 0} to the joiner; -1 when none or
 // another is pending.
 std::int32_t DmNxclNotifyIrRemoConAsyncFunctionEvent(std::int32_t handle, std::int32_t result);
+// Ends a pending infrared send of the first class library: its completion with result -1,
+// then the sender stopped (before a platform application runs, and at VM suspend and
+// stop); 0, or -1 when none is pending.
+std::int32_t DmNxclCancelIrRemoCon();
 
 // The pending asynchronous microphone call (the MicControl natives; -1 none).
 void DmMicControlSetPendingHandle(std::int32_t handle);

@@ -1,4 +1,5 @@
 // VM modules, callbacks and registries (see vm_modules.h).
+#include "ams/vmhost/handset_natives.h"
 #include "ams/vmhost/vm_modules.h"
 
 #include <cstdarg>
@@ -185,6 +186,7 @@ void handsetLibraryModule() {
   omMidp2DispManager_registerAccessClass("com.nuvix.system");
   for (auto& row : omVmState().deviceStop)
     for (std::int32_t& device : row) device = 0;
+  omHandset_registerVmCallbacks();
   DmRegisterScreenSizeCheck(&rotationCheck);
   char rotate[2];
   std::int32_t n = descriptorAttribute("MIDqlet-Rotate", rotate, sizeof rotate);

@@ -242,6 +242,7 @@ class FakeDevice : public VmDeviceServices {
   }
   std::int32_t irRemoConStart(const std::int32_t* frames, std::int32_t count, std::int32_t handle) override {
     if (++sends_ > 1) return -5;
+    if (!answerSends) return 0;
     for (std::int32_t f = 0; f < count; ++f) {
       const std::int32_t* frame = frames + f * 14;
       std::vector<std::int32_t> ints(frame, frame + 14);
@@ -261,11 +262,25 @@ class FakeDevice : public VmDeviceServices {
                                  std::int32_t voiceWords) override {
     scanWords = {pitchWords, voiceWords};
     pitch[0] = 42;
-    voice[11] = -7;
+    voice[4 * voiceWords - 1] = -7;  // the last byte of the voice data
     answers_.emplace_back([] { DmNxclNotifyMicControlEvent(505, 0); });
     return 0;
   }
-  std::int32_t micStopPitchScan() override { return 0; }
+  std::int32_t micStopPitchScan() override {
+    stopped("scan");
+    return 0;
+  }
+  void irRemoConStop() override { stopped("infrared"); }
+  void stopped(const char* what) {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    stops_.push_back(what);
+  }
+  std::vector<std::string> stops() {
+    std::lock_guard<std::mutex> guard(stopLock_);
+    return stops_;
+  }
+  int sendsStarted() const { return sends_; }
+  std::atomic<bool> answerSends{true};
   std::int32_t micGetTime(std::int32_t slot, std::int32_t* first, std::int32_t* second) override {
     *first = slot;
     *second = 2;
@@ -279,8 +294,10 @@ class FakeDevice : public VmDeviceServices {
   std::pair<std::int32_t, std::int32_t> scanWords{0, 0};
 
  private:
-  int sends_ = 0;
+  std::atomic<int> sends_{0};
   std::vector<std::thread> answers_;
+  std::mutex stopLock_;
+  std::vector<std::string> stops_;
 };
 
 TEST_F(HostRunTest, TheHandsetClassesReachTheDeviceAndItsAnswersComeBack) {
@@ -325,6 +342,28 @@ TEST_F(HostRunTest, WithoutTheDeviceTheHandsetClassesAreRefused) {
   ASSERT_EQ(NAppVmStop(), 0);
   ASSERT_TRUE(midlet.ended());
   EXPECT_EQ(consoleText(), answers + "destroyApp true\n");
+}
+
+TEST_F(HostRunTest, ASuspensionEndsAPendingInfraredSendAndAPitchScan) {
+  FakeDevice device;
+  device.answerSends = false;  // the send is still under way when the handset suspends
+  setVmDeviceServices(&device);
+  {
+    HostRun midlet("MIDlet-1: Pending, , PendingMidlet\nMIDqlet-Karaoke: X\n");
+    ASSERT_TRUE(midlet.started());
+    ASSERT_TRUE(consoleHas("scan 0\n")) << consoleText();
+    ASSERT_TRUE(eventually([&] { return device.sendsStarted() == 1; }));
+    ASSERT_EQ(NAppVmSuspend(), 0);
+    ASSERT_TRUE(eventually(suspendedAndHeld));
+    EXPECT_EQ(device.stops(), (std::vector<std::string>{"infrared", "scan"}));
+    ASSERT_EQ(NAppVmResume(NAppVmCurrent()), 0);
+    ASSERT_TRUE(consoleHas("send ended -1\n")) << consoleText();
+    ASSERT_EQ(NAppVmStop(), 0);
+    ASSERT_TRUE(midlet.ended());
+    EXPECT_EQ(consoleText(), "scan 0\npauseApp\nsend ended -1\ndestroyApp true\n");
+  }
+  setVmDeviceServices(nullptr);
+  EXPECT_EQ(device.stops(), (std::vector<std::string>{"infrared", "scan"})) << "nothing left to end at the stop";
 }
 
 }  // namespace
