@@ -234,17 +234,48 @@ std::int32_t preferredHeightFor(WexHandle h, std::int32_t w) {
   return result;
 }
 
-std::uint32_t sourced(const ColorSource& c, std::uint32_t current, std::uint32_t fg, std::uint32_t bg,
-                      std::uint32_t parentBg, std::uint32_t inEffectFg, std::uint32_t inEffectBg) {
-  switch (c.source) {
-    case 1: return c.value;
-    case 2: return fg;
-    case 3: return bg;
-    case 4: return inEffectFg;
-    case 5: return inEffectBg;
-    case 6: return parentBg;
-    default: return current;
+// The colours of a selected or focused item by their sources; each source not listed
+// for a colour leaves it as it is. fg and bg are the colours in effect so far.
+struct ItemColors {
+  std::uint32_t fg, bg;
+};
+
+ItemColors selectedColors(const ItemStyle* s, ItemColors in, const WexComponentRecord& r, std::uint32_t parentBg) {
+  ItemColors out = in;
+  switch (s->selectedFg.source) {
+    case 1: out.fg = s->selectedFg.value; break;
+    case 3: out.fg = r.background; break;
+    case 6: out.fg = parentBg; break;
+    default: break;
   }
+  switch (s->selectedBg.source) {
+    case 1: out.bg = s->selectedBg.value; break;
+    case 2: out.bg = r.foreground; break;
+    case 6: out.bg = parentBg; break;
+    default: break;
+  }
+  return out;
+}
+
+ItemColors focusedColors(const ItemStyle* s, ItemColors in, const WexComponentRecord& r, std::uint32_t parentBg) {
+  ItemColors out = in;
+  switch (s->focusedFg.source) {
+    case 1: out.fg = s->focusedFg.value; break;
+    case 2: out.fg = r.foreground; break;
+    case 3: out.fg = r.background; break;
+    case 5: out.fg = in.bg; break;
+    case 6: out.fg = parentBg; break;
+    default: break;
+  }
+  switch (s->focusedBg.source) {
+    case 1: out.bg = s->focusedBg.value; break;
+    case 2: out.bg = r.foreground; break;
+    case 3: out.bg = r.background; break;
+    case 4: out.bg = in.fg; break;
+    case 6: out.bg = parentBg; break;
+    default: break;
+  }
+  return out;
 }
 
 bool drawn(std::uint32_t color) { return (color >> 24) != 0; }
@@ -268,26 +299,13 @@ void paint(WexHandle h, std::int32_t graphics) {
   WexListItemPart p = part(h);
   ItemStyle* s = style();
   std::uint32_t parentBg = r.parent != kWexInvalidHandle ? wexComponent_getBackground(r.parent) : 0;
-  std::uint32_t fg = r.state == kWexDisabled ? kDisabledText : r.foreground;
-  std::uint32_t bg = r.background;
-  if (p.selected && (p.markKind == kWexMarkNone || p.markKind == kWexMarkNumber)) {
-    std::uint32_t f = sourced(s->selectedFg.source == 2 ? ColorSource{0, 0} : s->selectedFg, fg, r.foreground,
-                              r.background, parentBg, fg, bg);
-    std::uint32_t b = sourced(s->selectedBg.source == 3 ? ColorSource{0, 0} : s->selectedBg, bg, r.foreground,
-                              r.background, parentBg, fg, bg);
-    fg = f;
-    bg = b;
-  }
+  ItemColors colors{r.state == kWexDisabled ? kDisabledText : r.foreground, r.background};
+  if (p.selected && (p.markKind == kWexMarkNone || p.markKind == kWexMarkNumber))
+    colors = selectedColors(s, colors, r, parentBg);
   bool focused = r.state >= kWexFocused &&
                  (r.parent == kWexInvalidHandle || wexComponent_getState(r.parent) == kWexActive);
-  if (focused) {
-    ColorSource ff = s->focusedFg.source == 4 ? ColorSource{0, 0} : s->focusedFg;
-    ColorSource fb = s->focusedBg.source == 5 ? ColorSource{0, 0} : s->focusedBg;
-    std::uint32_t f = sourced(ff, fg, r.foreground, r.background, parentBg, fg, bg);
-    std::uint32_t b = sourced(fb, bg, r.foreground, r.background, parentBg, fg, bg);
-    fg = f;
-    bg = b;
-  }
+  if (focused) colors = focusedColors(s, colors, r, parentBg);
+  std::uint32_t fg = colors.fg, bg = colors.bg;
   if (drawn(bg)) {
     wexGfx_setColor(graphics, bg);
     WexRect bounds{r.x, r.y, r.width, r.height};

@@ -430,6 +430,36 @@ TEST_F(WexListTest, SelectedColoursFromTheStyleTable) {
   EXPECT_EQ(raisedBy([] { wexListItem_setKeyHandler(nullptr); }), kWexErrorBadArgument);
 }
 
+TEST_F(WexListTest, FocusedColoursFromTheStyleTable) {
+  wexListItem_setStyle(4, 1, 0xFF0000C0);  // focused background: this colour
+  wexListItem_setStyle(3, 3, 0);           // focused foreground: the item's background
+  WexHandle it = item(kWexMarkNone, u"ab");
+  wexComponent_setLocation(it, 0, 0);
+  wexComponent_setSize(it, 40, 12);
+  wexComponent_setState(it, kWexFocused);
+  screen() = Canvas{};
+  screen().fill(0, 0, 240, 300, 0xFF123456);
+  wexComponent_paint(it, host().graphics);
+  Canvas expected;
+  expected.fill(0, 0, 240, 300, 0xFF123456);
+  expected.fill(0, 0, 40, 12, 0xFF0000C0);
+  expected.text(u"ab", 0, 0, kWhite);
+  expected.outline(0, 0, 39, 11, kWhite, true);  // the frame in the foreground in effect
+  EXPECT_EQ(compare(screen(), expected, {0, 0, 60, 20}), "");
+  wexListItem_setStyle(1, 2, 0);  // solid frame
+  wexListItem_setStyle(2, 1, 0xFFFF0000);
+  wexComponent_paint(it, host().graphics);
+  expected.outline(0, 0, 39, 11, 0xFFFF0000, false);
+  EXPECT_EQ(compare(screen(), expected, {0, 0, 60, 20}), "");
+  wexListItem_setStyle(1, 3, 0);  // no frame
+  screen() = Canvas{};
+  wexComponent_paint(it, host().graphics);
+  Canvas plain;
+  plain.fill(0, 0, 40, 12, 0xFF0000C0);
+  plain.text(u"ab", 0, 0, kWhite);
+  EXPECT_EQ(compare(screen(), plain, {0, 0, 60, 20}), "");
+}
+
 TEST_F(WexListTest, PreferredImageSizeFollowsTheDefaultFont) {
   EXPECT_EQ(wexList_getPrefImageWidth(), 11);
   EXPECT_EQ(wexList_getPrefImageHeight(), 11);
