@@ -103,15 +103,16 @@ TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowed
   ASSERT_TRUE(consoleHas("socket opened\n")) << gui_.console();
   EXPECT_EQ(peer.accepted(), 1);
   // The alarm's auto-invocation question, also "for all time": both may not be, so the
-  // exclusive choice comes; OK keeps its preselected first choice (the network keeps
-  // it, auto invocation falls back to per session). The registration goes through.
+  // exclusive choice comes; OK keeps its preselected first choice, "Auto Invocation",
+  // which keeps it, and the network falls back to per session. The registration goes
+  // through.
   ASSERT_TRUE(answer(thread, {kSelect, kLeftSoft})) << gui_.console();
   ASSERT_TRUE(answer(thread, {kLeftSoft})) << gui_.console();
-  ASSERT_TRUE(consoleHas("alarm registered\ncheckPermission 1 -1\n")) << gui_.console();
+  ASSERT_TRUE(consoleHas("alarm registered\ncheckPermission -1 1\n")) << gui_.console();
   EXPECT_EQ(UserConfirmQuestionsShown(), first + 4);
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() > runs; }));
 
-  // The record: the network allowed for all time, auto invocation per session.
+  // The record: auto invocation allowed for all time, the network per session.
   ASSERT_EQ(quor::RkPermissionLoadDomain(1), 0);
   ASSERT_EQ(quor::RkPermissionSelectApplication("Restricted", 10, "Quor Tests", 10), 0);
   auto stateOf = [](const std::u16string& name) {
@@ -119,8 +120,8 @@ TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowed
       if (quor::RkMidp20PermissionGetPermissionName(n) == name) return quor::RkMidp20PermissionGetState(n);
     return -1;
   };
-  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.socket"), 0x211);
-  EXPECT_EQ(stateOf(u"javax.microedition.io.PushRegistry"), 0x202);
+  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.socket"), 0x202);
+  EXPECT_EQ(stateOf(u"javax.microedition.io.PushRegistry"), 0x211);
   quor::RkPermissionRelease();
   EXPECT_TRUE(powerOff(thread));
 }

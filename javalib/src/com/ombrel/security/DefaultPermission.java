@@ -120,7 +120,8 @@ public final class DefaultPermission {
             if (choice != 0 && choice != 1) {
                 return;
             }
-            if (nativeSetExclusiveChoice(choice) == 1) {
+            // The first choice names the group whose change was asked for: it keeps it.
+            if (nativeSetExclusiveChoice(choice == 0 ? 1 : 0) == 1) {
                 UserConfirmDialog.getDialog().alert(nativeGetAlertTitle(), nativeGetAlertMessage());
             }
             nativeEndModifyStates();
