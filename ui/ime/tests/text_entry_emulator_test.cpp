@@ -189,7 +189,7 @@ TEST_F(TextEntry, TextBoxesFieldsAndDatesTakeWhatWasEntered) {
   ASSERT_NE(edit, nullptr);
   Type(edit, QString::fromUtf8("名前 ok"));
   QTest::keyRelease(edit, Qt::Key_Control);
-  ASSERT_TRUE(WaitForConsole("field: [\\u540d\\u524d ok]\n")) << Console().toStdString();
+  ASSERT_TRUE(WaitForConsole("Name: [\\u540d\\u524d ok]\n")) << Console().toStdString();
   ASSERT_TRUE(EntryDone());
 
   // The date field (31 January 2006): the calendar page with the day selected on grey;
@@ -244,6 +244,21 @@ TEST_F(TextEntry, TextBoxesFieldsAndDatesTakeWhatWasEntered) {
   KeyShown(kUp);
   KeyShown(kRightSoft);
   EXPECT_TRUE(WaitForConsole("Both: 2007-1-31 11:20\n")) << Console().toStdString();
+
+  // The localized mail field adds the handset's check: half-width katakana is refused.
+  ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000));
+  KeyShown(kDown);  // from the time line out of the field to the next item
+  for (const char* typed : {"\xef\xbd\xb1@b.jp", "a@b.jp"}) {
+    OpenEntry();
+    auto* mailEdit = Shown<QPlainTextEdit>("ImeEdit");
+    ASSERT_NE(mailEdit, nullptr);
+    Type(mailEdit, QString::fromUtf8(typed));
+    QTest::keyRelease(mailEdit, Qt::Key_Control);
+    ASSERT_TRUE(EntryDone());
+  }
+  EXPECT_TRUE(WaitForConsole("Mail: [a@b.jp]\n")) << Console().toStdString();
+  EXPECT_EQ(Console().count("Mail: "), 1);
+  EXPECT_EQ(Console().count("text refused by the constraints\n"), 4);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ import javax.microedition.lcdui.TextField;
 import javax.microedition.midlet.MIDlet;
 
 import com.ombrel.micro.lcdui.LocalizedTextBox;
+import com.ombrel.micro.lcdui.LocalizedTextField;
 
 /**
  * Text boxes of every constraint kind one after the other (the last ones localized) (OK on the right soft key prints
@@ -39,6 +40,7 @@ public class TextEntryMidlet extends MIDlet implements CommandListener, ItemStat
     private TextField field;
     private DateField day;
     private DateField clock;
+    private TextField mail;
 
     protected void startApp() {
         display = Display.getDisplay(this);
@@ -88,6 +90,8 @@ public class TextEntryMidlet extends MIDlet implements CommandListener, ItemStat
         form.append(day);
         form.append(clock);
         form.append(both);
+        mail = new LocalizedTextField("Mail", "", 20, TextField.EMAILADDR);
+        form.append(mail);
         form.setItemStateListener(this);
         display.setCurrent(form);
         System.out.println("form shown");
@@ -120,8 +124,8 @@ public class TextEntryMidlet extends MIDlet implements CommandListener, ItemStat
     }
 
     public void itemStateChanged(Item item) {
-        if (item == field) {
-            System.out.println("field: [" + escaped(field.getString()) + "]");
+        if (item == field || item == mail) {
+            System.out.println(item.getLabel() + ": [" + escaped(((TextField) item).getString()) + "]");
         } else {
             System.out.println(item.getLabel() + ": " + when((DateField) item));
         }
