@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +14,10 @@
 #include <thread>
 
 extern "C" {
-#include <jpeglib.h>
 }
 
 #include "ams/vmhost/platform_notify.h"
+#include "graphics/image/img_jpeg.h"
 #include "graphics/surface/gfx_surface.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
@@ -46,61 +45,15 @@ void freeRecord(CvclEncoder* e) {
   PsaiMemoryFree(e);
 }
 
-struct ErrorExit {
-  jpeg_error_mgr pub;
-  std::jmp_buf back;
-};
-
-[[noreturn]] void returnToWorker(j_common_ptr library) { std::longjmp(reinterpret_cast<ErrorExit*>(library->err)->back, 1); }
-
-// Compresses the region (pixels outside the surface black) into the open file.
-bool compressRegion(const CvclEncoder* e, std::FILE* file, std::uint8_t* row) {
-  jpeg_compress_struct library{};
-  ErrorExit exit;
-  library.err = jpeg_std_error(&exit.pub);
-  exit.pub.error_exit = returnToWorker;
-  if (setjmp(exit.back)) {
-    jpeg_destroy_compress(&library);
-    return false;
-  }
-  jpeg_create_compress(&library);
-  jpeg_stdio_dest(&library, file);
-  library.image_width = static_cast<JDIMENSION>(e->width);
-  library.image_height = static_cast<JDIMENSION>(e->height);
-  library.input_components = 3;
-  library.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&library);
-  jpeg_set_quality(&library, e->quality, TRUE);
-  jpeg_start_compress(&library, TRUE);
-  while (library.next_scanline < library.image_height) {
-    std::int32_t y = e->y + static_cast<std::int32_t>(library.next_scanline);
-    for (std::int32_t i = 0; i < e->width; ++i) {
-      std::int32_t x = e->x + i;
-      bool inside = e->image && x >= 0 && y >= 0 && x < e->image->width && y < e->image->height;
-      std::uint32_t argb = inside ? GfxSurfaceGetPixel(e->image, x, y) : 0;
-      row[i * 3] = static_cast<std::uint8_t>(argb >> 16);
-      row[i * 3 + 1] = static_cast<std::uint8_t>(argb >> 8);
-      row[i * 3 + 2] = static_cast<std::uint8_t>(argb);
-    }
-    JSAMPROW rows[1] = {row};
-    jpeg_write_scanlines(&library, rows, 1);
-  }
-  jpeg_finish_compress(&library);
-  jpeg_destroy_compress(&library);
-  return true;
-}
 
 // Writes the scratch file, never through a link planted at its name; true when every
 // byte reached it.
 bool writeScratchFile(const CvclEncoder* e) {
-  auto* row = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(e->width) * 3));
-  if (!row) return false;
   int fd = ::open(kCvclEncoderScratchFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!file && fd >= 0) ::close(fd);
-  bool written = file && compressRegion(e, file, row);
+  bool written = file && ImgJpegWriteSurfaceRegion(e->image, e->x, e->y, e->width, e->height, e->quality, file);
   if (file) written = std::fflush(file) == 0 && !std::ferror(file) && std::fclose(file) == 0 && written;
-  std::free(row);
   return written;
 }
 

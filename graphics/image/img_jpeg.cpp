@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -338,6 +339,47 @@ std::int32_t ImgJpegDecodeToBmp(const std::uint8_t* data, std::int32_t size, std
   if (!buffer) return 0;
   std::int32_t capacity = ImgJpegBmpSize(data, size);
   return capacity > 0 ? decodeToBmp(data, size, buffer, capacity) : 0;
+}
+
+bool ImgJpegWriteSurfaceRegion(const GfxSurface* surface, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, int quality, std::FILE* file) {
+  if (width <= 0 || height <= 0 || !file) return false;
+  auto* row = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(width) * 3));
+  if (!row) return false;
+  jpeg_compress_struct library{};
+  ErrorExit exit;
+  library.err = useErrorExit(&exit);
+  if (setjmp(exit.back)) {
+    jpeg_destroy_compress(&library);
+    std::free(row);
+    return false;
+  }
+  jpeg_create_compress(&library);
+  jpeg_stdio_dest(&library, file);
+  library.image_width = static_cast<JDIMENSION>(width);
+  library.image_height = static_cast<JDIMENSION>(height);
+  library.input_components = 3;
+  library.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&library);
+  if (quality > 0) jpeg_set_quality(&library, quality, TRUE);
+  jpeg_start_compress(&library, TRUE);
+  while (library.next_scanline < library.image_height) {
+    std::int32_t py = y + static_cast<std::int32_t>(library.next_scanline);
+    for (std::int32_t i = 0; i < width; ++i) {
+      std::int32_t px = x + i;
+      bool inside = surface && px >= 0 && py >= 0 && px < surface->width && py < surface->height;
+      std::uint32_t argb = inside ? GfxSurfaceGetPixel(surface, px, py) : 0;
+      row[i * 3] = static_cast<std::uint8_t>(argb >> 16);
+      row[i * 3 + 1] = static_cast<std::uint8_t>(argb >> 8);
+      row[i * 3 + 2] = static_cast<std::uint8_t>(argb);
+    }
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&library, rows, 1);
+  }
+  jpeg_finish_compress(&library);
+  jpeg_destroy_compress(&library);
+  std::free(row);
+  return !std::ferror(file);
 }
 
 std::int32_t ImgBmpEncodeJpeg(const std::uint8_t* bmp, std::int32_t bmpSize, std::uint8_t* out,

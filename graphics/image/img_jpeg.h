@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "graphics/image/img_decode_results.h"
 #include "graphics/screen/gfx_screen_graphics.h"
+#include "graphics/surface/gfx_surface.h"
 
 constexpr std::uint32_t kImgJpegProbeTag = 0x4A504547;  // "JPEG" read big-endian
 
@@ -32,6 +34,12 @@ std::int32_t ImgJpegDecodeToBmp(const std::uint8_t* data, std::int32_t size, std
 // The JPEG's length in out, 0 on failure (a bad BMP, a library error, out too small).
 std::int32_t ImgBmpEncodeJpeg(const std::uint8_t* bmp, std::int32_t bmpSize, std::uint8_t* out,
                               std::int32_t outCapacity);
+
+// Compresses the width x height region of surface at (x, y) into file as an RGB JPEG of
+// the given quality (1 to 100; 0 for the library's default); pixels outside the surface,
+// or all of them without one, are black. False on a library error or a failed write.
+bool ImgJpegWriteSurfaceRegion(const GfxSurface* surface, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, int quality, std::FILE* file);
 
 std::int32_t ImgJpegProbe(GfxImageProbeInfo* info, const std::uint8_t* data, std::int32_t size);
 std::int32_t ImgJpegDecode(GfxSurface** out, const std::uint8_t* data, std::int32_t size);

@@ -1,7 +1,6 @@
 // The NXCL JPEG encoder (see nxcl_image_encoder.h).
 #include "graphics/image/nxcl_image_encoder.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +8,10 @@
 #include <thread>
 
 extern "C" {
-#include <jpeglib.h>
 }
 
 #include "ams/vmhost/platform_notify.h"
+#include "graphics/image/img_jpeg.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/surface/gfx_surface.h"
 #include "interp/charset/string_conversion.h"
@@ -35,16 +34,6 @@ std::mutex& scratchFileLock() {
   return *lock;
 }
 
-struct ErrorExit {
-  jpeg_error_mgr pub;
-  std::jmp_buf back;
-};
-
-[[noreturn]] void returnToWorker(j_common_ptr library) {
-  (*library->err->output_message)(library);
-  std::longjmp(reinterpret_cast<ErrorExit*>(library->err)->back, 1);
-}
-
 std::int32_t bufferBytes(std::int32_t width, std::int32_t height) {
   std::int64_t bytes = std::int64_t{width} * height * 3 + 1024;
   return bytes > quor::kWorkBufferMaxSize ? -1 : static_cast<std::int32_t>(bytes);
@@ -57,51 +46,18 @@ const GfxSurface* surfaceOf(RkImageHandle image) {
   return quor::fromVmWord<GfxSurface>(info.screen);
 }
 
-// Compresses the region into the open file; false on any library error.
-bool compressRegion(const NxclImageEncoder* e, std::FILE* file, std::uint8_t* row) {
-  jpeg_compress_struct library{};
-  ErrorExit exit;
-  library.err = jpeg_std_error(&exit.pub);
-  exit.pub.error_exit = returnToWorker;
-  if (setjmp(exit.back)) {
-    jpeg_destroy_compress(&library);
-    return false;
-  }
-  jpeg_create_compress(&library);
-  jpeg_stdio_dest(&library, file);
-  library.image_width = static_cast<JDIMENSION>(e->width);
-  library.image_height = static_cast<JDIMENSION>(e->height);
-  library.input_components = 3;
-  library.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&library);
-  if (e->qualityOption == kNxclQualityHigh) jpeg_set_quality(&library, 90, TRUE);
-  if (e->qualityOption == kNxclQualityLow) jpeg_set_quality(&library, 50, TRUE);
-  jpeg_start_compress(&library, TRUE);
-  const GfxSurface* surface = surfaceOf(e->image);
-  while (library.next_scanline < library.image_height) {
-    for (std::int32_t i = 0; i < e->width; ++i) {
-      // Outside the surface the pixel is 0: black.
-      std::uint32_t argb = surface ? GfxSurfaceGetPixel(surface, e->x + i, e->y + std::int32_t(library.next_scanline)) : 0;
-      row[i * 3] = static_cast<std::uint8_t>(argb >> 16);
-      row[i * 3 + 1] = static_cast<std::uint8_t>(argb >> 8);
-      row[i * 3 + 2] = static_cast<std::uint8_t>(argb);
-    }
-    JSAMPROW rows[1] = {row};
-    jpeg_write_scanlines(&library, rows, 1);
-  }
-  jpeg_finish_compress(&library);
-  jpeg_destroy_compress(&library);
-  return true;
+// The quality the encoder's option asks for; 0 leaves the library's default.
+int jpegQuality(const NxclImageEncoder* e) {
+  if (e->qualityOption == kNxclQualityHigh) return 90;
+  if (e->qualityOption == kNxclQualityLow) return 50;
+  return 0;
 }
 
 // Writes JPEGENC.DAT; true only when every byte reached the file.
 bool writeScratchFile(const NxclImageEncoder* e) {
-  auto* row = static_cast<std::uint8_t*>(std::malloc(std::size_t(e->width) * 3));
-  if (!row) return false;
   std::FILE* file = std::fopen(kNxclEncoderScratchFile, "wb");
-  bool written = file && compressRegion(e, file, row);
+  bool written = file && ImgJpegWriteSurfaceRegion(surfaceOf(e->image), e->x, e->y, e->width, e->height, jpegQuality(e), file);
   if (file) written = std::fflush(file) == 0 && !std::ferror(file) && std::fclose(file) == 0 && written;
-  std::free(row);
   return written;
 }
 
