@@ -1,7 +1,8 @@
 // The lcdui screens in the real emulator window (offscreen): a Form with every item
 // kind, the command menu of a screen with more commands than soft keys, an implicit, a
-// multiple and an exclusive List, and a timed Alert with an indefinite gauge. Keys move
-// the focus, select and scroll; the item-state and command listeners hear what MIDP 2.0
+// multiple and an exclusive List, a timed Alert with an indefinite gauge, and a form of
+// items packed into rows. Keys and taps on the LCD move the focus, select and scroll;
+// the item-state and command listeners hear what MIDP 2.0
 // promises; the LCD shows titles, frames, marks, bars and focus where the toolkit's
 // drawing rules put them (default font 20 pixels high).
 #include <QImage>
@@ -50,7 +51,7 @@ class LcduiScreens : public WindowTest {
   void Press(int x, int y) { app_->GetMainLcdFrame()->OnLButtonDown(LcdPoint(x, y)); }
   void Drag(int x, int y) { app_->GetMainLcdFrame()->OnMouseMove(LcdPoint(x, y), true); }
   void Release(int x, int y) { app_->GetMainLcdFrame()->OnLButtonUp(LcdPoint(x, y)); }
-  void Tap(int x, int y) {
+  void Tap(int x, int y) {  // press and release at one LCD pixel
     Press(x, y);
     Release(x, y);
   }
@@ -234,6 +235,13 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   (void)kUp;
   (void)kRed;
 
+  // A tap on the group's first element moves the focus back to the group and selects it.
+  Tap(40, 33);
+  ASSERT_TRUE(WaitForConsole("state sizes 0\n")) << Console().toStdString();
+  ASSERT_TRUE(WaitPixel(10, 33, kBlack));
+  EXPECT_EQ(Pixel(10, 53), kWhite);
+  EXPECT_EQ(Pixel(2, 25), kBlack) << "the group's focus frame";
+
   Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
   PowerOff();
@@ -327,6 +335,14 @@ TEST_F(LcduiScreens, FormPacksItemsIntoRowsAndFollowsThePointer) {
 
   Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+
+  // Exit shows an implicit list (the list box below the title, rows of 20 from y 26):
+  // a tap on the second row focuses it (its dotted frame reaches the box's right inset)
+  // and selects it.
+  const int edge = W;  // the screen is W + 4 wide
+  ASSERT_TRUE(GuiWait([&] { return Ink(edge, 26, edge + 1, 46, kBlack) > 5; }, 20000)) << "Tea focused";
+  Tap(40, 26 + 20 + 10);
+  ASSERT_TRUE(WaitForConsole("drinks SELECT 1\n")) << Console().toStdString();
   PowerOff();
 }
 

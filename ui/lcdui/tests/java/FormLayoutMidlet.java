@@ -6,6 +6,7 @@ import javax.microedition.lcdui.Displayable;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Item;
+import javax.microedition.lcdui.List;
 import javax.microedition.lcdui.ItemCommandListener;
 import javax.microedition.lcdui.Spacer;
 import javax.microedition.lcdui.StringItem;
@@ -18,6 +19,7 @@ import javax.microedition.midlet.MIDlet;
 public class FormLayoutMidlet extends MIDlet implements CommandListener, ItemCommandListener {
     private final Command exit = new Command("Exit", Command.EXIT, 1);
     private final Command press = new Command("Press", Command.ITEM, 1);
+    private List drinks;
 
     protected void startApp() {
         Form form = new Form("Rows");
@@ -62,9 +64,17 @@ public class FormLayoutMidlet extends MIDlet implements CommandListener, ItemCom
     }
 
     public void commandAction(Command c, Displayable d) {
+        if (d == drinks) {
+            System.out.println("drinks " + (c == List.SELECT_COMMAND ? "SELECT " : c.getLabel() + " ")
+                    + drinks.getSelectedIndex());
+            notifyDestroyed();
+            return;
+        }
         System.out.println("command " + c.getLabel());
         if (c == exit) {
-            notifyDestroyed();
+            drinks = new List("Drinks", List.IMPLICIT, new String[] {"Tea", "Milk", "Rum"}, null);
+            drinks.setCommandListener(this);
+            Display.getDisplay(this).setCurrent(drinks);
         }
     }
 

@@ -145,4 +145,35 @@ final class ChoiceBox {
         }
         return result;
     }
+
+    /**
+     * A pointer press (kind 0) or release (kind 1) at a point relative to the box's top
+     * left: the press focuses the row under it, the release on the focused row selects it
+     * as the select key does. Answers as key.
+     */
+    int pointer(int kind, int x, int y) {
+        if ((kind != 0 && kind != 1) || !usable()) {
+            return -1;
+        }
+        prepare(true);
+        int focus = model.focus;
+        box.processPointerEvent(kind == 0 ? 0 : 2, 0, x, y);
+        return takeBoxState(focus);
+    }
+
+    private int takeBoxState(int focusBefore) {
+        int result = 0;
+        model.focus = box.getFocusedIndex();
+        if (model.focus != focusBefore) {
+            result |= FOCUS_MOVED;
+        }
+        for (int i = 0; i < model.size(); ++i) {
+            boolean on = box.isSelected(i);
+            if (on != model.isSelected(i)) {
+                model.storeSelected(i, on);
+                result |= SELECTION_CHANGED;
+            }
+        }
+        return result;
+    }
 }

@@ -231,6 +231,20 @@ public class ChoiceGroup extends Item implements Choice {
         return super.keyEvent(kind, keyCode, action);
     }
 
+    /** Pointer taps on the elements, through the list box (a closed pop-up opens on a tap). */
+    void pointerEvent(int kind, int x, int y, int w, int h) {
+        if (popup) {
+            if (kind == 1 && x >= 0 && y >= 0 && x < w && y < h) {
+                keyEvent(0, 0, Canvas.FIRE);
+            }
+            return;
+        }
+        int taken = view.pointer(kind, x, y);
+        if (taken >= 0 && (taken & ChoiceBox.SELECTION_CHANGED) != 0) {
+            notifyStateChanged();
+        }
+    }
+
     /** The list box frame: inner black while idle; outer black and inner grey when focused. */
     static void paintBox(Graphics g, int x, int y, int w, int h, boolean focused) {
         if (focused) {

@@ -212,6 +212,18 @@ public class List extends Screen implements Choice {
         }
     }
 
+    /** Pointer taps on the rows, through the list box painted over the body. */
+    void bodyPointer(int kind, int x, int y) {
+        int taken = view.pointer(kind, x, y);
+        if (taken < 0) {
+            return;
+        }
+        super.contentsChanged();
+        if (kind == 1 && model.type == IMPLICIT && model.focus >= 0 && selectCommand != null) {
+            invokeCommand(selectCommand);
+        }
+    }
+
     void paintBody(Graphics g, int top, int width, int height) {
         if (view.paint(g, 0, top, width, height, true)) {
             return;
