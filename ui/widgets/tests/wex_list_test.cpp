@@ -460,6 +460,27 @@ TEST_F(WexListTest, FocusedColoursFromTheStyleTable) {
   EXPECT_EQ(compare(screen(), plain, {0, 0, 60, 20}), "");
 }
 
+TEST_F(WexListTest, RightToLeftPutsTheMarkOnTheRight) {
+  WexHandle it = item(kWexMarkCheck, u"ab");
+  wexSetLanguageDirection(1);
+  wexRelayoutAll();
+  EXPECT_EQ(wexComponent_getInsetLeft(it), 0);
+  EXPECT_EQ(wexComponent_getInsetRight(it), 11);
+  wexComponent_setLocation(it, 10, 10);
+  wexComponent_setSize(it, 50, 12);
+  wexListItem_setSelected(it, 1);
+  screen() = Canvas{};
+  wexComponent_paint(it, host().graphics);
+  Canvas expected;
+  expected.pattern(kCheckOn, 10 + 39 + 1, 11);  // right of the content, which ends at 49
+  expected.text(u"ab", 49 - 12, 10, kBlack);    // aligned by the reading direction
+  EXPECT_EQ(compare(screen(), expected, {0, 0, 100, 40}), "");
+  wexSetLanguageDirection(0);
+  wexRelayoutAll();
+  EXPECT_EQ(wexComponent_getInsetLeft(it), 11);
+  EXPECT_EQ(wexComponent_getInsetRight(it), 0);
+}
+
 TEST_F(WexListTest, PreferredImageSizeFollowsTheDefaultFont) {
   EXPECT_EQ(wexList_getPrefImageWidth(), 11);
   EXPECT_EQ(wexList_getPrefImageHeight(), 11);
