@@ -43,12 +43,15 @@ public class ChoiceGroup extends Item implements Choice {
         popup = choiceType == POPUP;
         model.noMarks = popup;
         view = popup ? null : new ChoiceBox(model);
+        popupBox = popup ? new PopUpBox(model) : null;
         for (int i = 0; i < stringElements.length; ++i) {
             model.insert(i, stringElements[i], imageElements != null ? imageElements[i] : null);
         }
     }
 
     private final boolean popup;
+    /** Draws the closed pop-up through the toolkit's pop-up list. */
+    private final PopUpBox popupBox;
 
     public int size() {
         return model.size();
@@ -162,7 +165,7 @@ public class ChoiceGroup extends Item implements Choice {
     }
 
     int contentWidth() {
-        int arrow = popup ? 8 : 0;
+        int arrow = popup ? 10 : 0;  // the pop-up box's arrow side: 10 for the arrow plus 3
         int w = model.preferredRowWidth() + arrow;
         return Math.min(Display.screenWidth() - 2 * Form.MARGIN, w + 2 * SIDE);
     }
@@ -260,6 +263,9 @@ public class ChoiceGroup extends Item implements Choice {
 
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
         if (view != null && view.paint(g, x, y, w, h, focused)) {
+            return;
+        }
+        if (popupBox != null && popupBox.paint(g, x, y, w, h, focused)) {
             return;
         }
         paintBox(g, x, y, w, h, focused);
