@@ -13,6 +13,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_text_component.h"
 #include "vm/vm_data_sections.h"
 
 namespace {
@@ -353,22 +354,12 @@ void wexButton_install() { wexToolkit_installClass(kWexButtonClassBit, classInit
 
 WexHandle wexButton_create(std::int32_t userData) {
   if (!cls()) return kWexInvalidHandle;
-  WexHandle layout = wexLineLayout_create();
-  if (layout == kWexInvalidHandle) return kWexInvalidHandle;
-  WexHandle h = wexHandle_alloc(sizeof(WexComponentRecord) + sizeof(WexButtonPart));
-  if (h == kWexInvalidHandle) {
-    wexLineLayout_destroy(layout);
-    return kWexInvalidHandle;
-  }
+  WexHandle h, layout;
   std::int32_t font;
   {
-    auto* record = static_cast<WexComponentRecord*>(wexHandle_lock(h));
-    if (!wexComponent_initDefault(h, record, dispatch, keyEntry, pointerEntry, userData, kWexButtonType)) {
-      wexHandle_unlock(h);
-      wexHandle_free(h);
-      wexLineLayout_destroy(layout);
-      return kWexInvalidHandle;
-    }
+    WexComponentRecord* record = wexTextComponent_alloc(sizeof(WexButtonPart), dispatch, keyEntry, pointerEntry,
+                                                        userData, kWexButtonType, &h, &layout);
+    if (!record) return kWexInvalidHandle;
     *reinterpret_cast<WexButtonPart*>(record + 1) = {kWexTagButton, kWexButtonText, kWexInvalidHandle, 0, layout, 0};
     record->focusPolicy = kWexFocusSmooth;
     record->insetTop = 2;
@@ -378,9 +369,7 @@ WexHandle wexButton_create(std::int32_t userData) {
     font = record->font;
     wexHandle_unlock(h);
   }
-  wexLineLayout_setFont(layout, font);
-  std::int32_t zero = 0;
-  wexLineLayout_setWidths(layout, &zero, 1);
+  wexTextComponent_startLayout(layout, font);
   wexComponent_send(h, kWexMsgCreated, userData);
   updateMinimumSize(h);
   updatePreferredSize(h);

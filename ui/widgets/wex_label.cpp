@@ -11,6 +11,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_text_component.h"
 #include "vm/vm_data_sections.h"
 
 namespace {
@@ -159,22 +160,12 @@ void wexLabel_install() { wexToolkit_installClass(0x200000, classInit, classFini
 
 WexHandle wexLabel_create(std::int32_t userData) {
   if (!cls()) return kWexInvalidHandle;
-  WexHandle layout = wexLineLayout_create();
-  if (layout == kWexInvalidHandle) return kWexInvalidHandle;
-  WexHandle h = wexHandle_alloc(sizeof(WexComponentRecord) + sizeof(LabelPart));
-  if (h == kWexInvalidHandle) {
-    wexLineLayout_destroy(layout);
-    return kWexInvalidHandle;
-  }
+  WexHandle h, layout;
   std::int32_t font;
   {
-    auto* record = static_cast<WexComponentRecord*>(wexHandle_lock(h));
-    if (!wexComponent_initDefault(h, record, dispatch, noKeys, noPointer, userData, kWexLabelType)) {
-      wexHandle_unlock(h);
-      wexHandle_free(h);
-      wexLineLayout_destroy(layout);
-      return kWexInvalidHandle;
-    }
+    WexComponentRecord* record = wexTextComponent_alloc(sizeof(LabelPart), dispatch, noKeys, noPointer, userData,
+                                                        kWexLabelType, &h, &layout);
+    if (!record) return kWexInvalidHandle;
     *reinterpret_cast<LabelPart*>(record + 1) = {kWexTagLabel, kWexInvalidHandle, layout};
     record->state = kWexDisabled;
     font = record->font;
@@ -183,9 +174,7 @@ WexHandle wexLabel_create(std::int32_t userData) {
     record->minimumHeight = record->preferredHeight = wexFont_getHeight(font);
     wexHandle_unlock(h);
   }
-  wexLineLayout_setFont(layout, font);
-  std::int32_t zero = 0;
-  wexLineLayout_setWidths(layout, &zero, 1);
+  wexTextComponent_startLayout(layout, font);
   wexComponent_send(h, kWexMsgCreated, userData);
   return h;
 }
