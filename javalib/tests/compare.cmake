@@ -31,7 +31,9 @@ if(EXPECTED)
   file(READ ${EXPECTED} java_out)
   set(other "expected")
 else()
-  execute_process(COMMAND ${JAVA} -Duser.timezone=Asia/Tokyo -cp ${java_cp} ${MAIN}
+  # Without its performance-data file in /tmp: when another JVM holds that file locked, the
+  # JVM warns on the standard output, which is compared.
+  execute_process(COMMAND ${JAVA} -XX:-UsePerfData -Duser.timezone=Asia/Tokyo -cp ${java_cp} ${MAIN}
                   OUTPUT_VARIABLE java_out RESULT_VARIABLE java_rc TIMEOUT 60)
   set(other "java")
 endif()

@@ -42,7 +42,7 @@ class SameAsDesktopJvm : public ::testing::TestWithParam<const char*> {};
 TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithTheSameCode) {
   std::string program = GetParam();
   ProgramRun vm = vmrun(classPath + " " + program + " first second");
-  ProgramRun jvm = runCommand(std::string(QUOR_JAVA) + " -cp " + QUOR_TEST_CLASSES + " " + program + " first second");
+  ProgramRun jvm = runCommand(std::string(QUOR_JAVA) + " -XX:-UsePerfData -cp " + QUOR_TEST_CLASSES + " " + program + " first second");
   ASSERT_FALSE(jvm.output.empty()) << "the desktop JVM could not run " << program;
   EXPECT_EQ(vm.code, jvm.code);
   EXPECT_EQ(vm.output, jvm.output);
@@ -71,7 +71,7 @@ TEST_P(SameAsDesktopJvmWhileTheHeapMoves, PrintsTheSameAndEndsWithTheSameCode) {
   const HeapCase& c = GetParam();
   ProgramRun vm = runCommand(std::string(c.environment) + " " + QUOR_VMRUN + " -heapsize 256k " + classPath + " " +
                              c.program + " first second");
-  ProgramRun jvm = runCommand(std::string(QUOR_JAVA) + " -cp " + QUOR_TEST_CLASSES + " " + c.program + " first second");
+  ProgramRun jvm = runCommand(std::string(QUOR_JAVA) + " -XX:-UsePerfData -cp " + QUOR_TEST_CLASSES + " " + c.program + " first second");
   ASSERT_FALSE(jvm.output.empty()) << "the desktop JVM could not run " << c.program;
   EXPECT_EQ(vm.code, jvm.code);
   EXPECT_EQ(vm.output, jvm.output);
@@ -170,7 +170,7 @@ TEST(PrintStackTrace, PrintsTheThrowableThenItsFrames) {
     }
     return kept;
   };
-  ProgramRun jvm = runCommand("( " + std::string(QUOR_JAVA) + " -cp " + QUOR_TEST_CLASSES + " Trace 2>&1 )");
+  ProgramRun jvm = runCommand("( " + std::string(QUOR_JAVA) + " -XX:-UsePerfData -cp " + QUOR_TEST_CLASSES + " Trace 2>&1 )");
   ASSERT_EQ(jvm.code, 0) << jvm.output;
   EXPECT_EQ(withoutFrames(run.output), withoutFrames(jvm.output));
 }

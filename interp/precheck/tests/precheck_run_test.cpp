@@ -40,7 +40,7 @@ ProgramRun vmrun(bool rewrite, const std::string& classes, const std::string& ar
 }
 
 ProgramRun desktopJava(const std::string& classes, const std::string& arguments) {
-  return runCommand(std::string(QUOR_JAVA) + " -Duser.timezone=Asia/Tokyo -cp " + classes + " " + arguments);
+  return runCommand(std::string(QUOR_JAVA) + " -XX:-UsePerfData -Duser.timezone=Asia/Tokyo -cp " + classes + " " + arguments);
 }
 
 std::string withoutOffsets(const std::string& text) {

@@ -74,7 +74,7 @@ VmRun runVm(const std::vector<std::string>& arguments, const std::string& killAf
 }
 
 std::string desktopJvm(const std::string& program) {
-  std::string command = std::string(QUOR_JAVA) + " -cp " + QUOR_TEST_CLASSES + " " + program + " 2>/dev/null";
+  std::string command = std::string(QUOR_JAVA) + " -XX:-UsePerfData -cp " + QUOR_TEST_CLASSES + " " + program + " 2>/dev/null";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return output;
