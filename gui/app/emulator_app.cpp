@@ -56,6 +56,10 @@ CEmulatorApp::TestHooks& CEmulatorApp::Hooks() {
 CEmulatorApp::CEmulatorApp() { g_app = this; }
 
 CEmulatorApp::~CEmulatorApp() {
+  // Going while the handset is on (the window's close asks first, so only a forced end
+  // does this): the platform thread ends before the windows free the LCD frames it draws
+  // into.
+  if (CWinVMInterface* vm = GetVMInterface(); vm && vm->IsPowerOn()) vm->DeleteVmObject(0);
   EmuLogSetSink(nullptr, nullptr);
   if (guiServices_) PsaiSetGuiServices(nullptr);
   SetCurrentProject(nullptr);
