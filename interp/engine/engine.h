@@ -166,17 +166,17 @@ void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef);
 // or switched away), so the loop must go to the reschedule point.
 bool executeInstruction();
 
-// Quick forms 0xcb-0xde; superinstructions 0xe0-0xff. Each either completes the
-// instruction or leaves through a throw.
+// The quick forms the loop hands to a call: static fields (0xd0-0xd4) and the array
+// allocations (0xdb, 0xdc); the loop runs the field, call and new forms itself. Each
+// either completes the instruction or leaves through a throw.
 void executeQuick(std::uint8_t op);
-// The calls and the allocation among them, which the loop runs without the switch of
-// executeQuick. Each leaves R.ip and R.sp as the instruction's end or the callee's start.
+// The calls and new, run by the loop's own handlers. Each leaves R.ip and R.sp as the
+// instruction's end or the callee's start.
 void invokeVirtualQuick();
 void invokeSpecialQuick();
 void invokeStaticQuick();
 void invokeInterfaceQuick();
 void newQuick();
-void executeSuperinstruction(std::uint8_t op);
 
 // The floating-point, resolving and rare instructions, quickening RAM code as it goes.
 void slowInterpret(std::uint8_t op);

@@ -207,31 +207,6 @@ void executeQuick(std::uint8_t op) {
   const std::uint8_t* ip = R.ip;
   std::uint32_t operand = u2(ip + 1);
   switch (op) {
-    case OP_GETFIELD_QUICK: case OP_GETFIELD_QUICK_REF:
-      R.sp[0] = fieldHolder(R.sp[0], operand, 1)->fields[operand];
-      R.ip += 3;
-      break;
-    case OP_GETFIELD2_QUICK: {
-      JavaObject* o = fieldHolder(R.sp[0], operand, 2);
-      R.sp[0] = o->fields[operand];
-      push(o->fields[operand + 1]);
-      R.ip += 3;
-      break;
-    }
-    case OP_PUTFIELD_QUICK: {
-      fieldHolder(R.sp[-1], operand, 1)->fields[operand] = R.sp[0];
-      R.sp -= 2;
-      R.ip += 3;
-      break;
-    }
-    case OP_PUTFIELD2_QUICK: {
-      JavaObject* o = fieldHolder(R.sp[-2], operand, 2);
-      o->fields[operand] = R.sp[-1];
-      o->fields[operand + 1] = R.sp[0];
-      R.sp -= 3;
-      R.ip += 3;
-      break;
-    }
     case OP_GETSTATIC_QUICK: case OP_GETSTATIC_QUICK_REF: case OP_GETSTATIC2_QUICK:
     case OP_PUTSTATIC_QUICK: case OP_PUTSTATIC2_QUICK: {
       auto* f = poolField(operand);
@@ -254,11 +229,6 @@ void executeQuick(std::uint8_t op) {
       R.ip += 3;
       break;
     }
-    case OP_INVOKEVIRTUAL_QUICK: invokeVirtualQuick(); reschedule(); break;
-    case OP_INVOKESPECIAL_QUICK: invokeSpecialQuick(); reschedule(); break;
-    case OP_INVOKESTATIC_QUICK: invokeStaticQuick(); reschedule(); break;
-    case OP_INVOKEINTERFACE_QUICK: invokeInterfaceQuick(); reschedule(); break;
-    case OP_NEW_QUICK: newQuick(); break;
     case OP_ANEWARRAY_QUICK: newArrayQuick(); break;
     case OP_MULTIANEWARRAY_QUICK: newMultiArray(poolClass(operand), ip[3]); break;
     default: vmFatalErrorf("Illegal bytecode %d", op);
