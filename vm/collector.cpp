@@ -80,8 +80,7 @@ CollectionHook afterCollectionHook = nullptr;
 // collections meet none and finding them reads the whole heap), the blocks such slots
 // hold in place, and the frame slots known to hold references (relocated after a move).
 std::vector<std::uint64_t> markedBlocks;
-std::vector<std::uint64_t> blockStarts;
-bool blockStartsKnown = false;
+std::vector<std::uint64_t> blockStarts;  // empty until the first such slot
 std::vector<std::uint64_t> heldBlocks;
 std::vector<std::uint32_t*> frameSlots;
 
@@ -207,15 +206,13 @@ void startCollectionRecords() {
   markedBlocks.assign(heapBitmapWords(), 0);
   blockStarts.clear();
   heldBlocks.clear();
-  blockStartsKnown = false;
   frameSlots.clear();
 }
 
 // Marks set so far change neither the length nor the type of a block, so the walk may
 // run in the middle of root marking.
 void noteBlockStarts() {
-  if (blockStartsKnown) return;
-  blockStartsKnown = true;
+  if (!blockStarts.empty()) return;
   blockStarts.assign(heapBitmapWords(), 0);
   heldBlocks.assign(heapBitmapWords(), 0);
   for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) {
@@ -767,7 +764,6 @@ void initMemorySystem() {
   markedBlocks.clear();
   blockStarts.clear();
   heldBlocks.clear();
-  blockStartsKnown = false;
   frameSlots.clear();
   // The all-threads list head is reached through the thread table itself.
   gc.registry = allocZeroedObject(kRegistryWords - 1, GCT_POINTERLIST);
