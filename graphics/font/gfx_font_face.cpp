@@ -47,6 +47,10 @@ GfxGlyph renderGlyph(GfxFontFace* f, char16_t unit) {
   if (FT_Load_Char(face, unit, load) != 0) return glyph;
   FT_GlyphSlot slot = face->glyph;
   glyph.advance = static_cast<std::int32_t>((slot->advance.x + 32) >> 6) + (f->bold ? 1 : 0);
+  // Control characters (the line feed that ends a toolkit line above all) keep the advance
+  // they are measured with but leave no ink: the face has no glyph for them and would
+  // otherwise show its missing-glyph box at every line end.
+  if (unit < 0x20) return glyph;
   synthesise(slot, f->bold, f->italic);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return glyph;
   const FT_Bitmap& bitmap = slot->bitmap;

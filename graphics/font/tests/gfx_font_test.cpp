@@ -262,6 +262,31 @@ TEST_F(FontTest, JapaneseGothicInEverySizeAndStyle) {
   }
 }
 
+// A text line ends with its line feed (the toolkit draws lines so); the face has no glyph for
+// it, and a control character must not show the face's missing-glyph box.
+TEST_F(FontTest, ControlCharactersAreMeasuredButLeaveNoInk) {
+  useSettings(kGothic, 12, 16, 20, 14);
+  GfxFont* font = GfxFontCreate(16, 0);
+  ASSERT_NE(font, nullptr);
+  auto inkOf = [&](const std::u16string& text) {
+    gfxtest::Canvas canvas(GFX_FORMAT_RGB555, 120, 40);
+    canvas.surface().fillRaw(0);
+    GfxContextSetFont(canvas.context(), font);
+    GfxContextSetColor(canvas.context(), 0xFFFFFF);
+    GfxDrawText(10, 5, text.data(), static_cast<std::int32_t>(text.size()));
+    return canvas.surface().mask(0);
+  };
+  EXPECT_NE(inkOf(u"\uFFFF"), inkOf(u"")) << "the face shows a box for a character it lacks";
+  for (const std::u16string& control : {std::u16string(u"\n"), std::u16string(u"\r"), std::u16string(u"\t"),
+                                        std::u16string(1, u'\0'), std::u16string(u"\x1F")}) {
+    EXPECT_EQ(inkOf(control), inkOf(u"")) << static_cast<int>(control[0]);
+    EXPECT_EQ(inkOf(u"Ab" + control), inkOf(u"Ab")) << static_cast<int>(control[0]);
+    // Still measured as a character, so line widths stay as the breaker counts them.
+    EXPECT_EQ(width(font, u"Ab" + control), width(font, u"Ab") + width(font, control));
+    EXPECT_GT(width(font, control), 0) << static_cast<int>(control[0]);
+  }
+}
+
 TEST_F(FontTest, MissingFaceFallsBackToAnInstalledFace) {
   useSettings("No Such Handset Face", 12, 16, 20, 14);
   GfxFont* font = GfxFontCreate(16, 0);
