@@ -148,7 +148,7 @@ enum class Operands : std::uint8_t {
   LocalBranch,       // L, off16
   LocalPairBranch,   // L, L, off16
   LocalConstBranch,  // L, s8, off16
-  Extended,          // sub-opcode and its operands: 3 or 4 bytes (see extendedLength)
+  Extended,          // sub-opcode and its operands: 3 to 7 bytes (see extendedLength)
   Illegal,           // the loop has no handler for this opcode
 };
 
@@ -386,11 +386,18 @@ enum ExtendedOp : std::uint8_t {
   EXT_IF_ICMPGE_LENGTH = 0xc3,
   EXT_IF_ICMPGT_LENGTH = 0xc4,
   EXT_IF_ICMPLE_LENGTH = 0xc5,
-  EXT_BRANCHES_END = 0xc6,
+  // aload a; instanceof k; ifeq|ifne  ->  operands a (u8 slot), cp16 of the class, off16
+  // counted from the byte where the if stood: the class test `if (o instanceof C)`.
+  EXT_INSTANCEOF_IFEQ = 0xc6,
+  EXT_INSTANCEOF_IFNE = 0xc7,
+  EXT_BRANCHES_END = 0xc8,
 };
 
-// Whether an extended instruction branches; its offset is at +3, counted from +2.
+// Whether an extended instruction branches.
 constexpr bool extendedBranches(std::uint8_t sub) { return sub >= EXT_IF_ICMPEQ_LENGTH && sub < EXT_BRANCHES_END; }
+// Where a branching extended instruction holds its offset (+3 or +5); the offset counts
+// from the byte before it.
+constexpr std::uint32_t extendedBranchOperand(std::uint8_t sub) { return sub >= EXT_INSTANCEOF_IFEQ ? 5 : 3; }
 
 // Stack words an extended instruction pushes (it pops none).
 constexpr std::uint32_t extendedPushes(std::uint8_t sub) {
@@ -403,7 +410,7 @@ constexpr std::uint32_t extendedLength(std::uint8_t sub) {
   if (sub < EXT_ONE_OPERAND_END) return 3;
   if (sub >= EXT_LSHL_LOCAL_BYTE && sub < EXT_TWO_OPERANDS_END) return 4;
   if (sub >= EXT_LADD_LOCAL_POOL && sub < EXT_THREE_OPERANDS_END) return 5;
-  if (extendedBranches(sub)) return 5;
+  if (extendedBranches(sub)) return extendedBranchOperand(sub) + 2;
   return 0;
 }
 

@@ -522,7 +522,10 @@ class Flow {
         return false;
       case OP_EXTENDED:
         if (pc + 1 >= m_->codeLength || extendedLength(code[pc + 1]) == 0) return false;
-        if (extendedBranches(code[pc + 1])) targets->push_back(at + 2 + s2(code + pc + 3));
+        if (extendedBranches(code[pc + 1])) {
+          std::uint32_t operand = extendedBranchOperand(code[pc + 1]);
+          targets->push_back(at + operand - 1 + s2(code + pc + operand));
+        }
         *next = pc + extendedLength(code[pc + 1]);
         return true;
       case 172: case 173: case 174: case 175: case 176: case 177: case 191:

@@ -129,36 +129,41 @@ void invokeMethod(MethodRecord* m);
 // True when a class-initialisation frame was pushed: the instruction runs again after it.
 bool needsInit(ClassRecord* clazz);
 // instanceof's answer for an object of class from, remembered per class pair for the
-// VM run (see type_checks.cpp).
-struct TypeCheckEntry {
-  ClassRecord* from;
-  ClassRecord* to;
-  bool instance;
+// VM run (see type_checks.cpp). A set holds two pairs, each as its key (the class words,
+// from << 32 | to) with the answer in bit 0, which class records, being word-aligned,
+// leave free; a key is never 0, so an empty way never matches.
+struct TypeCheckSet {
+  std::uint64_t way[2];
 };
-inline constexpr std::uintptr_t kTypeCheckEntries = 1024;  // a power of two
-extern TypeCheckEntry typeCheckCache[kTypeCheckEntries];
-bool computeClassInstanceOf(TypeCheckEntry& entry, ClassRecord* from, ClassRecord* to);
-inline bool isClassInstanceOf(ClassRecord* from, ClassRecord* to) {
-  auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
-  TypeCheckEntry& e = typeCheckCache[((a >> 3) ^ (b >> 3) ^ (b >> 13)) & (kTypeCheckEntries - 1)];
-  if (__builtin_expect(e.from == from && e.to == to, 1)) return e.instance;
-  return computeClassInstanceOf(e, from, to);
+inline constexpr unsigned kTypeCheckSetBits = 9;
+extern TypeCheckSet typeCheckCache[1u << kTypeCheckSetBits];
+bool computeClassInstanceOf(TypeCheckSet& set, std::uint64_t key);
+inline bool isClassInstanceOf(std::uint32_t from, std::uint32_t to) {
+  std::uint64_t key = std::uint64_t{from} << 32 | to;
+  // Fibonacci hashing: the top bits of the product mix every bit of both words.
+  TypeCheckSet& set = typeCheckCache[(key * 0x9E3779B97F4A7C15ull) >> (64 - kTypeCheckSetBits)];
+  if (__builtin_expect((set.way[0] ^ key) <= 1, 1)) return set.way[0] & 1;
+  if ((set.way[1] ^ key) <= 1) return set.way[1] & 1;
+  return computeClassInstanceOf(set, key);
 }
-inline bool isInstance(std::uint32_t ref, ClassRecord* target) {
-  ClassRecord* c = fromVmWord<JavaObject>(ref)->clazz.get();
+// Whether the object ref (not null) is an instance of the class whose word is target.
+inline bool isInstance(std::uint32_t ref, std::uint32_t target) {
+  std::uint32_t c = fromVmWord<JavaObject>(ref)->clazz.word;
   return c == target || isClassInstanceOf(c, target);
 }
+inline bool isInstance(std::uint32_t ref, ClassRecord* target) { return isInstance(ref, toVmWord(target)); }
 
 // The resolved class a quick form's pool index names; another kind of entry (bytes that
 // merely look like a quick form) ends the run.
 [[noreturn]] void illegalPoolEntry(std::uint32_t index);
-inline ClassRecord* resolvedPoolClass(std::uint32_t index) {
+inline std::uint32_t resolvedPoolClassWord(std::uint32_t index) {
   ConstantPool* pool = R.cp;
   if (__builtin_expect(index >= pool->count || pool->tag(index) != (CONSTANT_Class | CONSTANT_RESOLVED), 0)) {
     illegalPoolEntry(index);
   }
-  return fromVmWord<ClassRecord>(pool->entry(index));
+  return pool->entry(index);
 }
+inline ClassRecord* resolvedPoolClass(std::uint32_t index) { return fromVmWord<ClassRecord>(resolvedPoolClassWord(index)); }
 // The rewriting of an application method before its first run, when it has not been done.
 void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef);
 

@@ -157,13 +157,20 @@ void returnFromMethod(std::uint32_t words) {
   throwByClassName("java/lang/ArithmeticException");
 }
 
+// The class entry of a fused instanceof on its first run; an entry of another kind
+// (bytes that merely look like the fused form) ends the run.
+void resolveExtendedClass(std::uint32_t index) {
+  ConstantPool* pool = R.cp;
+  if (index >= pool->count || (pool->tag(index) & ~CONSTANT_RESOLVED) != CONSTANT_Class) illegalPoolEntry(index);
+  resolveClassEntry(pool, index, currentClass());
+}
+
 // Inline: null and an element of the array's own element class pass at once, the rest
 // ask the type-check cache.
 inline void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value, std::uint8_t* ip, std::uint32_t* sp) {
   if (!value) return;
   auto* array = fromVmWord<JavaArray>(arrayRef);
-  auto* element = fromVmWord<ClassRecord>(asArrayClass(array->clazz.get())->element);
-  if (!isInstance(value, element)) throwArrayStore(ip, sp);
+  if (!isInstance(value, asArrayClass(array->clazz.get())->element)) throwArrayStore(ip, sp);
 }
 
 }  // namespace
@@ -605,12 +612,12 @@ bool run() {
       }
       case OP_CHECKCAST_QUICK: L_dd: {
         std::uint32_t ref = sp[0];
-        if (ref && !isInstance(ref, resolvedPoolClass(u2(ip + 1)))) throwClassCast(ip, sp);
+        if (ref && !isInstance(ref, resolvedPoolClassWord(u2(ip + 1)))) throwClassCast(ip, sp);
         NEXT_PLAIN(3);
       }
       case OP_INSTANCEOF_QUICK: L_de: {
         std::uint32_t ref = sp[0];
-        sp[0] = ref && isInstance(ref, resolvedPoolClass(u2(ip + 1))) ? 1 : 0;
+        sp[0] = ref && isInstance(ref, resolvedPoolClassWord(u2(ip + 1))) ? 1 : 0;
         NEXT_PLAIN(3);
       }
       // The long superinstructions: a second dispatch on the sub-opcode, each case with its
@@ -649,6 +656,24 @@ bool run() {
           QUOR_LENGTH_TEST(EXT_IF_ICMPGT_LENGTH)
           QUOR_LENGTH_TEST(EXT_IF_ICMPLE_LENGTH)
 #undef QUOR_LENGTH_TEST
+          // A class entry not yet resolved is resolved first, null or not, as instanceof does.
+#define QUOR_INSTANCEOF_BRANCH(sub, taken)                                            \
+          case sub: {                                                                \
+            std::uint32_t index = u2(ip + 3);                                        \
+            ConstantPool* pool = R.cp;                                               \
+            if (__builtin_expect(index >= pool->count ||                             \
+                                 pool->tag(index) != (CONSTANT_Class | CONSTANT_RESOLVED), 0)) { \
+              SYNC;                                                                  \
+              resolveExtendedClass(index);                                           \
+            }                                                                        \
+            std::uint32_t ref = lp[operand];                                         \
+            bool instance = ref && isInstance(ref, pool->entry(index));              \
+            super_detail::branchIf(ip, taken, 5, 7);                                 \
+            NEXT_JUMP;                                                               \
+          }
+          QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFEQ, !instance)
+          QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFNE, instance)
+#undef QUOR_INSTANCEOF_BRANCH
           case EXT_LCMP_LOCALS: {
             auto a = static_cast<std::int64_t>(localLong(lp, operand >> 4));
             auto b = static_cast<std::int64_t>(localLong(lp, operand & 15));

@@ -1,8 +1,9 @@
 // The answers of instanceof, checkcast and the aastore check per pair of classes. Class
 // records never move or change their place in the hierarchy during a VM run, so an
 // answer once computed holds until the run ends; the table is VM_BSS, so each run
-// starts empty. Direct-mapped: a loop's few check sites hit it every time after the
-// first, one inline lookup (engine.h) instead of a walk of superclasses and interfaces.
+// starts empty. Two ways per set, so that two pairs a loop alternates between cannot
+// keep evicting each other: its few check sites hit every time after the first, one
+// inline lookup (engine.h) instead of a walk of superclasses and interfaces.
 #include "interp/engine/engine.h"
 #include "vm/class_lookup.h"
 #include "vm/vm_data_sections.h"
@@ -10,11 +11,17 @@
 
 namespace quor::engine {
 
-VM_BSS TypeCheckEntry typeCheckCache[kTypeCheckEntries];
+VM_BSS TypeCheckSet typeCheckCache[1u << kTypeCheckSetBits];
 
-bool computeClassInstanceOf(TypeCheckEntry& entry, ClassRecord* from, ClassRecord* to) {
+// The newest pair goes in front, the older one of the set moves behind it.
+bool computeClassInstanceOf(TypeCheckSet& set, std::uint64_t key) {
+  auto* from = fromVmWord<ClassRecord>(static_cast<std::uint32_t>(key >> 32));
+  auto* to = fromVmWord<ClassRecord>(static_cast<std::uint32_t>(key));
   bool instance = isSuperclassOrSelf(from, to) || isAssignableClass(from, to);
-  entry = {from, to, instance};
+  if (!(key & 1)) {  // never otherwise: class records are word-aligned
+    set.way[1] = set.way[0];
+    set.way[0] = key | (instance ? 1 : 0);
+  }
   return instance;
 }
 

@@ -46,7 +46,7 @@ bool branchOperand(const std::uint8_t* p, std::uint32_t* operand, std::uint32_t*
   *wide = false;
   if (op == OP_EXTENDED) {
     if (!extendedBranches(p[1])) return false;
-    *operand = 3, *base = 2;
+    *operand = extendedBranchOperand(p[1]), *base = *operand - 1;
   } else if ((op >= OP_IFEQ && op <= OP_JSR) || op == OP_IFNULL || op == OP_IFNONNULL) {
     *operand = 1, *base = 0;
   } else if (op == OP_GOTO_W || op == OP_JSR_W) {

@@ -189,7 +189,13 @@ class BlockRewriter {
       }
       return Window::Kept;
     }
-    if (!refLoad(a, &first)) return Window::Kept;
+    if (!refLoad(a, &first)) {
+      if (code_[a] == OP_ALOAD && code_[b] == OP_INSTANCEOF && (opC == OP_IFEQ || opC == OP_IFNE)) {
+        return fuseInstanceOfBranch(a, b, c, after, code_[a + 1]);
+      }
+      return Window::Kept;
+    }
+    if (code_[b] == OP_INSTANCEOF && (opC == OP_IFEQ || opC == OP_IFNE)) return fuseInstanceOfBranch(a, b, c, after, first);
     if (opC == OP_IF_ACMPEQ || opC == OP_IF_ACMPNE) {
       std::uint8_t op = opC == OP_IF_ACMPEQ ? OP_IF_ICMPEQ_LOCALS : OP_IF_ICMPNE_LOCALS;
       if (refLoad(b, &second)) {
@@ -221,6 +227,22 @@ class BlockRewriter {
       return Window::Fused;
     }
     return Window::Kept;
+  }
+
+  // `aload a; instanceof k; ifeq|ifne` into one extended branch on the class test; the
+  // class entry is resolved when the instruction first runs, as instanceof would.
+  Window fuseInstanceOfBranch(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t after,
+                              std::uint32_t slot) {
+    std::uint8_t index[2] = {code_[b + 1], code_[b + 2]};
+    std::uint8_t offset[2] = {code_[c + 1], code_[c + 2]};
+    std::uint8_t sub = code_[c] == OP_IFEQ ? EXT_INSTANCEOF_IFEQ : EXT_INSTANCEOF_IFNE;
+    std::uint32_t at = place(a, after, 7);
+    emit(at, OP_EXTENDED, sub, slot);
+    code_[at + 3] = index[0];
+    code_[at + 4] = index[1];
+    code_[at + 5] = offset[0];
+    code_[at + 6] = offset[1];
+    return Window::Fused;
   }
 
   // `lload a; lload b; l<op>` and `lload a; <constant>; l<shift>` into the extended forms.
@@ -377,8 +399,12 @@ bool markInstructions(const std::uint8_t* code, std::uint8_t* flags, std::uint32
       ok = markTarget(flags, length, at + offset) && (at + size >= length || markTarget(flags, length, at + size));
     } else if (op >= OP_IFEQ_LOCAL && op <= OP_IFLE_LOCAL) {
       ok = markTarget(flags, length, at + 1 + std::int64_t{s16(p + 2)}) && markTarget(flags, length, at + 4);
-    } else if ((op >= OP_IF_ICMPEQ_LOCALS && op <= OP_IF_ICMPLE_CONST) || (op == OP_EXTENDED && extendedBranches(p[1]))) {
+    } else if (op >= OP_IF_ICMPEQ_LOCALS && op <= OP_IF_ICMPLE_CONST) {
       ok = markTarget(flags, length, at + 2 + std::int64_t{s16(p + 3)}) && markTarget(flags, length, at + 5);
+    } else if (op == OP_EXTENDED && extendedBranches(p[1])) {
+      std::uint32_t operand = extendedBranchOperand(p[1]);
+      ok = markTarget(flags, length, at + operand - 1 + std::int64_t{s16(p + operand)}) &&
+           markTarget(flags, length, at + size);
     } else if (op == OP_TABLESWITCH || op == OP_LOOKUPSWITCH) {
       std::uint32_t q = (at + 4) & ~3u;
       ok = markTarget(flags, length, at + std::int64_t{s32(code + q)});

@@ -17,10 +17,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kTarget = 32;  // where every taken branch of the cases lands
-constexpr std::uint32_t kLocals = 8;
+constexpr std::uint32_t kLocals = 9;
 
 // Local 0 the receiver (a String: value, offset, count), 1 an int[4], 2 an index,
-// 3 and 4 ints, 5 a String[2], 6 null.
+// 3 and 4 ints, 5 a String[2], 6 null, 8 a Thread (a Runnable).
 struct Start {
   std::int32_t index = 2, a = 7, b = -3;
   bool nullReceiver = false, nullArray = false;
@@ -59,16 +59,26 @@ class Superinstructions : public ::testing::Test {
     for (int i = 0; i < 4; ++i) ints_->data[i] = static_cast<std::uint32_t>(10 * i + 1);
     refs_ = allocArray(getArrayClassOf(getClass("java/lang/String")), 2);
     refs_->data[1] = toVmWord(receiver_);
+    runnable_ = allocInstance(getClass("java/lang/Thread"));
     method_ = test::fakeMethod("java/lang/String", kLocals, 0, 8, 64);
-    // Long constants at pool indexes 1, 3, 5, 7 and 9 (high word first).
-    pool_ = reinterpret_cast<ConstantPool*>(allocPermanent(ConstantPool::wordsFor(11)));
-    pool_->count = 11;
+    // Long constants at pool indexes 1, 3, 5, 7 and 9 (high word first), classes from 11.
+    pool_ = reinterpret_cast<ConstantPool*>(allocPermanent(ConstantPool::wordsFor(kPoolCount)));
+    pool_->count = kPoolCount;
     for (std::uint32_t i = 0; i < 5; ++i) {
       pool_->entry(1 + 2 * i) = static_cast<std::uint32_t>(kPoolLongs[i] >> 32);
       pool_->entry(2 + 2 * i) = static_cast<std::uint32_t>(kPoolLongs[i]);
       pool_->tags()[1 + 2 * i] = CONSTANT_Long | CONSTANT_RESOLVED;
     }
+    ClassRecord* classes[] = {getClass("java/lang/String"), getClass("java/lang/Object"), getClass("java/lang/Runnable"),
+                              getArrayClassOf(getClass("java/lang/Object")),
+                              fromVmWord<ClassRecord>(wellKnownClasses()->primitiveArrays[T_INT])};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+      pool_->entry(kFirstPoolClass + i) = toVmWord(classes[i]);
+      pool_->tags()[kFirstPoolClass + i] = CONSTANT_Class | CONSTANT_RESOLVED;
+    }
   }
+
+  static constexpr std::uint32_t kFirstPoolClass = 11, kPoolCount = 16;
 
   static constexpr std::uint64_t kPoolLongs[5] = {977, ~0ull, 0, 0x8000000000000000ull, 0x9E3779B97F4A7C15ull};
 
@@ -91,6 +101,7 @@ class Superinstructions : public ::testing::Test {
     lp[5] = toVmWord(refs_);
     lp[6] = 0;
     lp[7] = 0;
+    lp[8] = toVmWord(runnable_);
     for (std::uint32_t w : stack) *++vmRegisters.sp = w;
     Outcome o;
     std::uint32_t thrown = catchVmThrow([&] {
@@ -122,6 +133,7 @@ class Superinstructions : public ::testing::Test {
   }
 
   JavaObject* receiver_;
+  JavaObject* runnable_;
   JavaArray* ints_;
   JavaArray* refs_;
   MethodRecord* method_;
@@ -337,6 +349,35 @@ TEST_F(Superinstructions, LoopTestsAgainstAnArrayLength) {
     EXPECT_EQ(run(fused, {}, nullArray).end, "java/lang/NullPointerException");
     extendedCovered_.insert(sub);
   }
+}
+
+// Every kind of object (String, int[], String[], Thread, null) against a class, Object, an
+// interface and two array classes, in both branch senses; then a class entry met
+// unresolved, which the fused form resolves as instanceof does, also for null.
+TEST_F(Superinstructions, InstanceOfTests) {
+  const std::pair<std::uint8_t, std::uint8_t> forms[] = {{EXT_INSTANCEOF_IFEQ, OP_IFEQ}, {EXT_INSTANCEOF_IFNE, OP_IFNE}};
+  for (auto [sub, branch] : forms) {
+    for (std::uint8_t local : {0, 1, 5, 6, 8}) {
+      for (std::uint8_t index = kFirstPoolClass; index < kPoolCount; ++index) {
+        std::string what = std::string(opcodeInfo(branch).name) + " instanceof #" + std::to_string(index) + " of local " +
+                           std::to_string(local);
+        Bytes unfused = withOffset({OP_ALOAD, local, OP_INSTANCEOF, 0, index, branch, 0, 0}, 6, 5);
+        expectSame(what.c_str(), withOffset({OP_NOP, OP_EXTENDED, sub, local, 0, index, 0, 0}, 6, 5), unfused);
+      }
+    }
+    for (std::uint8_t local : {0, 6}) {
+      pool_->tags()[kFirstPoolClass] = CONSTANT_Class;
+      Outcome plain = run(withOffset({OP_ALOAD, local, OP_INSTANCEOF, 0, kFirstPoolClass, branch, 0, 0}, 6, 5), {}, {});
+      pool_->tags()[kFirstPoolClass] = CONSTANT_Class;
+      Outcome fused = run(withOffset({OP_EXTENDED, sub, local, 0, kFirstPoolClass, 0, 0}, 5, 4), {}, {});
+      EXPECT_EQ(pool_->tags()[kFirstPoolClass], CONSTANT_Class | CONSTANT_RESOLVED) << "local " << int{local};
+      EXPECT_EQ(fused, plain) << "unresolved, local " << int{local};
+    }
+    extendedCovered_.insert(sub);
+  }
+  // Taken by a String for ifne, not taken by null.
+  EXPECT_EQ(run(withOffset({OP_EXTENDED, EXT_INSTANCEOF_IFNE, 0, 0, kFirstPoolClass, 0, 0}, 5, 4), {}, {}).end, "taken");
+  EXPECT_EQ(run(withOffset({OP_EXTENDED, EXT_INSTANCEOF_IFNE, 6, 0, kFirstPoolClass, 0, 0}, 5, 4), {}, {}).end, "next");
 }
 
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {

@@ -222,6 +222,45 @@ public class Fusions {
         }
     }
 
+    interface Shape { }
+    interface Solid extends Shape { }
+    static class Cube implements Solid { }
+    static class Unseen { }  // never made: its class entry resolves at the first test
+
+    // aload instanceof ifeq/ifne: classes, interfaces (direct and inherited), arrays and
+    // null, hits and misses, on locals below 4, above and from 32 on, in a loop.
+    static int kinds(Object[] things, int rounds) {
+        int sum = 0;
+        for (int r = 0; r < rounds; ++r) {
+            for (int i = 0; i < things.length; ++i) {
+                Object o = things[i];
+                if (o instanceof Shape) sum += 1;
+                if (o instanceof Solid) sum += 2;
+                if (!(o instanceof Cube)) sum += 4;
+                if (o instanceof Object[]) sum += 8;
+                if (o instanceof Shape[]) sum += 16;
+                if (o instanceof int[]) sum += 32;
+                if (o instanceof String) sum += 64;
+                if (o instanceof Unseen) sum += 128;
+                if (o instanceof Object) sum += 256;
+            }
+        }
+        return sum;
+    }
+
+    static int kindsInFarLocals(Object a) {
+        int l1 = 1, l2 = 2, l3 = 3, l4 = 4, l5 = 5, l6 = 6, l7 = 7, l8 = 8, l9 = 9, l10 = 10;
+        int l11 = 11, l12 = 12, l13 = 13, l14 = 14, l15 = 15, l16 = 16, l17 = 17, l18 = 18, l19 = 19, l20 = 20;
+        int l21 = 21, l22 = 22, l23 = 23, l24 = 24, l25 = 25, l26 = 26, l27 = 27, l28 = 28, l29 = 29, l30 = 30;
+        int l31 = 31, l32 = 32;
+        Object far = a;
+        int sum = l1 + l2 + l3 + l4 + l5 + l6 + l7 + l8 + l9 + l10 + l11 + l12 + l13 + l14 + l15 + l16 + l17 + l18 + l19
+                + l20 + l21 + l22 + l23 + l24 + l25 + l26 + l27 + l28 + l29 + l30 + l31 + l32;
+        if (far instanceof Shape) sum += 1000;
+        if (!(far instanceof Cube)) sum += 2000;
+        return sum;
+    }
+
     public static void main(String[] args) {
         System.out.println("loops " + loops(0) + " " + loops(7) + " " + loops(40));
         int[] values = { 5, -3, 8, 13, 0, 21 };
@@ -253,5 +292,9 @@ public class Fusions {
         System.out.println("thread " + w.seen);
         System.out.println("lengths " + lengths(values, 0) + " " + lengths(values, 6) + " " + lengths(values, 9) + " "
                 + lengths(values, 3) + " " + lengths(new int[0], 0) + " " + lengthOfNull());
+        Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
+                            new Solid[0][0] };
+        System.out.println("kinds " + kinds(things, 3) + " " + kinds(new Object[0], 1) + " " + kindsInFarLocals(new Cube())
+                + " " + kindsInFarLocals("x") + " " + kindsInFarLocals(null));
     }
 }
