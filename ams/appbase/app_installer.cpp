@@ -16,6 +16,7 @@
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/nxcl_app_db.h"
 #include "ams/appbase/permission_hooks.h"
+#include "ams/archive/archive_status.h"
 #include "ams/archive/nappjad.h"
 #include "ams/ota/ota_download.h"
 #include "ams/ota/ota_notifications.h"
@@ -37,6 +38,10 @@ constexpr const char* kFileScheme = "file://";
 constexpr std::size_t kFileSchemeLength = 7;
 
 std::int32_t lastStatus = 900;
+
+// The test kit's own installations (its loop, on the VM thread) ask nothing and show
+// nothing, and are checked in full even while a command-line descriptor is being run.
+bool testKitMode() { return NAppAmsTckLoop() != 0; }
 
 const char* const kDomainNames[] = {"(Untrusted)", "(Trusted/Third-Party)", "(Trusted/Operator-Domain)"};
 
@@ -293,7 +298,7 @@ std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord*
                          const char* noTables) {
   if (!NAppPermissionsPrepare(r->domain, r->name, r->nameLength, r->vendor, r->vendorLength)) {
     // A command-line run goes on without tables: the application then has no groups.
-    if (!NAppAmsCommandLineInstall())
+    if (!NAppAmsCommandLineInstall() || testKitMode())
       return in.fail(910, noTables);
     TracePrintf("[OTA installer] no permission tables: installed without function groups\n");
     r->groupCount = 0;
@@ -333,7 +338,8 @@ std::int32_t checkDataSize(Install& in) {
 }
 
 std::int32_t installDescriptor(Install& in, const std::string& text, const std::string& location) {
-  bool commandLine = NAppAmsCommandLineInstall();
+  bool testKit = testKitMode();
+  bool commandLine = !testKit && NAppAmsCommandLineInstall();
   NAppMidletRecord r{};
   if (location.size() > 255) return in.fail(901, "###[AMS Install Error](02): URL is too long.(exceeded 255 bytes)\n");
   NAppMidletRecordSetText(r.url, &r.urlLength, kMidletTextSize, location.data(), location.size());
@@ -368,7 +374,8 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   NAppMidletRecord installed{};
   bool update = false;
   if (identify(in, in.descriptor, &r, "###[AMS Install Error](07): Failed to set basic MIDlet information.\n", &installed, &update) < 0) return -1;
-  if (!commandLine && NAppDialogShowLines(update ? "Update ?" : "Install ?", fiveLines(r), kDialogYesNo) != kDialogYes)
+  if (!commandLine && !testKit &&
+      NAppDialogShowLines(update ? "Update ?" : "Install ?", fiveLines(r), kDialogYesNo) != kDialogYes)
     return in.fail(902, "###[AMS Install Error](09): Installation is cancelled by user.\n", -6);
   std::string jarUrl = in.attribute(in.descriptor, "MIDlet-Jar-URL");
   if (jarUrl.empty()) return in.fail(906, "###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
@@ -518,7 +525,8 @@ std::int32_t NAppChooseProtectionDomain(quor::ArchiveContext* parser, quor::Attr
   if (NAppAmsTckOtaMode()) {
     std::int32_t length = 0, status = 0;
     const char* value = quor::NAppJadGetAttribute(parser, descriptor, "MIDlet-Jar-RSA-SHA1", 19, &length, &status);
-    if (!value) return status == 0 || status == -1 ? 0 : -1;
+    // Absent is an unsigned application; any other failure is no answer at all.
+    if (!value) return status == quor::kJadAttributeAbsent ? 0 : -1;
     return 1;
   }
   std::int32_t answer = NAppAmsHost().askSecurityDomain();
@@ -539,7 +547,7 @@ std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* l
   notifyInstall(in);
   NAppPermissionsRelease();
   lastStatus = in.status;
-  if (!descriptor || !NAppAmsCommandLineInstall()) {
+  if (!testKitMode() && (!descriptor || !NAppAmsCommandLineInstall())) {
     quor::AttributeSet* named = in.descriptor ? in.descriptor : in.manifest;
     quor::AttributeSet* whole = in.merged ? in.merged : in.manifest;
     std::string name = named ? in.attribute(named, "MIDlet-Name") : std::string();
@@ -559,7 +567,7 @@ std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* l
 
 std::int32_t NAppUninstallApplication() {
   NAppMidletRecord r{};
-  if (!NAppAmsSelectInstalled(&r)) return -1;
+  if (testKitMode() ? !NAppAmsTckCurrentRecord(&r) : !NAppAmsSelectInstalled(&r)) return -1;
   std::string deleteNotify = storedAttribute(r, "MIDlet-Delete-Notify");
   if (!deleteNotify.empty() && !NAppOtaQueueDeleteNotification(deleteNotify))
     TracePrintf("[OTA installer] delete_notify.dat could not be written\n");

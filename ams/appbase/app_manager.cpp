@@ -101,7 +101,7 @@ struct TckRecordBlock {
 };
 
 std::unique_ptr<TckRecordBlock> makeTckRecord(std::int32_t argc, char** argv) {
-  bool tck = false;
+  bool tck = options.tckLoop != 0;
   for (std::int32_t i = 0; i < argc; ++i) tck = tck || (argv[i] && std::strcmp(argv[i], "-tck") == 0);
   if (!tck) return nullptr;
   std::int32_t kb = options.tckJarSizeKb >= 1 && options.tckJarSizeKb <= 32768 ? options.tckJarSizeKb : 60;
@@ -118,6 +118,9 @@ std::unique_ptr<TckRecordBlock> makeTckRecord(std::int32_t argc, char** argv) {
                                     0};
   return block;
 }
+
+// The running application's record, for its permissions after another suite's check.
+NAppMidletRecord runningRecord{};
 
 void inputHandler(void* context, std::int32_t code, std::int32_t value) {
   NAppAmsPostEvent(kAmsEventInput, context, code, value);
@@ -145,6 +148,24 @@ class ManagerVmServices : public quor::NAppVmServices {
   void resetApplicationSettings() override { NxclResetApplicationSettings(0); }
   void launchingIndicatorStart() override { NAppLaunchingIndicatorStart(); }
   void launchingIndicatorStop() override { NAppLaunchingIndicatorStop(); }
+  // A normal run has the manager's tables of its one application from before the start;
+  // in the test-kit loop each test application gets its own domain's tables for its run.
+  std::int32_t permissionLoadDomain(std::int32_t domain) override {
+    return options.tckLoop ? quor::RkPermissionLoadDomain(domain) : 0;
+  }
+  void permissionSelectApplication(const char* name, const char* vendor) override {
+    if (options.tckLoop && name && vendor)
+      quor::RkPermissionSelectApplication(name, static_cast<std::int32_t>(std::strlen(name)), vendor,
+                                          static_cast<std::int32_t>(std::strlen(vendor)));
+  }
+  void permissionRelease() override {
+    if (options.tckLoop) quor::RkPermissionRelease();
+  }
+  bool testKitLoop() override { return options.tckLoop != 0; }
+  std::int32_t testKitInstall(const char* descriptor, std::int32_t length, const char* url) override;
+  std::int32_t testKitFind(const char* name, const char* vendor) override;
+  std::int32_t testKitLoad(const void** jar, std::int32_t* size, std::int32_t* trusted) override;
+  std::int32_t testKitUninstall() override { return NAppUninstallApplication(); }
 };
 ManagerVmServices vmServices;
 
@@ -217,6 +238,37 @@ bool buildLaunch(const NAppMidletRecord& r, const std::string& className, Launch
   return ok;
 }
 
+// The test application of the manager's test-kit loop that is installed now, and its
+// copies while it runs (VM thread).
+struct TestKitCurrent {
+  bool found = false;
+  NAppMidletRecord record{};
+  LaunchFiles files;
+};
+TestKitCurrent testKitCurrent;
+
+std::int32_t ManagerVmServices::testKitInstall(const char* descriptor, std::int32_t length, const char* url) {
+  return NAppOtaInstall(descriptor, length, url, static_cast<std::int32_t>(std::strlen(url)), true);
+}
+
+std::int32_t ManagerVmServices::testKitFind(const char* name, const char* vendor) {
+  testKitCurrent = TestKitCurrent{};
+  if (!name || !vendor || NAppMidletDbFind(name, static_cast<std::int32_t>(std::strlen(name)), vendor,
+                                           static_cast<std::int32_t>(std::strlen(vendor)), &testKitCurrent.record) < 0)
+    return -1;
+  testKitCurrent.found = true;
+  runningRecord = testKitCurrent.record;
+  return 0;
+}
+
+std::int32_t ManagerVmServices::testKitLoad(const void** jar, std::int32_t* size, std::int32_t* trusted) {
+  if (!testKitCurrent.found || !buildLaunch(testKitCurrent.record, std::string(), &testKitCurrent.files)) return -1;
+  *jar = testKitCurrent.files.jar.data();
+  *size = static_cast<std::int32_t>(testKitCurrent.files.jar.size());
+  *trusted = testKitCurrent.files.trusted;
+  return 0;
+}
+
 const char* vmEventName(std::int32_t code) {
   static const char* const kNames[] = {"STARTED",          "RESUMED",         "SUSPENDED",
                                        "STOPPED",          "APPPAUSED",       "APPRESUMED",
@@ -255,8 +307,6 @@ std::int32_t killVm() {
   return quor::NAppVmKill();
 }
 
-// The running application's record, for its permissions after another suite's check.
-NAppMidletRecord runningRecord{};
 
 // The suspended application yields to an allowed push (stopped: true) or resumes.
 bool servePushWhileSuspended(quor::NAppVm* vm) {
@@ -698,6 +748,8 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
                             nullptr,
                             files.trusted,
                             nullptr};
+  for (std::int32_t i = 0; i < argc; ++i)
+    if (argv[i] && std::strcmp(argv[i], "-tck_outer_loop") == 0) options.tckLoop = 1;
   std::unique_ptr<TckRecordBlock> tckRecord = makeTckRecord(argc, argv);
   if (tckRecord) vm->app.tck = &tckRecord->record;
   quor::NAppVmParseDebugOptions(vm, argc, argv);
@@ -732,6 +784,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
   quor::SetNAppVmServices(nullptr);
   PsaiMemoryFree(heap);
   options.tckLoop = 0;
+  testKitCurrent = TestKitCurrent{};
   return result;
 }
 
@@ -742,6 +795,11 @@ std::int32_t NAppAmsGetLastVmEvent() { return lastVmEvent; }
 bool NAppAmsCommandLineInstall() { return NAppPlatformDirectRequested(); }
 bool NAppAmsTckOtaMode() { return options.tckMidp20Ota; }
 std::int32_t NAppAmsTckLoop() { return options.tckLoop; }
+bool NAppAmsTckCurrentRecord(NAppMidletRecord* record) {
+  if (!testKitCurrent.found) return false;
+  *record = testKitCurrent.record;
+  return true;
+}
 
 bool NAppAmsAlive() { return alive; }
 bool NAppAmsIsRunning(const std::string& name, const std::string& vendor) {

@@ -31,7 +31,10 @@ std::int32_t NAppAmsGetLastVmEvent();
 // While the platform holds a direct-launch path, installations ask nothing and show nothing.
 bool NAppAmsCommandLineInstall();
 bool NAppAmsTckOtaMode();
+// 1 while a run of the manager's own test-kit loop ("-tck_outer_loop") goes on.
 std::int32_t NAppAmsTckLoop();
+// The test application that loop has installed and runs now; false when none.
+bool NAppAmsTckCurrentRecord(NAppMidletRecord* record);
 
 // The manager's thread runs its loop; the application recorded as running is this one.
 bool NAppAmsAlive();

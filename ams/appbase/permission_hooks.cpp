@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "ams/archive/archive_status.h"
 #include "ams/archive/nappjad.h"
 #include "ams/security/permission_store.h"
 
@@ -19,7 +20,8 @@ bool NAppPermissionsPrepare(std::uint32_t domain, const char* name, std::uint32_
 bool NAppPermissionsDeclaredOk(quor::ArchiveContext* parser, quor::AttributeSet* set) {
   std::int32_t length = 0, status = 0;
   const char* value = quor::NAppJadGetAttribute(parser, set, "MIDlet-Permissions", 18, &length, &status);
-  if (!value) return status == 0 || status == -1;
+  // Declaring no permissions is allowed; a set that cannot be read is not.
+  if (!value) return status == quor::kJadAttributeAbsent;
   std::uint32_t defaults[40] = {};
   std::int32_t groups = quor::RkPermissionGetDefaultStates(defaults, 40);
   std::string list(value, static_cast<std::size_t>(length));

@@ -14,6 +14,7 @@
 #include "ams/archive/nappjad.h"
 #include "ams/kdwp/kdwp_agent.h"
 #include "ams/vmhost/host_notices.h"
+#include "ams/vmhost/tck_client.h"
 #include "vm/native/event_queues.h"
 #include "vm/platform/RkPorting.h"
 
@@ -152,6 +153,114 @@ void releaseTouchKey() {
   touchKeyDown = false;
 }
 
+// One start of the application with its permission state, until it ends (steps of the
+// normal run and of each test in a test-kit series); the last DamsVmStartMIDP result,
+// -1 when nothing ran. A result of 2 starts the application again after 500 ms, except
+// in a test-kit series, whose loop goes on with the next test application.
+std::int32_t runApplication(NAppVm* vm, const std::int32_t* lengths, bool testKit) {
+  NAppVmServices& services = NAppVmServicesInstalled();
+  std::int32_t result = -1;
+  services.applyApplicationSettings(vm->name, vm->vendor);
+  for (;;) {
+    if (services.permissionLoadDomain(vm->app.trusted) != 0) {
+      trace("[Launch] Failed to initialise permission\n");
+      break;
+    }
+    services.permissionSelectApplication(vm->name, vm->vendor);
+    services.launchingIndicatorStart();
+    services.userAgentSetTrusted(vm->app.trusted);
+    result = DamsVmStartMIDP(vm->id, vm->heapSize, vm->heap, &vm->app, &vmEvent, vm->argumentCount, vm->arguments,
+                             lengths);
+    trace("DamsVmStartMIDP return code = %d\n", result);
+    services.launchingIndicatorStop();
+    services.permissionRelease();
+    RkBluetoothShutdown();
+    if (result != 2) break;
+    PsaiThreadSleep(kRestartDelayMilliseconds);
+    services.pushPurgeUninstalled();
+    if (testKit) break;
+  }
+  services.resetApplicationSettings();
+  return result;
+}
+
+// MIDlet-Name and MIDlet-Vendor of a descriptor into the instance (earlier ones freed).
+bool readNameVendor(NAppVm* vm, std::int32_t size, const void* descriptor) {
+  std::vector<unsigned char> scratch(kNameVendorScratchBytes);
+  char *name = nullptr, *vendor = nullptr;
+  if (NAppVmReadNameVendor(kNameVendorScratchBytes, scratch.data(), size, descriptor, nullptr, &name, &vendor) != 0)
+    return false;
+  std::free(vm->name);
+  std::free(vm->vendor);
+  vm->name = name;
+  vm->vendor = vendor;
+  return true;
+}
+
+// A stop or kill asked for while a test-kit series runs ends the series after that test.
+std::atomic<bool> seriesStopAsked{false};
+
+// The next test application of the series into the test-kit record: its descriptor from
+// the server, installed with its archive from the archive URL the descriptor names, then
+// read back from the installed copy into the archive buffer. 0, or -1 after the failure's text.
+std::int32_t prepareNextTest(NAppVm* vm, bool* installed) {
+  NAppVmServices& services = NAppVmServicesInstalled();
+  DmTckRecord* r = vm->app.tck;
+  if (DamsTckGetDescriptor(vm->heapSize, vm->heap, &vm->app) < 0) {
+    trace("--- Failed to get descriptor file from TCK server.\n");
+    return -1;
+  }
+  if (services.testKitInstall(r->descriptor, r->descriptorLength, r->archiveUrl) != 0) {
+    trace("--- Failed to install test application.\n");
+    return -1;
+  }
+  if (!readNameVendor(vm, r->descriptorLength, r->descriptor)) {
+    trace("--- Failed to extract MIDlet name and/or vendor.\n");
+    return -1;
+  }
+  if (services.testKitFind(vm->name, vm->vendor) != 0) {
+    trace("--- Failed to get MIDlet DB information.\n");
+    return -1;
+  }
+  *installed = true;
+  const void* jar = nullptr;
+  std::int32_t jarSize = 0, trusted = 0;
+  if (services.testKitLoad(&jar, &jarSize, &trusted) != 0 || !jar) {
+    trace("--- Failed to load installed MIDlet.\n");
+    return -1;
+  }
+  if (jarSize > r->archiveSize) {
+    trace("--- Downloaded JAR files is too long for TCK JAR buffer.\n");
+    return -1;
+  }
+  std::memcpy(r->archive, jar, static_cast<std::size_t>(jarSize));
+  r->archiveLength = jarSize;
+  vm->app.trusted = trusted;
+  r->downloaded = 1;
+  return 0;
+}
+
+// The manager's test-kit loop: test after test until a step fails (the server ends a
+// series by answering no more descriptors) or the manager stops it. Each test
+// application is uninstalled after its run, and also when it could not be run after its
+// installation, so that a series leaves none behind.
+std::int32_t runTestKitSeries(NAppVm* vm, const std::int32_t* lengths) {
+  NAppVmServices& services = NAppVmServicesInstalled();
+  std::int32_t result = vm->app.tck ? 0 : -1;
+  while (result >= 0 && !seriesStopAsked) {
+    bool installed = false;
+    result = prepareNextTest(vm, &installed);
+    if (result >= 0) result = runApplication(vm, lengths, true);
+    else if (!installed) break;
+    if (services.testKitUninstall() != 0) {
+      trace("--- Failed to uninstall test application.\n");
+      result = -1;
+    }
+  }
+  trace("--- Terminated TCK due to an error.\n");
+  return result;
+}
+
 std::int32_t vmThreadMain(std::uintptr_t argument) {
   auto* vm = reinterpret_cast<NAppVm*>(argument);
   std::vector<std::int32_t> lengths(static_cast<std::size_t>(vm->argumentCount) + 1, 0);
@@ -160,36 +269,13 @@ std::int32_t vmThreadMain(std::uintptr_t argument) {
   trace("DamsVmStartMIDP(vmId=%x, heapSize=%d, heapAddr=%p javaApp=%p argc=%d)\n", vm->id, vm->heapSize, vm->heap,
         static_cast<void*>(&vm->app), vm->argumentCount);
   std::int32_t result = -1;
-  bool named = vm->name && vm->vendor;
-  if (!named && vm->app.jadBytes && vm->app.jadSize > 0) {
-    std::vector<unsigned char> scratch(kNameVendorScratchBytes);
-    named = NAppVmReadNameVendor(kNameVendorScratchBytes, scratch.data(), vm->app.jadSize, vm->app.jadBytes, nullptr,
-                                 &vm->name, &vm->vendor) == 0;
-  }
-  if (!named && vm->app.jadBytes) {
+  if (NAppVmServicesInstalled().testKitLoop()) {
+    result = runTestKitSeries(vm, lengths.data());
+  } else if (!(vm->name && vm->vendor) && vm->app.jadBytes &&
+             (vm->app.jadSize <= 0 || !readNameVendor(vm, vm->app.jadSize, vm->app.jadBytes))) {
     trace("--- Failed to extract MIDlet name and/or vendor.\n");
   } else {
-    NAppVmServices& services = NAppVmServicesInstalled();
-    services.applyApplicationSettings(vm->name, vm->vendor);
-    for (;;) {
-      if (services.permissionLoadDomain(vm->app.trusted) != 0) {
-        trace("[Launch] Failed to initialise permission\n");
-        break;
-      }
-      services.permissionSelectApplication(vm->name, vm->vendor);
-      services.launchingIndicatorStart();
-      services.userAgentSetTrusted(vm->app.trusted);
-      result = DamsVmStartMIDP(vm->id, vm->heapSize, vm->heap, &vm->app, &vmEvent, vm->argumentCount,
-                               vm->arguments, lengths.data());
-      trace("DamsVmStartMIDP return code = %d\n", result);
-      services.launchingIndicatorStop();
-      services.permissionRelease();
-      RkBluetoothShutdown();
-      if (result != 2) break;
-      PsaiThreadSleep(kRestartDelayMilliseconds);
-      services.pushPurgeUninstalled();
-    }
-    services.resetApplicationSettings();
+    result = runApplication(vm, lengths.data(), false);
   }
   vm->result = result;
   setStateAndReport(vm, -1, NAPPVM_THREAD_TERMINATED);
@@ -283,6 +369,7 @@ void NAppVmDelete(NAppVm* vm) {
 std::int32_t NAppVmStart(NAppVm* vm) {
   Locked lock(vm);
   current = vm;
+  seriesStopAsked = false;
   trace("NAppVm Create VM Thread\n");
   vm->thread = PsaiThreadCreate(&vmThreadMain, reinterpret_cast<std::uintptr_t>(vm), kVmThreadPriority, kVmThreadStack);
   if (vm->thread < 0) return -1;
@@ -446,6 +533,8 @@ std::int32_t NAppVmResume(NAppVm* vm) {
 
 std::int32_t NAppVmStop() {
   NAppVm* vm = current;
+  // Between two tests of a series there is no VM to stop: the series ends before the next.
+  if (vm) seriesStopAsked = true;
   if (!vm || vm->state == kNAppVmStopped) return 0;
   Locked lock(vm);
   // A temporarily suspended VM is released too: held, it could never carry the stop out.
@@ -455,6 +544,7 @@ std::int32_t NAppVmStop() {
 
 std::int32_t NAppVmKill() {
   NAppVm* vm = current;
+  if (vm) seriesStopAsked = true;
   if (!vm || vm->state == kNAppVmStopped) return 0;
   Locked lock(vm);
   std::int32_t result = DamsVmKill(vm->id);

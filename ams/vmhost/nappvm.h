@@ -86,6 +86,17 @@ class NAppVmServices {
   virtual void inputMethodSuspend() {}
   virtual void inputMethodShowPending() {}
   virtual void inputMethodHideAll() {}
+  // The manager's own test-kit loop ("-tck_outer_loop"): the VM thread installs each test
+  // application the server names, runs it and uninstalls it. The stand-in has no loop.
+  virtual bool testKitLoop() { return false; }
+  // Installs a descriptor whose archive lies at url (NAppOtaInstall): 0, or -1.
+  virtual std::int32_t testKitInstall(const char* descriptor, std::int32_t length, const char* url) { return -1; }
+  // Takes the installed test application of that name and vendor as the current one: 0, or -1.
+  virtual std::int32_t testKitFind(const char* name, const char* vendor) { return -1; }
+  // The current one's archive (the manager's until the next find) and trusted flag: 0, or -1.
+  virtual std::int32_t testKitLoad(const void** jar, std::int32_t* size, std::int32_t* trusted) { return -1; }
+  // Uninstalls the current one (NAppUninstallApplication): 0, or -1.
+  virtual std::int32_t testKitUninstall() { return -1; }
 };
 void SetNAppVmServices(NAppVmServices* services);
 NAppVmServices& NAppVmServicesInstalled();

@@ -291,10 +291,27 @@ std::int32_t omTck_fetchNext(TckState* state, bool descriptorOnly) {
   return 200;
 }
 
+namespace {
+
+// The server the started test kit's descriptor names ("microOmbrel-TckServer", the rule
+// of a test-kit run), else the default.
+std::string descriptorServer(const DmJavaApp* app) {
+  char value[kTckServerRoom + 1];
+  std::int32_t n = app->jadBytes && app->jadSize > 0
+                       ? omTck_readKey(static_cast<const char*>(app->jadBytes), app->jadSize, "microOmbrel-TckServer",
+                                       false, value, sizeof value)
+                       : -1;
+  while (n > 0 && (value[n - 1] == ' ' || value[n - 1] == '\t')) --n;
+  return n > 0 && omTck_isServerUrl(value, n) ? std::string(value, static_cast<std::size_t>(n))
+                                              : std::string(omTck_defaultServerUrl());
+}
+
+}  // namespace
+
 std::int32_t DamsTckGetDescriptor(std::int32_t, void*, const DmJavaApp* app) {
   if (!app || !app->tck) return -1;
   TckState state{1, kTckKindMidp, {}, app->tck};
-  if (omTck_serverHostPort(omTck_defaultServerUrl(), state.server) != 0) return -1;
+  if (omTck_serverHostPort(descriptorServer(app).c_str(), state.server) != 0) return -1;
   std::int32_t result = omTck_fetchNext(&state, true);
   if (result == 200) return app->tck->descriptorLength;
   return result == -1 || result == -2 ? result : -3;
