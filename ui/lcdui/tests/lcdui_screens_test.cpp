@@ -8,8 +8,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
@@ -86,6 +88,14 @@ class LcduiScreens : public WindowTest {
   void Screenshot(const char* name) {
     QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
     if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
+  }
+  // Every pixel of the LCD, row by row.
+  std::vector<std::uint16_t> Screen() {
+    MainDisplay display = GetCurrentProject()->m_handset.GetCurrentMainDisplay();
+    std::vector<std::uint16_t> shown;
+    for (int y = 0; y < display.GetScreenHeight(); ++y)
+      for (int x = 0; x < display.m_width; ++x) shown.push_back(Pixel(x, y));
+    return shown;
   }
   void PowerOff() {
     PressF6();
@@ -343,6 +353,61 @@ TEST_F(LcduiScreens, FormPacksItemsIntoRowsAndFollowsThePointer) {
   ASSERT_TRUE(GuiWait([&] { return Ink(edge, 26, edge + 1, 46, kBlack) > 5; }, 20000)) << "Tea focused";
   Tap(40, 26 + 20 + 10);
   ASSERT_TRUE(WaitForConsole("drinks SELECT 1\n")) << Console().toStdString();
+  PowerOff();
+}
+
+
+// The edits of a TextBox and of a TextField: the same calls give the same text and the
+// same exceptions on both, and an edit of a shown box or field repaints the screen to
+// exactly what a box or field made with the edited text shows.
+TEST_F(LcduiScreens, TextBoxAndTextFieldEditAlikeAndRepaintWhenEdited) {
+  std::string project = WriteProject("demo");
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("TextEditsMidlet")}));
+  ASSERT_TRUE(WaitForConsole("step 0\n")) << Console().toStdString();
+  const char* results[] = {
+      "insert XY at 1: [aXYbc] size 5 max 20\n", "insert 12 at 99: [aXYbc12] size 7 max 20\n",
+      "delete 0 2: [Ybc12] size 5 max 20\n", "delete 3 5: java.lang.StringIndexOutOfBoundsException\n",
+      "setChars ell: [ell] size 3 max 20\n", "setChars 2 5: java.lang.ArrayIndexOutOfBoundsException\n",
+      "setMaxSize 2: 2 [el] size 2 max 2\n", "setMaxSize 0: java.lang.IllegalArgumentException\n",
+      "insert over max: java.lang.IllegalArgumentException\n", "NUMERIC: [] size 0 max 2\n",
+      "setString -1: [-1] size 2 max 2\n", "setString 1a: java.lang.IllegalArgumentException\n",
+      "kind 7: java.lang.IllegalArgumentException\n", "getChars into 1: java.lang.ArrayIndexOutOfBoundsException\n",
+      "setChars null: [] size 0 max 2\n"};
+  for (const char* who : {"box ", "field "})
+    for (const char* result : results)
+      EXPECT_TRUE(Console().contains(QString(who) + result)) << who << result << Console().toStdString();
+
+  // A finished paint: the screen holds some black and stays the same for a quarter second.
+  auto settled = [&] {
+    std::vector<std::uint16_t> last;
+    auto since = std::chrono::steady_clock::now();
+    EXPECT_TRUE(GuiWait(
+        [&] {
+          std::vector<std::uint16_t> now = Screen();
+          if (now != last) since = std::chrono::steady_clock::now();
+          last = std::move(now);
+          return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(250) &&
+                 std::count(last.begin(), last.end(), kBlack) > 100;
+        },
+        20000));
+    return last;
+  };
+  for (int made : {0, 3}) {  // the box steps, then the form steps
+    if (made == 3) {
+      Key(kRightSoft);
+      ASSERT_TRUE(WaitForConsole("step 3\n"));
+    }
+    std::vector<std::uint16_t> fresh = settled();
+    Key(kRightSoft);
+    ASSERT_TRUE(WaitForConsole(QString("step %1\n").arg(made + 1)));
+    ASSERT_TRUE(GuiWait([&] { return Screen() != fresh; }, 20000)) << "\"abc\" differs from \"XYbc\"";
+    Key(kRightSoft);
+    ASSERT_TRUE(WaitForConsole(QString("step %1\n").arg(made + 2)));
+    EXPECT_TRUE(GuiWait([&] { return Screen() == fresh; }, 20000)) << "edited at step " << made + 2;
+  }
+  Key(kRightSoft);  // the application ends: the manager's menu (not white) comes back
+  ASSERT_TRUE(WaitForConsole("step 6\n"));
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) != kWhite; }, 20000));
   PowerOff();
 }
 

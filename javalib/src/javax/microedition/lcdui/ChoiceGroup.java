@@ -28,25 +28,11 @@ public class ChoiceGroup extends Item implements Choice {
         if (choiceType != EXCLUSIVE && choiceType != MULTIPLE && choiceType != POPUP) {
             throw new IllegalArgumentException();
         }
-        if (stringElements == null) {
-            throw new NullPointerException();
-        }
-        if (imageElements != null && imageElements.length != stringElements.length) {
-            throw new IllegalArgumentException();
-        }
-        for (int i = 0; i < stringElements.length; ++i) {
-            if (stringElements[i] == null) {
-                throw new NullPointerException();
-            }
-        }
-        model = new ChoiceModel(choiceType == POPUP ? EXCLUSIVE : choiceType);
         popup = choiceType == POPUP;
+        model = ChoiceModel.withElements(popup ? EXCLUSIVE : choiceType, stringElements, imageElements);
         model.noMarks = popup;
         view = popup ? null : new ChoiceBox(model);
         popupBox = popup ? new PopUpBox(model) : null;
-        for (int i = 0; i < stringElements.length; ++i) {
-            model.insert(i, stringElements[i], imageElements != null ? imageElements[i] : null);
-        }
     }
 
     private final boolean popup;

@@ -41,6 +41,29 @@ final class ChoiceModel {
         this.type = type;
     }
 
+    /**
+     * The model of a new List or ChoiceGroup with its first elements (no images when
+     * images is null): the arrays are checked whole before any element is taken.
+     */
+    static ChoiceModel withElements(int type, String[] strings, Image[] images) {
+        if (strings == null) {
+            throw new NullPointerException();
+        }
+        if (images != null && images.length != strings.length) {
+            throw new IllegalArgumentException();
+        }
+        for (int i = 0; i < strings.length; ++i) {
+            if (strings[i] == null) {
+                throw new NullPointerException();
+            }
+        }
+        ChoiceModel model = new ChoiceModel(type);
+        for (int i = 0; i < strings.length; ++i) {
+            model.insert(i, strings[i], images != null ? images[i] : null);
+        }
+        return model;
+    }
+
     int size() {
         return strings.size();
     }

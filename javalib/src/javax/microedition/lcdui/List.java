@@ -20,22 +20,8 @@ public class List extends Screen implements Choice {
         if (listType != EXCLUSIVE && listType != MULTIPLE && listType != IMPLICIT) {
             throw new IllegalArgumentException();
         }
-        if (stringElements == null) {
-            throw new NullPointerException();
-        }
-        if (imageElements != null && imageElements.length != stringElements.length) {
-            throw new IllegalArgumentException();
-        }
-        for (int i = 0; i < stringElements.length; ++i) {
-            if (stringElements[i] == null) {
-                throw new NullPointerException();
-            }
-        }
-        model = new ChoiceModel(listType);
+        model = ChoiceModel.withElements(listType, stringElements, imageElements);
         view = new ChoiceBox(model);
-        for (int i = 0; i < stringElements.length; ++i) {
-            model.insert(i, stringElements[i], imageElements != null ? imageElements[i] : null);
-        }
         selectCommand = listType == IMPLICIT ? SELECT_COMMAND : null;
         super.setTitle(title);
     }

@@ -7,7 +7,7 @@ public class TextBox extends Screen {
     private final TextModel model;
 
     public TextBox(String title, String text, int maxSize, int constraints) {
-        textComponent = new TextComponent(text, maxSize, constraints, null);
+        textComponent = new TextComponent(text, maxSize, constraints, this);
         model = textComponent.model;
         setTitle(title);
     }
@@ -17,8 +17,7 @@ public class TextBox extends Screen {
     }
 
     public void setString(String text) {
-        model.setString(text);
-        contentsChanged();
+        textComponent.setString(text);
     }
 
     public int getChars(char[] data) {
@@ -26,23 +25,19 @@ public class TextBox extends Screen {
     }
 
     public void setChars(char[] data, int offset, int length) {
-        model.setChars(data, offset, length);
-        contentsChanged();
+        textComponent.setChars(data, offset, length);
     }
 
     public void insert(String src, int position) {
-        model.insert(src, position);
-        contentsChanged();
+        textComponent.insert(src, position);
     }
 
     public void insert(char[] data, int offset, int length, int position) {
-        model.insert(data, offset, length, position);
-        contentsChanged();
+        textComponent.insert(data, offset, length, position);
     }
 
     public void delete(int offset, int length) {
-        model.delete(offset, length);
-        contentsChanged();
+        textComponent.delete(offset, length);
     }
 
     public int getMaxSize() {
@@ -50,9 +45,7 @@ public class TextBox extends Screen {
     }
 
     public int setMaxSize(int maxSize) {
-        int result = model.setMaxSize(maxSize);
-        contentsChanged();
-        return result;
+        return textComponent.setMaxSize(maxSize);
     }
 
     public int size() {
@@ -64,8 +57,7 @@ public class TextBox extends Screen {
     }
 
     public void setConstraints(int constraints) {
-        model.setConstraints(constraints);
-        contentsChanged();
+        textComponent.setConstraints(constraints);
     }
 
     public int getConstraints() {
@@ -84,7 +76,7 @@ public class TextBox extends Screen {
     }
 
     void bodyKey(int kind, int keyCode, int action) {
-        if (kind == 0 && action == Canvas.FIRE && TextEntry.editText(textComponent)) {
+        if (textComponent.selectKey(kind, action)) {
             return;
         }
         super.bodyKey(kind, keyCode, action);

@@ -20,10 +20,75 @@ final class TextComponent {
     final TextModel model;
     /** What to tell when a typed text was taken: the item, or null for a text box. */
     final Item item;
+    /** The text box screen whose text this is, or null for an item. */
+    private final Screen screen;
 
+    /** The text of a text field item. */
     TextComponent(String text, int maxSize, int constraints, Item item) {
+        this(text, maxSize, constraints, item, null);
+    }
+
+    /** The text of a text box screen. */
+    TextComponent(String text, int maxSize, int constraints, Screen screen) {
+        this(text, maxSize, constraints, null, screen);
+    }
+
+    private TextComponent(String text, int maxSize, int constraints, Item item, Screen screen) {
         model = new TextModel(text, maxSize, constraints);
         this.item = item;
+        this.screen = screen;
+    }
+
+    // The changes an application makes: the model checks them, then the holder lays out
+    // and repaints. Reading goes to the model directly.
+
+    private void changed() {
+        if (item != null) {
+            item.changed();
+        } else {
+            screen.contentsChanged();
+        }
+    }
+
+    void setString(String text) {
+        model.setString(text);
+        changed();
+    }
+
+    void setChars(char[] data, int offset, int length) {
+        model.setChars(data, offset, length);
+        changed();
+    }
+
+    void insert(String src, int position) {
+        model.insert(src, position);
+        changed();
+    }
+
+    void insert(char[] data, int offset, int length, int position) {
+        model.insert(data, offset, length, position);
+        changed();
+    }
+
+    void delete(int offset, int length) {
+        model.delete(offset, length);
+        changed();
+    }
+
+    int setMaxSize(int maxSize) {
+        int result = model.setMaxSize(maxSize);
+        changed();
+        return result;
+    }
+
+    void setConstraints(int constraints) {
+        model.setConstraints(constraints);
+        changed();
+    }
+
+    /** A press of the select key opens the input-method window; true when it opened. */
+    boolean selectKey(int kind, int action) {
+        return kind == 0 && action == Canvas.FIRE && TextEntry.editText(this);
     }
 
     /** The toolkit text box with the model's text and attributes, made when first asked. */

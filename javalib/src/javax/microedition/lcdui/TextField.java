@@ -32,8 +32,7 @@ public class TextField extends Item {
     }
 
     public void setString(String text) {
-        model.setString(text);
-        changed();
+        textComponent.setString(text);
     }
 
     public int getChars(char[] data) {
@@ -41,23 +40,19 @@ public class TextField extends Item {
     }
 
     public void setChars(char[] data, int offset, int length) {
-        model.setChars(data, offset, length);
-        changed();
+        textComponent.setChars(data, offset, length);
     }
 
     public void insert(String src, int position) {
-        model.insert(src, position);
-        changed();
+        textComponent.insert(src, position);
     }
 
     public void insert(char[] data, int offset, int length, int position) {
-        model.insert(data, offset, length, position);
-        changed();
+        textComponent.insert(data, offset, length, position);
     }
 
     public void delete(int offset, int length) {
-        model.delete(offset, length);
-        changed();
+        textComponent.delete(offset, length);
     }
 
     public int getMaxSize() {
@@ -65,9 +60,7 @@ public class TextField extends Item {
     }
 
     public int setMaxSize(int maxSize) {
-        int result = model.setMaxSize(maxSize);
-        changed();
-        return result;
+        return textComponent.setMaxSize(maxSize);
     }
 
     public int size() {
@@ -79,8 +72,7 @@ public class TextField extends Item {
     }
 
     public void setConstraints(int constraints) {
-        model.setConstraints(constraints);
-        changed();
+        textComponent.setConstraints(constraints);
     }
 
     public int getConstraints() {
@@ -96,7 +88,7 @@ public class TextField extends Item {
 
     /** The select key opens the input-method window on the field. */
     boolean keyEvent(int kind, int keyCode, int action) {
-        if (kind == 0 && action == Canvas.FIRE && TextEntry.editText(textComponent)) {
+        if (textComponent.selectKey(kind, action)) {
             return true;
         }
         return super.keyEvent(kind, keyCode, action);
