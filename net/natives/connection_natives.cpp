@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ams/vmhost/connection_events.h"
+#include "net/natives/connection_calls.h"
 #include "net/natives/connection_records.h"
 #include "net/natives/net_services.h"
 #include "net/socket/rk_comm.h"
@@ -22,13 +23,8 @@ using namespace quor::net;
 
 namespace {
 
-constexpr std::int32_t kStreamTransfer = 8192;
 constexpr std::int32_t kAddressText = 256;
 
-struct StreamBuffers {
-  std::uint8_t receive[kStreamTransfer];
-  std::uint8_t send[kStreamTransfer];
-};
 struct DatagramBuffers {
   std::uint8_t receive[kRkUdpMaxDatagram];
   std::uint8_t send[kRkUdpMaxDatagram];
@@ -49,11 +45,6 @@ void ready() {
   if (omConnection_getSocketLimit() == 0) omConnection_initialize();
 }
 
-template <typename Buffers, std::int32_t Slots>
-Buffers* buffersOf(Buffers (&table)[Slots], std::int32_t handle) {
-  return handle >= 0 && handle < Slots ? &table[handle] : nullptr;
-}
-
 // Copies a byte[] argument into a terminated text; its length, or -1 (null or too long).
 std::int32_t textArgument(std::uint32_t index, char* out, std::int32_t room) {
   JavaArray* array = arrayParameter(index);
@@ -65,14 +56,6 @@ std::int32_t textArgument(std::uint32_t index, char* out, std::int32_t room) {
   return length;
 }
 
-template <std::int32_t Slots>
-std::int32_t startReceive(std::int32_t (*receive)(std::int32_t, void*, std::int32_t), StreamBuffers (&table)[Slots],
-                          std::int32_t handle, std::int32_t size) {
-  StreamBuffers* buffers = buffersOf(table, handle);
-  if (!buffers) return -1;
-  return receive(handle, buffers->receive, std::clamp(size, 0, kStreamTransfer));
-}
-
 // The tracked record of a porting handle just opened, its int; when none can be made the
 // handle is closed again and the result is `failed`.
 std::int32_t recordForNewHandle(std::int32_t kind, std::int32_t handle, std::int32_t (*closer)(std::int32_t),
@@ -81,25 +64,6 @@ std::int32_t recordForNewHandle(std::int32_t kind, std::int32_t handle, std::int
   std::int32_t record = newOpenRecord(kind, handle);
   if (record == 0) closer(handle);
   return record == 0 ? failed : record;
-}
-
-// (connection, byte[] address): the text that `get` writes, copied into the array.
-template <typename Get>
-void addressInto(Get get) {
-  std::int32_t handle = openHandle(intArg(0));
-  JavaArray* array = arrayParameter(1);
-  if (handle < 0 || !array) {
-    pushIntResult(-1);
-    return;
-  }
-  char text[16];
-  std::int32_t length = get(handle, text, static_cast<std::int32_t>(sizeof text));
-  if (length < 0 || length > getByteArrayLength(array)) {
-    pushIntResult(-1);
-    return;
-  }
-  copyToArray(text, array, 0, length);
-  pushIntResult(length);
 }
 
 }  // namespace
@@ -163,84 +127,60 @@ extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeCloseB
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetId() {
-  ConnectionRecord* record = recordOf(intArg(0));
-  pushIntResult(record ? record->portingHandle : -1);
+  pushPortingHandle();
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeConnect() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSocketConnect(handle));
+  pushForOpen(RkSocketConnect);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeClose() {
-  std::int32_t handle = closeRecord(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSocketClose(handle));
+  pushClosed(RkSocketClose);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeAvailable() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSocketAvailable(handle));
+  pushForOpen(RkSocketAvailable);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeStartRead() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : startReceive(RkSocketReceive, socketBuffers, handle, intArg(1)));
+  pushForOpen([](std::int32_t handle) { return startReceive(RkSocketReceive, socketBuffers, handle, intArg(1)); });
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeTakeRead() {
-  std::int32_t handle = openHandle(intArg(0));
-  std::int32_t count = std::min(intArg(3), kStreamTransfer);
-  StreamBuffers* buffers = buffersOf(socketBuffers, handle);
-  if (!buffers) {
-    pushIntResult(-1);
-    return;
-  }
-  copyToArray(buffers->receive, arrayParameter(1), intArg(2), count);
-  pushIntResult(count);
+  pushTakeRead(buffersOf(socketBuffers, openHandle(intArg(0))));
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeWrite() {
   std::int32_t handle = openHandle(intArg(0));
-  std::int32_t length = std::min(intArg(3), kStreamTransfer);
-  StreamBuffers* buffers = buffersOf(socketBuffers, handle);
-  if (!buffers) {
-    pushIntResult(-1);
-    return;
-  }
-  copyFromArray(arrayParameter(1), intArg(2), length, buffers->send);
-  pushIntResult(RkSocketSend(handle, buffers->send, length));
+  pushWrite(buffersOf(socketBuffers, handle), handle, RkSocketSend);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeShutdown() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSocketShutdown(handle, intArg(1)));
+  pushForOpen([](std::int32_t handle) { return RkSocketShutdown(handle, intArg(1)); });
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeSetOption() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSocketSetOption(handle, RkSocketOptionFromJava(intArg(1)), intArg(2)));
+  pushForOpen([](std::int32_t handle) {
+    return RkSocketSetOption(handle, RkSocketOptionFromJava(intArg(1)), intArg(2));
+  });
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetOption() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSocketGetOption(handle, RkSocketOptionFromJava(intArg(1))));
+  pushForOpen([](std::int32_t handle) { return RkSocketGetOption(handle, RkSocketOptionFromJava(intArg(1))); });
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetLocalAddr() {
-  addressInto(RkSocketGetLocalAddress);
+  pushAddress(RkSocketGetLocalAddress);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetLocalPort() {
-  std::int32_t handle = openHandle(intArg(0));
-  std::int32_t port = handle < 0 ? -1 : RkSocketGetLocalPort(handle);
-  pushIntResult(port < 0 || port > 65535 ? -1 : port);
+  pushForOpen([](std::int32_t handle) { return portNumber(RkSocketGetLocalPort(handle)); });
 }
 
-extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetAddr() { addressInto(RkSocketGetAddress); }
+extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetAddr() { pushAddress(RkSocketGetAddress); }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_SocketConnectionImpl_nativeGetPort() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSocketGetPort(handle));
+  pushForOpen(RkSocketGetPort);
 }
 
 // ---- com/ombrel/io/j2me/socket/ServerSocketConnectionImpl ----------------------------
@@ -251,32 +191,27 @@ extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_native
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeGetId() {
-  ConnectionRecord* record = recordOf(intArg(0));
-  pushIntResult(record ? record->portingHandle : -1);
+  pushPortingHandle();
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeListen() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkServerSocketListen(handle));
+  pushForOpen(RkServerSocketListen);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeAccept() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkServerSocketAccept(handle));
+  pushForOpen(RkServerSocketAccept);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeClose() {
-  std::int32_t handle = closeRecord(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkServerSocketClose(handle));
+  pushClosed(RkServerSocketClose);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeGetLocalAddress() {
-  addressInto(RkServerSocketGetLocalAddress);
+  pushAddress(RkServerSocketGetLocalAddress);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_socket_ServerSocketConnectionImpl_nativeGetLocalPort() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkServerSocketGetLocalPort(handle));
+  pushForOpen(RkServerSocketGetLocalPort);
 }
 
 // ---- com/ombrel/io/j2me/datagram/UDPConnectionImpl ------------------------------------
@@ -291,13 +226,11 @@ extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeOpen() 
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetId() {
-  ConnectionRecord* record = recordOf(intArg(0));
-  pushIntResult(record ? record->portingHandle : -1);
+  pushPortingHandle();
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeConnect() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkUdpConnect(handle));
+  pushForOpen(RkUdpConnect);
 }
 
 // (connection, byte[] host, int port, byte[] data, int offset, int length)
@@ -343,27 +276,23 @@ extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeTakeRec
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeClose() {
-  std::int32_t handle = closeRecord(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkUdpClose(handle));
+  pushClosed(RkUdpClose);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetLocalAddress() {
-  addressInto(RkUdpGetLocalAddress);
+  pushAddress(RkUdpGetLocalAddress);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetLocalPort() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkUdpGetLocalPort(handle));
+  pushForOpen(RkUdpGetLocalPort);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetNominalLength() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkUdpGetNominalLength(handle));
+  pushForOpen(RkUdpGetNominalLength);
 }
 
 extern "C" void Java_com_ombrel_io_j2me_datagram_UDPConnectionImpl_nativeGetMaximumLength() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkUdpGetMaximumLength(handle));
+  pushForOpen(RkUdpGetMaximumLength);
 }
 
 // (byte[] host): asks the datagram tasks whether the name resolves; 0 when asked (the
@@ -402,8 +331,7 @@ extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeOpen() {
 }
 
 extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeGetId() {
-  ConnectionRecord* record = recordOf(intArg(0));
-  pushIntResult(record ? record->portingHandle : -1);
+  pushPortingHandle();
 }
 
 extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeSetParam() {
@@ -446,15 +374,7 @@ extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeStartRead(
 }
 
 extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeTakeRead() {
-  std::int32_t handle = openHandle(intArg(0));
-  StreamBuffers* buffers = buffersOf(commBuffers, handle);
-  std::int32_t count = std::min(intArg(3), kStreamTransfer);
-  if (!buffers) {
-    pushIntResult(-1);
-    return;
-  }
-  copyToArray(buffers->receive, arrayParameter(1), intArg(2), count);
-  pushIntResult(count);
+  pushTakeRead(buffersOf(commBuffers, openHandle(intArg(0))));
 }
 
 extern "C" void Java_com_ombrel_io_j2me_comm_CommConnectionImpl_nativeWrite() {

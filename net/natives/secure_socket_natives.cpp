@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ams/vmhost/connection_events.h"
+#include "net/natives/connection_calls.h"
 #include "net/natives/connection_records.h"
 #include "net/natives/net_services.h"
 #include "net/socket/rk_socket.h"
@@ -22,22 +23,13 @@ using namespace quor::net;
 
 namespace {
 
-constexpr std::int32_t kTransfer = 8192;
 constexpr std::int32_t kPortingError = -30000;
 constexpr const char* kIOException = "java/io/IOException";
 constexpr const char* kClosed = "Connection was closed.";
 
-struct TransferBuffers {
-  std::uint8_t receive[kTransfer];
-  std::uint8_t send[kTransfer];
-};
-TransferBuffers transfers[kRkSecureSocketSlots];
+StreamBuffers transfers[kRkSecureSocketSlots];
 
 std::int32_t intArg(std::uint32_t index) { return nativeIntParameter(index); }
-
-TransferBuffers* buffersOf(std::int32_t handle) {
-  return handle >= 0 && handle < kRkSecureSocketSlots ? &transfers[handle] : nullptr;
-}
 
 // The services and the TLS client start with the first secure connection of a run; the
 // platform has usually started the TLS client already with the HTTP engine.
@@ -45,24 +37,6 @@ void ready() {
   NetEnsureServices();
   if (omConnection_getSocketLimit() == 0) omConnection_initialize();
   AiSecureSocketInit();
-}
-
-// (connection, byte[] address): the dotted text of `get` copied into the array.
-void addressInto(std::int32_t (*get)(std::int32_t, char*, std::int32_t)) {
-  std::int32_t handle = openHandle(intArg(0));
-  JavaArray* array = arrayParameter(1);
-  if (handle < 0 || !array) {
-    pushIntResult(-1);
-    return;
-  }
-  char text[16];
-  std::int32_t length = get(handle, text, static_cast<std::int32_t>(sizeof text));
-  if (length < 0 || length > getByteArrayLength(array)) {
-    pushIntResult(-1);
-    return;
-  }
-  copyToArray(text, array, 0, length);
-  pushIntResult(length);
 }
 
 // The handle of the record passed as argument 0; IOException "Connection was closed."
@@ -136,8 +110,7 @@ void pushValidity(TimeFunction time, const char* failure) {
 // ---- jp/co/dovra/cldc/io/j2me/securesocket/SecureConnectionImpl ------------------------
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeGetJSIHandle() {
-  ConnectionRecord* record = recordOf(intArg(0));
-  pushIntResult(record ? record->portingHandle : -1);
+  pushPortingHandle();
 }
 
 // (byte[] host, int port): the record of a new secure socket, or 0.
@@ -172,84 +145,61 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeConnect() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSecureSocketConnect(handle));
+  pushForOpen(RkSecureSocketConnect);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeShutdown() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSecureSocketShutdown(handle, intArg(1)));
+  pushForOpen([](std::int32_t handle) { return RkSecureSocketShutdown(handle, intArg(1)); });
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeClose() {
-  std::int32_t handle = closeRecord(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSecureSocketClose(handle));
+  pushClosed(RkSecureSocketClose);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeSetOption() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSecureSocketSetOption(handle, RkSocketOptionFromJava(intArg(1)), intArg(2)));
+  pushForOpen([](std::int32_t handle) {
+    return RkSecureSocketSetOption(handle, RkSocketOptionFromJava(intArg(1)), intArg(2));
+  });
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeGetOption() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSecureSocketGetOption(handle, RkSocketOptionFromJava(intArg(1))));
+  pushForOpen([](std::int32_t handle) { return RkSecureSocketGetOption(handle, RkSocketOptionFromJava(intArg(1))); });
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeGetAddress() {
-  addressInto(RkSecureSocketGetAddress);
+  pushAddress(RkSecureSocketGetAddress);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeGetLocalAddress() {
-  addressInto(RkSecureSocketGetLocalAddress);
+  pushAddress(RkSecureSocketGetLocalAddress);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeGetPort() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSecureSocketGetPort(handle));
+  pushForOpen(RkSecureSocketGetPort);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeGetLocalPort() {
-  std::int32_t handle = openHandle(intArg(0));
-  std::int32_t port = handle < 0 ? -1 : RkSecureSocketGetLocalPort(handle);
-  pushIntResult(port < 0 || port > 65535 ? -1 : port);
+  pushForOpen([](std::int32_t handle) { return portNumber(RkSecureSocketGetLocalPort(handle)); });
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeAvailable() {
-  std::int32_t handle = openHandle(intArg(0));
-  pushIntResult(handle < 0 ? -1 : RkSecureSocketAvailable(handle));
+  pushForOpen(RkSecureSocketAvailable);
 }
 
 // (connection, int size): queues a receive of up to size bytes into the slot's buffer.
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeStartRead() {
-  std::int32_t handle = openHandle(intArg(0));
-  TransferBuffers* buffers = buffersOf(handle);
-  pushIntResult(buffers ? RkSecureSocketReceive(handle, buffers->receive, std::clamp(intArg(1), 0, kTransfer)) : -1);
+  pushForOpen([](std::int32_t handle) { return startReceive(RkSecureSocketReceive, transfers, handle, intArg(1)); });
 }
 
 // (connection, byte[] b, int offset, int count): the received bytes, after the event.
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeTakeRead() {
-  TransferBuffers* buffers = buffersOf(openHandle(intArg(0)));
-  if (!buffers) {
-    pushIntResult(-1);
-    return;
-  }
-  std::int32_t count = std::min(intArg(3), kTransfer);
-  copyToArray(buffers->receive, arrayParameter(1), intArg(2), count);
-  pushIntResult(count);
+  pushTakeRead(buffersOf(transfers, openHandle(intArg(0))));
 }
 
 // (connection, byte[] b, int offset, int length): queues a send of up to 8,192 bytes.
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeWrite() {
   std::int32_t handle = openHandle(intArg(0));
-  TransferBuffers* buffers = buffersOf(handle);
-  if (!buffers) {
-    pushIntResult(-1);
-    return;
-  }
-  std::int32_t length = std::min(intArg(3), kTransfer);
-  copyFromArray(arrayParameter(1), intArg(2), length, buffers->send);
-  pushIntResult(RkSecureSocketSend(handle, buffers->send, length));
+  pushWrite(buffersOf(transfers, handle), handle, RkSecureSocketSend);
 }
 
 // ---- jp/co/dovra/cldc/io/j2me/securesocket/SecurityInfoImpl ----------------------------
