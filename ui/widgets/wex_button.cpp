@@ -13,6 +13,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_component_state.h"
 #include "ui/widgets/wex_text_component.h"
 #include "vm/vm_data_sections.h"
 
@@ -140,11 +141,7 @@ void drawContent(WexHandle h, std::int32_t graphics, const WexComponentRecord& r
 
 void paint(WexHandle h, std::int32_t graphics) {
   WexComponentRecord r{};
-  {
-    WexLock lock(h, 0, kWexTagComponent);
-    if (!lock) return;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(h, &r)) return;
   if (!r.visible || r.width <= 0 || r.height <= 0) return;
   bool pressed = part(h).pressed != 0;
   // A focused button draws as focused only where its container is the active one.

@@ -9,6 +9,7 @@
 #include "ui/engine/wex_platform_ops.h"
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_component_state.h"
 #include "ui/widgets/wex_list_item.h"
 #include "vm/platform/vm_word.h"
 #include "vm/vm_data_sections.h"
@@ -153,11 +154,7 @@ void hide(WexHandle h) {
 void paint(WexHandle h, std::int32_t graphics) {
   MenuClass* c = cls();
   WexComponentRecord r{};
-  {
-    WexLock lock(h, 0, kWexTagComponent);
-    if (!lock) return;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(h, &r)) return;
   std::uint32_t title = c->titleColor.mode == 1 ? c->titleColor.color : r.foreground;
   std::uint32_t underline = c->underline.mode == 1 ? c->underline.color : r.foreground;
   if (r.background >> 24) {

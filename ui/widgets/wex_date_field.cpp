@@ -10,6 +10,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_component_state.h"
 #include "vm/vm_data_sections.h"
 
 namespace {
@@ -84,15 +85,13 @@ void writeLines(WexHandle h) {
 bool showsDate(std::int32_t mode) { return mode != kWexDateModeTime; }
 bool showsTime(std::int32_t mode) { return mode != kWexDateModeDate; }
 
-void sizes(WexHandle h, std::int32_t* minW, std::int32_t* minH, std::int32_t* prefW, std::int32_t* prefH) {
+WexSizes sizes(WexHandle h) {
   DateFieldPart p = part(h);
   std::int32_t font = wexComponent_getFont(h);
   std::int32_t insetsX = wexComponent_getInsetLeft(h) + wexComponent_getInsetRight(h);
   std::int32_t insetsY = wexComponent_getInsetTop(h) + wexComponent_getInsetBottom(h);
   std::int32_t lines = p.inputMode == kWexDateModeDateTime ? 2 : 1;
   static const char16_t kW = u'W';
-  *minW = wexFont_charsWidth(font, &kW, 1) + insetsX;
-  *minH = wexFont_getHeight(font) * lines + insetsY;
   std::int32_t widest = 0, height = 0;
   for (WexHandle text : {showsDate(p.inputMode) ? p.dateText : kWexInvalidHandle,
                          showsTime(p.inputMode) ? p.timeText : kWexInvalidHandle}) {
@@ -102,27 +101,8 @@ void sizes(WexHandle h, std::int32_t* minW, std::int32_t* minH, std::int32_t* pr
     widest = std::max(widest, w);
     height += lh;
   }
-  *prefW = std::max(widest + insetsX, wexScreen_getWidth());
-  *prefH = height + insetsY;
-}
-
-void storeSizes(WexHandle h) {
-  std::int32_t minW, minH, prefW, prefH;
-  sizes(h, &minW, &minH, &prefW, &prefH);
-  WexLock lock(h, 0, kWexTagComponent);
-  if (!lock) return;
-  auto* r = lock.as<WexComponentRecord>();
-  r->minimumWidth = minW;
-  r->minimumHeight = minH;
-  r->preferredWidth = prefW;
-  r->preferredHeight = prefH;
-}
-
-void setSizes(WexHandle h) {
-  std::int32_t minW, minH, prefW, prefH;
-  sizes(h, &minW, &minH, &prefW, &prefH);
-  wexComponent_setMinimumSize(h, minW, minH);
-  wexComponent_setPreferredSize(h, prefW, prefH);
+  return {wexFont_charsWidth(font, &kW, 1) + insetsX, wexFont_getHeight(font) * lines + insetsY,
+          std::max(widest + insetsX, wexScreen_getWidth()), height + insetsY};
 }
 
 void releaseEvents(WexHandle h) {
@@ -146,11 +126,7 @@ void openEditor(WexHandle h) {
 
 void paint(WexHandle h, std::int32_t graphics) {
   WexComponentRecord r{};
-  {
-    WexLock lock(h, 0, kWexTagComponent);
-    if (!lock) return;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(h, &r)) return;
   DateFieldClass* c = cls();
   if (!c || !r.visible || r.width <= 0 || r.height <= 0) return;
   const DateFieldStyle& s = c->style;
@@ -212,11 +188,7 @@ void paint(WexHandle h, std::int32_t graphics) {
 // The line under a point relative to the component: 0 none, else 1 or 2.
 std::int32_t lineAt(WexHandle h, std::int32_t px, std::int32_t py) {
   WexComponentRecord r{};
-  {
-    WexLock lock(h, 0, kWexTagComponent);
-    if (!lock) return 0;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(h, &r)) return 0;
   r.x = r.y = 0;
   WexRect content{};
   wexComponent_contentRect(&r, &content);
@@ -295,9 +267,9 @@ WexHandle wexDateField_create(std::int32_t userData) {
     wexHandle_unlock(h);
   }
   writeLines(h);
-  storeSizes(h);
+  wexSizes_store(h, sizes(h));
   wexComponent_send(h, kWexMsgDateCreated, userData);
-  setSizes(h);
+  wexSizes_set(h, sizes(h));
   return h;
 }
 
@@ -433,7 +405,7 @@ std::int32_t wexDateField_handler(WexMessage* m) {
   switch (m->id) {
     case kWexMsgSize:
       if (readField(h, DFIE_FIELD(editorOpen))) wexComponent_occupyScreen(editorResponse, h);
-      setSizes(h);
+      wexSizes_set(h, sizes(h));
       return 0;
     case kWexMsgState: {
       std::int32_t n = m->p1, o = m->p2;
@@ -449,7 +421,7 @@ std::int32_t wexDateField_handler(WexMessage* m) {
     }
     case kWexMsgFont:
     case kWexMsgDateMode:
-      setSizes(h);
+      wexSizes_set(h, sizes(h));
       wexComponent_requestRepaint(h);
       return 0;
     case kWexMsgPaint:
@@ -464,7 +436,7 @@ std::int32_t wexDateField_handler(WexMessage* m) {
       wexStringBuffer_set(p.dateText, nullptr, 0);
       wexStringBuffer_set(p.timeText, nullptr, 0);
       writeLines(h);
-      setSizes(h);
+      wexSizes_set(h, sizes(h));
       wexComponent_requestRepaint(h);
       return 0;
     }

@@ -8,6 +8,7 @@
 #include "ui/engine/wex_platform_ops.h"
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_component_state.h"
 #include "vm/vm_data_sections.h"
 
 namespace {
@@ -88,11 +89,7 @@ bool drawn(std::uint32_t color) { return (color >> 24) != 0; }
 
 void paint(WexHandle g, std::int32_t graphics) {
   WexComponentRecord r{};
-  {
-    WexLock lock(g, 0, kWexTagComponent);
-    if (!lock) return;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(g, &r)) return;
   if (!r.visible || r.width < 1 || r.height < 1) return;
   const ColorPair* group = cls()->style[std::clamp(r.state, 0, 3)];
   std::uint32_t bar = group[kBar].mode == 1 ? group[kBar].color : group[kBar].mode == 3 ? r.background : r.foreground;

@@ -11,6 +11,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_component_state.h"
 #include "ui/widgets/wex_text_component.h"
 #include "vm/vm_data_sections.h"
 
@@ -75,11 +76,7 @@ std::int32_t heightForWidth(WexHandle h, std::int32_t w) {
 
 void paint(WexHandle h, std::int32_t graphics) {
   WexComponentRecord r{};
-  {
-    WexLock lock(h, 0, kWexTagComponent);
-    if (!lock) return;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(h, &r)) return;
   if (!r.visible || r.width <= 0 || r.height <= 0) return;
   if (r.background >> 24) {
     wexGfx_setStrokeStyle(graphics, 0);

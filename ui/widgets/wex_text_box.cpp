@@ -11,6 +11,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_component_state.h"
 #include "ui/widgets/wex_text_input.h"
 #include "vm/vm_data_sections.h"
 
@@ -63,43 +64,21 @@ void insetsFor(std::int32_t border, std::int32_t* top, std::int32_t* right) {
   *right = border + 2;
 }
 
-// Minimum and preferred sizes; with messages through the setters, or stored silently.
-void sizes(WexHandle h, std::int32_t* minW, std::int32_t* minH, std::int32_t* prefW, std::int32_t* prefH) {
+// Minimum and preferred sizes; set with messages through the setters, or stored silently.
+WexSizes sizes(WexHandle h) {
   std::int32_t font = wexComponent_getFont(h);
   std::int32_t insetsX = wexComponent_getInsetLeft(h) + wexComponent_getInsetRight(h);
   std::int32_t insetsY = wexComponent_getInsetTop(h) + wexComponent_getInsetBottom(h);
   static const char16_t kW = u'W';
-  *minW = wexFont_charsWidth(font, &kW, 1) + insetsX;
-  *minH = wexFont_getHeight(font) + insetsY;
   std::int32_t width = 0, height = 0;
   wexText_measureBlock(font, wexTextInput_getText(h), -1, &width, &height);
-  *prefW = std::max(width + insetsX, wexScreen_getWidth());
-  *prefH = height + insetsY;
-}
-
-void storeSizes(WexHandle h) {
-  std::int32_t minW, minH, prefW, prefH;
-  sizes(h, &minW, &minH, &prefW, &prefH);
-  WexLock lock(h, 0, kWexTagComponent);
-  if (!lock) return;
-  auto* r = lock.as<WexComponentRecord>();
-  r->minimumWidth = minW;
-  r->minimumHeight = minH;
-  r->preferredWidth = prefW;
-  r->preferredHeight = prefH;
-}
-
-void setSizes(WexHandle h) {
-  std::int32_t minW, minH, prefW, prefH;
-  sizes(h, &minW, &minH, &prefW, &prefH);
-  wexComponent_setMinimumSize(h, minW, minH);
-  wexComponent_setPreferredSize(h, prefW, prefH);
+  return {wexFont_charsWidth(font, &kW, 1) + insetsX, wexFont_getHeight(font) + insetsY,
+          std::max(width + insetsX, wexScreen_getWidth()), height + insetsY};
 }
 
 void setPreferredSize(WexHandle h) {
-  std::int32_t minW, minH, prefW, prefH;
-  sizes(h, &minW, &minH, &prefW, &prefH);
-  wexComponent_setPreferredSize(h, prefW, prefH);
+  WexSizes s = sizes(h);
+  wexComponent_setPreferredSize(h, s.preferredWidth, s.preferredHeight);
 }
 
 std::int32_t contentWidth(WexHandle h) {
@@ -149,11 +128,7 @@ void drawStars(const WexComponentRecord& r, std::int32_t graphics, const WexRect
 
 void paint(WexHandle h, std::int32_t graphics) {
   WexComponentRecord r{};
-  {
-    WexLock lock(h, 0, kWexTagComponent);
-    if (!lock) return;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(h, &r)) return;
   TextBoxClass* c = cls();
   if (!c) return;
   std::int32_t look = r.state == kWexFocused ? 1 : r.state == kWexActive ? 2 : 0;
@@ -219,7 +194,7 @@ void paint(WexHandle h, std::int32_t graphics) {
 std::int32_t dispatch(WexMessage* m) {
   WexHandle h = m->handle;
   if (m->id == kWexMsgSize) {
-    storeSizes(h);
+    wexSizes_store(h, sizes(h));
     updateLineWidth(h);
   }
   if (m->id == kWexMsgFont) wexLineLayout_setFont(wexTextInput_part(h).layout, m->p1);
@@ -300,7 +275,7 @@ std::int32_t wexTextBox_handler(WexMessage* m) {
   WexHandle h = m->handle;
   switch (m->id) {
     case kWexMsgFont:
-      setSizes(h);
+      wexSizes_set(h, sizes(h));
       wexComponent_requestRepaint(h);
       return 0;
     case kWexMsgPaint:
@@ -362,10 +337,10 @@ WexHandle wexTextBox_create(std::int32_t userData) {
   wexLineLayout_setFont(layout, font);
   std::int32_t zero = 0;
   wexLineLayout_setWidths(layout, &zero, 1);
-  storeSizes(h);
+  wexSizes_store(h, sizes(h));
   wexComponent_send(h, kWexMsgTextBoxCreated, userData);
   wexLineLayout_setFont(layout, wexComponent_getFont(h));
-  setSizes(h);
+  wexSizes_set(h, sizes(h));
   return h;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_text.h"
 #include "ui/engine/wex_toolkit.h"
+#include "ui/widgets/wex_component_state.h"
 #include "vm/vm_data_sections.h"
 
 namespace {
@@ -87,11 +88,7 @@ void drawText(const WexComponentRecord& r, WexHandle text, std::int32_t graphics
 
 void paint(WexHandle h, std::int32_t graphics, bool ticker) {
   WexComponentRecord r{};
-  {
-    WexLock lock(h, 0, kWexTagComponent);
-    if (!lock) return;
-    r = *lock.as<WexComponentRecord>();
-  }
+  if (!wexComponent_copyRecord(h, &r)) return;
   if (!r.visible || r.width <= 0 || r.height <= 0) return;
   std::uint32_t line = styleColor(classOf(ticker), r);
   WexHandle text = textOf(h, ticker);
