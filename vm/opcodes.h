@@ -361,12 +361,19 @@ enum ExtendedOp : std::uint8_t {
   EXT_BALOAD_LOCALS = 0x0a,
   EXT_CALOAD_LOCALS = 0x0b,
   EXT_SALOAD_LOCALS = 0x0c,
-  EXT_ONE_OPERAND_END = 0x0d,
+  // iload a; <constant k from -1 to 14>; i<op>  ->  operand a<<4 | (k + 1), in the order of
+  // kIntConstantOps (add, sub, mul, div, rem, shl, shr, ushr, and, or, xor)
+  EXT_IADD_LOCAL_SMALL = 0x0d,
+  EXT_INT_SMALL_END = 0x18,
+  EXT_ONE_OPERAND_END = 0x18,
   // lload a; bipush k; l<shift>  ->  operands a (u8 slot), k
   EXT_LSHL_LOCAL_BYTE = 0x40,
   EXT_LSHR_LOCAL_BYTE = 0x41,
   EXT_LUSHR_LOCAL_BYTE = 0x42,
-  EXT_TWO_OPERANDS_END = 0x43,
+  // iload a; bipush k; i<op>  ->  operands a (u8 slot), k (s8), ops as above
+  EXT_IADD_LOCAL_BYTE = 0x43,
+  EXT_INT_BYTE_END = 0x4e,
+  EXT_TWO_OPERANDS_END = 0x4e,
   // lload a; ldc2_w k; l<op>  ->  operands a (u8 slot), cp16 of the long constant
   EXT_LADD_LOCAL_POOL = 0x80,
   EXT_LSUB_LOCAL_POOL = 0x81,
@@ -376,7 +383,10 @@ enum ExtendedOp : std::uint8_t {
   EXT_LXOR_LOCAL_POOL = 0x85,
   EXT_LDIV_LOCAL_POOL = 0x86,
   EXT_LREM_LOCAL_POOL = 0x87,
-  EXT_THREE_OPERANDS_END = 0x88,
+  // iload a; sipush k; i<op>  ->  operands a (u8 slot), k (s16), ops as above
+  EXT_IADD_LOCAL_SHORT = 0x88,
+  EXT_INT_SHORT_END = 0x93,
+  EXT_THREE_OPERANDS_END = 0x93,
   // iload a; aload b; arraylength; if_icmp<cond>  ->  operand ab (slots below 16), off16
   // counted from the byte where if_icmp<cond> stood (the byte before the offset's), in
   // if<cond> order: the loop test `i < array.length`.
@@ -399,9 +409,21 @@ constexpr bool extendedBranches(std::uint8_t sub) { return sub >= EXT_IF_ICMPEQ_
 // from the byte before it.
 constexpr std::uint32_t extendedBranchOperand(std::uint8_t sub) { return sub >= EXT_INSTANCEOF_IFEQ ? 5 : 3; }
 
+// The int operations of the local-and-constant forms, in sub-opcode order.
+inline constexpr std::uint8_t kIntConstantOps[] = {0x60, 0x64, 0x68, 0x6c, 0x70, 0x78, 0x7a, 0x7c, 0x7e, 0x80, 0x82};
+// The operation (an index into kIntConstantOps) of a local-and-constant form; -1 for
+// another sub-opcode.
+constexpr int extendedIntOp(std::uint8_t sub) {
+  if (sub >= EXT_IADD_LOCAL_SMALL && sub < EXT_INT_SMALL_END) return sub - EXT_IADD_LOCAL_SMALL;
+  if (sub >= EXT_IADD_LOCAL_BYTE && sub < EXT_INT_BYTE_END) return sub - EXT_IADD_LOCAL_BYTE;
+  if (sub >= EXT_IADD_LOCAL_SHORT && sub < EXT_INT_SHORT_END) return sub - EXT_IADD_LOCAL_SHORT;
+  return -1;
+}
+
 // Stack words an extended instruction pushes (it pops none).
 constexpr std::uint32_t extendedPushes(std::uint8_t sub) {
   if (extendedBranches(sub)) return 0;
+  if (extendedIntOp(sub) >= 0) return 1;
   return sub == EXT_LCMP_LOCALS || (sub >= EXT_BALOAD_LOCALS && sub <= EXT_SALOAD_LOCALS) ? 1 : 2;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "interp/engine/engine.h"
 #include "vm/opcodes.h"
@@ -152,6 +153,12 @@ void returnFromMethod(std::uint32_t words) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ClassCastException");
 }
+// idiv (div) or irem of a by a divisor k other than 0; MIN_VALUE / -1 wraps.
+inline std::uint32_t divideInt(std::uint32_t a, std::uint32_t k, bool div) {
+  auto x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(k);
+  if (y == -1) return div ? 0u - a : 0u;
+  return static_cast<std::uint32_t>(div ? x / y : x % y);
+}
 [[noreturn]] void throwArithmetic(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ArithmeticException");
@@ -219,6 +226,39 @@ bool run() {
         &&L_f0, &&L_f1, &&L_f2, &&L_f3, &&L_f4, &&L_f5, &&L_f6, &&L_f7,
         &&L_f8, &&L_f9, &&L_fa, &&L_fb, &&L_fc, &&L_fd, &&L_fe, &&L_ff,
   };
+  // The extended forms' handlers by sub-opcode (a second dispatch of the prefix 0xd5);
+  // the sub-opcodes without a form are illegal instructions.
+  static void* const* const kExtendedHandlers = ({
+    static void* table[256];
+    for (void*& entry : table) entry = &&X_illegal;
+#define QUOR_EXT(sub) table[sub] = &&X_##sub;
+    QUOR_EXT(EXT_LADD_LOCALS) QUOR_EXT(EXT_LSUB_LOCALS) QUOR_EXT(EXT_LMUL_LOCALS) QUOR_EXT(EXT_LAND_LOCALS)
+    QUOR_EXT(EXT_LOR_LOCALS) QUOR_EXT(EXT_LXOR_LOCALS) QUOR_EXT(EXT_LCMP_LOCALS)
+    QUOR_EXT(EXT_LSHL_LOCAL_CONST) QUOR_EXT(EXT_LSHR_LOCAL_CONST) QUOR_EXT(EXT_LUSHR_LOCAL_CONST)
+    QUOR_EXT(EXT_BALOAD_LOCALS) QUOR_EXT(EXT_CALOAD_LOCALS) QUOR_EXT(EXT_SALOAD_LOCALS)
+    QUOR_EXT(EXT_LSHL_LOCAL_BYTE) QUOR_EXT(EXT_LSHR_LOCAL_BYTE) QUOR_EXT(EXT_LUSHR_LOCAL_BYTE)
+    QUOR_EXT(EXT_LADD_LOCAL_POOL) QUOR_EXT(EXT_LSUB_LOCAL_POOL) QUOR_EXT(EXT_LMUL_LOCAL_POOL)
+    QUOR_EXT(EXT_LAND_LOCAL_POOL) QUOR_EXT(EXT_LOR_LOCAL_POOL) QUOR_EXT(EXT_LXOR_LOCAL_POOL)
+    QUOR_EXT(EXT_LDIV_LOCAL_POOL) QUOR_EXT(EXT_LREM_LOCAL_POOL)
+    QUOR_EXT(EXT_IF_ICMPEQ_LENGTH) QUOR_EXT(EXT_IF_ICMPNE_LENGTH) QUOR_EXT(EXT_IF_ICMPLT_LENGTH)
+    QUOR_EXT(EXT_IF_ICMPGE_LENGTH) QUOR_EXT(EXT_IF_ICMPGT_LENGTH) QUOR_EXT(EXT_IF_ICMPLE_LENGTH)
+    QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE)
+#undef QUOR_EXT
+    void* const ints[][3] = {
+        {&&X_INT_SMALL_0, &&X_INT_BYTE_0, &&X_INT_SHORT_0}, {&&X_INT_SMALL_1, &&X_INT_BYTE_1, &&X_INT_SHORT_1},
+        {&&X_INT_SMALL_2, &&X_INT_BYTE_2, &&X_INT_SHORT_2}, {&&X_INT_SMALL_3, &&X_INT_BYTE_3, &&X_INT_SHORT_3},
+        {&&X_INT_SMALL_4, &&X_INT_BYTE_4, &&X_INT_SHORT_4}, {&&X_INT_SMALL_5, &&X_INT_BYTE_5, &&X_INT_SHORT_5},
+        {&&X_INT_SMALL_6, &&X_INT_BYTE_6, &&X_INT_SHORT_6}, {&&X_INT_SMALL_7, &&X_INT_BYTE_7, &&X_INT_SHORT_7},
+        {&&X_INT_SMALL_8, &&X_INT_BYTE_8, &&X_INT_SHORT_8}, {&&X_INT_SMALL_9, &&X_INT_BYTE_9, &&X_INT_SHORT_9},
+        {&&X_INT_SMALL_10, &&X_INT_BYTE_10, &&X_INT_SHORT_10}};
+    static_assert(std::size(ints) == std::size(kIntConstantOps));
+    for (unsigned i = 0; i < std::size(ints); ++i) {
+      table[EXT_IADD_LOCAL_SMALL + i] = ints[i][0];
+      table[EXT_IADD_LOCAL_BYTE + i] = ints[i][1];
+      table[EXT_IADD_LOCAL_SHORT + i] = ints[i][2];
+    }
+    table;
+  });
   // ip and the operand stack pointer live in registers and are stored into R only
   // where something may look at them: before a call into the VM or a throw (which
   // store the instruction's own address and the stack as it began, the state the
@@ -228,11 +268,13 @@ bool run() {
   std::uint8_t* ip;
   std::uint32_t* sp;
   std::uint32_t* lp;
-  std::uint8_t op;
+  // The opcode is read again where a handler shared by several needs it, rather than
+  // kept in a register across the dispatch: one register less for the allocator to keep
+  // live through every handler, which otherwise spilled the stack pointer.
+#define OP (*ip)
 #define DISPATCH                                             \
   do {                                                       \
-    op = *ip;                                                \
-    goto *kHandlers[op];                                     \
+    goto *kHandlers[*ip];                                    \
   } while (0)
 #define DISPATCH_FIRST                                       \
   do {                                                       \
@@ -264,12 +306,12 @@ bool run() {
   } while (0)
   {
     DISPATCH_FIRST;
-    switch (op) {
+    switch (OP) {
       case 0x00: L_00: NEXT_PLAIN(1);  // nop
       case 0x01: L_01: push(sp, 0); NEXT_PLAIN(1);
       case 0x02: L_02: case 0x03: L_03: case 0x04: L_04: case 0x05: L_05: case 0x06: L_06: case 0x07: L_07: case 0x08: L_08:
-        pushInt(sp, op - 0x03); NEXT_PLAIN(1);
-      case 0x09: L_09: case 0x0a: L_0a: pushLong(sp, op - 0x09); NEXT_PLAIN(1);
+        pushInt(sp, OP - 0x03); NEXT_PLAIN(1);
+      case 0x09: L_09: case 0x0a: L_0a: pushLong(sp, OP - 0x09); NEXT_PLAIN(1);
       case 0x0b: L_0b: push(sp, 0); NEXT_PLAIN(1);  // fconst_0
       case 0x0c: L_0c: push(sp, 0x3F800000u); NEXT_PLAIN(1);
       case 0x0d: L_0d: push(sp, 0x40000000u); NEXT_PLAIN(1);
@@ -278,7 +320,7 @@ bool run() {
       case 0x10: L_10: pushInt(sp, static_cast<std::int8_t>(ip[1])); NEXT_PLAIN(2);
       case 0x11: L_11: pushInt(sp, s2(ip + 1)); NEXT_PLAIN(3);
       case 0x12: L_12: case 0x13: L_13: {  // ldc, ldc_w
-        std::uint32_t index = op == 0x12 ? ip[1] : u2(ip + 1);
+        std::uint32_t index = OP == 0x12 ? ip[1] : u2(ip + 1);
         std::uint8_t tag = R.cp->tag(index) & ~CONSTANT_RESOLVED;
         if (tag == CONSTANT_Class) {
           SYNC;  // resolution may load classes and throw
@@ -287,7 +329,7 @@ bool run() {
         } else {
           push(sp, R.cp->entry(index));
         }
-        NEXT_PLAIN(op == 0x12 ? 2 : 3);
+        NEXT_PLAIN(OP == 0x12 ? 2 : 3);
       }
       case 0x14: L_14: {  // ldc2_w
         pushBits64(sp, poolLong(R.cp, u2(ip + 1)));
@@ -295,11 +337,11 @@ bool run() {
       }
       case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(sp, lp[ip[1]]); NEXT_PLAIN(2);
       case 0x16: L_16: case 0x18: L_18: std::memcpy(sp + 1, lp + ip[1], 8); sp += 2; NEXT_PLAIN(2);
-      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(sp, lp[op - 0x1a]); NEXT_PLAIN(1);
-      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(sp + 1, lp + (op - 0x1e), 8); sp += 2; NEXT_PLAIN(1);
-      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(sp, lp[op - 0x22]); NEXT_PLAIN(1);
-      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(sp + 1, lp + (op - 0x26), 8); sp += 2; NEXT_PLAIN(1);
-      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(sp, lp[op - 0x2a]); NEXT_PLAIN(1);
+      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(sp, lp[OP - 0x1a]); NEXT_PLAIN(1);
+      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(sp + 1, lp + (OP - 0x1e), 8); sp += 2; NEXT_PLAIN(1);
+      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(sp, lp[OP - 0x22]); NEXT_PLAIN(1);
+      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(sp + 1, lp + (OP - 0x26), 8); sp += 2; NEXT_PLAIN(1);
+      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(sp, lp[OP - 0x2a]); NEXT_PLAIN(1);
       case 0x2e: L_2e: case 0x30: L_30: case 0x32: L_32: {  // iaload faload aaload
         std::int32_t i = static_cast<std::int32_t>(sp[0]);
         JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
@@ -336,11 +378,11 @@ bool run() {
       }
       case 0x36: L_36: case 0x38: L_38: case 0x3a: L_3a: lp[ip[1]] = pop(sp); NEXT_PLAIN(2);
       case 0x37: L_37: case 0x39: L_39: std::memcpy(lp + ip[1], sp - 1, 8); sp -= 2; NEXT_PLAIN(2);
-      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: lp[op - 0x3b] = pop(sp); NEXT_PLAIN(1);
-      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(lp + (op - 0x3f), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
-      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: lp[op - 0x43] = pop(sp); NEXT_PLAIN(1);
-      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(lp + (op - 0x47), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
-      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: lp[op - 0x4b] = pop(sp); NEXT_PLAIN(1);
+      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: lp[OP - 0x3b] = pop(sp); NEXT_PLAIN(1);
+      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(lp + (OP - 0x3f), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
+      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: lp[OP - 0x43] = pop(sp); NEXT_PLAIN(1);
+      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(lp + (OP - 0x47), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
+      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: lp[OP - 0x4b] = pop(sp); NEXT_PLAIN(1);
       case 0x4f: L_4f: case 0x51: L_51: {  // iastore fastore
         std::uint32_t v = sp[0];
         std::int32_t i = static_cast<std::int32_t>(sp[-1]);
@@ -410,8 +452,8 @@ bool run() {
         std::int32_t b = static_cast<std::int32_t>(sp[0]), a = static_cast<std::int32_t>(sp[-1]);
         if (b == 0) throwArithmetic(ip, sp);
         sp -= 2;
-        if (b == -1) pushInt(sp, op == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
-        else pushInt(sp, op == 0x6c ? a / b : a % b);
+        if (b == -1) pushInt(sp, OP == 0x6c ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0);
+        else pushInt(sp, OP == 0x6c ? a / b : a % b);
         NEXT_PLAIN(1);
       }
       case 0x6d: L_6d: case 0x71: L_71: {  // ldiv lrem
@@ -419,8 +461,8 @@ bool run() {
         if (b == 0) throwArithmetic(ip, sp);
         popLong(sp);
         std::int64_t a = popLong(sp);
-        if (b == -1) pushLong(sp, op == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
-        else pushLong(sp, op == 0x6d ? a / b : a % b);
+        if (b == -1) pushLong(sp, OP == 0x6d ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : 0);
+        else pushLong(sp, OP == 0x6d ? a / b : a % b);
         NEXT_PLAIN(1);
       }
       case 0x74: L_74: sp[0] = 0u - sp[0]; NEXT_PLAIN(1);
@@ -469,12 +511,12 @@ bool run() {
       case 0x90: L_90: { DoubleBits a = popBits64(sp); push(sp, hostDoubleToFloat(a)); NEXT_PLAIN(1); }
       case 0x95: L_95: case 0x96: L_96: {  // fcmpl fcmpg
         FloatBits b = pop(sp);
-        sp[0] = static_cast<std::uint32_t>(hostFloatCompare(sp[0], b, op == 0x95 ? -1 : 1));
+        sp[0] = static_cast<std::uint32_t>(hostFloatCompare(sp[0], b, OP == 0x95 ? -1 : 1));
         NEXT_PLAIN(1);
       }
       case 0x97: L_97: case 0x98: L_98: {  // dcmpl dcmpg
         DoubleBits b = popBits64(sp), a = popBits64(sp);
-        pushInt(sp, hostDoubleCompare(a, b, op == 0x97 ? -1 : 1));
+        pushInt(sp, hostDoubleCompare(a, b, OP == 0x97 ? -1 : 1));
         NEXT_PLAIN(1);
       }
       case 0x94: L_94: { std::int64_t b = popLong(sp), a = popLong(sp); pushInt(sp, a < b ? -1 : a > b ? 1 : 0); NEXT_PLAIN(1); }
@@ -491,7 +533,7 @@ bool run() {
 #undef QUOR_IF_ICMP
       case 0xa5: L_a5: case 0xa6: L_a6: {
         std::uint32_t b = pop(sp), a = pop(sp);
-        if ((a == b) == (op == 0xa5)) branch(ip, s2(ip + 1)); else ip += 3;
+        if ((a == b) == (OP == 0xa5)) branch(ip, s2(ip + 1)); else ip += 3;
         NEXT_JUMP;
       }
       case 0xa7: L_a7: branch(ip, s2(ip + 1)); NEXT_JUMP;
@@ -559,7 +601,7 @@ bool run() {
       }
       case 0xc6: L_c6: case 0xc7: L_c7: {
         std::uint32_t a = pop(sp);
-        if ((a == 0) == (op == 0xc6)) branch(ip, s2(ip + 1)); else ip += 3;
+        if ((a == 0) == (OP == 0xc6)) branch(ip, s2(ip + 1)); else ip += 3;
         NEXT_JUMP;
       }
       case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT_JUMP;
@@ -623,115 +665,150 @@ bool run() {
       // The long superinstructions: a second dispatch on the sub-opcode, each case with its
       // own dispatch of the next instruction.
       case OP_EXTENDED: L_d5: {
-        std::uint8_t operand = ip[2];
-        switch (ip[1]) {
+        goto *kExtendedHandlers[ip[1]];
+        // The operand byte is read in each handler: a variable set here would, for the
+        // compiler, be live across every dispatch, since any handler may jump to these labels.
+#define OPERAND (ip[2])
+#define QUOR_EXT(sub) X_##sub:
 #define QUOR_LONG_LOCALS(sub, expr)                                                  \
-          case sub: {                                                                \
-            std::uint64_t a = localLong(lp, operand >> 4), b = localLong(lp, operand & 15); \
-            pushBits64(sp, expr);                                                    \
-            NEXT_PLAIN(3);                                                           \
-          }
-          QUOR_LONG_LOCALS(EXT_LADD_LOCALS, a + b)
-          QUOR_LONG_LOCALS(EXT_LSUB_LOCALS, a - b)
-          QUOR_LONG_LOCALS(EXT_LMUL_LOCALS, a * b)
-          QUOR_LONG_LOCALS(EXT_LAND_LOCALS, a & b)
-          QUOR_LONG_LOCALS(EXT_LOR_LOCALS, a | b)
-          QUOR_LONG_LOCALS(EXT_LXOR_LOCALS, a ^ b)
-#undef QUOR_LONG_LOCALS
-          // One case per condition, so that each compares without a second switch.
-#define QUOR_LENGTH_TEST(sub)                                                            \
-          case sub: {                                                                    \
-            std::uint32_t array = lp[operand & 15];                                      \
-            if (!array) throwNullAt(ip, sp);                                             \
-            auto length = static_cast<std::int32_t>(fromVmWord<JavaArray>(array)->length); \
-            super_detail::branchIf(ip, super_detail::compare(sub - EXT_IF_ICMPEQ_LENGTH,   \
-                                                             static_cast<std::int32_t>(lp[operand >> 4]), length), \
-                                   3, 5);                                                \
-            NEXT_JUMP;                                                                   \
-          }
-          QUOR_LENGTH_TEST(EXT_IF_ICMPEQ_LENGTH)
-          QUOR_LENGTH_TEST(EXT_IF_ICMPNE_LENGTH)
-          QUOR_LENGTH_TEST(EXT_IF_ICMPLT_LENGTH)
-          QUOR_LENGTH_TEST(EXT_IF_ICMPGE_LENGTH)
-          QUOR_LENGTH_TEST(EXT_IF_ICMPGT_LENGTH)
-          QUOR_LENGTH_TEST(EXT_IF_ICMPLE_LENGTH)
-#undef QUOR_LENGTH_TEST
-          // A class entry not yet resolved is resolved first, null or not, as instanceof does.
-#define QUOR_INSTANCEOF_BRANCH(sub, taken)                                            \
-          case sub: {                                                                \
-            std::uint32_t index = u2(ip + 3);                                        \
-            ConstantPool* pool = R.cp;                                               \
-            if (__builtin_expect(index >= pool->count ||                             \
-                                 pool->tag(index) != (CONSTANT_Class | CONSTANT_RESOLVED), 0)) { \
-              SYNC;                                                                  \
-              resolveExtendedClass(index);                                           \
-            }                                                                        \
-            std::uint32_t ref = lp[operand];                                         \
-            bool instance = ref && isInstance(ref, pool->entry(index));              \
-            super_detail::branchIf(ip, taken, 5, 7);                                 \
-            NEXT_JUMP;                                                               \
-          }
-          QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFEQ, !instance)
-          QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFNE, instance)
-#undef QUOR_INSTANCEOF_BRANCH
-          case EXT_LCMP_LOCALS: {
-            auto a = static_cast<std::int64_t>(localLong(lp, operand >> 4));
-            auto b = static_cast<std::int64_t>(localLong(lp, operand & 15));
-            pushInt(sp, a < b ? -1 : a > b ? 1 : 0);
-            NEXT_PLAIN(3);
-          }
-          case EXT_BALOAD_LOCALS: {
-            auto i = static_cast<std::int32_t>(lp[operand & 15]);
-            JavaArray* a = checkedArrayAt(lp[operand >> 4], i, ip, sp);
-            pushInt(sp, static_cast<std::int8_t>(a->bytes()[i]));
-            NEXT_PLAIN(3);
-          }
-          case EXT_CALOAD_LOCALS: {
-            auto i = static_cast<std::int32_t>(lp[operand & 15]);
-            JavaArray* a = checkedArrayAt(lp[operand >> 4], i, ip, sp);
-            pushInt(sp, a->chars()[i]);
-            NEXT_PLAIN(3);
-          }
-          case EXT_SALOAD_LOCALS: {
-            auto i = static_cast<std::int32_t>(lp[operand & 15]);
-            JavaArray* a = checkedArrayAt(lp[operand >> 4], i, ip, sp);
-            pushInt(sp, static_cast<std::int16_t>(a->chars()[i]));
-            NEXT_PLAIN(3);
-          }
-          case EXT_LSHL_LOCAL_CONST: pushBits64(sp, localLong(lp, operand >> 4) << (operand & 15)); NEXT_PLAIN(3);
-          case EXT_LSHR_LOCAL_CONST:
-            pushLong(sp, static_cast<std::int64_t>(localLong(lp, operand >> 4)) >> (operand & 15));
-            NEXT_PLAIN(3);
-          case EXT_LUSHR_LOCAL_CONST: pushBits64(sp, localLong(lp, operand >> 4) >> (operand & 15)); NEXT_PLAIN(3);
-          case EXT_LSHL_LOCAL_BYTE: pushBits64(sp, localLong(lp, operand) << (ip[3] & 63)); NEXT_PLAIN(4);
-          case EXT_LSHR_LOCAL_BYTE:
-            pushLong(sp, static_cast<std::int64_t>(localLong(lp, operand)) >> (ip[3] & 63));
-            NEXT_PLAIN(4);
-          case EXT_LUSHR_LOCAL_BYTE: pushBits64(sp, localLong(lp, operand) >> (ip[3] & 63)); NEXT_PLAIN(4);
-#define QUOR_LONG_LOCAL_POOL(sub, expr)                                              \
-          case sub: {                                                                \
-            std::uint64_t a = localLong(lp, operand), b = poolLong(R.cp, u2(ip + 3)); \
-            pushBits64(sp, expr);                                                    \
-            NEXT_PLAIN(5);                                                           \
-          }
-          QUOR_LONG_LOCAL_POOL(EXT_LADD_LOCAL_POOL, a + b)
-          QUOR_LONG_LOCAL_POOL(EXT_LSUB_LOCAL_POOL, a - b)
-          QUOR_LONG_LOCAL_POOL(EXT_LMUL_LOCAL_POOL, a * b)
-          QUOR_LONG_LOCAL_POOL(EXT_LAND_LOCAL_POOL, a & b)
-          QUOR_LONG_LOCAL_POOL(EXT_LOR_LOCAL_POOL, a | b)
-          QUOR_LONG_LOCAL_POOL(EXT_LXOR_LOCAL_POOL, a ^ b)
-#undef QUOR_LONG_LOCAL_POOL
-          case EXT_LDIV_LOCAL_POOL: case EXT_LREM_LOCAL_POOL: {
-            auto a = static_cast<std::int64_t>(localLong(lp, operand));
-            auto b = static_cast<std::int64_t>(poolLong(R.cp, u2(ip + 3)));
-            if (b == 0) throwArithmetic(ip, sp);
-            bool div = ip[1] == EXT_LDIV_LOCAL_POOL;
-            if (b == -1) pushBits64(sp, div ? 0ull - static_cast<std::uint64_t>(a) : 0);
-            else pushLong(sp, div ? a / b : a % b);
-            NEXT_PLAIN(5);
-          }
-          default: goto L_default;  // an unknown sub-opcode is an illegal instruction
+        QUOR_EXT(sub) {                                                              \
+          std::uint64_t a = localLong(lp, OPERAND >> 4), b = localLong(lp, OPERAND & 15); \
+          pushBits64(sp, expr);                                                      \
+          NEXT_PLAIN(3);                                                             \
         }
+        QUOR_LONG_LOCALS(EXT_LADD_LOCALS, a + b)
+        QUOR_LONG_LOCALS(EXT_LSUB_LOCALS, a - b)
+        QUOR_LONG_LOCALS(EXT_LMUL_LOCALS, a * b)
+        QUOR_LONG_LOCALS(EXT_LAND_LOCALS, a & b)
+        QUOR_LONG_LOCALS(EXT_LOR_LOCALS, a | b)
+        QUOR_LONG_LOCALS(EXT_LXOR_LOCALS, a ^ b)
+#undef QUOR_LONG_LOCALS
+        // One handler per condition, so that each compares without a second switch.
+#define QUOR_LENGTH_TEST(sub)                                                            \
+        QUOR_EXT(sub) {                                                                  \
+          std::uint32_t array = lp[OPERAND & 15];                                        \
+          if (!array) throwNullAt(ip, sp);                                               \
+          auto length = static_cast<std::int32_t>(fromVmWord<JavaArray>(array)->length);   \
+          super_detail::branchIf(ip, super_detail::compare(sub - EXT_IF_ICMPEQ_LENGTH,     \
+                                                           static_cast<std::int32_t>(lp[OPERAND >> 4]), length), \
+                                 3, 5);                                                  \
+          NEXT_JUMP;                                                                     \
+        }
+        QUOR_LENGTH_TEST(EXT_IF_ICMPEQ_LENGTH)
+        QUOR_LENGTH_TEST(EXT_IF_ICMPNE_LENGTH)
+        QUOR_LENGTH_TEST(EXT_IF_ICMPLT_LENGTH)
+        QUOR_LENGTH_TEST(EXT_IF_ICMPGE_LENGTH)
+        QUOR_LENGTH_TEST(EXT_IF_ICMPGT_LENGTH)
+        QUOR_LENGTH_TEST(EXT_IF_ICMPLE_LENGTH)
+#undef QUOR_LENGTH_TEST
+        // A class entry not yet resolved is resolved first, null or not, as instanceof does.
+#define QUOR_INSTANCEOF_BRANCH(sub, taken)                                              \
+        QUOR_EXT(sub) {                                                                \
+          std::uint32_t index = u2(ip + 3);                                            \
+          ConstantPool* pool = R.cp;                                                   \
+          if (__builtin_expect(index >= pool->count ||                                 \
+                               pool->tag(index) != (CONSTANT_Class | CONSTANT_RESOLVED), 0)) { \
+            SYNC;                                                                      \
+            resolveExtendedClass(index);                                               \
+          }                                                                            \
+          std::uint32_t ref = lp[OPERAND];                                             \
+          bool instance = ref && isInstance(ref, pool->entry(index));                  \
+          super_detail::branchIf(ip, taken, 5, 7);                                     \
+          NEXT_JUMP;                                                                   \
+        }
+        QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFEQ, !instance)
+        QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFNE, instance)
+#undef QUOR_INSTANCEOF_BRANCH
+        QUOR_EXT(EXT_LCMP_LOCALS) {
+          auto a = static_cast<std::int64_t>(localLong(lp, OPERAND >> 4));
+          auto b = static_cast<std::int64_t>(localLong(lp, OPERAND & 15));
+          pushInt(sp, a < b ? -1 : a > b ? 1 : 0);
+          NEXT_PLAIN(3);
+        }
+        QUOR_EXT(EXT_BALOAD_LOCALS) {
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
+          JavaArray* a = checkedArrayAt(lp[OPERAND >> 4], i, ip, sp);
+          pushInt(sp, static_cast<std::int8_t>(a->bytes()[i]));
+          NEXT_PLAIN(3);
+        }
+        QUOR_EXT(EXT_CALOAD_LOCALS) {
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
+          JavaArray* a = checkedArrayAt(lp[OPERAND >> 4], i, ip, sp);
+          pushInt(sp, a->chars()[i]);
+          NEXT_PLAIN(3);
+        }
+        QUOR_EXT(EXT_SALOAD_LOCALS) {
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
+          JavaArray* a = checkedArrayAt(lp[OPERAND >> 4], i, ip, sp);
+          pushInt(sp, static_cast<std::int16_t>(a->chars()[i]));
+          NEXT_PLAIN(3);
+        }
+        // An int local with a constant; shift counts are masked as by the shift instructions.
+#define QUOR_INT_CONSTANT(i, expr)                                                    \
+        X_INT_SMALL_##i: {                                                           \
+          std::uint32_t a = lp[OPERAND >> 4], k = (OPERAND & 15u) - 1u;              \
+          push(sp, expr);                                                            \
+          NEXT_PLAIN(3);                                                             \
+        }                                                                            \
+        X_INT_BYTE_##i: {                                                            \
+          std::uint32_t a = lp[OPERAND], k = static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[3])); \
+          push(sp, expr);                                                            \
+          NEXT_PLAIN(4);                                                             \
+        }                                                                            \
+        X_INT_SHORT_##i: {                                                           \
+          std::uint32_t a = lp[OPERAND], k = static_cast<std::uint32_t>(s2(ip + 3)); \
+          push(sp, expr);                                                            \
+          NEXT_PLAIN(5);                                                             \
+        }
+#define QUOR_INT_DIVIDE(a, k, div) (k == 0 ? (throwArithmetic(ip, sp), 0u) : divideInt(a, k, div))
+        QUOR_INT_CONSTANT(0, a + k)
+        QUOR_INT_CONSTANT(1, a - k)
+        QUOR_INT_CONSTANT(2, a * k)
+        QUOR_INT_CONSTANT(3, QUOR_INT_DIVIDE(a, k, true))
+        QUOR_INT_CONSTANT(4, QUOR_INT_DIVIDE(a, k, false))
+        QUOR_INT_CONSTANT(5, a << (k & 31))
+        QUOR_INT_CONSTANT(6, static_cast<std::uint32_t>(static_cast<std::int32_t>(a) >> (k & 31)))
+        QUOR_INT_CONSTANT(7, a >> (k & 31))
+        QUOR_INT_CONSTANT(8, a & k)
+        QUOR_INT_CONSTANT(9, a | k)
+        QUOR_INT_CONSTANT(10, a ^ k)
+#undef QUOR_INT_DIVIDE
+#undef QUOR_INT_CONSTANT
+        QUOR_EXT(EXT_LSHL_LOCAL_CONST) pushBits64(sp, localLong(lp, OPERAND >> 4) << (OPERAND & 15)); NEXT_PLAIN(3);
+        QUOR_EXT(EXT_LSHR_LOCAL_CONST)
+          pushLong(sp, static_cast<std::int64_t>(localLong(lp, OPERAND >> 4)) >> (OPERAND & 15));
+          NEXT_PLAIN(3);
+        QUOR_EXT(EXT_LUSHR_LOCAL_CONST) pushBits64(sp, localLong(lp, OPERAND >> 4) >> (OPERAND & 15)); NEXT_PLAIN(3);
+        QUOR_EXT(EXT_LSHL_LOCAL_BYTE) pushBits64(sp, localLong(lp, OPERAND) << (ip[3] & 63)); NEXT_PLAIN(4);
+        QUOR_EXT(EXT_LSHR_LOCAL_BYTE)
+          pushLong(sp, static_cast<std::int64_t>(localLong(lp, OPERAND)) >> (ip[3] & 63));
+          NEXT_PLAIN(4);
+        QUOR_EXT(EXT_LUSHR_LOCAL_BYTE) pushBits64(sp, localLong(lp, OPERAND) >> (ip[3] & 63)); NEXT_PLAIN(4);
+#define QUOR_LONG_LOCAL_POOL(sub, expr)                                              \
+        QUOR_EXT(sub) {                                                              \
+          std::uint64_t a = localLong(lp, OPERAND), b = poolLong(R.cp, u2(ip + 3));   \
+          pushBits64(sp, expr);                                                      \
+          NEXT_PLAIN(5);                                                             \
+        }
+        QUOR_LONG_LOCAL_POOL(EXT_LADD_LOCAL_POOL, a + b)
+        QUOR_LONG_LOCAL_POOL(EXT_LSUB_LOCAL_POOL, a - b)
+        QUOR_LONG_LOCAL_POOL(EXT_LMUL_LOCAL_POOL, a * b)
+        QUOR_LONG_LOCAL_POOL(EXT_LAND_LOCAL_POOL, a & b)
+        QUOR_LONG_LOCAL_POOL(EXT_LOR_LOCAL_POOL, a | b)
+        QUOR_LONG_LOCAL_POOL(EXT_LXOR_LOCAL_POOL, a ^ b)
+#undef QUOR_LONG_LOCAL_POOL
+        QUOR_EXT(EXT_LDIV_LOCAL_POOL) QUOR_EXT(EXT_LREM_LOCAL_POOL) {
+          auto a = static_cast<std::int64_t>(localLong(lp, OPERAND));
+          auto b = static_cast<std::int64_t>(poolLong(R.cp, u2(ip + 3)));
+          if (b == 0) throwArithmetic(ip, sp);
+          bool div = ip[1] == EXT_LDIV_LOCAL_POOL;
+          if (b == -1) pushBits64(sp, div ? 0ull - static_cast<std::uint64_t>(a) : 0);
+          else pushLong(sp, div ? a / b : a % b);
+          NEXT_PLAIN(5);
+        }
+#undef QUOR_EXT
+#undef OPERAND
+        X_illegal: goto L_default;  // an unknown sub-opcode is an illegal instruction
       }
       case OP_BREAKPOINT: L_breakpoint:  // without a debugger a breakpoint is a one-byte no-op
         std::fputs("Breakpoint\n", stdout);
@@ -772,15 +849,15 @@ bool run() {
       case 0xff: L_ff: runSuperinstruction(0xff, ip, sp, lp); NEXT_JUMP;
       default: L_default:
         SYNC;
-        if (kOpcodeInfo[op].slowPath) {
-          slowInterpret(op);
+        if (kOpcodeInfo[OP].slowPath) {
+          slowInterpret(OP);
           reschedule();
           if (!currentThread()) return false;
-        } else if (op > OP_BREAKPOINT && op < OP_CUSTOM_CODE && op != OP_EXTENDED) {
-          executeQuick(op);
+        } else if (OP > OP_BREAKPOINT && OP < OP_CUSTOM_CODE && OP != OP_EXTENDED) {
+          executeQuick(OP);
           if (!currentThread()) return false;
         } else {
-          vmFatalErrorf("Illegal bytecode %d", op);
+          vmFatalErrorf("Illegal bytecode %d", OP);
         }
         NEXT_CALLED;
     }
@@ -791,6 +868,7 @@ bool run() {
 #undef NEXT_PLAIN
 #undef DISPATCH_FIRST
 #undef DISPATCH
+#undef OP
   return true;
 }
 

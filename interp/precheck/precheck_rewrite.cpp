@@ -1,7 +1,9 @@
 // Marking and fusion (see precheck_rewrite.h).
 #include "interp/precheck/precheck_rewrite.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "vm/opcodes.h"
 #include "vm/vm_records.h"
@@ -177,7 +179,7 @@ class BlockRewriter {
     std::int32_t value;
     if (longLoad(a, &first)) return fuseLongTriple(a, b, opC, after, first);
     if (intLoad(a, &first)) {
-      if (opC < OP_IF_ICMPEQ || opC > OP_IF_ICMPLE) return Window::Kept;
+      if (opC < OP_IF_ICMPEQ || opC > OP_IF_ICMPLE) return fuseIntConstant(a, b, opC, after, first);
       std::uint8_t condition = opC - OP_IF_ICMPEQ;
       if (intLoad(b, &second)) {
         emit(place(a, after, 5), OP_IF_ICMPEQ_LOCALS + condition, 4 * first, 4 * second);
@@ -227,6 +229,37 @@ class BlockRewriter {
       return Window::Fused;
     }
     return Window::Kept;
+  }
+
+  // `iload a; <constant>; i<op>` into the shortest extended form that holds a and the
+  // constant and fits the sequence's bytes.
+  Window fuseIntConstant(std::uint32_t a, std::uint32_t b, std::uint8_t opC, std::uint32_t after, std::uint32_t slot) {
+    const std::uint8_t* found = std::find(std::begin(kIntConstantOps), std::end(kIntConstantOps), opC);
+    if (found == std::end(kIntConstantOps)) return Window::Kept;
+    auto op = static_cast<std::uint32_t>(found - std::begin(kIntConstantOps));
+    std::int32_t value;
+    if (intConstant(b, &value)) {
+    } else if (code_[b] == OP_SIPUSH) {
+      value = s16(code_ + b + 1);
+    } else {
+      return Window::Kept;
+    }
+    std::uint32_t room = after - a;
+    if (slot <= 15 && value >= -1 && value <= 14) {
+      emit(place(a, after, 3), OP_EXTENDED, EXT_IADD_LOCAL_SMALL + op, slot << 4 | static_cast<std::uint32_t>(value + 1));
+    } else if (value >= -128 && value <= 127 && room >= 4) {
+      std::uint32_t at = place(a, after, 4);
+      emit(at, OP_EXTENDED, EXT_IADD_LOCAL_BYTE + op, slot);
+      code_[at + 3] = static_cast<std::uint8_t>(value);
+    } else if (room >= 5) {
+      std::uint32_t at = place(a, after, 5);
+      emit(at, OP_EXTENDED, EXT_IADD_LOCAL_SHORT + op, slot);
+      code_[at + 3] = static_cast<std::uint8_t>(value >> 8);
+      code_[at + 4] = static_cast<std::uint8_t>(value);
+    } else {
+      return Window::Kept;
+    }
+    return Window::Fused;
   }
 
   // `aload a; instanceof k; ifeq|ifne` into one extended branch on the class test; the

@@ -3,6 +3,8 @@
 // operand stack, receiver fields and branch outcome, or raise the same exception.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -378,6 +380,47 @@ TEST_F(Superinstructions, InstanceOfTests) {
   // Taken by a String for ifne, not taken by null.
   EXPECT_EQ(run(withOffset({OP_EXTENDED, EXT_INSTANCEOF_IFNE, 0, 0, kFirstPoolClass, 0, 0}, 5, 4), {}, {}).end, "taken");
   EXPECT_EQ(run(withOffset({OP_EXTENDED, EXT_INSTANCEOF_IFNE, 6, 0, kFirstPoolClass, 0, 0}, 5, 4), {}, {}).end, "next");
+}
+
+// An int local (3) with a constant, for each operation and each of the three forms,
+// against iload + iconst/bipush/sipush + the operation: signs, MIN_VALUE and MAX_VALUE,
+// shift counts beyond 31, division by zero and MIN_VALUE / -1.
+TEST_F(Superinstructions, IntLocalWithAConstant) {
+  const std::int32_t locals[] = {7, -3, 0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+  const std::int32_t smalls[] = {-1, 0, 1, 5, 14};
+  const std::int32_t bytes[] = {-128, -1, 0, 31, 33, 127};
+  const std::int32_t shorts[] = {-32768, -1, 0, 255, 4095, 32767};
+  auto constant = [](std::int32_t k) -> Bytes {
+    if (k >= -1 && k <= 5) return {static_cast<std::uint8_t>(OP_ICONST_0 + k)};
+    if (k >= -128 && k <= 127) return {OP_BIPUSH, static_cast<std::uint8_t>(k)};
+    return {OP_SIPUSH, static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)};
+  };
+  for (std::uint32_t op = 0; op < std::size(kIntConstantOps); ++op) {
+    for (std::int32_t a : locals) {
+      Start s;
+      s.a = a;
+      auto expect = [&](const char* form, Bytes fused, std::int32_t k) {
+        Bytes unfused = {OP_ILOAD, 3};
+        for (std::uint8_t byte : constant(k)) unfused.push_back(byte);
+        unfused.push_back(kIntConstantOps[op]);
+        std::string what = std::string(form) + " " + opcodeInfo(kIntConstantOps[op]).name + " a=" + std::to_string(a) +
+                           " k=" + std::to_string(k);
+        expectSame(what.c_str(), fused, unfused, {}, s);
+      };
+      auto sub = [&](unsigned base) { return static_cast<std::uint8_t>(base + op); };
+      for (std::int32_t k : smalls) {
+        expect("small", {OP_EXTENDED, sub(EXT_IADD_LOCAL_SMALL), static_cast<std::uint8_t>(3 << 4 | (k + 1))}, k);
+      }
+      for (std::int32_t k : bytes) expect("byte", {OP_EXTENDED, sub(EXT_IADD_LOCAL_BYTE), 3, static_cast<std::uint8_t>(k)}, k);
+      for (std::int32_t k : shorts) {
+        expect("short", {OP_EXTENDED, sub(EXT_IADD_LOCAL_SHORT), 3, static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)}, k);
+      }
+    }
+    extendedCovered_.insert(EXT_IADD_LOCAL_SMALL + op);
+    extendedCovered_.insert(EXT_IADD_LOCAL_BYTE + op);
+    extendedCovered_.insert(EXT_IADD_LOCAL_SHORT + op);
+  }
+  EXPECT_EQ(run({OP_EXTENDED, EXT_IADD_LOCAL_SMALL + 4, 3 << 4 | 1}, {}, {}).end, "java/lang/ArithmeticException");
 }
 
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {

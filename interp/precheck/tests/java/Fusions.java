@@ -222,6 +222,34 @@ public class Fusions {
         }
     }
 
+    // iload <constant> i<op>: every operation with small, byte and short constants, shift
+    // counts beyond 31, MIN_VALUE / -1 and a division by a zero constant.
+    static String intConstants(int x, int rounds) {
+        int sum = 0;
+        for (int i = 0; i < rounds; ++i) {
+            sum += (i & 63) + (i % 3) + (i % 5) + (i >> 1) + (i / 7) + (i * 3) + (i - 2);
+            sum ^= (x + 1) ^ (x - 14) ^ (x * 100) ^ (x / -1) ^ (x % -1) ^ (x << 33) ^ (x >> 40) ^ (x >>> 31);
+            sum += (x & 4095) + (x | 255) + (x ^ -32768) + (x * 32767) + (x / 300) + (x % -129) + (x + 1000);
+            x = x * 31 + 7;
+        }
+        int zero;
+        try {
+            zero = x / 0;
+        } catch (ArithmeticException e) {
+            zero = -1;
+        }
+        try {
+            zero += x % 0;
+        } catch (ArithmeticException e) {
+            zero -= 2;
+        }
+        return sum + " " + zero + " " + (Integer.MIN_VALUE / -1) + " " + minDividedByMinusOne(Integer.MIN_VALUE);
+    }
+
+    static int minDividedByMinusOne(int m) {
+        return (m / -1) + (m % -1);
+    }
+
     interface Shape { }
     interface Solid extends Shape { }
     static class Cube implements Solid { }
@@ -292,6 +320,8 @@ public class Fusions {
         System.out.println("thread " + w.seen);
         System.out.println("lengths " + lengths(values, 0) + " " + lengths(values, 6) + " " + lengths(values, 9) + " "
                 + lengths(values, 3) + " " + lengths(new int[0], 0) + " " + lengthOfNull());
+        System.out.println("ints " + intConstants(5, 70) + " " + intConstants(Integer.MIN_VALUE, 3) + " "
+                + intConstants(Integer.MAX_VALUE, 2) + " " + intConstants(-1, 1));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
                             new Solid[0][0] };
         System.out.println("kinds " + kinds(things, 3) + " " + kinds(new Object[0], 1) + " " + kindsInFarLocals(new Cube())
