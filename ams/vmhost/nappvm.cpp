@@ -197,6 +197,13 @@ bool readNameVendor(NAppVm* vm, std::int32_t size, const void* descriptor) {
   return true;
 }
 
+// The server that "-tck_host" names among the launch arguments, as a test-kit run takes it.
+const char* testKitHostArgument(const NAppVm* vm) {
+  for (std::int32_t i = 0; i + 1 < vm->argumentCount; ++i)
+    if (std::strcmp(vm->arguments[i], "-tck_host") == 0) return vm->arguments[i + 1];
+  return nullptr;
+}
+
 // A stop or kill asked for while a test-kit series runs ends the series after that test.
 std::atomic<bool> seriesStopAsked{false};
 
@@ -206,7 +213,7 @@ std::atomic<bool> seriesStopAsked{false};
 std::int32_t prepareNextTest(NAppVm* vm, bool* installed) {
   NAppVmServices& services = NAppVmServicesInstalled();
   DmTckRecord* r = vm->app.tck;
-  if (DamsTckGetDescriptor(vm->heapSize, vm->heap, &vm->app) < 0) {
+  if (omTck_getDescriptor(&vm->app, testKitHostArgument(vm)) < 0) {
     trace("--- Failed to get descriptor file from TCK server.\n");
     return -1;
   }

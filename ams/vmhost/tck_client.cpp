@@ -309,9 +309,14 @@ std::string descriptorServer(const DmJavaApp* app) {
 }  // namespace
 
 std::int32_t DamsTckGetDescriptor(std::int32_t, void*, const DmJavaApp* app) {
+  return omTck_getDescriptor(app, nullptr);
+}
+
+std::int32_t omTck_getDescriptor(const DmJavaApp* app, const char* serverUrl) {
   if (!app || !app->tck) return -1;
   TckState state{1, kTckKindMidp, {}, app->tck};
-  if (omTck_serverHostPort(descriptorServer(app).c_str(), state.server) != 0) return -1;
+  std::string server = serverUrl ? std::string(serverUrl) : descriptorServer(app);
+  if (omTck_serverHostPort(server.c_str(), state.server) != 0) return -1;
   std::int32_t result = omTck_fetchNext(&state, true);
   if (result == 200) return app->tck->descriptorLength;
   return result == -1 || result == -2 ? result : -3;

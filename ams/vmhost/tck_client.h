@@ -78,5 +78,8 @@ bool omTck_isServerUrl(const char* value, std::int32_t length);
 // DamsTckGetDescriptor: the next test descriptor (MIDP kind) into the application's
 // test-kit record; its length, or -1, -2, -3 when fetching, opening or parsing fails.
 std::int32_t DamsTckGetDescriptor(std::int32_t heapSize, void* heap, const DmJavaApp* app);
+// The same from the server the test kit's descriptor names ("microOmbrel-TckServer"), else
+// the default; serverUrl (the "-tck_host" of the launch arguments) comes before both.
+std::int32_t omTck_getDescriptor(const DmJavaApp* app, const char* serverUrl);
 
 }  // namespace quor

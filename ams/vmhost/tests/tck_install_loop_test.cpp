@@ -71,12 +71,13 @@ class TestKitLoopTest : public PlatformHarness {
   }
 
   // Powers on with the agent given on the command line, its descriptor naming the server.
-  VirtualPlatformThread* startSeries(const TestKitServer& server, const std::vector<std::string>& extra = {}) {
+  VirtualPlatformThread* startSeries(const TestKitServer& server, const std::vector<std::string>& extra = {},
+                                     const std::string& namedServer = "") {
     std::string jad = folder_ + "elsewhere/agent.jad";
     std::ofstream(jad) << "MIDlet-1: Agent, , jp.co.dovra.midp.tck.TCK\nMIDlet-Name: Agent\nMIDlet-Vendor: Quor Tests\n"
                           "MIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
                           "MIDlet-Jar-URL: agent.jar\nmicroOmbrel-TckServer: "
-                       << base(server) << "\n";
+                       << (namedServer.empty() ? base(server) : namedServer) << "\n";
     host_.arguments = {"-direct", jad, "-tck_outer_loop", "-tck_midp20_ota"};
     host_.arguments.insert(host_.arguments.end(), extra.begin(), extra.end());
     gui_.clearConsole();
@@ -141,6 +142,23 @@ TEST_F(TestKitLoopTest, EachTestApplicationIsInstalledRunFromItsCopyAndUninstall
   // Both test applications are gone again: records, copies, record stores, check files.
   EXPECT_EQ(installed(), std::vector<std::string>{"Agent"});
   EXPECT_EQ(probeFiles(), std::set<std::string>{});
+  EXPECT_TRUE(menuAgain(menus_));
+  EXPECT_TRUE(powerOff(thread));
+}
+
+TEST_F(TestKitLoopTest, TheServerOfTckHostAmongTheVmParametersComesBeforeTheDescriptors) {
+  ASSERT_FALSE(probeClass_.empty());
+  TestKitServer server;
+  std::string six = probeJar("six");
+  server.answers(kDescriptorRequest, {quor::ok(testDescriptor(server, "six", "six.jar", six.size())), quor::kNotFound});
+  server.answer("/six.jar", archiveAnswer(six));
+  // The agent's descriptor names a server that nobody answers on.
+  VirtualPlatformThread* thread =
+      startSeries(server, {"-vmparam", "-tck_host", "-vmparam", base(server)}, "http://127.0.0.1:1/");
+  ASSERT_TRUE(seriesEnded()) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "test six ran\n") << traces();
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{kDescriptorRequest, "/six.jar", kDescriptorRequest}));
+  EXPECT_EQ(installed(), std::vector<std::string>{"Agent"});
   EXPECT_TRUE(menuAgain(menus_));
   EXPECT_TRUE(powerOff(thread));
 }
