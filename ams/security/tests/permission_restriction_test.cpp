@@ -3,54 +3,18 @@
 // invocation is per session tells the user so (the alert); allowing auto invocation
 // "for all time" as well asks which of the two keeps it (the exclusive choice), and the
 // choice decides what the application's record keeps.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <thread>
-
 #include "ams/appbase/tests/platform_harness.h"
 #include "ams/security/permission_store.h"
+#include "ams/security/tests/permission_test_support.h"
 #include "ui/natives/security_natives.h"
 
 namespace {
 
 using namespace platform_test;
+using permission_test::CountingPeer;
+using permission_test::StoredPermissionState;
 
 constexpr int kSelect = 13, kLeftSoft = 113;
-
-class Peer {
- public:
-  Peer() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 4) == 0 &&
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      for (int client; (client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-        ++accepted_;
-        close(client);
-      }
-    });
-  }
-  ~Peer() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-  int port() const { return port_; }
-  int accepted() const { return accepted_; }
-
- private:
-  int listener_ = -1, port_ = 0;
-  std::atomic<int> accepted_{0};
-  std::thread thread_;
-};
 
 // The installer's domain question answered "Trusted/Third-Party".
 class TrustedHost : public TestAmsHost {
@@ -90,7 +54,7 @@ class PermissionRestrictionTest : public PlatformHarness {
 };
 
 TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowedForAllTime) {
-  Peer peer;
+  CountingPeer peer;
   ASSERT_NE(peer.port(), 0);
   host_.arguments = {"-direct", suite(peer.port())};
   std::int32_t runs = NAppAmsFinishedRuns();
@@ -115,13 +79,8 @@ TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowed
   // The record: auto invocation allowed for all time, the network per session.
   ASSERT_EQ(quor::RkPermissionLoadDomain(1), 0);
   ASSERT_EQ(quor::RkPermissionSelectApplication("Restricted", 10, "Quor Tests", 10), 0);
-  auto stateOf = [](const std::u16string& name) {
-    for (std::int32_t n = 0; n < quor::RkMidp20PermissionGetNumPermissions(); ++n)
-      if (quor::RkMidp20PermissionGetPermissionName(n) == name) return quor::RkMidp20PermissionGetState(n);
-    return -1;
-  };
-  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.socket"), 0x202);
-  EXPECT_EQ(stateOf(u"javax.microedition.io.PushRegistry"), 0x211);
+  EXPECT_EQ(StoredPermissionState(u"javax.microedition.io.Connector.socket"), 0x202);
+  EXPECT_EQ(StoredPermissionState(u"javax.microedition.io.PushRegistry"), 0x211);
   quor::RkPermissionRelease();
   EXPECT_TRUE(powerOff(thread));
 }

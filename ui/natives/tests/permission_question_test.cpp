@@ -6,20 +6,15 @@
 // lets the later opens of the function group through without a question; "Never" on
 // the serial port's question refuses it, and the next open is refused without asking;
 // the application's record keeps "Never" and not the session's grant.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "ams/appbase/app_manager.h"
 #include "ams/appbase/platform_main.h"
 #include "ams/security/permission_store.h"
+#include "ams/security/tests/permission_test_support.h"
 #include <QImage>
 
 #include "app_test_support.h"
@@ -33,6 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using permission_test::CountingPeer;
+using permission_test::StoredPermissionState;
 
 constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kBarGrey = 0x3DEF;
 constexpr int kDown = 40, kSelect = 13, kLeftSoft = 113;
@@ -42,39 +39,6 @@ constexpr int kDown = 40, kSelect = 13, kLeftSoft = 113;
 // 9 mark 2 pixels in and (24 - 9) / 2 down, the selected one with a 5 by 5 centre, the
 // focused row framed.
 constexpr int kUnderline = 22, kMargin = 4, kLine = 20, kMarkTop = 7, kMarkSize = 9;
-
-// Accepts connections on loopback and counts them.
-class Peer {
- public:
-  Peer() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 8) == 0 &&
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      for (int client; (client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-        ++accepted_;
-        close(client);
-      }
-    });
-  }
-  ~Peer() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-  int port() const { return port_; }
-  int accepted() const { return accepted_; }
-
- private:
-  int listener_ = -1, port_ = 0;
-  std::atomic<int> accepted_{0};
-  std::thread thread_;
-};
 
 class PermissionQuestion : public WindowTest {
  protected:
@@ -151,7 +115,7 @@ class PermissionQuestion : public WindowTest {
 };
 
 TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
-  Peer peer;
+  CountingPeer peer;
   ASSERT_NE(peer.port(), 0);
   std::string project = WriteProject("demo");
   const std::int32_t runs = NAppAmsFinishedRuns();
@@ -243,13 +207,8 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
   ASSERT_TRUE(GuiWait([&] { return NAppAmsFinishedRuns() > runs; }, 20000));
   ASSERT_EQ(quor::RkPermissionLoadDomain(0), 0);
   ASSERT_EQ(quor::RkPermissionSelectApplication("PermSuite", 9, "Quor", 4), 0);
-  auto stateOf = [](const std::u16string& name) {
-    for (std::int32_t n = 0; n < quor::RkMidp20PermissionGetNumPermissions(); ++n)
-      if (quor::RkMidp20PermissionGetPermissionName(n) == name) return quor::RkMidp20PermissionGetState(n);
-    return -1;
-  };
-  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.comm"), 0x208);
-  EXPECT_EQ(stateOf(u"javax.microedition.io.Connector.socket"), 0x202);
+  EXPECT_EQ(StoredPermissionState(u"javax.microedition.io.Connector.comm"), 0x208);
+  EXPECT_EQ(StoredPermissionState(u"javax.microedition.io.Connector.socket"), 0x202);
   quor::RkPermissionRelease();
 }
 
