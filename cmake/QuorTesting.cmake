@@ -29,6 +29,41 @@ function(quor_add_command_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
 endfunction()
 
+# quor_add_test_midlets(TARGET JAR jar MANIFEST manifest SOURCES src...): compiles the
+# MIDlet sources of a test against the class library and packs them with the manifest
+# into jar; building TARGET makes it.
+function(quor_add_test_midlets target)
+  cmake_parse_arguments(M "" "JAR;MANIFEST" "SOURCES" ${ARGN})
+  set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes)
+  get_filename_component(jar_folder ${M_JAR} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${M_JAR}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${jar_folder}
+    COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar
+            -d ${classes} ${M_SOURCES}
+    COMMAND ${JAR} cfm ${M_JAR} ${M_MANIFEST} -C ${classes} .
+    DEPENDS ${M_SOURCES} ${M_MANIFEST} quor_javalib ${CMAKE_BINARY_DIR}/javalib/classes.jar
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${M_JAR})
+endfunction()
+
+# quor_add_emulator_test(NAME SOURCES src... [MIDLETS target...] [DEFINITIONS def...]):
+# a test that drives the whole emulator window (offscreen), after the quor_add_test_midlets
+# targets it names are built; DEFINITIONS are its compile definitions (the jars' paths).
+function(quor_add_emulator_test name)
+  cmake_parse_arguments(E "" "" "SOURCES;MIDLETS;DEFINITIONS" ${ARGN})
+  find_package(Qt6 COMPONENTS Widgets Test REQUIRED)
+  quor_add_test(${name} SOURCES ${E_SOURCES}
+                LIBS quor_app_test_support quor_app quor_appbase quor_rom_image Qt6::Test TIMEOUT 240)
+  if(E_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${E_DEFINITIONS})
+  endif()
+  if(E_MIDLETS)
+    add_dependencies(${name} ${E_MIDLETS})
+  endif()
+endfunction()
+
 # quor_add_fuzzer(NAME SOURCES src... [LIBS lib...]): built only with -DQUOR_FUZZ=ON and clang.
 function(quor_add_fuzzer name)
   if(NOT QUOR_FUZZ)
