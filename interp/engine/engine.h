@@ -64,8 +64,11 @@ inline std::uint64_t localLong(const std::uint32_t* lp, std::uint32_t n) {
 inline std::uint64_t poolLong(ConstantPool* pool, std::uint32_t index) {
   return (static_cast<std::uint64_t>(pool->entry(index)) << 32) | pool->entry(index + 1);
 }
-// A superinstruction's local operand is a byte offset from lp.
-inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) { return lp[byteOffset >> 2]; }
+// A superinstruction's local operand is a byte offset from lp, added as it is (no
+// scaling: the address is lp plus the byte).
+inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) {
+  return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(lp) + byteOffset);
+}
 
 [[noreturn]] void throwNull();
 [[noreturn]] void throwArrayIndex(std::int32_t index);
@@ -131,16 +134,27 @@ bool needsInit(ClassRecord* clazz);
 // instanceof's answer for an object of class from, remembered per class pair for the
 // VM run (see type_checks.cpp). A set holds two pairs, each as its key (the class words,
 // from << 32 | to) with the answer in bit 0, which class records, being word-aligned,
-// leave free; a key is never 0, so an empty way never matches.
+// leave free; a key is never 0, so an empty way never matches. Bit 1 of a key marks the
+// aastore question: whether from may be stored into an array of class to.
 struct TypeCheckSet {
   std::uint64_t way[2];
 };
 inline constexpr unsigned kTypeCheckSetBits = 9;
 extern TypeCheckSet typeCheckCache[1u << kTypeCheckSetBits];
+inline constexpr std::uint64_t kArrayStoreKey = 2;
 bool computeClassInstanceOf(TypeCheckSet& set, std::uint64_t key);
 inline bool isClassInstanceOf(std::uint32_t from, std::uint32_t to) {
   std::uint64_t key = std::uint64_t{from} << 32 | to;
   // Fibonacci hashing: the top bits of the product mix every bit of both words.
+  TypeCheckSet& set = typeCheckCache[(key * 0x9E3779B97F4A7C15ull) >> (64 - kTypeCheckSetBits)];
+  if (__builtin_expect((set.way[0] ^ key) <= 1, 1)) return set.way[0] & 1;
+  if ((set.way[1] ^ key) <= 1) return set.way[1] & 1;
+  return computeClassInstanceOf(set, key);
+}
+// Whether an object of class word from may be stored into an array of class word array:
+// one lookup keyed by the array class, without first loading its element class.
+inline bool isArrayStoreCompatible(std::uint32_t from, std::uint32_t array) {
+  std::uint64_t key = std::uint64_t{from} << 32 | array | kArrayStoreKey;
   TypeCheckSet& set = typeCheckCache[(key * 0x9E3779B97F4A7C15ull) >> (64 - kTypeCheckSetBits)];
   if (__builtin_expect((set.way[0] ^ key) <= 1, 1)) return set.way[0] & 1;
   if ((set.way[1] ^ key) <= 1) return set.way[1] & 1;

@@ -172,12 +172,11 @@ void resolveExtendedClass(std::uint32_t index) {
   resolveClassEntry(pool, index, currentClass());
 }
 
-// Inline: null and an element of the array's own element class pass at once, the rest
-// ask the type-check cache.
+// Inline: null passes at once, the rest ask the type-check cache by the array's class.
 inline void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value, std::uint8_t* ip, std::uint32_t* sp) {
   if (!value) return;
-  auto* array = fromVmWord<JavaArray>(arrayRef);
-  if (!isInstance(value, asArrayClass(array->clazz.get())->element)) throwArrayStore(ip, sp);
+  std::uint32_t valueClass = fromVmWord<JavaObject>(value)->clazz.word;
+  if (!isArrayStoreCompatible(valueClass, fromVmWord<JavaArray>(arrayRef)->clazz.word)) throwArrayStore(ip, sp);
 }
 
 }  // namespace
@@ -228,9 +227,10 @@ bool run() {
   };
   // The extended forms' handlers by sub-opcode (a second dispatch of the prefix 0xd5);
   // the sub-opcodes without a form are illegal instructions.
-  static void* const* const kExtendedHandlers = ({
-    static void* table[256];
-    for (void*& entry : table) entry = &&X_illegal;
+  static void* kExtendedHandlers[256];
+  [[maybe_unused]] static const bool kExtendedFilled = ({
+    void** table = kExtendedHandlers;
+    for (void*& entry : kExtendedHandlers) entry = &&X_illegal;
 #define QUOR_EXT(sub) table[sub] = &&X_##sub;
     QUOR_EXT(EXT_LADD_LOCALS) QUOR_EXT(EXT_LSUB_LOCALS) QUOR_EXT(EXT_LMUL_LOCALS) QUOR_EXT(EXT_LAND_LOCALS)
     QUOR_EXT(EXT_LOR_LOCALS) QUOR_EXT(EXT_LXOR_LOCALS) QUOR_EXT(EXT_LCMP_LOCALS)
@@ -257,7 +257,7 @@ bool run() {
       table[EXT_IADD_LOCAL_BYTE + i] = ints[i][1];
       table[EXT_IADD_LOCAL_SHORT + i] = ints[i][2];
     }
-    table;
+    true;
   });
   // ip and the operand stack pointer live in registers and are stored into R only
   // where something may look at them: before a call into the VM or a throw (which
