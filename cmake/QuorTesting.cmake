@@ -29,20 +29,41 @@ function(quor_add_command_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
 endfunction()
 
-# quor_add_test_midlets(TARGET JAR jar MANIFEST manifest SOURCES src...): compiles the
-# MIDlet sources of a test against the class library and packs them with the manifest
-# into jar; building TARGET makes it.
+# quor_add_test_classes(TARGET CLASSES folder SOURCES src...): compiles Java test programs
+# against the class library into folder (emptied first), for vmrun; part of the default
+# build.
+function(quor_add_test_classes target)
+  cmake_parse_arguments(C "" "CLASSES" "SOURCES" ${ARGN})
+  add_custom_command(
+    OUTPUT ${C_CLASSES}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${C_CLASSES}
+    COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar
+            -d ${C_CLASSES} ${C_SOURCES}
+    COMMAND ${CMAKE_COMMAND} -E touch ${C_CLASSES}.stamp
+    DEPENDS ${C_SOURCES} quor_javalib ${CMAKE_BINARY_DIR}/javalib/classes.jar
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${C_CLASSES}.stamp)
+endfunction()
+
+# quor_add_test_midlets(TARGET JAR jar [MANIFEST manifest] SOURCES src...): compiles the
+# MIDlet sources of a test against the class library and packs them (with the manifest
+# when one is named) into jar; building TARGET makes it.
 function(quor_add_test_midlets target)
   cmake_parse_arguments(M "" "JAR;MANIFEST" "SOURCES" ${ARGN})
   set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes)
   get_filename_component(jar_folder ${M_JAR} DIRECTORY)
+  if(M_MANIFEST)
+    set(pack cfm ${M_JAR} ${M_MANIFEST})
+  else()
+    set(pack cf ${M_JAR})
+  endif()
   add_custom_command(
     OUTPUT ${M_JAR}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${jar_folder}
     COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar
             -d ${classes} ${M_SOURCES}
-    COMMAND ${JAR} cfm ${M_JAR} ${M_MANIFEST} -C ${classes} .
+    COMMAND ${JAR} ${pack} -C ${classes} .
     DEPENDS ${M_SOURCES} ${M_MANIFEST} quor_javalib ${CMAKE_BINARY_DIR}/javalib/classes.jar
     VERBATIM)
   add_custom_target(${target} DEPENDS ${M_JAR})
