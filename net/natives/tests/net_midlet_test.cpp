@@ -89,6 +89,32 @@ TEST(NetMidlets, TcpEchoHalfCloseResetAndRefusal) {
   peer.join();
 }
 
+// A port is one to five decimal digits up to 65535, for sockets, secure sockets and
+// datagrams alike; anything else is an IllegalArgumentException before any connection is
+// tried. The highest port is taken: nothing listens there on loopback, so the stream
+// connections are refused, while a datagram connection opens without a peer.
+TEST(NetMidlets, EveryConnectionKindChecksItsPortAlike) {
+  const std::string kIllegal = "java.lang.IllegalArgumentException";
+  const std::string kRefused = "javax.microedition.io.ConnectionNotFoundException";
+  struct Kind {
+    std::string prefix, highestPort;
+  };
+  const Kind kinds[] = {{"socket://127.0.0.1:", kRefused}, {"ssl://127.0.0.1:", kRefused},
+                        {"datagram://127.0.0.1:", "opened"}};
+  std::vector<std::string> urls, lines;
+  for (const Kind& kind : kinds) {
+    for (const char* port : {"65536", "123456", "6a", "-1", "", "+80"}) {
+      urls.push_back(kind.prefix + port);
+      lines.push_back(urls.back() + ": " + kIllegal);
+    }
+    urls.push_back(kind.prefix + "65535");
+    lines.push_back(urls.back() + ": " + kind.highestPort);
+  }
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH, midletArgs("ConnectionPortsMidlet", urls), dir.path());
+  expectLines(run, lines);
+}
+
 TEST(NetMidlets, ServerSocketAcceptsATestClient) {
   TempDir dir;
   BenchProcess run(VMRUN_PATH, midletArgs("ServerSocketMidlet"), dir.path());

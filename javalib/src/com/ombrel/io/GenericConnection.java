@@ -27,6 +27,28 @@ public final class GenericConnection {
         return nativeGetProtocolName(scheme);
     }
 
+    /**
+     * The port of a connection URL: one to five decimal digits with a value up to 65535;
+     * IllegalArgumentException otherwise.
+     */
+    public static int parsePort(String text) {
+        if (text.length() == 0 || text.length() > 5) {
+            throw new IllegalArgumentException("Invalid port: " + text);
+        }
+        int port = 0;
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c < '0' || c > '9') {
+                throw new IllegalArgumentException("Invalid port: " + text);
+            }
+            port = port * 10 + (c - '0');
+        }
+        if (port > 65535) {
+            throw new IllegalArgumentException("Invalid port: " + text);
+        }
+        return port;
+    }
+
     /** A scheme is a letter followed by letters, digits, '+', '-' and '.'. */
     public static boolean isValidScheme(String scheme) {
         int length = scheme.length();

@@ -6,6 +6,7 @@ import javax.microedition.io.Datagram;
 import javax.microedition.io.UDPDatagramConnection;
 
 import com.ombrel.io.ConnectionMailbox;
+import com.ombrel.io.GenericConnection;
 
 /**
  * A UDP endpoint over the handset's datagram tasks (event codes 0 connected, 1 sent,
@@ -32,7 +33,7 @@ public class UDPConnectionImpl implements UDPDatagramConnection {
     static UDPConnectionImpl open(String url) throws IOException {
         String[] parts = split(url);
         String host = parts[0];
-        int port = parts[1].length() == 0 ? -1 : parsePort(parts[1]);
+        int port = parts[1].length() == 0 ? -1 : GenericConnection.parsePort(parts[1]);
         if (host.length() > 0 && port < 0) {
             throw new IllegalArgumentException("No port in " + url);
         }
@@ -65,24 +66,6 @@ public class UDPConnectionImpl implements UDPDatagramConnection {
         return new String[] {rest.substring(0, colon), rest.substring(colon + 1)};
     }
 
-    static int parsePort(String text) {
-        if (text.length() == 0 || text.length() > 5) {
-            throw new IllegalArgumentException("Invalid port: " + text);
-        }
-        int value = 0;
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (c < '0' || c > '9') {
-                throw new IllegalArgumentException("Invalid port: " + text);
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (value > 65535) {
-            throw new IllegalArgumentException("Invalid port: " + text);
-        }
-        return value;
-    }
-
     private synchronized int live() throws IOException {
         if (connection == 0) {
             throw new IOException("Connection closed");
@@ -105,7 +88,7 @@ public class UDPConnectionImpl implements UDPDatagramConnection {
         if (address != null) {
             String[] parts = split(address);
             targetHost = parts[0];
-            targetPort = parsePort(parts[1]);
+            targetPort = GenericConnection.parsePort(parts[1]);
         }
         if (targetHost.length() == 0 || targetPort < 0) {
             throw new IOException("No address to send to");

@@ -5,6 +5,7 @@ import java.io.IOException;
 import javax.microedition.io.Connection;
 
 import com.ombrel.io.ConnectionImplFactory;
+import com.ombrel.io.GenericConnection;
 
 /**
  * "socket://host:port" opens a TCP connection; "socket://:port" (or "socket://:" for a
@@ -27,27 +28,8 @@ public class Protocol implements ConnectionImplFactory {
         String host = rest.substring(0, colon);
         String portText = rest.substring(colon + 1);
         if (host.length() == 0) {
-            return ServerSocketConnectionImpl.open(portText.length() == 0 ? -1 : parsePort(portText));
+            return ServerSocketConnectionImpl.open(portText.length() == 0 ? -1 : GenericConnection.parsePort(portText));
         }
-        return SocketConnectionImpl.connect(host, parsePort(portText));
-    }
-
-    /** Decimal digits with a value up to 65535. */
-    static int parsePort(String text) {
-        if (text.length() == 0 || text.length() > 5) {
-            throw new IllegalArgumentException("Invalid port: " + text);
-        }
-        int port = 0;
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (c < '0' || c > '9') {
-                throw new IllegalArgumentException("Invalid port: " + text);
-            }
-            port = port * 10 + (c - '0');
-        }
-        if (port > 65535) {
-            throw new IllegalArgumentException("Invalid port: " + text);
-        }
-        return port;
+        return SocketConnectionImpl.connect(host, GenericConnection.parsePort(portText));
     }
 }

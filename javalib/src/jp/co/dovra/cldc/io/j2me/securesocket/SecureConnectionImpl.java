@@ -11,6 +11,7 @@ import javax.microedition.pki.CertificateException;
 
 import com.ombrel.io.ConnectionImplFactory;
 import com.ombrel.io.ConnectionMailbox;
+import com.ombrel.io.GenericConnection;
 import com.ombrel.io.WorkerSocketConnection;
 
 import jp.co.dovra.cldc.micro.event.ConnectionEventThread;
@@ -50,27 +51,8 @@ public class SecureConnectionImpl extends WorkerSocketConnection implements Secu
             throw new IllegalArgumentException("Host and port required: ssl:" + name);
         }
         String host = rest.substring(0, colon);
-        connect(host, parsePort(rest.substring(colon + 1)));
+        connect(host, GenericConnection.parsePort(rest.substring(colon + 1)));
         return this;
-    }
-
-    /** Decimal digits with a value up to 65535. */
-    private static int parsePort(String text) {
-        if (text.length() == 0 || text.length() > 5) {
-            throw new IllegalArgumentException("Invalid port: " + text);
-        }
-        int port = 0;
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (c < '0' || c > '9') {
-                throw new IllegalArgumentException("Invalid port: " + text);
-            }
-            port = port * 10 + (c - '0');
-        }
-        if (port > 65535) {
-            throw new IllegalArgumentException("Invalid port: " + text);
-        }
-        return port;
     }
 
     private void connect(String host, int port) throws IOException {
