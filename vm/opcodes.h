@@ -400,14 +400,31 @@ enum ExtendedOp : std::uint8_t {
   // counted from the byte where the if stood: the class test `if (o instanceof C)`.
   EXT_INSTANCEOF_IFEQ = 0xc6,
   EXT_INSTANCEOF_IFNE = 0xc7,
-  EXT_BRANCHES_END = 0xc8,
+  // lload a; lload b; lcmp; if<cond>  ->  operand ab, off16 counted from +2, in if<cond> order
+  EXT_LCMP_LOCALS_IFEQ = 0xc8,
+  // <l|f|d>cmp<l|g>; if<cond>  ->  off16 counted from +1 (where the if stood); six conditions
+  // each in if<cond> order for lcmp, fcmpl, fcmpg, dcmpl and dcmpg
+  EXT_LCMP_IFEQ = 0xce,
+  EXT_FCMPL_IFEQ = 0xd4,
+  EXT_FCMPG_IFEQ = 0xda,
+  EXT_DCMPL_IFEQ = 0xe0,
+  EXT_DCMPG_IFEQ = 0xe6,
+  EXT_BRANCHES_END = 0xec,
 };
 
 // Whether an extended instruction branches.
 constexpr bool extendedBranches(std::uint8_t sub) { return sub >= EXT_IF_ICMPEQ_LENGTH && sub < EXT_BRANCHES_END; }
 // Where a branching extended instruction holds its offset (+3 or +5); the offset counts
 // from the byte before it.
-constexpr std::uint32_t extendedBranchOperand(std::uint8_t sub) { return sub >= EXT_INSTANCEOF_IFEQ ? 5 : 3; }
+constexpr std::uint32_t extendedBranchOperand(std::uint8_t sub) {
+  if (sub >= EXT_LCMP_IFEQ) return 2;
+  return sub >= EXT_INSTANCEOF_IFEQ && sub < EXT_LCMP_LOCALS_IFEQ ? 5 : 3;
+}
+// Stack words an extended instruction pops: the compared values of the compare-and-branch forms.
+constexpr std::uint32_t extendedPops(std::uint8_t sub) {
+  if (sub < EXT_LCMP_IFEQ || sub >= EXT_BRANCHES_END) return 0;
+  return sub >= EXT_FCMPL_IFEQ && sub < EXT_DCMPL_IFEQ ? 2 : 4;
+}
 
 // The int operations of the local-and-constant forms, in sub-opcode order.
 inline constexpr std::uint8_t kIntConstantOps[] = {0x60, 0x64, 0x68, 0x6c, 0x70, 0x78, 0x7a, 0x7c, 0x7e, 0x80, 0x82};

@@ -229,9 +229,10 @@ class Simulator {
       case 189: case 219: len = 3; ok = pop(1); push(true); break;
       case 190: ok = pop(1); push(false); break;
       case 193: case 203: case 222: len = 3; ok = pop(1); push(false); break;
-      case OP_EXTENDED: {  // long superinstructions: read locals, push a value
+      case OP_EXTENDED: {  // superinstructions: read locals, pop compared values, push a value
         len = extendedLength(p[1]);
         if (len == 0) return UNEXPECTED_BYTECODE;
+        ok = pop(extendedPops(p[1]));
         for (std::uint32_t i = 0; i < extendedPushes(p[1]); ++i) push(false);
         break;
       }

@@ -153,6 +153,10 @@ void returnFromMethod(std::uint32_t words) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ClassCastException");
 }
+// For each branch condition in if<cond> order (eq, ne, lt, ge, gt, le), three bits: whether
+// it holds for a compare result of -1 (lowest bit), 0 and 1.
+constexpr std::uint32_t kTakenOn = 0b010 | 0b101 << 3 | 0b001 << 6 | 0b110 << 9 | 0b100 << 12 | 0b011 << 15;
+
 // idiv (div) or irem of a by a divisor k other than 0; MIN_VALUE / -1 wraps.
 inline std::uint32_t divideInt(std::uint32_t a, std::uint32_t k, bool div) {
   auto x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(k);
@@ -194,7 +198,7 @@ bool run() {
   static void* const kHandlers[256] = {
         &&L_00, &&L_01, &&L_02, &&L_03, &&L_04, &&L_05, &&L_06, &&L_07,
         &&L_08, &&L_09, &&L_0a, &&L_0b, &&L_0c, &&L_0d, &&L_0e, &&L_0f,
-        &&L_10, &&L_11, &&L_12, &&L_13, &&L_14, &&L_15, &&L_16, &&L_17,
+        &&L_10, &&L_11, &&L_0x12, &&L_0x13, &&L_14, &&L_15, &&L_16, &&L_17,
         &&L_18, &&L_19, &&L_1a, &&L_1b, &&L_1c, &&L_1d, &&L_1e, &&L_1f,
         &&L_20, &&L_21, &&L_22, &&L_23, &&L_24, &&L_25, &&L_26, &&L_27,
         &&L_28, &&L_29, &&L_2a, &&L_2b, &&L_2c, &&L_2d, &&L_2e, &&L_2f,
@@ -251,6 +255,9 @@ bool run() {
         {&&X_INT_SMALL_6, &&X_INT_BYTE_6, &&X_INT_SHORT_6}, {&&X_INT_SMALL_7, &&X_INT_BYTE_7, &&X_INT_SHORT_7},
         {&&X_INT_SMALL_8, &&X_INT_BYTE_8, &&X_INT_SHORT_8}, {&&X_INT_SMALL_9, &&X_INT_BYTE_9, &&X_INT_SHORT_9},
         {&&X_INT_SMALL_10, &&X_INT_BYTE_10, &&X_INT_SHORT_10}};
+    void* const compares[] = {&&X_LCMP_LOCALS, &&X_LCMP, &&X_FCMPL, &&X_FCMPG, &&X_DCMPL, &&X_DCMPG};
+    static_assert(EXT_LCMP_IFEQ == EXT_LCMP_LOCALS_IFEQ + 6 && EXT_BRANCHES_END == EXT_LCMP_LOCALS_IFEQ + 6 * 6);
+    for (unsigned i = 0; i < 6 * 6; ++i) table[EXT_LCMP_LOCALS_IFEQ + i] = compares[i / 6];
     static_assert(std::size(ints) == std::size(kIntConstantOps));
     for (unsigned i = 0; i < std::size(ints); ++i) {
       table[EXT_IADD_LOCAL_SMALL + i] = ints[i][0];
@@ -319,18 +326,22 @@ bool run() {
       case 0x0f: L_0f: pushBits64(sp, 0x3FF0000000000000ull); NEXT_PLAIN(1);
       case 0x10: L_10: pushInt(sp, static_cast<std::int8_t>(ip[1])); NEXT_PLAIN(2);
       case 0x11: L_11: pushInt(sp, s2(ip + 1)); NEXT_PLAIN(3);
-      case 0x12: L_12: case 0x13: L_13: {  // ldc, ldc_w
-        std::uint32_t index = OP == 0x12 ? ip[1] : u2(ip + 1);
-        std::uint8_t tag = R.cp->tag(index) & ~CONSTANT_RESOLVED;
-        if (tag == CONSTANT_Class) {
-          SYNC;  // resolution may load classes and throw
-          std::uint32_t clazz = toVmWord(resolveClassEntry(R.cp, index, currentClass()));
-          push(sp, clazz);
-        } else {
-          push(sp, R.cp->entry(index));
-        }
-        NEXT_PLAIN(OP == 0x12 ? 2 : 3);
+      // ldc and ldc_w apart, so neither tests which it is; a class constant resolves first.
+#define QUOR_LDC(code, index, length)                                              \
+      case code: QUOR_PASTE(L_, code): {                                           \
+        ConstantPool* pool = R.cp;                                                 \
+        std::uint32_t i = index;                                                   \
+        if (__builtin_expect((pool->tag(i) & ~CONSTANT_RESOLVED) == CONSTANT_Class, 0)) { \
+          SYNC;  /* resolution may load classes and throw */                       \
+          push(sp, toVmWord(resolveClassEntry(pool, i, currentClass())));          \
+        } else {                                                                   \
+          push(sp, pool->entry(i));                                                \
+        }                                                                          \
+        NEXT_PLAIN(length);                                                        \
       }
+      QUOR_LDC(0x12, ip[1], 2)
+      QUOR_LDC(0x13, u2(ip + 1), 3)
+#undef QUOR_LDC
       case 0x14: L_14: {  // ldc2_w
         pushBits64(sp, poolLong(R.cp, u2(ip + 1)));
         NEXT_PLAIN(3);
@@ -806,6 +817,32 @@ bool run() {
           else pushLong(sp, div ? a / b : a % b);
           NEXT_PLAIN(5);
         }
+        // Compare and branch: the compare's int result tested against zero. One handler per
+        // kind of compare: the sub-opcode's condition (eq, ne, lt, ge, gt, le) selects three
+        // bits of kTakenOn, which say whether the branch is taken for a result of -1, 0 and 1.
+        // NaN gives -1 for the l forms and 1 for the g forms, as fcmp and dcmp do.
+#define QUOR_COMPARE_BRANCH(name, first, take, length)                                \
+        X_##name: {                                                                  \
+          take;                                                                      \
+          unsigned condition = ip[1] - first;                                        \
+          super_detail::branchIf(ip, (kTakenOn >> (3 * condition + 1 + c)) & 1, length - 2, length); \
+          NEXT_JUMP;                                                                 \
+        }
+        QUOR_COMPARE_BRANCH(LCMP_LOCALS, EXT_LCMP_LOCALS_IFEQ,
+                            auto a = static_cast<std::int64_t>(localLong(lp, OPERAND >> 4));
+                            auto b = static_cast<std::int64_t>(localLong(lp, OPERAND & 15));
+                            std::int32_t c = a < b ? -1 : a > b ? 1 : 0, 5)
+        QUOR_COMPARE_BRANCH(LCMP, EXT_LCMP_IFEQ, std::int64_t b = popLong(sp); std::int64_t a = popLong(sp);
+                            std::int32_t c = a < b ? -1 : a > b ? 1 : 0, 4)
+        QUOR_COMPARE_BRANCH(FCMPL, EXT_FCMPL_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
+                            std::int32_t c = hostFloatCompare(a, b, -1), 4)
+        QUOR_COMPARE_BRANCH(FCMPG, EXT_FCMPG_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
+                            std::int32_t c = hostFloatCompare(a, b, 1), 4)
+        QUOR_COMPARE_BRANCH(DCMPL, EXT_DCMPL_IFEQ, DoubleBits b = popBits64(sp); DoubleBits a = popBits64(sp);
+                            std::int32_t c = hostDoubleCompare(a, b, -1), 4)
+        QUOR_COMPARE_BRANCH(DCMPG, EXT_DCMPG_IFEQ, DoubleBits b = popBits64(sp); DoubleBits a = popBits64(sp);
+                            std::int32_t c = hostDoubleCompare(a, b, 1), 4)
+#undef QUOR_COMPARE_BRANCH
 #undef QUOR_EXT
 #undef OPERAND
         X_illegal: goto L_default;  // an unknown sub-opcode is an illegal instruction

@@ -62,15 +62,25 @@ class BlockRewriter {
     return at + static_cast<std::uint32_t>(instructionLength(code_, at, length_));
   }
 
-  // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array.
+  // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and
+  // `lload a; lload b; lcmp; if<cond>`, a comparison of two long locals.
   void quadPass(std::uint32_t begin, std::uint32_t end) {
     for (std::uint32_t a = begin; a < end;) {
       std::uint32_t b = next(a, end);
       std::uint32_t c = next(b, end);
       std::uint32_t d = next(c, end);
       if (d >= end) return;
-      std::uint32_t index, array;
-      if (intLoad(a, &index) && refLoad(b, &array) && index <= 15 && array <= 15 && code_[c] == OP_ARRAYLENGTH &&
+      std::uint32_t index, array, first, second;
+      if (longLoad(a, &first) && longLoad(b, &second) && first <= 15 && second <= 15 && code_[c] == OP_LCMP &&
+          code_[d] >= OP_IFEQ && code_[d] <= OP_IFLE) {
+        std::uint32_t after = endOf(d);
+        std::uint8_t offset[2] = {code_[d + 1], code_[d + 2]};
+        std::uint32_t at = place(a, after, 5);
+        emit(at, OP_EXTENDED, EXT_LCMP_LOCALS_IFEQ + (code_[d] - OP_IFEQ), first << 4 | second);
+        code_[at + 3] = offset[0];
+        code_[at + 4] = offset[1];
+        a = after;
+      } else if (intLoad(a, &index) && refLoad(b, &array) && index <= 15 && array <= 15 && code_[c] == OP_ARRAYLENGTH &&
           code_[d] >= OP_IF_ICMPEQ && code_[d] <= OP_IF_ICMPLE) {
         std::uint32_t after = endOf(d);
         std::uint8_t offset[2] = {code_[d + 1], code_[d + 2]};
@@ -340,6 +350,15 @@ class BlockRewriter {
     std::uint8_t opA = code_[a], opB = code_[b];
     std::uint32_t slot;
     std::int32_t value;
+    if (opA >= OP_LCMP && opA <= OP_DCMPG && opB >= OP_IFEQ && opB <= OP_IFLE) {
+      // lcmp, fcmpl, fcmpg, dcmpl, dcmpg: their forms follow each other, six conditions apart.
+      std::uint8_t offset[2] = {code_[b + 1], code_[b + 2]};
+      std::uint32_t at = place(a, after, 4);
+      emit(at, OP_EXTENDED, EXT_LCMP_IFEQ + 6 * (opA - OP_LCMP) + (opB - OP_IFEQ));
+      code_[at + 2] = offset[0];
+      code_[at + 3] = offset[1];
+      return true;
+    }
     if ((opA == OP_ICONST_0 || opA == OP_ICONST_1) && intStore(b, &slot)) {
       emit(place(a, after, 2), opA == OP_ICONST_0 ? OP_LOCAL_ZERO : OP_LOCAL_ONE, 4 * slot);
       return true;

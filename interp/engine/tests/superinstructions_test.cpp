@@ -423,10 +423,96 @@ TEST_F(Superinstructions, IntLocalWithAConstant) {
   EXPECT_EQ(run({OP_EXTENDED, EXT_IADD_LOCAL_SMALL + 4, 3 << 4 | 1}, {}, {}).end, "java/lang/ArithmeticException");
 }
 
+// Compare and branch against the compare followed by the branch, for every condition: longs
+// (on the stack and in locals 2 and 3) and floats and doubles with NaN, zeros of both signs
+// and infinities, so that the l and g forms differ where they must.
+TEST_F(Superinstructions, CompareAndBranch) {
+  for (std::uint8_t k = 0; k < 6; ++k) {
+    auto branch = static_cast<std::uint8_t>(OP_IFEQ + k);
+    for (const Start& s : kLongStarts) {
+      expectSame("lcmp_locals if", withOffset({OP_EXTENDED, static_cast<std::uint8_t>(EXT_LCMP_LOCALS_IFEQ + k), 0x23, 0, 0}, 3, 2),
+                 withOffset({OP_LLOAD_2, OP_LLOAD_3, OP_LCMP, branch, 0, 0}, 4, 3), {}, s);
+      expectSame("lcmp_locals if, indexed", withOffset({OP_NOP, OP_NOP, OP_EXTENDED, static_cast<std::uint8_t>(EXT_LCMP_LOCALS_IFEQ + k), 0x32, 0, 0}, 5, 4),
+                 withOffset({OP_LLOAD, 3, OP_LLOAD, 2, OP_LCMP, branch, 0, 0}, 6, 5), {}, s);
+    }
+    const std::int64_t longs[] = {-3, 7, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                                  0x100000000ll};
+    for (std::int64_t a : longs) {
+      for (std::int64_t b : longs) {
+        std::vector<std::uint32_t> stack = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
+                                            static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)};
+        expectSame("lcmp if", withOffset({OP_EXTENDED, static_cast<std::uint8_t>(EXT_LCMP_IFEQ + k), 0, 0}, 2, 1),
+                   withOffset({OP_LCMP, branch, 0, 0}, 2, 1), stack);
+      }
+    }
+    const std::uint32_t floats[] = {0x3f800000u, 0xbf800000u, 0x00000000u, 0x80000000u, 0x7fc00000u, 0x7f800000u,
+                                    0x00000001u};
+    const std::uint64_t doubles[] = {0x3ff0000000000000ull, 0xbff0000000000000ull, 0, 0x8000000000000000ull,
+                                     0x7ff8000000000000ull, 0xfff0000000000000ull, 1};
+    const std::pair<std::uint8_t, std::uint8_t> floatForms[] = {{EXT_FCMPL_IFEQ, OP_FCMPL}, {EXT_FCMPG_IFEQ, OP_FCMPG}};
+    const std::pair<std::uint8_t, std::uint8_t> doubleForms[] = {{EXT_DCMPL_IFEQ, OP_DCMPL}, {EXT_DCMPG_IFEQ, OP_DCMPG}};
+    for (auto [sub, op] : floatForms) {
+      for (std::uint32_t a : floats) {
+        for (std::uint32_t b : floats) {
+          expectSame("fcmp if", withOffset({OP_EXTENDED, static_cast<std::uint8_t>(sub + k), 0, 0}, 2, 1),
+                     withOffset({op, branch, 0, 0}, 2, 1), {a, b});
+        }
+      }
+      extendedCovered_.insert(sub + k);
+    }
+    for (auto [sub, op] : doubleForms) {
+      for (std::uint64_t a : doubles) {
+        for (std::uint64_t b : doubles) {
+          std::vector<std::uint32_t> stack = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
+                                              static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)};
+          expectSame("dcmp if", withOffset({OP_EXTENDED, static_cast<std::uint8_t>(sub + k), 0, 0}, 2, 1),
+                     withOffset({op, branch, 0, 0}, 2, 1), stack);
+        }
+      }
+      extendedCovered_.insert(sub + k);
+    }
+    extendedCovered_.insert(EXT_LCMP_LOCALS_IFEQ + k);
+    extendedCovered_.insert(EXT_LCMP_IFEQ + k);
+  }
+}
+
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {
   for (unsigned sub = 0; sub < 256; ++sub) {
     if (extendedLength(static_cast<std::uint8_t>(sub))) EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;
   }
+}
+
+// The type-check cache answers instanceof and the aastore check for the same pair of class
+// words apart: a String[] is a String[], but may not be stored into one.
+TEST(TypeCheckCache, KeepsInstanceofAndArrayStoreAnswersApart) {
+  test::startVmWithOneThread();
+  JavaArray* strings = allocArray(getArrayClassOf(getClass("java/lang/String")), 1);
+  std::uint32_t arrayClass = strings->clazz.word;
+  for (int round = 0; round < 2; ++round) {  // the second round is answered from the cache
+    EXPECT_TRUE(engine::isInstance(toVmWord(strings), arrayClass)) << round;
+    EXPECT_FALSE(engine::isArrayStoreCompatible(arrayClass, arrayClass)) << round;
+  }
+  EXPECT_TRUE(engine::isArrayStoreCompatible(arrayClass, toVmWord(getArrayClassOf(getClass("java/lang/Object")))));
+}
+
+// Class records of one VM run may lie where another run had other classes: no answer of an
+// earlier run survives into the next.
+TEST(TypeCheckCache, AnswersOfAnEarlierRunAreGone) {
+  test::startVmWithOneThread();
+  JavaObject* text = allocInstance(getClass("java/lang/String"));
+  std::uint32_t runnable = toVmWord(getClass("java/lang/Runnable"));
+  EXPECT_FALSE(engine::isInstance(toVmWord(text), runnable));
+  // As if the words had named related classes before: that answer stands in the cache.
+  std::uint64_t key = std::uint64_t{text->clazz.word} << 32 | runnable;
+  for (engine::TypeCheckSet& set : engine::typeCheckCache) {
+    for (std::uint64_t& way : set.way) {
+      if ((way ^ key) <= 1) way = key | 1;
+    }
+  }
+  EXPECT_TRUE(engine::isInstance(toVmWord(text), runnable));  // the cache is what answers
+  test::startVmWithOneThread();
+  text = allocInstance(getClass("java/lang/String"));
+  EXPECT_FALSE(engine::isInstance(toVmWord(text), runnable));
 }
 
 TEST_F(Superinstructions, UnknownExtendedFormEndsTheRun) {

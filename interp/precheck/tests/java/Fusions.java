@@ -250,6 +250,39 @@ public class Fusions {
         return (m / -1) + (m % -1);
     }
 
+    // <l|f|d>cmp<l|g> if<cond> and lload lload lcmp if<cond>: every condition, NaN, zeros of
+    // both signs and infinities, with strings built (objects allocated) between the tests.
+    static String compares(long la, long lb, float fa, float fb, double da, double db) {
+        int bits = 0;
+        if (la == lb) bits |= 1;
+        if (la != lb) bits |= 2;
+        if (la < lb) bits |= 4;
+        if (la >= lb) bits |= 8;
+        if (la > lb) bits |= 16;
+        if (la <= lb) bits |= 32;
+        String s = "l" + bits;
+        bits = 0;
+        if (fa == fb) bits |= 1;
+        if (fa != fb) bits |= 2;
+        if (fa < fb) bits |= 4;
+        if (fa >= fb) bits |= 8;
+        if (fa > fb) bits |= 16;
+        if (fa <= fb) bits |= 32;
+        s = s + " f" + bits;
+        bits = 0;
+        if (da == db) bits |= 1;
+        if (da != db) bits |= 2;
+        if (da < db) bits |= 4;
+        if (da >= db) bits |= 8;
+        if (da > db) bits |= 16;
+        if (da <= db) bits |= 32;
+        s = s + " d" + bits;
+        long far = la * 3;
+        if (far > lb * 2) s = s + "+";
+        if (la + 1 < lb) s = s + "<";
+        return s;
+    }
+
     interface Shape { }
     interface Solid extends Shape { }
     static class Cube implements Solid { }
@@ -322,6 +355,12 @@ public class Fusions {
                 + lengths(values, 3) + " " + lengths(new int[0], 0) + " " + lengthOfNull());
         System.out.println("ints " + intConstants(5, 70) + " " + intConstants(Integer.MIN_VALUE, 3) + " "
                 + intConstants(Integer.MAX_VALUE, 2) + " " + intConstants(-1, 1));
+        float nan = Float.NaN;
+        double dnan = Double.NaN;
+        System.out.println("compares " + compares(1L, 2L, 1.0f, 2.0f, 1.0, 2.0) + " | " + compares(5L, 5L, 0.0f, -0.0f, -0.0, 0.0)
+                + " | " + compares(Long.MAX_VALUE, Long.MIN_VALUE, nan, 1.0f, dnan, dnan) + " | "
+                + compares(-1L, 0L, Float.NEGATIVE_INFINITY, nan, Double.POSITIVE_INFINITY, 1e308) + " | "
+                + compares(0x100000000L, 0xffffffffL, 3.0f, 3.0f, 1.0, dnan));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
                             new Solid[0][0] };
         System.out.println("kinds " + kinds(things, 3) + " " + kinds(new Object[0], 1) + " " + kindsInFarLocals(new Cube())
