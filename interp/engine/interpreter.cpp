@@ -230,7 +230,10 @@ bool run() {
         &&L_f8, &&L_f9, &&L_fa, &&L_fb, &&L_fc, &&L_fd, &&L_fe, &&L_ff,
   };
   // The extended forms' handlers by sub-opcode (a second dispatch of the prefix 0xd5);
-  // the sub-opcodes without a form are illegal instructions.
+  // the sub-opcodes without a form are illegal instructions. A label table, not a switch,
+  // and few handlers: past a certain size of this function GCC's allocator no longer keeps
+  // sp in a register through the loop (see docs/ARCHITECTURE.md), so new forms share
+  // handlers where they can, as the compare-and-branch forms do.
   static void* kExtendedHandlers[256];
   [[maybe_unused]] static const bool kExtendedFilled = ({
     void** table = kExtendedHandlers;
