@@ -521,6 +521,7 @@ std::int32_t NAppVmSuspend() {
 std::int32_t NAppVmResume(NAppVm* vm) {
   if (!vm) return 0;
   std::int32_t result = 0;
+  bool released = false;
   {
     Locked lock(vm);
     for (std::int32_t k = 0; k < kPlatformKeys; ++k)
@@ -532,9 +533,13 @@ std::int32_t NAppVmResume(NAppVm* vm) {
       result = DamsVmResume(vm->id);
     } else {
       vm->state = kNAppVmRunning;  // released without a resume request: running again
+      released = true;
     }
     current = vm;
   }
+  // No VM event follows the release of a hold: the window learns here that the
+  // application runs again (its Suspend and Stop commands come back).
+  if (released) NAppNotifyVmState(0);
   return result;
 }
 

@@ -144,8 +144,26 @@ void installPushLaunchServices() {
 
 }  // namespace
 
+namespace {
+
+// The VM's state and the running application's kind reach the window (its status bar
+// and the Application menu's Suspend, Resume and Stop follow them).
+class VmHostGuiServices : public quor::NAppHostServicesInterface {
+ public:
+  void setVmState(std::int32_t state) override {
+    if (CWinVMInterface* vm = GetVMInterface()) vm->SetVmState(state);
+  }
+  void onAppStateChanged(std::int32_t kind) override {
+    if (CWinVMInterface* vm = GetVMInterface()) vm->OnAppStateChanged(kind);
+  }
+};
+VmHostGuiServices vmHostServices;
+
+}  // namespace
+
 void InstallAmsGuiServices() {
   NAppSetAmsHostServices(&services);
+  quor::SetNAppHostServices(&vmHostServices);
   installPushLaunchServices();
   // The event view's rotation command: the layout the next rotation asks for, and an open
   // input-method window laid out again for the turned LCD window.

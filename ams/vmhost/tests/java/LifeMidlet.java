@@ -1,9 +1,12 @@
 import javax.microedition.io.ConnectionNotFoundException;
 import javax.microedition.midlet.MIDlet;
 
-/** Reports every life-cycle call and reads attributes from the descriptor and the manifest. */
+/**
+ * Reports every life-cycle call and reads attributes from the descriptor and the manifest.
+ * The start count is static: a VM run that begins from a clean state counts from 1 again.
+ */
 public class LifeMidlet extends MIDlet {
-    private int starts;
+    private static int starts;
 
     protected void startApp() {
         starts++;

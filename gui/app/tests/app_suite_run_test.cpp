@@ -1,0 +1,243 @@
+// A suite of test MIDlets in the real emulator window (offscreen) with the real platform
+// main and manager, driven as a user drives it: clicks on the keypad window choose a
+// MIDlet in the selector and reach it as keys; the Application menu's Suspend, Resume and
+// Stop carry the MIDlet through its life cycle, with its properties from the descriptor
+// and the manifest; a second run from the manager's menu starts from a clean static
+// state; F9 in the LCD window kills a MIDlet that never returns. What the MIDlets print
+// is read in the console view.
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/platform_main.h"
+#include "ams/vmhost/host_notices.h"
+#include "ams_gui_services.h"
+#include "gui/dialogs/settings_commands.h"
+#include "app_test_support.h"
+#include "console_view.h"
+#include "keypad_frame.h"
+#include "keypad_layout.h"
+#include "lcd_frame.h"
+#include "main_frame.h"
+#include "project_data.h"
+#include "win_vm_interface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t kMenuBackground555 = (0xCC >> 3) << 10 | (0xCC >> 3) << 5 | (0x66 >> 3);
+constexpr std::uint16_t kWhite555 = 0x7FFF;
+
+// The menu commands of the Application menu.
+constexpr unsigned kSuspend = 48400, kResume = 48401, kStop = 48402;
+// The manager's menu row that launches an installed application.
+constexpr int kLaunchRow = 4;
+
+constexpr const char* kSuiteAttributes =
+    "MIDlet-Name: Life\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
+    "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
+    "MIDlet-Jar-URL: suite.jar\nGreeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
+constexpr const char* kTwoMidlets = "MIDlet-1: Life, , LifeMidlet\nMIDlet-2: Keys, /keys.png, KeyMidlet\n";
+constexpr const char* kSelector = "Select a MIDlet:\n  1. Life\n  2. Keys\n";
+// LifeMidlet's first start: its static count and the properties it reads (Made-With is
+// only in the manifest, Built-By in both, where the descriptor wins).
+constexpr const char* kLifeStarted =
+    "startApp 1\nGreeting=hello from the descriptor\nBuilt-By=the descriptor wins\nMade-With=ecj\nMissing=null\n";
+
+class SuiteRunTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+    InstallAmsGuiServices();  // as the program does
+    InstallEmulatorDialogs();
+    CopyDefaultApplication();
+    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))  // beside the program
+      fs::copy(table.path(), Folder() + "/" + table.path().filename().string());
+  }
+  void TearDown() override {
+    // The power key leaves the menu for standby, where the next one powers off in order.
+    if (app_ && GetVMInterface() && GetVMInterface()->IsPowerOn() && MenuShown(0)) {
+      Click(19);
+      GuiWait([] { return LcdPixel(0, 0) == kWhite555; }, 20000);
+    }
+    WindowTest::TearDown();
+    NAppSetAmsHostServices(nullptr);
+    quor::SetNAppHostServices(nullptr);
+  }
+  // The demo project; its option settings give installs the untrusted domain unasked.
+  std::string Project() {
+    std::string path = WriteProject("demo");
+    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+    EXPECT_TRUE(project);
+    if (!project) return path;
+    project->m_option.m_installDomainChoice = 1;
+    EXPECT_TRUE(SaveProjectFile(*project));
+    return path;
+  }
+  // The suite's descriptor with the archive beside it, as a developer keeps them.
+  std::string Suite(const std::string& midlets) {
+    fs::create_directories(Folder() + "/suite");
+    fs::copy(QUOR_SUITE_JAR, Folder() + "/suite/suite.jar", fs::copy_options::overwrite_existing);
+    std::string path = Folder() + "/suite/suite.jad";
+    std::ofstream(path) << midlets << kSuiteAttributes;
+    return path;
+  }
+  QString Console() { return app_->GetConsoleView()->toPlainText(); }
+  std::string ConsoleText() { return Console().toStdString(); }
+  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
+  // A click on the keypad window's picture of the key.
+  void Click(int code) {
+    for (const KeypadKey& key : kKeypadLayout)
+      if (key.code == code) {
+        QPoint centre((key.left + key.right) / 2, (key.top + key.bottom) / 2);
+        QTest::mouseClick(app_->GetKeyPadFrame()->Client(), Qt::LeftButton, {}, centre);
+        return;
+      }
+    ADD_FAILURE() << "no key " << code << " on the keypad";
+  }
+  // The Application menu's command, chosen once the menu offers it.
+  bool Choose(unsigned command) {
+    QAction* action = app_->GetMainFrame()->Action(command);
+    if (!action || !GuiWait([&] {
+          app_->GetMainFrame()->UpdateCommandUI();  // as opening the menu does
+          return action->isEnabled();
+        }, 20000))
+      return false;
+    action->trigger();
+    return true;
+  }
+  // The handset's application state as the status bar shows it.
+  bool WaitForPane(const char* state) {
+    return GuiWait([&] { return app_->GetMainFrame()->StatusPaneText(1).contains(state); }, 20000);
+  }
+  // The LCD's pixel; 0xFFFF (no RGB555 colour) while the handset has no screen.
+  static std::uint16_t LcdPixel(int x, int y) {
+    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    if (!frame) return 0xFFFF;
+    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+    return pixels[y * frame->rowLength + x];
+  }
+  // The manager's menu is on the LCD (its background in the corner).
+  bool MenuShown(int timeout = 30000) {
+    return GuiWait([] { return LcdPixel(0, 0) == kMenuBackground555; }, timeout);
+  }
+  // The manager's Launch, then the one installed application.
+  void LaunchFromTheMenu() {
+    for (int i = 0; i < kLaunchRow; ++i) Click(40);
+    Click(13);
+    Click(13);
+  }
+};
+
+TEST_F(SuiteRunTest, TheChosenMidletIsHeldResumedAndStoppedFromTheWindowAndTheNextRunStartsClean) {
+  ASSERT_TRUE(Start({Project(), "-direct", Suite(kTwoMidlets)}));
+  ASSERT_TRUE(WaitForConsole(kSelector)) << ConsoleText();
+  Click(97);  // "1" chooses Life
+  ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
+  ASSERT_TRUE(WaitForPane("<RUN>")) << app_->GetMainFrame()->StatusPaneText(1).toStdString();
+
+  // A MIDlet the selector started is in the foreground: Suspend holds it without pausing
+  // it, Resume is not offered for a hold, and the select key lets it go on.
+  ASSERT_TRUE(Choose(kSuspend));
+  ASSERT_TRUE(WaitForPane("<SUSPEND_TEMPORARY>")) << app_->GetMainFrame()->StatusPaneText(1).toStdString();
+  EXPECT_FALSE(app_->GetMainFrame()->Action(kResume)->isEnabled());
+  Click(13);
+  ASSERT_TRUE(WaitForPane("<RUN>"));
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+  ASSERT_TRUE(MenuShown());
+  EXPECT_EQ(ConsoleText(), std::string(kSelector) + "Starting Life\n" + kLifeStarted + "destroyApp true\n");
+
+  // Launched again from the manager's menu: a fresh VM, whose static count starts at 1.
+  app_->GetConsoleView()->Clear();
+  LaunchFromTheMenu();
+  ASSERT_TRUE(WaitForConsole(kSelector)) << ConsoleText();
+  Click(97);
+  ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+  EXPECT_EQ(ConsoleText(), std::string(kSelector) + "Starting Life\n" + kLifeStarted + "destroyApp true\n");
+  ASSERT_TRUE(MenuShown());
+}
+
+TEST_F(SuiteRunTest, KeypadClicksReachTheMidletTheSelectorChose) {
+  ASSERT_TRUE(Start({Project(), "-direct", Suite(kTwoMidlets)}));
+  ASSERT_TRUE(WaitForConsole(kSelector)) << ConsoleText();
+  // Each click is {key, what the MIDlet prints}: pressed (0), clicked (1), released (3),
+  // with the key's code and character.
+  struct Press {
+    int code;
+    const char* printed;
+  } presses[] = {
+      {98, "KeyMidlet started\nkey 1 2 2\nkey 3 2 2\n"},  // "2" chooses Keys; its release already reaches it
+      {101, "key 0 5 5\nkey 1 5 5\nkey 3 5 5\n"},
+      {40, "key 0 19 -\nkey 1 19 -\nkey 3 19 -\n"},  // the down arrow
+  };
+  std::string expected = std::string(kSelector) + "Starting Keys\n";
+  for (const Press& press : presses) {
+    Click(press.code);
+    expected += press.printed;
+    ASSERT_TRUE(WaitForConsole(QString::fromStdString(expected))) << press.code << ": " << ConsoleText();
+  }
+  // A key typed on the PC keyboard in the LCD window reaches it the same way.
+  QTest::keyClick(app_->GetMainLcdFrame()->Client(), Qt::Key_3, Qt::KeypadModifier);
+  expected += "key 0 3 3\nkey 1 3 3\nkey 3 3 3\n";
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(expected))) << ConsoleText();
+  ASSERT_TRUE(Choose(kStop));
+  expected += "destroyApp true\n";
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(expected))) << ConsoleText();
+  ASSERT_TRUE(MenuShown());
+  EXPECT_EQ(ConsoleText(), expected);
+}
+
+TEST_F(SuiteRunTest, AMidletRunAlonePausesOnSuspendAndStartsAgainOnResume) {
+  ASSERT_TRUE(Start({Project(), "-direct", Suite("MIDlet-1: Life, , LifeMidlet\n")}));
+  ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
+  struct Step {
+    unsigned command;
+    const char* printed;
+    const char* pane;
+  } steps[] = {
+      {kSuspend, "pauseApp\n", "<SUSPEND>"},
+      {kResume, "startApp 2\n", "<RUN>"},
+      {kSuspend, "pauseApp\n", "<SUSPEND>"},
+      {kResume, "startApp 3\n", "<RUN>"},
+      {kStop, "destroyApp true\n", nullptr},
+  };
+  std::string expected = kLifeStarted;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    ASSERT_TRUE(Choose(step.command));
+    expected += step.printed;
+    ASSERT_TRUE(WaitForConsole(QString::fromStdString(expected))) << ConsoleText();
+    if (step.pane) {
+      ASSERT_TRUE(WaitForPane(step.pane)) << app_->GetMainFrame()->StatusPaneText(1).toStdString();
+    }
+  }
+  ASSERT_TRUE(MenuShown());
+  EXPECT_EQ(ConsoleText(), expected);
+}
+
+TEST_F(SuiteRunTest, F9InTheLcdWindowKillsAMidletThatNeverReturnsAndItRunsAgain) {
+  ASSERT_TRUE(Start({Project(), "-direct", Suite("MIDlet-1: Busy, , BusyMidlet\n")}));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(WaitForConsole("busy\n")) << ConsoleText();
+    ASSERT_TRUE(WaitForPane("<RUN>"));
+    QTest::keyClick(app_->GetMainLcdFrame()->Client(), Qt::Key_F9);
+    ASSERT_TRUE(MenuShown()) << ConsoleText();
+    EXPECT_EQ(ConsoleText(), "busy\n");  // the Java side never ran again
+    app_->GetConsoleView()->Clear();
+    if (run == 0) {
+      LaunchFromTheMenu();
+    }
+  }
+}
+
+}  // namespace
