@@ -356,6 +356,10 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
     NAppConsoleLine("###[AMS Install Error](61): JAD file is illegal(%d).\n", check);
     return -1;
   }
+  // The handset library's attribute check comes before anything is fetched; a command-line
+  // descriptor is held to what its registration will be held to.
+  if (!testKit && NxclCheckApplicationAttributes(in.context, in.descriptor, commandLine ? 0 : kNxclDescriptorMode) < 0)
+    return in.fail(906, "###[AMS Install Error](04): JAD file is illegal.\n");
   std::string sizeText = in.attribute(in.descriptor, "MIDlet-Jar-Size");
   std::int32_t jarSize = quor::NAppJadParseInt(sizeText.data(), static_cast<std::int32_t>(sizeText.size()), &s);
   bool sizeDeclared = s >= 0 && jarSize > 0;
@@ -442,6 +446,8 @@ std::int32_t installArchive(Install& in, const std::string& data, const std::str
     NAppConsoleLine("###[AMS Install Error](69): Manifest file is illegal(%d).\n", check);
     return -1;
   }
+  if (!testKitMode() && NxclCheckApplicationAttributes(in.context, in.manifest, kNxclManifestMode) < 0)
+    return in.fail(906, "###[AMS Install Error](26): Manifest file is illegal.\n");
   if ((check = quor::NAppJadVerifyAgainstManifest(in.context, nullptr, in.manifest, 0)) < 0) {
     in.status = verificationStatus(check);
     NAppConsoleLine("###[AMS Install Error](66): MIDlet verification error(%d).\n", check);

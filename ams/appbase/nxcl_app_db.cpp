@@ -154,22 +154,39 @@ std::int32_t NxclBlockedMediaType() {
   return table.blockedMediaType;
 }
 
-std::int32_t NxclRegisterApplication(quor::ArchiveContext* parser, quor::AttributeSet* descriptor, std::int32_t flags,
-                                     std::int32_t testKitLoop) {
-  if (!parser || !descriptor) return -1;
-  if (!testKitLoop && (flags & 1)) {
+namespace {
+
+// The check, giving the name and vendor as the table keeps them.
+std::int32_t checkAttributes(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags,
+                             std::u16string* name, std::u16string* vendor) {
+  if (!parser || !set) return -1;
+  if (flags & 3) {
     std::vector<const char*> required = {"MIDlet-Name", "MIDlet-Vendor", "MIDlet-Version"};
     if (flags & 2) required.insert(required.end(), {"MicroEdition-Configuration", "MicroEdition-Profile", "MIDlet-1"});
-    required.insert(required.end(), {"MIDlet-Jar-URL", "MIDlet-Jar-Size"});
-    for (const char* name : required)
-      if (!present(parser, descriptor, name)) return -1;
+    if (flags & 1) required.insert(required.end(), {"MIDlet-Jar-URL", "MIDlet-Jar-Size"});
+    for (const char* attributeName : required)
+      if (!present(parser, set, attributeName)) return -1;
   }
-  NxclAppRecord record{};
-  std::string name = attribute(parser, descriptor, "MIDlet-Name"), vendor = attribute(parser, descriptor, "MIDlet-Vendor");
-  if (!toUtf16(name.data(), static_cast<std::int32_t>(name.size()), &record.name) ||
-      !toUtf16(vendor.data(), static_cast<std::int32_t>(vendor.size()), &record.vendor) || record.name.size() > 255 ||
-      record.vendor.size() > 255)
+  std::string nameText = attribute(parser, set, "MIDlet-Name"), vendorText = attribute(parser, set, "MIDlet-Vendor");
+  if (!toUtf16(nameText.data(), static_cast<std::int32_t>(nameText.size()), name) ||
+      !toUtf16(vendorText.data(), static_cast<std::int32_t>(vendorText.size()), vendor))
     return -1;
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t NxclCheckApplicationAttributes(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags) {
+  std::u16string name, vendor;
+  return checkAttributes(parser, set, flags, &name, &vendor);
+}
+
+std::int32_t NxclRegisterApplication(quor::ArchiveContext* parser, quor::AttributeSet* descriptor, std::int32_t flags,
+                                     std::int32_t testKitLoop) {
+  NxclAppRecord record{};
+  // The test kit's own applications are taken with whatever attributes they have.
+  if (checkAttributes(parser, descriptor, testKitLoop ? 0 : flags, &record.name, &record.vendor) < 0) return -1;
+  if (record.name.size() > 255 || record.vendor.size() > 255) return -1;  // longer than a record can hold
   std::string api = attribute(parser, descriptor, "MIDqlet-API");
   record.kind = quor::omNxcl_isSupportedApi(api.data(), static_cast<std::int32_t>(api.size())) ? 1 : 0;
   std::string resident = attribute(parser, descriptor, "MIDqlet-Resident");

@@ -31,6 +31,16 @@ struct NxclAppRecord {
 std::int32_t NxclAmsInitialize(std::int32_t argc, char** argv);
 // Writes the table back and forgets it; the next NxclAmsInitialize loads it again.
 std::int32_t NxclAmsFinalize();
+// What the handset library needs of an application's attributes: 0, or -1 when a required
+// attribute is missing or the name or vendor is empty or not UTF-8 text. Bit 0 of flags
+// asks for the descriptor's own attributes (MIDlet-Jar-URL and -Size), bit 1 for those an
+// application must declare somewhere (MicroEdition-Configuration, -Profile, MIDlet-1);
+// either asks for MIDlet-Name, -Vendor and -Version. The installer checks a descriptor
+// with kNxclDescriptorMode and an archive's manifest with kNxclManifestMode before it
+// goes on; the registration below checks the merged set the same way.
+constexpr std::int32_t kNxclDescriptorMode = 3;
+constexpr std::int32_t kNxclManifestMode = 2;
+std::int32_t NxclCheckApplicationAttributes(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags);
 // 0 stored, -1 invalid, -2 the file could not be written, -3 the table is full.
 std::int32_t NxclRegisterApplication(quor::ArchiveContext* parser, quor::AttributeSet* descriptor, std::int32_t flags,
                                      std::int32_t testKitLoop);

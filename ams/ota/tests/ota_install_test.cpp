@@ -9,6 +9,7 @@
 #include "ams/appbase/app_installer.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/tests/platform_harness.h"
+#include "ams/archive/tests/zip_builder.h"
 #include "ams/ota/tests/ota_test_server.h"
 
 namespace {
@@ -309,6 +310,76 @@ TEST_F(OtaInstallTest, InstallsTheOtaFoldersFilesAndArchivesAlone) {
   ASSERT_TRUE(server_.waitForRequests(4));
   ASSERT_EQ(server_.requests().size(), 4u);
   EXPECT_EQ(server_.requests()[3], get("/jar/hello.jar"));
+  EXPECT_TRUE(powerOff(thread));
+}
+
+// The handset library's attribute check comes first: a descriptor of the OTA folder
+// that leaves the configuration, the profile or the first MIDlet to the archive, and an
+// archive whose manifest lacks one of them, are refused before anything is fetched or
+// asked, with nothing installed; complete ones install.
+TEST_F(OtaInstallTest, TheHandsetLibrarysAttributeCheckRefusesIncompleteDescriptorsAndManifestsFirst) {
+  const std::vector<std::string> attributes = {"MIDlet-1: Hello, , HelloMIDlet", "MIDlet-Name: Hello",
+                                               "MIDlet-Vendor: QUOR", "MIDlet-Version: 1.0",
+                                               "MicroEdition-Configuration: CLDC-1.1",
+                                               "MicroEdition-Profile: MIDP-2.0"};
+  auto without = [&](const std::string& missing) {
+    std::vector<std::string> lines;
+    for (const std::string& line : attributes)
+      if (line.rfind(missing + ":", 0) != 0) lines.push_back(line);
+    return lines;
+  };
+  auto descriptorText = [&](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text + "MIDlet-Jar-URL: app.jar\r\nMIDlet-Jar-Size: " + std::to_string(jar_.size()) + "\r\n";
+  };
+  auto archiveWith = [&](const std::vector<std::string>& lines) {
+    std::vector<std::string> manifest = {"Manifest-Version: 1.0"};
+    manifest.insert(manifest.end(), lines.begin(), lines.end());
+    quor::testing::ZipLayout layout;
+    layout.entries.push_back({"META-INF/MANIFEST.MF", quor::testing::manifestText(manifest)});
+    std::vector<std::uint8_t> zip = quor::testing::buildZip(layout);
+    return std::string(zip.begin(), zip.end());
+  };
+  constexpr const char* kDescriptorRefused = "###[AMS Install Error](04): JAD file is illegal.\n";
+  constexpr const char* kManifestRefused = "###[AMS Install Error](26): Manifest file is illegal.\n";
+  struct Case {
+    const char* file;  // in the OTA folder: a descriptor (its archive app.jar) or an archive
+    std::string content;
+    const char* line;  // null: installed
+  } cases[] = {
+      {"app.jad", descriptorText(without("MIDlet-1")), kDescriptorRefused},
+      {"app.jad", descriptorText(without("MicroEdition-Configuration")), kDescriptorRefused},
+      {"app.jad", descriptorText(without("MicroEdition-Profile")), kDescriptorRefused},
+      {"app.jar", archiveWith(without("MIDlet-1")), kManifestRefused},
+      {"app.jar", archiveWith(without("MicroEdition-Configuration")), kManifestRefused},
+      {"app.jar", archiveWith(without("MicroEdition-Profile")), kManifestRefused},
+      {"app.jad", descriptorText(attributes), nullptr},
+  };
+  VirtualPlatformThread* thread = powerOn();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(0));
+  std::ofstream(folder_ + "sapp/app.jar", std::ios::binary) << jar_;  // the descriptors' archive
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.line ? c.line : " installed"));
+    std::size_t menus = ams_.menuShown();
+    ASSERT_NO_FATAL_FAILURE(chooseOtaFile(thread, c.file, c.content));
+    if (!c.line) {
+      ASSERT_NO_FATAL_FAILURE(answerYesThenOk(thread));
+      EXPECT_EQ(NAppLastInstallStatus(), 900);
+      EXPECT_EQ(traces().find("###[AMS Install Error]"), std::string::npos) << traces();
+      EXPECT_EQ(file("Hello QUOR_jar"), jar_);
+      continue;
+    }
+    // No question: the result's report is up with the status before any key, and OK leads
+    // back to the menu.
+    ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog && NAppLastInstallStatus() == 906; })) << traces();
+    key(thread, 13);
+    ASSERT_TRUE(menuAgain(menus));
+    EXPECT_NE(traces().find(c.line), std::string::npos) << traces();
+    EXPECT_EQ(file("_MIDletDB"), "");
+    EXPECT_FALSE(fs::exists(folder_ + "sapp/Hello QUOR_jar"));
+  }
   EXPECT_TRUE(powerOff(thread));
 }
 

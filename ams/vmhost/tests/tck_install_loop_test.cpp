@@ -163,6 +163,28 @@ TEST_F(TestKitLoopTest, TheServerOfTckHostAmongTheVmParametersComesBeforeTheDesc
   EXPECT_TRUE(powerOff(thread));
 }
 
+// Outside the test kit the installer refuses a descriptor that leaves the configuration
+// and the profile to its archive; the test kit's own applications are taken as they come,
+// so this one installs with its archive's manifest and runs.
+TEST_F(TestKitLoopTest, ATestDescriptorThatLeavesConfigurationAndProfileToItsArchiveIsInstalledAndRun) {
+  ASSERT_FALSE(probeClass_.empty());
+  TestKitServer server;
+  std::string seven = probeJar("seven");
+  std::string descriptor = "MIDlet-Name: Probe seven\r\nMIDlet-Vendor: Quor Tests\r\nMIDlet-Version: 1.0\r\n"
+                           "MIDlet-1: Probe, , TckOtaProbe\r\nMIDlet-Jar-URL: " + base(server) + "seven.jar\r\nMIDlet-Jar-Size: " +
+                           std::to_string(seven.size()) + "\r\nProbe-Name: seven\r\n";
+  server.answers(kDescriptorRequest, {quor::ok(descriptor), quor::kNotFound});
+  server.answer("/seven.jar", archiveAnswer(seven));
+  VirtualPlatformThread* thread = startSeries(server);
+  ASSERT_TRUE(seriesEnded()) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "test seven ran\n") << traces();
+  EXPECT_EQ(traces().find(kInstallFailed), std::string::npos) << traces();
+  EXPECT_EQ(traces().find("###[AMS Install Error]"), std::string::npos) << traces();
+  EXPECT_EQ(installed(), std::vector<std::string>{"Agent"});
+  EXPECT_TRUE(menuAgain(menus_));
+  EXPECT_TRUE(powerOff(thread));
+}
+
 TEST_F(TestKitLoopTest, TheManagersStopEndsTheSeriesAfterTheRunningTest) {
   ASSERT_FALSE(probeClass_.empty());
   TestKitServer server;
