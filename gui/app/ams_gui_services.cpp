@@ -10,6 +10,7 @@
 #include "ui/ime/ime_window.h"
 #include "ams/appbase/push_launch.h"
 #include "ams/vmhost/host_notices.h"
+#include "ams/vmhost/nappvm.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/native_device_records.h"
 #include "gui/settings/project_data.h"
@@ -164,6 +165,11 @@ VmHostGuiServices vmHostServices;
 void InstallAmsGuiServices() {
   NAppSetAmsHostServices(&services);
   quor::SetNAppHostServices(&vmHostServices);
+  // The status bar names the running suite beside its state.
+  CWinVMInterface::SetSuiteNameProvider([] {
+    const char *name = nullptr, *vendor = nullptr;
+    return quor::NAppVmGetSuiteNameAndVendor(&name, &vendor) == 0 && name ? std::string(name) : std::string();
+  });
   installPushLaunchServices();
   // The event view's rotation command: the layout the next rotation asks for, and an open
   // input-method window laid out again for the turned LCD window.

@@ -69,6 +69,7 @@ class SuiteRunTest : public WindowTest {
     WindowTest::TearDown();
     NAppSetAmsHostServices(nullptr);
     quor::SetNAppHostServices(nullptr);
+    CWinVMInterface::SetSuiteNameProvider({});
   }
   // The demo project; its option settings give installs the untrusted domain unasked.
   std::string Project() {
@@ -140,15 +141,16 @@ TEST_F(SuiteRunTest, TheChosenMidletIsHeldResumedAndStoppedFromTheWindowAndTheNe
   ASSERT_TRUE(WaitForConsole(kSelector)) << ConsoleText();
   Click(97);  // "1" chooses Life
   ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
-  ASSERT_TRUE(WaitForPane("<RUN>")) << app_->GetMainFrame()->StatusPaneText(1).toStdString();
+  // The status bar names the running suite and its state.
+  ASSERT_TRUE(WaitForPane("Life : <RUN>")) << app_->GetMainFrame()->StatusPaneText(1).toStdString();
 
   // A MIDlet the selector started is in the foreground: Suspend holds it without pausing
   // it, Resume is not offered for a hold, and the select key lets it go on.
   ASSERT_TRUE(Choose(kSuspend));
-  ASSERT_TRUE(WaitForPane("<SUSPEND_TEMPORARY>")) << app_->GetMainFrame()->StatusPaneText(1).toStdString();
+  ASSERT_TRUE(WaitForPane("Life : <SUSPEND_TEMPORARY>")) << app_->GetMainFrame()->StatusPaneText(1).toStdString();
   EXPECT_FALSE(app_->GetMainFrame()->Action(kResume)->isEnabled());
   Click(13);
-  ASSERT_TRUE(WaitForPane("<RUN>"));
+  ASSERT_TRUE(WaitForPane("Life : <RUN>"));
   ASSERT_TRUE(Choose(kStop));
   ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
   ASSERT_TRUE(MenuShown());
