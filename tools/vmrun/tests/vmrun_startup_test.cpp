@@ -137,14 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
              "alone 1\none started 2\none asleep 1\n"}));
 
 TEST(IdleVm, SleepsWithoutUsingTheProcessor) {
-  VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "SleepSecond"});
-  ASSERT_EQ(run.code, 0);
-  EXPECT_EQ(run.output, "awake\n");
-  EXPECT_GE(run.elapsedMs, 1000);
   // Start-up included, the whole run costs far less processor time than the sleep. The
   // start-up alone takes some 10 ms; the bound leaves room for a loaded machine, where
-  // contention inflates it, and still catches a VM that spins while asleep.
-  EXPECT_LT(run.cpuMs, 250) << "cpu " << run.cpuMs << " ms";
+  // contention inflates it, and still catches a VM that spins while asleep. A second run
+  // is taken only when the first one went over: a spinning VM goes over every time, a
+  // moment of memory pressure on a busy machine does not come twice.
+  double cpuMs = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "SleepSecond"});
+    ASSERT_EQ(run.code, 0);
+    EXPECT_EQ(run.output, "awake\n");
+    EXPECT_GE(run.elapsedMs, 1000);
+    cpuMs = run.cpuMs;
+    if (cpuMs < 250) break;
+  }
+  EXPECT_LT(cpuMs, 250) << "cpu " << cpuMs << " ms";
 }
 
 TEST(KilledVm, LeavesASleepAtOnceWithMinusEleven) {
