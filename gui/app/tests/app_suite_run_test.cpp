@@ -3,8 +3,9 @@
 // MIDlet in the selector and reach it as keys; the Application menu's Suspend, Resume and
 // Stop carry the MIDlet through its life cycle, with its properties from the descriptor
 // and the manifest; a second run from the manager's menu starts from a clean static
-// state; F9 in the LCD window kills a MIDlet that never returns. What the MIDlets print
-// is read in the console view.
+// state; the power key asks "Quit?"; F9 in the LCD window kills a MIDlet that never
+// returns. What the MIDlets print is read in the console view, their state in the
+// status bar.
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -32,6 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint16_t kMenuBackground555 = (0xCC >> 3) << 10 | (0xCC >> 3) << 5 | (0x66 >> 3);
 constexpr std::uint16_t kWhite555 = 0x7FFF;
+constexpr std::uint16_t kDialog555 = (0x80 >> 3) << 10 | (0x60 >> 3) << 5 | (0x80 >> 3);  // the manager's dialogs
 
 // The menu commands of the Application menu.
 constexpr unsigned kSuspend = 48400, kResume = 48401, kStop = 48402;
@@ -224,6 +226,29 @@ TEST_F(SuiteRunTest, AMidletRunAlonePausesOnSuspendAndStartsAgainOnResume) {
   }
   ASSERT_TRUE(MenuShown());
   EXPECT_EQ(ConsoleText(), expected);
+}
+
+// The power key (F6) pauses a MIDlet that runs alone and asks "Quit?": No (the keypad's
+// down arrow and SEL) leaves it paused, Resume starts it again; Yes ends it.
+TEST_F(SuiteRunTest, ThePowerKeyPausesAndAsksAndOnlyYesEndsTheMidlet) {
+  ASSERT_TRUE(Start({Project(), "-direct", Suite("MIDlet-1: Life, , LifeMidlet\n")}));
+  ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
+  ASSERT_TRUE(WaitForPane("Life : <RUN>"));
+  PressF6();
+  ASSERT_TRUE(WaitForConsole(std::string(kLifeStarted).append("pauseApp\n").c_str())) << ConsoleText();
+  ASSERT_TRUE(GuiWait([] { return LcdPixel(0, 0) == kDialog555; }, 20000));
+  Click(40);  // "N:Suspend"
+  Click(13);
+  ASSERT_TRUE(WaitForPane("Life : <SUSPEND>"));
+  ASSERT_TRUE(Choose(kResume));
+  ASSERT_TRUE(WaitForConsole("pauseApp\nstartApp 2\n")) << ConsoleText();
+  ASSERT_TRUE(WaitForPane("Life : <RUN>"));
+  PressF6();
+  ASSERT_TRUE(WaitForConsole("startApp 2\npauseApp\n")) << ConsoleText();
+  ASSERT_TRUE(GuiWait([] { return LcdPixel(0, 0) == kDialog555; }, 20000));
+  Click(13);  // "Y:Quit"
+  ASSERT_TRUE(MenuShown()) << ConsoleText();
+  EXPECT_EQ(ConsoleText(), std::string(kLifeStarted) + "pauseApp\nstartApp 2\npauseApp\ndestroyApp true\n");
 }
 
 TEST_F(SuiteRunTest, F9InTheLcdWindowKillsAMidletThatNeverReturnsAndItRunsAgain) {
