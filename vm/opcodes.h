@@ -366,6 +366,8 @@ enum ExtendedOp : std::uint8_t {
   EXT_IADD_LOCAL_SMALL = 0x0d,
   EXT_INT_SMALL_END = 0x18,
   EXT_ONE_OPERAND_END = 0x18,
+  // aaload; aastore  ->  no operand (2 bytes): an element copied between reference arrays
+  EXT_AALOAD_AASTORE = 0x30,
   // lload a; bipush k; l<shift>  ->  operands a (u8 slot), k
   EXT_LSHL_LOCAL_BYTE = 0x40,
   EXT_LSHR_LOCAL_BYTE = 0x41,
@@ -420,8 +422,10 @@ constexpr std::uint32_t extendedBranchOperand(std::uint8_t sub) {
   if (sub >= EXT_LCMP_IFEQ) return 2;
   return sub >= EXT_INSTANCEOF_IFEQ && sub < EXT_LCMP_LOCALS_IFEQ ? 5 : 3;
 }
-// Stack words an extended instruction pops: the compared values of the compare-and-branch forms.
+// Stack words an extended instruction pops: the compared values of the compare-and-branch
+// forms, the two arrays and two indexes of the element copy.
 constexpr std::uint32_t extendedPops(std::uint8_t sub) {
+  if (sub == EXT_AALOAD_AASTORE) return 4;
   if (sub < EXT_LCMP_IFEQ || sub >= EXT_BRANCHES_END) return 0;
   return sub >= EXT_FCMPL_IFEQ && sub < EXT_DCMPL_IFEQ ? 2 : 4;
 }
@@ -441,12 +445,14 @@ constexpr int extendedIntOp(std::uint8_t sub) {
 constexpr std::uint32_t extendedPushes(std::uint8_t sub) {
   if (extendedBranches(sub)) return 0;
   if (extendedIntOp(sub) >= 0) return 1;
+  if (sub == EXT_AALOAD_AASTORE) return 0;
   return sub == EXT_LCMP_LOCALS || (sub >= EXT_BALOAD_LOCALS && sub <= EXT_SALOAD_LOCALS) ? 1 : 2;
 }
 
 // Bytes of an extended instruction with sub-opcode sub; 0 for an unknown one.
 constexpr std::uint32_t extendedLength(std::uint8_t sub) {
   if (sub < EXT_ONE_OPERAND_END) return 3;
+  if (sub == EXT_AALOAD_AASTORE) return 2;
   if (sub >= EXT_LSHL_LOCAL_BYTE && sub < EXT_TWO_OPERANDS_END) return 4;
   if (sub >= EXT_LADD_LOCAL_POOL && sub < EXT_THREE_OPERANDS_END) return 5;
   if (extendedBranches(sub)) return extendedBranchOperand(sub) + 2;

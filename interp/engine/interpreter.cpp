@@ -249,7 +249,7 @@ bool run() {
     QUOR_EXT(EXT_LDIV_LOCAL_POOL) QUOR_EXT(EXT_LREM_LOCAL_POOL)
     QUOR_EXT(EXT_IF_ICMPEQ_LENGTH) QUOR_EXT(EXT_IF_ICMPNE_LENGTH) QUOR_EXT(EXT_IF_ICMPLT_LENGTH)
     QUOR_EXT(EXT_IF_ICMPGE_LENGTH) QUOR_EXT(EXT_IF_ICMPGT_LENGTH) QUOR_EXT(EXT_IF_ICMPLE_LENGTH)
-    QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE)
+    QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE) QUOR_EXT(EXT_AALOAD_AASTORE)
 #undef QUOR_EXT
     void* const ints[][3] = {
         {&&X_INT_SMALL_0, &&X_INT_BYTE_0, &&X_INT_SHORT_0}, {&&X_INT_SMALL_1, &&X_INT_BYTE_1, &&X_INT_SHORT_1},
@@ -819,6 +819,19 @@ bool run() {
           if (b == -1) pushBits64(sp, div ? 0ull - static_cast<std::uint64_t>(a) : 0);
           else pushLong(sp, div ? a / b : a % b);
           NEXT_PLAIN(5);
+        }
+        // An element copied between reference arrays: the checks of aaload, then of aastore,
+        // each raising with the stack as the pair began.
+        QUOR_EXT(EXT_AALOAD_AASTORE) {
+          auto j = static_cast<std::int32_t>(sp[0]);
+          std::uint32_t v = checkedArrayAt(sp[-1], j, ip, sp)->data[j];
+          auto i = static_cast<std::int32_t>(sp[-2]);
+          std::uint32_t ref = sp[-3];
+          JavaArray* a = checkedArrayAt(ref, i, ip, sp);
+          arrayStoreCheck(ref, v, ip, sp);
+          a->data[i] = v;
+          sp -= 4;
+          NEXT_PLAIN(2);
         }
         // Compare and branch: the compare's int result tested against zero. One handler per
         // kind of compare: the sub-opcode's condition (eq, ne, lt, ge, gt, le) selects three

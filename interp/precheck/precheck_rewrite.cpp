@@ -350,6 +350,10 @@ class BlockRewriter {
     std::uint8_t opA = code_[a], opB = code_[b];
     std::uint32_t slot;
     std::int32_t value;
+    if (opA == OP_AALOAD && opB == OP_AASTORE) {
+      emit(place(a, after, 2), OP_EXTENDED, EXT_AALOAD_AASTORE);
+      return true;
+    }
     if (opA >= OP_LCMP && opA <= OP_DCMPG && opB >= OP_IFEQ && opB <= OP_IFLE) {
       // lcmp, fcmpl, fcmpg, dcmpl, dcmpg: their forms follow each other, six conditions apart.
       std::uint8_t offset[2] = {code_[b + 1], code_[b + 2]};

@@ -423,6 +423,43 @@ TEST_F(Superinstructions, IntLocalWithAConstant) {
   EXPECT_EQ(run({OP_EXTENDED, EXT_IADD_LOCAL_SMALL + 4, 3 << 4 | 1}, {}, {}).end, "java/lang/ArithmeticException");
 }
 
+// An element copied between reference arrays against aaload + aastore: compatible, null and
+// incompatible elements, each index out of range on either side, null arrays; the destination's
+// element must end the same.
+TEST_F(Superinstructions, ElementCopies) {
+  JavaArray* objects = allocArray(getArrayClassOf(getClass("java/lang/Object")), 2);
+  objects->data[0] = toVmWord(runnable_);
+  JavaArray* strings = refs_;  // String[2]: null, the receiver
+  struct Row {
+    const char* what;
+    JavaArray *to, *from;
+    std::int32_t at, of;
+  };
+  const Row rows[] = {{"String into String[]", strings, strings, 0, 1}, {"null into String[]", strings, strings, 1, 0},
+                      {"Thread into String[]", strings, objects, 0, 0},  {"String into Object[]", objects, strings, 1, 1},
+                      {"source index 2", objects, strings, 0, 2},        {"source index -1", objects, strings, 0, -1},
+                      {"destination index 2", strings, strings, 2, 1},   {"null source", objects, nullptr, 0, 0},
+                      {"null destination", nullptr, strings, 0, 1},       {"both null", nullptr, nullptr, 0, 0}};
+  for (const Row& r : rows) {
+    std::vector<std::uint32_t> stack = {r.to ? toVmWord(r.to) : 0, static_cast<std::uint32_t>(r.at),
+                                        r.from ? toVmWord(r.from) : 0, static_cast<std::uint32_t>(r.of)};
+    std::vector<std::uint32_t> after[2];
+    Outcome outcomes[2];
+    for (int fused = 0; fused < 2; ++fused) {
+      strings->data[0] = 0;
+      strings->data[1] = toVmWord(receiver_);
+      objects->data[1] = 0;
+      outcomes[fused] = run(fused ? Bytes{OP_EXTENDED, EXT_AALOAD_AASTORE} : Bytes{OP_AALOAD, OP_AASTORE}, stack, {});
+      after[fused] = {strings->data[0], strings->data[1], objects->data[0], objects->data[1]};
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]) << r.what;
+    EXPECT_EQ(after[1], after[0]) << r.what;
+  }
+  EXPECT_EQ(run({OP_EXTENDED, EXT_AALOAD_AASTORE}, {toVmWord(strings), 0, toVmWord(objects), 0}, {}).end,
+            "java/lang/ArrayStoreException");
+  extendedCovered_.insert(EXT_AALOAD_AASTORE);
+}
+
 // Compare and branch against the compare followed by the branch, for every condition: longs
 // (on the stack and in locals 2 and 3) and floats and doubles with NaN, zeros of both signs
 // and infinities, so that the l and g forms differ where they must.

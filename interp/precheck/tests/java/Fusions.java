@@ -283,6 +283,26 @@ public class Fusions {
         return s;
     }
 
+    // aaload aastore: elements copied between reference arrays, compatible or not, null,
+    // and with an index out of range on either side.
+    static String copies(Object[] to, Object[] from, int n) {
+        StringBuffer b = new StringBuffer();
+        for (int i = -1; i <= n; ++i) {
+            try {
+                to[n - 1 - i] = from[i];
+                b.append('.');
+            } catch (ArrayStoreException e) {
+                b.append('S');
+            } catch (ArrayIndexOutOfBoundsException e) {
+                b.append('I');
+            } catch (NullPointerException e) {
+                b.append('N');
+            }
+        }
+        for (int i = 0; i < to.length; ++i) b.append(to[i] == null ? "-" : to[i] instanceof String ? "s" : "o");
+        return b.toString();
+    }
+
     interface Shape { }
     interface Solid extends Shape { }
     static class Cube implements Solid { }
@@ -361,6 +381,10 @@ public class Fusions {
                 + " | " + compares(Long.MAX_VALUE, Long.MIN_VALUE, nan, 1.0f, dnan, dnan) + " | "
                 + compares(-1L, 0L, Float.NEGATIVE_INFINITY, nan, Double.POSITIVE_INFINITY, 1e308) + " | "
                 + compares(0x100000000L, 0xffffffffL, 3.0f, 3.0f, 1.0, dnan));
+        Object[] mixed = { "a", new Object(), null, "d" };
+        System.out.println("copies " + copies(new String[4], mixed, 4) + " " + copies(new Object[4], mixed, 4) + " "
+                + copies(new Shape[3], new Cube[] { new Cube(), null, new Cube() }, 3) + " "
+                + copies(new Object[2], new String[] { "x", "y" }, 2));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
                             new Solid[0][0] };
         System.out.println("kinds " + kinds(things, 3) + " " + kinds(new Object[0], 1) + " " + kindsInFarLocals(new Cube())
