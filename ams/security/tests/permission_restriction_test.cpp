@@ -65,7 +65,9 @@ TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowed
   ASSERT_TRUE(answer(thread, {kSelect, kLeftSoft})) << gui_.console() << traces();
   ASSERT_TRUE(answer(thread, {kLeftSoft})) << gui_.console();
   ASSERT_TRUE(consoleHas("socket opened\n")) << gui_.console();
-  EXPECT_EQ(peer.accepted(), 1);
+  // The peer counts a connection once its thread has accepted it, which may come after
+  // the MIDlet has seen its socket open.
+  EXPECT_TRUE(eventually([&] { return peer.accepted() == 1; })) << peer.accepted();
   // The alarm's auto-invocation question, also "for all time": both may not be, so the
   // exclusive choice comes; OK keeps its preselected first choice, "Auto Invocation",
   // which keeps it, and the network falls back to per session. The registration goes

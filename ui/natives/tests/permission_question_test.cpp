@@ -200,7 +200,8 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
       << Console().toStdString();
   EXPECT_EQ(UserConfirmQuestionsShown(), questions_ + 3)
       << "the session answer covers the group, and a refused permission is not asked again";
-  EXPECT_EQ(peer.accepted(), 3);
+  // Counted once the peer's thread has accepted it, which may come after the MIDlet's print.
+  EXPECT_TRUE(GuiWait([&] { return peer.accepted() == 3; }, 20000)) << peer.accepted();
 
   // What the application's record keeps once the run is over: "Never" (user, no), and
   // the session's grant gone while its mode stays (user, session).
