@@ -4,14 +4,17 @@
 // Stop carry the MIDlet through its life cycle, with its properties from the descriptor
 // and the manifest; a second run from the manager's menu starts from a clean static
 // state; the power key asks "Quit?"; F9 in the LCD window kills a MIDlet that never
-// returns. What the MIDlets print is read in the console view, their state in the
-// status bar.
+// returns; the selector shows the suite as a list on the LCD. What the MIDlets print
+// is read in the console view, their state in the status bar.
 #include <QAction>
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/platform_main.h"
@@ -135,6 +138,68 @@ class SuiteRunTest : public WindowTest {
     for (int i = 0; i < kLaunchRow; ++i) Click(40);
     Click(13);
     Click(13);
+  }
+  // The whole LCD picture; empty while the handset has no screen.
+  static std::vector<std::uint16_t> LcdPicture() {
+    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+    if (!frame) return {};
+    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+    return std::vector<std::uint16_t>(pixels, pixels + std::size_t(frame->rowLength) * frame->height);
+  }
+  // The LCD once it has stopped changing for half a second.
+  static std::vector<std::uint16_t> SteadyLcdPicture() {
+    std::vector<std::uint16_t> last = LcdPicture();
+    auto changed = std::chrono::steady_clock::now();
+    bool steady = GuiWait([&] {
+      std::vector<std::uint16_t> now = LcdPicture();
+      if (now != last) {
+        last = std::move(now);
+        changed = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - changed >= std::chrono::milliseconds(500);
+    }, 20000);
+    EXPECT_TRUE(steady) << "the LCD never settled";
+    return last;
+  }
+  static bool WaitForLcd(const std::vector<std::uint16_t>& picture) {
+    return GuiWait([&] { return LcdPicture() == picture; }, 20000);
+  }
+  // The same picture but for the phase of a dotted frame: every pixel that differs lies
+  // on the outline of the box around the differences (the focus frame's dots continue
+  // where another screen's drawing left them).
+  static bool SameButForDottedFrame(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b) {
+    if (a.size() != b.size() || a.empty()) return false;
+    const std::size_t row = GetVMInterface()->GetScreenFrame(0)->rowLength;
+    std::size_t x0 = row, y0 = a.size(), x1 = 0, y1 = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) {
+        x0 = std::min(x0, i % row), x1 = std::max(x1, i % row);
+        y0 = std::min(y0, i / row), y1 = std::max(y1, i / row);
+      }
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i] && i % row != x0 && i % row != x1 && i / row != y0 && i / row != y1) return false;
+    return true;
+  }
+  static bool WaitForLcdOtherThan(const std::vector<std::uint16_t>& picture) {
+    return GuiWait([&] { return LcdPicture() != picture; }, 20000);
+  }
+  // The suite's list as ListMidlet (started with digitKey) shows it in a List of its own:
+  // the picture the selector's screen is compared with. The run ends back in the menu.
+  std::vector<std::uint16_t> ReferenceList(int digitKey, const std::string& selector, const std::string& name) {
+    EXPECT_TRUE(WaitForConsole(QString::fromStdString(selector))) << ConsoleText();
+    // The selector's focus is moved first, so that the picture taken is ListMidlet's
+    // (its focus on the first row), not what the selector still shows.
+    Click(40);
+    const std::vector<std::uint16_t> selectorMoved = SteadyLcdPicture();
+    Click(digitKey);
+    EXPECT_TRUE(WaitForConsole(QString::fromStdString(selector + "Starting " + name + "\nlist shown\n"))) << ConsoleText();
+    EXPECT_TRUE(WaitForLcdOtherThan(selectorMoved));
+    std::vector<std::uint16_t> picture = SteadyLcdPicture();
+    EXPECT_TRUE(Choose(kStop));
+    EXPECT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+    EXPECT_TRUE(MenuShown());
+    app_->GetConsoleView()->Clear();
+    return picture;
   }
 };
 
@@ -265,6 +330,66 @@ TEST_F(SuiteRunTest, F9InTheLcdWindowKillsAMidletThatNeverReturnsAndItRunsAgain)
       LaunchFromTheMenu();
     }
   }
+}
+
+// The selector lists the suite on the LCD as an lcdui List of the suite's name and its
+// MIDlets' names (an icon the archive lacks leaves its row plain); down and select start
+// the second entry, a number key its entry directly, and the list is gone from the LCD.
+TEST_F(SuiteRunTest, TheSelectorListsTheSuiteOnTheLcdAndStartsTheChosenMidlet) {
+  const std::string selector = "Select a MIDlet:\n  1. Life\n  2. Keys\n  3. List\n";
+  ASSERT_TRUE(Start({Project(), "-direct",
+                     Suite("MIDlet-1: Life, , LifeMidlet\nMIDlet-2: Keys, /keys.png, KeyMidlet\n"
+                           "MIDlet-3: List, , ListMidlet\nList-Entries: Life,Keys,List\n")}));
+  const std::vector<std::uint16_t> list = ReferenceList(99, selector, "List");
+  ASSERT_FALSE(list.empty());
+
+  LaunchFromTheMenu();
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(selector))) << ConsoleText();
+  ASSERT_TRUE(WaitForLcd(list)) << "the selector's screen is not the suite's list";
+  Click(40);  // down: the focus moves to Keys
+  ASSERT_TRUE(WaitForLcdOtherThan(list));
+  const std::vector<std::uint16_t> onKeys = SteadyLcdPicture();
+  Click(13);
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(selector + "Starting Keys\nKeyMidlet started\n"))) << ConsoleText();
+  ASSERT_TRUE(WaitForLcdOtherThan(onKeys)) << "the list stayed on the LCD behind Keys";
+  EXPECT_NE(SteadyLcdPicture(), list);
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+  ASSERT_TRUE(MenuShown());
+
+  app_->GetConsoleView()->Clear();
+  LaunchFromTheMenu();
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(selector))) << ConsoleText();
+  ASSERT_TRUE(WaitForLcd(list));
+  Click(97);  // "1" starts Life
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(selector + "Starting Life\n" + kLifeStarted))) << ConsoleText();
+  ASSERT_TRUE(WaitForLcdOtherThan(list)) << "the list stayed on the LCD behind Life";
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+  ASSERT_TRUE(MenuShown());
+}
+
+// A MIDlet whose class the archive lacks: an alert says so, then the list is back and
+// still starts the others.
+TEST_F(SuiteRunTest, AMidletThatCannotBeCreatedIsReportedAndTheListComesBack) {
+  const std::string selector = "Select a MIDlet:\n  1. Ghost\n  2. List\n";
+  ASSERT_TRUE(Start({Project(), "-direct",
+                     Suite("MIDlet-1: Ghost, , NoSuchMidlet\nMIDlet-2: List, , ListMidlet\nList-Entries: Ghost,List\n")}));
+  const std::vector<std::uint16_t> list = ReferenceList(98, selector, "List");
+  ASSERT_FALSE(list.empty());
+
+  LaunchFromTheMenu();
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(selector))) << ConsoleText();
+  ASSERT_TRUE(WaitForLcd(list));
+  Click(97);
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(selector + "Starting Ghost\nCannot start NoSuchMidlet"))) << ConsoleText();
+  ASSERT_TRUE(GuiWait([&] { return !SameButForDottedFrame(LcdPicture(), list); }, 20000)) << "no alert";
+  ASSERT_TRUE(GuiWait([&] { return SameButForDottedFrame(LcdPicture(), list); }, 20000)) << "the list did not come back";
+  Click(98);
+  ASSERT_TRUE(WaitForConsole("Starting List\nlist shown\n")) << ConsoleText();
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+  ASSERT_TRUE(MenuShown());
 }
 
 }  // namespace
