@@ -41,16 +41,6 @@ class ManagerWindow : public WindowTest {
     for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))  // beside the program
       fs::copy(table.path(), Folder() + "/" + table.path().filename().string());
   }
-  // The demo project; its option settings give installs the untrusted domain unasked.
-  std::string Project() {
-    std::string path = WriteProject("demo");
-    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
-    EXPECT_TRUE(project);
-    if (!project) return path;
-    project->m_option.m_installDomainChoice = 1;
-    EXPECT_TRUE(SaveProjectFile(*project));
-    return path;
-  }
   void TearDown() override {
     // The power key leaves the menu for standby, where the next one powers off in order.
     if (app_ && GetVMInterface() && GetVMInterface()->IsPowerOn() && Pixel(0, 0) == kMenu) {
@@ -95,7 +85,7 @@ class ManagerWindow : public WindowTest {
 };
 
 TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindowsFileDialog) {
-  ASSERT_TRUE(Start({Project(), "-direct"}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
   ASSERT_TRUE(HelloRanAndMenuShown());
   // The default project's handset: 240 wide, a screen of 290 lines (not the stand-in's 320).
   EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(290); }, 5000));
@@ -137,13 +127,13 @@ TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindo
 }
 
 TEST_F(ManagerWindow, ASecondEmulatorAfterOneEndedWithTheHandsetOnDrawsTheMenu) {
-  ASSERT_TRUE(Start({Project(), "-direct"}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
   ASSERT_TRUE(HelloRanAndMenuShown());
   // The first emulator ends while the handset is on: its platform thread is ended by force.
   WindowTest::TearDown();
   WindowTest::SetUp();
   SetVirtualPlatformMain(&NAppPlatformMain);
-  ASSERT_TRUE(Start({Project(), "-direct"}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
   ASSERT_TRUE(HelloRanAndMenuShown());
   EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(290); }, 5000));
   // The menu answers keys: down moves the selection to the second row.

@@ -76,16 +76,6 @@ class SuiteRunTest : public WindowTest {
     quor::SetNAppHostServices(nullptr);
     CWinVMInterface::SetSuiteNameProvider({});
   }
-  // The demo project; its option settings give installs the untrusted domain unasked.
-  std::string Project() {
-    std::string path = WriteProject("demo");
-    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
-    EXPECT_TRUE(project);
-    if (!project) return path;
-    project->m_option.m_installDomainChoice = 1;
-    EXPECT_TRUE(SaveProjectFile(*project));
-    return path;
-  }
   // The suite's descriptor with the archive beside it, as a developer keeps them.
   std::string Suite(const std::string& midlets) {
     fs::create_directories(Folder() + "/suite");
@@ -204,7 +194,7 @@ class SuiteRunTest : public WindowTest {
 };
 
 TEST_F(SuiteRunTest, TheChosenMidletIsHeldResumedAndStoppedFromTheWindowAndTheNextRunStartsClean) {
-  ASSERT_TRUE(Start({Project(), "-direct", Suite(kTwoMidlets)}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", Suite(kTwoMidlets)}));
   ASSERT_TRUE(WaitForConsole(kSelector)) << ConsoleText();
   Click(97);  // "1" chooses Life
   ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
@@ -236,7 +226,7 @@ TEST_F(SuiteRunTest, TheChosenMidletIsHeldResumedAndStoppedFromTheWindowAndTheNe
 }
 
 TEST_F(SuiteRunTest, KeypadClicksReachTheMidletTheSelectorChose) {
-  ASSERT_TRUE(Start({Project(), "-direct", Suite(kTwoMidlets)}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", Suite(kTwoMidlets)}));
   ASSERT_TRUE(WaitForConsole(kSelector)) << ConsoleText();
   // Each click is {key, what the MIDlet prints}: pressed (0), clicked (1), released (3),
   // with the key's code and character.
@@ -266,7 +256,7 @@ TEST_F(SuiteRunTest, KeypadClicksReachTheMidletTheSelectorChose) {
 }
 
 TEST_F(SuiteRunTest, AMidletRunAlonePausesOnSuspendAndStartsAgainOnResume) {
-  ASSERT_TRUE(Start({Project(), "-direct", Suite("MIDlet-1: Life, , LifeMidlet\n")}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", Suite("MIDlet-1: Life, , LifeMidlet\n")}));
   ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
   struct Step {
     unsigned command;
@@ -296,7 +286,7 @@ TEST_F(SuiteRunTest, AMidletRunAlonePausesOnSuspendAndStartsAgainOnResume) {
 // The power key (F6) pauses a MIDlet that runs alone and asks "Quit?": No (the keypad's
 // down arrow and SEL) leaves it paused, Resume starts it again; Yes ends it.
 TEST_F(SuiteRunTest, ThePowerKeyPausesAndAsksAndOnlyYesEndsTheMidlet) {
-  ASSERT_TRUE(Start({Project(), "-direct", Suite("MIDlet-1: Life, , LifeMidlet\n")}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", Suite("MIDlet-1: Life, , LifeMidlet\n")}));
   ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
   ASSERT_TRUE(WaitForPane("Life : <RUN>"));
   PressF6();
@@ -317,7 +307,7 @@ TEST_F(SuiteRunTest, ThePowerKeyPausesAndAsksAndOnlyYesEndsTheMidlet) {
 }
 
 TEST_F(SuiteRunTest, F9InTheLcdWindowKillsAMidletThatNeverReturnsAndItRunsAgain) {
-  ASSERT_TRUE(Start({Project(), "-direct", Suite("MIDlet-1: Busy, , BusyMidlet\n")}));
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", Suite("MIDlet-1: Busy, , BusyMidlet\n")}));
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     ASSERT_TRUE(WaitForConsole("busy\n")) << ConsoleText();
@@ -337,7 +327,7 @@ TEST_F(SuiteRunTest, F9InTheLcdWindowKillsAMidletThatNeverReturnsAndItRunsAgain)
 // the second entry, a number key its entry directly, and the list is gone from the LCD.
 TEST_F(SuiteRunTest, TheSelectorListsTheSuiteOnTheLcdAndStartsTheChosenMidlet) {
   const std::string selector = "Select a MIDlet:\n  1. Life\n  2. Keys\n  3. List\n";
-  ASSERT_TRUE(Start({Project(), "-direct",
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct",
                      Suite("MIDlet-1: Life, , LifeMidlet\nMIDlet-2: Keys, /keys.png, KeyMidlet\n"
                            "MIDlet-3: List, , ListMidlet\nList-Entries: Life,Keys,List\n")}));
   const std::vector<std::uint16_t> list = ReferenceList(99, selector, "List");
@@ -373,7 +363,7 @@ TEST_F(SuiteRunTest, TheSelectorListsTheSuiteOnTheLcdAndStartsTheChosenMidlet) {
 // still starts the others.
 TEST_F(SuiteRunTest, AMidletThatCannotBeCreatedIsReportedAndTheListComesBack) {
   const std::string selector = "Select a MIDlet:\n  1. Ghost\n  2. List\n";
-  ASSERT_TRUE(Start({Project(), "-direct",
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct",
                      Suite("MIDlet-1: Ghost, , NoSuchMidlet\nMIDlet-2: List, , ListMidlet\nList-Entries: Ghost,List\n")}));
   const std::vector<std::uint16_t> list = ReferenceList(98, selector, "List");
   ASSERT_FALSE(list.empty());

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "file_functions.h"
@@ -135,6 +136,16 @@ std::string WindowTest::WriteProject(const std::string& name) {
   }
   EXPECT_TRUE(SaveProjectFile(project));
   return ResolveProjectPath(project.GetProjectFilePath());
+}
+
+std::string WindowTest::WriteUntrustedInstallProject(const std::string& name) {
+  std::string path = WriteProject(name);
+  std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+  EXPECT_TRUE(project);
+  if (!project) return path;
+  project->m_option.m_installDomainChoice = 1;
+  EXPECT_TRUE(SaveProjectFile(*project));
+  return path;
 }
 
 void WindowTest::WriteStartupConfig(int startMode, const std::string& lastProject) {

@@ -44,6 +44,8 @@ class WindowTest : public ::testing::Test {
 
   // Writes projects/<name>/<name>.cjp with every window shown; returns its path.
   std::string WriteProject(const std::string& name);
+  // The same, with the option that gives installs the untrusted domain without asking.
+  std::string WriteUntrustedInstallProject(const std::string& name);
   void WriteStartupConfig(int startMode, const std::string& lastProject);
   bool Start(std::vector<std::string> arguments);
   // The bundled hello application in the scratch program folder's "apps", where the
