@@ -40,7 +40,6 @@ public class Alert extends Screen {
     private WexTicker wexTicker;
     private WexGauge wexGauge;
     private int tickerOffset = Integer.MIN_VALUE;
-    private Graphics alertGraphics;
 
     public Alert(String title) {
         this(title, null, null, null);
@@ -257,28 +256,11 @@ public class Alert extends Screen {
     void paintBody(Graphics g, int top, int width, int height) {
     }
 
-    void paintScreen(int x, int y, int w, int h) {
-        int width = Display.screenWidth();
-        int height = Display.screenHeight();
-        if (alertGraphics == null || alertGraphics.WIDTH != width || alertGraphics.HEIGHT != height) {
-            alertGraphics = new Graphics(0, width, height);
-        }
-        Graphics g = alertGraphics;
-        g.reset();
-        g.clipRect(x, y, w, h);
-        OnScreenGraphics.nativeStartDraw();
-        try {
-            // A drawing call hands the clip to the native context the toolkit draws on.
-            g.setColor(0xFFFFFF);
-            g.fillRect(0, 0, width, height);
-            synchronized (this) {
-                WexAlert a = update(width);
-                a.paint(g._nId);
-            }
-            g.setClip(x, y, w, h);
-            paintMenu(g, width, height);
-        } finally {
-            OnScreenGraphics.nativeEndDraw(true);
+    // The toolkit draws the whole alert; the white fill before it is also the drawing
+    // call that hands the clip to the native context the toolkit draws on.
+    void paintContent(Graphics g, int width, int height) {
+        synchronized (this) {
+            update(width).paint(g._nId);
         }
     }
 

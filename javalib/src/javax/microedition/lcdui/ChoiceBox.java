@@ -131,19 +131,7 @@ final class ChoiceBox {
         prepare(true);
         int focus = model.focus;
         box.processKeyEvent(kind == 0 ? WexKeyEvent.CLICKED : WexKeyEvent.REPEATED, code, '\0');
-        int result = 0;
-        model.focus = box.getFocusedIndex();
-        if (model.focus != focus) {
-            result |= FOCUS_MOVED;
-        }
-        for (int i = 0; i < model.size(); ++i) {
-            boolean on = box.isSelected(i);
-            if (on != model.isSelected(i)) {
-                model.storeSelected(i, on);
-                result |= SELECTION_CHANGED;
-            }
-        }
-        return result;
+        return takeBoxState(focus);
     }
 
     /**

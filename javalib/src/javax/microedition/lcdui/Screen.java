@@ -49,9 +49,7 @@ public abstract class Screen extends Displayable {
         try {
             g.setColor(0xFFFFFF);
             g.fillRect(0, 0, width, height);
-            int top = paintHeader(g, width);
-            g.clipRect(0, top, width, height - top);
-            paintBody(g, top, width, height - top);
+            paintContent(g, width, height);
             g.setClip(x, y, w, h);
             paintOverlay(g, width, height);
             paintMenu(g, width, height);
@@ -87,6 +85,13 @@ public abstract class Screen extends Displayable {
             top += h;
         }
         return top;
+    }
+
+    /** Everything below the overlay and the menu: the header and the scrolled body. */
+    void paintContent(Graphics g, int width, int height) {
+        int top = paintHeader(g, width);
+        g.clipRect(0, top, width, height - top);
+        paintBody(g, top, width, height - top);
     }
 
     abstract void paintBody(Graphics g, int top, int width, int height);
