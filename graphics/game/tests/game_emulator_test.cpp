@@ -110,10 +110,6 @@ class GameLayers : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_GAME_LAYERS_JAR << "\nMIDlet-1: Game, , " << midlet << "\n";
     return path;
   }
-  QString Console() { return app_->GetConsoleView()->toPlainText(); }
-  bool WaitForConsole(const QString& text) {
-    return GuiWait([&] { return Console().contains(text); }, 60000);
-  }
   std::uint16_t Pixel(int x, int y) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
     auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
@@ -143,10 +139,6 @@ class GameLayers : public WindowTest {
     ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == 0x7FFF; }, 10000));
     PressF6();
     ASSERT_TRUE(WaitPower(false));
-  }
-  void Key(int platformKey) {
-    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
-    GetVMInterface()->KeyEvent(platformKey, 0);
   }
 };
 

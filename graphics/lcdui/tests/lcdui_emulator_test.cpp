@@ -37,10 +37,6 @@ class LcduiCanvas : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_LCDUI_JAR << "\nMIDlet-1: Test, , " << midlet << "\n" << attributes;
     return path;
   }
-  QString Console() { return app_->GetConsoleView()->toPlainText(); }
-  bool WaitForConsole(const QString& text) {
-    return GuiWait([&] { return Console().contains(text); }, 60000);
-  }
   std::uint16_t Pixel(int x, int y) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
     auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
@@ -53,10 +49,6 @@ class LcduiCanvas : public WindowTest {
     ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 10000));
     PressF6();
     ASSERT_TRUE(WaitPower(false));
-  }
-  void Key(int platformKey) {
-    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
-    GetVMInterface()->KeyEvent(platformKey, 0);
   }
   int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
     int n = 0;

@@ -84,9 +84,7 @@ class SuiteRunTest : public WindowTest {
     std::ofstream(path) << midlets << kSuiteAttributes;
     return path;
   }
-  QString Console() { return app_->GetConsoleView()->toPlainText(); }
   std::string ConsoleText() { return Console().toStdString(); }
-  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
   // A click on the keypad window's picture of the key.
   void Click(int code) {
     for (const KeypadKey& key : kKeypadLayout)

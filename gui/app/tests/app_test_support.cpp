@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "console_view.h"
 #include "file_functions.h"
 #include "main_frame.h"
 #include "project_data.h"
@@ -153,6 +154,17 @@ void WindowTest::WriteStartupConfig(int startMode, const std::string& lastProjec
   config.SetStartMode(startMode);
   config.SetLastProject(lastProject.c_str());
   ASSERT_TRUE(SaveStartupConfig(config));
+}
+
+QString WindowTest::Console() { return app_->GetConsoleView()->toPlainText(); }
+
+bool WindowTest::WaitForConsole(const QString& text) {
+  return GuiWait([&] { return Console().contains(text); }, 60000);
+}
+
+void WindowTest::Key(int platformKey) {
+  GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
+  GetVMInterface()->KeyEvent(platformKey, 0);
 }
 
 void WindowTest::CopyDefaultApplication() {

@@ -58,6 +58,11 @@ class WindowTest : public ::testing::Test {
   void PressF6();
   bool WaitPower(bool on);
   std::string Folder() const { return folder_.path().toStdString(); }
+  // The emulator's console view, and a wait of up to a minute for a text to appear there.
+  QString Console();
+  bool WaitForConsole(const QString& text);
+  // A handset key pressed and released, as the keypad window posts it to the VM.
+  void Key(int platformKey);
 
   QTemporaryDir folder_;
   std::unique_ptr<CEmulatorApp> app_;

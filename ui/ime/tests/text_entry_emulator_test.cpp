@@ -42,8 +42,6 @@ class TextEntry : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_TEXT_ENTRY_JAR << "\nMIDlet-1: TextEntry, , TextEntryMidlet\n";
     return path;
   }
-  QString Console() { return app_->GetConsoleView()->toPlainText(); }
-  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
   std::uint16_t* Pixels(int* rowLength) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
     *rowLength = frame->rowLength;
@@ -62,10 +60,6 @@ class TextEntry : public WindowTest {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) n += Pixel(x, y) == colour;
     return n;
-  }
-  void Key(int platformKey) {
-    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
-    GetVMInterface()->KeyEvent(platformKey, 0);
   }
   std::size_t Picture() {
     int row = 0;

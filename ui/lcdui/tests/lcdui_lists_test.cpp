@@ -37,8 +37,6 @@ class LcduiLists : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_LISTS_JAR << "\nMIDlet-1: Lists, , ListsMidlet\n";
     return path;
   }
-  QString Console() { return app_->GetConsoleView()->toPlainText(); }
-  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
   const LcdFrameDescriptor* Frame() { return GetVMInterface()->GetScreenFrame(0); }
   std::uint16_t Pixel(int x, int y) {
     auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(Frame()->pixels));
@@ -52,10 +50,6 @@ class LcduiLists : public WindowTest {
     for (int y = y1; y < y2; ++y)
       for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
     return n;
-  }
-  void Key(int platformKey) {
-    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
-    GetVMInterface()->KeyEvent(platformKey, 0);
   }
   std::vector<std::uint16_t> Picture(int width, int height) {
     std::vector<std::uint16_t> picture;

@@ -57,8 +57,6 @@ class LcduiScreens : public WindowTest {
     Press(x, y);
     Release(x, y);
   }
-  QString Console() { return app_->GetConsoleView()->toPlainText(); }
-  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
   std::uint16_t Pixel(int x, int y) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
     auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
@@ -72,10 +70,6 @@ class LcduiScreens : public WindowTest {
     for (int y = y1; y < y2; ++y)
       for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
     return n;
-  }
-  void Key(int platformKey) {
-    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
-    GetVMInterface()->KeyEvent(platformKey, 0);
   }
   struct Probe {
     int x, y;

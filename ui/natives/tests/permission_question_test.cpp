@@ -56,16 +56,10 @@ class PermissionQuestion : public WindowTest {
         << "Peer-Port: " << port << "\n";
     return path;
   }
-  QString Console() { return app_->GetConsoleView()->toPlainText(); }
-  bool WaitForConsole(const QString& text) { return GuiWait([&] { return Console().contains(text); }, 60000); }
   std::uint16_t Pixel(int x, int y) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
     auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
     return pixels[y * frame->rowLength + x];
-  }
-  void Key(int platformKey) {
-    GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
-    GetVMInterface()->KeyEvent(platformKey, 0);
   }
   // The top row of the focused answer's frame: the first row below the question whose
   // first 100 pixels are black (no text makes such a run); -1 when there is none.
