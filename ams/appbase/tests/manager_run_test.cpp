@@ -156,9 +156,7 @@ TEST_F(ManagerRunTest, OneMidletRunsWithoutTheSelectorAndReadsItsProperties) {
   std::int32_t runs = NAppAmsFinishedRuns();
   VirtualPlatformThread* thread = powerOnDirect();
   ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console() << traces();
-  key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-  key(thread, 13);
+  ASSERT_TRUE(quitWithPowerKey(thread));
   ASSERT_TRUE(runEnded(runs)) << gui_.console();
   EXPECT_EQ(gui_.console(),
             "startApp 1\nGreeting=hello from the descriptor\nBuilt-By=the descriptor wins\nMade-With=ecj\n"
@@ -223,9 +221,7 @@ TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsGets
   thread = powerOnDirect();
   ASSERT_TRUE(consoleHas("Select a MIDlet:\n")) << gui_.console() << traces();
   ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; }));
-  key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-  key(thread, 13);
+  ASSERT_TRUE(quitWithPowerKey(thread));
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(gui_.console(), "Select a MIDlet:\n");
   EXPECT_TRUE(powerOff(thread));
@@ -304,9 +300,7 @@ TEST_F(ManagerRunTest, WithDebuggerTheRunWaitsForADebuggerThatResumesIt) {
   })) << debugger.console() << traces();
   EXPECT_EQ(debugger.console().rfind("startApp 1\nGreeting=hello from the descriptor\n", 0), 0u)
       << debugger.console();
-  key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-  key(thread, 13);
+  ASSERT_TRUE(quitWithPowerKey(thread));
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_TRUE(debugger.awaitClose());
   EXPECT_TRUE(powerOff(thread));
@@ -350,9 +344,7 @@ TEST_F(ManagerRunTest, TheLaunchingIndicatorShowsUntilTheMidletStartsAndNoLonger
   EXPECT_GT(framesBeforeStart, framesAtPowerOn);
   // The MIDlet runs on: the indicator stopped when the VM started it and draws no more
   // while the power key's question comes and is answered.
-  key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-  key(thread, 13);
+  ASSERT_TRUE(quitWithPowerKey(thread));
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(NAppLaunchingIndicatorFrames(), framesBeforeStart);
   EXPECT_TRUE(powerOff(thread));
@@ -363,9 +355,7 @@ TEST_F(ManagerRunTest, ALaunchFromTheMenuTakesTheApplicationsPrecheckVerdict) {
   std::int32_t runs = NAppAmsFinishedRuns();
   VirtualPlatformThread* thread = powerOnDirect();
   ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console() << traces();
-  key(thread, 19);
-  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-  key(thread, 13);
+  ASSERT_TRUE(quitWithPowerKey(thread));
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   const std::string checkFile = folder_ + "sapp/Life Quor Tests_chk";
   ASSERT_EQ(hostFile(checkFile).size(), 4u);  // the install's own verdict
@@ -393,9 +383,7 @@ TEST_F(ManagerRunTest, ALaunchFromTheMenuTakesTheApplicationsPrecheckVerdict) {
     ASSERT_TRUE(consoleHas(c.console)) << gui_.console() << traces();
     if (c.runs) {
       ASSERT_TRUE(consoleHas("Missing=null\n")) << gui_.console();
-      key(thread, 19);
-      ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-      key(thread, 13);
+      ASSERT_TRUE(quitWithPowerKey(thread));
     }
     ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
     if (!c.runs) EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
@@ -419,9 +407,7 @@ TEST_F(ManagerRunTest, AnApplicationOfTheHandsetsOwnApiRunsAsThatKind) {
     std::int32_t runs = NAppAmsFinishedRuns();
     VirtualPlatformThread* thread = powerOnDirect();
     ASSERT_TRUE(consoleHas(c.console)) << gui_.console() << traces();
-    key(thread, 19);
-    ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-    key(thread, 13);
+    ASSERT_TRUE(quitWithPowerKey(thread));
     ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
     EXPECT_EQ(quor::NAppGetApplicationKind(), 0);
     EXPECT_TRUE(powerOff(thread));

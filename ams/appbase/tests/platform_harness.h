@@ -216,6 +216,14 @@ class PlatformHarness : public ::testing::Test {
   bool yesNoShown() {
     return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kYesRow) == kSelected && gui_.pixel(100, kNoRow) == kRow;
   }
+  // The power key on a running application, then "Yes" to the manager's "Quit?" question;
+  // false when the question never came.
+  bool quitWithPowerKey(VirtualPlatformThread* thread) {
+    key(thread, 19);
+    if (!eventually([&] { return yesNoShown(); })) return false;
+    key(thread, 13);
+    return true;
+  }
   bool menuAgain(std::size_t before) {
     return eventually([&] { return ams_.menuShown() > before && gui_.pixel(0, 0) == kMenu; });
   }
