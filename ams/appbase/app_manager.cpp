@@ -297,13 +297,19 @@ std::int32_t resumeVm(quor::NAppVm* vm) {
   return result;
 }
 
+// A stop or kill of a VM that has not ended yet forgets the saved mode.
+void forgetDisplayModeOfEndingVm() {
+  std::int32_t state = quor::NAppVmGetState();
+  if (state >= 0 && state != quor::kNAppVmStopped) savedDisplayMode.saved = false;
+}
+
 std::int32_t stopVm() {
-  if (quor::NAppVmGetState() >= 0 && quor::NAppVmGetState() != quor::kNAppVmStopped) savedDisplayMode.saved = false;
+  forgetDisplayModeOfEndingVm();
   return quor::NAppVmStop();
 }
 
 std::int32_t killVm() {
-  if (quor::NAppVmGetState() >= 0 && quor::NAppVmGetState() != quor::kNAppVmStopped) savedDisplayMode.saved = false;
+  forgetDisplayModeOfEndingVm();
   return quor::NAppVmKill();
 }
 
