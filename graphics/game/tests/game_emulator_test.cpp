@@ -110,11 +110,6 @@ class GameLayers : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_GAME_LAYERS_JAR << "\nMIDlet-1: Game, , " << midlet << "\n";
     return path;
   }
-  std::uint16_t Pixel(int x, int y) {
-    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
-    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
-    return pixels[y * frame->rowLength + x];
-  }
   int Differences(const std::vector<std::uint16_t>& expected) {
     int n = 0;
     for (int y = 0; y < kHeight; ++y)

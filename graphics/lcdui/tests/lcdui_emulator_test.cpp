@@ -37,25 +37,8 @@ class LcduiCanvas : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_LCDUI_JAR << "\nMIDlet-1: Test, , " << midlet << "\n" << attributes;
     return path;
   }
-  std::uint16_t Pixel(int x, int y) {
-    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
-    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
-    return pixels[y * frame->rowLength + x];
-  }
   // The application has ended: the power key goes from the manager's menu to standby,
   // then off.
-  void PowerOff() {
-    PressF6();
-    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 10000));
-    PressF6();
-    ASSERT_TRUE(WaitPower(false));
-  }
-  int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-      for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
-    return n;
-  }
   // The LCD window once it shows the frame's pixel at (x, y); saved when asked for.
   void Screenshot(const char* name, int x, int y) {
     QImage shown;
@@ -101,7 +84,9 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   ASSERT_TRUE(GuiWait([&] { return Pixel(10, 10) == kRed; }, 20000));
   // A layout with a soft-key bar below the canvas: the bar comes after the canvas.
   bool bar = normalHeight < 320;
-  if (bar) ASSERT_TRUE(GuiWait([&] { return Pixel(3, 300) == kBar; }, 20000));
+  if (bar) {
+    ASSERT_TRUE(GuiWait([&] { return Pixel(3, 300) == kBar; }, 20000));
+  }
   struct Probe {
     int x, y;
     std::uint16_t colour;

@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <condition_variable>
@@ -11,6 +12,7 @@
 
 #include "console_view.h"
 #include "file_functions.h"
+#include "lcd_frame.h"
 #include "main_frame.h"
 #include "project_data.h"
 #include "project_paths.h"
@@ -165,6 +167,36 @@ bool WindowTest::WaitForConsole(const QString& text) {
 void WindowTest::Key(int platformKey) {
   GetVMInterface()->KeyEvent(platformKey, kPlatformKeyPressed);
   GetVMInterface()->KeyEvent(platformKey, 0);
+}
+
+std::uint16_t WindowTest::Pixel(int x, int y) {
+  const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
+  auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+  return pixels[y * frame->rowLength + x];
+}
+
+bool WindowTest::WaitPixel(int x, int y, std::uint16_t colour) {
+  return GuiWait([&] { return Pixel(x, y) == colour; }, 20000);
+}
+
+int WindowTest::Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
+  int n = 0;
+  for (int y = y1; y < y2; ++y)
+    for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
+  return n;
+}
+
+void WindowTest::Screenshot(const char* name) {
+  QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
+  if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
+}
+
+void WindowTest::PowerOff() {
+  constexpr std::uint16_t kStandbyWhite = 0x7FFF;
+  PressF6();
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kStandbyWhite; }, 10000));
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
 }
 
 void WindowTest::CopyDefaultApplication() {

@@ -63,6 +63,15 @@ class WindowTest : public ::testing::Test {
   bool WaitForConsole(const QString& text);
   // A handset key pressed and released, as the keypad window posts it to the VM.
   void Key(int platformKey);
+  // The LCD frame's RGB555 pixel; a wait of up to 20 s for a colour there; the count of
+  // pixels of a colour in the rectangle from (x1, y1) up to (x2, y2), exclusive.
+  std::uint16_t Pixel(int x, int y);
+  bool WaitPixel(int x, int y, std::uint16_t colour);
+  int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour);
+  // The LCD window's picture, saved under QUOR_LCD_SCREENSHOT_DIR when that is set.
+  void Screenshot(const char* name);
+  // The power key twice: to standby (a white screen), then off.
+  void PowerOff();
 
   QTemporaryDir folder_;
   std::unique_ptr<CEmulatorApp> app_;

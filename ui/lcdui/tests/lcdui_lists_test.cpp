@@ -38,19 +38,6 @@ class LcduiLists : public WindowTest {
     return path;
   }
   const LcdFrameDescriptor* Frame() { return GetVMInterface()->GetScreenFrame(0); }
-  std::uint16_t Pixel(int x, int y) {
-    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(Frame()->pixels));
-    return pixels[y * Frame()->rowLength + x];
-  }
-  bool WaitPixel(int x, int y, std::uint16_t colour) {
-    return GuiWait([&] { return Pixel(x, y) == colour; }, 20000);
-  }
-  int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-      for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
-    return n;
-  }
   std::vector<std::uint16_t> Picture(int width, int height) {
     std::vector<std::uint16_t> picture;
     for (int y = 0; y < height; ++y)
@@ -71,17 +58,6 @@ class LcduiLists : public WindowTest {
         bool ink = drawn && kDownRows[down ? r : 2 - r][c] == '1';
         EXPECT_EQ(Pixel(x + c, y + r), ink ? kBlack : kWhite) << what << " at " << x + c << "," << y + r;
       }
-  }
-  // The LCD window's picture, saved when a folder is given.
-  void Screenshot(const char* name) {
-    QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
-    if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
-  }
-  void PowerOff() {
-    PressF6();
-    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 10000));
-    PressF6();
-    ASSERT_TRUE(WaitPower(false));
   }
 };
 

@@ -57,31 +57,12 @@ class LcduiScreens : public WindowTest {
     Press(x, y);
     Release(x, y);
   }
-  std::uint16_t Pixel(int x, int y) {
-    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
-    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
-    return pixels[y * frame->rowLength + x];
-  }
-  bool WaitPixel(int x, int y, std::uint16_t colour) {
-    return GuiWait([&] { return Pixel(x, y) == colour; }, 20000);
-  }
-  int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-      for (int x = x1; x < x2; ++x) n += Pixel(x, y) == colour;
-    return n;
-  }
   struct Probe {
     int x, y;
     std::uint16_t colour;
   };
   void ExpectPixels(std::initializer_list<Probe> probes, const char* where) {
     for (const Probe& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << where << " at " << p.x << "," << p.y;
-  }
-  // The LCD window's picture, saved when a folder is given.
-  void Screenshot(const char* name) {
-    QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
-    if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
   }
   // Every pixel of the LCD, row by row.
   std::vector<std::uint16_t> Screen() {
@@ -90,12 +71,6 @@ class LcduiScreens : public WindowTest {
     for (int y = 0; y < display.GetScreenHeight(); ++y)
       for (int x = 0; x < display.m_width; ++x) shown.push_back(Pixel(x, y));
     return shown;
-  }
-  void PowerOff() {
-    PressF6();
-    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 10000));
-    PressF6();
-    ASSERT_TRUE(WaitPower(false));
   }
 };
 

@@ -56,11 +56,6 @@ class PermissionQuestion : public WindowTest {
         << "Peer-Port: " << port << "\n";
     return path;
   }
-  std::uint16_t Pixel(int x, int y) {
-    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
-    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
-    return pixels[y * frame->rowLength + x];
-  }
   // The top row of the focused answer's frame: the first row below the question whose
   // first 100 pixels are black (no text makes such a run); -1 when there is none.
   int FocusTop() {
@@ -99,11 +94,6 @@ class PermissionQuestion : public WindowTest {
       return top >= 0;
     }, 60000);
     return top;
-  }
-  // The LCD window's picture, saved when a folder is given.
-  void Screenshot(const char* name) {
-    QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
-    if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);
   }
   int questions_ = UserConfirmQuestionsShown();
 };

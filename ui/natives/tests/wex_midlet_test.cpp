@@ -51,11 +51,6 @@ class ToolkitMidlet : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_CHECKS_JAR << "\nMIDlet-1: Checks, , ToolkitChecksMidlet\n";
     return path;
   }
-  std::uint16_t Pixel(int x, int y) {
-    const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
-    auto* pixels = reinterpret_cast<const std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
-    return pixels[y * frame->rowLength + x];
-  }
   // The application has ended: the power key goes from the manager's menu to standby,
   // then off.
   void PowerOff() {
