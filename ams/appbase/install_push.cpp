@@ -5,7 +5,7 @@
 
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/midlet_db.h"
-#include "ams/archive/nappjad.h"
+#include "archive/nappjad.h"
 #include "ams/push/push_service.h"
 #include "ams/push/sip_push.h"
 #include "ams/security/permission_store.h"

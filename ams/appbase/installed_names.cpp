@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ams/appbase/midlet_db.h"
-#include "ams/vmhost/handset_properties.h"
+#include "vmhost/handset_properties.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ams/vmhost/dm_notify.h"
-#include "ams/vmhost/host_notices.h"
-#include "ams/vmhost/nappvm.h"
+#include "vmhost/dm_notify.h"
+#include "vmhost/host_notices.h"
+#include "vmhost/nappvm.h"
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/image/img_jpeg.h"

@@ -4,7 +4,7 @@
 
 #include "ams/appbase/ams_mailbox.h"
 #include "ams/appbase/manager_display.h"
-#include "ams/vmhost/nappvm.h"
+#include "vmhost/nappvm.h"
 
 namespace {
 

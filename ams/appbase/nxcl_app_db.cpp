@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "ams/archive/nappjad.h"
-#include "ams/vmhost/host_notices.h"
-#include "ams/vmhost/vm_modules.h"
+#include "archive/nappjad.h"
+#include "vmhost/host_notices.h"
+#include "vmhost/vm_modules.h"
 #include "interp/charset/string_conversion.h"
 #include "vm/platform/Psai.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "ams/archive/archive_status.h"
-#include "ams/archive/nappjad.h"
+#include "archive/archive_status.h"
+#include "archive/nappjad.h"
 #include "ams/security/permission_store.h"
 
 bool NAppPermissionsPrepare(std::uint32_t domain, const char* name, std::uint32_t nameLength, const char* vendor,

@@ -11,10 +11,10 @@
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/platform_main.h"
-#include "ams/archive/nappjad.h"
+#include "archive/nappjad.h"
 #include "ams/push/push_registry.h"
 #include "ams/push/sip_push.h"
-#include "ams/vmhost/nappvm.h"
+#include "vmhost/nappvm.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "ams/kdwp/kdwp_agent.h"
+#include "vmhost/kdwp/kdwp_agent.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
-#include "vm/exceptions.h"
+#include "vm/execution/exceptions.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/startup/vm_startup.h"
-#include "vm/vm_fatal.h"
-#include "vm/vm_printf.h"
+#include "vm/support/vm_fatal.h"
+#include "vm/support/vm_printf.h"
 
 namespace {
 

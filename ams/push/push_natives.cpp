@@ -6,11 +6,11 @@
 
 #include "ams/push/push_registry.h"
 #include "interp/charset/string_conversion.h"
-#include "vm/exceptions.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/temporary_roots.h"
-#include "vm/vm_data_sections.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/memory/temporary_roots.h"
+#include "vm/rom/vm_data_sections.h"
 
 using namespace quor;
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ams/push/push_registry.h"
-#include "ams/vmhost/nappvm.h"
+#include "vmhost/nappvm.h"
 #include "net/wma/sip_messages.h"
 #include "net/wma/sip_service.h"
 #include "vm/native/vm_hooks.h"

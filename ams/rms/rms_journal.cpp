@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ams/rms/rms_internal.h"
-#include "vm/crc32.h"
+#include "vm/classfile/crc32.h"
 #include "vm/platform/Psai.h"
 
 namespace {

@@ -6,14 +6,14 @@
 
 #include "ams/rms/rk_file.h"
 #include "ams/rms/rms_suite_identity.h"
-#include "ams/vmhost/vm_life_cycle.h"
-#include "vm/exceptions.h"
+#include "vmhost/vm_life_cycle.h"
+#include "vm/execution/exceptions.h"
 #include "vm/native/vm_hooks.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/pinning.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

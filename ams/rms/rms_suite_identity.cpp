@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ams/vmhost/nappvm.h"
+#include "vmhost/nappvm.h"
 #include "interp/charset/string_conversion.h"
 
 namespace {

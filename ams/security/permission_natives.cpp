@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "ams/security/permission_store.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_records.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

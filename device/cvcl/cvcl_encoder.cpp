@@ -16,7 +16,7 @@
 extern "C" {
 }
 
-#include "ams/vmhost/platform_notify.h"
+#include "vmhost/platform_notify.h"
 #include "graphics/image/img_jpeg.h"
 #include "graphics/surface/gfx_surface.h"
 #include "vm/platform/Psai.h"

@@ -1,6 +1,6 @@
 #include "device/textcheck/text_constraint_check.h"
 
-#include "ams/vmhost/properties_keymap.h"
+#include "vmhost/properties_keymap.h"
 
 namespace {
 

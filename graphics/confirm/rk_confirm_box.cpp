@@ -7,7 +7,7 @@
 #include "graphics/font/gfx_font.h"
 #include "graphics/font/rk_font.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

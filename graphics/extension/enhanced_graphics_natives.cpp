@@ -3,11 +3,11 @@
 // heap buffers for the length of one call; the Java classes check counts and arrays.
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/porting/rk_graphics.h"
-#include "vm/class_lookup.h"
-#include "vm/heap_buffer.h"
-#include "vm/native_interface.h"
-#include "ams/vmhost/vm_modules.h"
-#include "vm/vm_fatal.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/native/native_interface.h"
+#include "vmhost/vm_modules.h"
+#include "vm/support/vm_fatal.h"
 
 using namespace quor;
 using lcdui::FieldIndex;

@@ -10,8 +10,8 @@
 #include "graphics/image/rk_image.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/porting/rk_graphics.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
 
 using namespace quor;
 using lcdui::FieldIndex;

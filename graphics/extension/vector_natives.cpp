@@ -2,7 +2,7 @@
 // com/nuvix/util/FixedPoint objects (value, and isInfinite when a result overflowed).
 #include "graphics/extension/graphics_util.h"
 #include "graphics/lcdui/lcdui_native_support.h"
-#include "vm/exceptions.h"
+#include "vm/execution/exceptions.h"
 
 using namespace quor;
 using lcdui::FieldIndex;

@@ -1,6 +1,6 @@
 #include "graphics/font/rk_font.h"
 
-#include "ams/vmhost/properties_keymap.h"
+#include "vmhost/properties_keymap.h"
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/font/gfx_font.h"
 #include "vm/platform/vm_word.h"

@@ -6,9 +6,9 @@
 #include <climits>
 
 #include "graphics/lcdui/lcdui_native_support.h"
-#include "vm/class_lookup.h"
-#include "vm/heap_buffer.h"
-#include "vm/native_interface.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/native/native_interface.h"
 #include "vm/platform/vm_word.h"
 
 using namespace quor;

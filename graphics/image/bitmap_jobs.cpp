@@ -8,7 +8,7 @@
 #include <new>
 #include <thread>
 
-#include "ams/vmhost/platform_notify.h"
+#include "vmhost/platform_notify.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/surface/gfx_surface.h"
 #include "vm/platform/vm_word.h"

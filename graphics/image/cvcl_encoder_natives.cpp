@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "graphics/image/cvcl_image_encoder.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/pinning.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

@@ -3,18 +3,18 @@
 // arrays are pinned while the porting functions hold their elements.
 #include <cstdint>
 
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/vm_modules.h"
 #include "graphics/image/rk_image.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/surface/gfx_surface.h"
-#include "vm/exceptions.h"
-#include "vm/native_finalizer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/pinning.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_records.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

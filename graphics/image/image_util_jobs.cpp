@@ -8,14 +8,14 @@
 
 #include <unistd.h>
 
-#include "ams/vmhost/platform_notify.h"
+#include "vmhost/platform_notify.h"
 #include "device/datafolder/data_folder_map.h"
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/image/rk_image.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "graphics/surface/gfx_surface.h"
 #include "interp/charset/string_conversion.h"
-#include "vm/vm_utf.h"
+#include "vm/support/vm_utf.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/image/img_decode_results.h"
 #include "graphics/screen/gfx_screen_graphics.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 // off-screen buffer onto the LCD, and direct screen drawing.
 #include <cstring>
 
-#include "ams/vmhost/properties_keymap.h"
+#include "vmhost/properties_keymap.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_graphics.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/napp_display.h"
-#include "vm/exceptions.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/execution/exceptions.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 using namespace quor;
 using lcdui::FieldIndex;

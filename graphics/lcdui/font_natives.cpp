@@ -3,7 +3,7 @@
 // released by the finalizer.
 #include "graphics/font/rk_font.h"
 #include "graphics/lcdui/lcdui_native_support.h"
-#include "vm/exceptions.h"
+#include "vm/execution/exceptions.h"
 #include "vm/platform/RkPorting.h"
 
 using namespace quor;

@@ -12,7 +12,7 @@
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
-#include "vm/exceptions.h"
+#include "vm/execution/exceptions.h"
 #include "vm/platform/RkPorting.h"
 
 using namespace quor;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/pinning.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/pinning.h"
 
 namespace lcdui {
 

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "vm/native_finalizer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/pinning.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 namespace lcdui {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "vm/class_lookup.h"
-#include "vm/native_interface.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_records.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/native/native_interface.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/rom/vm_records.h"
 
 namespace {
 

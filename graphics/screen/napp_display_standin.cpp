@@ -11,7 +11,7 @@
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "graphics/screen/napp_display.h"
 #include "graphics/screen/napp_display_standin.h"
-#include "vm/vm_fatal.h"
+#include "vm/support/vm_fatal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/vm_modules.h"
 #include "graphics/image/rk_image.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/lcdui/null_displayables.h"
@@ -14,10 +14,10 @@
 #include "graphics/screen/gfx_display.h"
 #include "graphics/sprite/rk_sprite.h"
 #include "graphics/sprite/sprite_canvas.h"
-#include "vm/class_lookup.h"
-#include "vm/heap_buffer.h"
-#include "vm/native_interface.h"
-#include "vm/vm_data_sections.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/native/native_interface.h"
+#include "vm/rom/vm_data_sections.h"
 
 using namespace quor;
 using lcdui::FieldIndex;

@@ -12,7 +12,7 @@
 #include "display_check.h"
 #include "emulator_app.h"
 #include "gui/dialogs/settings_commands.h"
-#include "gui/settings/project_data.h"
+#include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 int main(int argc, char** argv) {

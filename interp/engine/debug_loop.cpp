@@ -3,10 +3,10 @@
 // the time slice counts single instructions here.
 #include "interp/engine/engine.h"
 #include "interp/engine/interpreter.h"
-#include "vm/opcodes.h"
+#include "vm/rom/opcodes.h"
 #include "interp/float/host_float.h"
-#include "vm/debugger_agent.h"
-#include "vm/threads.h"
+#include "vm/execution/debugger_agent.h"
+#include "vm/execution/threads.h"
 
 namespace quor {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vm/frames.h"
-#include "vm/vm_records.h"
+#include "vm/execution/frames.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor::engine {
 

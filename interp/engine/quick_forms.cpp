@@ -5,16 +5,16 @@
 #include <cstdio>
 
 #include "interp/engine/engine.h"
-#include "vm/opcodes.h"
-#include "vm/class_lookup.h"
-#include "vm/collector.h"
-#include "vm/debugger_agent.h"
-#include "vm/exceptions.h"
-#include "vm/inline_cache.h"
-#include "vm/name_table.h"
-#include "vm/resolution.h"
-#include "vm/rom_image.h"
-#include "vm/vm_fatal.h"
+#include "vm/rom/opcodes.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/collector.h"
+#include "vm/execution/debugger_agent.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/inline_cache.h"
+#include "vm/rom/name_table.h"
+#include "vm/execution/resolution.h"
+#include "vm/rom/rom_image.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor::engine {
 

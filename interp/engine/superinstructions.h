@@ -4,7 +4,7 @@
 #pragma once
 
 #include "interp/engine/engine.h"
-#include "vm/opcodes.h"
+#include "vm/rom/opcodes.h"
 
 namespace quor::engine {
 

@@ -5,9 +5,9 @@
 // keep evicting each other: its few check sites hit every time after the first, one
 // inline lookup (engine.h) instead of a walk of superclasses and interfaces.
 #include "interp/engine/engine.h"
-#include "vm/class_lookup.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor::engine {
 

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "vm/debugger_agent.h"
+#include "vm/execution/debugger_agent.h"
 #include "vm/native/event_queues.h"
 #include "vm/platform/RkPorting.h"
-#include "vm/threads.h"
+#include "vm/execution/threads.h"
 
 namespace quor {
 

@@ -3,7 +3,7 @@
 // pending-event buffer, the kill request, waking readers) and the porting layer's
 // event lock and wake-up event. The VM host's event system installs its own
 // implementation with setVmIdleServices; until then a stand-in event system serves,
-// with the scheduler of vm/threads.h and the porting glue.
+// with the scheduler of vm/execution/threads.h and the porting glue.
 #pragma once
 
 #include <atomic>

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "interp/idle/vm_idle_services.h"
-#include "vm/threads.h"
-#include "vm/vm_fatal.h"
+#include "vm/execution/threads.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor {
 

@@ -5,8 +5,8 @@
 
 #include "interp/charset/sjis_string_core.h"
 #include "interp/charset/string_conversion.h"
-#include "vm/class_lookup.h"
-#include "vm/native_invoke.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/native/native_invoke.h"
 
 using namespace quor;
 

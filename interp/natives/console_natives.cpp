@@ -2,12 +2,12 @@
 // sends them to an attached debugger instead.
 #include <cstdint>
 
-#include "vm/class_lookup.h"
-#include "vm/debugger_agent.h"
-#include "vm/exceptions.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_printf.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/debugger_agent.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_printf.h"
 
 using namespace quor;
 

@@ -5,7 +5,7 @@
 
 #include "interp/float/fdlibm_math.h"
 #include "interp/float/float_bits.h"
-#include "vm/native_invoke.h"
+#include "vm/native/native_invoke.h"
 
 using namespace quor;
 

@@ -3,21 +3,21 @@
 #include <cstring>
 #include <string>
 
-#include "vm/class_init.h"
-#include "vm/class_lookup.h"
-#include "vm/class_parser.h"
-#include "vm/class_restriction.h"
-#include "vm/collector.h"
-#include "vm/exceptions.h"
-#include "vm/frames.h"
-#include "vm/heap.h"
-#include "vm/name_table.h"
+#include "vm/execution/class_init.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/classfile/class_parser.h"
+#include "vm/classfile/class_restriction.h"
+#include "vm/memory/collector.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/frames.h"
+#include "vm/memory/heap.h"
+#include "vm/rom/name_table.h"
 #include "vm/native/vm_hooks.h"
-#include "vm/native_invoke.h"
-#include "vm/resolution.h"
-#include "vm/rom_image.h"
-#include "vm/threads.h"
-#include "vm/vm_fatal.h"
+#include "vm/native/native_invoke.h"
+#include "vm/execution/resolution.h"
+#include "vm/rom/rom_image.h"
+#include "vm/execution/threads.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor {
 // The application rewriting before a method's first run, when the rewriter is linked in.

@@ -1,10 +1,10 @@
 // Object.wait and notify over the VM's monitors.
 #include <cstdint>
 
-#include "vm/exceptions.h"
-#include "vm/monitors.h"
-#include "vm/native_invoke.h"
-#include "vm/threads.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/monitors.h"
+#include "vm/native/native_invoke.h"
+#include "vm/execution/threads.h"
 
 using namespace quor;
 

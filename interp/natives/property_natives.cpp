@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/heap_buffer.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/heap_buffer.h"
 #include "vm/native/system_properties.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 
 using namespace quor;
 

@@ -1,8 +1,8 @@
 // java/lang/ref natives: a WeakReference becomes a weak-reference block for the collector.
 #include <cstdint>
 
-#include "vm/native_invoke.h"
-#include "vm/vm_records.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "vm/class_file_stream.h"
-#include "vm/class_path.h"
-#include "vm/exceptions.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_records.h"
+#include "vm/classfile/class_file_stream.h"
+#include "vm/classfile/class_path.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

@@ -13,15 +13,15 @@
 #include <cstring>
 #include <string>
 
-#include "vm/class_file_stream.h"
-#include "vm/class_lookup.h"
-#include "vm/class_path.h"
-#include "vm/exceptions.h"
-#include "vm/modified_utf8.h"
-#include "vm/name_table.h"
-#include "vm/native_invoke.h"
-#include "vm/rom_image.h"
-#include "vm/temporary_roots.h"
+#include "vm/classfile/class_file_stream.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/classfile/class_path.h"
+#include "vm/execution/exceptions.h"
+#include "vm/rom/modified_utf8.h"
+#include "vm/rom/name_table.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/rom_image.h"
+#include "vm/memory/temporary_roots.h"
 
 using namespace quor;
 

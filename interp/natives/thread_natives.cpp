@@ -2,15 +2,15 @@
 // interrupts and priorities.
 #include <cstdint>
 
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/frames.h"
-#include "vm/name_table.h"
-#include "vm/native_invoke.h"
-#include "vm/rom_image.h"
-#include "vm/thread_start.h"
-#include "vm/temporary_roots.h"
-#include "vm/threads.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/frames.h"
+#include "vm/rom/name_table.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/rom_image.h"
+#include "vm/execution/thread_start.h"
+#include "vm/memory/temporary_roots.h"
+#include "vm/execution/threads.h"
 
 using namespace quor;
 

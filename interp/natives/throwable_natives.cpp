@@ -1,11 +1,11 @@
 // Throwable natives: the backtrace of a throwable made by Java code.
 #include <cstdint>
 
-#include "vm/exceptions.h"
-#include "vm/frames.h"
-#include "vm/name_table.h"
-#include "vm/native_invoke.h"
-#include "vm/rom_image.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/frames.h"
+#include "vm/rom/name_table.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/rom_image.h"
 
 using namespace quor;
 

@@ -1,7 +1,7 @@
 #include "interp/periphery/lockable_byte_array.h"
 
-#include "vm/exceptions.h"
-#include "vm/heap.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/heap.h"
 
 namespace quor {
 

@@ -3,7 +3,7 @@
 // push the boolean these give.
 #pragma once
 
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor {
 

@@ -2,7 +2,7 @@
 // com/ombrel/util/StringKeyHashtable over their bodies.
 #include "interp/periphery/lockable_byte_array.h"
 #include "interp/periphery/string_key_hashtable.h"
-#include "vm/native_invoke.h"
+#include "vm/native/native_invoke.h"
 
 using namespace quor;
 

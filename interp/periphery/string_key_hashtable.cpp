@@ -1,12 +1,12 @@
 #include "interp/periphery/string_key_hashtable.h"
 
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/name_table.h"
-#include "vm/rom_image.h"
-#include "vm/temporary_roots.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/rom/name_table.h"
+#include "vm/rom/rom_image.h"
+#include "vm/memory/temporary_roots.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor {
 

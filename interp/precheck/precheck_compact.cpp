@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "vm/opcodes.h"
-#include "vm/stack_map_convert.h"
-#include "vm/vm_records.h"
+#include "vm/rom/opcodes.h"
+#include "vm/classfile/stack_map_convert.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor {
 

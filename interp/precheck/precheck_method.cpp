@@ -7,14 +7,14 @@
 #include <memory>
 #include <new>
 
-#include "vm/opcodes.h"
+#include "vm/rom/opcodes.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
-#include "vm/debugger_agent.h"
-#include "vm/frames.h"
-#include "vm/resolution.h"
-#include "vm/rom_image.h"
-#include "vm/vm_records.h"
+#include "vm/execution/debugger_agent.h"
+#include "vm/execution/frames.h"
+#include "vm/execution/resolution.h"
+#include "vm/rom/rom_image.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "vm/opcodes.h"
-#include "vm/vm_records.h"
+#include "vm/rom/opcodes.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor {
 

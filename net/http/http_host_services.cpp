@@ -1,6 +1,6 @@
 #include "net/http/http_host_services.h"
 
-#include "gui/settings/project_data.h"
+#include "settings/project_data.h"
 
 namespace {
 

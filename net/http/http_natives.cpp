@@ -2,20 +2,20 @@
 // event thread. The Java side holds a connection as the address of its ConnectionRecord
 // (kind HTTP); the arrays handed to the engine stay pinned until the Java side unlocks
 // them after the phase's event.
-#include "ams/vmhost/connection_events.h"
-#include "ams/vmhost/tck_client.h"
-#include "ams/vmhost/vm_life_cycle.h"
+#include "vmhost/connection_events.h"
+#include "vmhost/tck_client.h"
+#include "vmhost/vm_life_cycle.h"
 #include "net/http/http_engine.h"
 #include "net/http/http_host_services.h"
 #include "net/http/http_natives.h"
-#include "vm/exceptions.h"
-#include "vm/heap_buffer.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/heap_buffer.h"
 #include "vm/native/event_queues.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/pinning.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 #include <unordered_set>
 #include <vector>

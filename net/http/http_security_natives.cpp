@@ -4,8 +4,8 @@
 #include "net/http/http_natives.h"
 #include "net/http/http_security.h"
 #include "net/tls/ai_secure_socket.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "net/http/http_engine.h"
 
-#include "gui/settings/hidden_class_list.h"
-#include "gui/settings/project_data.h"
+#include "settings/hidden_class_list.h"
+#include "settings/project_data.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ams/vmhost/connection_events.h"
+#include "vmhost/connection_events.h"
 #include "net/natives/connection_calls.h"
 #include "net/natives/connection_records.h"
 #include "net/natives/net_services.h"

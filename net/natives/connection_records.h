@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ams/vmhost/connection_events.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/exceptions.h"
+#include "vmhost/connection_events.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/execution/exceptions.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor::net {
 

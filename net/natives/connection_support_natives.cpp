@@ -7,17 +7,17 @@
 
 #include <cstring>
 
-#include "ams/vmhost/vm_life_cycle.h"
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/vm_life_cycle.h"
+#include "vmhost/vm_modules.h"
 #include "net/natives/inflate_step.h"
-#include "vm/heap_buffer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/exceptions.h"
-#include "vm/pinning.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 using namespace quor;
 using namespace quor::net;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ams/vmhost/dm_notify.h"
+#include "vmhost/dm_notify.h"
 #include "net/natives/connection_records.h"
 #include "net/natives/net_services.h"
 #include "net/wma/rk_wma.h"

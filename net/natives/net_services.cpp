@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ams/vmhost/connection_events.h"
-#include "ams/vmhost/dm_notify.h"
+#include "vmhost/connection_events.h"
+#include "vmhost/dm_notify.h"
 #include "net/socket/connection_events.h"
 #include "net/socket/rk_comm.h"
 #include "net/socket/rk_socket.h"

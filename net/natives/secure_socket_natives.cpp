@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ams/vmhost/connection_events.h"
+#include "vmhost/connection_events.h"
 #include "net/natives/connection_calls.h"
 #include "net/natives/connection_records.h"
 #include "net/natives/net_services.h"

@@ -5,16 +5,16 @@
 
 #include "net/natives/sip_natives.h"
 
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/vm_modules.h"
 #include "net/natives/connection_records.h"
 #include "net/natives/net_services.h"
 #include "net/wma/sip_messages.h"
 #include "vm/native/event_queue_natives.h"
 #include "vm/native/event_queues.h"
 #include "vm/native/vm_hooks.h"
-#include "vm/temporary_roots.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/memory/temporary_roots.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 using namespace quor;
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "gui/settings/file_functions.h"
-#include "gui/settings/private_profile.h"
+#include "settings/file_functions.h"
+#include "settings/private_profile.h"
 #include "net/socket/connection_events.h"
 #include "net/socket/connection_tasks.h"
 #include "net/socket/serial_device.h"

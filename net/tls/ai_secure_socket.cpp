@@ -3,7 +3,7 @@
 #include "net/tls/certificate_info.h"
 #include "net/tls/chain_check.h"
 #include "net/tls/socket_bio.h"
-#include "tools/certstore/core/cert_store.h"
+#include "pki/cert_store.h"
 #include "vm/platform/Psai.h"
 
 #include <openssl/err.h>

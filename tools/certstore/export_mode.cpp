@@ -1,4 +1,4 @@
-#include "tools/certstore/core/certificate.h"
+#include "pki/certificate.h"
 #include "tools/certstore/file_io.h"
 #include "tools/certstore/messages.h"
 #include "tools/certstore/modes.h"

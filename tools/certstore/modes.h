@@ -1,7 +1,7 @@
 // The five operation modes. Each prints its own messages and gives the exit code.
 #pragma once
 
-#include "tools/certstore/core/cert_store.h"
+#include "pki/cert_store.h"
 #include "tools/certstore/invocation.h"
 
 namespace quor::certstore {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tools/certstore/command_line.h"
-#include "tools/certstore/core/certificate.h"
+#include "pki/certificate.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The store file check that list, import, export and remove start with.
 #pragma once
 
-#include "tools/certstore/core/cert_store.h"
+#include "pki/cert_store.h"
 #include "tools/certstore/invocation.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "vm/crc32.h"
+#include "vm/classfile/crc32.h"
 
 namespace quor {
 

@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "ams/kdwp/kdwp_agent.h"
-#include "gui/settings/project_data.h"
+#include "vmhost/kdwp/kdwp_agent.h"
+#include "settings/project_data.h"
 #include "graphics/screen/napp_display.h"
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "net/natives/net_services.h"
 #include "tools/vmrun/class_dir_archive.h"
-#include "vm/mem_stream.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "ui/engine/wex_component.h"
 #include "ui/engine/wex_platform_ops.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

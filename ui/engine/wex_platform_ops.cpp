@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ui/engine/wex_event.h"
 #include "ui/engine/wex_line_layout.h"
 #include "ui/engine/wex_screen.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "ams/vmhost/platform_notify.h"
+#include "vmhost/platform_notify.h"
 
 using quor::DmNotifyInputMethodEvent;
 

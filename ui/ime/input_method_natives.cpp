@@ -3,14 +3,14 @@
 // input-method event that the event thread reads, and getTextAndHide() takes the text.
 #include <cstdint>
 
-#include "ams/vmhost/platform_notify.h"
+#include "vmhost/platform_notify.h"
 #include "ui/ime/ime_window.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_records.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 using quor::omInputMethod_createQueue;

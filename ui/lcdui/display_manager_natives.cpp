@@ -4,14 +4,14 @@
 // use its protected services); SystemOption answers the library's option queries.
 #include <cstring>
 
-#include "ams/vmhost/handset_properties.h"
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/handset_properties.h"
+#include "vmhost/vm_modules.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/screen/gfx_display.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/heap_buffer.h"
-#include "vm/vm_options.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/support/vm_options.h"
 
 using namespace quor;
 

@@ -4,20 +4,20 @@
 // of the lcdui's own MIDP, repaint and set-current events into the UI queues.
 #include "vm/platform/RkPorting.h"
 
-#include "ams/vmhost/dm_notify.h"
-#include "ams/vmhost/properties_keymap.h"
+#include "vmhost/dm_notify.h"
+#include "vmhost/properties_keymap.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/lcdui/null_displayables.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/rk_softkeys.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/heap.h"
-#include "vm/native_interface.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/heap.h"
+#include "vm/native/native_interface.h"
 #include "vm/native/event_queues.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 using namespace quor;
 

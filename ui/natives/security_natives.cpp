@@ -10,22 +10,22 @@
 #include <cstring>
 #include <string>
 
-#include "ams/vmhost/dm_notify.h"
-#include "ams/vmhost/vm_life_cycle.h"
+#include "vmhost/dm_notify.h"
+#include "vmhost/vm_life_cycle.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/napp_display.h"
 #include "ui/engine/wex_event.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/frames.h"
-#include "vm/name_table.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/frames.h"
+#include "vm/rom/name_table.h"
 #include "vm/native/event_queues.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_fatal.h"
-#include "vm/vm_records.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/support/vm_fatal.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

@@ -4,7 +4,7 @@
 // receiver as parameter 0 and their arguments from 1; static natives from 0.
 #include <cstdint>
 
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/vm_modules.h"
 #include "ui/engine/wex_component.h"
 #include "ui/engine/wex_container.h"
 #include "ui/engine/wex_event.h"
@@ -23,9 +23,9 @@
 #include "ui/widgets/wex_text_box.h"
 #include "ui/widgets/wex_title_ticker.h"
 #include "ui/natives/wex_native_support.h"
-#include "vm/native_finalizer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 
 using quor::nativeIntParameter;
 using quor::pushIntResult;

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "ui/engine/wex_event.h"
-#include "vm/heap.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_data_sections.h"
+#include "vm/memory/heap.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_data_sections.h"
 
 using quor::pushIntResult;
 

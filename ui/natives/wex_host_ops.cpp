@@ -5,18 +5,18 @@
 
 #include <cstring>
 
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/vm_modules.h"
 #include "graphics/confirm/rk_confirm_box.h"
 #include "graphics/context/gfx_context.h"
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/rk_softkeys.h"
-#include "vm/heap_buffer.h"
-#include "vm/native_handles.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/memory/native_handles.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "ui/natives/wex_native_support.h"
 #include "ui/widgets/wex_choice_lists.h"
-#include "vm/native_finalizer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 
 using quor::nativeIntParameter;
 using quor::pushIntResult;

@@ -1,17 +1,17 @@
 // Shared support of the toolkit natives (see wex_native_support.h).
 #include "ui/natives/wex_native_support.h"
 
-#include "ams/vmhost/dm_notify.h"
-#include "ams/vmhost/vm_modules.h"
+#include "vmhost/dm_notify.h"
+#include "vmhost/vm_modules.h"
 #include "graphics/font/rk_font.h"
 #include "graphics/porting/rk_graphics.h"
 #include "ui/engine/wex_component.h"
-#include "vm/exceptions.h"
-#include "vm/heap.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/heap.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
-#include "ams/vmhost/dm_notify.h"
+#include "vmhost/dm_notify.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "ui/engine/wex_string.h"
 #include "ui/natives/wex_native_support.h"
 #include "ui/widgets/wex_text_box.h"
 #include "ui/widgets/wex_text_input.h"
-#include "vm/native_finalizer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 #include "vm/native/event_queues.h"
 
 using quor::nativeIntParameter;

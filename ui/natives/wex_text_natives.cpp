@@ -7,10 +7,10 @@
 #include "ui/natives/wex_native_support.h"
 #include "ui/widgets/wex_label.h"
 #include "ui/widgets/wex_title_ticker.h"
-#include "vm/exceptions.h"
-#include "vm/native_finalizer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 
 using quor::nativeIntParameter;
 using quor::pushIntResult;

@@ -3,13 +3,13 @@
 // of a text, and whether the application declares the MIDP 2.0 profile.
 #include <cstdint>
 
-#include "ams/vmhost/vm_launch.h"
+#include "vmhost/vm_launch.h"
 #include "device/textcheck/text_constraint_check.h"
 #include "ui/text/fep_profile.h"
-#include "vm/exceptions.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_records.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_records.h"
 
 using namespace quor;
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "ams/archive/jad_text.h"
+#include "archive/jad_text.h"
 
 bool FepProfileNamesMidp20(const char* value, std::int32_t length) {
   for (std::int32_t field = 0; value && length > 0; ++field) {

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "ams/vmhost/dm_notify.h"
-#include "ams/vmhost/vm_launch.h"
+#include "vmhost/dm_notify.h"
+#include "vmhost/vm_launch.h"
 #include "device/textcheck/text_constraint_check.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "ui/natives/wex_native_support.h"
 #include "ui/widgets/wex_text_input.h"
-#include "vm/heap_buffer.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 
 using quor::nativeIntParameter;
 using quor::pushIntResult;

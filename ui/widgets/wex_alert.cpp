@@ -13,7 +13,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/widgets/wex_title_ticker.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ui/engine/wex_platform_ops.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/widgets/wex_list_item.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

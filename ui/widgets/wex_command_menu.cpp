@@ -12,7 +12,7 @@
 #include "ui/widgets/wex_component_state.h"
 #include "ui/widgets/wex_list_item.h"
 #include "vm/platform/vm_word.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

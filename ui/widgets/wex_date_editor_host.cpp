@@ -8,7 +8,7 @@
 #include "ui/datefield/date_editor.h"
 #include "ui/engine/wex_event.h"
 #include "ui/widgets/wex_date_field.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/widgets/wex_component_state.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

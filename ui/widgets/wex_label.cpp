@@ -13,7 +13,7 @@
 #include "ui/engine/wex_toolkit.h"
 #include "ui/widgets/wex_component_state.h"
 #include "ui/widgets/wex_text_component.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

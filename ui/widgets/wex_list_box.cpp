@@ -10,7 +10,7 @@
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/widgets/wex_list_item.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

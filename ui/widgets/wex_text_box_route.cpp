@@ -8,7 +8,7 @@
 #include "ui/ime/ime_window.h"
 #include "ui/widgets/wex_text_box.h"
 #include "ui/widgets/wex_text_input.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

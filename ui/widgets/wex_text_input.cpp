@@ -9,7 +9,7 @@
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/ime/ime_window.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "vm/class_file_stream.h"
-#include "vm/class_loader.h"
-#include "vm/class_parser.h"
-#include "vm/class_path.h"
-#include "vm/exceptions.h"
-#include "vm/inflate.h"
-#include "vm/jar_reader.h"
-#include "vm/mem_stream.h"
+#include "vm/classfile/class_file_stream.h"
+#include "vm/classfile/class_loader.h"
+#include "vm/classfile/class_parser.h"
+#include "vm/classfile/class_path.h"
+#include "vm/execution/exceptions.h"
+#include "vm/classfile/inflate.h"
+#include "vm/classfile/jar_reader.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor::fuzz {

@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "vm/exceptions.h"
+#include "vm/execution/exceptions.h"
 #include "vm/native/event_queues.h"
-#include "vm/native_interface.h"
+#include "vm/native/native_interface.h"
 #include "vm/native/vm_hooks.h"
-#include "vm/native_invoke.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/native/native_invoke.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor {
 

@@ -5,15 +5,15 @@
 #include <atomic>
 #include <vector>
 
-#include "vm/heap.h"
+#include "vm/memory/heap.h"
 #include "vm/native/event_queue_natives.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/vm_word.h"
-#include "vm/temporary_roots.h"
-#include "vm/threads.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
-#include "vm/vm_printf.h"
+#include "vm/memory/temporary_roots.h"
+#include "vm/execution/threads.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
+#include "vm/support/vm_printf.h"
 
 namespace quor {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "vm/vm_fatal.h"
-#include "vm/vm_printf.h"
-#include "vm/vm_utf.h"
+#include "vm/support/vm_fatal.h"
+#include "vm/support/vm_printf.h"
+#include "vm/support/vm_utf.h"
 
 namespace quor {
 

@@ -1,13 +1,13 @@
 #include "vm/native/vm_hooks.h"
 
-#include "vm/verifier.h"
+#include "vm/classfile/verifier.h"
 
 #include <atomic>
 #include <chrono>
 
 #include "vm/native/vm_device_services.h"
 #include "vm/platform/Psai.h"
-#include "vm/vm_fatal.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor {
 

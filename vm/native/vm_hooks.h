@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vm/verifier.h"  // the pre-check switch lives with the verifier
+#include "vm/classfile/verifier.h"  // the pre-check switch lives with the verifier
 
 
 namespace quor {

@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
-#include "vm/modified_utf8.h"
-#include "vm/name_keys.h"
-#include "vm/vm_records.h"
+#include "vm/rom/modified_utf8.h"
+#include "vm/rom/name_keys.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor::romizer {
 

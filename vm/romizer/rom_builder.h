@@ -1,7 +1,7 @@
 // The romizer's model of the ROM image: the library's classes laid out, keyed and
 // resolved exactly as the VM would have loaded and linked them, ready to be emitted
 // as assembly. Names and class keys are assigned with the VM's own key rules
-// (vm/name_keys.h), so that run-time entries continue the same sequences.
+// (vm/rom/name_keys.h), so that run-time entries continue the same sequences.
 #pragma once
 
 #include <cstdint>

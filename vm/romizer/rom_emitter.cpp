@@ -8,7 +8,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "vm/rom_image.h"
+#include "vm/rom/rom_image.h"
 #include "vm/romizer/rom_builder.h"
 
 namespace quor::romizer {

@@ -9,10 +9,10 @@
 // path resolves it on every execution.
 #include <set>
 
-#include "vm/opcodes.h"
-#include "vm/inline_cache.h"
+#include "vm/rom/opcodes.h"
+#include "vm/execution/inline_cache.h"
 #include "vm/romizer/rom_builder.h"
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor::romizer {
 

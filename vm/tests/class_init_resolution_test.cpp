@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "vm/class_init.h"
-#include "vm/resolution.h"
+#include "vm/execution/class_init.h"
+#include "vm/execution/resolution.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

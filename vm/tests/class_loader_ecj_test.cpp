@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "vm/class_loader.h"
-#include "vm/class_path.h"
-#include "vm/mem_stream.h"
+#include "vm/classfile/class_loader.h"
+#include "vm/classfile/class_path.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"
 

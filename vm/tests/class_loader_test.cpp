@@ -1,12 +1,12 @@
 // Loading a JAR's classes into class records: superclasses first, linking from the
 // top down, and failures that leave nothing half-loaded.
-#include "vm/class_loader.h"
+#include "vm/classfile/class_loader.h"
 
 #include <gtest/gtest.h>
 
-#include "vm/class_parser.h"
-#include "vm/class_path.h"
-#include "vm/mem_stream.h"
+#include "vm/classfile/class_parser.h"
+#include "vm/classfile/class_path.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/tests/class_file_builder.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"

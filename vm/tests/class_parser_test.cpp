@@ -1,12 +1,12 @@
 // The class-file parser: what it builds for a sound file and the message of each
 // refusal.
-#include "vm/class_parser.h"
+#include "vm/classfile/class_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "vm/class_file_stream.h"
+#include "vm/classfile/class_file_stream.h"
 #include "vm/tests/class_file_builder.h"
 #include "vm/tests/vm_test_support.h"
 

@@ -1,11 +1,11 @@
 // The class path over registered archives, the system-package rule and the strict
 // class-file stream.
-#include "vm/class_path.h"
+#include "vm/classfile/class_path.h"
 
 #include <gtest/gtest.h>
 
-#include "vm/class_file_stream.h"
-#include "vm/mem_stream.h"
+#include "vm/classfile/class_file_stream.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"
 

@@ -1,11 +1,11 @@
 // Internal packages and restricted classes.
-#include "vm/class_restriction.h"
+#include "vm/classfile/class_restriction.h"
 
 #include <gtest/gtest.h>
 
-#include "vm/class_loader.h"
-#include "vm/class_path.h"
-#include "vm/mem_stream.h"
+#include "vm/classfile/class_loader.h"
+#include "vm/classfile/class_path.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/tests/class_file_builder.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"

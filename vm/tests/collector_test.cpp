@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "vm/class_lookup.h"
-#include "vm/collector.h"
-#include "vm/exceptions.h"
-#include "vm/frames.h"
-#include "vm/monitors.h"
-#include "vm/name_table.h"
-#include "vm/native_finalizer.h"
-#include "vm/threads.h"
-#include "vm/heap.h"
-#include "vm/rom_image.h"
-#include "vm/temporary_roots.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/collector.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/frames.h"
+#include "vm/execution/monitors.h"
+#include "vm/rom/name_table.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/execution/threads.h"
+#include "vm/memory/heap.h"
+#include "vm/rom/rom_image.h"
+#include "vm/memory/temporary_roots.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

@@ -2,12 +2,12 @@
 // array queries through handles.
 #include <gtest/gtest.h>
 
-#include "vm/class_lookup.h"
-#include "vm/collector.h"
-#include "vm/handle_interface.h"
-#include "vm/heap.h"
-#include "vm/rom_image.h"
-#include "vm/temporary_roots.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/collector.h"
+#include "vm/native/handle_interface.h"
+#include "vm/memory/heap.h"
+#include "vm/rom/rom_image.h"
+#include "vm/memory/temporary_roots.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

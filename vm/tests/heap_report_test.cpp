@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vm/heap.h"
-#include "vm/heap_report.h"
+#include "vm/memory/heap.h"
+#include "vm/memory/heap_report.h"
 #include "vm/platform/low_arena.h"
 #include "vm/tests/vm_test_support.h"
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "vm/collector.h"
-#include "vm/heap.h"
-#include "vm/heap_area.h"
+#include "vm/memory/collector.h"
+#include "vm/memory/heap.h"
+#include "vm/memory/heap_area.h"
 #include "vm/platform/low_arena.h"
 #include "vm/tests/vm_test_support.h"
 

@@ -1,5 +1,5 @@
 // Both DEFLATE decoders against zlib's output, and the exact-length rules.
-#include "vm/inflate.h"
+#include "vm/classfile/inflate.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "vm/crc32.h"
+#include "vm/classfile/crc32.h"
 #include "vm/tests/zip_builder.h"
 
 namespace quor {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vm/inline_cache.h"
+#include "vm/execution/inline_cache.h"
 
 namespace quor {
 namespace {

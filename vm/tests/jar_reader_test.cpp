@@ -1,12 +1,12 @@
 // The archive reader over virtual files: end-record search, directory cache, entry
 // checks, and archives that lie about themselves.
-#include "vm/jar_reader.h"
+#include "vm/classfile/jar_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "vm/mem_stream.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"
 

@@ -1,6 +1,6 @@
 // Virtual files: registration codes, reads and seeks at the edges, the shared read
 // cache of callback streams.
-#include "vm/mem_stream.h"
+#include "vm/classfile/mem_stream.h"
 
 #include <gtest/gtest.h>
 

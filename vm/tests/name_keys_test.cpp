@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "vm/modified_utf8.h"
-#include "vm/name_keys.h"
-#include "vm/name_table.h"
-#include "vm/rom_image.h"
+#include "vm/rom/modified_utf8.h"
+#include "vm/rom/name_keys.h"
+#include "vm/rom/name_table.h"
+#include "vm/rom/rom_image.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

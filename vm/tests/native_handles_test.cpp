@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "vm/collector.h"
-#include "vm/heap.h"
-#include "vm/native_handles.h"
-#include "vm/rom_image.h"
+#include "vm/memory/collector.h"
+#include "vm/memory/heap.h"
+#include "vm/memory/native_handles.h"
+#include "vm/rom/rom_image.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

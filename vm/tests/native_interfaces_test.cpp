@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "vm/class_lookup.h"
-#include "vm/collector.h"
-#include "vm/exceptions.h"
-#include "vm/frames.h"
-#include "vm/handle_interface.h"
-#include "vm/heap.h"
-#include "vm/heap_area.h"
-#include "vm/monitors.h"
-#include "vm/rom_image.h"
-#include "vm/name_table.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/collector.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/frames.h"
+#include "vm/native/handle_interface.h"
+#include "vm/memory/heap.h"
+#include "vm/memory/heap_area.h"
+#include "vm/execution/monitors.h"
+#include "vm/rom/rom_image.h"
+#include "vm/rom/name_table.h"
 #include "vm/native/event_queue_natives.h"
-#include "vm/native_arguments.h"
-#include "vm/native_interface.h"
-#include "vm/native_invoke.h"
-#include "vm/temporary_roots.h"
+#include "vm/native/native_arguments.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/memory/temporary_roots.h"
 #include "vm/tests/vm_test_support.h"
-#include "vm/threads.h"
+#include "vm/execution/threads.h"
 
 namespace quor {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "vm/om_heap.h"
+#include "vm/memory/om_heap.h"
 
 namespace quor {
 namespace {

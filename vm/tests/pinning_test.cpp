@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "vm/collector.h"
-#include "vm/heap.h"
-#include "vm/heap_buffer.h"
-#include "vm/pinning.h"
+#include "vm/memory/collector.h"
+#include "vm/memory/heap.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/memory/pinning.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

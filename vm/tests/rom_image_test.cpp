@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "vm/name_table.h"
-#include "vm/rom_check.h"
-#include "vm/rom_image.h"
+#include "vm/rom/name_table.h"
+#include "vm/rom/rom_check.h"
+#include "vm/rom/rom_image.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace fs = std::filesystem;

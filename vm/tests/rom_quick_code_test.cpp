@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "vm/opcodes.h"
-#include "vm/inline_cache.h"
-#include "vm/name_table.h"
-#include "vm/rom_image.h"
+#include "vm/rom/opcodes.h"
+#include "vm/execution/inline_cache.h"
+#include "vm/rom/name_table.h"
+#include "vm/rom/rom_image.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

@@ -1,10 +1,10 @@
 // Loaded stack maps turned into the collector's short and long forms.
-#include "vm/stack_map_convert.h"
+#include "vm/classfile/stack_map_convert.h"
 
 #include <gtest/gtest.h>
 
-#include "vm/class_file_stream.h"
-#include "vm/class_parser.h"
+#include "vm/classfile/class_file_stream.h"
+#include "vm/classfile/class_parser.h"
 #include "vm/tests/class_file_builder.h"
 #include "vm/tests/vm_test_support.h"
 

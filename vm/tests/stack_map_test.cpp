@@ -2,7 +2,7 @@
 // in both table forms, the entry state from the signature, the nearest-entry rule and
 // the in-native view of an invoke, maps derived for methods without a table, and the
 // fatal errors.
-#include "vm/stack_map.h"
+#include "vm/classfile/stack_map.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "vm/inline_cache.h"
-#include "vm/name_table.h"
-#include "vm/stack_map_convert.h"
+#include "vm/execution/inline_cache.h"
+#include "vm/rom/name_table.h"
+#include "vm/classfile/stack_map_convert.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

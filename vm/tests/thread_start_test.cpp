@@ -1,7 +1,7 @@
 // The main thread's bootstrap, a started thread's first frame, and debugger suspension.
 #include <gtest/gtest.h>
 
-#include "vm/thread_start.h"
+#include "vm/execution/thread_start.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

@@ -1,6 +1,6 @@
 // The bytecode verifier: one small method per failure code, methods that pass, and
 // the class-level outcome.
-#include "vm/verifier.h"
+#include "vm/classfile/verifier.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <functional>
 #include <unistd.h>
 
-#include "vm/class_loader.h"
-#include "vm/class_path.h"
-#include "vm/exceptions.h"
-#include "vm/class_lookup.h"
-#include "vm/mem_stream.h"
-#include "vm/name_table.h"
-#include "vm/stack_map_convert.h"
+#include "vm/classfile/class_loader.h"
+#include "vm/classfile/class_path.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/classfile/mem_stream.h"
+#include "vm/rom/name_table.h"
+#include "vm/classfile/stack_map_convert.h"
 #include "vm/tests/verifier_test_support.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"

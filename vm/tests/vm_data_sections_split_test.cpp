@@ -1,7 +1,7 @@
 // Assembly that puts zeroed data into "vmbss" as @nobits (as a generated image may)
 // makes the linker split the section, since compiled data there is @progbits; the
 // reset must still cover both parts. The compiled part comes from the VM library.
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "vm/vm_data_sections.h"
-#include "vm/vm_printf.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_printf.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vm/tests/vm_test_support.h"
-#include "vm/vm_options.h"
+#include "vm/support/vm_options.h"
 
 namespace quor {
 namespace {

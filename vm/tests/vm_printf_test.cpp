@@ -1,4 +1,4 @@
-#include "vm/vm_printf.h"
+#include "vm/support/vm_printf.h"
 
 #include <gtest/gtest.h>
 

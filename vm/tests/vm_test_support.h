@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "vm/heap.h"
-#include "vm/heap_area.h"
-#include "vm/vm_data_sections.h"
-#include "vm/vm_fatal.h"
+#include "vm/memory/heap.h"
+#include "vm/memory/heap_area.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor::test {
 
@@ -39,13 +39,13 @@ inline void startFreshHeap(std::uint32_t bytes) {
 
 }  // namespace quor::test
 
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/frames.h"
-#include "vm/monitors.h"
-#include "vm/name_table.h"
-#include "vm/rom_image.h"
-#include "vm/threads.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/execution/frames.h"
+#include "vm/execution/monitors.h"
+#include "vm/rom/name_table.h"
+#include "vm/rom/rom_image.h"
+#include "vm/execution/threads.h"
 
 namespace quor::test {
 

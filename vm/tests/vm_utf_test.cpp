@@ -1,4 +1,4 @@
-#include "vm/vm_utf.h"
+#include "vm/support/vm_utf.h"
 
 #include <gtest/gtest.h>
 

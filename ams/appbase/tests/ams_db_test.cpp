@@ -13,7 +13,7 @@
 #include "ams/appbase/installed_names.h"
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/nxcl_app_db.h"
-#include "ams/archive/nappjad.h"
+#include "archive/nappjad.h"
 #include "vm/platform/PsaiGuiServices.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ams/appbase/manager_display.h"
-#include "ams/vmhost/dm_notify.h"
+#include "vmhost/dm_notify.h"
 
 namespace {
 

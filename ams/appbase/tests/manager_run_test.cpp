@@ -16,10 +16,10 @@
 #include "ams/appbase/tests/platform_harness.h"
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
-#include "ams/kdwp/tests/kdwp_client.h"
-#include "ams/vmhost/dm_notify.h"
-#include "ams/vmhost/host_notices.h"
-#include "ams/vmhost/nappvm.h"
+#include "vmhost/kdwp/tests/kdwp_client.h"
+#include "vmhost/dm_notify.h"
+#include "vmhost/host_notices.h"
+#include "vmhost/nappvm.h"
 #include "ui/natives/security_natives.h"
 
 namespace {

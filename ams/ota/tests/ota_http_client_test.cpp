@@ -20,7 +20,7 @@
 #include "ams/ota/ota_http_client.h"
 #include "ams/ota/tests/ota_test_server.h"
 #include "net/http/http_host_services.h"
-#include "gui/settings/project_data.h"
+#include "settings/project_data.h"
 #include "vm/platform/PsaiGuiServices.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ams/appbase/app_installer.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/tests/platform_harness.h"
-#include "ams/archive/tests/zip_builder.h"
+#include "archive/tests/zip_builder.h"
 #include "ams/ota/tests/ota_test_server.h"
 
 namespace {

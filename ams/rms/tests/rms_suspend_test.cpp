@@ -10,8 +10,8 @@
 
 #include "ams/appbase/tests/platform_harness.h"
 #include "ams/rms/rk_file.h"
-#include "ams/vmhost/nappvm.h"
-#include "ams/vmhost/vm_life_cycle.h"
+#include "vmhost/nappvm.h"
+#include "vmhost/vm_life_cycle.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "graphics/lcdui/null_displayables.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace {

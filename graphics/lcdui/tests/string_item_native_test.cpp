@@ -10,9 +10,9 @@
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/font/rk_font.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/native_invoke.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/native/native_invoke.h"
 #include "vm/tests/vm_test_support.h"
 
 extern "C" void Java_javax_microedition_lcdui_StringItem_nativeGetDrawableCount();

@@ -4,8 +4,8 @@
 
 #include "ams/appbase/ams_host_services.h"
 #include "ams_gui_services.h"
-#include "gui/settings/project_data.h"
-#include "gui/settings/handset_setting.h"
+#include "settings/project_data.h"
+#include "settings/handset_setting.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/platform_main.h"
-#include "ams/vmhost/host_notices.h"
+#include "vmhost/host_notices.h"
 #include "ams_gui_services.h"
 #include "gui/dialogs/settings_commands.h"
 #include "app_test_support.h"

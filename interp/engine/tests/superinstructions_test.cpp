@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "interp/engine/engine.h"
-#include "vm/opcodes.h"
+#include "vm/rom/opcodes.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

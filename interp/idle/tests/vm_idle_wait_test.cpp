@@ -11,7 +11,7 @@
 #include "interp/idle/vm_idle_wait.h"
 #include "vm/platform/PsaiPool.h"
 #include "vm/platform/RkPorting.h"
-#include "vm/vm_fatal.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor {
 namespace {

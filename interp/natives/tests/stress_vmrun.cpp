@@ -2,7 +2,7 @@
 // a native holding an unrooted heap pointer across an allocation fails at once. It is
 // vmrun's own main, whose interpreter loop is this file's wrapper (see CMakeLists.txt).
 #include "interp/engine/interpreter.h"
-#include "vm/collector.h"
+#include "vm/memory/collector.h"
 
 namespace quor {
 

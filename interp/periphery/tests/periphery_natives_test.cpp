@@ -4,10 +4,10 @@
 
 #include "interp/periphery/lockable_byte_array.h"
 #include "interp/periphery/string_key_hashtable.h"
-#include "vm/class_lookup.h"
-#include "vm/exceptions.h"
-#include "vm/heap.h"
-#include "vm/name_table.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/exceptions.h"
+#include "vm/memory/heap.h"
+#include "vm/rom/name_table.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace quor {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "interp/precheck/precheck_method.h"
-#include "vm/debugger_agent.h"
-#include "vm/frames.h"
-#include "vm/vm_records.h"
+#include "vm/execution/debugger_agent.h"
+#include "vm/execution/frames.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor {
 namespace {

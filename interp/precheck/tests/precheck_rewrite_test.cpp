@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "vm/opcodes.h"
+#include "vm/rom/opcodes.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
-#include "vm/vm_records.h"
+#include "vm/rom/vm_records.h"
 
 namespace quor {
 namespace {

@@ -2,8 +2,8 @@
 // loopback (Python's http.server-style test server, HTTPS with a test CA that the
 // certificate store tool placed in the store beside the program) and prints what the
 // MIDP API answers; the man-in-the-middle servers are refused.
-#include "gui/settings/project_data.h"
-#include "gui/settings/project_paths.h"
+#include "settings/project_data.h"
+#include "settings/project_paths.h"
 #include "net/http/tests/loopback_servers.h"
 #include "net/tls/tests/test_pki.h"
 

@@ -1,6 +1,6 @@
 #include "net/http/http_session.h"
 
-#include "gui/settings/project_data.h"
+#include "settings/project_data.h"
 #include "net/http/tests/engine_driver.h"
 #include "net/http/tests/loopback_servers.h"
 #include "net/tls/tests/test_pki.h"

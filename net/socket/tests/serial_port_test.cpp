@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/settings/file_functions.h"
+#include "settings/file_functions.h"
 #include "net/socket/rk_comm.h"
 #include "net_test_support.h"
 

@@ -1,6 +1,6 @@
 #include "net/tls/tests/test_pki.h"
 
-#include "tools/certstore/core/cert_store.h"
+#include "pki/cert_store.h"
 
 #include <openssl/pem.h>
 #include <openssl/rsa.h>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the store and certificate decoders, and checks that any
 // store that parses survives the tool's edits and encodes to a store that parses again.
-#include "tools/certstore/core/cert_store.h"
-#include "tools/certstore/core/certificate.h"
+#include "pki/cert_store.h"
+#include "pki/certificate.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The store layer as the TLS client uses it: parsing a store from memory and
 // walking its certificates in store order; and the certificate helpers of the tool.
-#include "tools/certstore/core/cert_store.h"
-#include "tools/certstore/core/certificate.h"
+#include "pki/cert_store.h"
+#include "pki/certificate.h"
 #include "tools/certstore/tests/certstore_test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,12 +8,12 @@
 
 #include "interp/engine/interpreter.h"
 #include "tools/vmrun/class_dir_archive.h"
-#include "vm/class_lookup.h"
-#include "vm/debugger_agent.h"
-#include "vm/mem_stream.h"
-#include "vm/name_table.h"
-#include "vm/threads.h"
-#include "vm/vm_data_sections.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/debugger_agent.h"
+#include "vm/classfile/mem_stream.h"
+#include "vm/rom/name_table.h"
+#include "vm/execution/threads.h"
+#include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
 
 namespace quor {

@@ -9,10 +9,10 @@
 
 #include "interp/engine/interpreter.h"
 #include "tools/vmrun/class_dir_archive.h"
-#include "vm/exceptions.h"
-#include "vm/mem_stream.h"
+#include "vm/execution/exceptions.h"
+#include "vm/classfile/mem_stream.h"
 #include "vm/native/vm_hooks.h"
-#include "vm/vm_data_sections.h"
+#include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
 
 namespace quor {

@@ -6,7 +6,7 @@
 #include "ui/engine/wex_screen.h"
 #include "ui/engine/wex_string.h"
 #include "ui/engine/wex_toolkit.h"
-#include "vm/native_handles.h"
+#include "vm/memory/native_handles.h"
 
 using namespace wextest;
 

@@ -3,13 +3,13 @@
 
 #include "ui/engine/wex_container.h"
 
-#include "vm/collector.h"
-#include "vm/heap.h"
-#include "vm/heap_area.h"
-#include "vm/heap_buffer.h"
-#include "vm/native_handles.h"
-#include "vm/rom_image.h"
-#include "vm/vm_data_sections.h"
+#include "vm/memory/collector.h"
+#include "vm/memory/heap.h"
+#include "vm/memory/heap_area.h"
+#include "vm/memory/heap_buffer.h"
+#include "vm/memory/native_handles.h"
+#include "vm/rom/rom_image.h"
+#include "vm/rom/vm_data_sections.h"
 
 using namespace quor;
 

@@ -3,9 +3,9 @@
 // native answers 0, in every run.
 #include <gtest/gtest.h>
 
-#include "vm/native_invoke.h"
+#include "vm/native/native_invoke.h"
 #include "vm/tests/vm_test_support.h"
-#include "vm/vm_fatal.h"
+#include "vm/support/vm_fatal.h"
 
 extern "C" void Java_javax_microedition_lcdui_UIGraphics_nativeInit();
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ams/vmhost/dm_notify.h"
+#include "vmhost/dm_notify.h"
 #include "ui/engine/tests/wex_test_host.h"
 #include "ui/engine/wex_container.h"
 #include "ui/engine/wex_event.h"
 #include "ui/engine/wex_toolkit.h"
 #include "ui/natives/wex_native_support.h"
 #include "vm/native/event_queues.h"
-#include "vm/vm_fatal.h"
+#include "vm/support/vm_fatal.h"
 
 using namespace wextest;
 

@@ -11,7 +11,7 @@
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "console_view.h"
-#include "gui/settings/project_data.h"
+#include "settings/project_data.h"
 #include "lcd_frame.h"
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"

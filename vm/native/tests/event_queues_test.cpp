@@ -9,8 +9,8 @@
 
 #include "vm/native/event_queues.h"
 #include "vm/platform/RkPorting.h"
-#include "vm/vm_fatal.h"
-#include "vm/vm_printf.h"
+#include "vm/support/vm_fatal.h"
+#include "vm/support/vm_printf.h"
 
 namespace quor {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "vm/native/system_properties.h"
-#include "vm/vm_fatal.h"
+#include "vm/support/vm_fatal.h"
 
 namespace quor {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "vm/modified_utf8.h"
-#include "vm/name_keys.h"
+#include "vm/rom/modified_utf8.h"
+#include "vm/rom/name_keys.h"
 
 namespace {
 

@@ -1,0 +1,158 @@
+// Class path (see class_path.h).
+#include "vm/classfile/class_path.h"
+
+#include <cstring>
+#include <string>
+
+#include "vm/classfile/class_file_stream.h"
+#include "vm/memory/heap.h"
+#include "vm/classfile/mem_stream.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/support/vm_fatal.h"
+#include "vm/rom/vm_records.h"
+
+namespace quor {
+
+namespace {
+
+constexpr std::uint16_t kDirectoryMode = 0x4000;
+constexpr const char* kAppArchive = "/app.jar";
+constexpr const char* kTckArchive = "/tck.jar";
+constexpr const char* kSystemPrefixes[] = {"java/", "javax/", "com/ombrel/", "jp/co/dovra/cldc/"};
+
+VM_BSS ClassPathState classPath;
+VM_BSS const char* const* hostPackageLists[kMaxHostPackageLists];
+VM_BSS int hostPackageListCount;
+
+std::uint32_t* entrySlots() { return fromVmWord<std::uint32_t>(classPath.entries); }
+ClassPathEntry* entryAt(std::uint32_t i) { return fromVmWord<ClassPathEntry>(entrySlots()[i]); }
+
+ClassPathEntry* makeEntry(const char* path, std::size_t length) {
+  auto words = static_cast<std::uint32_t>((offsetof(ClassPathEntry, path) + length + 1 + 3) / 4);
+  auto* entry = reinterpret_cast<ClassPathEntry*>(allocPermanent(words));
+  std::memcpy(entry->path, path, length);
+  entry->path[length] = 0;
+  OmMemStreamStat st{};
+  if (omMemStream_stat(entry->path, &st) != 0) return nullptr;
+  if ((st.mode & 0xF000) == kDirectoryMode) {
+    entry->kind = 'd';
+    classPath.longestDirectory = std::max<std::uint32_t>(classPath.longestDirectory, static_cast<std::uint32_t>(length));
+    return entry;
+  }
+  if (!jarOpenArchive(entry->path, 0, &entry->archive)) return nullptr;
+  entry->kind = 'j';
+  return entry;
+}
+
+// A listed dotted package matches when it is a prefix of name, '.' matching '/' or '.'.
+bool matchesDottedPrefix(const char* name, const char* package) {
+  for (; *package; ++package, ++name) {
+    if (*package == '.' ? (*name != '/' && *name != '.') : *name != *package) return false;
+  }
+  return true;
+}
+
+bool isExtensionArchive(const char* path) {
+  return std::strlen(path) == 9 && std::strncmp(path, "/ext", 4) == 0 && std::strcmp(path + 5, ".jar") == 0;
+}
+
+ClassFileStream* fromDirectory(const ClassPathEntry* entry, const char* name) {
+  std::string path = std::string(entry->path) + "/" + name;
+  OmMemStream* file = omMemStream_open(path.c_str(), "rb");
+  if (!file) return nullptr;
+  OmMemStreamStat st{};
+  auto* stream = reinterpret_cast<ClassFileStream*>(allocRawBytes(kClassStreamHeaderBytes));
+  stream->kind = kClassStreamFile;
+  stream->size = omMemStream_stat(path.c_str(), &st) == 0 ? st.size : 0;
+  stream->position = toVmWord(file);
+  return stream;
+}
+
+ClassFileStream* fromArchive(ClassPathEntry* entry, const char* name, bool isClass) {
+  std::uint32_t length = 0;
+  std::uint8_t* block = jarReadEntry(&entry->archive, name, &length, kClassStreamHeaderBytes, isClass);
+  if (block && isSystemPackageName(name, entry->path)) vmFatalError("Cannot load system package from Jar");
+  classPath.lastArchiveWasApp = std::strcmp(entry->path, kAppArchive) == 0;
+  if (!block) return nullptr;
+  auto* stream = reinterpret_cast<ClassFileStream*>(block);
+  stream->kind = kClassStreamMemory;
+  stream->size = length;
+  stream->position = 0;
+  classPath.foundInApp = classPath.lastArchiveWasApp;
+  classPath.foundInTck = !classPath.foundInApp && std::strcmp(entry->path, kTckArchive) == 0;
+  return stream;
+}
+
+}  // namespace
+
+void initClassPath(const char* path) {
+  if (!path) path = "";
+  std::uint32_t segments = 1;
+  for (const char* p = path; *p; ++p) segments += *p == ';';
+  classPath = {};
+  auto* slots = allocPermanent(segments);
+  classPath.entries = toVmWord(slots);
+  for (const char* start = path;;) {
+    const char* end = std::strchr(start, ';');
+    std::size_t length = end ? static_cast<std::size_t>(end - start) : std::strlen(start);
+    if (ClassPathEntry* entry = makeEntry(start, length)) slots[classPath.count++] = toVmWord(entry);
+    if (!end) break;
+    start = end + 1;
+  }
+}
+
+void closeClassPathArchives() {
+  for (std::uint32_t i = 0; i < classPath.count; ++i) {
+    ClassPathEntry* entry = entryAt(i);
+    if (entry->kind == 'j') jarCloseArchive(&entry->archive);
+  }
+}
+
+const ClassPathState& classPathState() { return classPath; }
+
+ClassFileStream* openClassPathFile(const char* name, bool isClass) {
+  for (std::uint32_t i = 0; i < classPath.count; ++i) {
+    ClassPathEntry* entry = entryAt(i);
+    ClassFileStream* stream = nullptr;
+    if (entry->kind == 'd') stream = fromDirectory(entry, name);
+    if (entry->kind == 'j') stream = fromArchive(entry, name, isClass);
+    if (stream) return stream;
+  }
+  return nullptr;
+}
+
+ClassFileStream* openClassFile(const ClassRecord* clazz) {
+  std::string name;
+  if (clazz->packageName) {
+    name.assign(clazz->packageName->bytes, clazz->packageName->length);
+    name += '/';
+  }
+  name.append(clazz->baseName->bytes, clazz->baseName->length);
+  name += ".class";
+  return openClassPathFile(name.c_str(), true);
+}
+
+ClassFileStream* openResourceStream(const char* name) { return openClassPathFile(name, false); }
+
+bool isSystemPackageName(const char* name, const char* archivePath) {
+  if (std::strcmp(archivePath, "/sys.jar") == 0 || isExtensionArchive(archivePath)) return false;
+  for (const char* prefix : kSystemPrefixes) {
+    if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
+  }
+  for (int i = 0; i < hostPackageListCount; ++i) {
+    for (const char* const* package = hostPackageLists[i]; *package; ++package) {
+      if (**package && matchesDottedPrefix(name, *package)) return true;
+    }
+  }
+  return false;
+}
+
+int registerHostPackageList(const char* const* names) {
+  if (hostPackageListCount >= kMaxHostPackageLists) return -1;
+  hostPackageLists[hostPackageListCount++] = names;
+  return 0;
+}
+
+void clearHostPackageLists() { hostPackageListCount = 0; }
+
+}  // namespace quor

@@ -1,0 +1,51 @@
+// The class path: archives registered as virtual files, searched in order for class
+// files and resources, with the rule that an application archive may not supply
+// system packages.
+//
+// Entries live in permanent space (they last the run and never move). VM thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/classfile/jar_reader.h"
+
+namespace quor {
+
+struct ClassRecord;
+struct ClassFileStream;
+
+// One class-path entry: the open archive, the kind ('d', 'j', or 0) and the path.
+struct ClassPathEntry {
+  JarArchive archive;
+  std::uint8_t kind;
+  char path[3];  // NUL-terminated; the record is rounded up to words
+};
+
+struct ClassPathState {
+  std::uint32_t count;
+  std::uint32_t entries;  // VM word of a permanent array of ClassPathEntry* words
+  std::uint32_t longestDirectory;
+  std::uint8_t lastArchiveWasApp;
+  std::uint8_t foundInApp;
+  std::uint8_t foundInTck;
+};
+
+constexpr int kMaxHostPackageLists = 5;
+
+// Splits at ';' and keeps every segment that opens as an archive.
+void initClassPath(const char* classPath);
+void closeClassPathArchives();
+const ClassPathState& classPathState();
+
+// The found file as a stream, or null. A system-package name found in an application
+// archive ends the VM ("Cannot load system package from Jar").
+ClassFileStream* openClassPathFile(const char* name, bool isClass);
+ClassFileStream* openClassFile(const ClassRecord* clazz);
+ClassFileStream* openResourceStream(const char* name);
+
+bool isSystemPackageName(const char* name, const char* archivePath);
+// Host package lists: NULL-terminated arrays of dotted package names. -1 for a sixth.
+int registerHostPackageList(const char* const* names);
+void clearHostPackageLists();
+
+}  // namespace quor

@@ -1,0 +1,18 @@
+// Starting Java threads: the main thread's bootstrap through a runCustomCode frame,
+// a started thread's first frame, and debugger suspension.
+#pragma once
+
+#include "vm/execution/threads.h"
+
+namespace quor {
+
+// Creates the main thread ("Thread-0", priority 5) and its bootstrap frame, then makes
+// sure the main class is initialised; main itself is entered by the bootstrap callback.
+VmThread* initThreading(ClassRecord* mainClass, JavaArray* args);
+// Builds t's first frame for run method m on receiver without running it.
+void prepareThreadRun(VmThread* thread, MethodRecord* method, JavaObject* receiver);
+
+void debugSuspendThread(VmThread* thread);
+void debugResumeThread(VmThread* thread);
+
+}  // namespace quor

@@ -1,0 +1,97 @@
+// Heap buffers (see heap_buffer.h).
+#include "vm/memory/heap_buffer.h"
+
+#include <cstring>
+
+#include "vm/memory/heap.h"
+#include "vm/memory/pinning.h"
+#include "vm/support/vm_utf.h"
+
+namespace quor {
+
+void* allocHeapBuffer(std::int64_t bytes) {
+  if (bytes < 1 || bytes > kMaxHeapBufferBytes || isGcActive()) return nullptr;
+  auto words = static_cast<std::uint32_t>((bytes + 3) / 4);
+  std::uint32_t* block = allocLowAreaObject(words, GCT_OMALLOC);
+  if (!block) return nullptr;
+  objectLock(block);
+  std::memset(block, 0, static_cast<std::size_t>(bytes));
+  return block;
+}
+
+int freeHeapBuffer(void* buffer) {
+  if (!buffer) return -1;
+  return objectUnlock(buffer) == 0 ? 0 : -1;
+}
+
+namespace {
+
+char* convertIntoBuffer(const std::uint16_t* chars, std::int32_t count, std::int64_t bytes) {
+  auto* text = static_cast<std::uint8_t*>(allocHeapBuffer(bytes));
+  if (!text) return nullptr;
+  if (count == 0) return reinterpret_cast<char*>(text);  // zero-filled: the empty text
+  std::int32_t written = 0;
+  // The last byte stays free for the terminator.
+  if (vmUtf16ToUtf8(chars, 0, count, text, 0, static_cast<std::int32_t>(bytes - 1), &written, nullptr, 0) ==
+      count) {
+    text[written] = 0;
+    return reinterpret_cast<char*>(text);
+  }
+  freeHeapBuffer(text);
+  return nullptr;
+}
+
+}  // namespace
+
+char* convertUnicodeToUtf8Alloc(const std::uint16_t* chars, std::int32_t count) {
+  if (count < 0 || (count > 0 && !chars)) return nullptr;
+  // Most text fits in two bytes a unit; only units above U+07FF need the larger buffer.
+  if (char* text = convertIntoBuffer(chars, count, 2 * static_cast<std::int64_t>(count) + 1)) return text;
+  if (count == 0) return nullptr;
+  return convertIntoBuffer(chars, count, 3 * static_cast<std::int64_t>(count) + 1);
+}
+
+void ptrListInit(PtrList* list) {
+  list->first = nullptr;
+  list->last = nullptr;
+}
+
+int ptrListAppend(PtrList* list, void* data) {
+  auto* node = static_cast<PtrListNode*>(allocHeapBuffer(sizeof(PtrListNode)));
+  if (!node) return -1;
+  node->data = data;
+  node->previous = list->last;
+  node->next = nullptr;
+  if (list->last) list->last->next = node;
+  else list->first = node;
+  list->last = node;
+  return 0;
+}
+
+static void unlinkNode(PtrList* list, PtrListNode* node) {
+  if (node->previous) node->previous->next = node->next;
+  else list->first = node->next;
+  if (node->next) node->next->previous = node->previous;
+  else list->last = node->previous;
+  freeHeapBuffer(node);
+}
+
+void* ptrListTakeLast(PtrList* list) {
+  PtrListNode* node = list->last;
+  if (!node) return nullptr;
+  void* data = node->data;
+  unlinkNode(list, node);
+  return data;
+}
+
+void* ptrListRemove(PtrList* list, void* data) {
+  for (PtrListNode* node = list->first; node; node = node->next) {
+    if (node->data == data) {
+      unlinkNode(list, node);
+      return data;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace quor

@@ -1,0 +1,104 @@
+// The debugger agent's TCP transport (see kdwp_socket.h).
+#include "vmhost/kdwp/kdwp_socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+
+namespace quor {
+
+int omKdwpSocket_listen(const char* address, std::int32_t port) {
+  int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -1;
+  int one = 1;
+  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (::inet_pton(AF_INET, address, &where.sin_addr) != 1 ||
+      ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(s, 1) != 0) {
+    ::close(s);
+    return -1;
+  }
+  return s;
+}
+
+int omKdwpSocket_accept(int listener, std::int32_t seconds, bool (*stop)()) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || (stop && stop())) return -1;
+    pollfd p{listener, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 250)));
+    if (ready < 0 && errno != EINTR) return -1;
+    if (ready <= 0) continue;
+    int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return -1;
+    }
+    int one = 1;
+    ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return c;
+  }
+}
+
+int omKdwpSocket_waitReadable(int socket, std::int32_t ms) {
+  for (;;) {
+    pollfd p{socket, POLLIN, 0};
+    int ready = ::poll(&p, 1, ms < 0 ? -1 : ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return -1;
+    return ready > 0 ? 1 : 0;
+  }
+}
+
+bool omKdwpSocket_send(int socket, const void* data, std::size_t length) {
+  const auto* p = static_cast<const char*>(data);
+  while (length > 0) {
+    ssize_t n = ::send(socket, p, length, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool omKdwpSocket_recv(int socket, void* data, std::size_t length) {
+  auto* p = static_cast<char*>(data);
+  while (length > 0) {
+    ssize_t n = ::recv(socket, p, length, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void omKdwpSocket_close(int socket, std::int32_t lingerMs) {
+  if (socket < 0) return;
+  if (lingerMs > 0) {
+    // Let the peer read what was sent and close its end first.
+    ::shutdown(socket, SHUT_WR);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lingerMs);
+    char sink[256];
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || omKdwpSocket_waitReadable(socket, static_cast<std::int32_t>(left.count())) <= 0) break;
+      if (::recv(socket, sink, sizeof sink, 0) <= 0) break;
+    }
+  }
+  ::shutdown(socket, SHUT_RDWR);
+  ::close(socket);
+}
+
+}  // namespace quor
