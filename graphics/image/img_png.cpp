@@ -109,8 +109,11 @@ std::int32_t ImgPngDecodeToBuffer(const std::uint8_t* data, std::int32_t size, v
       std::uint64_t bytes = std::uint64_t{pixels->rowBytes} * pixels->height;
       // The caller reserved ImgPngBufferSize for the header it gave: refuse what would not fit.
       if (std::uint64_t{pixels->width} * 4 == pixels->rowBytes && bytes <= kBufferSizeLimit &&
-          bufferSizeFor(pixels->width, pixels->height) <= kBufferSizeLimit && PngDecoderDecode(decoder))
-        written = bytes;
+          bufferSizeFor(pixels->width, pixels->height) <= kBufferSizeLimit) {
+        // Rows that short image data never reaches stay transparent, not what the memory held.
+        std::memset(reinterpret_cast<std::uint8_t*>(pixels) + 12, 0, static_cast<std::size_t>(bytes));
+        if (PngDecoderDecode(decoder)) written = bytes;
+      }
     }
   }
   if (decoder) PngDecoderDestroy(decoder);

@@ -295,14 +295,37 @@ int drainInterlaced(PngDecoder* d) {
   }
 }
 
-bool deliverImageData(PngDecoder* d, const std::uint8_t* data, std::uint64_t count) {
-  if (d->rows.imageDataEnded) return true;
-  for (std::uint64_t done = 0; done < count;) {
-    std::uint32_t piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(kFeedPiece, count - done));
-    if (!d->inflater->feed(d->inflater->state, data + done, piece)) return false;
-    done += piece;
+bool allRowsDelivered(const PngDecoder* d) {
+  std::uint64_t rows = d->header.interlace ? static_cast<std::uint64_t>(d->passLastRow[6] + 1) : d->header.height;
+  return d->rows.rowsDelivered >= rows;
+}
+
+std::uint32_t inflatedWaiting(const PngDecoder* d) {
+  std::uint32_t waiting = 0;
+  d->inflater->available(d->inflater->state, &waiting);
+  return waiting;
+}
+
+// Feeds one piece, then takes rows out and inflates the rest of the piece until the
+// inflater gives nothing more: memory stays at a few rows however well the data packs.
+bool feedAndDrain(PngDecoder* d, const std::uint8_t* piece, std::uint32_t count) {
+  if (!d->inflater->feed(d->inflater->state, piece, count)) return false;
+  for (;;) {
     int result = d->header.interlace ? drainInterlaced(d) : drainPlain(d);
     if (result < 0) return false;
+    if (allRowsDelivered(d)) return true;
+    std::uint32_t before = inflatedWaiting(d);
+    if (!d->inflater->feed(d->inflater->state, piece, 0)) return false;
+    if (inflatedWaiting(d) == before) return true;
+  }
+}
+
+bool deliverImageData(PngDecoder* d, const std::uint8_t* data, std::uint64_t count) {
+  if (d->rows.imageDataEnded) return true;
+  for (std::uint64_t done = 0; done < count && !allRowsDelivered(d);) {
+    std::uint32_t piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(kFeedPiece, count - done));
+    if (!feedAndDrain(d, data + done, piece)) return false;
+    done += piece;
   }
   return true;
 }
@@ -441,7 +464,8 @@ Walk walkChunks(PngDecoder* d) {
     std::uint8_t head[8];
     if (!readExactly(d, head, 8)) return Walk::kFailed;
     if (PngChunkLength(head) > kPngMaxValue) return Walk::kFailed;
-    if (PngChunkIs(head, "IEND")) return Walk::kEnded;
+    // Like libpng, a file without image data is no image.
+    if (PngChunkIs(head, "IEND")) return d->idatCount ? Walk::kEnded : Walk::kFailed;
     bool ok;
     if (PngChunkIs(head, "IDAT")) {
       if (d->idatCount == 0) ok = handleFirstImageData(d, head);

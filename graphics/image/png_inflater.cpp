@@ -1,5 +1,7 @@
-// The decoder's inflater over zlib: a growing input buffer of compressed bytes and a
-// growing output buffer of inflated bytes, both within fixed bounds.
+// The decoder's inflater over zlib: a growing input buffer of compressed bytes and an
+// output buffer of inflated bytes, both within fixed bounds. A feed inflates only what the
+// output holds; the caller reads rows out and feeds nothing to inflate the rest, so a
+// highly compressible piece never needs more output than a few rows.
 #include <zlib.h>
 
 #include <cstring>
@@ -14,8 +16,8 @@ constexpr std::uint32_t kOutputGrowth = 2048;
 struct Buffer {
   std::uint8_t* data;
   std::uint32_t capacity;
-  std::uint32_t start;  // input only: first unconsumed byte
-  std::uint32_t end;    // bytes held
+  std::uint32_t start;  // first byte not yet consumed
+  std::uint32_t end;    // end of the bytes held
 };
 
 struct InflaterState {
@@ -111,10 +113,20 @@ bool appendInput(InflaterState* s, const std::uint8_t* bytes, std::uint32_t coun
   return true;
 }
 
-// One inflate call over everything that waits; false on a zlib error.
+// Moves the unread bytes to the front so that the whole capacity takes output again.
+void compact(Buffer& b) {
+  if (b.start == 0) return;
+  std::memmove(b.data, b.data + b.start, b.end - b.start);
+  b.end -= b.start;
+  b.start = 0;
+}
+
+// One inflate call over everything that waits, into the room the output has; false on a
+// zlib error.
 bool inflateOnce(InflaterState* s) {
   Buffer& in = s->input;
   Buffer& out = s->output;
+  compact(out);
   s->stream.next_in = in.data + in.start;
   s->stream.avail_in = in.end - in.start;
   s->stream.next_out = out.data + out.end;
@@ -135,29 +147,29 @@ std::int32_t feed(void* state, const std::uint8_t* bytes, std::uint32_t count) {
   auto* s = static_cast<InflaterState*>(state);
   if (!s->streamOpen) return 0;
   if (s->streamEnded) return 1;
-  if (!appendInput(s, bytes, count)) return 0;
-  if (!inflateOnce(s)) return 0;
-  while (!s->streamEnded && s->input.start < s->input.end && s->output.end == s->output.capacity) {
-    std::uint64_t grown = std::uint64_t{s->output.capacity} + kOutputGrowth;
-    if (grown > s->maximumOutput || !resize(s, s->output, static_cast<std::uint32_t>(grown))) return 0;
-    if (!inflateOnce(s)) return 0;
+  if (count > 0 && !appendInput(s, bytes, count)) return 0;
+  Buffer& out = s->output;
+  // Output that is full of unread bytes grows, so that a row longer than the buffer fits.
+  if (s->input.start < s->input.end && out.start == 0 && out.end == out.capacity) {
+    std::uint64_t grown = std::uint64_t{out.capacity} + kOutputGrowth;
+    if (grown > s->maximumOutput || !resize(s, out, static_cast<std::uint32_t>(grown))) return 0;
   }
-  return 1;
+  return inflateOnce(s) ? 1 : 0;
 }
 
 std::int32_t available(void* state, std::uint32_t* count) {
   auto* s = static_cast<InflaterState*>(state);
-  *count = s->output.end;
+  *count = s->output.end - s->output.start;
   return 1;
 }
 
 std::int32_t read(void* state, std::uint8_t* destination, std::uint32_t count) {
   auto* s = static_cast<InflaterState*>(state);
   Buffer& out = s->output;
-  if (out.end < count) return 0;
-  std::memcpy(destination, out.data, count);
-  std::memmove(out.data, out.data + count, out.end - count);
-  out.end -= count;
+  if (out.end - out.start < count) return 0;
+  std::memcpy(destination, out.data + out.start, count);
+  out.start += count;
+  if (out.start == out.end) out.start = out.end = 0;
   return 1;
 }
 

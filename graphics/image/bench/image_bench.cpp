@@ -60,7 +60,10 @@ Bytes makePng(int colourType, int interlace) {
   for (int i = 0; i < 256; ++i) palette[i] = png_color{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3)};
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 256);
   png_write_info(png, info);
-  int channels = colourType == PNG_COLOR_TYPE_RGBA ? 4 : colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  int channels = colourType == PNG_COLOR_TYPE_RGBA       ? 4
+                 : colourType == PNG_COLOR_TYPE_RGB      ? 3
+                 : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                         : 1;
   std::vector<Bytes> rows(kHeight, Bytes(std::size_t(kWidth) * channels));
   std::vector<png_bytep> pointers;
   for (int y = 0; y < kHeight; ++y) {
@@ -173,6 +176,8 @@ int main() {
   } pngs[] = {{"PNG RGBA", PNG_COLOR_TYPE_RGBA, 0},
               {"PNG RGB", PNG_COLOR_TYPE_RGB, 0},
               {"PNG palette", PNG_COLOR_TYPE_PALETTE, 0},
+              {"PNG gray", PNG_COLOR_TYPE_GRAY, 0},
+              {"PNG gray+alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 0},
               {"PNG RGBA interlaced", PNG_COLOR_TYPE_RGBA, 1}};
   for (const auto& p : pngs) {
     Bytes file = makePng(p.colourType, p.interlace);

@@ -162,6 +162,8 @@ TEST(ImageFromJava, ImagesFromResourcesBytesArraysAndRegionsShowTheirPixels) {
       {"getRGB past the array", "java.lang.ArrayIndexOutOfBoundsException"},
       {"immutable graphics", "java.lang.IllegalStateException"},
       {"mutable zero size", "java.lang.IllegalArgumentException"},
+      {"mutable 40000 wide", "java.lang.IllegalArgumentException"},
+      {"rgb 40000 high", "java.lang.IllegalArgumentException"},
   };
   for (auto& [step, exception] : kThrown) e.line(std::string(step) + ": " + exception);
   e.line("many images made");

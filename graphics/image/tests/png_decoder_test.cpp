@@ -7,6 +7,9 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -198,6 +201,49 @@ TEST(PngDecoder, EveryColourTypeDepthAndInterlaceMatchesLibpng) {
   EXPECT_EQ(PsaiMemoryOutstanding(), memoryBefore);
 }
 
+Bytes readFixture(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Real files of every colour type and depth, some odd-sized or interlaced.
+TEST(PngDecoder, PngSuiteFilesMatchLibpng) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(PNGSUITE_FIXTURES)) {
+    if (entry.path().extension() != ".png") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    Bytes png = readFixture(entry.path());
+    std::vector<std::uint32_t> expected, actual;
+    ASSERT_TRUE(readWithLibpng(png, &expected));
+    ASSERT_TRUE(decodeOurs(png, &actual));
+    EXPECT_EQ(actual, expected);
+    ++files;
+  }
+  EXPECT_GE(files, 20);
+}
+
+// A full-screen image of one colour packs a whole screen into one small piece of
+// compressed data; it decodes, through a bounded inflater, as libpng decodes it.
+TEST(PngDecoder, HighlyCompressibleFullScreenImagesDecode) {
+  for (int colourType : {PNG_COLOR_TYPE_RGBA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_GRAY})
+    for (int interlace : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "type " << colourType << " interlace " << interlace);
+      Image white;
+      white.width = 240;
+      white.height = 320;
+      white.colourType = colourType;
+      white.interlace = interlace;
+      white.rows.assign(320, Bytes(std::size_t(240) * channels(colourType), 0xFF));
+      Bytes file = writeWithLibpng(white);
+      ASSERT_FALSE(file.empty());
+      std::vector<std::uint32_t> expected, actual;
+      ASSERT_TRUE(readWithLibpng(file, &expected));
+      ASSERT_TRUE(decodeOurs(file, &actual));
+      EXPECT_EQ(actual, expected);
+      EXPECT_EQ(actual[240 * 320 - 1], 0xFFFFFFFFu);
+    }
+}
+
 // ---- Hand-built files -------------------------------------------------------------
 
 void put32(Bytes& out, std::uint32_t v) {
@@ -285,6 +331,7 @@ TEST(PngDecoder, ChunkRulesOfHandBuiltFiles) {
       {"IDAT with a wrong CRC", file({header, chunk("IDAT", all, false), chunk("IEND", {})}), false},
       {"preset dictionary", file({header, chunk("IDAT", badZlib), chunk("IEND", {})}), false},
       {"no IEND", file({header, chunk("IDAT", all)}), false},
+      {"no IDAT", file({header, chunk("IEND", {})}), false},
       {"gAMA kept", file({header, chunk("gAMA", {0, 0, 0xB1, 0x8F}), chunk("IDAT", all), chunk("IEND", {})}), true},
       {"gAMA of 3 bytes", file({header, chunk("gAMA", {0, 0, 1}), chunk("IDAT", all), chunk("IEND", {})}), false},
       {"PLTE in a gray image", file({header, chunk("PLTE", {1, 2, 3}), chunk("IDAT", all), chunk("IEND", {})}), false},
@@ -310,7 +357,8 @@ TEST(PngDecoder, ChunkRulesOfHandBuiltFiles) {
   EXPECT_EQ(PsaiMemoryOutstanding(), memoryBefore);
 }
 
-TEST(PngDecoder, ImageDataEndingEarlyLeavesTheRowsUnwritten) {
+// Rows that the image data never reaches are transparent black, whatever the buffer held.
+TEST(PngDecoder, ImageDataEndingEarlyLeavesTheRowsTransparent) {
   const Bytes header = chunk("IHDR", ihdr(4, 3, 8, 0));
   Bytes bad = grayRows(3, 0x10);
   bad[10] = 5;  // filter byte of row 2
@@ -331,7 +379,7 @@ TEST(PngDecoder, ImageDataEndingEarlyLeavesTheRowsUnwritten) {
     ASSERT_EQ(decodeOurs(c.png, &pixels), c.decodes) << c.name;
     for (int y = 0; c.decodes && y < 3; ++y)
       for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(pixels[y * 4 + x], y < c.rowsWritten ? gray(std::uint8_t(0x10 + y * 16 + x)) : kSentinel)
+        EXPECT_EQ(pixels[y * 4 + x], y < c.rowsWritten ? gray(std::uint8_t(0x10 + y * 16 + x)) : 0u)
             << c.name << " " << x << "," << y;
   }
 }

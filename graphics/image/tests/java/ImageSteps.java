@@ -165,6 +165,16 @@ public class ImageSteps {
                 Image.createImage(0, 5);
             }
         });
+        expect("mutable 40000 wide", new Step() {
+            public void run() throws Exception {
+                Image.createImage(40000, 1);
+            }
+        });
+        expect("rgb 40000 high", new Step() {
+            public void run() throws Exception {
+                Image.createRGBImage(new int[40000], 1, 40000, false);
+            }
+        });
 
         // 3,000 images of 100 × 100 ARGB pixels: 120 MB, twice what the platform holds.
         int[] block = new int[100 * 100];
