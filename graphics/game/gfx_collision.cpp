@@ -76,7 +76,7 @@ std::int32_t collidesWithTiles(const GfxCollisionQuery& q) {
   const GfxSurface* image = GfxLayerImage(&t->layer);
   std::int32_t tw = t->layer.cellWidth, th = t->layer.cellHeight;
   if (!image || image->width < tw) return 0;
-  const std::int16_t* cells = GfxTiledLayerCells(t);
+  const std::int32_t* cells = GfxTiledLayerCells(t);
   for (std::int32_t r = 0; r < t->rows; ++r)
     for (std::int32_t c = 0; c < t->columns; ++c) {
       std::int32_t tile = GfxTiledLayerResolve(t, cells[r * t->columns + c]);

@@ -40,7 +40,7 @@ void setImage(GfxLayer* layer, const GfxSurface* image, std::int32_t mutableImag
 GfxAnimatedTileNode* node(std::uint32_t word) { return word ? quor::fromVmWord<GfxAnimatedTileNode>(word) : nullptr; }
 
 // The slot of animated tile -k, appending the next node when the list ends just before it.
-std::int16_t* animatedSlot(GfxTiledLayer* layer, std::int32_t index, bool grow) {
+std::int32_t* animatedSlot(GfxTiledLayer* layer, std::int32_t index, bool grow) {
   if (index >= 0) return nullptr;
   std::int64_t k = -std::int64_t{index};
   std::int64_t walk = (k - 1) / 2;
@@ -62,10 +62,10 @@ void fillCells(GfxTiledLayer* layer, const std::int32_t* v) {
   std::int64_t column = v[0], row = v[1], columns = v[2], rows = v[3];
   std::int64_t right = std::min<std::int64_t>(column + columns, layer->columns);
   std::int64_t bottom = std::min<std::int64_t>(row + rows, layer->rows);
-  std::int16_t* cells = GfxTiledLayerCells(layer);
+  std::int32_t* cells = GfxTiledLayerCells(layer);
   for (std::int64_t r = std::max<std::int64_t>(row, 0); r < bottom; ++r)
     for (std::int64_t c = std::max<std::int64_t>(column, 0); c < right; ++c)
-      cells[r * layer->columns + c] = static_cast<std::int16_t>(v[4]);
+      cells[r * layer->columns + c] = v[4];
 }
 
 void paintTiles(GfxContext* context, const GfxTiledLayer* layer, std::int64_t x, std::int64_t y) {
@@ -77,7 +77,7 @@ void paintTiles(GfxContext* context, const GfxTiledLayer* layer, std::int64_t x,
   std::int64_t c0 = x < x1 ? (x1 - x) / tw : 0, r0 = y < y1 ? (y1 - y) / th : 0;
   std::int64_t c1 = std::min<std::int64_t>((x2 - x) / tw, layer->columns - 1);
   std::int64_t r1 = std::min<std::int64_t>((y2 - y) / th, layer->rows - 1);
-  const std::int16_t* cells = GfxTiledLayerCells(layer);
+  const std::int32_t* cells = GfxTiledLayerCells(layer);
   std::int32_t lastTile = 0, sx = 0, sy = 0;
   bool haveSource = false;
   for (std::int64_t r = r0; r <= r1; ++r)
@@ -110,7 +110,7 @@ GfxLayer* GfxLayerCreate(std::int32_t kind, const GfxLayerCreation& c) {
         std::int64_t{c.columns} * c.rows > kMaxCells)
       return nullptr;
     std::size_t cells = static_cast<std::size_t>(c.columns) * static_cast<std::size_t>(c.rows);
-    auto* t = static_cast<GfxTiledLayer*>(zeroedBlock(sizeof(GfxTiledLayer) + cells * sizeof(std::int16_t)));
+    auto* t = static_cast<GfxTiledLayer*>(zeroedBlock(sizeof(GfxTiledLayer) + cells * sizeof(std::int32_t)));
     if (!t) return nullptr;
     t->columns = static_cast<std::int16_t>(c.columns);
     t->rows = static_cast<std::int16_t>(c.rows);
@@ -169,7 +169,7 @@ void GfxLayerSet(GfxLayer* layer, GfxLayerField field, const std::int32_t* v) {
       break;
     case GFX_LAYER_ANIMATED_TILE:
       if (t)
-        if (std::int16_t* slot = animatedSlot(t, v[0], true)) *slot = static_cast<std::int16_t>(v[1]);
+        if (std::int32_t* slot = animatedSlot(t, v[0], true)) *slot = v[1];
       break;
   }
 }
@@ -183,7 +183,7 @@ std::int32_t GfxTiledLayerGet(const GfxLayer* layer, std::int32_t selector, cons
     return 1;
   }
   if (selector == 1) {
-    std::int16_t* slot = animatedSlot(const_cast<GfxTiledLayer*>(t), v[0], false);
+    std::int32_t* slot = animatedSlot(const_cast<GfxTiledLayer*>(t), v[0], false);
     *out = slot ? *slot : 0;
     return 1;
   }
@@ -205,14 +205,14 @@ GfxSurface* GfxLayerImage(const GfxLayer* layer) {
   return layer && layer->image ? quor::fromVmWord<GfxSurface>(layer->image) : nullptr;
 }
 
-std::int16_t* GfxTiledLayerCells(GfxTiledLayer* layer) { return reinterpret_cast<std::int16_t*>(layer + 1); }
-const std::int16_t* GfxTiledLayerCells(const GfxTiledLayer* layer) {
-  return reinterpret_cast<const std::int16_t*>(layer + 1);
+std::int32_t* GfxTiledLayerCells(GfxTiledLayer* layer) { return reinterpret_cast<std::int32_t*>(layer + 1); }
+const std::int32_t* GfxTiledLayerCells(const GfxTiledLayer* layer) {
+  return reinterpret_cast<const std::int32_t*>(layer + 1);
 }
 
 std::int32_t GfxTiledLayerResolve(const GfxTiledLayer* layer, std::int32_t value) {
   if (value >= 0) return value;
-  std::int16_t* slot = animatedSlot(const_cast<GfxTiledLayer*>(layer), value, false);
+  std::int32_t* slot = animatedSlot(const_cast<GfxTiledLayer*>(layer), value, false);
   return slot && *slot > 0 ? *slot : 0;
 }
 

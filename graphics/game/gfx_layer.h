@@ -30,14 +30,14 @@ struct GfxSpriteLayer {
 // Two animated tiles per node: tile -k lives in node (k - 1) / 2, slot (k - 1) % 2.
 struct GfxAnimatedTileNode {
   std::uint32_t next;                     // VM word, 0 at the end
-  std::int16_t tiles[2];
+  std::int32_t tiles[2];                  // a tile set may hold more than 32,767 tiles
 };
 
 struct GfxTiledLayer {
   GfxLayer layer;
   std::int16_t columns, rows;
   std::uint32_t animatedTiles;            // VM word of the first node, 0 for none
-  // columns × rows signed 16-bit cells follow, row-major: 0 empty, n > 0 static tile n,
+  // columns × rows signed 32-bit cells follow, row-major: 0 empty, n > 0 static tile n,
   // n < 0 animated tile n.
 };
 
@@ -71,8 +71,8 @@ std::int32_t GfxTiledLayerGet(const GfxLayer* layer, std::int32_t selector, cons
 void GfxLayerPaint(GfxContext* context, GfxLayer* layer, std::int32_t x, std::int32_t y);
 
 GfxSurface* GfxLayerImage(const GfxLayer* layer);
-std::int16_t* GfxTiledLayerCells(GfxTiledLayer* layer);
-const std::int16_t* GfxTiledLayerCells(const GfxTiledLayer* layer);
+std::int32_t* GfxTiledLayerCells(GfxTiledLayer* layer);
+const std::int32_t* GfxTiledLayerCells(const GfxTiledLayer* layer);
 // The static tile a cell value shows (animated tiles resolved); 0 for none.
 std::int32_t GfxTiledLayerResolve(const GfxTiledLayer* layer, std::int32_t value);
 // The corner of static tile n (1-based) in the tile image; false when the image holds

@@ -95,6 +95,27 @@ public class LayerRules {
         s.defineCollisionRectangle(0, 0, 16, 4);
         Image probe = Image.createImage(1, 1);
         System.out.println("its collision rectangle: " + edges(s, probe));
+        newFrameSize();
+    }
+
+    /** setImage with a new frame size keeps the reference pixel where it is on the screen. */
+    static void newFrameSize() {
+        int wrong = 0;
+        for (int t = 0; t < 8; ++t) {
+            Sprite s = new Sprite(Image.createImage(32, 16), 16, 16);
+            s.defineReferencePixel(8, 8);
+            s.setRefPixelPosition(50, 50);
+            s.setTransform(t);
+            s.setImage(Image.createImage(32, 16), 16, 8);
+            int[] ref = GameRules.forward(t, 16, 8, 8, 8);
+            if (s.getRefPixelX() != 50 || s.getRefPixelY() != 50 || s.getX() != 50 - ref[0]
+                    || s.getY() != 50 - ref[1] || s.getWidth() != GameRules.width(t, 16, 8)) {
+                ++wrong;
+                System.out.println("new frame size under " + t + ": ref " + s.getRefPixelX() + ","
+                        + s.getRefPixelY() + " at " + s.getX() + "," + s.getY());
+            }
+        }
+        System.out.println("setImage to 16x8 frames under every transform: " + wrong + " wrong");
     }
 
     /** The screen rectangle where a 1 x 1 image collides with the sprite, found by probing. */
@@ -391,6 +412,24 @@ public class LayerRules {
         seen.append(" | smaller set: ").append(t.getCell(0, 0)).append(' ').append(t.getWidth()).append('x')
                 .append(t.getHeight());
         System.out.println("tiles: " + seen);
+        manyTiles();
+    }
+
+    /** A 200 x 200 tile set of 1 x 1 tiles has 40,000 tiles: the last one is a tile like any other. */
+    static void manyTiles() {
+        int[] argb = new int[200 * 200];
+        argb[argb.length - 1] = COLOURS[2];
+        TiledLayer t = new TiledLayer(2, 1, Image.createRGBImage(argb, 200, 200, false), 1, 1);
+        t.setCell(0, 0, 40000);
+        int animated = t.createAnimatedTile(39999);
+        t.setAnimatedTile(animated, 40000);
+        t.setCell(1, 0, animated);
+        Image target = Image.createImage(2, 1);
+        t.paint(target.getGraphics());
+        int[] painted = new int[2];
+        target.getRGB(painted, 0, 2, 0, 0, 2, 1);
+        System.out.println("tile 40000: cell " + t.getCell(0, 0) + ", animated shows " + t.getAnimatedTile(animated)
+                + ", painted " + Integer.toHexString(painted[0]) + " " + Integer.toHexString(painted[1]));
     }
 
     static final String[] ATTEMPTS = {"setFrame(-1)", "setFrame(6)", "setFrameSequence({})", "setFrameSequence({6})",

@@ -169,6 +169,8 @@ public class Sprite extends Layer {
         checkFrames(img, frameWidth, frameHeight);
         int oldFrames = rawFrames;
         boolean resized = frameWidth != m_FrameW || frameHeight != m_FrameH;
+        int refX = getRefPixelX();
+        int refY = getRefPixelY();
         nativeSetTexture(_nId, img, frameWidth, frameHeight);
         takeImage(img, frameWidth, frameHeight);
         if (rawFrames < oldFrames) {
@@ -179,9 +181,11 @@ public class Sprite extends Layer {
             m_SequenceCount = rawFrames;
         }
         if (resized) {
-            // The reference pixel stays where it is on the screen; the collision
-            // rectangle becomes the new frame.
+            // The collision rectangle becomes the new frame; the sprite moves so that
+            // its reference pixel stays where it was on the screen, whatever the
+            // transform makes of the new frame size.
             defineCollisionRectangle(0, 0, frameWidth, frameHeight);
+            setRefPixelPosition(refX, refY);
         }
         nativeSetFrame(m_SequenceIndex);
     }
