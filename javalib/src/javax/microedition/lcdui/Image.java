@@ -30,8 +30,15 @@ public class Image {
         _nHeight = nativeGetImageHeight(handle, false);
     }
 
+    /** The longest side a surface can be drawn on: clip corners are 16-bit. */
+    private static final int MAX_SIDE = 32767;
+
+    private static boolean drawableSize(int width, int height) {
+        return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE;
+    }
+
     public static Image createImage(int width, int height) {
-        if (width <= 0 || height <= 0) {
+        if (!drawableSize(width, height)) {
             throw new IllegalArgumentException();
         }
         Image image;
@@ -151,7 +158,7 @@ public class Image {
         if (rgb == null) {
             throw new NullPointerException();
         }
-        if (width <= 0 || height <= 0) {
+        if (!drawableSize(width, height)) {
             throw new IllegalArgumentException();
         }
         if ((long) width * height > rgb.length) {
