@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "graphics/surface/gfx_pixel_format.h"
 #include "gui_thread.h"
 #include "project_data.h"
 #include "vm/platform/low_arena.h"
@@ -108,10 +109,22 @@ void CLcdScreenBuffer::Paint(QPainter& painter, const QRect& destination) {
               kPixelCount / 2);
     source = dimmed_;
   }
-  QImage image(reinterpret_cast<const uchar*>(source), kSide, kSide, kSide * 2, QImage::Format_RGB555);
   QRect sourceRect = SourceRect().intersected(QRect(0, 0, kSide, kSide));
+  QImage image = ExpandRgb555(source, sourceRect);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, destination.size() != sourceRect.size());
-  painter.drawImage(destination, image, sourceRect);
+  painter.drawImage(destination, image);
+}
+
+// The colours the LCD shows are the ones Display.getDisplayColor answers: both expand a
+// 5-bit channel by the graphics core's one table, not by Qt's bit replication.
+QImage CLcdScreenBuffer::ExpandRgb555(const std::uint16_t* source, const QRect& area) {
+  QImage image(area.size(), QImage::Format_RGB32);
+  for (int y = 0; y < area.height(); ++y) {
+    const std::uint16_t* row = source + std::size_t(area.y() + y) * kSide + area.x();
+    auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < area.width(); ++x) out[x] = GfxUnpackRgb555(row[x]);
+  }
+  return image;
 }
 
 // From another thread the window is reached through the registry on the GUI thread,

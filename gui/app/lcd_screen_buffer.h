@@ -1,9 +1,10 @@
 // The pixel buffers of one LCD window: a normal 1200x1200 RGB555 bitmap that the
 // handset draws into (no lock, from its own thread) and a dimmed copy shown while the
 // backlight is off. Both live in the low arena so the handset can address them
-// through 32-bit words; the window shows them through a QImage over that memory.
+// through 32-bit words; the window shows them expanded to 32-bit RGB.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 
 #include <atomic>
@@ -44,6 +45,8 @@ class CLcdScreenBuffer {
 
   // Halves red, green and blue of both pixels in each 32-bit word.
   static void DimPixels(const std::uint32_t* source, std::uint32_t* target, std::size_t words);
+  // The pixels of area of a kSide-wide RGB555 frame as 32-bit RGB.
+  static QImage ExpandRgb555(const std::uint16_t* source, const QRect& area);
 
  private:
   // The picture's size in the bitmap as the screen is now set up.

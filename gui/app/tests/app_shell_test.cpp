@@ -490,6 +490,18 @@ TEST_F(ShellTest, LcdBufferLivesInTheLowArenaAndDimsByHalving) {
   EXPECT_EQ(frame->redMask, 0x7C00u);
   EXPECT_TRUE(quor::lowArenaContains(reinterpret_cast<void*>(static_cast<std::uintptr_t>(frame->pixels))));
   EXPECT_EQ(frame->owner, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(vm)));
+  // Channel value 16 of 31 shows as 16 × 255 / 31 rounded down (0x83), as getDisplayColor
+  // answers, not as the bit replication 0x84; 31 is full.
+  auto* pixels = reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
+  pixels[0] = 16 << 10 | 16 << 5 | 16;
+  pixels[1] = 31 << 10 | 1 << 5;
+  QImage shown(240, 290, QImage::Format_RGB32);
+  {
+    QPainter painter(&shown);
+    buffer.Paint(painter, QRect(0, 0, 240, 290));
+  }
+  EXPECT_EQ(shown.pixel(0, 0), 0xFF838383u);
+  EXPECT_EQ(shown.pixel(1, 0), 0xFFFF0800u);
   std::uint32_t words[2] = {0x7FFF7FFFu, 0x04210421u}, dimmed[2];
   CLcdScreenBuffer::DimPixels(words, dimmed, 2);
   EXPECT_EQ(dimmed[0], 0x3DEF3DEFu);
