@@ -1,17 +1,19 @@
 #include "graphics/font/rk_font.h"
 
-#include "vmhost/properties_keymap.h"
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/font/gfx_font.h"
 #include "vm/platform/vm_word.h"
 
 namespace {
 
-GfxFont* fontOf(RkFontHandle handle) { return quor::fromVmWord<GfxFont>(static_cast<std::uint32_t>(handle)); }
+// Null for the handles that name no font (0, and -1 that Java keeps for "none"): every
+// operation answers 0 for them instead of reading through them.
+GfxFont* fontOf(RkFontHandle handle) {
+  if (handle == 0 || handle == -1) return nullptr;
+  return quor::fromVmWord<GfxFont>(static_cast<std::uint32_t>(handle));
+}
 
 RkFontHandle handleOf(const GfxFont* font) { return static_cast<RkFontHandle>(quor::toVmWord(font)); }
-
-const quor::KeyMapEntry kExtraKeys[2] = {{-30, "APPLICATION_1", 13}, {-31, "APPLICATION_2", 13}};
 
 }  // namespace
 
@@ -28,7 +30,8 @@ std::uint32_t RkFontStyleWord(std::int32_t javaFlags) {
 
 RkFontHandle RkFontGetDefault(std::int32_t specifier) {
   if (specifier != 0 && specifier != 4096 && specifier != 4097) return -1;
-  return handleOf(GfxSystemFontGet(1));
+  const GfxFont* font = GfxSystemFontGet(1);
+  return font ? handleOf(font) : -1;
 }
 
 void RkFontGetSystemHeights(RkFontHeights* heights) {
@@ -43,16 +46,18 @@ RkFontHandle RkFontCreate(std::int32_t pixelSize, std::int32_t javaFlags) {
 }
 
 bool RkFontIsLive(RkFontHandle handle) {
-  return handle != 0 && handle != -1 && GfxFontIsLive(fontOf(handle));
+  GfxFont* font = fontOf(handle);
+  return font && GfxFontIsLive(font);
 }
 
 void RkFontRelease(RkFontHandle handle) {
-  if (handle == 0 || handle == -1) return;
-  GfxFontRelease(fontOf(handle));
+  if (GfxFont* font = fontOf(handle)) GfxFontRelease(font);
 }
 
 std::int32_t RkFontGetStyle(RkFontHandle handle) {
-  std::uint16_t style = fontOf(handle)->style;
+  const GfxFont* font = fontOf(handle);
+  if (!font) return 0;
+  std::uint16_t style = font->style;
   std::int32_t flags = 0;
   if (style & kGfxFontItalic) flags |= kJavaFontItalic;
   if (style & kGfxFontUnderlined) flags |= kJavaFontUnderlined;
@@ -62,17 +67,30 @@ std::int32_t RkFontGetStyle(RkFontHandle handle) {
   return flags;
 }
 
-std::int32_t RkFontGetLeading(RkFontHandle handle) { return static_cast<std::uint16_t>(fontOf(handle)->leading); }
-std::int32_t RkFontGetAscent(RkFontHandle handle) { return static_cast<std::uint16_t>(fontOf(handle)->ascent); }
-std::int32_t RkFontGetDescent(RkFontHandle handle) { return static_cast<std::uint16_t>(fontOf(handle)->descent); }
-std::int32_t RkFontGetHeight(RkFontHandle handle) { return fontOf(handle)->size; }
+std::int32_t RkFontGetLeading(RkFontHandle handle) {
+  const GfxFont* font = fontOf(handle);
+  return font ? static_cast<std::uint16_t>(font->leading) : 0;
+}
+std::int32_t RkFontGetAscent(RkFontHandle handle) {
+  const GfxFont* font = fontOf(handle);
+  return font ? static_cast<std::uint16_t>(font->ascent) : 0;
+}
+std::int32_t RkFontGetDescent(RkFontHandle handle) {
+  const GfxFont* font = fontOf(handle);
+  return font ? static_cast<std::uint16_t>(font->descent) : 0;
+}
+std::int32_t RkFontGetHeight(RkFontHandle handle) {
+  const GfxFont* font = fontOf(handle);
+  return font ? font->size : 0;
+}
 
 std::int32_t RkFontCharWidth(RkFontHandle handle, char16_t unit) { return RkFontCharsWidth(handle, &unit, 1); }
 
 std::int32_t RkFontCharsWidth(RkFontHandle handle, const char16_t* text, std::int32_t count) {
-  if (count < 1) return 0;
+  const GfxFont* font = fontOf(handle);
+  if (count < 1 || !font) return 0;
   std::int32_t width = 0, height = 0;
-  GfxFontStringExtent(fontOf(handle), text, count, &width, &height);
+  GfxFontStringExtent(font, text, count, &width, &height);
   return width;
 }
 
@@ -92,8 +110,3 @@ std::int32_t RkFontFitChars(RkFontHandle handle, const char16_t* text, std::int3
 }
 
 std::int32_t RkFontIsBreakChar(char16_t unit) { return unit <= 0x20 || unit == 0x7F ? 1 : 0; }
-
-std::int32_t RkKeyNamesInstall() {
-  quor::omKeyMap_install(nullptr, kExtraKeys, 2);
-  return 1;
-}

@@ -35,4 +35,3 @@ std::int32_t RkFontIsBreakChar(char16_t unit);
 // The engine's style word of Java flags.
 std::uint32_t RkFontStyleWord(std::int32_t javaFlags);
 
-std::int32_t RkKeyNamesInstall();

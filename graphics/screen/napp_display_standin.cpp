@@ -27,6 +27,8 @@ std::int32_t gKind = 0;
 std::int32_t gPendingLayout = -1;
 std::map<std::int32_t, NAppTouchArea> gTouchAreas;
 
+bool gOwnsSystemFonts = false;
+
 GfxSurface* makeOffscreen(std::uint32_t format, const Layout& layout) {
   GfxSurface* s = GfxSurfaceCreate(nullptr, format, layout.width + 16, layout.height + 16, nullptr, 0, nullptr);
   return s ? s : GfxSurfaceCreate(nullptr, format, layout.width, layout.height, nullptr, 0, nullptr);
@@ -50,6 +52,11 @@ NAppTouchArea NAppDisplayStandInTouchArea(std::int32_t area) {
 void NAppDisplayStart() {
   // Before the raster start, whose last step resets the text cache through the font seam.
   GfxFontEngineInstall();
+  // The platform start makes the system fonts before the display; without it (vmrun,
+  // tests) the stand-in makes them, or no Font has a face and no text is drawn.
+  const GfxFont* medium = GfxSystemFontGet(1);
+  gOwnsSystemFonts = !medium || !medium->face;
+  if (gOwnsSystemFonts) GfxSystemFontsCreate();
   GfxInitialize();
   // PNG first: GfxImageDecode asks the probes in slot order.
   GfxDecoderRegister(ImgPngDecoderEntry());
@@ -72,6 +79,8 @@ void NAppDisplayStop() {
   RkDisplaySetVirtualScreen(nullptr);
   GfxScreenGraphicsDestroy(GfxScreenGraphicsGet());
   GfxTerminate();
+  if (gOwnsSystemFonts) GfxSystemFontsFree();
+  gOwnsSystemFonts = false;
 }
 
 GfxSurface* NAppDisplayGetOffscreen() { return gLayouts[gCurrentLayout].offscreen; }
