@@ -253,4 +253,19 @@ TEST_F(GameLayers, TheOlderACanvasShowsTheSameCells) {
   PowerOff();
 }
 
+// A GameCanvas loop that goes on flushing behind a Form leaves the Form on the LCD.
+TEST_F(GameLayers, AFlushBehindAFormDoesNotReachTheLcd) {
+  constexpr std::uint16_t kRed555 = 0x7C00;
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("HiddenLoopMidlet")}));
+  ASSERT_TRUE(GuiWait([&] { return Pixel(120, 200) == kRed555; }, 20000)) << Console().toStdString();
+  Key(97);  // NUM1: the form in front
+  ASSERT_TRUE(WaitForConsole("flushed behind the form\n")) << Console().toStdString();
+  // Fifty flushes have come and gone since the form was shown: none of them is on the LCD.
+  int red = 0;
+  for (int y = 0; y < kHeight; y += 4)
+    for (int x = 0; x < kWidth; x += 4) red += Pixel(x, y) == kRed555;
+  Screenshot("game_flush_behind_form.png");
+  EXPECT_EQ(red, 0);
+}
+
 }  // namespace

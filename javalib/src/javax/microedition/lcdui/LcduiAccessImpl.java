@@ -7,6 +7,10 @@ final class LcduiAccessImpl extends LcduiAccess {
         return c._height;
     }
 
+    public boolean mayFlush(Canvas c) {
+        return c.isShown() && !c.isMenuOpen() && !TextEntry.screenTaken();
+    }
+
     public void afterFlush(Canvas c) {
         if (c.isShown()) {
             Displayable.nativePaintSoftkey();

@@ -27,6 +27,12 @@ public abstract class LcduiAccess {
     /** The canvas height the flush offset is measured from. */
     public abstract int canvasHeight(Canvas c);
 
+    /**
+     * Whether a flush may reach the LCD: only while the canvas is shown with nothing over
+     * it (an Alert, another screen, the command menu, a text entry).
+     */
+    public abstract boolean mayFlush(Canvas c);
+
     /** After a flush onto the LCD: the soft keys over it. */
     public abstract void afterFlush(Canvas c);
 

@@ -64,7 +64,7 @@ public abstract class GameCanvas extends Canvas {
     }
 
     public void flushGraphics(int x, int y, int width, int height) {
-        if (width < 1 || height < 1) {
+        if (width < 1 || height < 1 || !LcduiAccess.get().mayFlush(this)) {
             return;
         }
         nativeFlushGraphics(x, y, width, height, _heightOf(), m_GfxContextID, getOffScreenID(offScreen), true, false);
@@ -72,6 +72,9 @@ public abstract class GameCanvas extends Canvas {
     }
 
     public void flushGraphics() {
+        if (!LcduiAccess.get().mayFlush(this)) {
+            return;
+        }
         nativeFlushGraphics(0, 0, m_OffScreenW, m_OffScreenH, _heightOf(), m_GfxContextID, getOffScreenID(offScreen), false, false);
         LcduiAccess.get().afterFlush(this);
     }
