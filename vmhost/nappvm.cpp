@@ -141,10 +141,24 @@ bool acceptsInput(NAppVm* vm, const char* name) {
   return true;
 }
 
+std::int32_t lastPointerX = -1, lastPointerY = -1;
+
+void postPointer(std::int32_t kind, std::int32_t x, std::int32_t y) {
+  lastPointerX = x;
+  lastPointerY = y;
+  DmNotifyPointerEvent(kind, 0, x, y);
+}
+
+// The pointer moves to the release point only when it is not there yet: a click is no
+// drag, and a drag's last point is not dragged to twice.
+void moveAndRelease(std::int32_t x, std::int32_t y) {
+  if (x != lastPointerX || y != lastPointerY) postPointer(kPointerMoved, x, y);
+  postPointer(kPointerReleased, x, y);
+}
+
 void releasePointerAt(std::int32_t x, std::int32_t y) {
   trace("  DM_EVENT_POINTER_RELEASED x=%d y=%d\n", x, y);
-  DmNotifyPointerEvent(kPointerMoved, 0, x, y);
-  DmNotifyPointerEvent(kPointerReleased, 0, x, y);
+  moveAndRelease(x, y);
 }
 
 void releaseTouchKey() {
@@ -449,8 +463,7 @@ void NAppVmHandlePointerEvent(NAppVm* vm, std::int32_t eventCode, std::int32_t p
     if (eventCode == 259 && touchKeyDown) releaseTouchKey();
     if (pointerDown) {
       pointerDown = false;
-      DmNotifyPointerEvent(kPointerMoved, 0, x, height - 1);
-      DmNotifyPointerEvent(kPointerReleased, 0, x, height - 1);
+      moveAndRelease(x, height - 1);
     }
     return;
   }
@@ -459,8 +472,8 @@ void NAppVmHandlePointerEvent(NAppVm* vm, std::int32_t eventCode, std::int32_t p
       if (k == -1) {
         pointerDown = true;
         trace("  DM_EVENT_POINTER_PRESSED x=%d y=%d\n", x, y);
-        DmNotifyPointerEvent(kPointerMoved, 0, x, y);
-        DmNotifyPointerEvent(kPointerPressed, 0, x, y);
+        postPointer(kPointerMoved, x, y);
+        postPointer(kPointerPressed, x, y);
       } else {
         trace("  DM_EVENT_KEY_PRESSED key=%d keyChar=%d\n", code, character);
         touchKeyCode = code;
@@ -481,7 +494,7 @@ void NAppVmHandlePointerEvent(NAppVm* vm, std::int32_t eventCode, std::int32_t p
       if (k == -1 && pointerDown) {
         pointerDown = false;
         trace("  DM_EVENT_POINTER_CLICKED x=%d y=%d\n", x, y);
-        DmNotifyPointerEvent(kPointerClicked, 0, x, y);
+        postPointer(kPointerClicked, x, y);
       } else if (k != -1 && touchKeyDown) {
         touchKeyDown = false;
         trace("  DM_EVENT_KEY_CLICKED key=%d keyChar=%d\n", code, character);
@@ -493,7 +506,7 @@ void NAppVmHandlePointerEvent(NAppVm* vm, std::int32_t eventCode, std::int32_t p
         if (touchKeyDown) releaseTouchKey();
         if (pointerDown) {
           trace("  DM_EVENT_POINTER_MOVED x=%d y=%d\n", x, y);
-          DmNotifyPointerEvent(kPointerMoved, 0, x, y);
+          postPointer(kPointerMoved, x, y);
         }
       } else if (pointerDown) {
         pointerDown = false;

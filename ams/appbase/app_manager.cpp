@@ -14,7 +14,7 @@
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_installer.h"
 #include "ams/appbase/installed_names.h"
-#include "ams/appbase/key_state_table.h"
+#include "device/keypad/keypad_state.h"
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/manager_screens.h"
@@ -140,7 +140,10 @@ class ManagerVmServices : public quor::NAppVmServices {
     *height = NAppDisplayGetHeight();
   }
   void trace(const char* text) override { TracePrintf("%s", text); }
+  bool keyRepeats(std::int32_t platformKey) override { return quor::KeyRepeatTableGet(platformKey) != 0; }
+  // Every application starts with the handset's repeat defaults: arrows and select repeat.
   std::int32_t applyApplicationSettings(const char* name, const char* vendor) override {
+    quor::DevResetKeyRepeatForApp();
     if (!name || !vendor) return -10;
     return NxclApplyApplicationSettings(name, static_cast<std::int32_t>(std::strlen(name)), vendor,
                                         static_cast<std::int32_t>(std::strlen(vendor)));
@@ -351,7 +354,7 @@ std::int32_t serveRun(quor::NAppVm* vm) {
             // The select key also releases a temporary suspension (it has no other way
             // back from the keypad).
             if (suspended || vm->state == quor::kNAppVmTemporarilySuspended) {
-              KeyStateTableClearKey(13);
+              quor::KeyStateTableClearKey(13);
               resumeVm(vm);
             } else if (runs && e.value != 0) {
               quor::NAppVmHandleKeyEvent(vm, e.code, e.value);

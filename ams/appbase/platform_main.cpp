@@ -10,7 +10,7 @@
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_manager.h"
-#include "ams/appbase/key_state_table.h"
+#include "device/keypad/keypad_state.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/nxcl_app_db.h"
 #include "ams/ota/network_setting.h"
@@ -122,7 +122,7 @@ void amsStart() {
 }
 
 void dispatchKey(std::int32_t code, std::int32_t flags) {
-  KeyStateTableSetKey(code, flags);
+  quor::KeyStateTableSetKey(code, flags);
   bool pressed = (flags & 1) != 0;
   if (code == 19 && pressed) platform.powerKeyDownInStandby = !managerRuns();
   if (!pressed && !managerRuns()) {
@@ -131,7 +131,7 @@ void dispatchKey(std::int32_t code, std::int32_t flags) {
     if (code == 19) platform.powerKeyDownInStandby = false;
     return;
   }
-  std::uint8_t state = KeyStateTableGet(code);
+  std::int32_t state = quor::KeyStateTableGet(code);
   for (auto& slot : keyHandlers)
     if (slot.context && slot.handler) slot.handler(slot.context, code, state);
 }
@@ -369,7 +369,8 @@ std::int32_t NAppStartServices() {
   ring.lock = PsaiMutexCreate();
   ring.head = ring.count = 0;
   if (ring.lock < 0) return -1;
-  KeyStateTableReset();
+  quor::KeyRepeatTableReset(true);
+  quor::KeyStateTableReset();
   // The socket, UDP, serial and messaging services start with the first connection of an
   // application; they read the messaging options of the platform's arguments.
   NetSetStartOptions(platform.argc, platform.argv);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vmhost/properties_keymap.h"
+#include "device/keypad/keypad_state.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_graphics.h"
 #include "graphics/lcdui/lcdui_native_support.h"
@@ -86,7 +87,7 @@ void Java_javax_microedition_lcdui_Canvas_nativeUpdateScreenProperty() {
 
 void Java_javax_microedition_lcdui_Canvas_nativeInitGameAction() {
   std::int32_t table[17] = {};
-  RkCanvasInitGameActionTable(table);
+  quor::RkCanvasInitGameActionTable(table);
   std::memset(canvas.gameActions, 0, sizeof canvas.gameActions);
   for (int i = 0; i < 12; ++i) canvas.gameActions[i] = table[i];
   for (int i = 0; i < 5; ++i) canvas.gameActions[16 + i] = table[12 + i];

@@ -93,6 +93,7 @@ void CConsoleView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CConsoleView::keyReleaseEvent(QKeyEvent* event) {
+  if (IsAutoRepeatRelease(*event)) return;
   CEmulatorApp* app = GetEmulatorApp();
   CKeyPadFrame* keypad = app ? app->GetKeyPadFrame() : nullptr;
   if (keypad && keypad->isVisible() && keypad->OnKeyUp(MapQtKey(*event))) return;

@@ -52,3 +52,7 @@ WinKey MapQtKey(const QKeyEvent& event) {
   }
   return key;
 }
+
+bool IsAutoRepeatRelease(const QKeyEvent& event) {
+  return event.type() == QEvent::KeyRelease && event.isAutoRepeat();
+}

@@ -31,6 +31,17 @@ CKeyPadFrame::CKeyPadFrame(QWidget* parent) : CRimBitmapFrame(parent) {
   }
   FitWindowToBitmap(position);
   Client()->setFixedSize(skin_.size());
+  QObject::connect(&repeatTimer_, &QTimer::timeout, [this] { OnRepeatTimer(); });
+}
+
+void CKeyPadFrame::OnRepeatTimer() {
+  CWinVMInterface* vm = GetVMInterface();
+  if (!vm || !vm->IsPowerOn() || repeatCode_ < 0) {
+    repeatTimer_.stop();
+    return;
+  }
+  vm->KeyEvent(repeatCode_, 1 | 2);  // pressed, and already down
+  repeatTimer_.setInterval(kRepeatIntervalMs);
 }
 
 void CKeyPadFrame::OnPaint(QPainter& painter) {
@@ -56,8 +67,16 @@ void CKeyPadFrame::HitTest(const QPoint& point, bool pressed) {
     if (CWinVMInterface* vm = GetVMInterface()) {
       if (vm->IsPowerOn()) vm->KeyEvent(key.code, pressed ? 1 : 0);
       else if (key.code == 19 && !pressed) vm->PowerOn();
+      if (pressed && vm->IsPowerOn()) {
+        repeatCode_ = key.code;
+        repeatTimer_.start(kRepeatDelayMs);
+      }
     }
     break;
+  }
+  if (!pressed) {
+    repeatTimer_.stop();
+    repeatCode_ = -1;
   }
   if (!pressed && !pressedRect_.isEmpty()) {
     QRect rect = pressedRect_;

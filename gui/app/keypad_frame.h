@@ -1,8 +1,10 @@
 // The keypad window: the handset's keys as a picture; mouse clicks and two PC keys
 // (F6 for power, Enter for select) become handset key events, and the clicked key is
-// drawn pressed. Its key handling reports a key as used when the handset took it, so the
+// drawn pressed; a key held down with the mouse repeats as a held PC key does. Its key handling reports a key as used when the handset took it, so the
 // window that passed the key on does nothing more with it.
 #pragma once
+
+#include <QTimer>
 
 #include <cstdint>
 #include <set>
@@ -28,6 +30,11 @@ class CKeyPadFrame : public CRimBitmapFrame {
   void PressKey(int code);
   void HitTest(const QPoint& point, bool pressed);
   const QRect& PressedRect() const { return pressedRect_; }
+  // A key held with the mouse repeats after kRepeatDelayMs, then every kRepeatIntervalMs,
+  // near a desktop keyboard's own auto-repeat.
+  static constexpr int kRepeatDelayMs = 500;
+  static constexpr int kRepeatIntervalMs = 100;
+  bool IsRepeating() const { return repeatTimer_.isActive(); }
 
   void OnPaint(QPainter& painter) override;
   void OnLButtonDown(const QPoint& point) override { HitTest(point, true); }
@@ -40,4 +47,7 @@ class CKeyPadFrame : public CRimBitmapFrame {
   QImage pressedSkin_;
   QRect pressedRect_;  // empty when no key is drawn pressed
   std::set<int> heldHookKeys_;  // virtual keys whose press the hook took
+  QTimer repeatTimer_;
+  int repeatCode_ = -1;         // the handset key the timer repeats
+  void OnRepeatTimer();
 };

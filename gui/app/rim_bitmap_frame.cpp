@@ -40,6 +40,7 @@ class CFrameClient : public QWidget {
     if (!frame_->OnKeyDown(MapQtKey(*event))) QWidget::keyPressEvent(event);
   }
   void keyReleaseEvent(QKeyEvent* event) override {
+    if (IsAutoRepeatRelease(*event)) return;
     if (!frame_->OnKeyUp(MapQtKey(*event))) QWidget::keyReleaseEvent(event);
   }
 

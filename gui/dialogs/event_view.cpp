@@ -247,6 +247,7 @@ void CEventView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CEventView::keyReleaseEvent(QKeyEvent* event) {
+  if (IsAutoRepeatRelease(*event)) return;
   CEmulatorApp* app = GetEmulatorApp();
   CKeyPadFrame* keypad = app ? app->GetKeyPadFrame() : nullptr;
   WinKey key = MapQtKey(*event);

@@ -6,6 +6,7 @@
 
 #include "vmhost/dm_notify.h"
 #include "vmhost/properties_keymap.h"
+#include "device/keypad/keypad_state.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/lcdui/null_displayables.h"
@@ -37,7 +38,7 @@ constexpr std::int32_t kCommandKeyEntry[9] = {0, 1, 3, 2, 6, 4, 5, 7, 8};
 
 const std::int32_t* commandKeyTable() {
   if (!display.commandKeysFilled) {
-    RkUiGetCommandKeyTable(display.commandKeys);
+    quor::RkUiGetCommandKeyTable(display.commandKeys);
     display.commandKeysFilled = 1;
   }
   return display.commandKeys;
@@ -168,10 +169,6 @@ void Java_javax_microedition_lcdui_UiEventHandler_nativePostRepaintEvent() {
 }
 
 void Java_javax_microedition_lcdui_UiEventHandler_nativePostSetCurrentEvent() { DmPostSetCurrentEvent(); }
-
-void Java_javax_microedition_lcdui_UiEventHandler_nativePostSizeChangedEvent() {
-  DmPostScreenSizeEvent(nativeIntParameter(0), nativeIntParameter(1));
-}
 
 // The field indexes of UIGraphics for the graphics natives, found once per run.
 void Java_javax_microedition_lcdui_UIGraphics_nativeInit() {

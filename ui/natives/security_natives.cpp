@@ -12,6 +12,7 @@
 
 #include "vmhost/dm_notify.h"
 #include "vmhost/vm_life_cycle.h"
+#include "device/keypad/keypad_state.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
@@ -150,13 +151,13 @@ void Java_com_ombrel_security_midp20_UserConfirmDialogImpl_nativeSystemExit() { 
 
 void Java_com_ombrel_security_midp20_UserConfirmDialogImpl_nativeGetOkKeyIndex() {
   std::int32_t table[9] = {};
-  RkUiGetCommandKeyTable(table);
+  quor::RkUiGetCommandKeyTable(table);
   pushIntResult(softKeyPosition(table[4], 21));
 }
 
 void Java_com_ombrel_security_midp20_UserConfirmDialogImpl_nativeGetCancelKeyIndex() {
   std::int32_t table[9] = {};
-  RkUiGetCommandKeyTable(table);
+  quor::RkUiGetCommandKeyTable(table);
   pushIntResult(softKeyPosition(table[1], 22));
 }
 

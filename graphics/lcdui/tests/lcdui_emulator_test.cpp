@@ -3,7 +3,9 @@
 // the MIDP rules put it; keys from the keypad, pointer events from the LCD window and
 // the soft keys reach the canvas and its commands; full screen, callSerially,
 // vibration and backlight answer as MIDP 2.0 defines.
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "console_view.h"
+#include "emulator_app.h"
+#include "keypad_frame.h"
 #include "lcd_frame.h"
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
@@ -126,7 +130,13 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   GetVMInterface()->OnPointerDragged(1, 55, 66);
   GetVMInterface()->OnPointerReleased(1, 55, 66);
   ASSERT_TRUE(WaitForConsole("pointerReleased 55,66\n")) << Console().toStdString();
-  EXPECT_TRUE(Console().contains("pointerPressed 50,60\npointerDragged 55,66\n")) << Console().toStdString();
+  // A drag reaches its last point once; a click where the pointer went down is no drag.
+  EXPECT_TRUE(Console().contains("pointerPressed 50,60\npointerDragged 55,66\npointerReleased 55,66\n"))
+      << Console().toStdString();
+  GetVMInterface()->OnPointerPressed(1, 70, 80);
+  GetVMInterface()->OnPointerReleased(1, 70, 80);
+  ASSERT_TRUE(WaitForConsole("pointerReleased 70,80\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("pointerPressed 70,80\npointerReleased 70,80\n")) << Console().toStdString();
 
   Key(114);  // the right soft key: the screen command
   ASSERT_TRUE(WaitForConsole("serial after full screen 240x320\n")) << Console().toStdString();
@@ -139,6 +149,43 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   Key(113);  // the left soft key: Exit
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
   PowerOff();
+}
+
+// A held key repeats: a PC key that Qt reports as auto-repeated release and press pairs is
+// one press, repeats and one release; a keypad key held with the mouse repeats too.
+TEST_F(LcduiCanvas, HeldKeysRepeatWithOnePressAndOneRelease) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("CanvasMidlet")}));
+  ASSERT_TRUE(WaitForConsole("painted 240x")) << Console().toStdString();
+  QWidget* lcd = app_->GetMainLcdFrame()->Client();
+  auto send = [&](QEvent::Type type, bool autoRepeat) {
+    QKeyEvent event(type, Qt::Key_Left, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(lcd, &event);
+  };
+  send(QEvent::KeyPress, false);
+  for (int i = 0; i < 3; ++i) {
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+  }
+  send(QEvent::KeyRelease, false);
+  ASSERT_TRUE(WaitForConsole("keyReleased -2\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("keyPressed -2 action 2 name LEFT\nkeyRepeated -2\nkeyRepeated -2\nkeyRepeated -2\n"
+                                 "keyReleased -2\n"))
+      << Console().toStdString();
+
+  // The keypad's left arrow held down with the mouse for longer than the repeat delay.
+  CKeyPadFrame* keypad = app_->GetKeyPadFrame();
+  ASSERT_NE(keypad, nullptr);
+  int before = Console().count("keyRepeated -2\n");
+  keypad->OnLButtonDown(QPoint(80, 60));
+  EXPECT_TRUE(keypad->IsRepeating());
+  ASSERT_TRUE(GuiWait([&] { return Console().count("keyRepeated -2\n") >= before + 2; }, 20000))
+      << Console().toStdString();
+  keypad->OnLButtonUp(QPoint(80, 60));
+  EXPECT_FALSE(keypad->IsRepeating());
+  ASSERT_TRUE(GuiWait([&] { return Console().count("keyReleased -2\n") == 2; }, 20000)) << Console().toStdString();
+  EXPECT_EQ(Console().count("keyPressed -2 "), 2) << Console().toStdString();
+  Key(113);  // Exit
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
 }
 
 // The rotate key (the event view's rotation command) turns the screen: the canvas hears its

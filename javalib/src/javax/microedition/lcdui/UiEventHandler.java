@@ -12,6 +12,4 @@ final class UiEventHandler {
     static native void nativePostRepaintEvent(boolean post);
 
     static native void nativePostSetCurrentEvent();
-
-    static native void nativePostSizeChangedEvent(int width, int height);
 }
