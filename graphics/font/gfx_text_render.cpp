@@ -162,9 +162,8 @@ void GfxTextRender(GfxContext* context, std::int32_t x, std::int32_t y, const ch
   std::uint32_t background = keyed ? GfxArgbToPixel(format, 0xFF000000 | complement) : complement;
   fill(surface, 0, 0, width, height, background);
   drawGlyphs(surface, font, text, count, width, height, GfxArgbToPixel(format, 0xFF000000 | rgb));
-  GfxContext* previous = GfxContextSelect(context);
+  GfxContextSelect(context);
   GfxDrawImage(x, y, 0, 0, width, height, surface, kKeyedCopy);
-  if (previous && previous != context) GfxContextSelect(previous);
   surface->transparent = 0;
 }
 

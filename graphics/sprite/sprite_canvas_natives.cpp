@@ -13,7 +13,6 @@
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/sprite/rk_sprite.h"
-#include "graphics/sprite/sprite_canvas.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/heap_buffer.h"
 #include "vm/native/native_interface.h"
@@ -229,8 +228,6 @@ int finalizeSpriteCanvas(void*) { return finalizeInstance(0); }
 int finalizeACanvas(void*) { return finalizeInstance(1); }
 
 }  // namespace
-
-bool SpriteCanvasIsActive() { return state.active; }
 
 extern "C" {
 
