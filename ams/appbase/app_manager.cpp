@@ -30,6 +30,7 @@
 #include "ams/push/sip_push.h"
 #include "ams/rms/rk_file.h"
 #include "ams/security/permission_store.h"
+#include "net/http/http_engine.h"
 #include "vmhost/nappvm.h"
 #include "vmhost/tck_client.h"
 #include "ams/rms/optimize_rms.h"
@@ -151,6 +152,8 @@ class ManagerVmServices : public quor::NAppVmServices {
   void resetApplicationSettings() override { NxclResetApplicationSettings(0); }
   void launchingIndicatorStart() override { NAppLaunchingIndicatorStart(); }
   void launchingIndicatorStop() override { NAppLaunchingIndicatorStop(); }
+  // The HTTP engine marks the requests of an untrusted application in its User-Agent.
+  void userAgentSetTrusted(std::int32_t trusted) override { UserAgentSetTrusted(trusted); }
   // A normal run has the manager's tables of its one application from before the start;
   // in the test-kit loop each test application gets its own domain's tables for its run.
   std::int32_t permissionLoadDomain(std::int32_t domain) override {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@ std::array<HttpThreadSlot, kHttpSlotCount> slots;
 std::mutex tableLock;
 HttpHandle handleCounter = 0;
 std::int32_t trustedFlag = 0;
+std::atomic<std::int32_t> timeoutMs{kHttpDefaultTimeoutMs};
+std::atomic<std::int32_t> waitBoundMs{kHttpDefaultWaitBoundMs};
 
 constexpr std::int32_t kUserAgentSize = 512;
 constexpr std::int32_t kLoggedUrlBytes = 1024;
@@ -134,6 +137,14 @@ bool writeText(HttpThreadSlot* slot, HttpResource* resource, const char* text) {
   return writeOutput(slot, resource, text, static_cast<std::int32_t>(std::strlen(text)));
 }
 
+// The origin or its proxy, from the host's network settings; the request line's form
+// and the connection both follow it.
+void takeRoute(HttpResource* r) {
+  char host[kHttpHostSize + 1] = {};
+  std::memcpy(host, r->host, static_cast<std::size_t>(std::min(r->hostLength, kHttpHostSize)));
+  r->route = HttpGetHostServices().proxy(r->secure != 0, host, r->port);
+}
+
 // ---- Phases --------------------------------------------------------------------------
 
 void notify(HttpThreadSlot* slot, std::int32_t code, std::int32_t value) {
@@ -143,12 +154,25 @@ void notify(HttpThreadSlot* slot, std::int32_t code, std::int32_t value) {
 void failWithError(HttpThreadSlot* slot) { notify(slot, kHttpEventFailed, kHttpErrorValue); }
 void failWithSlotError(HttpThreadSlot* slot) { notify(slot, kHttpEventFailed, slot->lastError); }
 
+// The path and query of the URL, without its fragment.
+std::int32_t originPathLength(const HttpResource* r) {
+  if (!r->path) return 0;
+  const void* hash = std::memchr(r->path, '#', static_cast<std::size_t>(r->pathLength));
+  return hash ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hash) - r->path) : r->pathLength;
+}
+
+// A proxy takes a plain http request in the absolute form; an origin server, and one
+// reached through a tunnel, take the origin form.
 bool writeTarget(HttpThreadSlot* slot, HttpResource* r) {
-  if (!r->path) return writeOutput(slot, r, r->url, r->urlLength) && writeText(slot, r, "/");
-  if (r->path[0] == '/') return writeOutput(slot, r, r->url, r->urlLength);
-  // A query or fragment straight after the host gets the root path in front of it.
-  std::int32_t before = static_cast<std::int32_t>(r->path - r->url);
-  return writeOutput(slot, r, r->url, before) && writeText(slot, r, "/") && writeOutput(slot, r, r->path, r->pathLength);
+  std::int32_t pathLength = r->pathLength;
+  if (r->route.viaProxy && !r->secure) {
+    auto beforePath = static_cast<std::int32_t>(r->path ? r->path - r->url : r->urlLength);
+    if (!writeOutput(slot, r, r->url, beforePath)) return false;
+  } else {
+    pathLength = originPathLength(r);
+  }
+  const bool rooted = pathLength > 0 && r->path[0] == '/';
+  return (rooted || writeText(slot, r, "/")) && writeOutput(slot, r, r->path, pathLength);
 }
 
 void writeRequestLine(HttpThreadSlot* slot, HttpResource* r) {
@@ -260,7 +284,7 @@ void flushRequest(HttpThreadSlot* slot, HttpResource* r) {
 
 void readResponse(HttpThreadSlot* slot, HttpResource* r) {
   if (!r || slot->closeFlag) {
-    failWithError(slot);
+    notify(slot, kHttpEventFailed, r ? kHttpClosedValue : kHttpErrorValue);
     return;
   }
   std::int32_t count = HttpSessionRecv(slot->served, r->readBuffer, r->readSize);
@@ -422,18 +446,22 @@ HttpHandle HttpOpen(const std::uint8_t* url, std::int32_t urlLength, std::int32_
   resource->body = nullptr;
   resource->bodyLength = 0;
   resource->sendRefused = false;
+  resource->timeouts = false;
   HttpThreadSlot* slot = HttpClaimThread(handle);
   const char* failure = nullptr;
   if (!slot) {
     failure = "###[FAILED] Http Open : Http Connection maximum number was exceeded.  HttpHandle : %x\n";
   } else {
     slot->eventTarget = eventTarget;
+    slot->lastError = kHttpErrorValue;  // never the value of an earlier connection
     slot->connected = false;
     slot->headerEnded = false;
     if (HttpParseUrl(url, urlLength, resource) != 0) {
       failure = "###[FAILED] Http Open : Error has caused while parsing the URL.  HttpHandle : %x\n";
-    } else if (HttpWakeThread(handle, kPhaseRequestLine) != 0) {
-      failure = "###[FAILED] Http Open : Error has caused while setting the http event.  HttpHandle : %x\n";
+    } else {
+      takeRoute(resource);
+      if (HttpWakeThread(handle, kPhaseRequestLine) != 0)
+        failure = "###[FAILED] Http Open : Error has caused while setting the http event.  HttpHandle : %x\n";
     }
   }
   if (failure) {
@@ -519,6 +547,20 @@ std::int32_t HttpClose(HttpHandle handle) {
   if (wake(handle, kPhaseNone, "Close") != 0) return -1;
   return hasResource && closed == 0 ? 0 : -1;
 }
+
+std::int32_t HttpUseTimeouts(HttpHandle handle) {
+  HttpResource* resource = handle == kHttpInvalidHandle ? nullptr : HttpGetResource(handle);
+  if (!resource) return -1;
+  resource->timeouts = true;
+  return 0;
+}
+
+void HttpSetReadWaits(std::int32_t timeout, std::int32_t bound) {
+  if (timeout > 0) timeoutMs = timeout;
+  if (bound > 0) waitBoundMs = bound;
+}
+
+std::int32_t HttpReadWaitMs(const HttpResource* resource) { return resource->timeouts ? timeoutMs : waitBoundMs; }
 
 // ---- Start and end ------------------------------------------------------------------------
 

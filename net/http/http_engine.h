@@ -29,6 +29,14 @@ enum HttpEventCode : std::int32_t {
 };
 
 constexpr std::int32_t kHttpErrorValue = 10000;
+// Failure values that name what ended a read: the wait ran past the time-out the
+// application asked for, past the bound of a connection without time-outs, or the
+// connection was closed meanwhile.
+constexpr std::int32_t kHttpTimedOutValue = 10001;
+constexpr std::int32_t kHttpWaitBoundValue = 10002;
+constexpr std::int32_t kHttpClosedValue = 10003;
+constexpr std::int32_t kHttpDefaultTimeoutMs = 30000;
+constexpr std::int32_t kHttpDefaultWaitBoundMs = 300000;
 constexpr std::int32_t kHttpCertificateBase = 100;
 
 // One application header; neither text is terminated.
@@ -50,6 +58,10 @@ std::int32_t HttpFinishRequest(HttpHandle handle);
 std::int32_t HttpRead(HttpHandle handle, std::uint8_t* buffer, std::int32_t size);
 std::int32_t HttpAvailable(HttpHandle handle);
 std::int32_t HttpClose(HttpHandle handle);
+// The connection's reads end after the time-out instead of the bound; 0, or -1.
+std::int32_t HttpUseTimeouts(HttpHandle handle);
+// The longest a read waits for data, with time-outs and without (milliseconds, > 0).
+void HttpSetReadWaits(std::int32_t timeoutMs, std::int32_t boundMs);
 
 // 1 when the first n bytes are equal, ASCII letters compared without case.
 std::int32_t HttpCompareNoCase(const void* a, const void* b, std::int32_t n);

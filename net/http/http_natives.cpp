@@ -104,6 +104,7 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHt
   JavaObject* url = nativeObjectParameter(1);
   std::int32_t method = nativeIntParameter(2);
   std::int32_t target = nativeIntParameter(3);
+  const bool timeouts = nativeIntParameter(4) != 0;
   if (!url) throwByClassName("java/lang/NullPointerException");
   // A host without network services (vmrun) starts the engine on first use.
   if (!HttpServiceRunning() && HttpServiceStart() != 0) {
@@ -129,6 +130,7 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHt
     pushIntResult(0);
     return;
   }
+  if (timeouts) HttpUseTimeouts(handle);
   record->portingHandle = handle;
   record->state = kConnectionOpen;
   liveRecords().insert(record);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "net/http/http_engine.h"
+#include "net/http/http_host_services.h"
 #include "vm/platform/Psai.h"
 
 #include <atomic>
@@ -42,6 +43,9 @@ struct HttpResource {
   std::uint8_t* readBuffer = nullptr;
   std::int32_t readSize = 0;
   std::int32_t secure = 0;
+  bool timeouts = false;  // the application asked for read time-outs
+  // Where the connection goes: the origin, or the proxy for it (taken at the open).
+  HttpProxyAnswer route;
 };
 
 enum HttpPhase : std::int32_t {
@@ -73,6 +77,8 @@ HttpResource* HttpGetResource(HttpHandle handle);
 HttpThreadSlot* HttpFindThread(HttpHandle handle, int* index = nullptr);
 void HttpNotifySlotEvent(HttpHandle handle, std::int32_t code, std::int32_t value);
 void HttpSetSlotError(HttpHandle handle, std::int32_t value);
+// How long a read of the resource waits for data, in milliseconds.
+std::int32_t HttpReadWaitMs(const HttpResource* resource);
 // Fills host, port, path and the secure flag; 0 or -1.
 std::int32_t HttpParseUrl(const std::uint8_t* url, std::int32_t length, HttpResource* resource);
 

@@ -7,6 +7,7 @@
 
 #include <errno.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,6 +108,23 @@ int unhook(HttpResource* resource, SessionSocket* socket) {
   return socket->tls || socket->plain >= 0 ? 1 : 0;
 }
 
+// Waits until data or the end of the stream can be read: 1, 0 when the wait ran out,
+// -1 on an error. A close from the caller's thread shuts the socket down, which ends it.
+int waitReadable(const SessionSocket& socket, std::int32_t waitMs) {
+  if (socket.tls && AiSecureSocketAvailable(socket.tls) > 0) return 1;
+  pollfd peer{socket.tls ? AiSecureSocketGetSocket(socket.tls) : socket.plain, POLLIN, 0};
+  if (peer.fd < 0) return -1;
+  int ready;
+  do ready = poll(&peer, 1, waitMs);
+  while (ready < 0 && errno == EINTR);
+  return ready < 0 ? -1 : ready > 0 ? 1 : 0;
+}
+
+bool isHooked(HttpResource* resource, const SessionSocket& socket) {
+  std::lock_guard<std::mutex> guard(resource->sessionLock);
+  return socket.tls ? resource->tls == socket.tls : resource->plainSocket == socket.plain;
+}
+
 const char* dumpTitle(const HttpResource* resource) { return resource->secure ? "[HTTPS]\n" : "[HTTP]\n"; }
 
 }  // namespace
@@ -124,7 +142,7 @@ std::int32_t HttpSessionConnect(HttpResource* resource) {
   if (resource->hostLength >= kHttpHostSize) return connectFailure(resource);
   char host[kHttpHostSize + 1] = {};
   std::memcpy(host, resource->host, static_cast<std::size_t>(resource->hostLength));
-  HttpProxyAnswer answer = HttpGetHostServices().proxy(resource->secure != 0, host, resource->port);
+  const HttpProxyAnswer& answer = resource->route;
   std::uint32_t address = 0;
   if (PsaiSocketGetHostByName(answer.host.c_str(), &address) != PSAI_OK) return connectFailure(resource);
 
@@ -197,14 +215,21 @@ std::int32_t HttpSessionRecv(HttpHandle handle, std::uint8_t* buffer, std::int32
   }
   SessionSocket socket = takeSocket(resource);
   std::int32_t received = -1;
-  if (socket.tls) {
-    received = AiSecureSocketRead(socket.tls, buffer, size);
-  } else if (socket.plain >= 0) {
-    received = PsaiSocketRecv(socket.plain, buffer, size);
-    // A close from the caller's thread shows as an end of stream here; it is a failure.
-    std::lock_guard<std::mutex> guard(resource->sessionLock);
-    if (resource->plainSocket != socket.plain) received = -1;
+  std::int32_t failure = kHttpErrorValue;
+  if (socket.tls || socket.plain >= 0) {
+    int ready = waitReadable(socket, HttpReadWaitMs(resource));
+    if (ready == 0) failure = resource->timeouts ? kHttpTimedOutValue : kHttpWaitBoundValue;
+    if (ready > 0) {
+      received = socket.tls ? AiSecureSocketRead(socket.tls, buffer, size) : PsaiSocketRecv(socket.plain, buffer, size);
+    }
   }
+  // A close from the caller's thread shows as an end of stream or an error here; it is
+  // a failure that says so.
+  if (!isHooked(resource, socket)) {
+    received = -1;
+    failure = kHttpClosedValue;
+  }
+  if (received < 0) HttpSetSlotError(handle, failure);
   giveBack(socket);
   if (received < 0) {
     HttpLog("###[INFO] HttpSessionRecv : HttpHandle : %x  Error has caused while Receiving data.\n", handle);

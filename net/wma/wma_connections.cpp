@@ -97,13 +97,14 @@ ConnectionSlot* slotOf(std::int32_t handle) {
   return &slots[handle];
 }
 
-// The port text of a URL as a number: -1 when absent or not decimal.
+// The port text of a URL as a number: -1 when absent, not decimal or above 65535.
 std::int32_t portOf(const WmaUrlParts& url) {
   if (!url.hasPort || url.portText.empty()) return -1;
   std::int32_t value = 0;
   for (char c : url.portText) {
     if (c < '0' || c > '9') return -1;
     value = value * 10 + (c - '0');
+    if (value > 65535) return -1;
   }
   return value;
 }

@@ -151,24 +151,34 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  // Directories on the class path become in-memory archives under their own names;
-  // without a class path the VM reads the current folder, ".".
+  // Directories on the class path become in-memory archives under short names of their
+  // own ("/classpath1", ...), which the class path then lists in their place: a stream's
+  // name has room for 31 characters, a folder's path often needs more. Without a class
+  // path the VM reads the current folder, ".".
   std::vector<std::pair<std::string, std::vector<char>>> directories;
+  auto packDirectory = [&directories](const std::string& folder) -> std::string {
+    std::vector<char> zip = quor::packDirectoryAsZip(folder);
+    if (zip.empty()) return folder;
+    std::string name = "/classpath" + std::to_string(directories.size() + 1);
+    directories.emplace_back(name, std::move(zip));
+    return name;
+  };
   if (!classPathGiven) {
     std::vector<char> zip = quor::packDirectoryAsZip(".");
     if (!zip.empty()) directories.emplace_back(".", std::move(zip));
   }
-  for (std::size_t k = 1; k + 1 < args.size(); ++k) {
+  for (std::size_t k = 1; classPathGiven && k + 1 < args.size(); ++k) {
     if (args[k] != "-classpath") continue;
-    std::string path = args[k + 1];
+    const std::string path = args[k + 1];
+    std::string listed;
     for (std::size_t start = 0; start <= path.size();) {
       std::size_t end = path.find(';', start);
       if (end == std::string::npos) end = path.size();
-      std::string segment = path.substr(start, end - start);
-      std::vector<char> zip = quor::packDirectoryAsZip(segment);
-      if (!zip.empty()) directories.emplace_back(segment, std::move(zip));
+      if (!listed.empty()) listed += ';';
+      listed += packDirectory(path.substr(start, end - start));
       start = end + 1;
     }
+    args[k + 1] = listed;
     break;
   }
   std::int32_t sections = 0;

@@ -23,7 +23,7 @@ VM_BSS MemStreamCache memStreamCache;
 
 OmMemStream* findSlot(const char* name) {
   for (auto& slot : memStreams) {
-    if (slot.name[0] && std::strncmp(slot.name, name, kMemStreamNameBytes - 1) == 0) return &slot;
+    if (slot.name[0] && std::strcmp(slot.name, name) == 0) return &slot;
   }
   return nullptr;
 }
@@ -64,13 +64,15 @@ bool isOpen(const OmMemStream* stream) { return stream && stream->open; }
 
 int omMemStream_register(const char* name, const void* memory, MemStreamReadCallback callback, std::uint32_t size) {
   if (!name || !name[0]) return -2;
+  // A cut name would make two streams whose names share a prefix read as one.
+  if (std::strlen(name) >= kMemStreamNameBytes) return -5;
   if (findSlot(name)) return -3;
   if (!memory && !callback) return -1;
   for (int i = 0; i < kMemStreamSlots; ++i) {
     OmMemStream& slot = memStreams[i];
     if (slot.name[0]) continue;
     std::memset(&slot, 0, sizeof slot);
-    std::strncpy(slot.name, name, kMemStreamNameBytes - 1);
+    std::strcpy(slot.name, name);
     slot.memory = static_cast<const std::uint8_t*>(memory);
     slot.callback = memory ? nullptr : callback;
     slot.size = size;

@@ -37,7 +37,8 @@ struct OmMemStreamStat {
 };
 
 // -> handle (slot + 1); -1 neither memory nor callback, -2 null or empty name,
-// -3 name already registered, -4 table full.
+// -3 name already registered, -4 table full, -5 name longer than a slot holds
+// (kMemStreamNameBytes - 1 characters at most).
 int omMemStream_register(const char* name, const void* memory, MemStreamReadCallback callback, std::uint32_t size);
 // By name, or with a null name by handle (1-24); unknown ones are ignored.
 void omMemStream_unregister(const char* name, int handle = 0);

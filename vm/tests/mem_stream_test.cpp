@@ -71,13 +71,24 @@ TEST_F(MemStreamTest, TwentyFifthRegistrationIsRefused) {
   EXPECT_EQ(omMemStream_register("/one.more", block, nullptr, 1), 3);
 }
 
-TEST_F(MemStreamTest, LongNameKeepsItsFirst31Characters) {
+TEST_F(MemStreamTest, NameTooLongForASlotIsRefused) {
   static const std::uint8_t block[1] = {0};
-  std::string name(40, 'n');
-  ASSERT_EQ(omMemStream_register(name.c_str(), block, nullptr, 1), 1);
-  OmMemStream* stream = omMemStream_open(name.substr(0, 31).c_str(), "r");
+  const std::string longest(kMemStreamNameBytes - 1, 'n');
+  EXPECT_EQ(omMemStream_register((longest + "x").c_str(), block, nullptr, 1), -5);
+  EXPECT_EQ(omMemStream_open(longest.c_str(), "r"), nullptr);
+  ASSERT_EQ(omMemStream_register(longest.c_str(), block, nullptr, 1), 1);
+  ASSERT_NE(omMemStream_open(longest.c_str(), "r"), nullptr);
+}
+
+TEST_F(MemStreamTest, NamesSharingALongPrefixAreDistinctStreams) {
+  static const std::uint8_t first[1] = {'c'}, second[1] = {'r'};
+  const std::string prefix(kMemStreamNameBytes - 4, 'p');
+  ASSERT_EQ(omMemStream_register((prefix + "/c").c_str(), first, nullptr, 1), 1);
+  ASSERT_EQ(omMemStream_register((prefix + "/r").c_str(), second, nullptr, 1), 2);
+  OmMemStream* stream = omMemStream_open((prefix + "/r").c_str(), "r");
   ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(std::string(stream->name), name.substr(0, 31));
+  EXPECT_EQ(omMemStream_getc(stream), 'r');
+  EXPECT_EQ(omMemStream_open(prefix.c_str(), "r"), nullptr);
 }
 
 TEST_F(MemStreamTest, ReadNearTheEndDeliversWhatIsLeft) {

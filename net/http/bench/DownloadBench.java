@@ -3,11 +3,27 @@ import java.io.InputStream;
 import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
 
-/** Reads the body of the URL given through HttpConnection and prints its size and time. */
+/**
+ * Reads the body of the URL given through HttpConnection once to warm up, then as many
+ * times as the second argument says, and prints the size and the best transfer time.
+ */
 public class DownloadBench {
     public static void main(String[] args) throws Exception {
-        long start = System.currentTimeMillis();
-        HttpConnection c = (HttpConnection) Connector.open(args[0]);
+        int runs = args.length > 1 ? Integer.parseInt(args[1]) : 1;
+        long size = download(args[0]);
+        long best = Long.MAX_VALUE;
+        for (int i = 0; i < runs; i++) {
+            long start = System.currentTimeMillis();
+            size = download(args[0]);
+            best = Math.min(best, System.currentTimeMillis() - start);
+        }
+        System.out.println("size " + size + " best " + best + " ms");
+        // The connection event thread would keep the VM running.
+        System.exit(0);
+    }
+
+    private static long download(String url) throws Exception {
+        HttpConnection c = (HttpConnection) Connector.open(url);
         InputStream in = c.openInputStream();
         byte[] buffer = new byte[65536];
         long total = 0;
@@ -16,8 +32,6 @@ public class DownloadBench {
         }
         in.close();
         c.close();
-        System.out.println("size " + total + " in " + (System.currentTimeMillis() - start) + " ms");
-        // The connection event thread would keep the VM running.
-        System.exit(0);
+        return total;
     }
 }

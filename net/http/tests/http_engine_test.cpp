@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -73,7 +75,7 @@ TEST(HttpEngine, GetSendsTheExactRequestAndReportsEachPhase) {
   Request request(base(server) + "/echo", kHttpGet, nextTarget++);
   ASSERT_NE(request.handle(), kHttpInvalidHandle);
   std::string response = request.simpleGet();
-  EXPECT_EQ(bodyOf(response), "GET " + base(server) + "/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+  EXPECT_EQ(bodyOf(response), "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                               "User-Agent: UNTRUSTED/1.0\r\n\r\n");
   std::vector<HttpEvent>& e = request.events();
   ASSERT_GE(e.size(), 5u);
@@ -95,9 +97,49 @@ TEST(HttpEngine, ApplicationHeadersAndTheUserAgentRules) {
                                                {"Connection", "keep-alive"},
                                                {"Accept", "text/plain"}}));
   UserAgentSetTrusted(0);
-  // The fragment goes out too; a trusted application with no agent text sends none.
-  EXPECT_EQ(sent, "GET " + base(server) + "/echo?x=1#top HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+  // The query goes out, the fragment does not; a trusted application with no agent text sends none.
+  EXPECT_EQ(sent, "GET /echo?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                   "Connection: keep-alive\r\nAccept: text/plain\r\n\r\n");
+}
+
+// An origin server gets the path and query; a proxy the whole URL.
+TEST(HttpEngine, RequestTargetIsTheOriginFormUnlessThroughAProxy) {
+  const std::string record = scratchFolder("request_target") + "/requests";
+  // Stands for the origin and for the proxy alike: it records whatever target it is sent.
+  LoopbackServer server({"http", "--record", record});
+  struct Case {
+    std::string url;
+    bool viaProxy;
+    std::string requestLine;
+  };
+  const Case cases[] = {
+      {base(server), false, "GET / HTTP/1.1"},
+      {base(server) + "?a=1", false, "GET /?a=1 HTTP/1.1"},
+      {base(server) + "/echo/x?q=2#part", false, "GET /echo/x?q=2 HTTP/1.1"},
+      {"http://origin.invalid:8080", true, "GET http://origin.invalid:8080/ HTTP/1.1"},
+      {"http://origin.invalid/echo?q=2", true, "GET http://origin.invalid/echo?q=2 HTTP/1.1"},
+      {"http://origin.invalid?q=2", true, "GET http://origin.invalid/?q=2 HTTP/1.1"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(record, std::ios::trunc).close();
+    ProxySetting::get().port = c.viaProxy ? server.port() : 0;
+    Request request(c.url, kHttpGet, nextTarget++);
+    request.simpleGet();
+    ProxySetting::get().port = 0;
+    std::string sent = readFile(record);
+    EXPECT_EQ(sent.substr(0, sent.find("\r\n")), c.requestLine) << c.url;
+  }
+}
+
+// Python's own http.server answers 404 to a request line in the absolute form.
+TEST(HttpEngine, StockHttpServerServesTheFile) {
+  const std::string folder = scratchFolder("stock_server");
+  std::ofstream(folder + "/index.html") << "<p>stock</p>";
+  auto server = LoopbackServer::stockHttpServer(folder);
+  Request request(base(*server) + "/index.html", kHttpGet, nextTarget++);
+  std::string response = request.simpleGet();
+  EXPECT_EQ(response.substr(0, response.find("\r\n")), "HTTP/1.0 200 OK");
+  EXPECT_EQ(bodyOf(response), "<p>stock</p>");
 }
 
 TEST(HttpEngine, HeaderWithALineBreakFailsThePhase) {
@@ -242,10 +284,43 @@ TEST(HttpEngine, CloseEndsABlockedRead) {
   HttpRead(request.handle(), buffer, sizeof buffer);
   EXPECT_EQ(HttpAvailable(request.handle()), 0);
   EXPECT_EQ(HttpClose(request.handle()), 0);
-  // The read fails (or never starts), then the connection is gone.
+  // The read fails saying why (or never starts), then the connection is gone.
   HttpEvent e = request.next();
-  if (e.code == 0) e = request.next();
+  if (e.code == 0) {
+    EXPECT_EQ(e.value, kHttpClosedValue);
+    e = request.next();
+  }
   EXPECT_EQ(e.code, 8);
+}
+
+// A server that takes the request and never answers: the read ends after the time-out
+// when the application asked for time-outs, after the bound when it did not.
+TEST(HttpEngine, ReadFromASilentServerEndsAfterItsWait) {
+  struct Case {
+    bool timeouts;
+    std::int32_t failure;
+  };
+  const Case cases[] = {{true, kHttpTimedOutValue}, {false, kHttpWaitBoundValue}};
+  HttpSetReadWaits(300, 600);
+  for (const Case& c : cases) {
+    BareListener listener;
+    Request request(listener.url("/"), kHttpGet, nextTarget++);
+    if (c.timeouts) ASSERT_EQ(HttpUseTimeouts(request.handle()), 0);
+    request.expectPhase();
+    request.headers({});
+    request.expectPhase();
+    HttpFinishRequest(request.handle());
+    EXPECT_EQ(request.expectPhase().code, 6);
+    std::uint8_t buffer[64];
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(HttpRead(request.handle(), buffer, sizeof buffer), 0);
+    EXPECT_EQ(request.expectPhase(), (HttpEvent{request.target(), 0, c.failure})) << c.timeouts;
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(waited.count(), c.timeouts ? 290 : 590);
+    EXPECT_EQ(request.close().code, 8);
+  }
+  HttpSetReadWaits(kHttpDefaultTimeoutMs, kHttpDefaultWaitBoundMs);
+  EXPECT_EQ(HttpUseTimeouts(123456), -1);
 }
 
 TEST(HttpEngine, PhasesOnAClosedHandleFail) {

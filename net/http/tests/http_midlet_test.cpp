@@ -140,7 +140,7 @@ TEST(HttpMidlet, HttpsThroughTheProjectsProxyWithTheTrafficLog) {
   EXPECT_EQ(http_test::readFile(record).rfind("CONNECT " + target + " HTTP/1.", 0), 0u) << http_test::readFile(record);
   const char* logged[] = {
       "###[INFO] Http writeRequestLine : Success. HttpHandle : ",
-      "[HTTPS]\n47 45 54 20 68 74 74 70 73 3a 2f 2f 31 32 37 2e  : GET https://127.\n",
+      "[HTTPS]\n47 45 54 20 2f 68 65 6c 6c 6f 20 48 54 54 50 2f  : GET /hello HTTP/\n",
       "[HTTPS]\n48 54 54 50 2f 31 2e 31 20 32 30 30 20 4f 4b 0d  : HTTP/1.1 200 OK_\n",
       "###[INFO] Http closeConnection : Normal end.  HttpHandle : ",
   };

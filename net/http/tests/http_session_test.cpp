@@ -138,7 +138,7 @@ TEST(HttpSession, TrafficLogLinesAndDumps) {
       "###[INFO] Http writeRequestLine : Success. HttpHandle : %x\n",
       "###[INFO] Http WriteHeader : Success. HttpHandle : %x\n",
       "###[INFO] HttpSessionSend : HttpHandle : %x  SendRequest Length ",
-      "[HTTP]\n47 45 54 20 68 74 74 70 3a 2f 2f 31 32 37 2e 30  : GET http://127.0\n",
+      "[HTTP]\n47 45 54 20 2f 68 65 6c 6c 6f 20 48 54 54 50 2f  : GET /hello HTTP/\n",
       "###[INFO] HttpSessionSend : HttpHandle : %x  Sent deta Length ",
       "###[INFO] HttpSessionRecv : HttpHandle : %x  Receive buff Length 8192\n",
       "###[INFO] HttpSessionRecv : HttpHandle : %x  Received deta Length 0\n",

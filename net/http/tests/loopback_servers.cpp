@@ -16,7 +16,27 @@ extern char** environ;
 
 namespace http_test {
 
-LoopbackServer::LoopbackServer(const std::vector<std::string>& arguments) {
+namespace {
+
+std::vector<std::string> scriptCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{"python3", HTTP_TEST_SERVER_SCRIPT};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(const std::vector<std::string>& arguments)
+    : LoopbackServer(scriptCommand(arguments), "PORT %u") {}
+
+std::unique_ptr<LoopbackServer> LoopbackServer::stockHttpServer(const std::string& folder) {
+  std::unique_ptr<LoopbackServer> server(new LoopbackServer({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder},
+                            "Serving HTTP on 127.0.0.1 port %u"));
+  server->stock_ = true;
+  return server;
+}
+
+LoopbackServer::LoopbackServer(std::vector<std::string> words, const char* portFormat) {
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
@@ -25,8 +45,6 @@ LoopbackServer::LoopbackServer(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
   posix_spawn_file_actions_addclose(&actions, toChild[1]);
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-  std::vector<std::string> words{"python3", HTTP_TEST_SERVER_SCRIPT};
-  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -38,13 +56,16 @@ LoopbackServer::LoopbackServer(const std::vector<std::string>& arguments) {
   input_ = toChild[1];
   FILE* out = fdopen(fromChild[0], "r");
   unsigned port = 0;
-  if (!out || std::fscanf(out, "PORT %u", &port) != 1) throw std::runtime_error("test server did not start");
+  if (!out || std::fscanf(out, portFormat, &port) != 1) throw std::runtime_error("test server did not start");
+  // The rest of the line too: a server that writes it after the port must not meet a closed pipe.
+  for (int c = 0; c != '\n' && c != EOF;) c = std::fgetc(out);
   std::fclose(out);
   port_ = static_cast<std::uint16_t>(port);
 }
 
 LoopbackServer::~LoopbackServer() {
   close(input_);
+  if (stock_) kill(pid_, SIGTERM);
   int status = 0;
   for (int i = 0; i < 200; ++i) {
     if (waitpid(pid_, &status, WNOHANG) == pid_) return;

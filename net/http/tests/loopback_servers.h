@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ class LoopbackServer {
  public:
   // Arguments after the script, for example {"https", "--cert", path, "--key", path}.
   explicit LoopbackServer(const std::vector<std::string>& arguments);
+  // Python's stock http.server serving folder on loopback.
+  static std::unique_ptr<LoopbackServer> stockHttpServer(const std::string& folder);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -21,8 +24,11 @@ class LoopbackServer {
   std::uint16_t port() const { return port_; }
 
  private:
+  // Runs the command; its first output line is portFormat, with the port as its "%u".
+  LoopbackServer(std::vector<std::string> command, const char* portFormat);
   pid_t pid_ = -1;
-  int input_ = -1;  // closing it ends the server
+  int input_ = -1;  // closing it ends the script's servers
+  bool stock_ = false;  // a stock server is ended by a signal
   std::uint16_t port_ = 0;
 };
 

@@ -100,7 +100,7 @@ TEST(NetMidlets, EveryConnectionKindChecksItsPortAlike) {
     std::string prefix, highestPort;
   };
   const Kind kinds[] = {{"socket://127.0.0.1:", kRefused}, {"ssl://127.0.0.1:", kRefused},
-                        {"datagram://127.0.0.1:", "opened"}};
+                        {"datagram://127.0.0.1:", "opened"}, {"sms://:", "opened"}, {"sms://+5550000:", "opened"}};
   std::vector<std::string> urls, lines;
   for (const Kind& kind : kinds) {
     for (const char* port : {"65536", "123456", "6a", "-1", "", "+80"}) {
@@ -113,6 +113,16 @@ TEST(NetMidlets, EveryConnectionKindChecksItsPortAlike) {
   TempDir dir;
   BenchProcess run(VMRUN_PATH, midletArgs("ConnectionPortsMidlet", urls), dir.path());
   expectLines(run, lines);
+}
+
+// Arguments no connection can serve are refused with the exception the APIs name and a
+// message that says why, not with a failure of some other kind.
+TEST(NetMidlets, RefusedArgumentsNameTheirFault) {
+  TempDir dir;
+  BenchProcess run(VMRUN_PATH, midletArgs("RefusedArgumentsMidlet"), dir.path());
+  expectLines(run, {"long host: java.lang.IllegalArgumentException Host name longer than 255 characters",
+                    "datagram address: java.lang.IllegalArgumentException Invalid port: 99999",
+                    "long sms: java.lang.IllegalArgumentException Message too long for an SMS of at most three segments"});
 }
 
 TEST(NetMidlets, ServerSocketAcceptsATestClient) {

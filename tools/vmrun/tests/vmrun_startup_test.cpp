@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <thread>
 #include <string>
@@ -135,6 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-heapsize", "33554428", "-classpath", QUOR_TEST_CLASSES, "ActiveCount"},
              0,
              "alone 1\none started 2\none asleep 1\n"}));
+
+// Two class-path folders deep enough that their paths share more than a stream name
+// holds: the class folder and the resource folder must still read as themselves.
+TEST(ClassPath, FoldersWithALongCommonPrefixAreReadApart) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::path(testing::TempDir()) / ("class_path_" + std::to_string(getpid())) /
+                        "a_folder_name_long_enough_to_pass_a_stream_name";
+  fs::create_directories(base / "classes");
+  fs::create_directories(base / "resources");
+  fs::copy_file(fs::path(QUOR_TEST_CLASSES) / "PrintsResource.class", base / "classes" / "PrintsResource.class",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(base / "resources" / "note.txt") << "from the resource folder";
+  VmRun run = runVm({"-classpath", (base / "classes").string() + ":" + (base / "resources").string(), "PrintsResource"});
+  fs::remove_all(base.parent_path());
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output, "from the resource folder\n");
+}
 
 TEST(IdleVm, SleepsWithoutUsingTheProcessor) {
   // Start-up included, the whole run costs far less processor time than the sleep. The

@@ -1,6 +1,7 @@
 import java.io.InputStream;
 import java.io.InputStreamReader;
 import java.io.IOException;
+import java.io.InterruptedIOException;
 import java.io.OutputStream;
 import java.util.Vector;
 
@@ -13,9 +14,12 @@ import javax.microedition.pki.Certificate;
 import javax.microedition.pki.CertificateException;
 
 /**
- * Fetches what the lines of the resource /urls.txt name ("KIND URL") and prints what an
+ * Fetches what the lines of the resource /urls.txt name ("KIND URL"), or the descriptor's
+ * attributes "Http-Url-1", "Http-Url-2"... when it has them, and prints what an
  * application sees: status, header fields, body sizes and sums, security information,
- * and the exceptions of refused servers.
+ * and the exceptions of refused servers. Kind "agent" prints the User-Agent line that the
+ * echo page sent back; kind "silent" opens with time-outs; kind "closed" closes the
+ * connection from another thread while waiting for the answer.
  */
 public class HttpMidlet extends MIDlet {
     protected void startApp() {
@@ -34,9 +38,14 @@ public class HttpMidlet extends MIDlet {
     }
 
     private void run(String kind, String url) {
+        if (kind.equals("closed")) {
+            closeWhileReading(url);
+            return;
+        }
         HttpConnection c = null;
         try {
-            c = (HttpConnection) Connector.open(url);
+            c = (HttpConnection) (kind.equals("silent") ? Connector.open(url, Connector.READ_WRITE, true)
+                                                        : Connector.open(url));
             if (kind.equals("post")) {
                 c.setRequestMethod(HttpConnection.POST);
                 c.setRequestProperty("Content-Type", "application/x-www-form-urlencoded");
@@ -55,9 +64,15 @@ public class HttpMidlet extends MIDlet {
             if (c instanceof HttpsConnection) {
                 printSecurity(kind, ((HttpsConnection) c).getSecurityInfo());
             }
-            printBody(kind, c.openInputStream());
+            if (kind.equals("agent")) {
+                printAgent(kind, c.openInputStream());
+            } else {
+                printBody(kind, c.openInputStream());
+            }
         } catch (CertificateException e) {
             System.out.println(kind + ": CertificateException reason " + e.getReason());
+        } catch (InterruptedIOException e) {
+            System.out.println(kind + ": InterruptedIOException " + e.getMessage());
         } catch (IOException e) {
             System.out.println(kind + ": IOException " + e.getMessage());
         } finally {
@@ -90,6 +105,45 @@ public class HttpMidlet extends MIDlet {
         System.out.println(kind + ": body " + total + shown);
     }
 
+    /** Another thread closes the connection while this one waits for the response. */
+    private static void closeWhileReading(String url) {
+        try {
+            final HttpConnection c = (HttpConnection) Connector.open(url);
+            Thread closer = new Thread() {
+                public void run() {
+                    try {
+                        Thread.sleep(500);
+                        c.close();
+                        System.out.println("closed: the closer returned");
+                    } catch (Exception e) {
+                        System.out.println("closed: closer " + e);
+                    }
+                }
+            };
+            closer.start();
+            try {
+                System.out.println("closed: answered " + c.getResponseCode());
+            } catch (IOException e) {
+                System.out.println("closed: reader IOException " + e.getMessage());
+            }
+            closer.join();
+        } catch (Exception e) {
+            System.out.println("closed: FAILED " + e);
+        }
+    }
+
+    private static void printAgent(String kind, InputStream in) throws IOException {
+        StringBuffer text = new StringBuffer();
+        for (int c; (c = in.read()) >= 0;) {
+            text.append((char) c);
+        }
+        in.close();
+        String sent = text.toString();
+        int start = sent.indexOf("User-Agent:");
+        String line = start < 0 ? "no User-Agent" : sent.substring(start, sent.indexOf('\r', start));
+        System.out.println(kind + ": " + line);
+    }
+
     private static void printSecurity(String kind, SecurityInfo info) {
         Certificate certificate = info.getServerCertificate();
         System.out.println(kind + ": " + info.getProtocolName() + " " + info.getProtocolVersion() + " "
@@ -102,9 +156,15 @@ public class HttpMidlet extends MIDlet {
     }
 
     private Vector readLines() throws IOException {
+        Vector lines = new Vector();
+        for (int n = 1; getAppProperty("Http-Url-" + n) != null; n++) {
+            lines.addElement(getAppProperty("Http-Url-" + n));
+        }
+        if (!lines.isEmpty()) {
+            return lines;
+        }
         InputStream in = getClass().getResourceAsStream("/urls.txt");
         InputStreamReader reader = new InputStreamReader(in);
-        Vector lines = new Vector();
         StringBuffer line = new StringBuffer();
         for (int c; (c = reader.read()) >= 0;) {
             if (c == '\n') {

@@ -49,6 +49,16 @@ public final class GenericConnection {
         return port;
     }
 
+    /** The longest host name a connection URL may carry (a DNS name has at most 253). */
+    public static final int MAX_HOST_LENGTH = 255;
+
+    /** IllegalArgumentException for a host name longer than any host can have. */
+    public static void checkHostLength(String host) {
+        if (host.length() > MAX_HOST_LENGTH) {
+            throw new IllegalArgumentException("Host name longer than " + MAX_HOST_LENGTH + " characters");
+        }
+    }
+
     /** A scheme is a letter followed by letters, digits, '+', '-' and '.'. */
     public static boolean isValidScheme(String scheme) {
         int length = scheme.length();

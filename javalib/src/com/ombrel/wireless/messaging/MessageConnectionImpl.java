@@ -11,6 +11,8 @@ import javax.wireless.messaging.MessageConnection;
 import javax.wireless.messaging.MessageListener;
 import javax.wireless.messaging.TextMessage;
 
+import com.ombrel.io.GenericConnection;
+
 /**
  * An SMS or CBS connection over the handset's messaging layer. Sends wait for the
  * acknowledgement event (1 sent, 2 failed after 3 s without one); receive waits for a
@@ -39,6 +41,7 @@ public class MessageConnectionImpl implements MessageConnection {
     }
 
     public static MessageConnectionImpl open(String url) throws IOException {
+        checkPort(url);
         int handle = nativeOpen(url.getBytes());
         if (handle < 0) {
             if (handle == -3) {
@@ -52,6 +55,22 @@ public class MessageConnectionImpl implements MessageConnection {
         MessageConnectionImpl connection = new MessageConnectionImpl(url, handle);
         WmaEventThread.register(handle, connection);
         return connection;
+    }
+
+    /** sms and cbs name a port by number: one outside 0-65535 makes the URL invalid. */
+    private static void checkPort(String url) {
+        if (!url.startsWith("sms://") && !url.startsWith("cbs://")) {
+            return;
+        }
+        String rest = url.substring(6);
+        int semicolon = rest.indexOf(';');
+        if (semicolon >= 0) {
+            rest = rest.substring(0, semicolon);
+        }
+        int colon = rest.lastIndexOf(':');
+        if (colon >= 0) {
+            GenericConnection.parsePort(rest.substring(colon + 1));
+        }
     }
 
     public Message newMessage(String type) {
@@ -79,6 +98,9 @@ public class MessageConnectionImpl implements MessageConnection {
         String address = msg.getAddress();
         if (address == null) {
             throw new IllegalArgumentException("No address");
+        }
+        if (url.startsWith("sms:") && numberOfSegments(msg) == 0) {
+            throw new IllegalArgumentException("Message too long for an SMS of at most three segments");
         }
         synchronized (sendLock) {
             synchronized (this) {

@@ -9,6 +9,8 @@ import java.io.IOException;
 
 import javax.microedition.io.Datagram;
 
+import com.ombrel.io.GenericConnection;
+
 /**
  * A datagram over a byte array: the data between offset and offset + length, an
  * address "datagram://host:port", and a read and write position for the DataInput and
@@ -43,7 +45,12 @@ public class DatagramImpl implements Datagram {
 
     public void setAddress(String addr) throws IOException {
         if (addr != null) {
-            String host = UDPConnectionImpl.split(addr)[0];
+            String[] parts = UDPConnectionImpl.split(addr);
+            String host = parts[0];
+            if (parts[1].length() > 0) {
+                GenericConnection.parsePort(parts[1]);
+            }
+            GenericConnection.checkHostLength(host);
             if (host.length() > 0 && !checkHostName(host)) {
                 throw new IllegalArgumentException("Unknown host: " + host);
             }

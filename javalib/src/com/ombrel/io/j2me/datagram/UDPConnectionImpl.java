@@ -37,6 +37,7 @@ public class UDPConnectionImpl implements UDPDatagramConnection {
         if (host.length() > 0 && port < 0) {
             throw new IllegalArgumentException("No port in " + url);
         }
+        GenericConnection.checkHostLength(host);
         int connection = nativeOpen(host.length() == 0 ? null : host.getBytes(), host.length() == 0 ? port : -1);
         if (connection == 0) {
             throw new IOException("No free datagram connection");

@@ -42,9 +42,14 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
     protected final HttpNativeConnection engine = new HttpNativeConnection();
     private HttpResponse response;
     private boolean engineOpen;
+    private final boolean timeouts;
 
-    /** name: the URL after "scheme:", for example "//host:8080/path?q". */
-    public HttpConnectionImpl(String scheme, String name, int defaultPort) throws IOException {
+    /**
+     * name: the URL after "scheme:", for example "//host:8080/path?q"; timeouts: reads
+     * end with InterruptedIOException after the read time-out.
+     */
+    public HttpConnectionImpl(String scheme, String name, int defaultPort, boolean timeouts) throws IOException {
+        this.timeouts = timeouts;
         if (!name.startsWith("//")) {
             throw new IllegalArgumentException("invalid URL: " + scheme + ":" + name);
         }
@@ -303,7 +308,7 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
         state = CONNECTED;
         int code = POST.equals(method) ? HttpNativeConnection.POST
                    : HEAD.equals(method) ? HttpNativeConnection.HEAD : HttpNativeConnection.GET;
-        engine.open(url, code);
+        engine.open(url, code, timeouts);
         engineOpen = true;
         try {
             sendRequest();

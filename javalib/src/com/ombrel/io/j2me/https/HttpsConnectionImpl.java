@@ -13,8 +13,8 @@ import jp.co.dovra.cldc.io.j2me.SecurityInfoImpl;
 public class HttpsConnectionImpl extends HttpConnectionImpl implements HttpsConnection {
     private SecurityInfo securityInfo;
 
-    public HttpsConnectionImpl(String name) throws IOException {
-        super("https", name, 443);
+    public HttpsConnectionImpl(String name, boolean timeouts) throws IOException {
+        super("https", name, 443, timeouts);
     }
 
     public SecurityInfo getSecurityInfo() throws IOException {

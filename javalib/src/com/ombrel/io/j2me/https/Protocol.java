@@ -9,6 +9,6 @@ import com.ombrel.io.ConnectionImplFactory;
 /** The "https" scheme: an HttpsConnection over the HTTP engine's TLS client. */
 public class Protocol implements ConnectionImplFactory {
     public Connection open(String name, int mode, boolean timeouts) throws IOException {
-        return new HttpsConnectionImpl(name);
+        return new HttpsConnectionImpl(name, timeouts);
     }
 }

@@ -30,6 +30,7 @@ public class Protocol implements ConnectionImplFactory {
         if (host.length() == 0) {
             return ServerSocketConnectionImpl.open(portText.length() == 0 ? -1 : GenericConnection.parsePort(portText));
         }
+        GenericConnection.checkHostLength(host);
         return SocketConnectionImpl.connect(host, GenericConnection.parsePort(portText));
     }
 }

@@ -1,6 +1,7 @@
 package jp.co.dovra.cldc.io.j2me.http;
 
 import java.io.IOException;
+import java.io.InterruptedIOException;
 import java.util.Vector;
 
 import javax.microedition.pki.CertificateException;
@@ -26,6 +27,9 @@ public class HttpNativeConnection implements ConnectionEventListener {
     private static final int EVENT_READ = 7;
     private static final int EVENT_CLOSED = 8;
     private static final int CERTIFICATE_BASE = 100;
+    private static final int TIMED_OUT = 10001;
+    private static final int WAIT_BOUND = 10002;
+    private static final int CLOSED = 10003;
 
     private static int nextTarget = 1;
 
@@ -34,7 +38,12 @@ public class HttpNativeConnection implements ConnectionEventListener {
     private int connection;
     private final int target;
     private byte[] url;
+    /**
+     * The phase events not yet taken, and whether the close event came. A reader and a
+     * closer may wait at once: each takes only what it waits for.
+     */
     private final Vector events = new Vector();
+    private boolean closedEvent;
     private int certificateReason;
     private boolean secured;
 
@@ -63,16 +72,21 @@ public class HttpNativeConnection implements ConnectionEventListener {
             return;
         }
         synchronized (this) {
-            events.addElement(new int[] {event[0], event[1]});
+            if (event[0] == EVENT_CLOSED) {
+                closedEvent = true;
+            } else {
+                events.addElement(new int[] {event[0], event[1]});
+            }
             notifyAll();
         }
     }
 
-    public void open(String address, int method) throws IOException {
+    /** timeouts: reads end after the read time-out (Connector.open's flag). */
+    public void open(String address, int method, boolean timeouts) throws IOException {
         url = address.getBytes("ISO-8859-1");
         ConnectionEventThread events = ConnectionEventThread.getInstance();
         events.addListener(ConnectionEventThread.KIND_HTTP, target, this);
-        connection = nativeHttpOpen(url, method, target, false);
+        connection = nativeHttpOpen(url, method, target, timeouts);
         if (connection == 0) {
             events.removeListener(ConnectionEventThread.KIND_HTTP, target);
             nativeUnlock(url);
@@ -127,12 +141,7 @@ public class HttpNativeConnection implements ConnectionEventListener {
         connection = 0;
         if (nativeHttpClose(record) >= -1) {
             // The engine frees the connection last, whatever failed before.
-            for (;;) {
-                int[] event = nextEvent();
-                if (event[0] == EVENT_CLOSED) {
-                    break;
-                }
-            }
+            awaitClosed();
         }
         ConnectionEventThread.getInstance().removeListener(ConnectionEventThread.KIND_HTTP, target);
         nativeUnlock(url);
@@ -144,17 +153,35 @@ public class HttpNativeConnection implements ConnectionEventListener {
         }
     }
 
-    private synchronized int[] nextEvent() {
+    /**
+     * The next phase event. A close from another thread may end the connection before
+     * the phase's event comes: then the phase fails, and the close event stays for the
+     * closer.
+     */
+    private synchronized int[] nextEvent() throws IOException {
         while (events.isEmpty()) {
-            try {
-                wait();
-            } catch (InterruptedException e) {
-                // The phase's event still comes.
+            if (closedEvent) {
+                throw new IOException("connection closed");
             }
+            waitForEvent();
         }
         int[] event = (int[]) events.elementAt(0);
         events.removeElementAt(0);
         return event;
+    }
+
+    private synchronized void awaitClosed() {
+        while (!closedEvent) {
+            waitForEvent();
+        }
+    }
+
+    private void waitForEvent() {
+        try {
+            wait();
+        } catch (InterruptedException e) {
+            // The event still comes: the engine bounds every wait.
+        }
     }
 
     // A certificate refusal comes first, then the phase's own failure: both make one
@@ -175,16 +202,29 @@ public class HttpNativeConnection implements ConnectionEventListener {
                 if (certificateReason != 0) {
                     throw new CertificateException("server certificate refused", null, (byte) certificateReason);
                 }
-                throw new IOException("HTTP connection failed (" + value + ")");
+                throw failure(value);
             } else if (event[0] == code) {
                 return event[1];
             }
         }
     }
 
+    private static IOException failure(int value) {
+        switch (value) {
+        case TIMED_OUT:
+            return new InterruptedIOException("HTTP read timed out: no data from the server within the time-out");
+        case WAIT_BOUND:
+            return new InterruptedIOException("HTTP read abandoned: no data from the server for the longest wait");
+        case CLOSED:
+            return new IOException("connection closed");
+        default:
+            return new IOException("HTTP connection failed (" + value + ")");
+        }
+    }
+
     private static native void nativeInit();
 
-    private native int nativeHttpOpen(byte[] url, int method, int eventTarget, boolean unused);
+    private native int nativeHttpOpen(byte[] url, int method, int eventTarget, boolean timeouts);
 
     private native int nativeHttpWriteHeader(int connection, byte[][] names, byte[][] values);
 

@@ -1,0 +1,144 @@
+// The HTTP milestone MIDlet in the real emulator window (offscreen), installed in the
+// untrusted and in the trusted third-party domain, against stock peers on loopback:
+// Python's own http.server, the test server's echo page (which shows the request the
+// handset sent) and a listener that takes the request and never answers.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/platform_main.h"
+#include "ams_gui_services.h"
+#include "app_test_support.h"
+#include "gui/dialogs/settings_commands.h"
+#include "net/http/http_engine.h"
+#include "net/http/tests/loopback_servers.h"
+#include "settings/project_data.h"
+#include "ui/natives/security_natives.h"
+#include "vm/platform/VirtualPlatformThread.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using http_test::LoopbackServer;
+
+constexpr int kSelect = 13, kLeftSoft = 113;
+constexpr int kUnderline = 22;  // the row of the permission dialog's title underline
+constexpr std::uint16_t kBlack = 0;
+constexpr int kUntrustedDomain = 1, kTrustedThirdPartyDomain = 2;
+
+// Takes connections and never answers them.
+struct SilentListener {
+  SilentListener() {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 4);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+  }
+  ~SilentListener() { close(fd); }
+  int fd;
+  std::uint16_t port;
+};
+
+std::string origin(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port); }
+
+class HttpInTheEmulator : public WindowTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // As the program does: an install takes the domain the project's options fix.
+    InstallAmsGuiServices();
+    InstallEmulatorDialogs();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))
+      fs::copy(table.path(), Folder() + "/" + table.path().filename().string());
+    // Short waits, so that the silent server's time-out shows within the test.
+    HttpSetReadWaits(2000, 4000);
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    NAppSetAmsHostServices(nullptr);
+    HttpSetReadWaits(kHttpDefaultTimeoutMs, kHttpDefaultWaitBoundMs);
+  }
+  std::string Project(int domain) {
+    std::string path = WriteProject("http");
+    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+    EXPECT_TRUE(project);
+    project->m_option.m_installDomainChoice = domain;
+    EXPECT_TRUE(SaveProjectFile(*project));
+    return path;
+  }
+  std::string Descriptor(const std::vector<std::string>& urls) {
+    std::string path = Folder() + "/http.jad";
+    std::ofstream jad(path);
+    jad << "MIDlet-Name: HttpSuite\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+        << "MIDlet-Jar-URL: " << QUOR_HTTP_MIDLET_JAR << "\nMIDlet-1: Http, , HttpMidlet\n"
+        << "MIDlet-Permissions: javax.microedition.io.Connector.http\n";
+    for (std::size_t i = 0; i < urls.size(); ++i) jad << "Http-Url-" << i + 1 << ": " << urls[i] << "\n";
+    return path;
+  }
+  // Answers each network question the run asks with "Allow for this session" until the
+  // console shows the text.
+  bool RunUntil(const QString& text) {
+    int answered = UserConfirmQuestionsShown();
+    return GuiWait([&] {
+      if (UserConfirmQuestionsShown() > answered) {
+        answered = UserConfirmQuestionsShown();
+        // The dialog takes keys once it is on the LCD: its title's underline is drawn.
+        GuiWait([&] { return Pixel(0, kUnderline) == kBlack && Pixel(200, kUnderline) == kBlack; }, 20000);
+        Key(kSelect);
+        Key(kLeftSoft);
+      }
+      return Console().contains(text);
+    }, 90000);
+  }
+};
+
+TEST_P(HttpInTheEmulator, FetchesFromStockServersAndMarksTheAgent) {
+  const bool trusted = GetParam() == kTrustedThirdPartyDomain;
+  const std::string folder = http_test::scratchFolder(trusted ? "emulator_trusted" : "emulator_untrusted");
+  std::ofstream(folder + "/index.html") << "<p>from the stock server</p>\n";
+  auto stock = LoopbackServer::stockHttpServer(folder);
+  LoopbackServer echo({"http"});
+  SilentListener silent;
+  ASSERT_TRUE(Start({Project(GetParam()), "-direct",
+                     Descriptor({"get " + origin(stock->port()) + "/index.html",
+                                 "missing " + origin(stock->port()) + "/no-such-file",
+                                 "agent " + origin(echo.port()) + "/echo", "silent " + origin(silent.port) + "/",
+                                 "closed " + origin(silent.port) + "/"})}));
+  ASSERT_TRUE(RunUntil("DONE\n")) << Console().toStdString();
+  const std::string console = Console().toStdString();
+  const std::string expected[] = {
+      "get: 200 OK\n",
+      "get: body 29 \"<p>from the stock server</p>\"\n",
+      "missing: 404 File not found\n",
+      "silent: InterruptedIOException HTTP read timed out: no data from the server within the time-out\n",
+      "closed: reader IOException connection closed\n",
+      "closed: the closer returned\n",
+  };
+  for (const std::string& line : expected) EXPECT_NE(console.find(line), std::string::npos) << line << "---\n" << console;
+  // Only an untrusted application's requests carry the mark.
+  const std::size_t agent = console.rfind("agent: ");
+  ASSERT_NE(agent, std::string::npos) << console;
+  const std::string agentLine = console.substr(agent, console.find('\n', agent) - agent);
+  EXPECT_EQ(agentLine.find("UNTRUSTED/1.0") != std::string::npos, !trusted) << agentLine;
+  Screenshot(trusted ? "http_trusted_end.png" : "http_untrusted_end.png");
+  PowerOff();
+}
+
+INSTANTIATE_TEST_SUITE_P(Domains, HttpInTheEmulator, ::testing::Values(kUntrustedDomain, kTrustedThirdPartyDomain),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == kUntrustedDomain ? "Untrusted" : "TrustedThirdParty");
+                         });
+
+}  // namespace
