@@ -29,6 +29,18 @@ function(quor_add_command_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
 endfunction()
 
+# quor_add_without_hosts_test(NAME TARGET test [ARGS arg...] [TIMEOUT seconds]): runs a
+# test program again as on a fresh machine, without /etc/hosts and with a host name that
+# does not resolve (tests/without_hosts.sh of the platform layer); skipped where the host
+# allows no private namespaces.
+function(quor_add_without_hosts_test name)
+  cmake_parse_arguments(W "" "TARGET;TIMEOUT" "ARGS" ${ARGN})
+  quor_add_command_test(${name}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/vm/platform/tests/without_hosts.sh $<TARGET_FILE:${W_TARGET}> ${W_ARGS}
+    TIMEOUT ${W_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
 # quor_add_test_classes(TARGET CLASSES folder SOURCES src...): compiles Java test programs
 # against the class library into folder (emptied first), for vmrun; part of the default
 # build.

@@ -152,6 +152,21 @@ void CArchive::Double(double& value) {
     else value = ReadDouble();
 }
 
+void CArchive::IntInRange(int32_t& value, int32_t low, int32_t high) {
+    Int(value);
+    if (IsLoading()) RequireInRange(value, low, high);
+}
+
+void CArchive::DoubleInRange(double& value, double low, double high) {
+    Double(value);
+    if (IsLoading()) RequireInRange(value, low, high);
+}
+
+void CArchive::FloatInRange(float& value, float low, float high) {
+    Float(value);
+    if (IsLoading()) RequireInRange(value, low, high);
+}
+
 void CArchive::Point(int32_t& x, int32_t& y) {
     Int(x);
     Int(y);

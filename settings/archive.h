@@ -20,6 +20,12 @@ private:
     Cause m_cause;
 };
 
+// Fails a file whose value lies outside [low, high] (a NaN included).
+template <typename Number>
+void RequireInRange(Number value, Number low, Number high) {
+    if (!(value >= low && value <= high)) throw CArchiveException(CArchiveException::genericException);
+}
+
 class CArchive {
 public:
     enum Mode { store, load };
@@ -40,6 +46,11 @@ public:
     void Point(int32_t& x, int32_t& y);
     void Size(int32_t& cx, int32_t& cy);
     void Text(std::string& text);
+    // A count, index or ranged value: one loaded outside [low, high] fails the file, so
+    // that nothing sized by it is ever built.
+    void IntInRange(int32_t& value, int32_t low, int32_t high);
+    void DoubleInRange(double& value, double low, double high);
+    void FloatInRange(float& value, float low, float high);
 
     void WriteInt(int32_t value);
     void WriteByte(uint8_t value);

@@ -110,7 +110,11 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* 
     *opened = false;
     *errorNumber = 0;
     const std::string temporary = ReplacementFileName(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Whatever a crash left, or someone planted, at the temporary name goes first (a link
+    // itself, not what it names); the file is then created afresh, never through a link.
+    int fd = -1;
+    if (::unlink(temporary.c_str()) == 0 || errno == ENOENT)
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         *errorNumber = errno;
         return false;

@@ -128,7 +128,7 @@ void ExtSetting::Serialize(CArchive& ar) {
     ar.Int(m_compass);
     ar.Int(m_tvKinds);
     ar.Int(m_cameraEncoding);
-    ar.Int(m_cameraCount);
+    ar.IntInRange(m_cameraCount, 0, kMaxSets);
     ar.Int(m_publishBluetooth);
     ar.Int(m_javaBluetooth);
     for (CameraSet& camera : m_cameras) camera.Serialize(ar);
@@ -138,7 +138,7 @@ void ExtSetting::Serialize(CArchive& ar) {
     }
     if (m_version >= 10002) {
         ar.Int(m_videoFormat);
-        ar.Int(m_videoCount);
+        ar.IntInRange(m_videoCount, 0, kMaxSets);
         for (VideoSet& video : m_videos) video.Serialize(ar);
     }
     if (m_version >= 10003) ar.Int(m_locationFromFile);

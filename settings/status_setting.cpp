@@ -1,19 +1,17 @@
 #include "status_setting.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "archive.h"
 
 namespace {
 
-// A whole arc-second value of the first layout in the current unit; one whose
-// hundredfold leaves the 32-bit field is no location, and the file is refused.
-int32_t HundredthsOfArcSeconds(int32_t seconds) {
-    const int64_t scaled = int64_t{seconds} * 100;
-    if (scaled < std::numeric_limits<int32_t>::min() || scaled > std::numeric_limits<int32_t>::max())
-        throw CArchiveException(CArchiveException::genericException);
-    return static_cast<int32_t>(scaled);
+// An angle in hundredths of an arc-second that must lie within ±limit; the first layout
+// stored whole arc-seconds.
+int32_t StoredAngle(int32_t stored, bool wholeSeconds, int32_t limit) {
+    const int64_t hundredths = wholeSeconds ? int64_t{stored} * 100 : int64_t{stored};
+    RequireInRange<int64_t>(hundredths, -limit, limit);
+    return static_cast<int32_t>(hundredths);
 }
 
 }  // namespace
@@ -33,10 +31,9 @@ void LocationStatus::Serialize(CArchive& ar) {
     ar.Text(m_positionText);
     if (ar.IsLoading()) {
         // The first layout stored whole arc-seconds.
-        if (m_version < 1001) {
-            m_longitude = HundredthsOfArcSeconds(m_longitude);
-            m_latitude = HundredthsOfArcSeconds(m_latitude);
-        }
+        const bool wholeSeconds = m_version < 1001;
+        m_longitude = StoredAngle(m_longitude, wholeSeconds, kLongitudeLimit);
+        m_latitude = StoredAngle(m_latitude, wholeSeconds, kLatitudeLimit);
         m_version = kCurrentVersion;
     }
 }
@@ -68,7 +65,7 @@ void TVInfo::Serialize(CArchive& ar) {
     ar.Int(m_channel);
     ar.Int(m_reception);
     ar.Int(m_reserved);
-    ar.Int(m_reserveCount);
+    ar.IntInRange(m_reserveCount, 0, kMaxReserves);
     ar.Int(m_recording);
     for (TVReserve& reserve : m_reserves) reserve.Serialize(ar);
 }
@@ -101,23 +98,23 @@ void CallInfo::Serialize(CArchive& ar) {
 void Jsr179Compass::Serialize(CArchive& ar) {
     CVersionData::Serialize(ar);
     ar.Int(m_azimuthKind);
-    ar.Float(m_azimuth);
+    ar.FloatInRange(m_azimuth, 0, kMaxAzimuth);
     ar.Int(m_pitchValid);
-    ar.Float(m_pitch);
+    ar.FloatInRange(m_pitch, -kPitchLimit, kPitchLimit);
     ar.Int(m_rollValid);
-    ar.Float(m_roll);
+    ar.FloatInRange(m_roll, kMinRoll, kMaxRoll);
 }
 
 void Jsr179Location::Serialize(CArchive& ar) {
     CVersionData::Serialize(ar);
-    ar.Double(m_latitude);
-    ar.Double(m_longitude);
+    ar.DoubleInRange(m_latitude, -kLatitudeLimit, kLatitudeLimit);
+    ar.DoubleInRange(m_longitude, kMinLongitude, kMaxLongitude);
     ar.Int(m_altitudeValid);
-    ar.Float(m_altitude);
+    ar.FloatInRange(m_altitude, 0, kMaxAltitude);
     ar.Int(m_horizontalAccuracyValid);
-    ar.Float(m_horizontalAccuracy);
+    ar.FloatInRange(m_horizontalAccuracy, 0, kMaxAccuracy);
     ar.Int(m_verticalAccuracyValid);
-    ar.Float(m_verticalAccuracy);
+    ar.FloatInRange(m_verticalAccuracy, 0, kMaxAccuracy);
 }
 
 void EventInfo::Serialize(CArchive& ar) {

@@ -19,6 +19,9 @@ public:
 class LocationStatus : public CVersionData {
 public:
     static constexpr int32_t kCurrentVersion = 1001;
+    // The position dialog's ranges; a file with an angle outside them is refused.
+    static constexpr int32_t kLatitudeLimit = 32400000;
+    static constexpr int32_t kLongitudeLimit = 64800000;
     LocationStatus() : CVersionData(kCurrentVersion) {}
     void Serialize(CArchive& ar) override;
     int32_t m_latitude = 12835928;
@@ -103,8 +106,13 @@ public:
     int32_t m_lastTime = 0;
 };
 
+// Degrees; the ranges are the compass dialog's, and a file with a value outside is refused.
 class Jsr179Compass : public CVersionData {
 public:
+    static constexpr float kMaxAzimuth = 359.99f;
+    static constexpr float kPitchLimit = 90;
+    static constexpr float kMinRoll = -180;
+    static constexpr float kMaxRoll = 179.99f;
     void Serialize(CArchive& ar) override;
     int32_t m_azimuthKind = 0;
     float m_azimuth = 0;
@@ -114,8 +122,15 @@ public:
     float m_roll = 0;
 };
 
+// Degrees and metres; the ranges are the location dialog's, and a file with a value
+// outside is refused.
 class Jsr179Location : public CVersionData {
 public:
+    static constexpr double kLatitudeLimit = 90;
+    static constexpr double kMinLongitude = -180;
+    static constexpr double kMaxLongitude = 179.9999999;
+    static constexpr float kMaxAltitude = 10000;
+    static constexpr float kMaxAccuracy = 1000;
     void Serialize(CArchive& ar) override;
     double m_latitude = 35.6552;
     double m_longitude = 139.7486;

@@ -193,7 +193,7 @@ LRESULT MailRemainder(LPARAM lParam) {
   CMailRemainderDlg dialog(Owner());
   dialog.m_resourceId = record->resourceId;
   dialog.m_elementId = record->elementId;
-  dialog.DoModal();
+  if (dialog.DoModal() != IDOK) return -1;  // Escape or close: not sent
   return dialog.m_choice == 0 ? 0 : -1;
 }
 
@@ -203,7 +203,7 @@ LRESULT MailSend(LPARAM lParam) {
   CMailSendDlg dialog(Owner());
   dialog.m_subject = TextOrEmpty(record->subject);
   dialog.m_destination = TextOrEmpty(record->destination);
-  dialog.DoModal();
+  if (dialog.DoModal() != IDOK) return -1;  // Escape or close: not sent
   static const std::int32_t kResults[] = {0, -1, -2, -4};
   return ResultOf(kResults, dialog.m_choice, -4);
 }

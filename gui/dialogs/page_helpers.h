@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,7 +50,11 @@ class CNumberedListCombo {
   void Init(CDialogForm* owner, int comboId, int maximum) {
     owner_ = owner;
     comboId_ = comboId;
-    dependents_ = {comboId, comboId + 3, comboId + 4, comboId + 5, comboId + 6};
+    // The list's own controls, then any the page added before (a second Init adds none twice).
+    std::vector<int> own = {comboId, comboId + 3, comboId + 4, comboId + 5, comboId + 6};
+    for (int id : dependents_)
+      if (std::find(own.begin(), own.end(), id) == own.end()) own.push_back(id);
+    dependents_ = own;
     current_ = 0;
     maximum_ = maximum;
     Refresh();

@@ -35,9 +35,9 @@ void BuildDevicePositionControls(CDialogForm& form) {
 
 void ExchangeDevicePosition(CDataExchange& dx, LocationStatus& location) {
   DDX_Text(dx, 11210, location.m_latitude);
-  DDV_MinMaxInt(dx, location.m_latitude, -32400000, 32400000);
+  DDV_MinMaxInt(dx, location.m_latitude, -LocationStatus::kLatitudeLimit, LocationStatus::kLatitudeLimit);
   DDX_Text(dx, 11220, location.m_longitude);
-  DDV_MinMaxInt(dx, location.m_longitude, -64800000, 64800000);
+  DDV_MinMaxInt(dx, location.m_longitude, -LocationStatus::kLongitudeLimit, LocationStatus::kLongitudeLimit);
 }
 
 void BuildCompassControls(CDialogForm& form) {
@@ -52,13 +52,13 @@ void BuildCompassControls(CDialogForm& form) {
 void ExchangeCompass(CDataExchange& dx, Jsr179Compass& compass) {
   DDX_CBIndex(dx, 11302, compass.m_azimuthKind);
   DDX_Text(dx, 11304, compass.m_azimuth);
-  DDV_MinMaxFloat(dx, compass.m_azimuth, 0, 359.99f);
+  DDV_MinMaxFloat(dx, compass.m_azimuth, 0, Jsr179Compass::kMaxAzimuth);
   DDX_Check(dx, 11306, compass.m_pitchValid);
   DDX_Text(dx, 11307, compass.m_pitch);
-  DDV_MinMaxFloat(dx, compass.m_pitch, -90, 90);
+  DDV_MinMaxFloat(dx, compass.m_pitch, -Jsr179Compass::kPitchLimit, Jsr179Compass::kPitchLimit);
   DDX_Check(dx, 11309, compass.m_rollValid);
   DDX_Text(dx, 11310, compass.m_roll);
-  DDV_MinMaxFloat(dx, compass.m_roll, -180, 179.99f);
+  DDV_MinMaxFloat(dx, compass.m_roll, Jsr179Compass::kMinRoll, Jsr179Compass::kMaxRoll);
 }
 
 bool OnCompassClick(CDialogForm& form, Jsr179Compass& compass, int id) {
@@ -79,18 +79,18 @@ void BuildLocationControls(CDialogForm& form) {
 
 void ExchangeLocation(CDataExchange& dx, Jsr179Location& location) {
   DDX_Text(dx, 11361, location.m_latitude);
-  DDV_MinMaxDouble(dx, location.m_latitude, -90, 90);
+  DDV_MinMaxDouble(dx, location.m_latitude, -Jsr179Location::kLatitudeLimit, Jsr179Location::kLatitudeLimit);
   DDX_Text(dx, 11363, location.m_longitude);
-  DDV_MinMaxDouble(dx, location.m_longitude, -180, 179.9999999);
+  DDV_MinMaxDouble(dx, location.m_longitude, Jsr179Location::kMinLongitude, Jsr179Location::kMaxLongitude);
   DDX_Check(dx, 11364, location.m_altitudeValid);
   DDX_Text(dx, 11365, location.m_altitude);
-  DDV_MinMaxFloat(dx, location.m_altitude, 0, 10000);
+  DDV_MinMaxFloat(dx, location.m_altitude, 0, Jsr179Location::kMaxAltitude);
   DDX_Check(dx, 11366, location.m_horizontalAccuracyValid);
   DDX_Text(dx, 11367, location.m_horizontalAccuracy);
-  DDV_MinMaxFloat(dx, location.m_horizontalAccuracy, 0, 1000);
+  DDV_MinMaxFloat(dx, location.m_horizontalAccuracy, 0, Jsr179Location::kMaxAccuracy);
   DDX_Check(dx, 11368, location.m_verticalAccuracyValid);
   DDX_Text(dx, 11369, location.m_verticalAccuracy);
-  DDV_MinMaxFloat(dx, location.m_verticalAccuracy, 0, 1000);
+  DDV_MinMaxFloat(dx, location.m_verticalAccuracy, 0, Jsr179Location::kMaxAccuracy);
 }
 
 void EnableLocationEdits(CDialogForm& form, const Jsr179Location& location) {

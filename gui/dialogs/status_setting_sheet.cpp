@@ -351,7 +351,7 @@ void CStatusSettingDialog05::Refresh() {
   {
     QSignalBlocker block(numbers);
     numbers->clear();
-    for (int i = 1; i <= tv.m_reserveCount; ++i) numbers->addItem(QString::number(i));
+    for (int i = 1; i <= std::min(tv.m_reserveCount, TVInfo::kMaxReserves); ++i) numbers->addItem(QString::number(i));
     if (tv.m_reserveCount > 0) numbers->setCurrentIndex(current_);
   }
   if (tv.m_reserveCount == 0) LoadEdit(DefaultReserve());

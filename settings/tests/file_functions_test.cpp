@@ -123,4 +123,19 @@ TEST(WriteFileReplacing, FailureKeepsThePreviousFile) {
     EXPECT_EQ(ReadFileBytes(path), "new");
 }
 
+// A link planted at the temporary name is not written through: the file it names keeps
+// its bytes and the save still lands in its own place.
+TEST(WriteFileReplacing, APlantedLinkAtTheTemporaryNameIsNotFollowed) {
+    TempDir dir;
+    const std::string path = dir / "project.cjp", victim = dir / "victim.txt";
+    WriteFileBytes(victim, "precious");
+    std::filesystem::create_symlink(victim, ReplacementFileName(path));
+    int error = 0;
+    bool opened = false;
+    ASSERT_TRUE(WriteFileReplacing(path, "saved", &error, &opened));
+    EXPECT_EQ(ReadFileBytes(path), "saved");
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(path)));
+}
+
 }  // namespace

@@ -126,6 +126,29 @@ TEST_F(ProjectTest, BrokenFilesGiveTheMessageAndChangeNothing) {
     }
 }
 
+// A project whose TV reservation count or location lies outside its range is refused
+// with the loader's message, before any sheet can build a list from it.
+TEST_F(ProjectTest, OutOfRangeCountsAndLocationsGiveTheMessage) {
+    const struct {
+        const char* what;
+        void (*spoil)(CProjectData&);
+    } cases[] = {
+        {"reservation count", [](CProjectData& p) { p.m_status.m_tv.m_reserveCount = 0x7FFFFFFF; }},
+        {"camera count", [](CProjectData& p) { p.m_handset.m_ext.m_cameraCount = 2737189; }},
+        {"latitude", [](CProjectData& p) { p.m_status.m_location.m_latitude = 2147483600; }},
+        {"longitude", [](CProjectData& p) { p.m_status.m_jsr179Location.m_longitude = 180; }},
+    };
+    for (const auto& c : cases) {
+        messages.messages.clear();
+        CProjectData project("demo");
+        c.spoil(project);
+        ASSERT_TRUE(SaveProjectFile(project));
+        EXPECT_EQ(LoadProjectFile(ProjectFile("demo")), nullptr) << c.what;
+        ASSERT_EQ(messages.messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages.messages[0].first, 32230) << c.what;
+    }
+}
+
 TEST_F(ProjectTest, FixtureTruncatedProjectFile) {
     const std::string fixture = std::string(QUOR_SETTINGS_FIXTURES) + "/truncated_project/truncated_project.cjp";
     EXPECT_EQ(LoadProjectFile(fixture), nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "child_window_def.h"
 #include "handset_setting.h"
@@ -169,22 +170,106 @@ TEST(VersionGates, OptionSettingThousandBecomes1001) {
     EXPECT_EQ(StoreBytes(option).size(), 43u + 2);
 }
 
-// A crafted old file whose hundredfold value leaves 32 bits is refused, not wrapped.
-TEST(VersionGates, LocationStatusThousandOutOfRangeIsRefused) {
+// An angle outside the position dialog's range is refused, in either layout: whole
+// arc-seconds (1000) or hundredths (1001); a hundredfold that would leave 32 bits too.
+TEST(LoadedRanges, LocationStatusAnglesOutsideTheirRangesAreRefused) {
     const struct {
-        int32_t longitude, latitude;
+        int32_t version, longitude, latitude;
         bool accepted;
-    } cases[] = {{21474836, -21474836, true}, {21474837, 0, false}, {0, -21474837, false},
-                 {INT32_MAX, 0, false}, {0, INT32_MIN, false}};
+    } cases[] = {
+        {1000, 648000, 324000, true},      {1000, -648000, -324000, true},
+        {1000, 648001, 0, false},          {1000, 0, -324001, false},
+        {1000, 21474836, -21474836, false}, {1000, INT32_MAX, 0, false},
+        {1000, 0, INT32_MIN, false},       {1001, 64800000, -32400000, true},
+        {1001, -64800001, 0, false},       {1001, 0, 32400001, false},
+        {1001, 2147483600, 0, false},
+    };
     for (const auto& c : cases) {
-        const std::string old = Bytes().Int(1000).Int(c.longitude).Int(c.latitude).Int(250).Text("here").str();
+        const std::string bytes = Bytes().Int(c.version).Int(c.longitude).Int(c.latitude).Int(250).Text("here").str();
+        const int64_t scale = c.version == 1000 ? 100 : 1;
         if (c.accepted) {
-            LocationStatus location = LoadRecord<LocationStatus>(old);
-            EXPECT_EQ(location.m_longitude, int64_t{c.longitude} * 100);
-            EXPECT_EQ(location.m_latitude, int64_t{c.latitude} * 100);
+            LocationStatus location = LoadRecord<LocationStatus>(bytes);
+            EXPECT_EQ(location.m_longitude, c.longitude * scale);
+            EXPECT_EQ(location.m_latitude, c.latitude * scale);
         } else {
-            EXPECT_THROW(LoadRecord<LocationStatus>(old), CArchiveException) << c.longitude << " " << c.latitude;
+            EXPECT_THROW(LoadRecord<LocationStatus>(bytes), CArchiveException)
+                << c.version << ": " << c.longitude << " " << c.latitude;
         }
+    }
+}
+
+// Each stored value of the location and compass records is checked against its dialog's
+// range when loaded: the edges load, a step beyond them and NaN are refused.
+TEST(LoadedRanges, LocationAndCompassValuesOutsideTheirRangesAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* field;
+        void (*set)(Jsr179Location&, Jsr179Compass&, double);
+        double low, high, beyondLow, beyondHigh;
+    } cases[] = {
+        {"latitude", [](Jsr179Location& l, Jsr179Compass&, double v) { l.m_latitude = v; }, -90, 90, -90.001, 90.001},
+        {"longitude", [](Jsr179Location& l, Jsr179Compass&, double v) { l.m_longitude = v; }, -180, 179.9999999,
+         -180.001, 180},
+        {"altitude", [](Jsr179Location& l, Jsr179Compass&, double v) { l.m_altitude = float(v); }, 0, 10000, -1,
+         10001},
+        {"horizontal accuracy", [](Jsr179Location& l, Jsr179Compass&, double v) { l.m_horizontalAccuracy = float(v); },
+         0, 1000, -1, 1001},
+        {"vertical accuracy", [](Jsr179Location& l, Jsr179Compass&, double v) { l.m_verticalAccuracy = float(v); }, 0,
+         1000, -1, 1001},
+        {"azimuth", [](Jsr179Location&, Jsr179Compass& c, double v) { c.m_azimuth = float(v); }, 0, 359.99f, -1, 360},
+        {"pitch", [](Jsr179Location&, Jsr179Compass& c, double v) { c.m_pitch = float(v); }, -90, 90, -91, 91},
+        {"roll", [](Jsr179Location&, Jsr179Compass& c, double v) { c.m_roll = float(v); }, -180, 179.99f, -181, 180},
+    };
+    const auto loads = [](void (*set)(Jsr179Location&, Jsr179Compass&, double), double value) {
+        Jsr179Location location;
+        Jsr179Compass compass;
+        set(location, compass, value);
+        try {
+            LoadRecord<Jsr179Location>(StoreBytes(location));
+            LoadRecord<Jsr179Compass>(StoreBytes(compass));
+            return true;
+        } catch (const CArchiveException&) {
+            return false;
+        }
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(loads(c.set, c.low)) << c.field;
+        EXPECT_TRUE(loads(c.set, c.high)) << c.field;
+        EXPECT_FALSE(loads(c.set, c.beyondLow)) << c.field;
+        EXPECT_FALSE(loads(c.set, c.beyondHigh)) << c.field;
+        EXPECT_FALSE(loads(c.set, nan)) << c.field;
+    }
+}
+
+// A count sizes a list the sheets fill: one outside 0..its capacity is refused before
+// anything is built from it (a crafted 0x7FFFFFFF froze the TV reservation page).
+TEST(LoadedRanges, CountsOutsideTheirRangesAreRefused) {
+    const struct {
+        const char* field;
+        void (*set)(TVInfo&, ExtSetting&, int32_t);
+        int32_t capacity;
+    } cases[] = {
+        {"TV reservations", [](TVInfo& tv, ExtSetting&, int32_t n) { tv.m_reserveCount = n; }, TVInfo::kMaxReserves},
+        {"cameras", [](TVInfo&, ExtSetting& ext, int32_t n) { ext.m_cameraCount = n; }, ExtSetting::kMaxSets},
+        {"videos", [](TVInfo&, ExtSetting& ext, int32_t n) { ext.m_videoCount = n; }, ExtSetting::kMaxSets},
+    };
+    const auto loads = [](void (*set)(TVInfo&, ExtSetting&, int32_t), int32_t count) {
+        TVInfo tv;
+        ExtSetting ext;
+        set(tv, ext, count);
+        try {
+            LoadRecord<TVInfo>(StoreBytes(tv));
+            LoadRecord<ExtSetting>(StoreBytes(ext));
+            return true;
+        } catch (const CArchiveException&) {
+            return false;
+        }
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(loads(c.set, 0)) << c.field;
+        EXPECT_TRUE(loads(c.set, c.capacity)) << c.field;
+        for (int32_t bad : {-1, c.capacity + 1, 2737189, INT32_MAX, INT32_MIN})
+            EXPECT_FALSE(loads(c.set, bad)) << c.field << " " << bad;
     }
 }
 

@@ -1,9 +1,10 @@
 #include "tools/smsbench/udp_socket.h"
 
+#include "vm/platform/Psai.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,13 +25,10 @@ sockaddr_in socketAddress(BenchIpv4 address, uint16_t port) {
 }  // namespace
 
 bool BenchLookupIpv4(const std::string& name, BenchIpv4* address) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-    *address = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
-    freeaddrinfo(found);
+    // The platform layer's look-up: the loopback names need no /etc/hosts there.
+    std::uint32_t found = 0;
+    if (PsaiSocketGetHostByName(name.c_str(), &found) != PSAI_OK) return false;
+    *address = found;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiThreadControl.h"
+#include "vm/platform/loopback_names.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
@@ -15,7 +16,8 @@
 
 // IPv4 sockets over BSD sockets. Calls interrupted by a signal are retried after the
 // calling PSAI thread has honoured a pending suspend or terminate; sends never raise
-// SIGPIPE; name look-ups use the thread-safe resolver.
+// SIGPIPE; name look-ups use the thread-safe resolver, except for the loopback names,
+// which are answered here (a fresh machine has no /etc/hosts to answer them).
 
 namespace {
 
@@ -41,6 +43,10 @@ PsaiSocketAddress fromHost(const sockaddr_in& host) { return {ntohl(host.sin_add
 constexpr std::int32_t kAddressLength = 8;
 
 bool firstIpv4Address(const char* name, std::uint32_t* address) {
+  if (quor::isLoopbackName(name)) {
+    *address = quor::kLoopbackAddress;
+    return true;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   addrinfo* found = nullptr;
@@ -177,12 +183,25 @@ PsaiResult PsaiSocketGetHostByName(const char* name, std::uint32_t* address) {
   return firstIpv4Address(name, address) ? PSAI_OK : PSAI_ERR_INVALID;
 }
 
+namespace {
+
+// The name of an address: loopback is "localhost" whatever the resolver knows.
+bool hostNameOf(std::uint32_t address, char (&found)[NI_MAXHOST]) {
+  if (address == quor::kLoopbackAddress) {
+    std::strcpy(found, quor::kLoopbackName);
+    return true;
+  }
+  sockaddr_in host = toHost({address, 0});
+  return getnameinfo(reinterpret_cast<sockaddr*>(&host), sizeof host, found, sizeof found, nullptr, 0,
+                     NI_NAMEREQD) == 0;
+}
+
+}  // namespace
+
 PsaiResult PsaiSocketGetHostByAddr(std::uint32_t address, char* name, std::int32_t size) {
   if (!name || size <= 0) return PSAI_ERR_INVALID;
-  sockaddr_in host = toHost({address, 0});
   char found[NI_MAXHOST];
-  if (getnameinfo(reinterpret_cast<sockaddr*>(&host), sizeof host, found, sizeof found, nullptr, 0, NI_NAMEREQD) != 0)
-    return PSAI_ERR_INVALID;
+  if (!hostNameOf(address, found)) return PSAI_ERR_INVALID;
   std::size_t length = std::strlen(found);
   if (length + 1 > static_cast<std::size_t>(size)) return PSAI_ERR_INVALID;
   std::memset(name, 0, static_cast<std::size_t>(size));

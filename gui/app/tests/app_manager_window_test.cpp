@@ -5,6 +5,7 @@
 // folder current; and a second emulator in the same process, after one that was ended
 // with the handset on, draws the manager's menu again.
 #include <QApplication>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include "ams/appbase/platform_main.h"
 #include "ams_gui_services.h"
 #include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/midlet_db.h"
+#include "dialog_framework.h"
+#include "native_device_dialogs.h"
 #include "app_test_support.h"
 #include "console_view.h"
 #include "gui/dialogs/settings_commands.h"
@@ -143,6 +147,50 @@ TEST_F(ManagerWindow, ASecondEmulatorAfterOneEndedWithTheHandsetOnDrawsTheMenu) 
     return Pixel(25, gap + rowHeight + gap + 1) == kSelected && Pixel(25, gap + 1) == kRow;
   }, 5000));
   GetVMInterface()->KeyEvent(40, 0);
+}
+
+// The option sheet's three fixed install domains install -direct's application without
+// the question and store that domain; asking (0) puts the question up, answered here.
+TEST_F(ManagerWindow, AFixedInstallDomainSkipsTheQuestionOnDirectRuns) {
+  const struct {
+    int choice;
+    bool asks;
+  } cases[] = {{1, false}, {2, false}, {3, false}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    int questions = 0;
+    CDialog::SetShownHook([&](CDialog& dialog) {
+      if (!dynamic_cast<CSecurityDlg*>(&dialog)) return;
+      ++questions;
+      dialog.PressOk();  // its first choice, untrusted
+    });
+    // The last window of an earlier emulator in this process left the application quitting,
+    // which ends every modal dialog at once; one pass of the main loop clears that.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    // A project of its own each time, so that each run installs into an empty folder.
+    const std::string name = "domain" + std::to_string(c.choice);
+    ASSERT_TRUE(Start({WriteInstallDomainProject(name, c.choice), "-direct"}));
+    ASSERT_TRUE(HelloRanAndMenuShown());
+    EXPECT_EQ(questions, c.asks ? 1 : 0) << Console().toStdString();
+    char midletFolder[260];
+    GetMidletFolderPath(midletFolder, sizeof midletFolder);
+    std::ifstream db(std::string(midletFolder) + kMidletDbName, std::ios::binary);
+    unsigned char bytes[kMidletRecordSize] = {};
+    ASSERT_TRUE(db.read(reinterpret_cast<char*>(bytes), sizeof bytes));
+    NAppMidletRecord record{};
+    NAppMidletRecordDecode(bytes, &record);
+    EXPECT_EQ(record.domain, static_cast<std::uint32_t>(c.asks ? 0 : c.choice - 1));
+    CDialog::SetShownHook({});
+    // The next emulator, as the second-emulator test starts one.
+    if (Pixel(0, 0) == kMenu) {
+      Key(19);
+      GuiWait([] { return Pixel(239, 289) == kWhite; }, 20000);
+    }
+    WindowTest::TearDown();
+    WindowTest::SetUp();
+    SetVirtualPlatformMain(&NAppPlatformMain);
+  }
 }
 
 }  // namespace

@@ -142,11 +142,15 @@ std::string WindowTest::WriteProject(const std::string& name) {
 }
 
 std::string WindowTest::WriteUntrustedInstallProject(const std::string& name) {
+  return WriteInstallDomainProject(name, 1);
+}
+
+std::string WindowTest::WriteInstallDomainProject(const std::string& name, int choice) {
   std::string path = WriteProject(name);
   std::unique_ptr<CProjectData> project = LoadProjectFile(path);
   EXPECT_TRUE(project);
   if (!project) return path;
-  project->m_option.m_installDomainChoice = 1;
+  project->m_option.m_installDomainChoice = choice;
   EXPECT_TRUE(SaveProjectFile(*project));
   return path;
 }

@@ -46,6 +46,8 @@ class WindowTest : public ::testing::Test {
   std::string WriteProject(const std::string& name);
   // The same, with the option that gives installs the untrusted domain without asking.
   std::string WriteUntrustedInstallProject(const std::string& name);
+  // The same, with the install-domain choice of the option sheet (0 asks).
+  std::string WriteInstallDomainProject(const std::string& name, int choice);
   void WriteStartupConfig(int startMode, const std::string& lastProject);
   bool Start(std::vector<std::string> arguments);
   // The bundled hello application in the scratch program folder's "apps", where the

@@ -1,6 +1,7 @@
 // The native-device requests sent from a worker thread as the handset side sends them,
 // answered through their dialogs with each outcome; what is written back to the record.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -79,6 +80,10 @@ class RequestTest : public DialogTest {
 
   static void Ok(CDialog& dialog) { dialog.PressOk(); }
   static void Cancel(CDialog& dialog) { dialog.PressCancel(); }
+  static void Escape(CDialog& dialog) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &press);
+  }
 
   MainWindowStandIn window_;
   int dialogsShown_ = 0;
@@ -178,6 +183,9 @@ TEST_F(RequestTest, ListOutcomesMapToResults) {
   }
   EXPECT_EQ(Send(kNativeUiTvLaunch, reinterpret_cast<LPARAM>(tv), Cancel), -4);
   EXPECT_EQ(Send(kNativeUiTvState, 0, Cancel), -99);
+  // Escape on the mail dialogs is no success, whatever their list holds.
+  EXPECT_EQ(Send(kNativeUiMailSend, reinterpret_cast<LPARAM>(mail), Escape), -1);
+  EXPECT_EQ(Send(kNativeUiMailRemainder, reinterpret_cast<LPARAM>(remainder), Escape), -1);
 }
 
 TEST_F(RequestTest, FileViewChoosesItsDialogByExtension) {

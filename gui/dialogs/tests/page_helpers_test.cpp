@@ -99,8 +99,32 @@ class ListForm : public QWidget, public CDialogForm {
     AddButton(202, "delete");
     AddEdit(204, "width");
     AddEdit(206, "height");
+    AddCheck(208, "extra");
   }
 };
+
+// A control the page makes dependent follows the list whether it was added before or after
+// Init: disabled while the list is (its option off) or empty, enabled otherwise.
+TEST_F(HelperTest, NumberedListDependentsAddedBeforeOrAfterInitFollowIt) {
+  for (bool beforeInit : {true, false}) {
+    SCOPED_TRACE(beforeInit ? "before Init" : "after Init");
+    ListForm form;
+    CNumberedListCombo<CameraSet> list;
+    list.Append(CameraSet());
+    if (beforeInit) list.AddDependent(208);
+    list.Init(&form, 200, 3);
+    if (!beforeInit) list.AddDependent(208);
+    list.Refresh();
+    EXPECT_TRUE(form.IsItemEnabled(208));
+    list.SetEnabled(false);
+    list.Refresh();
+    EXPECT_FALSE(form.IsItemEnabled(208));
+    EXPECT_FALSE(form.IsItemEnabled(204)) << "the list's own controls stay dependent";
+    list.SetEnabled(true);
+    list.Refresh();
+    EXPECT_TRUE(form.IsItemEnabled(208));
+  }
+}
 
 TEST_F(HelperTest, NumberedListEnablesAddDeleteAndNumbersEntries) {
   ListForm form;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,7 +183,9 @@ TEST(NetMidlets, UdpEchoUpToTheMaximumLength) {
 TEST(NetMidlets, CommConnectionOverAPseudoTerminal) {
   int master = -1, slave = -1;
   char name[128] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  // A machine without pseudo-terminals (a bare root, some containers) cannot run this.
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+    GTEST_SKIP() << "no pseudo-terminal from /dev/ptmx: " << std::strerror(errno);
   termios raw{};
   tcgetattr(slave, &raw);
   cfmakeraw(&raw);

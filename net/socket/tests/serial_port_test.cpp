@@ -6,7 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -22,10 +24,13 @@ namespace {
 struct Pty {
   int master = -1;
   std::string slave;
+  std::string failure;  // why no pair could be had
   Pty() {
     int slaveFd = -1;
     char name[128] = {};
-    if (openpty(&master, &slaveFd, name, nullptr, nullptr) == 0) {
+    if (openpty(&master, &slaveFd, name, nullptr, nullptr) != 0) {
+      failure = std::string("no pseudo-terminal from /dev/ptmx: ") + std::strerror(errno);
+    } else {
       slave = name;
       termios raw{};
       tcgetattr(slaveFd, &raw);
@@ -56,8 +61,9 @@ class SerialPorts : public nettest::NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    ASSERT_FALSE(first.slave.empty());
-    ASSERT_FALSE(second.slave.empty());
+    // A machine without pseudo-terminals (a bare root, some containers) cannot run these.
+    if (first.slave.empty()) GTEST_SKIP() << first.failure;
+    if (second.slave.empty()) GTEST_SKIP() << second.failure;
     char pattern[] = "/tmp/quor_serial_XXXXXX";
     folder = mkdtemp(pattern);
     writeSettings("[midp20CommConnection]\nComPort1Num=COM1\nComPort1Device=" + first.slave +
@@ -65,10 +71,12 @@ class SerialPorts : public nettest::NetTest {
     ASSERT_EQ(CommConnectionResourceInitialize(), 0);
   }
   void TearDown() override {
-    CommConnectionResourceFinalize();
-    SetProgramFolder("");
-    std::remove((folder + "/midp20_setting.ini").c_str());
-    rmdir(folder.c_str());
+    if (!folder.empty()) {  // not skipped
+      CommConnectionResourceFinalize();
+      SetProgramFolder("");
+      std::remove((folder + "/midp20_setting.ini").c_str());
+      rmdir(folder.c_str());
+    }
     NetTest::TearDown();
   }
   void writeSettings(const std::string& text) {

@@ -155,16 +155,40 @@ TEST(PsaiSockets, LocalNameOfUnboundAndLoopbackSockets) {
   PsaiSocketClose(bound);
 }
 
+// The loopback names resolve without the system's resolver, so also where there is no
+// /etc/hosts (psai_socket_without_hosts_test runs these tests so); other names do not.
 TEST(PsaiSockets, NameLookups) {
-  std::uint32_t address = 0;
-  if (PsaiSocketGetHostByName("localhost", &address) != 0) GTEST_SKIP() << "this host does not resolve localhost";
-  EXPECT_EQ(address, kLoopback);
-  EXPECT_EQ(PsaiSocketGetHostByName("no-such-host.invalid", &address), -1);
+  const struct {
+    const char* name;
+    bool loopback;
+  } cases[] = {
+      {"localhost", true},        {"LocalHost", true},         {"localhost.", true},
+      {"a.localhost", true},      {"ssl.test.LOCALHOST", true}, {"x.localhost.", true},
+      {"localhostx", false},      {"notlocalhost", false},     {".localhost", false},
+      {"localhost.invalid", false}, {"no-such-host.invalid", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t address = 0;
+    const PsaiResult result = PsaiSocketGetHostByName(c.name, &address);
+    if (c.loopback) {
+      EXPECT_EQ(result, 0) << c.name;
+      EXPECT_EQ(address, kLoopback) << c.name;
+    } else {
+      EXPECT_EQ(result, -1) << c.name;
+    }
+  }
+  EXPECT_EQ(PsaiSocketGetHostByName(nullptr, nullptr), -1);
+}
+
+TEST(PsaiSockets, LoopbackAddressIsNamedLocalhost) {
   char name[256];
   EXPECT_EQ(PsaiSocketGetHostByAddr(kLoopback, nullptr, 10), -1);
   ASSERT_EQ(PsaiSocketGetHostByAddr(kLoopback, name, sizeof name), 0);
-  EXPECT_GT(std::strlen(name), 0u);
-  char tiny[2];
+  EXPECT_STREQ(name, "localhost");
+  char exact[10];  // the name and its terminator
+  ASSERT_EQ(PsaiSocketGetHostByAddr(kLoopback, exact, sizeof exact), 0);
+  EXPECT_STREQ(exact, "localhost");
+  char tiny[9];
   EXPECT_EQ(PsaiSocketGetHostByAddr(kLoopback, tiny, sizeof tiny), -1);
 }
 
