@@ -1,5 +1,7 @@
-// Header values for writing: double-byte runs as ISO-2022-JP base64 encoded words.
+// Header values for writing: double-byte runs as ISO-2022-JP base64 encoded words, long
+// lines folded where unfolding restores the value exactly.
 #include "device/pim/codec/mail_codec.h"
+#include "device/pim/codec/string_output_stream.h"
 #include "input_streams.h"
 #include "interp/charset/sjis_mapping.h"
 #include "output_streams.h"
@@ -13,13 +15,14 @@ constexpr double kEncodedWordFrame = 18;
 // Each double-byte character costs about 8/3 base64 characters in ISO-2022-JP.
 constexpr double kEncodedCharacterWidth = 2.666666;
 
+// Between two encoded words: the folding white space is dropped when they are decoded.
 void writeFoldedLineBreak(COutputStream& out) { out.WriteText("\r\n\t"); }
 
 void writeEncodedWord(const std::string& sjisRun, COutputStream& out) {
     std::string jis;
     if (!ConvertCStringEncoding(sjisRun, kCharsetShiftJis, jis, kCharsetIso2022Jp)) return;
     CMemoryInputStream in = CMemoryInputStream::FromString(jis);
-    CMemoryOutputStream base64;
+    CStringOutputStream base64;
     if (!Base64EncodeStream(in, base64)) return;
     std::string text;
     base64.ToString(text);
@@ -39,8 +42,10 @@ void EncodeHeaderText(const std::string& text, int startColumn, COutputStream& o
             out.WriteByte(byteAt(i));
             ++i;
             column += 1;
-            if (column > kBreakColumn && text.size() - i >= 2) {
-                writeFoldedLineBreak(out);
+            // Plain text folds only before a blank of its own, which then starts the next
+            // line: unfolding (removing the CR LF) gives the text back unchanged.
+            if (column > kBreakColumn && text.size() - i >= 2 && (text[i] == ' ' || text[i] == '\t')) {
+                out.WriteText("\r\n");
                 column = 0;
             }
             continue;

@@ -76,12 +76,14 @@ int GetContentTypeCode(const std::string& value, std::string* parameter);
 int GetTransferEncodingCode(const std::string& value);
 std::string GetFilenameParameter(const std::string& value);
 
-// Appends one unfolded header line from [at, end) to out; returns where the next line
-// starts, or null when the data has ended.
+// Appends one unfolded header line from [at, end) to out (line ends before continuation
+// lines removed, their blanks kept); returns where the next line starts, or null when the
+// data has ended.
 const char* ReadUnfoldedHeaderLine(const char* at, const char* end, std::string& out);
 
-// A header value for writing: double-byte runs become ISO-2022-JP base64 encoded words,
-// lines break with CR LF TAB after column 78.
+// A header value for writing: double-byte runs become ISO-2022-JP base64 encoded words;
+// after column 78 plain text folds before its next blank, a long run of double-byte
+// text into further encoded words on continuation lines.
 void EncodeHeaderText(const std::string& text, int startColumn, COutputStream& out);
 
 // Base64 of the whole input without line breaks; false for an empty input.

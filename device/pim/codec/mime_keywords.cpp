@@ -130,7 +130,7 @@ const char* ReadUnfoldedHeaderLine(const char* at, const char* end, std::string&
         const char* next = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
         // An empty line is never a continuation: it ends the header section.
         if (out.empty() || next >= end || !isBlank(*next)) return next >= end ? nullptr : next;
-        while (next < end && isBlank(*next)) ++next;
+        // Unfolding removes only the line end; the blanks stay part of the value.
         at = next;
     }
     return nullptr;

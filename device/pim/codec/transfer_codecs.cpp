@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "device/pim/codec/mail_codec.h"
+#include "device/pim/codec/string_output_stream.h"
 #include "input_streams.h"
 #include "interp/charset/stream_converter.h"
 #include "interp/charset/transfer_encoding.h"
@@ -95,7 +96,7 @@ bool ConvertCharsetStream(CInputStream& in, int from, COutputStream& out, int to
 bool ConvertCStringEncoding(const std::string& src, int from, std::string& dst, int to, std::uint32_t flags,
                             int workSize) {
     CMemoryInputStream in = inputOf(src);
-    CMemoryOutputStream out;
+    CStringOutputStream out;
     if (!ConvertCharsetStream(in, from, out, to, flags, workSize)) return false;
     out.ToString(dst);
     return true;
@@ -113,7 +114,7 @@ bool ConvertTransferCodingStream(CInputStream& in, int from, COutputStream& out,
 
 std::string Base64DecodeText(const std::string& src) {
     CMemoryInputStream in = inputOf(src);
-    CMemoryOutputStream out;
+    CStringOutputStream out;
     if (!ConvertTransferCodingStream(in, kCodingBase64, out, kCodingPlain)) return src;
     std::string text;
     out.ToString(text);
@@ -122,7 +123,7 @@ std::string Base64DecodeText(const std::string& src) {
 
 std::string QuotedPrintableDecodeText(const std::string& src) {
     CMemoryInputStream in = inputOf(src);
-    CMemoryOutputStream out;
+    CStringOutputStream out;
     if (!ConvertTransferCodingStream(in, kCodingQuotedPrintable, out, kCodingPlain)) return src;
     std::string text;
     out.ToString(text);

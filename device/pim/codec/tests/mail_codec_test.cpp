@@ -77,12 +77,12 @@ TEST(FilenameParameter, QuotedUnquotedAndAbsent) {
     EXPECT_EQ(GetFilenameParameter("attachment; filename"), "");
 }
 
-TEST(UnfoldedHeaderLine, JoinsContinuationsWithoutBlank) {
+TEST(UnfoldedHeaderLine, RemovesOnlyTheLineEndsOfContinuations) {
     const std::string data = "Subject: a\r\n\tb\n  c\rTo: x\r\n\r\nbody";
     const char* end = data.data() + data.size();
     std::string line;
     const char* next = ReadUnfoldedHeaderLine(data.data(), end, line);
-    EXPECT_EQ(line, "Subject: abc");
+    EXPECT_EQ(line, "Subject: a\tb  c");
     line.clear();
     next = ReadUnfoldedHeaderLine(next, end, line);
     EXPECT_EQ(line, "To: x");
@@ -100,11 +100,12 @@ TEST(UnfoldedHeaderLine, DataEndingInsideALineGivesNull) {
     EXPECT_EQ(line, "Subject: unterminated");
 }
 
-TEST(HeaderText, AsciiIsWrittenUnchangedApartFromBreaks) {
+TEST(HeaderText, AsciiFoldsOnlyBeforeItsOwnBlanks) {
     EXPECT_EQ(encodeHeader("Hello world", 9), "Hello world");
-    const std::string longText(100, 'a');
-    const std::string written = encodeHeader(longText, 9);
-    EXPECT_EQ(written, std::string(70, 'a') + "\r\n\t" + std::string(30, 'a'));
+    const std::string word(100, 'a');
+    EXPECT_EQ(encodeHeader(word, 9), word);
+    const std::string words = std::string(70, 'a') + " " + std::string(30, 'b');
+    EXPECT_EQ(encodeHeader(words, 9), std::string(70, 'a') + "\r\n " + std::string(30, 'b'));
 }
 
 TEST(HeaderText, ThirtyDoubleByteCharactersGiveTwoEncodedWordsOnTwoLines) {
