@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/pim/codec/csv_text.h"
 #include "device/pim/codec/file_replace.h"
 #include "device/pim/codec/mail_codec.h"
 #include "device/pim/codec/string_output_stream.h"
@@ -40,19 +41,9 @@ std::string digitsOf(const std::string& s) {
     return digits;
 }
 
-void writeQuoted(COutputStream& out, const std::string& text) {
-    out.WriteCsvQuotedField(text.data(), static_cast<int>(text.size()));
-}
-
-// Numbers are written bare; a text that would break the line's fields is quoted instead.
-void writeBare(COutputStream& out, const std::string& text) {
-    if (text.find_first_of(",\"\r\n") != std::string::npos) writeQuoted(out, text);
-    else out.WriteCsvField(text.data(), static_cast<int>(text.size()));
-}
-
 void writeListColumns(COutputStream& out, const std::vector<std::string>& list, int columns) {
     for (int i = 0; i < columns; ++i) {
-        if (static_cast<std::size_t>(i) < list.size()) writeQuoted(out, list[static_cast<std::size_t>(i)]);
+        if (static_cast<std::size_t>(i) < list.size()) WriteCsvQuoted(out, list[static_cast<std::size_t>(i)]);
         else out.WriteCsvField("", 0);
     }
 }
@@ -163,17 +154,17 @@ void CAddressBookEntry::ReadFromCsv(CInputStream& in) {
 }
 
 void CAddressBookEntry::WriteAsCsv(COutputStream& out, int phoneColumns, int mailColumns) const {
-    writeQuoted(out, m_name);
-    writeQuoted(out, m_kana);
+    WriteCsvQuoted(out, m_name);
+    WriteCsvQuoted(out, m_kana);
     writeListColumns(out, m_phoneNumbers, phoneColumns);
     writeListColumns(out, m_mailAddresses, mailColumns);
-    writeQuoted(out, m_photo);
-    writeBare(out, m_accuracy);
-    writeQuoted(out, m_geodeticDatum);
-    writeBare(out, m_latitude);
-    writeBare(out, m_longitude);
-    writeQuoted(out, m_group);
-    writeQuoted(out, m_secret);
+    WriteCsvQuoted(out, m_photo);
+    WriteCsvBare(out, m_accuracy);
+    WriteCsvQuoted(out, m_geodeticDatum);
+    WriteCsvBare(out, m_latitude);
+    WriteCsvBare(out, m_longitude);
+    WriteCsvQuoted(out, m_group);
+    WriteCsvQuoted(out, m_secret);
     out.EndCsvRecord();
 }
 
