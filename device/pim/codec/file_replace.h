@@ -1,0 +1,15 @@
+// Writing a data file so that a crash never leaves half of it: the bytes go to a scratch
+// file beside it, which is synced and then renamed over the old file in one step.
+#pragma once
+
+#include <string>
+
+namespace pim {
+
+// Writes bytes to scratchPath, syncs it and renames it to path. False (with the scratch
+// file removed and the old file untouched) when any step fails.
+bool ReplaceFileThroughScratch(const std::string& path, const std::string& scratchPath, const std::string& bytes);
+// The same with path + ".swp" as the scratch file.
+bool ReplaceFileThroughScratch(const std::string& path, const std::string& bytes);
+
+}  // namespace pim
