@@ -1,7 +1,7 @@
 // Whole runs of build/bin/vmrun: thread interrupts and priorities, Class.newInstance,
 // a MIDlet started from its JAR, a sleeping VM that uses no processor time, runs ended
-// by the kill request, the exit codes of the heap-size limits, and the default class
-// path over a folder with unreadable parts.
+// by the kill request, the exit codes of the heap-size limits, runs that used
+// connections, and the default class path over a folder with unreadable parts.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -167,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
              "ALERT: too large memory 67108864. memory size must be less than 33554428.\n"},
         Case{{"-heapsize", "33554428", "-classpath", QUOR_TEST_CLASSES, "ActiveCount"},
              0,
-             "alone 1\none started 2\none asleep 1\n"}));
+             "alone 1\none started 2\none asleep 1\n"},
+        // The connection event reader the connection layer started does not keep the
+        // run alive once main has returned.
+        Case{{"-classpath", QUOR_TEST_CLASSES, "SocketRefused"}, 0, "refused\n"},
+        Case{{"-classpath", QUOR_TEST_CLASSES, "DatagramClosed"}, 0, "closed\n"}));
 
 TEST(IdleVm, SleepsWithoutUsingTheProcessor) {
   // Start-up included, the whole run costs far less processor time than the sleep. The
