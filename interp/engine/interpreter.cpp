@@ -45,14 +45,13 @@ bool inNativeCall = false;
 
 void throwNull() { throwByClassName("java/lang/NullPointerException"); }
 
-// The handset raises it without message (the desktop names the index).
-void throwArrayIndex(std::int32_t) { throwByClassName("java/lang/ArrayIndexOutOfBoundsException"); }
 
 void throwNullAt(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwNull();
 }
 
+// The handset raises it without message (the desktop names the index).
 void throwArrayIndexAt(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
