@@ -15,6 +15,7 @@
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 #include "vm/execution/exceptions.h"
+#include "vm/execution/threads.h"
 #include "vm/rom/vm_records.h"
 
 using namespace quor;
@@ -86,6 +87,10 @@ extern "C" void Java_com_ombrel_micro_event_AbstractEventThread_waitNextEvent() 
   std::int32_t handle = nativeIntParameter(0);
   pushIntResult(omEventThread_waitForEvent(handle) ? 1 : 0);
 }
+
+// void markServiceThread() of AbstractEventThread: the calling reader no longer keeps
+// the program alive.
+extern "C" void Java_com_ombrel_micro_event_AbstractEventThread_markServiceThread() { markCurrentThreadService(); }
 
 extern "C" void Java_com_ombrel_micro_event_ProcessEventHandler_nativeExecuteVmSuspend() {
   pushIntResult(omVm_executeSuspend());

@@ -71,16 +71,6 @@ inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) {
 }
 
 [[noreturn]] void throwNull();
-[[noreturn]] void throwArrayIndex(std::int32_t index);
-// The array for an element access at index; NullPointerException or
-// ArrayIndexOutOfBoundsException (without message) otherwise. Inline: every
-// array instruction makes this check, the throws stay out of line.
-inline JavaArray* checkedArray(std::uint32_t ref, std::int32_t index) {
-  if (__builtin_expect(!ref, 0)) throwNull();
-  auto* a = fromVmWord<JavaArray>(ref);
-  if (__builtin_expect(static_cast<std::uint32_t>(index) >= a->length, 0)) throwArrayIndex(index);
-  return a;
-}
 
 // The loop keeps ip and sp in registers and stores them only where something may look:
 // a throw from inside an instruction first stores the instruction's address and the
@@ -91,7 +81,10 @@ inline void storeRegisters(std::uint8_t* ip, std::uint32_t* sp) {
 }
 [[noreturn]] void throwNullAt(std::uint8_t* ip, std::uint32_t* sp);
 [[noreturn]] void throwArrayIndexAt(std::uint8_t* ip, std::uint32_t* sp);
-// checkedArray for the loop: sp must still be the stack as the instruction began.
+// The array for an element access at index; NullPointerException or
+// ArrayIndexOutOfBoundsException (without message) otherwise, raised with the
+// registers stored: sp must still be the stack as the instruction began. Inline: every
+// array instruction makes this check, the throws stay out of line.
 inline JavaArray* checkedArrayAt(std::uint32_t ref, std::int32_t index, std::uint8_t* ip, std::uint32_t* sp) {
   if (__builtin_expect(!ref, 0)) throwNullAt(ip, sp);
   auto* a = fromVmWord<JavaArray>(ref);

@@ -45,14 +45,13 @@ bool inNativeCall = false;
 
 void throwNull() { throwByClassName("java/lang/NullPointerException"); }
 
-// The handset raises it without message (the desktop names the index).
-void throwArrayIndex(std::int32_t) { throwByClassName("java/lang/ArrayIndexOutOfBoundsException"); }
 
 void throwNullAt(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwNull();
 }
 
+// The handset raises it without message (the desktop names the index).
 void throwArrayIndexAt(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
@@ -935,12 +934,13 @@ void execute() {
 bool executeInstruction() { return run<false>(); }
 
 // The reschedule point: due timers, the idle wait (and pollDebugger), then a switch,
-// until a thread can run. False when no live thread is left.
+// until a thread can run. False when no program thread is left (service threads,
+// such as the connection event reader, do not keep the program alive).
 bool reachRunnableThread(void (*pollDebugger)()) {
   bool ended = false;
   std::uint32_t thrown = catchVmThrow([&] {
     do {
-      if (liveThreadCount() == 0) {
+      if (programThreadCount() == 0) {
         ended = true;
         return;
       }

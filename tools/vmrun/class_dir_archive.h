@@ -1,5 +1,5 @@
-// The VM reads class files only from registered archives; a host directory on the
-// launcher's class path is packed into an in-memory stored ZIP of its files.
+// A host folder packed into an in-memory stored ZIP of its files, for tests that run
+// compiled classes as an application's registered archive.
 #pragma once
 
 #include <string>

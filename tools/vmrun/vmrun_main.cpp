@@ -25,7 +25,7 @@
 #include "interp/engine/interpreter.h"
 #include "interp/precheck/precheck_method.h"
 #include "net/natives/net_services.h"
-#include "tools/vmrun/class_dir_archive.h"
+#include "tools/vmrun/class_folder_reader.h"
 #include "vm/classfile/mem_stream.h"
 #include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -143,43 +143,11 @@ int main(int argc, char** argv) {
     if (inOptions && takesValue && i + 1 < argc) args.push_back(argv[++i]);
   }
   NetSetStartOptions(static_cast<std::int32_t>(networkOptions.size()), networkOptions.data());
-  bool classPathGiven = false;
   for (std::size_t k = 1; k + 1 < args.size(); ++k) {
     if (args[k] == "-classpath") {
       args[k + 1] = semicolonSeparated(args[k + 1]);
-      classPathGiven = true;
       break;
     }
-  }
-  // Directories on the class path become in-memory archives under short names of their
-  // own ("/classpath1", ...), which the class path then lists in their place: a stream's
-  // name has room for 31 characters, a folder's path often needs more. Without a class
-  // path the VM reads the current folder, ".".
-  std::vector<std::pair<std::string, std::vector<char>>> directories;
-  auto packDirectory = [&directories](const std::string& folder) -> std::string {
-    std::vector<char> zip = quor::packDirectoryAsZip(folder);
-    if (zip.empty()) return folder;
-    std::string name = "/classpath" + std::to_string(directories.size() + 1);
-    directories.emplace_back(name, std::move(zip));
-    return name;
-  };
-  if (!classPathGiven) {
-    std::vector<char> zip = quor::packDirectoryAsZip(".");
-    if (!zip.empty()) directories.emplace_back(".", std::move(zip));
-  }
-  for (std::size_t k = 1; classPathGiven && k + 1 < args.size(); ++k) {
-    if (args[k] != "-classpath") continue;
-    const std::string path = args[k + 1];
-    std::string listed;
-    for (std::size_t start = 0; start <= path.size();) {
-      std::size_t end = path.find(';', start);
-      if (end == std::string::npos) end = path.size();
-      if (!listed.empty()) listed += ';';
-      listed += packDirectory(path.substr(start, end - start));
-      start = end + 1;
-    }
-    args[k + 1] = listed;
-    break;
   }
   std::int32_t sections = 0;
   RkSectionGetInfoR2(&sections);
@@ -189,9 +157,9 @@ int main(int argc, char** argv) {
   if (!archive.empty()) {
     quor::omMemStream_register("/app.jar", archive.data(), nullptr, static_cast<std::uint32_t>(archive.size()));
   }
-  for (auto& [name, zip] : directories) {
-    quor::omMemStream_register(name.c_str(), zip.data(), nullptr, static_cast<std::uint32_t>(zip.size()));
-  }
+  // Folders on the class path (without one the VM reads the current folder, ".") are
+  // read file by file as the VM asks.
+  quor::setHostFolderReader(&quor::hostFileSystemFolders());
   std::vector<char*> argvCopy;
   for (std::string& a : args) argvCopy.push_back(a.data());
   quor::setInterpreterLoop(quor::interpret);

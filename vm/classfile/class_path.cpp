@@ -15,7 +15,6 @@ namespace quor {
 
 namespace {
 
-constexpr std::uint16_t kDirectoryMode = 0x4000;
 constexpr const char* kAppArchive = "/app.jar";
 constexpr const char* kTckArchive = "/tck.jar";
 constexpr const char* kSystemPrefixes[] = {"java/", "javax/", "com/ombrel/", "jp/co/dovra/cldc/"};
@@ -23,6 +22,8 @@ constexpr const char* kSystemPrefixes[] = {"java/", "javax/", "com/ombrel/", "jp
 VM_BSS ClassPathState classPath;
 VM_BSS const char* const* hostPackageLists[kMaxHostPackageLists];
 VM_BSS int hostPackageListCount;
+// Host configuration, set before the run and kept across runs.
+const HostFolderReader* hostFolders;
 
 std::uint32_t* entrySlots() { return fromVmWord<std::uint32_t>(classPath.entries); }
 ClassPathEntry* entryAt(std::uint32_t i) { return fromVmWord<ClassPathEntry>(entrySlots()[i]); }
@@ -33,8 +34,8 @@ ClassPathEntry* makeEntry(const char* path, std::size_t length) {
   std::memcpy(entry->path, path, length);
   entry->path[length] = 0;
   OmMemStreamStat st{};
-  if (omMemStream_stat(entry->path, &st) != 0) return nullptr;
-  if ((st.mode & 0xF000) == kDirectoryMode) {
+  if (omMemStream_stat(entry->path, &st) != 0) {
+    if (!hostFolders || !hostFolders->isFolder(entry->path)) return nullptr;
     entry->kind = 'd';
     classPath.longestDirectory = std::max<std::uint32_t>(classPath.longestDirectory, static_cast<std::uint32_t>(length));
     return entry;
@@ -56,21 +57,29 @@ bool isExtensionArchive(const char* path) {
   return std::strlen(path) == 9 && std::strncmp(path, "/ext", 4) == 0 && std::strcmp(path + 5, ".jar") == 0;
 }
 
-ClassFileStream* fromDirectory(const ClassPathEntry* entry, const char* name) {
-  std::string path = std::string(entry->path) + "/" + name;
-  OmMemStream* file = omMemStream_open(path.c_str(), "rb");
-  if (!file) return nullptr;
-  OmMemStreamStat st{};
-  auto* stream = reinterpret_cast<ClassFileStream*>(allocRawBytes(kClassStreamHeaderBytes));
-  stream->kind = kClassStreamFile;
-  stream->size = omMemStream_stat(path.c_str(), &st) == 0 ? st.size : 0;
-  stream->position = toVmWord(file);
-  return stream;
+// The file's bytes in a heap block behind a stream header, or null.
+std::uint8_t* readFolderFile(const ClassPathEntry* entry, const char* name, std::uint32_t* length) {
+  *length = 0;
+  if (!isFolderRelativeName(name)) return nullptr;
+  std::int64_t size = hostFolders->fileSize(entry->path, name);
+  if (size < 0) return nullptr;
+  if (size > getHeapSize()) {
+    vmLogAlert("class path file refused: it does not fit the heap");
+    return nullptr;
+  }
+  auto bytes = static_cast<std::uint32_t>(size);
+  auto* block = reinterpret_cast<std::uint8_t*>(allocRawBytes(kClassStreamHeaderBytes + bytes));
+  if (!block || !hostFolders->readFile(entry->path, name, block + kClassStreamHeaderBytes, bytes)) return nullptr;
+  *length = bytes;
+  return block;
 }
 
-ClassFileStream* fromArchive(ClassPathEntry* entry, const char* name, bool isClass) {
+// A folder is searched like an archive: the same system-package rule, the same record
+// of where a file was found.
+ClassFileStream* fromEntry(ClassPathEntry* entry, const char* name, bool isClass) {
   std::uint32_t length = 0;
-  std::uint8_t* block = jarReadEntry(&entry->archive, name, &length, kClassStreamHeaderBytes, isClass);
+  std::uint8_t* block = entry->kind == 'd' ? readFolderFile(entry, name, &length)
+                                           : jarReadEntry(&entry->archive, name, &length, kClassStreamHeaderBytes, isClass);
   if (block && isSystemPackageName(name, entry->path)) vmFatalError("Cannot load system package from Jar");
   classPath.lastArchiveWasApp = std::strcmp(entry->path, kAppArchive) == 0;
   if (!block) return nullptr;
@@ -112,11 +121,7 @@ const ClassPathState& classPathState() { return classPath; }
 
 ClassFileStream* openClassPathFile(const char* name, bool isClass) {
   for (std::uint32_t i = 0; i < classPath.count; ++i) {
-    ClassPathEntry* entry = entryAt(i);
-    ClassFileStream* stream = nullptr;
-    if (entry->kind == 'd') stream = fromDirectory(entry, name);
-    if (entry->kind == 'j') stream = fromArchive(entry, name, isClass);
-    if (stream) return stream;
+    if (ClassFileStream* stream = fromEntry(entryAt(i), name, isClass)) return stream;
   }
   return nullptr;
 }
@@ -154,5 +159,20 @@ int registerHostPackageList(const char* const* names) {
 }
 
 void clearHostPackageLists() { hostPackageListCount = 0; }
+
+void setHostFolderReader(const HostFolderReader* reader) { hostFolders = reader; }
+
+bool isFolderRelativeName(const char* name) {
+  if (!name || !*name) return false;
+  for (const char* segment = name;;) {
+    const char* end = std::strchr(segment, '/');
+    std::size_t length = end ? static_cast<std::size_t>(end - segment) : std::strlen(segment);
+    if (length == 0 || (length == 1 && segment[0] == '.') || (length == 2 && segment[0] == '.' && segment[1] == '.')) {
+      return false;
+    }
+    if (!end) return true;
+    segment = end + 1;
+  }
+}
 
 }  // namespace quor

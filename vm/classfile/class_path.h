@@ -32,6 +32,23 @@ struct ClassPathState {
 
 constexpr int kMaxHostPackageLists = 5;
 
+// A host folder on the class path, read file by file when the VM asks for a class or
+// a resource, so that nothing below it is read before it is wanted. Names reach the
+// host only as '/'-separated relative paths without empty, "." or ".." segments.
+struct HostFolderReader {
+  // True when the class-path segment names a folder of the host.
+  bool (*isFolder)(const char* path);
+  // The size of the regular file name in folder, or -1 when there is none to read.
+  std::int64_t (*fileSize)(const char* folder, const char* name);
+  // Reads exactly size bytes of the file; false when that fails.
+  bool (*readFile)(const char* folder, const char* name, void* destination, std::uint32_t size);
+};
+
+// The host's folder reader for the class paths that follow; null: no folders.
+void setHostFolderReader(const HostFolderReader* reader);
+// True for a name that stays inside the folder it is looked up in (see HostFolderReader).
+bool isFolderRelativeName(const char* name);
+
 // Splits at ';' and keeps every segment that opens as an archive.
 void initClassPath(const char* classPath);
 void closeClassPathArchives();

@@ -158,8 +158,6 @@ bool wakeOneWaiter(MonitorRecord* record) {
 
 void resetMonitorFreeList() { monitors.freeList = 0; }
 
-static int exitMonitorWord(JavaObject* object, const char** exceptionName);
-
 std::uint32_t* romMonitorWords(std::uint32_t* count) {
   *count = kRomMonitorSlots;
   return monitors.romWords;
@@ -214,12 +212,6 @@ int enterMonitor(JavaObject* object) {
   return MONITOR_OK;
 }
 
-int exitMonitor(JavaObject* object, const char** exceptionName) {
-  int result = exitMonitorWord(object, exceptionName);
-  if (result == MONITOR_RELEASED) releaseRomMonitorSlot(object);
-  return result;
-}
-
 static int exitMonitorWord(JavaObject* object, const char** exceptionName) {
   VmThread* self = currentThread();
   std::uint32_t me = toVmWord(self);
@@ -256,6 +248,12 @@ static int exitMonitorWord(JavaObject* object, const char** exceptionName) {
   }
   if (exceptionName) *exceptionName = kIllegalMonitorState;
   return MONITOR_ERROR;
+}
+
+int exitMonitor(JavaObject* object, const char** exceptionName) {
+  int result = exitMonitorWord(object, exceptionName);
+  if (result == MONITOR_RELEASED) releaseRomMonitorSlot(object);
+  return result;
 }
 
 int waitOnMonitor(JavaObject* object, std::int64_t timeout) {

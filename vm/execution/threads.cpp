@@ -24,6 +24,7 @@ struct ThreadState {
   std::uint32_t current;
   std::uint32_t main;
   std::uint32_t live;
+  std::uint32_t liveServices;
 };
 
 VM_BSS ThreadState threads;
@@ -45,6 +46,14 @@ VmThread* mainThread() { return asThread(threads.main); }
 void setMainThread(VmThread* thread) { threads.main = thread ? toVmWord(thread) : 0; }
 void setCurrentThread(VmThread* thread) { threads.current = thread ? toVmWord(thread) : 0; }
 std::uint32_t liveThreadCount() { return threads.live; }
+std::uint32_t programThreadCount() { return threads.live - threads.liveServices; }
+
+void markCurrentThreadService() {
+  VmThread* t = currentThread();
+  if (!t || (t->schedule & SCHED_SERVICE)) return;
+  t->schedule |= SCHED_SERVICE;
+  ++threads.liveServices;
+}
 VmThread* allThreads() { return asThread(threads.allThreads); }
 
 void resetThreading() { threads = ThreadState{}; }
@@ -254,6 +263,7 @@ void terminateCurrentThread() {
   suspendCurrentThread();
   t->state = THREAD_DEAD;
   --threads.live;
+  if (t->schedule & SCHED_SERVICE) --threads.liveServices;
   if (t->javaThread) {
     auto* javaThread = fromVmWord<JavaObject>(t->javaThread);
     if ((javaThread->monitor & 3) == 3) notifyAllWaitersOf(javaThread);

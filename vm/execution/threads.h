@@ -16,7 +16,7 @@ constexpr std::uint32_t THREAD_NEW = 1, THREAD_RUNNABLE = 2, THREAD_SUSPENDED = 
                         THREAD_MONITOR_WAIT = 0x10, THREAD_CONDVAR_WAIT = 0x20, THREAD_DEBUG_SUSPENDED = 0x40;
 // Scheduling flags (word 39).
 constexpr std::uint32_t SCHED_PRIORITY_MASK = 0x7, SCHED_DISABLE_SHIFT = 3, SCHED_DISABLE_MASK = 0x38,
-                        SCHED_YIELD = 0x40, SCHED_DEFERRED = 0x80;
+                        SCHED_YIELD = 0x40, SCHED_DEFERRED = 0x80, SCHED_SERVICE = 0x100;
 constexpr std::uint32_t kNewThreadPriority = 3;
 constexpr std::uint32_t kTopDispatchPriority = 6;
 constexpr std::uint32_t kDefaultTimeSlice = 10000;
@@ -81,6 +81,11 @@ VmThread* mainThread();
 void setMainThread(VmThread* thread);
 void setCurrentThread(VmThread* thread);
 std::uint32_t liveThreadCount();
+// The live threads less the service threads: the program ends when none is left.
+std::uint32_t programThreadCount();
+// The current thread serves other threads only (a system event reader): it does not
+// keep the program alive.
+void markCurrentThreadService();
 VmThread* allThreads();
 
 // Creates a VmThread for the Thread object (state new, priority 3, slice 10,000).

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "vm/classfile/class_file_stream.h"
 #include "vm/classfile/mem_stream.h"
 #include "vm/tests/vm_test_support.h"
@@ -200,6 +205,55 @@ TEST_F(ClassPathTest, FileStreamsReadThroughTheVirtualFile) {
   EXPECT_EQ(exitCodeOf([&] { classStreamSkip(s, 1); }), 127);
   classStreamClose(s);
   EXPECT_EQ(s->position, 0u);
+}
+
+// A host folder over a map of files; it records every name it was asked for.
+struct FakeFolder {
+  static std::map<std::string, std::string> files;
+  static std::vector<std::string> asked;
+  static bool isFolder(const char* path) { return std::string(path) == "/classes"; }
+  static std::int64_t fileSize(const char*, const char* name) {
+    asked.push_back(name);
+    auto found = files.find(name);
+    return found == files.end() ? -1 : static_cast<std::int64_t>(found->second.size());
+  }
+  static bool readFile(const char*, const char* name, void* destination, std::uint32_t size) {
+    const std::string& data = files.at(name);
+    if (data == "unreadable") return false;
+    std::memcpy(destination, data.data(), size);
+    return true;
+  }
+};
+std::map<std::string, std::string> FakeFolder::files;
+std::vector<std::string> FakeFolder::asked;
+const HostFolderReader kFakeFolder = {FakeFolder::isFolder, FakeFolder::fileSize, FakeFolder::readFile};
+
+TEST_F(ClassPathTest, HostFoldersAreReadFileByFileAndNamesStayInside) {
+  registerArchive("/app.jar", {{"A.class", test::bytesOf("from app"), 0}});
+  FakeFolder::files = {{"A.class", "from folder"}, {"p/B.class", "B"}, {"bad.txt", "unreadable"},
+                       {"big.bin", std::string(2 << 20, 'x')}};
+  FakeFolder::asked.clear();
+  initClassPath("/classes;/app.jar");
+  EXPECT_EQ(classPathState().count, 1u) << "no reader: the folder is no entry";
+  setHostFolderReader(&kFakeFolder);
+  initClassPath("/classes;/app.jar;/elsewhere");
+  EXPECT_EQ(classPathState().count, 2u);
+  EXPECT_EQ(contents(openClassPathFile("A.class", true)), "from folder");
+  EXPECT_FALSE(classPathState().foundInApp);
+  EXPECT_EQ(contents(openResourceStream("p/B.class")), "B");
+  // A read failure and a file larger than the heap are misses; the next entry is searched.
+  EXPECT_EQ(openResourceStream("bad.txt"), nullptr);
+  test::capturedAlerts().clear();
+  EXPECT_EQ(openResourceStream("big.bin"), nullptr);
+  EXPECT_NE(test::capturedAlerts().find("class path file refused"), std::string::npos);
+  FakeFolder::asked.clear();
+  for (const char* name : {"", "/A.class", "../A.class", "p/../A.class", "./A.class", "p//B.class", "p/"}) {
+    EXPECT_FALSE(isFolderRelativeName(name)) << name;
+    EXPECT_EQ(openResourceStream(name), nullptr) << name;
+  }
+  EXPECT_TRUE(FakeFolder::asked.empty());
+  for (const char* name : {"A.class", "p/B.class", "a.b/..c", "...", ".hidden"}) EXPECT_TRUE(isFolderRelativeName(name)) << name;
+  setHostFolderReader(nullptr);
 }
 
 }  // namespace

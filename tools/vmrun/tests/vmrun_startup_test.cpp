@@ -1,9 +1,16 @@
 // Whole runs of build/bin/vmrun: thread interrupts and priorities, Class.newInstance,
 // a MIDlet started from its JAR, a sleeping VM that uses no processor time, runs ended
-// by the kill request, and the exit codes of the heap-size limits.
+// by the kill request, the exit codes of the heap-size limits, runs that used
+// connections, and the default class path over a folder with unreadable parts.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -22,12 +31,31 @@ struct VmRun {
   int code = -1;          // the process's exit status, -1 when it did not exit normally
   double cpuMs = -1;      // user and system time of the whole process
   double elapsedMs = -1;
+  long peakKilobytes = -1;  // the largest resident size of the process
 };
 
 double milliseconds(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
 
-// Runs vmrun with the arguments; once the output holds killAfter (when given), sends SIGTERM.
-VmRun runVm(const std::vector<std::string>& arguments, const std::string& killAfter = "") {
+// A root process reads whatever the permission bits say; without these capabilities
+// (dropped from the bounding set too, so that exec does not give them back) it is
+// refused like any other user.
+void dropFileAccessOverride() {
+  prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+  prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return;
+  const std::uint32_t mask = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+  data[0].effective &= ~mask;
+  data[0].permitted &= ~mask;
+  data[0].inheritable &= ~mask;
+  syscall(SYS_capset, &header, data);
+}
+
+// Runs vmrun with the arguments (in folder when given, as a user that file permissions
+// bind); once the output holds killAfter (when given), sends SIGTERM.
+VmRun runVm(const std::vector<std::string>& arguments, const std::string& killAfter = "",
+            const std::string& folder = "") {
   VmRun run;
   int out[2];
   if (pipe(out) != 0) return run;
@@ -37,6 +65,10 @@ VmRun runVm(const std::vector<std::string>& arguments, const std::string& killAf
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
+    if (!folder.empty()) {
+      dropFileAccessOverride();
+      if (chdir(folder.c_str()) != 0) _exit(125);
+    }
     std::vector<char*> argv;
     std::string program = QUOR_VMRUN;
     argv.push_back(program.data());
@@ -71,6 +103,7 @@ VmRun runVm(const std::vector<std::string>& arguments, const std::string& killAf
   watchdog.join();
   run.elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   run.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+  run.peakKilobytes = usage.ru_maxrss;
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
@@ -136,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
              "ALERT: too large memory 67108864. memory size must be less than 33554428.\n"},
         Case{{"-heapsize", "33554428", "-classpath", QUOR_TEST_CLASSES, "ActiveCount"},
              0,
-             "alone 1\none started 2\none asleep 1\n"}));
+             "alone 1\none started 2\none asleep 1\n"},
+        // The connection event reader the connection layer started does not keep the
+        // run alive once main has returned.
+        Case{{"-classpath", QUOR_TEST_CLASSES, "SocketRefused"}, 0, "refused\n"},
+        Case{{"-classpath", QUOR_TEST_CLASSES, "DatagramClosed"}, 0, "closed\n"}));
 
 // Two class-path folders deep enough that their paths share more than a stream name
 // holds: the class folder and the resource folder must still read as themselves.
@@ -184,6 +221,61 @@ TEST(KilledVm, LeavesABusyLoopAtItsNextSwitch) {
   VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "Spin"}, "spinning\n");
   EXPECT_EQ(run.code, 245);
   EXPECT_EQ(run.output, "spinning\n");
+}
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// True when a run in the folder is refused what its permission bits refuse (a root
+// that cannot drop its capabilities is not).
+bool permissionsBind(const fs::path& unreadable) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    dropFileAccessOverride();
+    int fd = open(unreadable.c_str(), O_RDONLY);
+    _exit(fd < 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The current folder as the class path: classes and resources are read when the
+// program asks for them; a folder or file below it that cannot be read, a symbolic link
+// that loops, and a large file change nothing for the program but what it reads.
+TEST(DefaultClassPath, ReadsWhatTheProgramAsksForAndSkipsWhatCannotBeRead) {
+  fs::path folder = fs::path(::testing::TempDir()) / ("vmrun_folder_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "sub");
+  fs::create_directories(folder / "locked");
+  fs::copy_file(fs::path(QUOR_TEST_CLASSES) / "FolderResources.class", folder / "FolderResources.class");
+  writeFile(folder / "note.txt", "hello");
+  writeFile(folder / "sub" / "deep.txt", "deep");
+  writeFile(folder / "locked" / "inner.txt", "inner");
+  writeFile(folder / "secret.txt", "secret");
+  fs::create_symlink("loop", folder / "loop");
+  {
+    std::ofstream big(folder / "big.bin", std::ios::binary);
+  }
+  fs::resize_file(folder / "big.bin", 300u << 20);  // sparse: costs no disk
+  fs::permissions(folder / "locked", fs::perms::none);
+  fs::permissions(folder / "secret.txt", fs::perms::none);
+  bool refused = permissionsBind(folder / "secret.txt");
+
+  VmRun run = runVm({"FolderResources", "/note.txt", "/sub/deep.txt", "/secret.txt", "/locked/inner.txt", "/absent"},
+                    "", folder.string());
+  fs::permissions(folder / "locked", fs::perms::owner_all);
+  fs::remove_all(folder);
+
+  EXPECT_EQ(run.code, 0) << run.output;
+  std::string expected = "Classpath is not set. Defaulting to '.'\n/note.txt: hello\n/sub/deep.txt: deep\n";
+  expected += refused ? "/secret.txt: missing\n/locked/inner.txt: missing\n"
+                      : "/secret.txt: secret\n/locked/inner.txt: inner\n";
+  expected += "/absent: missing\n";
+  EXPECT_EQ(run.output, expected);
+  // The 300 MB file is never read: the whole run stays far below its size.
+  EXPECT_LT(run.peakKilobytes, 150 * 1024);
 }
 
 }  // namespace

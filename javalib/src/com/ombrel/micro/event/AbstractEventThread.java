@@ -35,7 +35,18 @@ public abstract class AbstractEventThread extends Thread {
         }
     }
 
+    /**
+     * False for a reader that only serves what other threads started (connections): the
+     * program then ends when its own threads have ended, without waiting for this one.
+     */
+    protected boolean keepsProgramAlive() {
+        return true;
+    }
+
     public void run() {
+        if (!keepsProgramAlive()) {
+            markServiceThread();
+        }
         handle = createQueues();
         ready = true;
         for (;;) {
@@ -53,4 +64,6 @@ public abstract class AbstractEventThread extends Thread {
 
     /** True when an event is there; otherwise waits and answers false once one came. */
     protected static native boolean waitNextEvent(int handle);
+
+    private static native void markServiceThread();
 }

@@ -52,6 +52,10 @@ public final class ConnectionEventThread extends AbstractEventThread {
         }
     }
 
+    protected boolean keepsProgramAlive() {
+        return false;
+    }
+
     protected int createQueues() {
         return initEventQueue(0);
     }
