@@ -1,7 +1,9 @@
 #include "graphics/screen/rk_softkeys.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/context/gfx_primitives.h"
@@ -25,6 +27,39 @@ Label gLabels[3] = {};
 std::int32_t gLabelMask = 0;
 std::int32_t gScrollState = 0;
 std::int32_t gFocusState = 0;
+
+// The bar as last drawn: a canvas repaints it many times a second, and redrawing it
+// every time only costs hand-overs of the frame. It is drawn again when its labels,
+// marks or layout change, or when something else has drawn over it.
+struct DrawnBar {
+  bool stale = true;
+  std::int32_t mode = -1, top = 0, width = 0;
+  std::vector<std::uint32_t> pixels;
+};
+DrawnBar gDrawn;
+
+void markStale() { gDrawn.stale = true; }
+
+// The bar's rectangle of the frame, row by row, cut to the surface.
+std::vector<std::uint32_t> readBar(const GfxSurface* s, std::int32_t top, std::int32_t width) {
+  std::vector<std::uint32_t> pixels;
+  const GfxPixelAccessors* access = GfxGetPixelAccessors(GfxSurfaceGetFormat(s));
+  if (!access) return pixels;
+  std::int32_t bottom = std::min<std::int32_t>(top + kBarHeight, s->height);
+  std::int32_t right = std::min<std::int32_t>(width, s->width);
+  for (std::int32_t y = std::max(top, 0); y < bottom; ++y)
+    for (std::int32_t x = 0; x < right; ++x) pixels.push_back(access->getPixel(s, x, y));
+  return pixels;
+}
+
+bool barIsShown(const GfxSurface* s, std::int32_t mode, std::int32_t top, std::int32_t width) {
+  return !gDrawn.stale && gDrawn.mode == mode && gDrawn.top == top && gDrawn.width == width &&
+         readBar(s, top, width) == gDrawn.pixels;
+}
+
+void rememberBar(const GfxSurface* s, std::int32_t mode, std::int32_t top, std::int32_t width) {
+  gDrawn = DrawnBar{false, mode, top, width, readBar(s, top, width)};
+}
 
 std::int32_t labelBoxX(std::int32_t key, std::int32_t third) {
   return key == 1 ? 7 : key == 2 ? 2 * third + 7 : third + 7;
@@ -100,6 +135,7 @@ std::int32_t RkSoftLabelSet(const char16_t* text, std::int32_t length, std::int3
   std::memcpy(copy, text, static_cast<std::size_t>(length) * 2);
   label = Label{copy, length};
   gLabelMask |= 1 << (key - 1);
+  markStale();
   return 1;
 }
 
@@ -110,10 +146,17 @@ void RkSoftLabelsReset() {
     label = Label{};
   }
   gLabelMask = 0;
+  markStale();
 }
 
-void RkSoftkeySetScrollState(std::int32_t bits) { gScrollState = bits; }
-void RkSoftkeySetFocusState(std::int32_t bits) { gFocusState = bits; }
+void RkSoftkeySetScrollState(std::int32_t bits) {
+  if (bits != gScrollState) markStale();
+  gScrollState = bits;
+}
+void RkSoftkeySetFocusState(std::int32_t bits) {
+  if (bits != gFocusState) markStale();
+  gFocusState = bits;
+}
 std::int32_t RkSoftkeyCount() { return 2; }
 std::int32_t RkSoftLabelMask() { return gLabelMask; }
 
@@ -124,6 +167,8 @@ void RkSoftkeyPaint() {
   std::int32_t top = NAppDisplayGetLayoutHeight() - kBarHeight;
   std::int32_t width = NAppDisplayGetLayoutWidth();
   std::int32_t third = width / 3;
+  std::int32_t mode = NAppDisplayGetMode();
+  if (barIsShown(&screen->surface, mode, top, width)) return;
 
   GfxContextSelect(c);
   GfxFont* savedFont = c->font;
@@ -134,8 +179,9 @@ void RkSoftkeyPaint() {
   GfxContextReset(c);
   GfxContextSelect(c);
 
-  if (NAppDisplayGetMode() == 0) paintNormalBar(c, top, width, third);
+  if (mode == 0) paintNormalBar(c, top, width, third);
   else paintFullScreenMark(c, top, third);
+  rememberBar(&screen->surface, mode, top, width);
 
   GfxScreenRepaint(screen);
   if (!upperWasEmpty) GfxContextSetUpperClip(c, &savedUpper);

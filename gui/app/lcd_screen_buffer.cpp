@@ -69,6 +69,7 @@ bool CLcdScreenBuffer::Fill(int width, int height, CWinVMInterface* owner) {
                                   quor::toVmWord(owner)};
       frame_ = frame;
     }
+    TakeFrame();
   }
   Invalidate();
   return true;
@@ -99,13 +100,13 @@ QRect CLcdScreenBuffer::SourceRect() const {
 
 void CLcdScreenBuffer::Paint(QPainter& painter, const QRect& destination) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!frame_) {
+  if (!frame_ || shown_.empty()) {
     painter.fillRect(destination, kGray);
     return;
   }
-  const std::uint16_t* source = pixels_;
+  const std::uint16_t* source = shown_.data();
   if (!backlight_) {
-    DimPixels(reinterpret_cast<const std::uint32_t*>(pixels_), reinterpret_cast<std::uint32_t*>(dimmed_),
+    DimPixels(reinterpret_cast<const std::uint32_t*>(source), reinterpret_cast<std::uint32_t*>(dimmed_),
               kPixelCount / 2);
     source = dimmed_;
   }
@@ -140,7 +141,21 @@ void CLcdScreenBuffer::Invalidate() {
   });
 }
 
+void CLcdScreenBuffer::TakeFrame() {
+  if (!pixels_) return;
+  if (shown_.empty()) shown_.assign(kPixelCount, 0);
+  QRect area = SourceRect().intersected(QRect(0, 0, kSide, kSide));
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    std::size_t row = static_cast<std::size_t>(y) * kSide + area.left();
+    std::copy_n(pixels_ + row, area.width(), shown_.data() + row);
+  }
+}
+
 void CLcdScreenBuffer::Repaint() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (frame_) TakeFrame();
+  }
   if (IsGuiThread()) {
     owner_->repaint();
     return;

@@ -1,7 +1,9 @@
 // The pixel buffers of one LCD window: a normal 1200x1200 RGB555 bitmap that the
-// handset draws into (no lock, from its own thread) and a dimmed copy shown while the
-// backlight is off. Both live in the low arena so the handset can address them
-// through 32-bit words; the window shows them expanded to 32-bit RGB.
+// handset draws into (no lock, from its own thread), the picture the window shows, and
+// a dimmed copy of it shown while the backlight is off. The handset hands a frame over
+// with a repaint, which copies the drawn bitmap into the shown picture, so the window
+// never shows a frame half drawn. The bitmaps live in the low arena so the handset can
+// address them through 32-bit words; the window shows them expanded to 32-bit RGB.
 #pragma once
 
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "lcd_frame_descriptor.h"
 
@@ -32,7 +35,7 @@ class CLcdScreenBuffer {
   bool Fill(int width, int height, CWinVMInterface* owner);
   void Free();
   void Paint(QPainter& painter, const QRect& destination);
-  // From any thread: the window shows the current pixels.
+  // From any thread: the window shows the current pixels, a whole frame.
   void Repaint();
   void SetBacklight(bool on);
   bool GetBacklight() const { return backlight_; }
@@ -52,19 +55,23 @@ class CLcdScreenBuffer {
   // The picture's size in the bitmap as the screen is now set up.
   QRect SourceRect() const;
   void Invalidate();
+  // Copies the drawn picture into the shown one; the caller holds the mutex.
+  void TakeFrame();
 
   QWidget* owner_;
   LcdFrameDescriptor* frame_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   std::uint16_t* pixels_ = nullptr;
+  std::vector<std::uint16_t> shown_;
   std::uint16_t* dimmed_ = nullptr;
   bool backlight_ = true;
   int screenIndex_;
   // A repaint posted to the GUI thread and not yet done: later requests join it, so a
   // MIDlet that flushes frames as fast as it can does not flood the GUI thread.
   std::atomic<bool> repaintPosted_{false};
-  // Fill and Free may run on the platform's thread while the GUI paints.
+  // Fill, Free and the hand-over of a frame run on the platform's thread while the GUI
+  // paints.
   std::mutex mutex_;
 };
 

@@ -108,6 +108,41 @@ TEST_F(Softkeys, FullScreenShowsOneBlueMarkForASingleLabel) {
     for (int x = 0; x < 240; ++x) ASSERT_EQ(lcd_.pixel(x, y), 0) << x << "," << y;
 }
 
+// A canvas asks for the bar after every frame: it is drawn and handed over again only
+// when its labels, marks or layout changed or something drew over it.
+TEST_F(Softkeys, TheBarIsDrawnAgainOnlyWhenItChangedOrWasDrawnOver) {
+  RkSoftLabelSet(kLabel, 2, 1);
+  RkSoftkeyPaint();
+  ASSERT_EQ(lcd_.repaints, 1);
+  RkSoftkeyPaint();
+  RkSoftkeySetFocusState(0);
+  RkSoftkeyPaint();
+  EXPECT_EQ(lcd_.repaints, 1) << "nothing changed";
+
+  const struct {
+    const char* change;
+    void (*apply)(FakeLcd&);
+    int x, y;
+    std::uint16_t colour;
+  } cases[] = {
+      {"focus down", [](FakeLcd&) { RkSoftkeySetFocusState(2); }, 160, 290, kBlack},
+      {"focus gone", [](FakeLcd&) { RkSoftkeySetFocusState(0); }, 160, 290, kGrey},
+      {"scroll up", [](FakeLcd&) { RkSoftkeySetScrollState(1); }, 80, 304, kBlack},
+      {"labels again", [](FakeLcd&) { RkSoftLabelsReset(); RkSoftLabelSet(kLabel, 2, 2); }, 50, 305, kBar},
+      {"drawn over", [](FakeLcd& lcd) { lcd.setPixel(3, 300, kBlue); }, 3, 300, kBar},
+      {"full screen", [](FakeLcd&) { RkDisplaySetLayout(1); }, 200, 293, kBlue},
+  };
+  int repaints = lcd_.repaints;
+  for (const auto& c : cases) {
+    c.apply(lcd_);
+    RkSoftkeyPaint();
+    EXPECT_EQ(lcd_.repaints, ++repaints) << c.change;
+    EXPECT_EQ(lcd_.pixel(c.x, c.y), c.colour) << c.change;
+    RkSoftkeyPaint();
+    EXPECT_EQ(lcd_.repaints, repaints) << c.change << ", then nothing";
+  }
+}
+
 TEST_F(Softkeys, BadLabelsEndTheVmWithPlatformError3) {
   static std::vector<std::string> alerts;
   alerts.clear();

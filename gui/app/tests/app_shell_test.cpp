@@ -471,6 +471,34 @@ TEST_F(VmInterfaceTest, VmStatesBroadcastTheirCodes) {
   EXPECT_TRUE(vm_->Exit());
 }
 
+// The handset draws into the frame while the window paints: the window shows the frame
+// as it was at the last hand-over (a repaint), never one half drawn.
+TEST_F(ShellTest, LcdBufferShowsTheFrameLastHandedOver) {
+  QWidget owner;
+  CLcdScreenBuffer buffer(&owner, 0);
+  CWinVMInterface* vm = CWinVMInterface::Create();
+  ASSERT_TRUE(buffer.Fill(240, 290, vm));
+  auto* pixels = reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(buffer.GetFrame()->pixels));
+  auto shownAt = [&](int x, int y) {
+    QImage shown(240, 290, QImage::Format_RGB32);
+    {
+      QPainter painter(&shown);
+      buffer.Paint(painter, QRect(0, 0, 240, 290));
+    }
+    return shown.pixelColor(x, y);
+  };
+  const QColor black(0, 0, 0), red(255, 0, 0);
+  for (int x = 0; x < 240; ++x) pixels[100 * 1200 + x] = 0x7C00;
+  EXPECT_EQ(shownAt(10, 100), black) << "drawn, not yet handed over";
+  buffer.Repaint();
+  EXPECT_EQ(shownAt(10, 100), red);
+  EXPECT_EQ(shownAt(239, 100), red);
+  pixels[100 * 1200 + 10] = 0;
+  EXPECT_EQ(shownAt(10, 100), red);
+  buffer.Free();
+  CWinVMInterface::Destroy(vm);
+}
+
 TEST_F(ShellTest, LcdBufferLivesInTheLowArenaAndDimsByHalving) {
   QWidget owner;
   CLcdScreenBuffer buffer(&owner, 0);

@@ -31,7 +31,7 @@ final class ChoiceBox {
         stale = true;
     }
 
-    private boolean usable() {
+    boolean usable() {
         if (failed) {
             return false;
         }

@@ -409,8 +409,15 @@ public class Display implements UiEventListener {
         paintSoftKeys(d);
     }
 
-    /** The bar in the normal layout, the single-command mark in full screen. */
+    /**
+     * The bar in the normal layout, the single-command mark in full screen. The arrows
+     * are the displayable's own, or the open command menu's, never those of an earlier
+     * screen.
+     */
     private static void paintSoftKeys(Displayable d) {
+        if (!d.isMenuOpen()) {
+            d.showArrows();
+        }
         Displayable.nativePaintSoftkey();
     }
 

@@ -288,6 +288,11 @@ public abstract class Displayable {
     void hideNotifyInternal() {
     }
 
+    /** Sets the soft-key bar's arrows for what the displayable shows: none by default. */
+    void showArrows() {
+        Display.nativeClearArrows();
+    }
+
     /** Draws the displayable onto the screen; the soft-key bar goes over it afterwards. */
     abstract void paintScreen(int x, int y, int w, int h);
 

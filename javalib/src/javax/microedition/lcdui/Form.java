@@ -246,6 +246,10 @@ public class Form extends Screen {
         return FormLayout.of(items, contentWidth());
     }
 
+    int bodyContentHeight() {
+        return layout().height;
+    }
+
     private void scrollBy(FormLayout rows, int dy) {
         int max = Math.max(0, rows.height - bodyHeight());
         scrollY = Math.max(0, Math.min(max, scrollY + dy));

@@ -210,6 +210,23 @@ public class List extends Screen implements Choice {
         }
     }
 
+    /** The toolkit's list box sets the focus arrows as it paints; the list never scrolls it. */
+    void showArrows() {
+        if (view.usable()) {
+            Displayable._setScrollState(0);
+        } else {
+            super.showArrows();
+        }
+    }
+
+    int bodyContentHeight() {
+        int h = Form.GAP;
+        for (int i = 0; i < model.size(); ++i) {
+            h += model.rowHeight(i, rowWidth());
+        }
+        return h;
+    }
+
     void paintBody(Graphics g, int top, int width, int height) {
         if (view.paint(g, 0, top, width, height, true)) {
             return;

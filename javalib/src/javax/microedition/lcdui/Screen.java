@@ -96,6 +96,18 @@ public abstract class Screen extends Displayable {
 
     abstract void paintBody(Graphics g, int top, int width, int height);
 
+    /** The height of everything the body shows, scrolled or not. */
+    int bodyContentHeight() {
+        return 0;
+    }
+
+    /** Up while the body is scrolled, down while it goes on below the screen. */
+    void showArrows() {
+        int below = bodyContentHeight() - bodyHeight() - scrollY;
+        Displayable._setFocusState(0);
+        Displayable._setScrollState((scrollY > 0 ? 1 : 0) | (below > 0 ? 2 : 0));
+    }
+
     /** What lies over the body, such as an open pop-up choice. */
     void paintOverlay(Graphics g, int width, int height) {
     }

@@ -84,6 +84,10 @@ public class TextBox extends Screen {
 
     private static native boolean nativeInit();
 
+    int bodyContentHeight() {
+        return Form.GAP + TextLines.height(Item.font(), model.shown(), Display.screenWidth() - 2 * Form.MARGIN);
+    }
+
     void paintBody(Graphics g, int top, int width, int height) {
         g.setColor(0x000000);
         TextLines.draw(g, Item.font(), model.shown(), Form.MARGIN, top + Form.GAP - scrollY, width - 2 * Form.MARGIN);
