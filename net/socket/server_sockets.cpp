@@ -158,6 +158,26 @@ std::int32_t pushAcceptThread(std::uintptr_t argument) {
 
 std::int32_t orError(std::int32_t result) { return result == 0 ? 0 : kSocketError; }
 
+// Listeners bind to any address, as the handset's server connections expect.
+bool bindAnyAddress(std::int32_t socket, std::int32_t port) {
+  if (port < 0 || port > 65535) return false;
+  PsaiSocketAddress any{0, static_cast<std::uint16_t>(port)};
+  return PsaiSocketBind(socket, &any, kAddressLength) == PSAI_OK;
+}
+
+// The next dynamic port that binds. Every run counts from the same base, so a port that
+// another run or program holds is passed over rather than failing the listen.
+bool bindDynamicPort(std::int32_t socket, std::int32_t* port) {
+  for (;;) {
+    *port = dynamicPort++;
+    if (*port > 65535) {
+      nxc_printf("[ServerSocket:listenProc] ERROR: no dynamic port left (%d).\n", *port);
+      return false;
+    }
+    if (bindAnyAddress(socket, *port)) return true;
+  }
+}
+
 }  // namespace
 
 void performServerListen(std::int32_t handle) {
@@ -165,14 +185,8 @@ void performServerListen(std::int32_t handle) {
   std::int32_t result = kSocketError;
   if (slot && slot->socket >= 0) {
     std::int32_t port = slot->port;
-    if (port == -1) {
-      port = dynamicPort++;
-      if (port > 65535) nxc_printf("[ServerSocket:listenProc] ERROR: no dynamic port left (%d).\n", port);
-    }
-    // Listeners bind to any address, as the handset's server connections expect.
-    PsaiSocketAddress any{0, static_cast<std::uint16_t>(port)};
-    if (port >= 0 && port <= 65535 && PsaiSocketBind(slot->socket, &any, kAddressLength) == PSAI_OK &&
-        PsaiSocketListen(slot->socket, kListenBacklog) == PSAI_OK) {
+    bool bound = port == -1 ? bindDynamicPort(slot->socket, &port) : bindAnyAddress(slot->socket, port);
+    if (bound && PsaiSocketListen(slot->socket, kListenBacklog) == PSAI_OK) {
       // Port 0 lets the host choose; report the port it bound.
       PsaiSocketAddress bound{};
       std::int32_t size = kAddressLength;

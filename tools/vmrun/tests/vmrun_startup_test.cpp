@@ -1,11 +1,14 @@
 // Whole runs of build/bin/vmrun: thread interrupts and priorities, Class.newInstance,
 // a MIDlet started from its JAR, a sleeping VM that uses no processor time, runs ended
 // by the kill request, the exit codes of the heap-size limits, runs that used
-// connections, and the default class path over a folder with unreadable parts.
+// connections, a dynamic server port that is taken, and the default class path over a
+// folder with unreadable parts.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,8 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +223,25 @@ TEST(KilledVm, LeavesABusyLoopAtItsNextSwitch) {
   VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "Spin"}, "spinning\n");
   EXPECT_EQ(run.code, 245);
   EXPECT_EQ(run.output, "spinning\n");
+}
+
+// Every run hands out the ports of "socket://:" from the same first one; while another
+// program holds it, a run passes it over and its own client reaches its own server.
+TEST(ServerConnection, ADynamicPortThatIsTakenIsPassedOver) {
+  constexpr int kFirstDynamicPort = 10000;
+  int holder = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kFirstDynamicPort);
+  // Held by this test or, when that fails, by another program: taken either way.
+  if (bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) listen(holder, 1);
+  VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "ServerAnyPort"});
+  close(holder);
+  EXPECT_EQ(run.code, 0) << run.output;
+  int port = 0;
+  ASSERT_EQ(std::sscanf(run.output.c_str(), "listening %d\nconnected\n", &port), 1) << run.output;
+  EXPECT_GT(port, kFirstDynamicPort);
+  EXPECT_EQ(run.output, "listening " + std::to_string(port) + "\nconnected\n");
 }
 
 namespace fs = std::filesystem;
