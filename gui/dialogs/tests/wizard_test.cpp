@@ -29,6 +29,7 @@ TEST_F(WizardTest, WizardMakesAProjectTheEmulatorOpens) {
   wizard.Init();
   wizard.SetWizardMode();
   wizard.show();
+  EXPECT_EQ(wizard.windowTitle().toStdString(), "プロジェクトの新規作成 1/3");
   CDialogForm& scene1 = *wizard.GetPage(0);
   struct Case {
     std::string name;
@@ -49,6 +50,7 @@ TEST_F(WizardTest, WizardMakesAProjectTheEmulatorOpens) {
   }
   Type(scene1, 10101, "  fresh  ");
   ASSERT_TRUE(wizard.PressNext());
+  EXPECT_EQ(wizard.windowTitle().toStdString(), "プロジェクトの新規作成 2/3");
   CDialogForm& scene2 = *wizard.GetPage(1);
   Type(scene2, 13102, "100");
   boxes_.clear();
@@ -57,6 +59,7 @@ TEST_F(WizardTest, WizardMakesAProjectTheEmulatorOpens) {
   Type(scene2, 13102, "480");
   Choose(scene2, 13807, 0);
   ASSERT_TRUE(wizard.PressNext());
+  EXPECT_EQ(wizard.windowTitle().toStdString(), "プロジェクトの新規作成 3/3");
   CDialogForm& scene3 = *wizard.GetPage(2);
   EXPECT_TRUE(scene3.IsItemShown(13429));
   Click(scene3, 13415);
