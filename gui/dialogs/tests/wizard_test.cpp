@@ -1,5 +1,9 @@
 // The new-project wizard, the save-as dialog, the About dialog and the project-name rule.
 #include <QDir>
+#include <QLabel>
+
+#include <set>
+#include <vector>
 
 #include "dialog_test_support.h"
 #include "project_paths.h"
@@ -112,6 +116,27 @@ TEST_F(WizardTest, AboutVersionSuffixTable) {
     about.show();
     EXPECT_EQ(about.windowTitle().toStdString(), "About QUOR Emulator");
     EXPECT_EQ(about.ItemText(10001).toStdString(), std::string("QUOR Emulator Version 2.3.1 ") + c.suffix);
+  }
+}
+
+// The About dialog shows its three pictures: each drawn (more than one colour), each other.
+TEST_F(WizardTest, AboutShowsItsThreePictures) {
+  CAboutDialog about(nullptr);
+  about.show();
+  std::vector<QImage> shown;
+  for (int i = 0; i < CAboutDialog::kAboutPictureCount; ++i) {
+    auto* label = about.Item<QLabel>(CAboutDialog::kAboutPictureFirstId + i);
+    ASSERT_NE(label, nullptr) << i;
+    QImage picture = label->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull()) << i;
+    EXPECT_EQ(picture.height(), 64) << i;
+    EXPECT_TRUE(label->isVisible()) << i;
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4)
+      for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 1u) << i;
+    for (const QImage& other : shown) EXPECT_NE(picture, other) << i;
+    shown.push_back(picture);
   }
 }
 
