@@ -69,3 +69,13 @@ QIcon LoadAppIcon() {
   painter.drawRect(QRect(10, 4, 12, 14));
   return QIcon(pixmap);
 }
+
+QImage LoadAboutPicture(int index) {
+  constexpr int kHeight = 64;
+  switch (index) {
+    case 0: return LoadAppIcon().pixmap(32, 32).toImage().scaledToHeight(kHeight, Qt::SmoothTransformation);
+    case 1: return LoadSkinBitmap(3000).scaledToHeight(kHeight, Qt::SmoothTransformation);
+    case 2: return LoadSkinBitmap(3020).scaledToHeight(kHeight, Qt::SmoothTransformation);
+    default: return QImage();
+  }
+}

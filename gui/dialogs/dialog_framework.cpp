@@ -612,6 +612,8 @@ CPropertyPage* CPropertySheet::GetActivePage() const { return active_ >= 0 ? pag
 void CPropertySheet::ShowPage(int index) {
   active_ = index;
   stack_->setCurrentIndex(index);
+  // A wizard has no tabs: its title names the step shown.
+  if (wizard_) setWindowTitle(pages_[index]->Caption());
   if (tabs_) {
     QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(index);

@@ -35,18 +35,6 @@ constexpr OptionBox kOptionBoxes[][2] = {
     {{13433, "QUOR　SIP(&J)", OptionPack::kQuorSip}, {0, nullptr, OptionPack::kUnit1}},
 };
 
-void SpinRow(CDialogForm& form, int editId, int spinId, const QString& label, int lower, int upper, int step) {
-  form.AddEdit(editId, label, CDialogForm::kEditNumber);
-  CStepSpinButtonCtrl* spin = form.AddSpin(spinId, editId);
-  spin->SetRange(lower, upper);
-  spin->SetStep(step);
-}
-
-void ExchangeRanged(CDataExchange& dx, int id, std::int32_t& value, std::int32_t lower, std::int32_t upper) {
-  DDX_Text(dx, id, value);
-  DDV_MinMaxInt(dx, value, lower, upper);
-}
-
 void ExchangeText(CDataExchange& dx, int id, std::string& text, int limit) {
   DDX_Text(dx, id, text);
   DDV_MaxChars(dx, text, limit);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dialog_strings.h"
+
 CStepSpinButtonCtrl::CStepSpinButtonCtrl(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +92,7 @@ void DDX_WholeDouble(CDataExchange& dx, int id, double& value) {
     value = static_cast<double>(std::strtoll(text.c_str(), nullptr, 10));
     return;
   }
-  dx.Fail(QString::asprintf("%d から %d までの数字を入力して下さい。", -1, 2147483647).toStdString());
+  dx.Fail(QString::asprintf(DialogString(32252).c_str(), -1, 2147483647).toStdString());
 }
 
 bool IsHalfWidthText(const std::string& sjis) {
@@ -105,4 +107,16 @@ bool IsDigitText(const std::string& text) {
 bool IsSignedIntegerText(const std::string& text) {
   std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
   return !digits.empty() && IsDigitText(digits);
+}
+
+void SpinRow(CDialogForm& form, int editId, int spinId, const QString& label, int lower, int upper, int step) {
+  form.AddEdit(editId, label, CDialogForm::kEditNumber);
+  CStepSpinButtonCtrl* spin = form.AddSpin(spinId, editId);
+  spin->SetRange(lower, upper);
+  spin->SetStep(step);
+}
+
+void ExchangeRanged(CDataExchange& dx, int id, std::int32_t& value, std::int32_t lower, std::int32_t upper) {
+  DDX_Text(dx, id, value);
+  DDV_MinMaxInt(dx, value, lower, upper);
 }

@@ -126,6 +126,11 @@ void CNumberedListCombo<Entry>::SetSelectedIndex(int index) {
 // An edit showing a double without decimals: -1 to 2147483647 as 1 to 10 characters.
 void DDX_WholeDouble(CDataExchange& dx, int id, double& value);
 
+// A number edit with its step spin button, limited to [lower, upper].
+void SpinRow(CDialogForm& form, int editId, int spinId, const QString& label, int lower, int upper, int step);
+// An integer edit exchanged and held to [lower, upper].
+void ExchangeRanged(CDataExchange& dx, int id, std::int32_t& value, std::int32_t lower, std::int32_t upper);
+
 // Every character (Shift_JIS) is below 0x80.
 bool IsHalfWidthText(const std::string& sjis);
 // Only "0" to "9".

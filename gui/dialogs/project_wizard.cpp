@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "handset_setting_sheet.h"
 #include "main_frame.h"
 #include "project_paths.h"
+#include "skin_art.h"
 #include "string_table.h"
 #include "ui_responders.h"
 
@@ -253,6 +255,10 @@ std::string AboutVersionSuffix() {
 }
 
 CAboutDialog::CAboutDialog(QWidget* parent) : CDialog(QString::fromStdString(LoadString(57664)), parent) {
+  for (int i = 0; i < kAboutPictureCount; ++i) {
+    if (i > 0) SameRow();
+    AddStatic(kAboutPictureFirstId + i, QString())->setPixmap(QPixmap::fromImage(LoadAboutPicture(i)));
+  }
   BeginGroup(QString());
   AddStatic(10001, "QUOR Emulator Version 2.3.1 ");
   AddStatic(0, "Copyright (C) QUOR SDK developers. All rights reserved.");

@@ -73,6 +73,9 @@ class CSaveProjectDialog : public CDialog {
 
 class CAboutDialog : public CDialog {
  public:
+  // The pictures above the version line: program icon, handset and keypad.
+  static constexpr int kAboutPictureCount = 3;
+  static constexpr int kAboutPictureFirstId = 10021;
   explicit CAboutDialog(QWidget* parent);
 
  protected:

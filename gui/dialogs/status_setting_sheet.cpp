@@ -42,18 +42,6 @@ void FillList(CDialogForm& form, int id, const std::vector<ListEntry>& entries) 
   for (const ListEntry& entry : entries) combo->addItem(QString::fromUtf8(entry.text));
 }
 
-void SpinRow(CDialogForm& form, int editId, int spinId, const QString& label, int lower, int upper, int step) {
-  form.AddEdit(editId, label, CDialogForm::kEditNumber);
-  CStepSpinButtonCtrl* spin = form.AddSpin(spinId, editId);
-  spin->SetRange(lower, upper);
-  spin->SetStep(step);
-}
-
-void ExchangeRanged(CDataExchange& dx, int id, std::int32_t& value, std::int32_t lower, std::int32_t upper) {
-  DDX_Text(dx, id, value);
-  DDV_MinMaxInt(dx, value, lower, upper);
-}
-
 void FillChannelKinds(CDialogForm& form, int id, const std::vector<int>& kinds) {
   auto* combo = form.Item<QComboBox>(id);
   combo->clear();
@@ -240,8 +228,7 @@ bool CStatusSettingDialog04::OnInitDialog() {
 void CStatusSettingDialog04::OnComboChanged(int id) {
   if (id != 11440) return;
   kindIndex_ = Item<QComboBox>(11440)->currentIndex();
-  std::int32_t channel = m_status->m_tv.m_channel;
-  channel = ItemText(11431).toInt();
+  const std::int32_t channel = ItemText(11431).toInt();
   SetRangeOfSelectedKind();
   std::int32_t moved = std::clamp<std::int32_t>(channel, lower_, upper_);
   if (moved != channel) SetItemText(11431, QString::number(moved));
@@ -305,10 +292,10 @@ void CStatusSettingDialog05::LoadEdit(const TVReserve& reserve) {
   channelKindIndex_ = KindIndex(kinds_, reserve.m_channelKind);
 }
 
-void CStatusSettingDialog05::StoreEdit(int index) {
-  UpdateData(true);
+bool CStatusSettingDialog05::StoreEdit(int index) {
+  if (!UpdateData(true)) return false;  // the refused value keeps its control in focus
   TVReserve* reserve = Tv().GetReserve(index);
-  if (!reserve) return;
+  if (!reserve) return true;
   reserve->m_start = start_;
   reserve->m_end = end_;
   reserve->m_title = title_;
@@ -316,6 +303,7 @@ void CStatusSettingDialog05::StoreEdit(int index) {
   reserve->m_channel = channel_;
   reserve->m_kind = support_ == 1 ? 1 : support_ == 2 ? 2 : (support_ == 3 || support_ == 4) ? kindIndex_ + 1 : 0;
   reserve->m_channelKind = KindAt(kinds_, channelKindIndex_);
+  return true;
 }
 
 int CStatusSettingDialog05::CountOfKind(int kind) const {
@@ -444,7 +432,7 @@ std::string CStatusSettingDialog05::InvalidReason(const TVInfo& tv, int index) {
 
 bool CStatusSettingDialog05::OnApply() {
   TVInfo& tv = Tv();
-  if (tv.m_reserveCount > 0) StoreEdit(current_);
+  if (tv.m_reserveCount > 0 && !StoreEdit(current_)) return false;
   for (int i = std::min(tv.m_reserveCount, TVInfo::kMaxReserves) - 1; i >= 0; --i) {
     std::string reason = InvalidReason(tv, i);
     if (reason.empty()) continue;

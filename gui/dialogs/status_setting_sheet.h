@@ -80,7 +80,8 @@ class CStatusSettingDialog05 : public CPropertyPage {
  private:
   TVInfo& Tv() { return m_status->m_tv; }
   void LoadEdit(const TVReserve& reserve);
-  void StoreEdit(int index);
+  // Saves the edits into the entry; false when a value is refused.
+  bool StoreEdit(int index);
   TVReserve DefaultReserve() const;
   void Refresh();
   void SetRangeOfSelectedKind();

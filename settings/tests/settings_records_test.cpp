@@ -170,6 +170,17 @@ TEST(VersionGates, OptionSettingThousandBecomes1001) {
     EXPECT_EQ(StoreBytes(option).size(), 43u + 2);
 }
 
+// True when every record, stored, loads again; false when loading refuses one.
+template <typename... Records>
+bool AllLoadAgain(const Records&... records) {
+    try {
+        (LoadRecord<Records>(StoreBytes(records)), ...);
+        return true;
+    } catch (const CArchiveException&) {
+        return false;
+    }
+}
+
 // An angle outside the position dialog's range is refused, in either layout: whole
 // arc-seconds (1000) or hundredths (1001); a hundredfold that would leave 32 bits too.
 TEST(LoadedRanges, LocationStatusAnglesOutsideTheirRangesAreRefused) {
@@ -224,13 +235,7 @@ TEST(LoadedRanges, LocationAndCompassValuesOutsideTheirRangesAreRefused) {
         Jsr179Location location;
         Jsr179Compass compass;
         set(location, compass, value);
-        try {
-            LoadRecord<Jsr179Location>(StoreBytes(location));
-            LoadRecord<Jsr179Compass>(StoreBytes(compass));
-            return true;
-        } catch (const CArchiveException&) {
-            return false;
-        }
+        return AllLoadAgain(location, compass);
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(loads(c.set, c.low)) << c.field;
@@ -257,13 +262,7 @@ TEST(LoadedRanges, CountsOutsideTheirRangesAreRefused) {
         TVInfo tv;
         ExtSetting ext;
         set(tv, ext, count);
-        try {
-            LoadRecord<TVInfo>(StoreBytes(tv));
-            LoadRecord<ExtSetting>(StoreBytes(ext));
-            return true;
-        } catch (const CArchiveException&) {
-            return false;
-        }
+        return AllLoadAgain(tv, ext);
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(loads(c.set, 0)) << c.field;

@@ -20,11 +20,13 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the emulator with the display variables given (empty: unset) and no platform chosen.
-Outcome runWithout(const std::string& display, const std::string& errFile) {
+// Runs the emulator with the display variables given (empty: unset) and the platform
+// plugin given (empty: none chosen).
+Outcome runWithout(const std::string& display, const std::string& errFile, const std::string& platform = "") {
   pid_t child = fork();
   if (child == 0) {
-    unsetenv("QT_QPA_PLATFORM");
+    if (platform.empty()) unsetenv("QT_QPA_PLATFORM");
+    else setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     if (display.empty()) unsetenv("DISPLAY");
     else setenv("DISPLAY", display.c_str(), 1);
@@ -59,6 +61,18 @@ TEST(NoDisplay, SaysHowToRunAndExitsOne) {
               "`xvfb-run -a ./run.sh`\n")
         << display;
   }
+  std::filesystem::remove(errFile);
+}
+
+// A plugin that cannot be had is not a missing display: the line names the plugin.
+TEST(NoDisplay, AFailedPlatformPluginIsNamed) {
+  const std::string errFile = (std::filesystem::temp_directory_path() /
+                               ("quor_bogus_platform_" + std::to_string(getpid()) + ".txt")).string();
+  Outcome o = runWithout(":0", errFile, "bogus");
+  ASSERT_TRUE(WIFEXITED(o.status)) << "ended by signal " << WTERMSIG(o.status);
+  EXPECT_EQ(WEXITSTATUS(o.status), 1);
+  EXPECT_EQ(o.err.rfind("quor_emulator: the Qt platform plugin \"bogus\" could not be started\n", 0), 0u) << o.err;
+  EXPECT_EQ(o.err.find("no display"), std::string::npos) << o.err;
   std::filesystem::remove(errFile);
 }
 

@@ -188,6 +188,92 @@ TEST_F(RequestTest, ListOutcomesMapToResults) {
   EXPECT_EQ(Send(kNativeUiMailRemainder, reinterpret_cast<LPARAM>(remainder), Escape), -1);
 }
 
+// The video camera copies the chosen path into the caller's buffer on success only.
+TEST_F(RequestTest, VideoCameraShowsTheRequestAndAnswersThePath) {
+  auto* record = LowRecord<VideoRecord>();
+  auto* parameters = static_cast<std::int32_t*>(quor::lowArenaAllocZeroed(2 * sizeof(std::int32_t)));
+  parameters[0] = 1;
+  parameters[1] = 1;
+  record->parameters = quor::toVmWord(parameters);
+  char* path = static_cast<char*>(quor::lowArenaAllocZeroed(32));
+  record->outputPath = quor::toVmWord(path);
+  record->outputSize = 32;
+  std::string mode, size;
+  EXPECT_EQ(Send(kNativeUiVideoCamera, reinterpret_cast<LPARAM>(record),
+                 [&](CDialog& d) {
+                   mode = d.ItemText(22210).toStdString();
+                   size = d.ItemText(22211).toStdString();
+                   Type(d, 20020, "/tmp/clip.3gp");
+                   Ok(d);
+                 }),
+            0);
+  EXPECT_EQ(mode, "非制限モード");
+  EXPECT_EQ(size, "1");
+  EXPECT_STREQ(path, "/tmp/clip.3gp");
+  path[0] = '\0';
+  EXPECT_EQ(Send(kNativeUiVideoCamera, reinterpret_cast<LPARAM>(record),
+                 [](CDialog& d) {
+                   Click(d, 22251);
+                   Ok(d);
+                 }),
+            -4);
+  EXPECT_EQ(Send(kNativeUiVideoCamera, reinterpret_cast<LPARAM>(record), Cancel), -1);
+  EXPECT_STREQ(path, "");
+}
+
+// The browser and platform requests show their URL (only the browser's may be edited).
+TEST_F(RequestTest, UrlRequestsShowTheirUrl) {
+  const struct {
+    std::uint32_t code;
+    const char* caption;
+    bool editable;
+  } cases[] = {{kNativeUiBrowser, "サンプルダイアログ", true}, {kNativeUiPlatformRequest, "プラットフォームリクエスト", false}};
+  static const char url[] = "http://127.0.0.1:8080/a/very/long/path/index.html?query=1";
+  for (const auto& c : cases) {
+    std::string caption, shown;
+    bool readOnly = false;
+    EXPECT_EQ(Send(c.code, reinterpret_cast<LPARAM>(url),
+                   [&](CDialog& d) {
+                     caption = d.windowTitle().toStdString();
+                     shown = d.ItemText(21510).toStdString();
+                     readOnly = d.Item<QLineEdit>(21510)->isReadOnly();
+                     Ok(d);
+                   }),
+              0)
+        << c.caption;
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(shown, url) << c.caption;
+    EXPECT_EQ(readOnly, !c.editable) << c.caption;
+  }
+}
+
+// The sample dialog shows the three input values and answers the edited ones on OK only.
+TEST_F(RequestTest, SampleDialogEditsThreeValues) {
+  auto* record = LowRecord<SampleRecord>();
+  auto* input = static_cast<std::int32_t*>(quor::lowArenaAllocZeroed(3 * sizeof(std::int32_t)));
+  auto* output = static_cast<std::int32_t*>(quor::lowArenaAllocZeroed(3 * sizeof(std::int32_t)));
+  input[0] = 1;
+  input[1] = 2;
+  input[2] = 3;
+  record->input = quor::toVmWord(input);
+  record->output = quor::toVmWord(output);
+  EXPECT_EQ(Send(kNativeUiSample, reinterpret_cast<LPARAM>(record), Cancel), -1);
+  EXPECT_EQ(output[0], 0) << "nothing answered on Cancel";
+  std::string first;
+  EXPECT_EQ(Send(kNativeUiSample, reinterpret_cast<LPARAM>(record),
+                 [&](CDialog& d) {
+                   first = d.ItemText(27510).toStdString();
+                   Type(d, 27520, "9");
+                   Ok(d);
+                 }),
+            0);
+  EXPECT_EQ(first, "1");
+  EXPECT_EQ(output[0], 1);
+  EXPECT_EQ(output[1], 9);
+  EXPECT_EQ(output[2], 3);
+  EXPECT_EQ(Send(kNativeUiSample, 0), -1);
+}
+
 TEST_F(RequestTest, FileViewChoosesItsDialogByExtension) {
   struct Case {
     const char* name;

@@ -1,5 +1,9 @@
 // The new-project wizard, the save-as dialog, the About dialog and the project-name rule.
 #include <QDir>
+#include <QLabel>
+
+#include <set>
+#include <vector>
 
 #include "dialog_test_support.h"
 #include "project_paths.h"
@@ -29,6 +33,7 @@ TEST_F(WizardTest, WizardMakesAProjectTheEmulatorOpens) {
   wizard.Init();
   wizard.SetWizardMode();
   wizard.show();
+  EXPECT_EQ(wizard.windowTitle().toStdString(), "プロジェクトの新規作成 1/3");
   CDialogForm& scene1 = *wizard.GetPage(0);
   struct Case {
     std::string name;
@@ -49,6 +54,7 @@ TEST_F(WizardTest, WizardMakesAProjectTheEmulatorOpens) {
   }
   Type(scene1, 10101, "  fresh  ");
   ASSERT_TRUE(wizard.PressNext());
+  EXPECT_EQ(wizard.windowTitle().toStdString(), "プロジェクトの新規作成 2/3");
   CDialogForm& scene2 = *wizard.GetPage(1);
   Type(scene2, 13102, "100");
   boxes_.clear();
@@ -57,6 +63,7 @@ TEST_F(WizardTest, WizardMakesAProjectTheEmulatorOpens) {
   Type(scene2, 13102, "480");
   Choose(scene2, 13807, 0);
   ASSERT_TRUE(wizard.PressNext());
+  EXPECT_EQ(wizard.windowTitle().toStdString(), "プロジェクトの新規作成 3/3");
   CDialogForm& scene3 = *wizard.GetPage(2);
   EXPECT_TRUE(scene3.IsItemShown(13429));
   Click(scene3, 13415);
@@ -109,6 +116,27 @@ TEST_F(WizardTest, AboutVersionSuffixTable) {
     about.show();
     EXPECT_EQ(about.windowTitle().toStdString(), "About QUOR Emulator");
     EXPECT_EQ(about.ItemText(10001).toStdString(), std::string("QUOR Emulator Version 2.3.1 ") + c.suffix);
+  }
+}
+
+// The About dialog shows its three pictures: each drawn (more than one colour), each other.
+TEST_F(WizardTest, AboutShowsItsThreePictures) {
+  CAboutDialog about(nullptr);
+  about.show();
+  std::vector<QImage> shown;
+  for (int i = 0; i < CAboutDialog::kAboutPictureCount; ++i) {
+    auto* label = about.Item<QLabel>(CAboutDialog::kAboutPictureFirstId + i);
+    ASSERT_NE(label, nullptr) << i;
+    QImage picture = label->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull()) << i;
+    EXPECT_EQ(picture.height(), 64) << i;
+    EXPECT_TRUE(label->isVisible()) << i;
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4)
+      for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 1u) << i;
+    for (const QImage& other : shown) EXPECT_NE(picture, other) << i;
+    shown.push_back(picture);
   }
 }
 
