@@ -20,7 +20,7 @@ void writeFoldedLineBreak(COutputStream& out) { out.WriteText("\r\n\t"); }
 
 void writeEncodedWord(const std::string& sjisRun, COutputStream& out) {
     std::string jis;
-    if (!ConvertCStringEncoding(sjisRun, kCharsetShiftJis, jis, kCharsetIso2022Jp)) return;
+    if (!ConvertCStringEncoding(sjisRun, quor::kMailShiftJis, jis, quor::kMailIso2022Jp)) return;
     CMemoryInputStream in = CMemoryInputStream::FromString(jis);
     CStringOutputStream base64;
     if (!Base64EncodeStream(in, base64)) return;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "interp/charset/stream_converter.h"
+
 class CInputStream;
 class COutputStream;
 
@@ -41,16 +43,6 @@ enum MimeTransferEncoding : int {
     kTransferBinary = 3,
     kTransferQuotedPrintable = 4,
     kTransferBase64 = 5,
-};
-
-// The character-set converters' encodings; Shift_JIS is the hub.
-enum CharsetCode : int {
-    kCharsetHandsetText = 0,
-    kCharsetEucJp = 1,
-    kCharsetIso2022Jp = 2,
-    kCharsetShiftJis = 3,
-    kCharsetUtf8 = 4,
-    kCharsetUtf16 = 5,
 };
 
 enum TransferCodingCode : int {
@@ -93,7 +85,7 @@ void QuotedPrintableEncodeStream(CInputStream& in, COutputStream& out, bool keep
 bool QuotedPrintableDecodeStream(CInputStream& in, COutputStream& out);
 void RemoveSoftLineBreaks(CInputStream& in, COutputStream& out);
 
-// Drives a character-set converter of the (from, to) pair over the whole remaining
+// Drives a character-set converter of the (from, to) pair of quor::MailEncoding numbers over the whole remaining
 // input; true when it produced output.
 bool ConvertCharsetStream(CInputStream& in, int from, COutputStream& out, int to,
                           std::uint32_t flags = kConvertFlags, int workSize = kConvertWorkSize);

@@ -112,23 +112,19 @@ bool ConvertTransferCodingStream(CInputStream& in, int from, COutputStream& out,
                               std::uint32_t* state) { return coding(s, n, d, dn, next, state); });
 }
 
-std::string Base64DecodeText(const std::string& src) {
+namespace {
+
+std::string decodedOrSource(const std::string& src, int coding) {
     CMemoryInputStream in = inputOf(src);
     CStringOutputStream out;
-    if (!ConvertTransferCodingStream(in, kCodingBase64, out, kCodingPlain)) return src;
-    std::string text;
-    out.ToString(text);
-    return text;
+    return ConvertTransferCodingStream(in, coding, out, kCodingPlain) ? out.Take() : src;
 }
 
-std::string QuotedPrintableDecodeText(const std::string& src) {
-    CMemoryInputStream in = inputOf(src);
-    CStringOutputStream out;
-    if (!ConvertTransferCodingStream(in, kCodingQuotedPrintable, out, kCodingPlain)) return src;
-    std::string text;
-    out.ToString(text);
-    return text;
-}
+}  // namespace
+
+std::string Base64DecodeText(const std::string& src) { return decodedOrSource(src, kCodingBase64); }
+
+std::string QuotedPrintableDecodeText(const std::string& src) { return decodedOrSource(src, kCodingQuotedPrintable); }
 
 bool Base64EncodeStream(CInputStream& in, COutputStream& out) {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

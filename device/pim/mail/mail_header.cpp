@@ -4,8 +4,25 @@
 
 #include "device/pim/codec/mail_codec.h"
 #include "device/pim/codec/mail_date.h"
+#include "device/pim/codec/utf16_text.h"
+#include "input_streams.h"
+#include "output_streams.h"
 
 namespace pim {
+
+namespace {
+
+std::string firstString(CStringListStream& strings) {
+    CMemoryInputStream in = CMemoryInputStream::FromOutputStream(strings);
+    return in.ReadCountedString();
+}
+
+template <typename T>
+void setIf(T* out, T value) {
+    if (out) *out = value;
+}
+
+}  // namespace
 
 std::unique_ptr<CMimeHeaderField> CMailHeader::CreateField(int id, const std::string& value) {
     return std::make_unique<CMailHeaderField>(id, value);
@@ -86,6 +103,80 @@ int CMailHeader::CollectAddresses(int kind, CStringListStream& addresses, CStrin
     }
     const CMimeHeaderField* field = Find(id);
     return field ? field->SplitAddresses(addresses, names, options) : 0;
+}
+
+void CMailHeader::GetSenderSizes(int* addressSize, int maxLength, int* nameSize, int nameMaxLength) const {
+    setIf(addressSize, 0);
+    setIf(nameSize, 0);
+    CStringListStream addresses(maxLength), names(nameMaxLength);
+    if (CollectAddresses(kAddressFrom, addresses, &names) < 1) return;
+    const int size = Utf16SizeWithTerminator(firstString(addresses));
+    setIf(addressSize, size);
+    if (size != 0) setIf(nameSize, Utf16SizeWithTerminator(firstString(names)));
+}
+
+void CMailHeader::GetReplyToSize(int* size, int maxLength) const {
+    setIf(size, 0);
+    CStringListStream addresses(maxLength);
+    if (CollectAddresses(kAddressReplyTo, addresses, nullptr) > 0)
+        setIf(size, Utf16SizeWithTerminator(firstString(addresses)));
+}
+
+bool CMailHeader::GetSender(std::uint16_t* address, int capacity, int maxLength, int* written, std::uint16_t* name,
+                            int nameCapacity, int nameMaxLength, int* nameWritten) const {
+    setIf(written, 0);
+    setIf(nameWritten, 0);
+    if (!address || capacity < 1) return false;
+    if ((nameCapacity > 0) != (name != nullptr)) return false;
+    std::fill(address, address + capacity, 0);
+    CStringListStream addresses(maxLength), names(nameMaxLength);
+    if (CollectAddresses(kAddressFrom, addresses, &names) < 1) return true;
+    if (!StringToUtf16(firstString(addresses), address, capacity, written)) return false;
+    return !name || StringToUtf16(firstString(names), name, nameCapacity, nameWritten);
+}
+
+bool CMailHeader::GetReplyTo(std::uint16_t* address, int capacity, int maxLength, int* written) const {
+    setIf(written, 0);
+    if (capacity < 1) return address == nullptr;
+    if (!address) return false;
+    CStringListStream addresses(maxLength);
+    if (CollectAddresses(kAddressReplyTo, addresses, nullptr) < 1) return true;
+    return StringToUtf16(firstString(addresses), address, capacity, written);
+}
+
+void CMailHeader::GetAddressListSizes(int kind, int* byteBudget, int* addressTotal, int maxLength, int* nameTotal,
+                                      int nameMaxLength, int* count) const {
+    setIf(addressTotal, 0);
+    setIf(nameTotal, 0);
+    setIf(count, 0);
+    if (!byteBudget || *byteBudget < 1) return;
+    CStringListStream addresses(maxLength), names(nameMaxLength);
+    if (CollectAddresses(kind, addresses, &names) < 1) return;
+    CMemoryInputStream addressIn = CMemoryInputStream::FromOutputStream(addresses);
+    int counted = 0;
+    setIf(addressTotal, SumUtf16ListSizes(addressIn, 0, byteBudget, &counted));
+    setIf(count, counted);
+    CMemoryInputStream nameIn = CMemoryInputStream::FromOutputStream(names);
+    if (counted > 0) setIf(nameTotal, SumUtf16ListSizes(nameIn, counted, nullptr, nullptr));
+}
+
+bool CMailHeader::GetAddressList(int kind, int expectedCount, std::uint16_t* addresses, int capacity, int maxLength,
+                                 int* count, std::uint16_t* names, int nameCapacity, int nameMaxLength,
+                                 int* nameCount) const {
+    setIf(count, 0);
+    setIf(nameCount, 0);
+    if (capacity < 2) return addresses == nullptr;
+    if (!addresses || (nameCapacity > 1) != (names != nullptr)) return false;
+    std::fill(addresses, addresses + capacity, 0);
+    if (names) std::fill(names, names + nameCapacity, 0);
+    CStringListStream addressStream(maxLength), nameStream(nameMaxLength);
+    if (CollectAddresses(kind, addressStream, &nameStream) != expectedCount) return false;
+    CMemoryInputStream addressIn = CMemoryInputStream::FromOutputStream(addressStream);
+    int total = 0;
+    if (!ReadUtf16List(addressIn, 0, addresses, capacity, &total, count)) return false;
+    if (!names) return true;
+    CMemoryInputStream nameIn = CMemoryInputStream::FromOutputStream(nameStream);
+    return ReadUtf16List(nameIn, 0, names, nameCapacity, &total, nameCount);
 }
 
 }  // namespace pim

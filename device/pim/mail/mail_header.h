@@ -36,6 +36,20 @@ public:
 
     // Splits the header of the kind into the streams; the number of addresses.
     int CollectAddresses(int kind, CStringListStream& addresses, CStringListStream* names) const;
+
+    // The addresses for the device functions, in UTF-16 units with a NUL after each text
+    // (a list ends with one more); texts are cut to the maximum lengths in bytes first.
+    void GetSenderSizes(int* addressSize, int maxLength, int* nameSize, int nameMaxLength) const;
+    void GetReplyToSize(int* size, int maxLength) const;
+    bool GetSender(std::uint16_t* address, int capacity, int maxLength, int* written, std::uint16_t* name,
+                   int nameCapacity, int nameMaxLength, int* nameWritten) const;
+    bool GetReplyTo(std::uint16_t* address, int capacity, int maxLength, int* written) const;
+    // Sums the addresses in order while each one's bytes stay below the remaining budget.
+    void GetAddressListSizes(int kind, int* byteBudget, int* addressTotal, int maxLength, int* nameTotal,
+                             int nameMaxLength, int* count) const;
+    bool GetAddressList(int kind, int expectedCount, std::uint16_t* addresses, int capacity, int maxLength,
+                        int* count, std::uint16_t* names, int nameCapacity, int nameMaxLength,
+                        int* nameCount) const;
 };
 
 }  // namespace pim

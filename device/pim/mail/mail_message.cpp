@@ -7,15 +7,9 @@
 
 namespace pim {
 
-int CMailMessage::GetTransferEncoding() const {
-    const CMimeHeaderField* field = m_header.Find(kHeaderContentTransferEncoding);
-    return field ? field->GetTransferEncodingCode() : kTransferUnknown;
-}
+int CMailMessage::GetTransferEncoding() const { return TransferEncodingOf(m_header); }
 
-int CMailMessage::GetContentType(std::string* parameter) const {
-    const CMimeHeaderField* field = m_header.Find(kHeaderContentType);
-    return field ? field->GetContentTypeCode(parameter) : kMimeTextOther;
-}
+int CMailMessage::GetContentType(std::string* parameter) const { return ContentTypeOf(m_header, parameter); }
 
 void CMailMessage::Read(const std::string& bytes) {
     m_header.Clear();

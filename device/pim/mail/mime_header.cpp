@@ -60,7 +60,7 @@ std::string decodeEncodedWord(const std::string& word, const std::string& charse
         return word;
     }
     std::string sjis;
-    return ConvertCStringEncoding(jis, kCharsetIso2022Jp, sjis, kCharsetShiftJis) ? sjis : std::string();
+    return ConvertCStringEncoding(jis, quor::kMailIso2022Jp, sjis, quor::kMailShiftJis) ? sjis : std::string();
 }
 
 bool isWhiteOnly(const std::string& s, std::size_t from, std::size_t to) {
@@ -278,6 +278,16 @@ void CMimeHeaderList::Add(std::unique_ptr<CMimeHeaderField> field) {
 CMimeHeaderField* CMimeHeaderList::Add(int id, const std::string& value) {
     m_fields.push_back(CreateField(id, value));
     return m_fields.back().get();
+}
+
+int TransferEncodingOf(const CMimeHeaderList& headers) {
+    const CMimeHeaderField* field = headers.Find(kHeaderContentTransferEncoding);
+    return field ? field->GetTransferEncodingCode() : kTransferUnknown;
+}
+
+int ContentTypeOf(const CMimeHeaderList& headers, std::string* parameter) {
+    const CMimeHeaderField* field = headers.Find(kHeaderContentType);
+    return field ? field->GetContentTypeCode(parameter) : kMimeTextOther;
 }
 
 }  // namespace pim

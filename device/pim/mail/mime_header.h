@@ -114,4 +114,9 @@ private:
     std::vector<std::unique_ptr<CMimeHeaderField>> m_fields;
 };
 
+// The codes of a list's own "Content-Transfer-Encoding" (0 when absent) and "Content-Type"
+// with its charset or boundary parameter (271, text of another subtype, when absent).
+int TransferEncodingOf(const CMimeHeaderList& headers);
+int ContentTypeOf(const CMimeHeaderList& headers, std::string* parameter);
+
 }  // namespace pim

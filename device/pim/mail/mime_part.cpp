@@ -40,12 +40,12 @@ std::string quotedPrintableDecoded(const std::string& bytes) {
 
 std::string jisToSjis(const std::string& jis) {
     std::string sjis;
-    return ConvertCStringEncoding(jis, kCharsetIso2022Jp, sjis, kCharsetShiftJis) ? sjis : std::string();
+    return ConvertCStringEncoding(jis, quor::kMailIso2022Jp, sjis, quor::kMailShiftJis) ? sjis : std::string();
 }
 
 std::string sjisToJis(const std::string& sjis) {
     std::string jis;
-    return ConvertCStringEncoding(sjis, kCharsetShiftJis, jis, kCharsetIso2022Jp) ? jis : std::string();
+    return ConvertCStringEncoding(sjis, quor::kMailShiftJis, jis, quor::kMailIso2022Jp) ? jis : std::string();
 }
 
 void writeInLines(const std::string& text, int lineLength, COutputStream& out) {
@@ -113,15 +113,9 @@ void CMimePart::SetBodyBytes(const std::string& bytes) {
     m_body->WriteString(bytes);
 }
 
-int CMimePart::GetTransferEncoding() const {
-    const CMimeHeaderField* field = m_headers.Find(kHeaderContentTransferEncoding);
-    return field ? field->GetTransferEncodingCode() : kTransferUnknown;
-}
+int CMimePart::GetTransferEncoding() const { return TransferEncodingOf(m_headers); }
 
-int CMimePart::GetContentType(std::string* parameter) const {
-    const CMimeHeaderField* field = m_headers.Find(kHeaderContentType);
-    return field ? field->GetContentTypeCode(parameter) : kMimeTextOther;
-}
+int CMimePart::GetContentType(std::string* parameter) const { return ContentTypeOf(m_headers, parameter); }
 
 std::string CMimePart::GetFileName() const {
     const CMimeHeaderField* field = m_headers.Find(kHeaderContentDisposition);

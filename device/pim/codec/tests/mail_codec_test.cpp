@@ -161,14 +161,14 @@ TEST(QuotedPrintable, SoftLineBreaksAreRemoved) {
 
 TEST(CharsetConversion, ShiftJisIso2022JpRoundTripAndRefusedPairs) {
     std::string jis;
-    ASSERT_TRUE(ConvertCStringEncoding(kNihongo, kCharsetShiftJis, jis, kCharsetIso2022Jp));
+    ASSERT_TRUE(ConvertCStringEncoding(kNihongo, quor::kMailShiftJis, jis, quor::kMailIso2022Jp));
     EXPECT_EQ(jis, "\x1b$BF|K\\8l\x1b(B");
     std::string back;
-    ASSERT_TRUE(ConvertCStringEncoding(jis, kCharsetIso2022Jp, back, kCharsetShiftJis));
+    ASSERT_TRUE(ConvertCStringEncoding(jis, quor::kMailIso2022Jp, back, quor::kMailShiftJis));
     EXPECT_EQ(back, kNihongo);
     std::string untouched = "keep";
-    EXPECT_FALSE(ConvertCStringEncoding(jis, kCharsetIso2022Jp, untouched, kCharsetUtf8));
-    EXPECT_FALSE(ConvertCStringEncoding("", kCharsetShiftJis, untouched, kCharsetUtf8));
+    EXPECT_FALSE(ConvertCStringEncoding(jis, quor::kMailIso2022Jp, untouched, quor::kMailUtf8));
+    EXPECT_FALSE(ConvertCStringEncoding("", quor::kMailShiftJis, untouched, quor::kMailUtf8));
     EXPECT_EQ(untouched, "keep");
 }
 
@@ -176,8 +176,8 @@ TEST(CharsetConversion, LongTextCrossesManyWorkBuffers) {
     std::string text;
     for (int i = 0; i < 2000; ++i) text += kNihongo + "a";
     std::string jis, back;
-    ASSERT_TRUE(ConvertCStringEncoding(text, kCharsetShiftJis, jis, kCharsetIso2022Jp));
-    ASSERT_TRUE(ConvertCStringEncoding(jis, kCharsetIso2022Jp, back, kCharsetShiftJis));
+    ASSERT_TRUE(ConvertCStringEncoding(text, quor::kMailShiftJis, jis, quor::kMailIso2022Jp));
+    ASSERT_TRUE(ConvertCStringEncoding(jis, quor::kMailIso2022Jp, back, quor::kMailShiftJis));
     EXPECT_EQ(back, text);
 }
 

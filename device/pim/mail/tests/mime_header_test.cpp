@@ -166,4 +166,38 @@ TEST(MailHeader, AddressCollection) {
     EXPECT_EQ(collect(header, kAddressCc).count, 0);
 }
 
+TEST(MailHeader, AddressesInUtf16Units) {
+    CMailHeader header;
+    header.Add(kHeaderFrom, kNihongo + " <taro@a.jp>");
+    header.Add(kHeaderTo, "x@y, " + kNihongo + " <z@w>");
+    int addressSize = -1, nameSize = -1;
+    header.GetSenderSizes(&addressSize, 0, &nameSize, 0);
+    EXPECT_EQ(addressSize, 12);
+    EXPECT_EQ(nameSize, 4);
+    std::uint16_t address[16], name[8];
+    int written = 0, nameWritten = 0;
+    ASSERT_TRUE(header.GetSender(address, 16, 0, &written, name, 8, 0, &nameWritten));
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(address)), u"<taro@a.jp>");
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(name)), u"日本語");
+    EXPECT_FALSE(header.GetSender(address, 16, 0, &written, nullptr, 8, 0, &nameWritten));
+    int replyTo = 0;
+    header.GetReplyToSize(&replyTo, 5);
+    EXPECT_EQ(replyTo, 6);
+    int budget = 100, total = 0, nameTotal = 0, count = 0;
+    header.GetAddressListSizes(kAddressTo, &budget, &total, 0, &nameTotal, 0, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(total, 4 + 6 + 1);
+    EXPECT_EQ(nameTotal, 2 + 4 + 1);
+    std::uint16_t list[16], names[16];
+    int listCount = 0, nameCount = 0;
+    ASSERT_TRUE(header.GetAddressList(kAddressTo, 2, list, 16, 0, &listCount, names, 16, 0, &nameCount));
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(list), 11), std::u16string(u"x@y\0<z@w>\0\0", 11));
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(names), 7), std::u16string(u"\t\0日本語\0\0", 7));
+    EXPECT_FALSE(header.GetAddressList(kAddressTo, 3, list, 16, 0, &listCount, nullptr, 0, 0, &nameCount));
+    EXPECT_FALSE(header.GetAddressList(kAddressTo, 2, list, 6, 0, &listCount, nullptr, 0, 0, &nameCount));
+    int small = 4;
+    header.GetAddressListSizes(kAddressTo, &small, &total, 0, &nameTotal, 0, &count);
+    EXPECT_EQ(count, 1);
+}
+
 }  // namespace
