@@ -80,6 +80,10 @@ void Java_javax_microedition_lcdui_Canvas_setDisplayInfo() {
 void Java_javax_microedition_lcdui_Canvas_nativeGetWidth() { pushIntResult(canvas.width); }
 void Java_javax_microedition_lcdui_Canvas_nativeGetHeight() { pushIntResult(canvas.height); }
 
+void Java_javax_microedition_lcdui_Canvas_nativeGetHeightForMode() {
+  pushIntResult(NAppDisplayGetHeightForMode(nativeIntParameter(0) ? 1 : 0));
+}
+
 void Java_javax_microedition_lcdui_Canvas_nativeUpdateScreenProperty() {
   RkDisplayInfo info;
   RkDisplayGetInfo(&info);
