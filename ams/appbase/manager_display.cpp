@@ -167,6 +167,9 @@ std::int32_t NAppDisplayGetLayoutWidth() { return layouts[current].width; }
 std::int32_t NAppDisplayGetLayoutHeight() { return std::max(layouts[current].height, applicationHeight + 30); }
 std::int32_t NAppDisplayGetWidth() { return areaWidth; }
 std::int32_t NAppDisplayGetHeight() { return areaHeight; }
+std::int32_t NAppDisplayGetHeightForMode(std::int32_t forMode) {
+  return forMode == 1 ? layouts[current].height : applicationHeight;
+}
 std::int32_t NAppDisplayGetMode() { return mode; }
 std::int32_t NAppDisplayGetDisplayableKind() { return kind; }
 
@@ -182,7 +185,7 @@ void NAppDisplaySetMode(std::int32_t newKind, std::int32_t newMode) {
   }
   kind = newKind;
   mode = newMode;
-  applyArea(layouts[current].width, mode == 1 ? layouts[current].height : applicationHeight);
+  applyArea(layouts[current].width, NAppDisplayGetHeightForMode(mode));
 }
 
 std::int32_t NAppDisplaySelectLayout(std::int32_t width, std::int32_t height) {

@@ -44,8 +44,9 @@ FieldIndex frameCount{kTiled, "m_FrameCount", "I"}, animTileCount{kTiled, "m_Ani
 FieldIndex gridColumns{kTiled, "m_GridColumns", "I"}, gridRows{kTiled, "m_GridRows", "I"};
 
 FieldIndex imageId{kImage, "_nId", "I"}, imageOffScreen{kImage, "isOffScreen", "Z"};
-FieldIndex graphicsId{kGraphics, "_nId", "I"};
-FieldIndex originX{kGraphics, "_nOriginOffsetX", "I"}, originY{kGraphics, "_nOriginOffsetY", "I"};
+FieldIndex& graphicsId = lcdui::graphicsFields().id;
+FieldIndex& originX = lcdui::graphicsFields().originX;
+FieldIndex& originY = lcdui::graphicsFields().originY;
 
 NativeFinalizerRecord spriteFinalizer{}, tiledFinalizer{};
 

@@ -34,10 +34,15 @@ VM_DATA CanvasState canvas = {0, 0, 0, {}};
 FieldIndex gcContext{kGameCanvas, "m_GfxContextID", "I"};
 FieldIndex gcSuppress{kGameCanvas, "m_bSuppressGameKey", "Z"};
 FieldIndex gcOffscreenW{kGameCanvas, "m_OffScreenW", "I"}, gcOffscreenH{kGameCanvas, "m_OffScreenH", "I"};
-FieldIndex gGameScreen{kGraphics, "_nIsGameScreen", "Z"}, gId{kGraphics, "_nId", "I"};
-FieldIndex gIdScreen{kGraphics, "_nIdScreen", "I"}, gWidth{kGraphics, "WIDTH", "I"}, gHeight{kGraphics, "HEIGHT", "I"};
-FieldIndex gUpperX{kGraphics, "_nUpperClipX", "I"}, gUpperY{kGraphics, "_nUpperClipY", "I"};
-FieldIndex gUpperW{kGraphics, "_nUpperClipW", "I"}, gUpperH{kGraphics, "_nUpperClipH", "I"};
+FieldIndex& gGameScreen = lcdui::graphicsFields().gameScreen;
+FieldIndex& gId = lcdui::graphicsFields().id;
+FieldIndex& gIdScreen = lcdui::graphicsFields().idScreen;
+FieldIndex& gWidth = lcdui::graphicsFields().width;
+FieldIndex& gHeight = lcdui::graphicsFields().height;
+FieldIndex& gUpperX = lcdui::graphicsFields().upperX;
+FieldIndex& gUpperY = lcdui::graphicsFields().upperY;
+FieldIndex& gUpperW = lcdui::graphicsFields().upperW;
+FieldIndex& gUpperH = lcdui::graphicsFields().upperH;
 FieldIndex canvasHeight{"javax/microedition/lcdui/Canvas", "_height", "I"};
 FieldIndex imageId{kImage, "_nId", "I"}, imageWidth{kImage, "_nWidth", "I"}, imageHeight{kImage, "_nHeight", "I"};
 NativeFinalizerRecord gameCanvasFinalizer{};
@@ -74,6 +79,10 @@ void Java_javax_microedition_lcdui_Canvas_setDisplayInfo() {
 
 void Java_javax_microedition_lcdui_Canvas_nativeGetWidth() { pushIntResult(canvas.width); }
 void Java_javax_microedition_lcdui_Canvas_nativeGetHeight() { pushIntResult(canvas.height); }
+
+void Java_javax_microedition_lcdui_Canvas_nativeGetHeightForMode() {
+  pushIntResult(NAppDisplayGetHeightForMode(nativeIntParameter(0) ? 1 : 0));
+}
 
 void Java_javax_microedition_lcdui_Canvas_nativeUpdateScreenProperty() {
   RkDisplayInfo info;

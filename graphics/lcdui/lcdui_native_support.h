@@ -32,6 +32,17 @@ struct FieldIndex {
   std::uint32_t get();
 };
 
+// The fields of javax/microedition/lcdui/Graphics that the natives of every package read:
+// one table, so each index is looked up once whichever package asks first.
+struct GraphicsFields {
+  FieldIndex width, height, id, idScreen;
+  FieldIndex clipX, clipY, clipW, clipH;
+  FieldIndex originX, originY;
+  FieldIndex upperX, upperY, upperW, upperH;
+  FieldIndex rgb, gameScreen;
+};
+GraphicsFields& graphicsFields();
+
 std::int32_t intField(FieldIndex& field, const void* object);
 void setIntField(FieldIndex& field, void* object, std::int32_t value);
 bool booleanField(FieldIndex& field, const void* object);

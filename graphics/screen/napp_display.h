@@ -21,6 +21,9 @@ std::int32_t NAppDisplayGetLayoutHeight();
 // The visible display area given to the application.
 std::int32_t NAppDisplayGetWidth();
 std::int32_t NAppDisplayGetHeight();
+// The height the application area has in a mode (1 full screen, 0 with the soft keys),
+// whatever mode is shown now: what a canvas that is not shown yet will get.
+std::int32_t NAppDisplayGetHeightForMode(std::int32_t mode);
 // 1 full screen, 0 with the soft-key area.
 std::int32_t NAppDisplayGetMode();
 void NAppDisplaySetMode(std::int32_t displayableKind, std::int32_t mode);

@@ -93,7 +93,10 @@ void NAppDisplayGetScreenSize(std::int32_t* width, std::int32_t* height) {
 std::int32_t NAppDisplayGetLayoutWidth() { return gLayouts[gCurrentLayout].width; }
 std::int32_t NAppDisplayGetLayoutHeight() { return std::max(gLayouts[gCurrentLayout].height, 30); }
 std::int32_t NAppDisplayGetWidth() { return gLayouts[gCurrentLayout].width; }
-std::int32_t NAppDisplayGetHeight() { return gLayouts[gCurrentLayout].height - (gMode == 1 ? 0 : 30); }
+std::int32_t NAppDisplayGetHeight() { return NAppDisplayGetHeightForMode(gMode); }
+std::int32_t NAppDisplayGetHeightForMode(std::int32_t mode) {
+  return gLayouts[gCurrentLayout].height - (mode == 1 ? 0 : 30);
+}
 std::int32_t NAppDisplayGetMode() { return gMode; }
 std::int32_t NAppDisplayGetDisplayableKind() { return gKind; }
 

@@ -186,6 +186,28 @@ TEST_F(LcduiCanvas, HeldKeysRepeatWithOnePressAndOneRelease) {
   EXPECT_EQ(Console().count("keyPressed -2 "), 2) << Console().toStdString();
   Key(113);  // Exit
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  PowerOff();
+}
+
+// A canvas set to full screen in its constructor measures the full screen there; one that
+// measured itself first hears sizeChanged when it is shown larger.
+TEST_F(LcduiCanvas, FullScreenInTheConstructorGivesTheFullSizeBeforeTheCanvasIsShown) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("FullScreenMidlet")}));
+  ASSERT_TRUE(WaitForConsole("first shown 240x")) << Console().toStdString();
+  QString text = Console();
+  QString shown = text.mid(text.indexOf("first shown ") + 12).section('\n', 0, 0);
+  EXPECT_TRUE(text.contains("first in its constructor " + shown + "\n")) << text.toStdString();
+  EXPECT_FALSE(text.contains("first sizeChanged")) << text.toStdString();
+  EXPECT_TRUE(text.contains("second in its constructor 240x")) << text.toStdString();
+  // The second measured the normal layout; it hears of the full size when it differs.
+  QString before = text.mid(text.indexOf("second in its constructor ") + 26).section('\n', 0, 0);
+  Key(97);  // NUM1: the second canvas
+  ASSERT_TRUE(WaitForConsole("second shown ")) << Console().toStdString();
+  EXPECT_EQ(Console().contains("second sizeChanged " + shown + "\n"), before != shown) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("second shown " + shown + "\n")) << Console().toStdString();
+  Key(113);  // Exit
+  ASSERT_TRUE(WaitForConsole("exit\n")) << Console().toStdString();
+  PowerOff();
 }
 
 // The rotate key (the event view's rotation command) turns the screen: the canvas hears its

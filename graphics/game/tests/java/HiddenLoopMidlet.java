@@ -1,4 +1,7 @@
+import javax.microedition.lcdui.Command;
+import javax.microedition.lcdui.CommandListener;
 import javax.microedition.lcdui.Display;
+import javax.microedition.lcdui.Displayable;
 import javax.microedition.lcdui.Form;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.game.GameCanvas;
@@ -6,16 +9,22 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * A game loop that never stops flushing red: first on its own canvas, then, after a
- * key, behind a Form, which must stay on the LCD.
+ * key, behind a Form, which must stay on the LCD. The form's Exit ends the MIDlet.
  */
-public class HiddenLoopMidlet extends MIDlet {
+public class HiddenLoopMidlet extends MIDlet implements CommandListener {
     protected void startApp() {
         final Display display = Display.getDisplay(this);
         final Form form = new Form("Behind");
         form.append("A game runs behind this form.");
+        form.addCommand(new Command("Exit", Command.EXIT, 1));
+        form.setCommandListener(this);
         final Loop loop = new Loop(display, form);
         display.setCurrent(loop);
         new Thread(loop).start();
+    }
+
+    public void commandAction(Command c, Displayable d) {
+        notifyDestroyed();
     }
 
     static void pause(int ms) {

@@ -49,7 +49,9 @@ public abstract class Canvas extends Displayable {
 
     protected Canvas() {
         nativeUpdateScreenProperty();
-        _height = nativeGetHeight();
+        _height = nativeGetHeightForMode(false);
+        lastWidth = nativeGetWidth();
+        lastHeight = _height;
     }
 
     public boolean isDoubleBuffered() {
@@ -108,11 +110,20 @@ public abstract class Canvas extends Displayable {
         return nativeGetWidth();
     }
 
+    /**
+     * Shown: the display's height now. Not shown yet: the height the canvas will have in its
+     * own mode, so that a game laid out in its constructor after setFullScreenMode(true)
+     * gets the full screen; when it is shown at another size than it last heard of, it
+     * hears sizeChanged.
+     */
     public int getHeight() {
         if (isShown()) {
             nativeUpdateScreenProperty();
+            return nativeGetHeight();
         }
-        return nativeGetHeight();
+        int height = nativeGetHeightForMode(fullScreen);
+        lastHeight = height;
+        return height;
     }
 
     protected void keyPressed(int keyCode) {
@@ -287,6 +298,8 @@ public abstract class Canvas extends Displayable {
     static native void setDisplayInfo(int width, int height, int softKeys);
 
     static native int nativeGetWidth();
+
+    private static native int nativeGetHeightForMode(boolean fullScreen);
 
     static native int nativeGetHeight();
 
