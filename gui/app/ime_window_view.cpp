@@ -121,6 +121,9 @@ class CImeWindow : public QObject, public ImeWindowView {
     line_ = new QLineEdit(base_);
     line_->setObjectName("ImePassword");
     line_->setEchoMode(QLineEdit::Password);
+    // The handset's entry: a "*" for each character, on the first line as in the plain edit.
+    line_->setStyleSheet("QLineEdit { lineedit-password-character: 42; lineedit-password-mask-delay: 0; }");
+    line_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     list_ = new QListWidget(base_);
     list_->setObjectName("ImePhoneNumbers");
     list_->addItems({"CANCEL", "EDIT"});

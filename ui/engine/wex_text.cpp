@@ -9,6 +9,7 @@
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
+constexpr char16_t kSpace = u' ';
 
 std::int32_t lengthOf(WexHandle string) { return string == kWexInvalidHandle ? 0 : wexString_length(string); }
 
@@ -42,6 +43,14 @@ class Chars {
 std::int32_t fitByCharacter(std::int32_t font, const char16_t* chars, std::int32_t count, std::int32_t width) {
   std::int32_t n = 0;
   while (n < count && wexFont_charsWidth(font, chars, n + 1) <= width) ++n;
+  return n;
+}
+
+// A line that ends at a word keeps the spaces after it, even past the width where they
+// show nothing, so that the next line never starts with a space.
+std::int32_t withHangingSpaces(const char16_t* chars, std::int32_t n, std::int32_t remaining) {
+  if (n == 0) return 0;
+  while (n < remaining && chars[n] == kSpace) ++n;
   return n;
 }
 
@@ -94,11 +103,12 @@ std::int32_t wexText_breakLine(std::int32_t font, WexHandle string, std::int32_t
   Chars locked(string);
   const char16_t* chars = locked.get() + start;
   std::int32_t n = width < 0 ? 0 : wexFont_fitChars(font, chars, remaining, width);
-  n = std::clamp(n, 0, remaining);
+  n = withHangingSpaces(chars, std::clamp(n, 0, remaining), remaining);
   if (n < remaining && chars[n] == kLineFeed) ++n;
   n = std::min(n, wexText_firstLineLength(chars, remaining));
   if (force == 1 && n == 0) {
-    n = fitByCharacter(font, chars, wexText_firstLineLength(chars, remaining), width);
+    std::int32_t firstLine = wexText_firstLineLength(chars, remaining);
+    n = withHangingSpaces(chars, fitByCharacter(font, chars, firstLine, width), firstLine);
     if (allowEmpty == 0 && n == 0) n = 1;
   }
   return n;

@@ -23,20 +23,6 @@ int finalizeAlert(void* object) {
   return 0;
 }
 
-// A null string passes no text.
-void setText(std::int32_t (*setter)(WexHandle, const char16_t*, std::int32_t)) {
-  quor::JavaString* text = lcdui::stringParameter(1);
-  WexHandle h = wexNative_receiverHandle();
-  std::int32_t result;
-  if (!text) {
-    result = setter(h, nullptr, 0);
-  } else {
-    lcdui::PinnedString pinned(text);
-    result = setter(h, pinned.chars(), pinned.length());
-  }
-  if (result < 0) quor::nativeThrowOutOfMemory();
-}
-
 WexHandle componentParameter(std::uint32_t index) {
   quor::JavaObject* object = lcdui::objectParameter(index);
   return object ? wexNative_getHandle(object) : kWexInvalidHandle;
@@ -68,8 +54,8 @@ void Java_com_ombrel_wex_WexAlert_setAlertType() {
   if (wexAlert_setType(wexNative_receiverHandle(), nativeIntParameter(1)) < 0) quor::nativeThrowOutOfMemory();
 }
 void Java_com_ombrel_wex_WexAlert_getAlertType() { pushIntResult(wexAlert_getType(wexNative_receiverHandle())); }
-void Java_com_ombrel_wex_WexAlert_setTitle() { setText(wexAlert_setTitle); }
-void Java_com_ombrel_wex_WexAlert_setMessage() { setText(wexAlert_setMessage); }
+void Java_com_ombrel_wex_WexAlert_setTitle() { wexNative_setReceiverText(wexAlert_setTitle); }
+void Java_com_ombrel_wex_WexAlert_setMessage() { wexNative_setReceiverText(wexAlert_setMessage); }
 void Java_com_ombrel_wex_WexAlert_setTicker0() { wexAlert_setTicker(wexNative_receiverHandle(), componentParameter(1)); }
 void Java_com_ombrel_wex_WexAlert_setGauge0() { wexAlert_setGauge(wexNative_receiverHandle(), componentParameter(1)); }
 void Java_com_ombrel_wex_WexAlert_setImage() { wexAlert_setImage(wexNative_receiverHandle(), nativeIntParameter(1)); }

@@ -44,16 +44,7 @@ void Java_com_ombrel_wex_WexButton_nativeCreate() {
 void Java_com_ombrel_wex_WexButton_nativeDelete() { wexButton_delete(nativeIntParameter(0)); }
 
 // A null text shows no text.
-void Java_com_ombrel_wex_WexButton_setText() {
-  quor::JavaString* text = lcdui::stringParameter(1);
-  WexHandle h = wexNative_receiverHandle();
-  if (!text) {
-    if (wexButton_setText(h, nullptr, 0) != 0) quor::nativeThrowOutOfMemory();
-    return;
-  }
-  lcdui::PinnedString pinned(text);
-  if (wexButton_setText(h, pinned.chars(), pinned.length()) != 0) quor::nativeThrowOutOfMemory();
-}
+void Java_com_ombrel_wex_WexButton_setText() { wexNative_setReceiverText(wexButton_setText); }
 
 void Java_com_ombrel_wex_WexButton_setImage() { wexButton_setImage(wexNative_receiverHandle(), nativeIntParameter(1)); }
 void Java_com_ombrel_wex_WexButton_setOffScreen() {

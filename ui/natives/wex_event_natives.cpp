@@ -5,6 +5,7 @@
 
 #include "ui/engine/wex_event.h"
 #include "vm/memory/heap.h"
+#include "vm/memory/temporary_roots.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/rom/vm_data_sections.h"
@@ -55,7 +56,10 @@ extern "C" void Java_com_ombrel_wex_AbstractWexGUIEvent_nativeGetNotifyPrefSizeC
 // run is called, so a changed or stale word never becomes a jump.
 extern "C" void Java_javax_microedition_lcdui_WexGUIEvent_notifyDone() {
   if (!gFields) return;
-  const quor::JavaObject* event = quor::nativeObjectParameter(0);
+  quor::JavaObject* event = quor::nativeObjectParameter(0);
+  // The callback may allocate, and so collect: the event stays a root until it returns.
+  quor::TemporaryRootsScope roots;
+  quor::pushTemporaryRoot(&event);
   auto field = [&](EventField f) { return quor::getIntField(gFields[f], event); };
   std::int32_t response[7] = {field(kEventId), field(kHandle), field(kType),  field(kParam1),
                               field(kParam2),  field(kParam3), field(kParam4)};

@@ -1,6 +1,7 @@
 // Shared support of the toolkit natives (see wex_native_support.h).
 #include "ui/natives/wex_native_support.h"
 
+#include "graphics/lcdui/lcdui_native_support.h"
 #include "vmhost/dm_notify.h"
 #include "vmhost/vm_modules.h"
 #include "graphics/font/rk_font.h"
@@ -35,6 +36,13 @@ WexHandle wexNative_getHandle(const void* object) {
 }
 
 WexHandle wexNative_receiverHandle() { return wexNative_getHandle(quor::nativeObjectParameter(0)); }
+
+void wexNative_setReceiverText(WexTextSetter setter) {
+  WexHandle h = wexNative_receiverHandle();
+  // PinnedString of a null string holds no characters and a count of 0.
+  lcdui::PinnedString pinned(lcdui::stringParameter(1));
+  if (setter(h, pinned.chars(), pinned.length()) < 0) quor::nativeThrowOutOfMemory();
+}
 
 std::int32_t wexNative_graphicsParameter(int index) {
   std::int32_t graphics = quor::nativeIntParameter(index);

@@ -14,6 +14,12 @@ WexHandle wexNative_getHandle(const void* object);
 // The handle of the running native's receiver.
 WexHandle wexNative_receiverHandle();
 
+// Sets the receiver's text from the running native's String parameter 1 through the
+// engine setter; a null string sets an empty text, a negative result (no memory) throws
+// OutOfMemoryError.
+using WexTextSetter = std::int32_t (*)(WexHandle, const char16_t*, std::int32_t);
+void wexNative_setReceiverText(WexTextSetter setter);
+
 // The graphics handle in the running native's int parameter: 0 and -1 (no graphics, which
 // draw nothing) or a live context; anything else throws IllegalArgumentException.
 std::int32_t wexNative_graphicsParameter(int index);

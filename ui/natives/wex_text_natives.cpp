@@ -1,5 +1,5 @@
 // The natives of com/ombrel/wex/WexLabel, WexTitle and WexTicker: creation and
-// deletion (with a class finalizer each), setText from a Java string, the type codes
+// deletion (with a class finalizer each), setText from a Java string (null: no text), the type codes
 // and the ticker's scroll step.
 #include <cstdint>
 
@@ -21,13 +21,12 @@ struct TextClass {
   const char* name;
   WexHandle (*create)(std::int32_t);
   void (*destroy)(WexHandle);
-  std::int32_t (*setText)(WexHandle, const char16_t*, std::int32_t);
   quor::NativeFinalizerRecord finalizer;
 };
 
-TextClass gLabel = {"com/ombrel/wex/WexLabel", wexLabel_create, wexLabel_delete, wexLabel_setText, {}};
-TextClass gTitle = {"com/ombrel/wex/WexTitle", wexTitle_create, wexTitle_delete, wexTitle_setText, {}};
-TextClass gTicker = {"com/ombrel/wex/WexTicker", wexTicker_create, wexTicker_delete, wexTicker_setText, {}};
+TextClass gLabel = {"com/ombrel/wex/WexLabel", wexLabel_create, wexLabel_delete, {}};
+TextClass gTitle = {"com/ombrel/wex/WexTitle", wexTitle_create, wexTitle_delete, {}};
+TextClass gTicker = {"com/ombrel/wex/WexTicker", wexTicker_create, wexTicker_delete, {}};
 
 template <TextClass* C>
 int finalize(void* object) {
@@ -52,14 +51,6 @@ void create() {
   pushIntResult(h);
 }
 
-template <TextClass* C>
-void setText() {
-  quor::JavaString* text = lcdui::stringParameter(1);
-  if (!text) return quor::throwByClassName("java/lang/NullPointerException");
-  lcdui::PinnedString pinned(text);
-  if (C->setText(wexNative_receiverHandle(), pinned.chars(), pinned.length()) != 0) quor::nativeThrowOutOfMemory();
-}
-
 }  // namespace
 
 extern "C" {
@@ -67,19 +58,19 @@ extern "C" {
 void Java_com_ombrel_wex_WexLabel_nativeInit() { init<&gLabel>(); }
 void Java_com_ombrel_wex_WexLabel_nativeCreate() { create<&gLabel>(); }
 void Java_com_ombrel_wex_WexLabel_nativeDelete() { wexLabel_delete(nativeIntParameter(0)); }
-void Java_com_ombrel_wex_WexLabel_setText() { setText<&gLabel>(); }
+void Java_com_ombrel_wex_WexLabel_setText() { wexNative_setReceiverText(wexLabel_setText); }
 void Java_com_ombrel_wex_WexLabel_nativeGetLabelNo() { pushIntResult(kWexLabelType); }
 
 void Java_com_ombrel_wex_WexTitle_nativeInit() { init<&gTitle>(); }
 void Java_com_ombrel_wex_WexTitle_nativeCreate() { create<&gTitle>(); }
 void Java_com_ombrel_wex_WexTitle_nativeDelete() { wexTitle_delete(nativeIntParameter(0)); }
-void Java_com_ombrel_wex_WexTitle_setText() { setText<&gTitle>(); }
+void Java_com_ombrel_wex_WexTitle_setText() { wexNative_setReceiverText(wexTitle_setText); }
 void Java_com_ombrel_wex_WexTitle_nativeGetTitleNo() { pushIntResult(kWexTitleType); }
 
 void Java_com_ombrel_wex_WexTicker_nativeInit() { init<&gTicker>(); }
 void Java_com_ombrel_wex_WexTicker_nativeCreate() { create<&gTicker>(); }
 void Java_com_ombrel_wex_WexTicker_nativeDelete() { wexTicker_delete(nativeIntParameter(0)); }
-void Java_com_ombrel_wex_WexTicker_setText() { setText<&gTicker>(); }
+void Java_com_ombrel_wex_WexTicker_setText() { wexNative_setReceiverText(wexTicker_setText); }
 void Java_com_ombrel_wex_WexTicker_nativeGetTickerNo() { pushIntResult(kWexTickerType); }
 void Java_com_ombrel_wex_WexTicker_update() { wexTicker_update(wexNative_receiverHandle()); }
 

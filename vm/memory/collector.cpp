@@ -68,6 +68,8 @@ struct CollectorState {
   std::uint32_t* resume;
   Break breaks[kBreakEntries];
   std::uint32_t breakCount;
+  std::uint32_t exitDeferred;  // a finalizer or cleanup callback ended the run
+  std::int32_t deferredExitCode;
 };
 
 VM_BSS CollectorState gc;
@@ -421,10 +423,40 @@ bool survives(std::uint32_t w) {
   return (p[-1] & (ObjectHeader::kMarkBit | ObjectHeader::kPinMask)) != 0;
 }
 
+// Finalizers and cleanup callbacks are native code that may end the run (a toolkit
+// error on a stale handle, say). Their exit waits until the pass has left the heap
+// whole and the other callbacks have run; then the first one is raised again.
+void deferExit(const VmExit& exit) {
+  if (gc.exitDeferred) return;
+  gc.exitDeferred = 1;
+  gc.deferredExitCode = exit.code;
+}
+
+void raiseDeferredExit() {
+  if (!gc.exitDeferred) return;
+  gc.exitDeferred = 0;
+  throw VmExit{gc.deferredExitCode};
+}
+
 void callCleanup(std::uint32_t functionWord, std::uint32_t objectWord) {
   auto f = reinterpret_cast<CleanupCallback>(fromVmWord<void>(functionWord));
   void* slot = asPtr(objectWord);
-  if (f) f(&slot);
+  try {
+    if (f) f(&slot);
+  } catch (const VmExit& exit) {
+    deferExit(exit);
+  }
+}
+
+// Whether a native finalizer of the object's class keeps it; one that ends the run keeps
+// nothing.
+bool finalizerKeeps(JavaObject* object) {
+  try {
+    return runNativeFinalizers(object) != 0;
+  } catch (const VmExit& exit) {
+    deferExit(exit);
+    return false;
+  }
 }
 
 void processWeak() {
@@ -450,7 +482,7 @@ bool keptByFinalizer(std::uint32_t* header) {
   auto* object = reinterpret_cast<JavaObject*>(header + 1);
   ClassRecord* c = object->clazz.get();
   if (!c || c->noNativeFinalizer) return false;
-  return runNativeFinalizers(object) != 0;
+  return finalizerKeeps(object);
 }
 
 void sweep() {
@@ -807,6 +839,7 @@ void collectGarbage(std::uint32_t requestWords) {
   gc.nesting = 0;
   setGcActive(false);
   if (afterCollectionHook) afterCollectionHook(requestWords);
+  raiseDeferredExit();
 }
 
 void addCleanupCallback(void** objectSlot, CleanupCallback f) {
@@ -860,13 +893,15 @@ void runCleanupCallbacks() {
       }
     }
   }
-  if (!gc.started || !heapStart()) return;
-  // Class-wide native finalizers get every instance still in the heap.
-  for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) {
-    if (typeOf(b) != GCT_INSTANCE) continue;
-    auto* object = reinterpret_cast<JavaObject*>(b + 1);
-    if (object->clazz && !object->clazz->noNativeFinalizer) runNativeFinalizers(object);
+  if (gc.started && heapStart()) {
+    // Class-wide native finalizers get every instance still in the heap.
+    for (std::uint32_t* b = heapStart(); b < heapEnd(); b += blockLength(b)) {
+      if (typeOf(b) != GCT_INSTANCE) continue;
+      auto* object = reinterpret_cast<JavaObject*>(b + 1);
+      if (object->clazz && !object->clazz->noNativeFinalizer) finalizerKeeps(object);
+    }
   }
+  raiseDeferredExit();
 }
 
 }  // namespace quor

@@ -21,7 +21,9 @@ namespace quor {
 void initMemorySystem();
 bool memorySystemStarted();
 
-// Collects with a request of requestWords words (header included) in mind.
+// Collects with a request of requestWords words (header included) in mind. A run's end
+// (VmExit) raised by a finalizer or cleanup callback is raised once the collection is
+// complete, so the heap stays whole.
 void collectGarbage(std::uint32_t requestWords);
 
 // Test and tracing hook called at the start of every collection (null for none).
@@ -52,6 +54,8 @@ void setCollectorInhibit(bool on);
 // still registered. objectSlot holds the object address.
 using CleanupCallback = void (*)(void** objectSlot);
 void addCleanupCallback(void** objectSlot, CleanupCallback f);
+// The VM-end pass: every callback and finalizer is called even when one ends the run;
+// that VmExit (the first) is raised after them.
 void runCleanupCallbacks();
 
 // Number of collections proper since the memory system started.

@@ -182,8 +182,8 @@ int startVm(int argc, char** argv) {
   }
   setNativeStackLimit();
   int code = runJavaVm(argc, argv);
-  shutdownVm();
-  return code;
+  int shutdownCode = shutdownVm();
+  return code != kExitNormal ? code : shutdownCode;
 }
 
 int runJavaVm(int argc, char** argv) {
@@ -292,20 +292,23 @@ void verifyApplicationClasses() {
   vmHost().setExitStatus(0);
 }
 
-void shutdownVm() {
+int shutdownVm() {
   if (vmDebuggerAttached()) {
     vmDebuggerAgent().sendVmDeath();
     vmDebuggerAgent().shutdown();
   }
   flushInlineCaches();
-  runCleanupCallbacks();
+  // Finalizers and the modules' stop callbacks are native code that may end the run
+  // itself (a toolkit error); each has its own exit frame so the shut-down goes on.
+  int code = runInExitFrame(runCleanupCallbacks);
   resetRomClassStates();
   closeClassPathArchives();
-  omOpsChain_runStop();
+  int stopCode = runInExitFrame(omOpsChain_runStop);
   // Files the program left open through RandomAccessFile close with the run.
   omFileRegistry_closeAll();
   omEvent_finalize();
   vmHost().setModulesStarted(false);
+  return code != kExitNormal ? code : stopCode;
 }
 
 }  // namespace quor

@@ -63,7 +63,9 @@ void setInterpreterLoop(InterpreterLoop loop);
 int parseVmCommandLine(int argc, char** argv);
 int startVm(int argc, char** argv);
 int runJavaVm(int argc, char** argv);
-void shutdownVm();
+// Ends a run: cleanup callbacks, finalizers and module stops. Returns the exit code of a
+// fatal error one of them raised, else 0.
+int shutdownVm();
 // Loads and verifies every class of "/app.jar" and "/tck.jar" on the class path; a
 // class that fails ends the run (127).
 void verifyApplicationClasses();

@@ -650,5 +650,41 @@ TEST_F(CollectorTest, NativeFinalizersSeeDyingInstancesAndMayKeepThemOnce) {
   setGcActive(false);
 }
 
+// A finalizer that ends the run, as a toolkit error on a forged handle does.
+int endingFinalizer(void*) {
+  ++finalizerCalls;
+  vmFatalError("finalizer failed");
+}
+
+TEST_F(CollectorTest, AFinalizerThatEndsTheRunLetsTheCollectionFinishFirst) {
+  static NativeFinalizerRecord record;
+  record = NativeFinalizerRecord{nullptr, getClass("java/lang/Throwable"), endingFinalizer};
+  registerNativeFinalizer(&record);
+  finalizerCalls = 0;
+  JavaObject* first = allocInstance(getClass("java/lang/Error"));
+  JavaObject* second = allocInstance(getClass("java/lang/Error"));
+  void* cleaned = newList(0);
+  addCleanupCallback(&cleaned, countCleanup);
+  EXPECT_EQ(runInExitFrame([] { collectGarbage(0); }), kFatalExitCode);
+  EXPECT_EQ(finalizerCalls, 2) << "every dying instance is still offered";
+  EXPECT_EQ(cleanupCalls, 1);
+  EXPECT_TRUE(isFreeBlock(first));
+  EXPECT_TRUE(isFreeBlock(second));
+  EXPECT_TRUE(freeListIsValid());
+  EXPECT_EQ(runInExitFrame([] { collectGarbage(0); }), 0) << "the collector is not left inside a collection";
+  // At VM end as well: every callback runs, then the run ends.
+  TemporaryRootsScope scope;
+  JavaObject* survivor = allocInstance(getClass("java/lang/Error"));
+  void* registered = newList(0);
+  pushTemporaryRoot(&survivor);
+  pushTemporaryRootVariable(&registered);
+  addCleanupCallback(&registered, countCleanup);
+  finalizerCalls = 0;
+  EXPECT_EQ(runInExitFrame(runCleanupCallbacks), kFatalExitCode);
+  EXPECT_EQ(finalizerCalls, 1);
+  EXPECT_EQ(cleanupCalls, 2);
+  setGcActive(false);
+}
+
 }  // namespace
 }  // namespace quor

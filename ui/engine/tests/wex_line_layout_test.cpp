@@ -90,6 +90,9 @@ TEST_F(WexTextTest, BreaksLinesAtWordsFeedsAndInsideLongWords) {
       {u"あいうえ", 0, 30, 0, 1, 2},       // full width: a break after each character
       {u"Hi あいう", 0, 50, 0, 1, 5},      // "Hi " 18 + two of 12 = 42
       {u"ab cd", 0, -5, 0, 1, 0},          // a negative width fits nothing
+      {u"ab cd", 0, 12, 0, 1, 3},          // a word that ends at the edge keeps its space
+      {u"ab   cd", 0, 12, 0, 1, 5},        // ... every space, so "cd" starts the next line
+      {u"ab \ncd", 0, 12, 0, 1, 4},        // ... and the line feed after them
   };
   for (const Case& c : cases) {
     WexHandle s = text(c.text);

@@ -3,6 +3,7 @@
 // the PC keyboard; Ctrl confirms, Escape cancels, the pick list gives a phone number, and
 // the text that comes back is what was typed, escapes undone.
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,15 @@ class ImeEntry : public WindowTest {
     ASSERT_TRUE(GuiWait([&] { return done_.load(); }, 20000));
   }
   // Keys as the PC's input method hands them over: each character as the text of a key.
+  // The lowest row with dark ink (text or caret) inside the control's 4-pixel frame margin.
+  static int LowestInkRow(QWidget* control) {
+    QImage shown = control->grab().toImage();
+    int lowest = -1;
+    for (int y = 4; y < shown.height() - 4; ++y)
+      for (int x = 4; x < shown.width() - 4; ++x)
+        if (qGray(shown.pixel(x, y)) < 80) lowest = y;
+    return lowest;
+  }
   static void Type(QWidget* widget, const QString& text) {
     for (QChar c : text) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -126,6 +136,11 @@ TEST_F(ImeEntry, TypedTextComesBackAndEscapeOrThePickListEndTheEntry) {
   EXPECT_EQ(password->text(), "secret");
   EXPECT_EQ(password->parentWidget()->geometry(), QRect(0, lcd->height() / 2, lcd->width(), lcd->height() / 2));
   QTest::keyClicks(password, "123");
+  // Each character shows as "*", on the first line at the top of the window.
+  EXPECT_EQ(password->displayText(), "*********");
+  int lowestInk = LowestInkRow(password);
+  EXPECT_GE(lowestInk, 0) << "the stars show";
+  EXPECT_LT(lowestInk, 2 * password->fontMetrics().height());
   QTest::keyRelease(password, Qt::Key_Escape);
   Ended();
   EXPECT_FALSE(confirmed_);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "ams/appbase/platform_main.h"
@@ -35,12 +36,24 @@ class TextEntry : public WindowTest {
     SetVirtualPlatformMain(&NAppPlatformMain);
     ImeDictionarySetPath(Folder() + "/IMDic.ini");
   }
-  std::string WriteDescriptor() {
+  std::string WriteDescriptor(const char* midlet = "TextEntryMidlet") {
     std::string path = Folder() + "/textentry.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: TextEntryTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_TEXT_ENTRY_JAR << "\nMIDlet-1: TextEntry, , TextEntryMidlet\n";
+        << "MIDlet-Jar-URL: " << QUOR_TEXT_ENTRY_JAR << "\nMIDlet-1: TextEntry, , " << midlet << "\n";
     return path;
+  }
+  // The soft-key bar's labels: the 30 rows below the application's 320, less the two
+  // arrow boxes 14 wide round a third and two thirds of the width.
+  std::size_t SoftKeyLabels() {
+    int row = 0;
+    const std::uint16_t* px = Pixels(&row);
+    const int third = 240 / 3;
+    std::size_t hash = 0;
+    for (int y = 320; y < 320 + 30; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (std::abs(x - third) > 7 && std::abs(x - 2 * third) > 7) hash = hash * 31 + px[y * row + x];
+    return hash;
   }
   std::uint16_t* Pixels(int* rowLength) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
@@ -108,6 +121,41 @@ class TextEntry : public WindowTest {
     Mark();  // the lcdui leaves the LCD alone while the window is up
   }
 };
+
+// The date editor shows its own soft keys ("back", "save"); once it closes either way
+// the form's commands are on the keys again, in the picture and in what the keys run.
+TEST_F(TextEntry, TheFormsSoftKeysComeBackWhenTheDateEditorCloses) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("DateSoftKeysMidlet")}));
+  ASSERT_TRUE(WaitForConsole("form shown\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 20000));
+  const int W = 240, H = 320;
+  std::size_t formKeys = SoftKeyLabels();
+  Screenshot("date_soft_keys_form.png");
+  for (int closeKey : {kLeftSoft, kRightSoft}) {
+    SCOPED_TRACE(closeKey);
+    KeyShown(kSelect);
+    ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) > 20; }, 20000)) << "the editor";
+    EXPECT_NE(SoftKeyLabels(), formKeys) << "the editor's own soft keys";
+    if (closeKey == kRightSoft) {
+      KeyShown(kSelect);  // from the day to the year
+      KeyShown(kRight);   // 2007
+    }
+    KeyShown(closeKey);
+    ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000)) << "the form again";
+    EXPECT_TRUE(GuiWait([&] { return SoftKeyLabels() == formKeys; }, 5000)) << "the form's soft keys";
+    Screenshot(closeKey == kLeftSoft ? "date_soft_keys_back.png" : "date_soft_keys_save.png");
+  }
+  EXPECT_TRUE(WaitForConsole("saved 2007\n")) << Console().toStdString();
+  // The keys run what they show: the screen command on the right, the exit on the left,
+  // which ends the application.
+  Key(kRightSoft);
+  EXPECT_TRUE(WaitForConsole("command Next\n")) << Console().toStdString();
+  Key(kLeftSoft);
+  EXPECT_TRUE(WaitForConsole("command Quit\n")) << Console().toStdString();
+  EXPECT_EQ(Console().count("command "), 2);
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) != kWhite; }, 20000)) << "the manager's menu";
+  PowerOff();
+}
 
 TEST_F(TextEntry, TextBoxesFieldsAndDatesTakeWhatWasEntered) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor()}));

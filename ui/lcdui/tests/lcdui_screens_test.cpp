@@ -143,6 +143,12 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   ASSERT_TRUE(WaitForConsole("box traverse 6\n")) << Console().toStdString();
   Key(kNum5);
   ASSERT_TRUE(WaitForConsole("box key 53\n")) << Console().toStdString();
+  // Every direction key asks the item again: up is refused, so the focus goes back to the
+  // button; down comes back to the box.
+  Key(kUp);
+  ASSERT_TRUE(WaitForConsole("box traverse 1\nbox traverseOut\n")) << Console().toStdString();
+  Key(kDown);
+  ASSERT_TRUE(GuiWait([&] { return Console().count("box traverse 6\n") == 2; }, 20000)) << Console().toStdString();
   ExpectPixels({{boxX, 115, kBlue}, {boxX + 39, 134, kBlue}, {boxX + 40, 125, kWhite}, {boxX - 1, 125, kWhite},
                 {boxX, 114, kWhite}, {boxX, 135, kWhite}},
                "custom item");
@@ -211,7 +217,6 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   ASSERT_TRUE(GuiWait([&] { return Console().count("box shown\n") == 2; }, 20000)) << Console().toStdString();
   ASSERT_TRUE(WaitPixel(boxX, 115, kBlue));
   EXPECT_EQ(Pixel(10, 53), kBlack) << "the form kept its selection";
-  (void)kUp;
   (void)kRed;
 
   // A tap on the group's first element moves the focus back to the group and selects it.
@@ -285,7 +290,9 @@ TEST_F(LcduiScreens, FormPacksItemsIntoRowsAndFollowsThePointer) {
   Key(kDown);
   Key(kDown);
   Key(kDown);
-  ASSERT_TRUE(WaitForConsole("traverse B\ntraverse C\ntraverse D\n")) << Console().toStdString();
+  // Each down key asks the focused item first; it refuses and the next one gets the focus.
+  ASSERT_TRUE(WaitForConsole("traverse A\ntraverse B\ntraverse B\ntraverse C\ntraverse C\ntraverse D\n"))
+      << Console().toStdString();
 
   // A press on B focuses it; its drags and its release, even over C, come in B's
   // coordinates (the platform moves the pointer to the release point first).
@@ -378,6 +385,36 @@ TEST_F(LcduiScreens, TextBoxAndTextFieldEditAlikeAndRepaintWhenEdited) {
   ASSERT_TRUE(WaitForConsole("step 6\n"));
   ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) != kWhite; }, 20000));
   PowerOff();
+}
+
+// A ticker step paints the ticker's strip (below the 23-pixel title, a frame the font's
+// height and 4 high) and nothing else: the form's items are not painted again.
+TEST_F(LcduiScreens, ATickerStepRepaintsTheTickerAlone) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("TickerMidlet")}));
+  ASSERT_TRUE(WaitForConsole("painted 1\n")) << Console().toStdString();
+  const int W = 240, top = 23, bottom = 23 + 20 + 4;
+  auto strip = [&] {
+    std::vector<std::uint16_t> shown;
+    for (int y = top + 2; y < bottom - 2; ++y)
+      for (int x = 2; x < W - 2; ++x) shown.push_back(Pixel(x, y));
+    return shown;
+  };
+  // Settled: the first paints are done when the count stays for half a second.
+  int paints = Console().count("painted ");
+  for (int i = 0; i < 40; ++i) {
+    GuiWait([] { return false; }, 500);
+    int now = Console().count("painted ");
+    if (now == paints) break;
+    paints = now;
+  }
+  std::vector<std::uint16_t> before = strip();
+  ASSERT_TRUE(GuiWait([&] { return Ink(2, top + 2, W - 2, bottom - 2, kBlack) > 20 && strip() != before; }, 20000))
+      << "the ticker moves";
+  std::vector<std::uint16_t> moved = strip();
+  ASSERT_TRUE(GuiWait([&] { return strip() != moved; }, 20000)) << "and moves on";
+  Screenshot("lcdui_ticker.png");
+  EXPECT_EQ(Console().count("painted "), paints) << Console().toStdString();
+  EXPECT_EQ(Pixel(10, 58), kBlue) << "the item stays on the screen";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string run(int* status, const char* program = "WexEvents") {
+std::string run(int* status, std::string program = "WexEvents") {
   std::string command = std::string(QUOR_VMRUN) + " -classpath " + QUOR_WEX_CLASSES + " " + program + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
@@ -69,7 +69,7 @@ TEST(WexJavaTest, LabelTitleAndTickerFromJava) {
             "title type 6 no 6 wider true\n"
             "label type 5 wraps true\n"
             "ticker type 4 no 4\n"
-            "null text: NullPointerException\n"
+            "null text empty true true\n"
             "disposed -1 -1 -1\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -190,4 +190,24 @@ TEST(WexJavaTest, PackageRuleAndConnectionPermissionNames) {
             "resource:x 1 ->\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A toolkit error raised in a class finalizer (an application forged a label's handle)
+// ends that run with the fatal exit code, whether the collector or the shut-down met it;
+// the process itself never aborts.
+TEST(WexJavaTest, AToolkitErrorInAFinalizerEndsTheRunCleanly) {
+  struct Case {
+    const char* arguments;
+    const char* output;
+  } cases[] = {
+      {"collect", "collecting\nGUIToolKit throws exception 7\nALERT: GUIToolKit error\n"},
+      {"keep", "kept to the end\nGUIToolKit throws exception 7\nALERT: GUIToolKit error\n"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    std::string output = run(&status, std::string("WexForgedHandles ") + c.arguments);
+    EXPECT_EQ(output, c.output) << c.arguments;
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), 127) << c.arguments;
+  }
 }

@@ -2,7 +2,7 @@ import com.ombrel.wex.WexLabel;
 import com.ombrel.wex.WexTicker;
 import com.ombrel.wex.WexTitle;
 
-/** Creates the passive text components from Java and reads their sizes back. */
+/** Creates the passive text components from Java, sets and clears their texts and reads their sizes back. */
 public class WexTexts {
     public static void main(String[] args) {
         WexTitle title = new WexTitle(1);
@@ -19,11 +19,15 @@ public class WexTexts {
         ticker.setText("news");
         ticker.update();
         System.out.println("ticker type " + ticker.getType() + " no " + WexTicker.TICKER_NO);
-        try {
-            ticker.setText(null);
-        } catch (NullPointerException e) {
-            System.out.println("null text: NullPointerException");
-        }
+        // A null text is an empty one: the sizes become those of "".
+        WexLabel blank = new WexLabel(4);
+        blank.setText("");
+        int emptyLabel = blank.getPreferredWidth();
+        title.setText(null);
+        label.setText(null);
+        ticker.setText(null);
+        System.out.println("null text empty " + (title.getPreferredWidth() == empty) + " "
+                + (label.getPreferredWidth() == emptyLabel));
         title.dispose();
         label.dispose();
         ticker.dispose();

@@ -260,6 +260,10 @@ public class Alert extends Screen {
     void showArrows() {
     }
 
+    boolean paintsOwnHeader() {
+        return false;  // the toolkit's alert draws its ticker
+    }
+
     // The toolkit draws the whole alert; the white fill before it is also the drawing
     // call that hands the clip to the native context the toolkit draws on.
     void paintContent(Graphics g, int width, int height) {

@@ -2,8 +2,9 @@ package javax.microedition.lcdui;
 
 /**
  * An item that the application draws and that takes keys itself. The form asks it to
- * traverse when the focus arrives and on every up or down key while it keeps the
- * focus; when traverse answers false the focus moves on and traverseOut follows.
+ * traverse when the focus arrives and again on every up or down key while it keeps
+ * the focus, whatever it answered before; when traverse answers false the focus moves
+ * on and traverseOut follows.
  */
 public abstract class CustomItem extends Item {
     protected static final int TRAVERSE_HORIZONTAL = 1;
@@ -135,10 +136,8 @@ public abstract class CustomItem extends Item {
         traverseOut();
     }
 
+    // Asked again on every key, even after a false: the item may traverse inside now.
     boolean traverse(int direction, int viewHeight) {
-        if (!traversing) {
-            return false;
-        }
         traversing = askTraverse(direction < 0 ? Canvas.UP : Canvas.DOWN);
         return traversing;
     }

@@ -24,6 +24,7 @@ public class Display implements UiEventListener {
     static final int UPDATE_SOFT_KEYS = 1;
     static final int LAYOUT_CHANGED = 2;
     static final int REPAINT_SCREEN = 4;
+    static final int REPAINT_TICKER = 8;
 
     private static final int EVENT_KEY = 0;
     private static final int EVENT_POINTER = 1;
@@ -244,6 +245,10 @@ public class Display implements UiEventListener {
             case EVENT_GUI:
                 TextEntry.guiEvent(event);
                 if (event[3] == GUI_REPAINT_FULL) {
+                    // A screen-occupying session (the date editor) set soft keys of its own.
+                    if (current != null && foreground && !TextEntry.screenTaken()) {
+                        current.updateSoftKeys();
+                    }
                     repaintAll();
                 }
                 break;
@@ -313,6 +318,8 @@ public class Display implements UiEventListener {
             }
             if ((tasks & REPAINT_SCREEN) != 0) {
                 repaintAll();
+            } else if ((tasks & REPAINT_TICKER) != 0) {
+                repaintTicker();
             }
         }
     }
@@ -407,6 +414,13 @@ public class Display implements UiEventListener {
             d.paintScreen(0, 0, screenWidth(), screenHeight());
         }
         paintSoftKeys(d);
+    }
+
+    private void repaintTicker() {
+        Displayable d = current;
+        if (d instanceof Screen && foreground && !TextEntry.screenTaken()) {
+            ((Screen) d).paintTicker();
+        }
     }
 
     /**

@@ -36,6 +36,27 @@ public abstract class Screen extends Displayable {
     }
 
     void paintScreen(int x, int y, int w, int h) {
+        paint(x, y, w, h, true);
+    }
+
+    /** A ticker step: the ticker's strip alone, with what lies over it, but not the body. */
+    void paintTicker() {
+        paint(0, titleHeight(), Display.screenWidth(), tickerHeight(), false);
+    }
+
+    /** Whether the ticker lies in the header this class paints (a ticker step may paint it alone). */
+    boolean paintsOwnHeader() {
+        return true;
+    }
+
+    void tickerStepped() {
+        Display d = display;
+        if (d != null && isShown()) {
+            d.callInUiThread(paintsOwnHeader() ? Display.REPAINT_TICKER : Display.REPAINT_SCREEN);
+        }
+    }
+
+    private void paint(int x, int y, int w, int h, boolean body) {
         // The whole displayable: Form's getWidth and getHeight answer its item area.
         int width = Display.screenWidth();
         int height = Display.screenHeight();
@@ -49,7 +70,11 @@ public abstract class Screen extends Displayable {
         try {
             g.setColor(0xFFFFFF);
             g.fillRect(0, 0, width, height);
-            paintContent(g, width, height);
+            if (body) {
+                paintContent(g, width, height);
+            } else {
+                paintHeader(g, width);
+            }
             g.setClip(x, y, w, h);
             paintOverlay(g, width, height);
             paintMenu(g, width, height);

@@ -75,7 +75,7 @@ public class Ticker {
                 Displayable on = shownOn;
                 if (on instanceof Screen && on.isShown() && offset != Integer.MIN_VALUE) {
                     step();
-                    ((Screen) on).contentsChanged();
+                    ((Screen) on).tickerStepped();
                 }
             }
         };
