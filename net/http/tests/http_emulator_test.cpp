@@ -112,7 +112,6 @@ TEST_P(HttpInTheEmulator, FetchesFromStockServersAndMarksTheAgent) {
   const std::string agentLine = console.substr(agent, console.find('\n', agent) - agent);
   EXPECT_EQ(agentLine.find("UNTRUSTED/1.0") != std::string::npos, !trusted) << agentLine;
   Screenshot(trusted ? "http_trusted_end.png" : "http_untrusted_end.png");
-  PowerOff();
 }
 
 INSTANTIATE_TEST_SUITE_P(Domains, HttpInTheEmulator, ::testing::Values(kUntrustedDomain, kTrustedThirdPartyDomain),
