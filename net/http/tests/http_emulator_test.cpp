@@ -2,10 +2,6 @@
 // untrusted and in the trusted third-party domain, against stock peers on loopback:
 // Python's own http.server, the test server's echo page (which shows the request the
 // handset sent) and a listener that takes the request and never answers.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,29 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using http_test::LoopbackServer;
+using http_test::LoopbackListener;
 
 constexpr int kSelect = 13, kLeftSoft = 113;
 constexpr int kUnderline = 22;  // the row of the permission dialog's title underline
 constexpr std::uint16_t kBlack = 0;
 constexpr int kUntrustedDomain = 1, kTrustedThirdPartyDomain = 2;
-
-// Takes connections and never answers them.
-struct SilentListener {
-  SilentListener() {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 4);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-  }
-  ~SilentListener() { close(fd); }
-  int fd;
-  std::uint16_t port;
-};
 
 std::string origin(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port); }
 
@@ -110,12 +89,12 @@ TEST_P(HttpInTheEmulator, FetchesFromStockServersAndMarksTheAgent) {
   std::ofstream(folder + "/index.html") << "<p>from the stock server</p>\n";
   auto stock = LoopbackServer::stockHttpServer(folder);
   LoopbackServer echo({"http"});
-  SilentListener silent;
+  LoopbackListener silent;  // takes the request and never answers
   ASSERT_TRUE(Start({Project(GetParam()), "-direct",
                      Descriptor({"get " + origin(stock->port()) + "/index.html",
                                  "missing " + origin(stock->port()) + "/no-such-file",
-                                 "agent " + origin(echo.port()) + "/echo", "silent " + origin(silent.port) + "/",
-                                 "closed " + origin(silent.port) + "/"})}));
+                                 "agent " + origin(echo.port()) + "/echo", "silent " + origin(silent.port()) + "/",
+                                 "closed " + origin(silent.port()) + "/"})}));
   ASSERT_TRUE(RunUntil("DONE\n")) << Console().toStdString();
   const std::string console = Console().toStdString();
   const std::string expected[] = {
@@ -133,7 +112,6 @@ TEST_P(HttpInTheEmulator, FetchesFromStockServersAndMarksTheAgent) {
   const std::string agentLine = console.substr(agent, console.find('\n', agent) - agent);
   EXPECT_EQ(agentLine.find("UNTRUSTED/1.0") != std::string::npos, !trusted) << agentLine;
   Screenshot(trusted ? "http_trusted_end.png" : "http_untrusted_end.png");
-  PowerOff();
 }
 
 INSTANTIATE_TEST_SUITE_P(Domains, HttpInTheEmulator, ::testing::Values(kUntrustedDomain, kTrustedThirdPartyDomain),

@@ -5,8 +5,6 @@
 #include "net/http/tests/loopback_servers.h"
 #include "net/tls/tests/test_pki.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,25 +42,6 @@ const LoopbackServer& plainServer() {
 }
 
 std::string base(const LoopbackServer& server) { return "http://127.0.0.1:" + std::to_string(server.port()); }
-
-// A bare TCP listener on loopback, for peers the test drives itself.
-struct BareListener {
-  BareListener() {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 1);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-  }
-  ~BareListener() { close(fd); }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-  int fd;
-  std::uint16_t port;
-};
 
 std::string bodyOf(const std::string& response) {
   auto end = response.find("\r\n\r\n");
@@ -153,11 +132,11 @@ TEST(HttpEngine, HeaderWithALineBreakFailsThePhase) {
 
 TEST(HttpEngine, PostBodyBeyondTheBufferIsSentBeforeItsEvent) {
   // A bare TCP peer, so the test sees when the first bytes arrive.
-  BareListener listener;
+  LoopbackListener listener;
   std::atomic<int> received{0};
   std::atomic<bool> accepted{false};
   std::thread peer([&] {
-    int fd = accept(listener.fd, nullptr, nullptr);
+    int fd = accept(listener.fd(), nullptr, nullptr);
     accepted = true;
     char buffer[65536];
     for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) received += static_cast<int>(n);
@@ -271,15 +250,20 @@ TEST(HttpEngine, AnOpenRightAfterTheCloseEventFindsAFreeConnection) {
   for (int i = 1; i < 3; ++i) open[i]->close();
 }
 
-TEST(HttpEngine, CloseEndsABlockedRead) {
-  // A peer that takes the request and never answers.
-  BareListener listener;
-  Request request(listener.url("/"), kHttpGet, nextTarget++);
+// The request line, no headers and the finish, each phase's event awaited.
+void sendWholeRequest(Request& request) {
   request.expectPhase();
   request.headers({});
   request.expectPhase();
   HttpFinishRequest(request.handle());
   EXPECT_EQ(request.expectPhase().code, 6);
+}
+
+TEST(HttpEngine, CloseEndsABlockedRead) {
+  // A peer that takes the request and never answers.
+  LoopbackListener listener;
+  Request request(listener.url("/"), kHttpGet, nextTarget++);
+  sendWholeRequest(request);
   std::uint8_t buffer[64];
   HttpRead(request.handle(), buffer, sizeof buffer);
   EXPECT_EQ(HttpAvailable(request.handle()), 0);
@@ -303,14 +287,10 @@ TEST(HttpEngine, ReadFromASilentServerEndsAfterItsWait) {
   const Case cases[] = {{true, kHttpTimedOutValue}, {false, kHttpWaitBoundValue}};
   HttpSetReadWaits(300, 600);
   for (const Case& c : cases) {
-    BareListener listener;
+    LoopbackListener listener;
     Request request(listener.url("/"), kHttpGet, nextTarget++);
     if (c.timeouts) ASSERT_EQ(HttpUseTimeouts(request.handle()), 0);
-    request.expectPhase();
-    request.headers({});
-    request.expectPhase();
-    HttpFinishRequest(request.handle());
-    EXPECT_EQ(request.expectPhase().code, 6);
+    sendWholeRequest(request);
     std::uint8_t buffer[64];
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(HttpRead(request.handle(), buffer, sizeof buffer), 0);

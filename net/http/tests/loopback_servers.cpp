@@ -1,8 +1,11 @@
 #include "net/http/tests/loopback_servers.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +77,20 @@ LoopbackServer::~LoopbackServer() {
   kill(pid_, SIGKILL);
   waitpid(pid_, &status, 0);
 }
+
+LoopbackListener::LoopbackListener() {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 4) != 0 ||
+      getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    throw std::runtime_error("cannot listen on loopback");
+  port_ = ntohs(address.sin_port);
+}
+
+LoopbackListener::~LoopbackListener() { close(fd_); }
 
 std::string scratchFolder(const std::string& name) {
   std::filesystem::path folder = std::filesystem::path(HTTP_TEST_SCRATCH_ROOT) / name;

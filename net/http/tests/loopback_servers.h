@@ -32,6 +32,23 @@ class LoopbackServer {
   std::uint16_t port_ = 0;
 };
 
+// A TCP listener on loopback: a test accepts from it, or leaves the connections in its
+// backlog, never answered.
+class LoopbackListener {
+ public:
+  LoopbackListener();
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+  int fd() const { return fd_; }
+  std::uint16_t port() const { return port_; }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
 // A fresh folder under the build tree for one test's files.
 std::string scratchFolder(const std::string& name);
 std::string readFile(const std::string& path);
