@@ -29,6 +29,7 @@
 #include "interp/charset/string_conversion.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
@@ -140,17 +141,7 @@ bool readArchiveFor(const std::string& location, const std::string& jarUrl, bool
 }
 
 bool writeApplicationFile(const std::string& name, const std::string& bytes) {
-  std::string temporary = name + "~";
-  std::int32_t fd = PsaiFileOpen(temporary.data(), static_cast<std::int32_t>(temporary.size()),
-                                 PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
-  if (fd < 0) return false;
-  std::int32_t size = static_cast<std::int32_t>(bytes.size());
-  bool ok = PsaiFileWrite(fd, bytes.data(), size) == size;
-  PsaiFileClose(fd);
-  ok = ok && PsaiFileRename(temporary.data(), static_cast<std::int32_t>(temporary.size()), name.data(),
-                            static_cast<std::int32_t>(name.size())) == PSAI_OK;
-  if (!ok) PsaiFileRemove(temporary.data(), static_cast<std::int32_t>(temporary.size()));
-  return ok;
+  return PsaiWholeFileWriteBesideThenRename(name, bytes);
 }
 
 void removeApplicationFile(const std::string& name) {
@@ -511,21 +502,9 @@ std::string storedAttribute(const NAppMidletRecord& r, const char* name) {
 
 std::int32_t NAppLastInstallStatus() { return lastStatus; }
 
-bool NAppReadApplicationFile(const std::string& name, std::string* bytes) {
-  return NAppReadOpenedFile(PsaiFileOpen(name.data(), static_cast<std::int32_t>(name.size()), PSAI_FILE_READ), bytes);
-}
+bool NAppReadApplicationFile(const std::string& name, std::string* bytes) { return PsaiWholeFileRead(name, bytes); }
 
-bool NAppReadOpenedFile(std::int32_t fd, std::string* bytes) {
-  if (fd < 0) return false;
-  std::int32_t size = PsaiFileGetSize(fd);
-  bool ok = size >= 0;
-  if (ok) {
-    bytes->assign(static_cast<std::size_t>(size), '\0');
-    ok = size == 0 || PsaiFileRead(fd, bytes->data(), size) == size;
-  }
-  PsaiFileClose(fd);
-  return ok;
-}
+bool NAppReadOpenedFile(std::int32_t fd, std::string* bytes) { return PsaiWholeFileReadOpened(fd, bytes); }
 
 std::int32_t NAppChooseProtectionDomain(quor::ArchiveContext* parser, quor::AttributeSet* descriptor) {
   if (NAppAmsTckOtaMode()) {

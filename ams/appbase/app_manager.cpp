@@ -364,7 +364,9 @@ std::int32_t serveRun(quor::NAppVm* vm) {
             }
             break;
           case 19:
-            if (runs) quor::NAppVmSuspend();
+            // One hold a press: a release that comes after the hold has ended (the
+            // select key let the application go on) must not hold it again.
+            if (runs && down) quor::NAppVmSuspend();
             break;
           case 67:
             if (down && vm->state != quor::kNAppVmStopped) {

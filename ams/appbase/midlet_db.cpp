@@ -6,10 +6,10 @@
 
 #include "ams/appbase/ams_trace.h"
 #include "vm/platform/Psai.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
-constexpr const char* kMidletDbNewName = "_MIDletDB~";
 std::recursive_mutex dbMutex;
 
 void putU32(unsigned char* at, std::uint32_t value) {
@@ -31,9 +31,13 @@ void putText(unsigned char* out, Field field, const char* text, std::uint32_t le
   putU32(out + field.offset + field.size, length);
 }
 
-void getText(const unsigned char* in, Field field, char* text, std::uint32_t* length) {
+// A length past its field (a damaged record) is clipped to the field: false then.
+bool getText(const unsigned char* in, Field field, char* text, std::uint32_t* length) {
   std::memcpy(text, in + field.offset, field.size);
   *length = getU32(in + field.offset + field.size);
+  if (*length <= field.size) return true;
+  *length = static_cast<std::uint32_t>(field.size);
+  return false;
 }
 
 bool sameApplication(const NAppMidletRecord& r, const char* name, std::int32_t nameLength, const char* vendor,
@@ -46,29 +50,18 @@ bool sameApplication(const NAppMidletRecord& r, const char* name, std::int32_t n
 
 // The whole file; false when it cannot be opened or read or its size is invalid.
 bool readAll(std::vector<unsigned char>* bytes) {
-  std::int32_t fd = PsaiFileOpen(kMidletDbName, 9, PSAI_FILE_READ);
-  if (fd < 0) return false;
-  std::int32_t size = PsaiFileGetSize(fd);
-  bool ok = size >= 0 && size % kMidletRecordSize == 0;
-  if (size >= 0 && !ok) TracePrintf("Illegal database size !!! (size = %d)\n", size);
-  if (ok) {
-    bytes->assign(static_cast<std::size_t>(size), 0);
-    ok = size == 0 || PsaiFileRead(fd, bytes->data(), size) == size;
+  std::string whole;
+  if (!PsaiWholeFileRead(kMidletDbName, &whole)) return false;
+  if (whole.size() % kMidletRecordSize != 0) {
+    TracePrintf("Illegal database size !!! (size = %zu)\n", whole.size());
+    return false;
   }
-  PsaiFileClose(fd);
-  return ok;
+  bytes->assign(whole.begin(), whole.end());
+  return true;
 }
 
-// Writes the new database beside the old one and renames it over.
 bool writeAll(const std::vector<unsigned char>& bytes) {
-  std::int32_t fd = PsaiFileOpen(kMidletDbNewName, 10, PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
-  if (fd < 0) return false;
-  std::int32_t size = static_cast<std::int32_t>(bytes.size());
-  bool ok = size == 0 || PsaiFileWrite(fd, bytes.data(), size) == size;
-  PsaiFileClose(fd);
-  if (ok) ok = PsaiFileRename(kMidletDbNewName, 10, kMidletDbName, 9) == PSAI_OK;
-  if (!ok) PsaiFileRemove(kMidletDbNewName, 10);
-  return ok;
+  return PsaiWholeFileWriteBesideThenRename(kMidletDbName, bytes.data(), bytes.size());
 }
 
 // Index of the record of name and vendor in the file's bytes, or -1.
@@ -99,16 +92,21 @@ void NAppMidletRecordEncode(const NAppMidletRecord& r, unsigned char out[kMidlet
   for (int i = 0; i < kMidletGroupStates; ++i) putU32(out + 1320 + 4 * i, r.groupStates[i]);
 }
 
-void NAppMidletRecordDecode(const unsigned char in[kMidletRecordSize], NAppMidletRecord* r) {
-  getText(in, kJad, r->jadName, &r->jadNameLength);
-  getText(in, kJar, r->jarName, &r->jarNameLength);
-  getText(in, kUrl, r->url, &r->urlLength);
-  getText(in, kName, r->name, &r->nameLength);
-  getText(in, kVendor, r->vendor, &r->vendorLength);
-  getText(in, kVersion, r->version, &r->versionLength);
+bool NAppMidletRecordDecode(const unsigned char in[kMidletRecordSize], NAppMidletRecord* r) {
+  bool sound = getText(in, kJad, r->jadName, &r->jadNameLength);
+  sound &= getText(in, kJar, r->jarName, &r->jarNameLength);
+  sound &= getText(in, kUrl, r->url, &r->urlLength);
+  sound &= getText(in, kName, r->name, &r->nameLength);
+  sound &= getText(in, kVendor, r->vendor, &r->vendorLength);
+  sound &= getText(in, kVersion, r->version, &r->versionLength);
   r->domain = getU32(in + 1312);
   r->groupCount = getU32(in + 1316);
+  if (r->groupCount > kMidletGroupStates) {
+    r->groupCount = kMidletGroupStates;
+    sound = false;
+  }
   for (int i = 0; i < kMidletGroupStates; ++i) r->groupStates[i] = getU32(in + 1320 + 4 * i);
+  return sound;
 }
 
 bool NAppMidletRecordSetText(char* field, std::uint32_t* length, std::size_t capacity, const char* text,
@@ -136,7 +134,8 @@ std::int32_t NAppMidletDbRead(std::int32_t index, NAppMidletRecord* record) {
   std::lock_guard<std::recursive_mutex> lock(dbMutex);
   std::vector<unsigned char> bytes;
   if (!readAll(&bytes) || index < 0 || static_cast<std::size_t>(index) >= bytes.size() / kMidletRecordSize) return -1;
-  NAppMidletRecordDecode(bytes.data() + static_cast<std::size_t>(index) * kMidletRecordSize, record);
+  if (!NAppMidletRecordDecode(bytes.data() + static_cast<std::size_t>(index) * kMidletRecordSize, record))
+    TracePrintf("[AMS] _MIDletDB record %d is damaged: its lengths were clipped to their fields\n", index);
   return 0;
 }
 

@@ -33,9 +33,11 @@ struct NAppMidletRecord {
   std::uint32_t groupStates[kMidletGroupStates];
 };
 
-// The record as the file holds it, and back (lengths past their fields are clipped on reading).
+// The record as the file holds it, and back. A damaged record (a length past its field, more
+// groups than there are states) decodes with those clipped, so it can be shown and removed,
+// and the decoding says false.
 void NAppMidletRecordEncode(const NAppMidletRecord& record, unsigned char out[kMidletRecordSize]);
-void NAppMidletRecordDecode(const unsigned char in[kMidletRecordSize], NAppMidletRecord* record);
+bool NAppMidletRecordDecode(const unsigned char in[kMidletRecordSize], NAppMidletRecord* record);
 // Copies text into a field and sets its length: false when it does not fit.
 bool NAppMidletRecordSetText(char* field, std::uint32_t* length, std::size_t capacity, const char* text,
                              std::size_t textLength);

@@ -11,6 +11,7 @@
 #include "vmhost/vm_modules.h"
 #include "interp/charset/string_conversion.h"
 #include "vm/platform/Psai.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
@@ -80,15 +81,7 @@ bool save() {
     for (std::int32_t value : {slot->kind, slot->resident, 0, 0, slot->plain, slot->rotate, slot->testServer})
       putU32(&bytes, value);
   }
-  static const char kNewName[] = "_NxclAppDB~";
-  std::int32_t fd = PsaiFileOpen(kNewName, kNameLength + 1, PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
-  if (fd < 0) return false;
-  std::int32_t size = static_cast<std::int32_t>(bytes.size());
-  bool ok = size == 0 || PsaiFileWrite(fd, bytes.data(), size) == size;
-  PsaiFileClose(fd);
-  ok = ok && PsaiFileRename(kNewName, kNameLength + 1, kNxclAppDbName, kNameLength) == PSAI_OK;
-  if (!ok) PsaiFileRemove(kNewName, kNameLength + 1);
-  return ok;
+  return PsaiWholeFileWriteBesideThenRename(kNxclAppDbName, bytes.data(), bytes.size());
 }
 
 bool toUtf16(const char* text, std::int32_t length, std::u16string* out) {

@@ -26,9 +26,18 @@ bool append(NAppOtaHttpContext* c, const char* text) {
   return append(c, text, static_cast<std::int32_t>(std::strlen(text)));
 }
 
+// The request target: the absolute URL for a proxy; for the origin server its origin
+// form, the path and query ("/" when the URL has none), never the fragment.
+bool appendTarget(NAppOtaHttpContext* c) {
+  if (c->viaProxy) return append(c, c->url, c->urlLength);
+  std::int32_t length = 0;
+  while (length < c->pathLength && c->path[length] != '#') ++length;
+  if ((length == 0 || c->path[0] != '/') && !append(c, "/")) return false;
+  return append(c, c->path, length);
+}
+
 bool buildRequest(NAppOtaHttpContext* c, const char* credentials, std::int32_t credentialsLength, const char* body) {
-  bool ok = append(c, c->method == kOtaGet ? "GET " : "POST ") && append(c, c->url, c->urlLength) &&
-            append(c, " HTTP/1.1\r\n");
+  bool ok = append(c, c->method == kOtaGet ? "GET " : "POST ") && appendTarget(c) && append(c, " HTTP/1.1\r\n");
   if (ok && credentials && credentialsLength > 0)
     ok = append(c, c->proxyCredentials ? "Proxy-Authorization: Basic " : "Authorization: Basic ") && append(c, credentials, credentialsLength) && append(c, "\r\n");
   ok = ok && append(c, "Host:") && append(c, c->host, c->hostLength) && append(c, "\r\n");
@@ -53,6 +62,7 @@ bool open(NAppOtaHttpContext* c) {
   host[c->hostLength] = '\0';
   NAppHostAddress origin{host, c->port}, target{nullptr, 0};
   NAppNetworkSettingGetHttpProxy(&origin, &target);
+  c->viaProxy = target.host != origin.host;  // the setting hands the origin back when no proxy is set
   std::uint32_t address = 0;
   if (!target.host || PsaiSocketGetHostByName(target.host, &address) != PSAI_OK) {
     TracePrintf("[HttpOpen] ERROR: resolve server address failure.\n");
@@ -175,8 +185,9 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   c->port = parsed.port;
   c->path = parsed.path;
   c->pathLength = parsed.pathLength;
-  if (!buildRequest(c, credentials, credentialsLength, body)) return -1;
+  // Connected first: the request line depends on whether a proxy carries it.
   if (!open(c)) return failed(c, "httpOpen");
+  if (!buildRequest(c, credentials, credentialsLength, body)) return failed(c, "httpRequest");
   if (!send(c)) return failed(c, "httpSend");
   if (!receive(c)) return failed(c, "httpRecv");
   if (!closeSocket(c)) return failed(c, "httpClose");

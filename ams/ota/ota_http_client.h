@@ -16,7 +16,7 @@ struct NAppOtaHttpContext {
   const char* host;  // into the URL
   std::int32_t hostLength;
   std::uint16_t port;
-  const char* path;  // from the first '/', '?' or '#'; kept, not sent
+  const char* path;  // from the first '/', '?' or '#'; sent (without its fragment) to an origin server
   std::int32_t pathLength;
   char request[kOtaRequestBufferSize];
   std::int32_t requestLength;
@@ -24,6 +24,7 @@ struct NAppOtaHttpContext {
   std::int32_t urlLength;
   std::int32_t method;
   bool proxyCredentials;  // the credentials go in Proxy-Authorization (a 407's retry)
+  bool viaProxy;          // connected to a proxy: the request line carries the absolute URL
   char* receive;  // receiveCapacity bytes behind the context
   std::int32_t receiveCapacity;
   std::int32_t received;
@@ -65,7 +66,7 @@ std::int32_t NAppOtaHeaderLength(const char* data, std::int32_t length);
 // The Content-Length value (a line of the header, name in any case, digits then CR LF),
 // or -1 when absent, malformed or above 2^31 - 1.
 std::int32_t NAppOtaContentLength(const char* header, std::int32_t headerLength);
-// The status after "HTTP/1.1 " (exact case), or -1.
+// The status after "HTTP/1.1 " or "HTTP/1.0 " (exact case), or -1.
 std::int32_t NAppOtaStatusCode(const char* header, std::int32_t headerLength);
 // The result of a received response: 401, 404, 407 as they are; otherwise 0 with the
 // response filled when a non-empty Content-Type line exists, else -1.

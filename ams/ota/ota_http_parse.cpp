@@ -93,7 +93,10 @@ std::int32_t NAppOtaContentLength(const char* header, std::int32_t headerLength)
 
 std::int32_t NAppOtaStatusCode(const char* header, std::int32_t headerLength) {
   constexpr std::int32_t kVersionLength = 8;
-  if (headerLength < kVersionLength || std::memcmp(header, "HTTP/1.1", kVersionLength) != 0) return -1;
+  // An HTTP/1.0 server (a plain file server) answers with its own version.
+  if (headerLength < kVersionLength ||
+      (std::memcmp(header, "HTTP/1.1", kVersionLength) != 0 && std::memcmp(header, "HTTP/1.0", kVersionLength) != 0))
+    return -1;
   std::int32_t at = 0;
   while (at < headerLength && header[at] != ' ' && header[at] != '\r') ++at;
   if (at >= headerLength || header[at] != ' ') return -1;

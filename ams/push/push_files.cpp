@@ -3,34 +3,12 @@
 #include <string>
 
 #include "vm/platform/Psai.h"
+#include "vm/platform/whole_files.h"
 
-bool PushFileRead(const char* name, std::string* bytes) {
-  std::string n(name);
-  std::int32_t fd = PsaiFileOpen(n.data(), static_cast<std::int32_t>(n.size()), PSAI_FILE_READ);
-  if (fd < 0) return false;
-  std::int32_t size = PsaiFileGetSize(fd);
-  bool ok = size >= 0;
-  if (ok) {
-    bytes->assign(static_cast<std::size_t>(size), '\0');
-    ok = size == 0 || PsaiFileRead(fd, bytes->data(), size) == size;
-  }
-  PsaiFileClose(fd);
-  return ok;
-}
+bool PushFileRead(const char* name, std::string* bytes) { return PsaiWholeFileRead(name, bytes); }
 
 bool PushFileWrite(const char* name, const std::string& bytes) {
-  std::string target(name), temporary = target + "~";
-  std::int32_t fd = PsaiFileOpen(temporary.data(), static_cast<std::int32_t>(temporary.size()),
-                                 PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
-  if (fd < 0) return false;
-  bool ok = bytes.empty() ||
-            PsaiFileWrite(fd, bytes.data(), static_cast<std::int32_t>(bytes.size())) == static_cast<std::int32_t>(bytes.size());
-  PsaiFileClose(fd);
-  if (ok)
-    ok = PsaiFileRename(temporary.data(), static_cast<std::int32_t>(temporary.size()), target.data(),
-                        static_cast<std::int32_t>(target.size())) == PSAI_OK;
-  if (!ok) PsaiFileRemove(temporary.data(), static_cast<std::int32_t>(temporary.size()));
-  return ok;
+  return PsaiWholeFileWriteBesideThenRename(name, bytes);
 }
 
 bool PushRecordReader::marker() {

@@ -7,10 +7,10 @@
 #include "ams/rms/rk_file.h"
 #include "ams/rms/rms_internal.h"
 #include "vm/platform/Psai.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
-constexpr const char* kNewListName = "rms_filelist.new";
 
 struct ListEntry {
   std::string name;
@@ -64,15 +64,7 @@ void appendEntry(std::vector<std::uint8_t>& out, const std::string& name) {
 }
 
 bool writeListAnew(const std::vector<std::uint8_t>& bytes) {
-  std::int32_t fd = openApplicationFile(kNewListName, PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
-  if (fd < 0) return false;
-  bool written = bytes.empty() ||
-                 PsaiFileWrite(fd, bytes.data(), static_cast<std::int32_t>(bytes.size())) ==
-                     static_cast<std::int32_t>(bytes.size());
-  PsaiFileClose(fd);
-  std::string list = rms::kFileListName;
-  return written && PsaiFileRename(kNewListName, static_cast<std::int32_t>(std::strlen(kNewListName)), list.c_str(),
-                                   static_cast<std::int32_t>(list.size())) == PSAI_OK;
+  return PsaiWholeFileWriteBesideThenRename(rms::kFileListName, bytes.data(), bytes.size());
 }
 
 // The size of a file that is not open in the layer, or -1 when it does not exist.

@@ -296,13 +296,13 @@ std::int32_t SocketPushStartListening(const char* connection, std::int32_t lengt
     freeSlot(slot);
     return -4;
   }
-  PsaiSocketAddress any{0, static_cast<std::uint16_t>(port)};
+  PsaiSocketAddress loopback{kPushListenAddress, static_cast<std::uint16_t>(port)};
   PsaiSocketAddress bound{};
   std::int32_t size = kAddressLength;
   // A registration listens again after a power cycle, while the port's last connections
   // may still linger in TIME_WAIT.
   PsaiSocketAllowAddressReuse(s);
-  if (PsaiSocketBind(s, &any, kAddressLength) != PSAI_OK || PsaiSocketListen(s, kListenBacklog) != PSAI_OK ||
+  if (PsaiSocketBind(s, &loopback, kAddressLength) != PSAI_OK || PsaiSocketListen(s, kListenBacklog) != PSAI_OK ||
       PsaiSocketGetLocalName(s, &bound, &size) != PSAI_OK) {
     PsaiSocketClose(s);
     freeSlot(slot);

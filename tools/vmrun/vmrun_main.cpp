@@ -6,13 +6,15 @@
 // with the run's exit code. SIGTERM or SIGINT asks the running VM to be killed, as the
 // host's kill does: the run ends with -11 (status 245) at its next reschedule point.
 // QUOR_APP_FOLDER names the application folder (record stores and other application
-// files), as the open project does in the emulator.
+// files), as the open project does in the emulator; without it the folder is the one
+// that holds the -jar archive, or the current one.
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -77,6 +79,8 @@ const char kUsage[] =
     "                        network proxy and the HTTP traffic log\n"
     "  -version              print the VM version and exit\n"
     "  -help, --help         print this text and exit\n"
+    "Record stores and other application files go into the folder that QUOR_APP_FOLDER\n"
+    "names; without it, into the folder of the -jar archive, or the current folder.\n"
     "SIGTERM or SIGINT ends a running program with exit code 245 (-11).\n";
 
 // The VM separates class path entries with ';' only; a Linux user writes ':' too.
@@ -84,6 +88,22 @@ std::string semicolonSeparated(std::string path) {
   for (char& c : path) {
     if (c == ':') c = ';';
   }
+  return path;
+}
+
+// The application folder, with its closing '/': QUOR_APP_FOLDER, else the archive's
+// folder, else the current one.
+std::string applicationFolder(const char* jar) {
+  std::string path;
+  if (const char* folder = std::getenv("QUOR_APP_FOLDER"); folder && *folder) {
+    path = folder;
+  } else {
+    std::error_code error;
+    std::filesystem::path base = jar ? std::filesystem::absolute(jar, error).parent_path()
+                                     : std::filesystem::current_path(error);
+    path = base.string();
+  }
+  if (path.empty() || path.back() != '/') path += '/';
   return path;
 }
 
@@ -97,11 +117,7 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   startKillWatcher();
-  if (const char* folder = std::getenv("QUOR_APP_FOLDER"); folder && *folder) {
-    std::string path = folder;
-    if (path.back() != '/') path += '/';
-    PsaiDefaultHeadlessGui().setProjectAppFolder(path);
-  }
+  PsaiDefaultHeadlessGui().setProjectAppFolder(applicationFolder(argc > 2 && !std::strcmp(argv[1], "-jar") ? argv[2] : nullptr));
   std::vector<std::string> args = {"kvm"};
   std::vector<char> archive;
   int i = 1;

@@ -481,17 +481,21 @@ bool listKey(WexHandle h, const WexKeyRecord* key) {
   return taken;
 }
 
+void answerOk(WexHandle h, const WexConfirmPart& part) {
+  if (part.dialogType == 0) {
+    std::int32_t allowed = 0, mode = 0;
+    answerOf(part, &allowed, &mode);
+    wexComponent_notify(h, kWexConfirmResponse, allowed, mode);
+  } else {
+    wexComponent_notify(h, kWexConfirmChoice, part.exclusiveList.selected, 0);
+  }
+}
+
 std::int32_t keyHandler(WexKeyRecord* key) {
   WexHandle h = key->handle;
   WexConfirmPart part = readPart(h);
   if (key->kind == 3 && key->keyCode == part.okKeyPosition + 20) {
-    if (part.dialogType == 0) {
-      std::int32_t allowed = 0, mode = 0;
-      answerOf(part, &allowed, &mode);
-      wexComponent_notify(h, kWexConfirmResponse, allowed, mode);
-    } else {
-      wexComponent_notify(h, kWexConfirmChoice, part.exclusiveList.selected, 0);
-    }
+    answerOk(h, part);
     return 0;
   }
   if (key->kind == 3 && key->keyCode == part.cancelKeyPosition + 20) {
@@ -501,7 +505,11 @@ std::int32_t keyHandler(WexKeyRecord* key) {
   bool offered = part.dialogType != 1 && shownList(part).state >= kWexFocused;
   bool taken = offered && listKey(h, key);
   bool repeatedOrClicked = key->kind == 2 || key->kind == 3;
-  if (taken) {
+  if (taken && key->kind == 3 && key->keyCode == kWexKeySelect && part.dialogType == 0) {
+    // The permission question: select answers with the focused answer, as a handset user
+    // expects (the OK soft key answers with the selected one).
+    answerOk(h, readPart(h));
+  } else if (taken) {
     if (repeatedOrClicked && key->keyCode >= 16 && key->keyCode <= 19)
       bringListIntoView(h, key->keyCode == 16 || key->keyCode == 19);
   } else if (repeatedOrClicked && key->keyCode == 17) {

@@ -156,6 +156,46 @@ TEST_F(AmsDbTest, ADamagedDatabaseFailsEveryOperationAndIsKept) {
   EXPECT_FALSE(fs::exists(folder_ + "_MIDletDB~"));
 }
 
+// Every length of a damaged record is clipped to its field on reading, so the record can
+// be used and deleted (its raw lengths would run past the record).
+TEST_F(AmsDbTest, ADamagedRecordReadsClippedAndCanBeDeleted) {
+  struct Case {
+    std::size_t lengthAt;
+    std::uint32_t expected;
+    std::uint32_t NAppMidletRecord::*length;
+  };
+  const Case cases[] = {{256, 256, &NAppMidletRecord::jadNameLength},   {516, 256, &NAppMidletRecord::jarNameLength},
+                        {776, 256, &NAppMidletRecord::urlLength},       {1036, 256, &NAppMidletRecord::nameLength},
+                        {1296, 256, &NAppMidletRecord::vendorLength},   {1308, 8, &NAppMidletRecord::versionLength},
+                        {1316, 40, &NAppMidletRecord::groupCount}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lengthAt);
+    NAppMidletRecord good = makeRecord("Good", "V");
+    NAppMidletRecord r = makeRecord("A", "V");
+    ASSERT_EQ(NAppMidletDbAppend(&good), 0);
+    ASSERT_EQ(NAppMidletDbAppend(&r), 0);
+    std::string bytes = file(kMidletDbName);
+    bytes.replace(1480 + c.lengthAt, 4, std::string("\0\0\0\x10", 4));  // 0x10000000
+    std::ofstream(folder_ + kMidletDbName, std::ios::binary) << bytes;
+
+    NAppMidletRecord damaged;
+    ASSERT_EQ(NAppMidletDbRead(1, &damaged), 0);
+    EXPECT_EQ(damaged.*c.length, c.expected);
+    unsigned char raw[kMidletRecordSize];
+    std::memcpy(raw, bytes.data() + 1480, kMidletRecordSize);
+    EXPECT_FALSE(NAppMidletRecordDecode(raw, &damaged));
+    std::memcpy(raw, bytes.data(), kMidletRecordSize);
+    EXPECT_TRUE(NAppMidletRecordDecode(raw, &good));
+
+    std::int32_t length = 0;  // the clipped lengths stay inside the record (a name may be refused)
+    std::free(NAppMakeCheckFileName(damaged.name, static_cast<std::int32_t>(damaged.nameLength), damaged.vendor,
+                                    static_cast<std::int32_t>(damaged.vendorLength), &length));
+    ASSERT_EQ(NAppMidletDbDelete(&damaged), 0);
+    EXPECT_EQ(names(), "Good;");
+    fs::remove(folder_ + kMidletDbName);
+  }
+}
+
 TEST_F(AmsDbTest, TextFieldsRefuseWhatDoesNotFit) {
   NAppMidletRecord r{};
   std::string longest(256, 'n');

@@ -131,10 +131,13 @@ TEST_F(ManagerRunTest, TheSelectorStartsTheSecondMidletAndLaterKeysReachIt) {
   // temporarily (it is not paused), the select key lets it go on (the key is the
   // manager's: released after the release, it does not reach the MIDlet), and the next
   // key reaches it again; the manager's stop key ends it.
-  key(thread, 19);
+  // The power key's release comes only after the select key has let it go on: it does
+  // not hold the application a second time.
+  thread->OnKey(19, kPlatformKeyPressed);
   ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmTemporarilySuspended; })) << traces();
   thread->OnKey(13, kPlatformKeyPressed);
   ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; })) << traces();
+  thread->OnKey(19, 0);
   thread->OnKey(13, 0);
   thread->OnKey(101, 1);
   ASSERT_TRUE(consoleHas("key 3 19 -\nkey 0 5 5\n")) << gui_.console();
@@ -146,7 +149,7 @@ TEST_F(ManagerRunTest, TheSelectorStartsTheSecondMidletAndLaterKeysReachIt) {
             "Select a MIDlet:\n  1. Life\n  2. Keys\nStarting Keys\nKeyMidlet started\n"
             "key 1 2 2\nkey 3 2 2\nkey 0 5 5\nkey 1 5 5\nkey 3 5 5\nkey 0 19 -\nkey 1 19 -\nkey 3 19 -\n"
             "key 0 5 5\nkey 1 5 5\nkey 3 5 5\ndestroyApp true\n");
-  EXPECT_NE(traces().find("NAPP_VM_EVENT_VMSUSPENDED_TEMPORARY received\n"), std::string::npos) << traces();
+  EXPECT_EQ(occurrences(traces(), "NAPP_VM_EVENT_VMSUSPENDED_TEMPORARY received\n"), 1) << traces();
   EXPECT_EQ(traces().find("NAPP_VM_EVENT_SUSPENDED received\n"), std::string::npos) << traces();
   EXPECT_TRUE(powerOff(thread));
 }

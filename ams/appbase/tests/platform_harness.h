@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -40,6 +41,12 @@ inline bool eventually(const std::function<bool()>& condition, int seconds = 60)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+inline int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
 }
 
 constexpr const char* kHelloOutput =
@@ -179,6 +186,11 @@ class PlatformHarness : public ::testing::Test {
     });
   }
   void TearDown() override {
+    // A step that failed left its emulator on: end it here, so the failure stays in its test.
+    while (!running_.empty()) {
+      key(running_.back(), 120);  // the kill key ends an application that still runs
+      powerOff(running_.back());
+    }
     gui_.observeRepaints(nullptr);
     NAppSetDiagnosticSink(nullptr);
     NAppSetAmsHostServices(nullptr);
@@ -198,14 +210,14 @@ class PlatformHarness : public ::testing::Test {
   // Powers on and waits until the standby loop runs (its key handler is in).
   VirtualPlatformThread* powerOn() {
     std::int32_t starts = NAppPlatformStandbyStarts();
-    auto* thread = new VirtualPlatformThread;
-    thread->Start(nullptr);
+    VirtualPlatformThread* thread = powerOnDirect();
     EXPECT_TRUE(eventually([&] { return NAppPlatformStandbyStarts() > starts; }));
     return thread;
   }
   VirtualPlatformThread* powerOnDirect() {
     auto* thread = new VirtualPlatformThread;
     thread->Start(nullptr);
+    running_.push_back(thread);
     return thread;
   }
   void key(VirtualPlatformThread* thread, int code) {
@@ -230,7 +242,8 @@ class PlatformHarness : public ::testing::Test {
   bool powerOff(VirtualPlatformThread* thread) {
     // At the menu the power key leaves to standby; in standby it powers off.
     for (int attempt = 0; attempt < 500 && thread->Wait(20) != 0; ++attempt) key(thread, 19);
-    bool off = eventually([&] { return host_.poweredOffBy(thread); }) && thread->Wait(5000) == 0;
+    bool off = eventually([&] { return host_.poweredOffBy(thread); }, 20) && thread->Wait(5000) == 0;
+    running_.erase(std::remove(running_.begin(), running_.end(), thread), running_.end());
     delete thread;
     return off;
   }
@@ -252,6 +265,7 @@ class PlatformHarness : public ::testing::Test {
   }
 
   std::string folder_;
+  std::vector<VirtualPlatformThread*> running_;  // powered on and not yet off
   CapturingGui gui_;
   RecordingHost host_;
   TestAmsHost ams_;

@@ -179,4 +179,31 @@ TEST_F(PlatformMainTest, KeysInstallLaunchAndUninstallAndTheDatabasesSurviveAPow
   EXPECT_TRUE(powerOff(thread));
 }
 
+// A record whose name length runs far past its field (a damaged database) is listed and
+// uninstalled like any other: the manager reports it and does not crash on it.
+TEST_F(PlatformMainTest, ADamagedRecordIsReportedAndCanBeUninstalled) {
+  std::string record(1480, '\0');
+  record.replace(260, 5, "x.jar");
+  record[516] = 5;
+  record.replace(780, 6, "Broken");
+  record.replace(1036, 4, std::string("\0\0\0\x10", 4));  // 0x10000000
+  record.replace(1040, 1, "V");
+  record[1296] = 1;
+  std::ofstream(folder_ + "sapp/_MIDletDB", std::ios::binary) << record;
+
+  VirtualPlatformThread* thread = powerOn();
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kWhite; }));
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(0));
+  std::size_t menus = ams_.menuShown();
+  key(thread, 40);
+  key(thread, 40);
+  key(thread, 13);  // Uninstall
+  key(thread, 13);  // the damaged application
+  ASSERT_TRUE(eventually([&] { return file("_MIDletDB").empty(); }, 10)) << traces();
+  ASSERT_TRUE(menuAgain(menus));
+  EXPECT_NE(traces().find("_MIDletDB record 0 is damaged"), std::string::npos) << traces();
+  EXPECT_TRUE(powerOff(thread));
+}
+
 }  // namespace

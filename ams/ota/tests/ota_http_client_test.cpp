@@ -68,9 +68,12 @@ Exchange exchange(const std::string& url, const char* credentials = nullptr, con
   return e;
 }
 
+// To an origin server the request line carries the path and query, not the whole URL
+// (a plain file server answers an absolute target with 404).
 TEST(OtaHttpClient, SendsTheRequestBytesOfEachKind) {
   OtaTestServer server([](const std::string&) { return reply(200, "text/plain", "ok"); });
   std::string url = server.base() + "/app/x.jar?v=1#top";
+  std::string target = "/app/x.jar?v=1";
   std::string host = "Host:127.0.0.1\r\n";
   struct Case {
     const char* credentials;
@@ -78,13 +81,13 @@ TEST(OtaHttpClient, SendsTheRequestBytesOfEachKind) {
     std::int32_t kind;
     std::string request;
   } cases[] = {
-      {nullptr, nullptr, kOtaGet, "GET " + url + " HTTP/1.1\r\n" + host + "Connection:close\r\n\r\n"},
+      {nullptr, nullptr, kOtaGet, "GET " + target + " HTTP/1.1\r\n" + host + "Connection:close\r\n\r\n"},
       {"YWJj", nullptr, kOtaGet,
-       "GET " + url + " HTTP/1.1\r\nAuthorization: Basic YWJj\r\n" + host + "Connection:close\r\n\r\n"},
+       "GET " + target + " HTTP/1.1\r\nAuthorization: Basic YWJj\r\n" + host + "Connection:close\r\n\r\n"},
       {nullptr, "900 Success", kOtaPost,
-       "POST " + url + " HTTP/1.1\r\n" + host + "Content-Length: 11\r\nConnection:close\r\n\r\n900 Success"},
+       "POST " + target + " HTTP/1.1\r\n" + host + "Content-Length: 11\r\nConnection:close\r\n\r\n900 Success"},
       {nullptr, "912 Deletion Notification", kOtaPost,
-       "POST " + url + " HTTP/1.1\r\n" + host + "Content-Length: 25\r\nConnection:close\r\n\r\n912 Deletion Notification"},
+       "POST " + target + " HTTP/1.1\r\n" + host + "Content-Length: 25\r\nConnection:close\r\n\r\n912 Deletion Notification"},
   };
   for (const Case& c : cases) {
     server.clearRequests();
@@ -94,6 +97,13 @@ TEST(OtaHttpClient, SendsTheRequestBytesOfEachKind) {
     EXPECT_EQ(e.type, "text/plain");
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests()[0], c.request);
+  }
+  const std::pair<std::string, std::string> targets[] = {{"/", "/"}, {"/?q=1", "/?q=1"}, {"/#x", "/"}};
+  for (const auto& [suffix, expected] : targets) {
+    server.clearRequests();
+    EXPECT_EQ(exchange(server.base() + suffix, nullptr, nullptr, kOtaGet).result, 0);
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests()[0], "GET " + expected + " HTTP/1.1\r\n" + host + "Connection:close\r\n\r\n") << suffix;
   }
 }
 
@@ -119,7 +129,9 @@ TEST(OtaHttpClient, ReadsResponsesByTheirLengthStatusAndType) {
       {"401", reply(401, "text/html", "who?"), 401, "", nullptr},
       {"404", reply(404, "", ""), 404, "", nullptr},
       {"407", reply(407, "text/html", ""), 407, "", nullptr},
-      {"HTTP/1.0 status is not read", "HTTP/1.0 401 No\r\nContent-Type: a/b\r\n\r\nx", 0, "x", nullptr},
+      {"an HTTP/1.0 server's status", "HTTP/1.0 404 No\r\nContent-Type: a/b\r\n\r\nx", 404, "", nullptr},
+      {"an HTTP/1.0 success", "HTTP/1.0 200 OK\r\nContent-Type: a/b\r\n\r\nx", 0, "x", nullptr},
+      {"another version is not read", "HTTP/2.0 401 No\r\nContent-Type: a/b\r\n\r\nx", 0, "x", nullptr},
       {"type name in any case", "HTTP/1.1 200 OK\r\ncontent-TYPE:   a/b\r\n\r\nx", 0, "x", nullptr},
       {"no type", reply(200, "", "x"), -1, "", "[analyzeHeader] ERROR: No Content-Type header.\n"},
       {"a type only inside another name", "HTTP/1.1 200 OK\r\nX-Content-Type: a/b\r\n\r\nx", -1, "",

@@ -102,10 +102,10 @@ class OtaInstallTest : public PlatformHarness {
     return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(first, all.size())), all.end());
   }
   std::string get(const std::string& path, const std::string& authorization = std::string()) {
-    return "GET " + server_.base() + path + " HTTP/1.1\r\n" + authorization + "Host:127.0.0.1\r\nConnection:close\r\n\r\n";
+    return "GET " + path + " HTTP/1.1\r\n" + authorization + "Host:127.0.0.1\r\nConnection:close\r\n\r\n";
   }
   std::string post(const std::string& path, const std::string& body) {
-    return "POST " + server_.base() + path + " HTTP/1.1\r\nHost:127.0.0.1\r\nContent-Length: " +
+    return "POST " + path + " HTTP/1.1\r\nHost:127.0.0.1\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\nConnection:close\r\n\r\n" + body;
   }
 
@@ -183,6 +183,10 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
     return whole.substr(0, whole.size() - jar_.size() / 2);
   };
   auto halfHeader = [](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nContent-Ty"); };
+  // A plain HTTP/1.0 file server without the archive.
+  auto missingBehindHttp10 = [](const std::string&) {
+    return std::string("HTTP/1.0 404 File not found\r\nContent-Type: text/html\r\n\r\nnone");
+  };
   struct Case {
     const char* name;
     std::int64_t jarSize;
@@ -210,6 +214,8 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
        "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n", 904,
        "904 JAR size mismatch"},
       {"early-header", static_cast<std::int64_t>(jar_.size()), true, halfHeader, nullptr, kDialogYes,
+       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", 907, "907 Invalid JAR"},
+      {"missing-http10", static_cast<std::int64_t>(jar_.size()), true, missingBehindHttp10, nullptr, kDialogYes,
        "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", 907, "907 Invalid JAR"},
       {"auth", static_cast<std::int64_t>(jar_.size()), true, authorized, "user:pass\n", kDialogYes, nullptr, 900,
        "900 Success"},

@@ -112,10 +112,15 @@ std::string reply(int status, const std::string& contentType, const std::string&
 }
 
 std::string requestPath(const std::string& request) {
-  std::size_t scheme = request.find("://");
-  std::size_t slash = scheme == std::string::npos ? std::string::npos : request.find('/', scheme + 3);
-  std::size_t space = slash == std::string::npos ? std::string::npos : request.find(' ', slash);
-  return space == std::string::npos ? std::string() : request.substr(slash, space - slash);
+  // The request line's target: the origin form as it stands, an absolute URL from its path.
+  std::size_t start = request.find(' ');
+  std::size_t end = start == std::string::npos ? std::string::npos : request.find(' ', start + 1);
+  if (end == std::string::npos) return std::string();
+  std::string target = request.substr(start + 1, end - start - 1);
+  std::size_t scheme = target.find("://");
+  if (scheme == std::string::npos) return target;
+  std::size_t slash = target.find('/', scheme + 3);
+  return slash == std::string::npos ? std::string() : target.substr(slash);
 }
 
 std::string requestBody(const std::string& request) {

@@ -44,7 +44,8 @@ class OtaTestServer {
 // "HTTP/1.1 <status> X\r\n" with the Content-Type (when not empty), the Content-Length
 // (when asked) and the body.
 std::string reply(int status, const std::string& contentType, const std::string& body, bool withLength = true);
-// The path of a request line's absolute URL ("/app.jad" of "GET http://h:1/app.jad HTTP/1.1").
+// The path of a request line's target: "/app.jad" of "GET /app.jad HTTP/1.1" and of
+// "GET http://h:1/app.jad HTTP/1.1" (a proxy's request).
 std::string requestPath(const std::string& request);
 std::string requestBody(const std::string& request);
 

@@ -140,15 +140,14 @@ class PushLaunchTest : public PlatformHarness {
   }
 
   // The running suite's permission questions, answered as a user would: the push
-  // registry's with its preselected "Allow for this session", the network's by choosing
-  // the first answer ("Allow for this session") before the OK soft key.
+  // registry's with its preselected "Allow for this session" (the OK soft key), the
+  // network's with the select key on the focused first answer ("Allow for this session").
   bool allowPushRegistry(VirtualPlatformThread* thread) { return allowQuestion(thread, false); }
   bool allowNetwork(VirtualPlatformThread* thread) { return allowQuestion(thread, true); }
   bool allowQuestion(VirtualPlatformThread* thread, bool chooseFirst) {
     if (!eventually([&] { return UserConfirmQuestionsShown() > questions_; })) return false;
     questions_ = UserConfirmQuestionsShown();
-    if (chooseFirst) key(thread, 13);
-    key(thread, 113);
+    key(thread, chooseFirst ? 13 : 113);
     return true;
   }
 

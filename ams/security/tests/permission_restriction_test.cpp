@@ -60,9 +60,9 @@ TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowed
   std::int32_t runs = NAppAmsFinishedRuns();
   const std::int32_t first = questions_;
   VirtualPlatformThread* thread = powerOnDirect();
-  // The network question: select the first answer ("Allow and don't ask again"), OK;
-  // the alert follows (auto invocation is still asked per session); OK.
-  ASSERT_TRUE(answer(thread, {kSelect, kLeftSoft})) << gui_.console() << traces();
+  // The network question: select answers with the focused first answer ("Allow and
+  // don't ask again"); the alert follows (auto invocation is still asked per session); OK.
+  ASSERT_TRUE(answer(thread, {kSelect})) << gui_.console() << traces();
   ASSERT_TRUE(answer(thread, {kLeftSoft})) << gui_.console();
   ASSERT_TRUE(consoleHas("socket opened\n")) << gui_.console();
   // The peer counts a connection once its thread has accepted it, which may come after
@@ -72,7 +72,7 @@ TEST_F(PermissionRestrictionTest, AlertThenExclusiveChoiceWhenBothWouldBeAllowed
   // exclusive choice comes; OK keeps its preselected first choice, "Auto Invocation",
   // which keeps it, and the network falls back to per session. The registration goes
   // through.
-  ASSERT_TRUE(answer(thread, {kSelect, kLeftSoft})) << gui_.console();
+  ASSERT_TRUE(answer(thread, {kSelect})) << gui_.console();
   ASSERT_TRUE(answer(thread, {kLeftSoft})) << gui_.console();
   ASSERT_TRUE(consoleHas("alarm registered\ncheckPermission -1 1\n")) << gui_.console();
   EXPECT_EQ(UserConfirmQuestionsShown(), first + 4);

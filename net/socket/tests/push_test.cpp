@@ -1,8 +1,12 @@
 // Socket and datagram push: registrations that listen before an application runs,
 // their pending data, and the application's shared connection.
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/socket/push_support.h"
 #include "net/socket/rk_socket.h"
@@ -26,6 +30,36 @@ int connectTo(std::int32_t port) {
     return -1;
   }
   return s;
+}
+
+// A port nothing listens on now (the host's choice, given back at once).
+std::int32_t freePort(int type) {
+  int s = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof at;
+  bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  getsockname(s, reinterpret_cast<sockaddr*>(&at), &length);
+  close(s);
+  return ntohs(at.sin_port);
+}
+
+// The local addresses (as /proc/net shows them, "0100007F" for 127.0.0.1) bound to a port.
+std::vector<std::string> boundAddresses(const char* table, std::int32_t port) {
+  std::ifstream in(table);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> found;
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string slot, local;
+    fields >> slot >> local;
+    if (local.size() > 5 && local.substr(local.size() - 5) == wanted) found.push_back(local.substr(0, local.size() - 5));
+  }
+  return found;
 }
 
 class Push : public nettest::NetTest {
@@ -117,6 +151,26 @@ TEST_F(Push, SocketPushKeepsOneConnectionPendingForTheApplication) {
 }
 
 // Every registration takes a server slot of its own (here all on ports the host picks).
+// A registered port listens on loopback only, as it does again when restored at power-on.
+TEST_F(Push, ListenersOfRegisteredPortsBindLoopback) {
+  struct Case {
+    const char* scheme;
+    int type;
+    const char* table;
+    std::int32_t (*start)(const char*, std::int32_t, const char*, std::int32_t);
+    std::int32_t (*stop)(const char*, std::int32_t);
+  } cases[] = {{"socket", SOCK_STREAM, "/proc/net/tcp", SocketPushStartListening, SocketPushStopListening},
+               {"datagram", SOCK_DGRAM, "/proc/net/udp", UDPPushStartListening, UDPPushStopListening}};
+  for (const Case& c : cases) {
+    std::int32_t port = freePort(c.type);
+    std::string connection = std::string(c.scheme) + "://:" + std::to_string(port);
+    auto length = static_cast<std::int32_t>(connection.size());
+    ASSERT_EQ(c.start(connection.data(), length, "*", 1), 0) << connection;
+    EXPECT_EQ(boundAddresses(c.table, port), std::vector<std::string>{"0100007F"}) << connection;
+    EXPECT_EQ(c.stop(connection.data(), length), 0);
+  }
+}
+
 TEST_F(Push, AnEighthSocketRegistrationFails) {
   for (int i = 0; i < 7; ++i) ASSERT_EQ(SocketPushStartListening("socket://:0", 11, "*", 1), 0) << i;
   EXPECT_EQ(SocketPushStartListening("socket://:0", 11, "*", 1), -4);

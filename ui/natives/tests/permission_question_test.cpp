@@ -2,9 +2,9 @@
 // started with -direct opens a socket to a peer of the test, and the handset asks
 // first. The LCD shows the question: the title over its underline, the answer rows
 // with their marks, the preselected "Allow and ask me next time" and the focus on the
-// first row. The OK soft key allows this one open; choosing "Allow for this session"
-// lets the later opens of the function group through without a question; "Never" on
-// the serial port's question refuses it, and the next open is refused without asking;
+// first row. The OK soft key allows this one open; the select key on "Allow for this
+// session" lets the later opens of the function group through without a question;
+// "Never" on the serial port's question refuses it, and the next open is refused without asking;
 // the application's record keeps "Never" and not the session's grant.
 #include <cstdlib>
 #include <filesystem>
@@ -158,15 +158,14 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
   ASSERT_TRUE(WaitForConsole("once opened\n")) << Console().toStdString();
   EXPECT_TRUE(GuiWait([&] { return peer.accepted() == 1; }, 20000));
 
-  // Asked again; the first answer, "Allow for this session", then OK.
+  // Asked again; select answers with the focused first answer, "Allow for this session".
   ASSERT_GE(WaitForQuestion(2), 0) << Console().toStdString();
   const std::uint64_t networkTitle = TitleHash();
   Key(kSelect);
-  Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("session opened\nagain opened\ndatagram opened\n")) << Console().toStdString();
 
   // The serial port's question under its own title: each down moves the focus one row,
-  // select marks "Never" (the fifth answer), OK answers.
+  // select answers with the focused "Never" (the fifth answer).
   top = WaitForQuestion(3, networkTitle);
   ASSERT_GE(top, 0) << Console().toStdString();
   rows = RowTops();
@@ -175,11 +174,9 @@ TEST_F(PermissionQuestion, OpensAskAndTheAnswersLastAsTheirModeSays) {
     Key(kDown);
     ASSERT_TRUE(GuiWait([&] { return FocusTop() == rows[i]; }, 20000)) << "down " << i;
   }
-  Key(kSelect);
-  EXPECT_TRUE(GuiWait([&] { return Pixel(mark + 2, rows[4] + kMarkTop + 2) == kBlack; }, 20000));
+  EXPECT_EQ(Pixel(mark + 2, rows[1] + kMarkTop + 2), kBlack) << "the preselected answer is still marked";
   Screenshot("permission_never.png");
-  EXPECT_EQ(Pixel(mark + 2, rows[1] + kMarkTop + 2), kWhite) << "one answer selected";
-  Key(kLeftSoft);
+  Key(kSelect);
   ASSERT_TRUE(WaitForConsole("comm SecurityException\ncomm again SecurityException\ncheckPermission 0 1\n"))
       << Console().toStdString();
   EXPECT_EQ(UserConfirmQuestionsShown(), questions_ + 3)

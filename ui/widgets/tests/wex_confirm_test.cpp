@@ -183,6 +183,24 @@ TEST_F(WexConfirmTest, OkAnswersTheSelectedItem) {
   }
 }
 
+// The select key answers a permission question with the focused answer at once; on an
+// exclusive dialog it only marks the choice.
+TEST_F(WexConfirmTest, SelectAnswersTheQuestionWithTheFocusedAnswer) {
+  struct Case {
+    std::int32_t downs;
+    const char* posted;
+  } cases[] = {{0, "65545(1,1)"}, {2, "65545(1,4)"}, {5, "65545(0,8)"}};
+  for (const Case& c : cases) {
+    wexConfirm_setInteractionModes(dialog_, 15);
+    open();
+    for (std::int32_t i = 0; i < c.downs; ++i) click(19);
+    events().clear();
+    click(kWexKeySelect);
+    EXPECT_EQ(events(), std::vector<std::string>{c.posted}) << "after " << c.downs << " downs";
+    wexComponent_hide(dialog_);
+  }
+}
+
 TEST_F(WexConfirmTest, OkWithoutSelectionAndCancelOnANormalDialog) {
   wexConfirm_setInteractionModes(dialog_, 15);
   open();

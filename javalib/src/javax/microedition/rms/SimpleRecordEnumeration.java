@@ -114,9 +114,15 @@ final class SimpleRecordEnumeration implements RecordEnumeration, RecordListener
         build();
     }
 
-    /** Keeps the current record current when it is still in the set. */
+    /**
+     * Keeps the current record current when it is still in the set; when it is gone, the
+     * enumeration stands after the nearest earlier record that is left, so that the next
+     * record is the one that followed it.
+     */
     private void build() {
-        int current = ids != null && position >= 0 && position < ids.length ? ids[position] : -1;
+        int[] before = ids;
+        int beforePosition = before != null && position < before.length ? position : -1;
+        int current = beforePosition >= 0 ? before[beforePosition] : -1;
         int[] all = store.isOpen() ? store.recordIds() : new int[0];
         int[] kept = new int[all.length];
         byte[][] data = new byte[all.length][];
@@ -141,11 +147,18 @@ final class SimpleRecordEnumeration implements RecordEnumeration, RecordListener
         ids = new int[count];
         System.arraycopy(kept, 0, ids, 0, count);
         position = -1;
-        for (int i = 0; current != -1 && i < count; ++i) {
-            if (ids[i] == current) {
-                position = i;
+        for (int k = beforePosition; k >= 0 && position < 0; --k) {
+            position = indexOf(before[k]);
+        }
+    }
+
+    private int indexOf(int id) {
+        for (int i = 0; i < ids.length; ++i) {
+            if (ids[i] == id) {
+                return i;
             }
         }
+        return -1;
     }
 
     /** Stable insertion sort: a record moves before another only when it PRECEDES it. */

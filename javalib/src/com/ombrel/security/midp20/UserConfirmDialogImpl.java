@@ -8,7 +8,8 @@ import com.ombrel.wex.WexConfirm;
 /**
  * The MIDP 2.0 permission question: a full-screen confirmation dialog with the answers
  * the permission's interaction modes allow, the current mode's answer preselected. Up
- * and down move among the answers, select picks one, the OK soft key answers. The
+ * and down move among the answers, select answers with the focused one, the OK soft key
+ * with the selected one. The
  * asking thread reads the dialog's own queues until the answer comes.
  */
 public final class UserConfirmDialogImpl extends UserConfirmDialog {
