@@ -523,6 +523,7 @@ TEST_F(ShellTest, LcdBufferLivesInTheLowArenaAndDimsByHalving) {
   auto* pixels = reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(frame->pixels));
   pixels[0] = 16 << 10 | 16 << 5 | 16;
   pixels[1] = 31 << 10 | 1 << 5;
+  buffer.Repaint();  // hands the drawn frame over to the window
   QImage shown(240, 290, QImage::Format_RGB32);
   {
     QPainter painter(&shown);
