@@ -15,6 +15,7 @@
 
 using namespace quor;
 using lcdui::FieldIndex;
+using namespace lcdui::graphics_fields;
 using lcdui::intField;
 
 namespace {
@@ -24,21 +25,6 @@ constexpr const char* kImage = "javax/microedition/lcdui/Image";
 constexpr const char* kNullPointer = "java/lang/NullPointerException";
 constexpr const char* kIllegalArgument = "java/lang/IllegalArgumentException";
 
-FieldIndex& gWidth = lcdui::graphicsFields().width;
-FieldIndex& gHeight = lcdui::graphicsFields().height;
-FieldIndex& gId = lcdui::graphicsFields().id;
-FieldIndex& gClipX = lcdui::graphicsFields().clipX;
-FieldIndex& gClipY = lcdui::graphicsFields().clipY;
-FieldIndex& gClipW = lcdui::graphicsFields().clipW;
-FieldIndex& gClipH = lcdui::graphicsFields().clipH;
-FieldIndex& gIdScreen = lcdui::graphicsFields().idScreen;
-FieldIndex& gOriginX = lcdui::graphicsFields().originX;
-FieldIndex& gOriginY = lcdui::graphicsFields().originY;
-FieldIndex& gUpperX = lcdui::graphicsFields().upperX;
-FieldIndex& gUpperY = lcdui::graphicsFields().upperY;
-FieldIndex& gUpperW = lcdui::graphicsFields().upperW;
-FieldIndex& gUpperH = lcdui::graphicsFields().upperH;
-FieldIndex& gRgb = lcdui::graphicsFields().rgb;
 FieldIndex imageMutable{kImage, "isOffScreen", "Z"}, imageId{kImage, "_nId", "I"};
 FieldIndex imageWidth{kImage, "_nWidth", "I"}, imageHeight{kImage, "_nHeight", "I"};
 

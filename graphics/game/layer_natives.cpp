@@ -12,6 +12,7 @@
 
 using namespace quor;
 using lcdui::FieldIndex;
+using namespace lcdui::graphics_fields;
 using lcdui::intField;
 using lcdui::setIntField;
 
@@ -44,9 +45,6 @@ FieldIndex frameCount{kTiled, "m_FrameCount", "I"}, animTileCount{kTiled, "m_Ani
 FieldIndex gridColumns{kTiled, "m_GridColumns", "I"}, gridRows{kTiled, "m_GridRows", "I"};
 
 FieldIndex imageId{kImage, "_nId", "I"}, imageOffScreen{kImage, "isOffScreen", "Z"};
-FieldIndex& graphicsId = lcdui::graphicsFields().id;
-FieldIndex& originX = lcdui::graphicsFields().originX;
-FieldIndex& originY = lcdui::graphicsFields().originY;
 
 NativeFinalizerRecord spriteFinalizer{}, tiledFinalizer{};
 
@@ -91,8 +89,8 @@ void paintLayer() {
   const JavaObject* g = lcdui::objectParameter(1);
   if (!g) throwWithMessage(kNullPointer, "g is null");
   if (!visible(self)) return;
-  GfxLayerPaint(RkGraphicsFromHandle(intField(graphicsId, g)), layerOf(self),
-                intField(originX, g) + intField(layerX, self), intField(originY, g) + intField(layerY, self));
+  GfxLayerPaint(RkGraphicsFromHandle(intField(gId, g)), layerOf(self),
+                intField(gOriginX, g) + intField(layerX, self), intField(gOriginY, g) + intField(layerY, self));
 }
 
 // Sprites -----------------------------------------------------------------------------
@@ -172,7 +170,7 @@ void Java_javax_microedition_lcdui_game_Sprite_initializeFieldIndex() {
   lookUpFields({&layerId, &layerFlags, &layerX, &layerY, &layerWidth, &layerHeight, &tCollisionX, &tCollisionY,
                 &tCollisionW, &tCollisionH, &collisionX, &collisionY, &collisionW, &collisionH, &refPixelX, &refPixelY,
                 &definedRefX, &definedRefY, &frameCols, &frameW, &frameH, &transform, &sequence, &sequenceCount,
-                &sequenceIndex, &imageId, &imageOffScreen, &graphicsId, &originX, &originY});
+                &sequenceIndex, &imageId, &imageOffScreen, &gId, &gOriginX, &gOriginY});
 }
 
 void Java_javax_microedition_lcdui_game_Sprite_registNativeFinalizer() {
@@ -315,7 +313,7 @@ void Java_javax_microedition_lcdui_game_Sprite_collidesWith__Ljavax_microedition
 
 void Java_javax_microedition_lcdui_game_TiledLayer_initializeFieldIndex() {
   lookUpFields({&layerId, &layerFlags, &layerX, &layerY, &frameCount, &animTileCount, &gridColumns, &gridRows,
-                &imageId, &imageOffScreen, &graphicsId, &originX, &originY});
+                &imageId, &imageOffScreen, &gId, &gOriginX, &gOriginY});
 }
 
 void Java_javax_microedition_lcdui_game_TiledLayer_registNativeFinalizer() {

@@ -18,6 +18,7 @@
 
 using namespace quor;
 using lcdui::FieldIndex;
+using namespace lcdui::graphics_fields;
 
 namespace {
 
@@ -34,15 +35,6 @@ VM_DATA CanvasState canvas = {0, 0, 0, {}};
 FieldIndex gcContext{kGameCanvas, "m_GfxContextID", "I"};
 FieldIndex gcSuppress{kGameCanvas, "m_bSuppressGameKey", "Z"};
 FieldIndex gcOffscreenW{kGameCanvas, "m_OffScreenW", "I"}, gcOffscreenH{kGameCanvas, "m_OffScreenH", "I"};
-FieldIndex& gGameScreen = lcdui::graphicsFields().gameScreen;
-FieldIndex& gId = lcdui::graphicsFields().id;
-FieldIndex& gIdScreen = lcdui::graphicsFields().idScreen;
-FieldIndex& gWidth = lcdui::graphicsFields().width;
-FieldIndex& gHeight = lcdui::graphicsFields().height;
-FieldIndex& gUpperX = lcdui::graphicsFields().upperX;
-FieldIndex& gUpperY = lcdui::graphicsFields().upperY;
-FieldIndex& gUpperW = lcdui::graphicsFields().upperW;
-FieldIndex& gUpperH = lcdui::graphicsFields().upperH;
 FieldIndex canvasHeight{"javax/microedition/lcdui/Canvas", "_height", "I"};
 FieldIndex imageId{kImage, "_nId", "I"}, imageWidth{kImage, "_nWidth", "I"}, imageHeight{kImage, "_nHeight", "I"};
 NativeFinalizerRecord gameCanvasFinalizer{};

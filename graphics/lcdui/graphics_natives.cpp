@@ -17,6 +17,7 @@
 
 using namespace quor;
 using lcdui::FieldIndex;
+using namespace lcdui::graphics_fields;
 
 namespace {
 
@@ -26,21 +27,6 @@ constexpr const char* kIllegalArgument = "java/lang/IllegalArgumentException";
 constexpr const char* kNullPointer = "java/lang/NullPointerException";
 constexpr const char* kArrayIndex = "java/lang/ArrayIndexOutOfBoundsException";
 
-FieldIndex& gWidth = lcdui::graphicsFields().width;
-FieldIndex& gHeight = lcdui::graphicsFields().height;
-FieldIndex& gId = lcdui::graphicsFields().id;
-FieldIndex& gIdScreen = lcdui::graphicsFields().idScreen;
-FieldIndex& gClipX = lcdui::graphicsFields().clipX;
-FieldIndex& gClipY = lcdui::graphicsFields().clipY;
-FieldIndex& gClipW = lcdui::graphicsFields().clipW;
-FieldIndex& gClipH = lcdui::graphicsFields().clipH;
-FieldIndex& gOriginX = lcdui::graphicsFields().originX;
-FieldIndex& gOriginY = lcdui::graphicsFields().originY;
-FieldIndex& gUpperX = lcdui::graphicsFields().upperX;
-FieldIndex& gUpperY = lcdui::graphicsFields().upperY;
-FieldIndex& gUpperW = lcdui::graphicsFields().upperW;
-FieldIndex& gUpperH = lcdui::graphicsFields().upperH;
-FieldIndex& gRgb = lcdui::graphicsFields().rgb;
 FieldIndex imageId{kImage, "_nId", "I"}, imageWidth{kImage, "_nWidth", "I"}, imageHeight{kImage, "_nHeight", "I"};
 FieldIndex imageMutable{kImage, "isOffScreen", "Z"};
 NativeFinalizerRecord graphicsFinalizer{};

@@ -8,18 +8,6 @@
 
 namespace lcdui {
 
-GraphicsFields& graphicsFields() {
-  static constexpr const char* kGraphics = "javax/microedition/lcdui/Graphics";
-  static GraphicsFields fields{
-      {kGraphics, "WIDTH", "I"},          {kGraphics, "HEIGHT", "I"},         {kGraphics, "_nId", "I"},
-      {kGraphics, "_nIdScreen", "I"},     {kGraphics, "_nClipX", "I"},        {kGraphics, "_nClipY", "I"},
-      {kGraphics, "_nClipW", "I"},        {kGraphics, "_nClipH", "I"},        {kGraphics, "_nOriginOffsetX", "I"},
-      {kGraphics, "_nOriginOffsetY", "I"}, {kGraphics, "_nUpperClipX", "I"},  {kGraphics, "_nUpperClipY", "I"},
-      {kGraphics, "_nUpperClipW", "I"},   {kGraphics, "_nUpperClipH", "I"},   {kGraphics, "_nRGB", "I"},
-      {kGraphics, "_nIsGameScreen", "Z"}};
-  return fields;
-}
-
 std::uint32_t FieldIndex::get() {
   if (index < 0) index = static_cast<std::int32_t>(quor::getFieldIndexByClassName(name, signature, className));
   return static_cast<std::uint32_t>(index);

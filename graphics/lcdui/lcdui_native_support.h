@@ -33,15 +33,19 @@ struct FieldIndex {
 };
 
 // The fields of javax/microedition/lcdui/Graphics that the natives of every package read:
-// one table, so each index is looked up once whichever package asks first.
-struct GraphicsFields {
-  FieldIndex width, height, id, idScreen;
-  FieldIndex clipX, clipY, clipW, clipH;
-  FieldIndex originX, originY;
-  FieldIndex upperX, upperY, upperW, upperH;
-  FieldIndex rgb, gameScreen;
-};
-GraphicsFields& graphicsFields();
+// declared once, so each index is looked up once whichever package asks first. A file
+// that reads them says `using namespace lcdui::graphics_fields;`.
+namespace graphics_fields {
+inline constexpr const char* kGraphicsClass = "javax/microedition/lcdui/Graphics";
+inline FieldIndex gWidth{kGraphicsClass, "WIDTH", "I"}, gHeight{kGraphicsClass, "HEIGHT", "I"};
+inline FieldIndex gId{kGraphicsClass, "_nId", "I"}, gIdScreen{kGraphicsClass, "_nIdScreen", "I"};
+inline FieldIndex gClipX{kGraphicsClass, "_nClipX", "I"}, gClipY{kGraphicsClass, "_nClipY", "I"};
+inline FieldIndex gClipW{kGraphicsClass, "_nClipW", "I"}, gClipH{kGraphicsClass, "_nClipH", "I"};
+inline FieldIndex gOriginX{kGraphicsClass, "_nOriginOffsetX", "I"}, gOriginY{kGraphicsClass, "_nOriginOffsetY", "I"};
+inline FieldIndex gUpperX{kGraphicsClass, "_nUpperClipX", "I"}, gUpperY{kGraphicsClass, "_nUpperClipY", "I"};
+inline FieldIndex gUpperW{kGraphicsClass, "_nUpperClipW", "I"}, gUpperH{kGraphicsClass, "_nUpperClipH", "I"};
+inline FieldIndex gRgb{kGraphicsClass, "_nRGB", "I"}, gGameScreen{kGraphicsClass, "_nIsGameScreen", "Z"};
+}  // namespace graphics_fields
 
 std::int32_t intField(FieldIndex& field, const void* object);
 void setIntField(FieldIndex& field, void* object, std::int32_t value);
