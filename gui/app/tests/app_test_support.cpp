@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -113,10 +114,10 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   if (app_) {
-    CWinVMInterface* vm = GetVMInterface();
-    if (vm && vm->IsPowerOn()) {
-      PressF6();
-      WaitPower(false);
+    if (CWinVMInterface* vm = GetVMInterface(); vm && vm->IsPowerOn()) {
+      // A handset left on keeps its platform thread and services into the next window
+      // test of this process.
+      if (!PowerOffByKeys()) std::fprintf(stderr, "WindowTest: the power key left the handset on\n");
     }
     if (!exited_) {
       answer_ = IDNO;
@@ -201,6 +202,19 @@ void WindowTest::PowerOff() {
   ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kStandbyWhite; }, 10000));
   PressF6();
   ASSERT_TRUE(WaitPower(false));
+}
+
+// The power key ends the manager for standby, where the next press powers off. Each
+// press waits for the handset to go off, so that none lands on a handset already off,
+// which it would power on again.
+bool WindowTest::PowerOffByKeys() {
+  constexpr int kPresses = 2;
+  CWinVMInterface* vm = GetVMInterface();
+  for (int press = 0; press < kPresses && vm->IsPowerOn(); ++press) {
+    PressF6();
+    GuiWait([vm] { return !vm->IsPowerOn(); }, 3000);
+  }
+  return !vm->IsPowerOn() && WaitPower(false);
 }
 
 void WindowTest::CopyDefaultApplication() {

@@ -74,6 +74,9 @@ class WindowTest : public ::testing::Test {
   void Screenshot(const char* name);
   // The power key twice: to standby (a white screen), then off.
   void PowerOff();
+  // The power key, pressed until the handset is off from the manager or standby; false
+  // when it stayed on (an application that holds the key).
+  bool PowerOffByKeys();
 
   QTemporaryDir folder_;
   std::unique_ptr<CEmulatorApp> app_;
