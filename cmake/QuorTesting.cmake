@@ -2,10 +2,12 @@
 # loaded 2-core machine, short enough that a hang cannot stall the suite.
 set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
 
-# quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...] [TIMEOUT seconds])
+# quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...] [TIMEOUT seconds]
+#               [LAUNCHER script])
 # One GoogleTest executable, registered as one ctest test, built into build/bin/tests/.
+# With a LAUNCHER, ctest runs that shell script with the program's path and the ARGS.
 function(quor_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LAUNCHER" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # A test's own code needs line tables (backtraces, breakpoints by line) but not full
   # variable records: full debug information nearly doubled the compile time of the
@@ -13,7 +15,11 @@ function(quor_add_test name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
-  quor_add_command_test(${name} COMMAND ${name} ${T_ARGS} TIMEOUT ${T_TIMEOUT})
+  if(T_LAUNCHER)
+    quor_add_command_test(${name} COMMAND sh ${T_LAUNCHER} $<TARGET_FILE:${name}> ${T_ARGS} TIMEOUT ${T_TIMEOUT})
+  else()
+    quor_add_command_test(${name} COMMAND ${name} ${T_ARGS} TIMEOUT ${T_TIMEOUT})
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
 endfunction()
 
@@ -81,13 +87,15 @@ function(quor_add_test_midlets target)
   add_custom_target(${target} DEPENDS ${M_JAR})
 endfunction()
 
-# quor_add_emulator_test(NAME SOURCES src... [MIDLETS target...] [DEFINITIONS def...]):
+# quor_add_emulator_test(NAME SOURCES src... [MIDLETS target...] [DEFINITIONS def...]
+#                        [LAUNCHER script]):
 # a test that drives the whole emulator window (offscreen), after the quor_add_test_midlets
-# targets it names are built; DEFINITIONS are its compile definitions (the jars' paths).
+# targets it names are built; DEFINITIONS are its compile definitions (the jars' paths);
+# LAUNCHER as for quor_add_test.
 function(quor_add_emulator_test name)
-  cmake_parse_arguments(E "" "" "SOURCES;MIDLETS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(E "" "LAUNCHER" "SOURCES;MIDLETS;DEFINITIONS" ${ARGN})
   find_package(Qt6 COMPONENTS Widgets Test REQUIRED)
-  quor_add_test(${name} SOURCES ${E_SOURCES}
+  quor_add_test(${name} SOURCES ${E_SOURCES} LAUNCHER "${E_LAUNCHER}"
                 LIBS quor_app_test_support quor_app quor_appbase quor_rom_image Qt6::Test TIMEOUT 240)
   if(E_DEFINITIONS)
     target_compile_definitions(${name} PRIVATE ${E_DEFINITIONS})

@@ -3,59 +3,30 @@
 // Python's own http.server, the test server's echo page (which shows the request the
 // handset sent) and a listener that takes the request and never answers.
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "ams/appbase/ams_host_services.h"
-#include "ams/appbase/platform_main.h"
-#include "ams_gui_services.h"
-#include "app_test_support.h"
-#include "gui/dialogs/settings_commands.h"
 #include "net/http/http_engine.h"
 #include "net/http/tests/loopback_servers.h"
-#include "settings/project_data.h"
-#include "ui/natives/security_natives.h"
-#include "vm/platform/VirtualPlatformThread.h"
+#include "net/http/tests/network_window_test.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using http_test::LoopbackServer;
 using http_test::LoopbackListener;
 
-constexpr int kSelect = 13, kLeftSoft = 113;
-constexpr int kUnderline = 22;  // the row of the permission dialog's title underline
-constexpr std::uint16_t kBlack = 0;
-constexpr int kUntrustedDomain = 1, kTrustedThirdPartyDomain = 2;
-
 std::string origin(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port); }
 
-class HttpInTheEmulator : public WindowTest, public ::testing::WithParamInterface<int> {
+class HttpInTheEmulator : public NetworkWindowTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
-    // As the program does: an install takes the domain the project's options fix.
-    InstallAmsGuiServices();
-    InstallEmulatorDialogs();
-    SetVirtualPlatformMain(&NAppPlatformMain);
-    for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))
-      fs::copy(table.path(), Folder() + "/" + table.path().filename().string());
+    NetworkWindowTest::SetUp();
     // Short waits, so that the silent server's time-out shows within the test.
     HttpSetReadWaits(2000, 4000);
   }
   void TearDown() override {
-    WindowTest::TearDown();
-    NAppSetAmsHostServices(nullptr);
+    NetworkWindowTest::TearDown();
     HttpSetReadWaits(kHttpDefaultTimeoutMs, kHttpDefaultWaitBoundMs);
-  }
-  std::string Project(int domain) {
-    std::string path = WriteProject("http");
-    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
-    EXPECT_TRUE(project);
-    project->m_option.m_installDomainChoice = domain;
-    EXPECT_TRUE(SaveProjectFile(*project));
-    return path;
   }
   std::string Descriptor(const std::vector<std::string>& urls) {
     std::string path = Folder() + "/http.jad";
@@ -66,21 +37,6 @@ class HttpInTheEmulator : public WindowTest, public ::testing::WithParamInterfac
     for (std::size_t i = 0; i < urls.size(); ++i) jad << "Http-Url-" << i + 1 << ": " << urls[i] << "\n";
     return path;
   }
-  // Answers each network question the run asks with "Allow for this session" until the
-  // console shows the text.
-  bool RunUntil(const QString& text) {
-    int answered = UserConfirmQuestionsShown();
-    return GuiWait([&] {
-      if (UserConfirmQuestionsShown() > answered) {
-        answered = UserConfirmQuestionsShown();
-        // The dialog takes keys once it is on the LCD: its title's underline is drawn.
-        GuiWait([&] { return Pixel(0, kUnderline) == kBlack && Pixel(200, kUnderline) == kBlack; }, 20000);
-        Key(kSelect);
-        Key(kLeftSoft);
-      }
-      return Console().contains(text);
-    }, 90000);
-  }
 };
 
 TEST_P(HttpInTheEmulator, FetchesFromStockServersAndMarksTheAgent) {
@@ -90,7 +46,7 @@ TEST_P(HttpInTheEmulator, FetchesFromStockServersAndMarksTheAgent) {
   auto stock = LoopbackServer::stockHttpServer(folder);
   LoopbackServer echo({"http"});
   LoopbackListener silent;  // takes the request and never answers
-  ASSERT_TRUE(Start({Project(GetParam()), "-direct",
+  ASSERT_TRUE(Start({Project("http", GetParam()), "-direct",
                      Descriptor({"get " + origin(stock->port()) + "/index.html",
                                  "missing " + origin(stock->port()) + "/no-such-file",
                                  "agent " + origin(echo.port()) + "/echo", "silent " + origin(silent.port()) + "/",

@@ -1,6 +1,7 @@
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.util.Vector;
 
 import javax.microedition.io.Connector;
 import javax.microedition.io.SecureConnection;
@@ -11,9 +12,11 @@ import javax.microedition.pki.Certificate;
 import javax.microedition.pki.CertificateException;
 
 /**
- * Opens ssl://HOST:PORT for each "KIND HOST:PORT" pair of its arguments and prints what an
- * application sees: the echo of the test's TLS server, the security information and the
- * server certificate, or the CertificateException of a refused server.
+ * Opens ssl://HOST:PORT for each "KIND HOST:PORT" pair of its arguments (or of the
+ * descriptor's attributes "Ssl-Target-1", "Ssl-Target-2"..., each "KIND HOST:PORT", when
+ * installed) and prints what an application sees: the echo of the test's TLS server, the
+ * security information and the server certificate, or the CertificateException of a
+ * refused server. Kind "exchange" sends a line and prints the line the server answers.
  */
 public class SslMidlet extends MIDlet {
     private static String[] targets;
@@ -24,6 +27,9 @@ public class SslMidlet extends MIDlet {
     }
 
     protected void startApp() {
+        if (targets == null) {
+            targets = descriptorTargets();
+        }
         for (int i = 0; i + 1 < targets.length; i += 2) {
             try {
                 run(targets[i], "ssl://" + targets[i + 1]);
@@ -39,8 +45,25 @@ public class SslMidlet extends MIDlet {
         notifyDestroyed();
     }
 
+    private String[] descriptorTargets() {
+        Vector pairs = new Vector();
+        for (int n = 1; getAppProperty("Ssl-Target-" + n) != null; n++) {
+            String target = getAppProperty("Ssl-Target-" + n);
+            int space = target.indexOf(' ');
+            pairs.addElement(target.substring(0, space));
+            pairs.addElement(target.substring(space + 1));
+        }
+        String[] list = new String[pairs.size()];
+        pairs.copyInto(list);
+        return list;
+    }
+
     private void run(String kind, String url) throws IOException {
         SecureConnection c = (SecureConnection) Connector.open(url);
+        if (kind.equals("exchange")) {
+            exchange(kind, c);
+            return;
+        }
         if (kind.equals("leftopen")) {
             System.out.println(kind + ": left open");
             return;
@@ -95,6 +118,24 @@ public class SslMidlet extends MIDlet {
         } catch (IOException e) {
             System.out.println(kind + ": closed " + e.getMessage());
         }
+    }
+
+    private void exchange(String kind, SecureConnection c) throws IOException {
+        Certificate certificate = c.getSecurityInfo().getServerCertificate();
+        System.out.println(kind + ": subject " + certificate.getSubject() + ", issuer " + certificate.getIssuer());
+        OutputStream out = c.openOutputStream();
+        InputStream in = c.openInputStream();
+        out.write("hello over tls\n".getBytes());
+        out.flush();
+        StringBuffer line = new StringBuffer();
+        for (int b; (b = in.read()) >= 0 && b != '\n';) {
+            line.append((char) b);
+        }
+        System.out.println(kind + ": read \"" + line + "\"");
+        out.close();
+        in.close();
+        c.close();
+        System.out.println(kind + ": closed");
     }
 
     protected void pauseApp() {
