@@ -71,8 +71,6 @@ TEST_P(HttpInTheEmulator, FetchesFromStockServersAndMarksTheAgent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Domains, HttpInTheEmulator, ::testing::Values(kUntrustedDomain, kTrustedThirdPartyDomain),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == kUntrustedDomain ? "Untrusted" : "TrustedThirdParty");
-                         });
+                         DomainName);
 
 }  // namespace

@@ -19,6 +19,11 @@
 
 constexpr int kUntrustedDomain = 1, kTrustedThirdPartyDomain = 2;
 
+// The name of a test run in one of the two domains.
+inline std::string DomainName(const ::testing::TestParamInfo<int>& info) {
+  return info.param == kUntrustedDomain ? "Untrusted" : "TrustedThirdParty";
+}
+
 class NetworkWindowTest : public WindowTest {
  protected:
   static constexpr int kSelect = 13, kLeftSoft = 113;

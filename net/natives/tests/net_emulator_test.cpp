@@ -1,5 +1,5 @@
 // The secure-socket and plain-socket MIDlets in the real emulator window (offscreen),
-// installed in the untrusted domain, against stock peers on loopback: openssl s_server
+// installed in the untrusted and in the trusted third-party domain, against stock peers on loopback: openssl s_server
 // presenting a certificate of a CA the test makes, which the certificate store beside
 // the program trusts, and one presenting a certificate of nobody the store knows; and a
 // Python peer for TCP, UDP and a client of the handset's server socket. Both the
@@ -54,7 +54,7 @@ void expectLines(const std::string& text, const std::vector<std::string>& lines)
     EXPECT_NE(text.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << text;
 }
 
-class NetInTheEmulator : public NetworkWindowTest {
+class NetInTheEmulator : public NetworkWindowTest, public ::testing::WithParamInterface<int> {
  protected:
   std::string Descriptor(const char* name, const char* jar, const char* midlet, const char* permissions,
                          const std::vector<std::string>& attributes) {
@@ -108,7 +108,7 @@ struct StoreBesideTheProgram {
   ~StoreBesideTheProgram() { fs::remove(path); }
 };
 
-TEST_F(NetInTheEmulator, SecureConnectionTrustsTheStoresCaAndRefusesAStranger) {
+TEST_P(NetInTheEmulator, SecureConnectionTrustsTheStoresCaAndRefusesAStranger) {
   // Only a private copy of the program may have a store placed beside it.
   if (!std::getenv("QUOR_RUNS_FROM_COPY")) GTEST_SKIP() << "run through run_from_copy.sh, as ctest does";
   TestCa ca;
@@ -119,7 +119,7 @@ TEST_F(NetInTheEmulator, SecureConnectionTrustsTheStoresCaAndRefusesAStranger) {
   OpensslServer trusted(ca, "server.pem", "server.key"), stranger(ca, "stranger.pem", "stranger.key");
   ASSERT_GT(trusted.port, 0) << trusted.process.out() << trusted.process.err();
   ASSERT_GT(stranger.port, 0) << stranger.process.out() << stranger.process.err();
-  ASSERT_TRUE(Start({Project("ssl", kUntrustedDomain), "-direct",
+  ASSERT_TRUE(Start({Project("ssl", GetParam()), "-direct",
                      Descriptor("SslSuite", QUOR_SSL_MIDLET_JAR, "SslMidlet", "javax.microedition.io.Connector.ssl",
                                 {"Ssl-Target-1: exchange 127.0.0.1:" + std::to_string(trusted.port),
                                  "Ssl-Target-2: stranger 127.0.0.1:" + std::to_string(stranger.port)})}));
@@ -138,10 +138,10 @@ TEST_F(NetInTheEmulator, SecureConnectionTrustsTheStoresCaAndRefusesAStranger) {
                "stranger: CertificateException reason 8 certificate CN=127.0.0.1\n"});
   // The refused server never got application data.
   EXPECT_EQ(stranger.process.out().find("hello over tls"), std::string::npos) << stranger.process.out();
-  Screenshot("ssl_end.png");
+  Screenshot(GetParam() == kUntrustedDomain ? "ssl_untrusted_end.png" : "ssl_trusted_end.png");
 }
 
-TEST_F(NetInTheEmulator, SocketsAndDatagramsTalkWithAPythonPeer) {
+TEST_P(NetInTheEmulator, SocketsAndDatagramsTalkWithAPythonPeer) {
   TempDir dir;
   BenchProcess peer(onPath("python3"), {"-u", QUOR_SOCKET_PEER_SCRIPT}, dir.path());
   ASSERT_TRUE(peer.waitOut("PORTS ", kPeerStart) && peer.waitOut("\n", kPeerStart)) << peer.err();
@@ -150,7 +150,7 @@ TEST_F(NetInTheEmulator, SocketsAndDatagramsTalkWithAPythonPeer) {
   const int udpPort = std::atoi(ports.c_str() + ports.find(' ') + 1);
   ASSERT_GT(tcpPort, 0);
   ASSERT_GT(udpPort, 0);
-  ASSERT_TRUE(Start({Project("sockets", kUntrustedDomain), "-direct",
+  ASSERT_TRUE(Start({Project("sockets", GetParam()), "-direct",
                      Descriptor("SocketSuite", QUOR_SOCKET_MIDLET_JAR, "SocketMidlet",
                                 "javax.microedition.io.Connector.socket, javax.microedition.io.Connector.serversocket, "
                                 "javax.microedition.io.Connector.datagram",
@@ -170,10 +170,13 @@ TEST_F(NetInTheEmulator, SocketsAndDatagramsTalkWithAPythonPeer) {
                // The sender's address reads back as the loopback name.
                "udp: read \"hello from the udp peer\" from datagram://localhost:" + std::to_string(udpPort) + "\n",
                "server: read \"hello server\"\n", "server: closed\n"});
-  Screenshot("sockets_end.png");
+  Screenshot(GetParam() == kUntrustedDomain ? "sockets_untrusted_end.png" : "sockets_trusted_end.png");
   EXPECT_EQ(peer.waitExit(std::chrono::milliseconds(20000)), 0) << peer.out() << peer.err();
   expectLines(peer.out(), {"tcp got b'hello tcp peer\\n' from 127.0.0.1\n", "tcp then b''\n",
                            "udp got b'hello udp peer' from 127.0.0.1\n", "client got b'hello client\\n'\n"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Domains, NetInTheEmulator, ::testing::Values(kUntrustedDomain, kTrustedThirdPartyDomain),
+                         DomainName);
 
 }  // namespace
