@@ -127,11 +127,7 @@ public class SslMidlet extends MIDlet {
         InputStream in = c.openInputStream();
         out.write("hello over tls\n".getBytes());
         out.flush();
-        StringBuffer line = new StringBuffer();
-        for (int b; (b = in.read()) >= 0 && b != '\n';) {
-            line.append((char) b);
-        }
-        System.out.println(kind + ": read \"" + line + "\"");
+        System.out.println(kind + ": read \"" + Lines.read(in) + "\"");
         out.close();
         in.close();
         c.close();

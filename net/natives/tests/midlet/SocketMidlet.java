@@ -28,21 +28,13 @@ public class SocketMidlet extends MIDlet {
         notifyDestroyed();
     }
 
-    private static String readLine(InputStream in) throws IOException {
-        StringBuffer line = new StringBuffer();
-        for (int b; (b = in.read()) >= 0 && b != '\n';) {
-            line.append((char) b);
-        }
-        return line.toString();
-    }
-
     private void talkTcp(String peer) throws IOException {
         SocketConnection c = (SocketConnection) Connector.open("socket://" + peer);
         System.out.println("tcp: peer " + c.getAddress() + " local port " + (c.getLocalPort() > 0));
         OutputStream out = c.openOutputStream();
         InputStream in = c.openInputStream();
         out.write("hello tcp peer\n".getBytes());
-        System.out.println("tcp: read \"" + readLine(in) + "\"");
+        System.out.println("tcp: read \"" + Lines.read(in) + "\"");
         out.close();
         in.close();
         c.close();
@@ -65,7 +57,7 @@ public class SocketMidlet extends MIDlet {
         StreamConnection client = server.acceptAndOpen();
         InputStream in = client.openInputStream();
         OutputStream out = client.openOutputStream();
-        System.out.println("server: read \"" + readLine(in) + "\"");
+        System.out.println("server: read \"" + Lines.read(in) + "\"");
         out.write("hello client\n".getBytes());
         out.close();
         in.close();
