@@ -1,11 +1,12 @@
 // The secure-socket and plain-socket MIDlets in the real emulator window (offscreen),
-// installed in the untrusted and in the trusted third-party domain, against stock peers on loopback: openssl s_server
-// presenting a certificate of a CA the test makes, which the certificate store beside
-// the program trusts, and one presenting a certificate of nobody the store knows; and a
-// Python peer for TCP, UDP and a client of the handset's server socket. Both the
-// console and what the peers received are checked.
+// installed in the untrusted and in the trusted third-party domain, against stock peers
+// on loopback: openssl s_server presenting a certificate of a CA the test makes, which
+// the certificate store beside the program trusts, and one presenting a certificate of
+// nobody the store knows; and a Python peer for TCP, UDP and a client of the handset's
+// server socket. Both the console and what the peers received are checked.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,11 +146,8 @@ TEST_P(NetInTheEmulator, SocketsAndDatagramsTalkWithAPythonPeer) {
   TempDir dir;
   BenchProcess peer(onPath("python3"), {"-u", QUOR_SOCKET_PEER_SCRIPT}, dir.path());
   ASSERT_TRUE(peer.waitOut("PORTS ", kPeerStart) && peer.waitOut("\n", kPeerStart)) << peer.err();
-  const int tcpPort = numberAfter(peer.out(), "PORTS ");
-  const std::string ports = peer.out().substr(peer.out().find("PORTS ") + 6);
-  const int udpPort = std::atoi(ports.c_str() + ports.find(' ') + 1);
-  ASSERT_GT(tcpPort, 0);
-  ASSERT_GT(udpPort, 0);
+  int tcpPort = 0, udpPort = 0;
+  ASSERT_EQ(std::sscanf(peer.out().c_str() + peer.out().find("PORTS "), "PORTS %d %d", &tcpPort, &udpPort), 2);
   ASSERT_TRUE(Start({Project("sockets", GetParam()), "-direct",
                      Descriptor("SocketSuite", QUOR_SOCKET_MIDLET_JAR, "SocketMidlet",
                                 "javax.microedition.io.Connector.socket, javax.microedition.io.Connector.serversocket, "
