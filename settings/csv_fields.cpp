@@ -12,6 +12,13 @@ bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 // The next byte, or -1 when the stream reports its end first or the read fails.
 int NextByte(CInputStream& in) { return in.IsEof() ? -1 : in.ReadByte(); }
 
+// After a CR that ends a record: takes the LF of a CR LF pair. Any other byte is the first
+// of the next record (a file with lone CR line ends) and is left in the stream.
+void TakeLfAfterCr(CInputStream& in) {
+    const int next = NextByte(in);
+    if (next >= 0 && next != '\n') in.Seek(CInputStream::current, -1);
+}
+
 }  // namespace
 
 std::string CInputStream::ReadCsvField(bool* endOfRecord) {
@@ -28,7 +35,7 @@ std::string CInputStream::ReadCsvField(bool* endOfRecord) {
                 return text;
             }
             if (c == '\r') {
-                ReadByte();  // taken for the LF
+                TakeLfAfterCr(*this);
                 *endOfRecord = true;
                 return text;
             }
@@ -43,7 +50,7 @@ std::string CInputStream::ReadCsvField(bool* endOfRecord) {
                 while ((next = NextByte(*this)) >= 0 && IsBlank(next)) blanks += char(next);
                 if (next < 0 || next == ',') return text + blanks;
                 if (next == '\n' || next == '\r') {
-                    if (next == '\r') ReadByte();
+                    if (next == '\r') TakeLfAfterCr(*this);
                     *endOfRecord = true;
                     return text + blanks;
                 }
@@ -71,7 +78,7 @@ std::string CInputStream::ReadCsvField(bool* endOfRecord) {
         }
         if (after < 0 || after == ',') return text;
         if (after == '\n' || after == '\r') {
-            if (after == '\r') ReadByte();
+            if (after == '\r') TakeLfAfterCr(*this);
             *endOfRecord = true;
             return text;
         }
@@ -84,7 +91,7 @@ std::string CInputStream::ReadCsvField(bool* endOfRecord) {
             }
             if (next < 0 || next == ',') return text;
             if (next == '\n' || next == '\r') {
-                if (next == '\r') ReadByte();
+                if (next == '\r') TakeLfAfterCr(*this);
                 *endOfRecord = true;
                 return text;
             }

@@ -158,9 +158,12 @@ std::int32_t pushAcceptThread(std::uintptr_t argument) {
 
 std::int32_t orError(std::int32_t result) { return result == 0 ? 0 : kSocketError; }
 
-// Listeners bind to any address, as the handset's server connections expect.
+// Listeners bind to any address, as the handset's server connections expect. Address
+// reuse lets a server listen again on its port while connections it served still wait out
+// their close; it never lets two listeners share a port.
 bool bindAnyAddress(std::int32_t socket, std::int32_t port) {
   if (port < 0 || port > 65535) return false;
+  PsaiSocketAllowAddressReuse(socket);
   PsaiSocketAddress any{0, static_cast<std::uint16_t>(port)};
   return PsaiSocketBind(socket, &any, kAddressLength) == PSAI_OK;
 }

@@ -244,6 +244,28 @@ TEST(ServerConnection, ADynamicPortThatIsTakenIsPassedOver) {
   EXPECT_EQ(run.output, "listening " + std::to_string(port) + "\nconnected\n");
 }
 
+// A port the host is free to give: bound to port 0 and let go again.
+int freeLoopbackPort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+// A server that closed its side of a served connection first can listen on its fixed
+// port again at once, while that connection still waits out its close.
+TEST(ServerConnection, AFixedPortCanBeListenedOnAgainAfterServing) {
+  const std::string port = std::to_string(freeLoopbackPort());
+  VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "ServerReopensItsPort", port});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output, "served 1\nserved 2\n");
+}
+
 namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
