@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <condition_variable>
 #include <filesystem>
@@ -113,17 +114,17 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   if (app_) {
-    CWinVMInterface* vm = GetVMInterface();
-    if (vm && vm->IsPowerOn()) {
-      PressF6();
-      WaitPower(false);
-    }
+    EndTheHandsetRun();
     if (!exited_) {
       answer_ = IDNO;
       if (app_->GetMainFrame()) app_->GetMainFrame()->close();
       app_->ExitInstance();
     }
     app_.reset();
+    // The frame's close left the application quitting, which would end the next test's
+    // modal dialogs at once; one pass of the main loop clears that.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
   }
   SetMessageBoxResponder({});
   SetFileDialogResponder({});
@@ -131,8 +132,28 @@ void WindowTest::TearDown() {
   SetVirtualPlatformMain(nullptr);
 }
 
+// A test may end with the handset in any state, an application running or stuck among
+// them. F9 ends an application, and the power key then goes from the manager's menu to
+// standby and from standby off; so that no platform thread is left to the next test of
+// this process, that is tried until the handset is off.
+void WindowTest::EndTheHandsetRun() {
+  auto on = [] {
+    CWinVMInterface* vm = GetVMInterface();
+    return (vm && vm->IsPowerOn()) || CWinVMInterface::LivePlatformThreads() != 0;
+  };
+  for (int attempt = 0; attempt < 5 && on(); ++attempt) {
+    if (CMainLCDFrame* lcd = app_->GetMainLcdFrame()) QTest::keyClick(lcd->Client(), Qt::Key_F9);
+    GuiWait([] { return false; }, 500);
+    if (CWinVMInterface* vm = GetVMInterface(); vm && vm->IsPowerOn()) Key(19);
+    GuiWait([&] { return !on(); }, 5000);
+  }
+  if (on()) ADD_FAILURE() << "the handset stayed on at the end of the test";
+}
+
 std::string WindowTest::WriteProject(const std::string& name) {
   CProjectData project(name);
+  project.m_handset.m_mainDisplay.m_height = kApplicationHeight;
+  project.m_handset.m_mainDisplay.m_fullScreenHeight = kApplicationHeight + kSoftKeyBarHeight;
   for (int i = 0; i < kChildWindowCount; ++i) {
     const CChildWindowDef& def = project.GetWindowDef(i);
     project.GetWindowDef(i).SetPlacement(def.GetX(), def.GetY(), def.GetWidth(), def.GetHeight(), true);
