@@ -5,7 +5,6 @@
 // folder current; and a second emulator in the same process, after one that was ended
 // with the handset on, draws the manager's menu again.
 #include <QApplication>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -133,8 +132,13 @@ TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindo
 TEST_F(ManagerWindow, ASecondEmulatorAfterOneEndedWithTheHandsetOnDrawsTheMenu) {
   ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
   ASSERT_TRUE(HelloRanAndMenuShown());
-  // The first emulator ends while the handset is on: its platform thread is ended by force.
+  // The first emulator ends while the handset is on, in standby: its platform thread is
+  // ended by force.
+  Key(19);
+  ASSERT_TRUE(GuiWait([] { return Pixel(239, kScreenHeight - 1) == kWhite; }, 20000));
+  powerOffAtTearDown_ = false;
   WindowTest::TearDown();
+  powerOffAtTearDown_ = true;
   WindowTest::SetUp();
   SetVirtualPlatformMain(&NAppPlatformMain);
   ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
@@ -164,10 +168,6 @@ TEST_F(ManagerWindow, AFixedInstallDomainSkipsTheQuestionOnDirectRuns) {
       ++questions;
       dialog.PressOk();  // its first choice, untrusted
     });
-    // The last window of an earlier emulator in this process left the application quitting,
-    // which ends every modal dialog at once; one pass of the main loop clears that.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
     // A project of its own each time, so that each run installs into an empty folder.
     const std::string name = "domain" + std::to_string(c.choice);
     ASSERT_TRUE(Start({WriteInstallDomainProject(name, c.choice), "-direct"}));

@@ -114,7 +114,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   if (app_) {
-    EndTheHandsetRun();
+    if (powerOffAtTearDown_) EndTheHandsetRun();
     if (!exited_) {
       answer_ = IDNO;
       if (app_->GetMainFrame()) app_->GetMainFrame()->close();

@@ -89,4 +89,6 @@ class WindowTest : public ::testing::Test {
   int answer_ = IDOK;
   std::string chosenFile_;
   bool exited_ = false;
+  // False: the tear-down ends the emulator with the handset as it is, on or off.
+  bool powerOffAtTearDown_ = true;
 };
