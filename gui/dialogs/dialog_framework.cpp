@@ -28,6 +28,7 @@
 
 #include "page_helpers.h"
 #include "context_help.h"
+#include "fitted_line_edit.h"
 #include "shift_jis_text.h"
 #include "ui_responders.h"
 
@@ -48,6 +49,14 @@ std::string QStringToSjis(const QString& text) {
 }
 
 namespace {
+
+// Texts loaded as a window is about to be shown may want more room than the size it was
+// given from its empty controls.
+void GrowToFit(QWidget& window) {
+  if (QLayout* layout = window.layout()) layout->activate();
+  QSize wanted = window.size().expandedTo(window.sizeHint());
+  if (wanted != window.size()) window.resize(wanted);
+}
 
 // The framework's messages, with %1 and %2 replaced.
 std::string Format2(const char* pattern, const QString& a, const QString& b) {
@@ -93,8 +102,10 @@ QString ControlText(QWidget* control) {
 }
 
 void SetControlText(QWidget* control, const QString& value) {
-  if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->setText(value);
-  else if (auto* text = dynamic_cast<QPlainTextEdit*>(control)) text->setPlainText(value);
+  if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
+    edit->setText(value);
+    edit->setCursorPosition(0);  // a text too long for the edit shows its beginning
+  } else if (auto* text = dynamic_cast<QPlainTextEdit*>(control)) text->setPlainText(value);
   else if (auto* label = dynamic_cast<QLabel*>(control)) label->setText(value);
   else if (auto* button = dynamic_cast<QAbstractButton*>(control)) button->setText(value);
   else if (auto* combo = dynamic_cast<QComboBox*>(control)) combo->setCurrentText(value);
@@ -226,6 +237,7 @@ QGridLayout* CDialogForm::BeginGroup(const QString& title, int id) {
   RootLayout()->addWidget(group_);
   row_ = 0;
   column_ = 0;
+  alone_ = nullptr;
   return grid_;
 }
 
@@ -241,21 +253,38 @@ void CDialogForm::PlaceRow(QWidget* label, QWidget* control) {
     grid_->setContentsMargins(0, 0, 0, 0);
     RootLayout()->addWidget(holder);
     row_ = 0;
+    column_ = 0;
+    alone_ = nullptr;
   }
   if (!sameRow_) {
     if (column_ != 0) ++row_;
     column_ = 0;
+    alone_ = nullptr;
+  } else if (alone_) {
+    // A control that had its row to itself shares it now.
+    grid_->removeWidget(alone_);
+    grid_->addWidget(alone_, row_, 0);
+    alone_ = nullptr;
   }
   sameRow_ = false;
   if (label) grid_->addWidget(label, row_, column_++);
-  grid_->addWidget(control, row_, column_++);
+  if (column_ == 0) {
+    // Alone in its row (a check box, a static line), a control spans the columns, so
+    // that its width does not widen the label column of the rows below.
+    alone_ = control;
+    grid_->addWidget(control, row_, column_++, 1, -1);
+  } else {
+    grid_->addWidget(control, row_, column_++);
+  }
 }
 
 QLineEdit* CDialogForm::AddEdit(int id, const QString& label, unsigned style, int labelId) {
   QLabel* caption = label.isEmpty() ? nullptr : new QLabel(label, self_);
   if (caption && labelId) Register(labelId, caption);
-  auto* edit = new QLineEdit(self_);
+  auto* edit = new CFittedLineEdit(self_);
   edit->setReadOnly((style & kEditReadOnly) != 0);
+  // Tab passes over what cannot be edited, so a dialog's first focus is never there.
+  if (style & kEditReadOnly) edit->setFocusPolicy(Qt::ClickFocus);
   if (style & kEditNumber) edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
   if (caption) {
     edit->setProperty("labelWidget", QVariant::fromValue<QWidget*>(caption));
@@ -489,6 +518,7 @@ void CDialog::showEvent(QShowEvent* event) {
   if (!initialised_) {
     initialised_ = true;
     OnInitDialog();
+    GrowToFit(*this);
     std::function<void(CDialog&)> hook;
     {
       std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -633,6 +663,7 @@ bool CPropertySheet::SetActivePage(int index) {
 void CPropertySheet::showEvent(QShowEvent* event) {
   Build();
   if (active_ < 0 && !pages_.empty()) ShowPage(0);
+  GrowToFit(*this);
   QDialog::showEvent(event);
 }
 

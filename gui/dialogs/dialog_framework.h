@@ -133,6 +133,7 @@ class CDialogForm {
   QGroupBox* group_ = nullptr;
   int row_ = 0;
   int column_ = 0;
+  QWidget* alone_ = nullptr;  // the control of the current row while it is the only one
   bool sameRow_ = false;
   unsigned contextHelp_ = kHelpNone;
   QObject* contextMenuFilter_ = nullptr;

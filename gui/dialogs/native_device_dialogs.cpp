@@ -121,6 +121,14 @@ CUrlRequestDlg::CUrlRequestDlg(QWidget* parent, int templateId)
   AddOkCancel(templateId != 31800);
 }
 
+// Nothing typed into the URL is used: the dialog opens on OK, so the URL is shown as a
+// whole (or elided, with its tooltip) rather than scrolled in an edit with the focus.
+bool CUrlRequestDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  GetDlgItem(IDOK)->setFocus();
+  return true;
+}
+
 CCameraDlg::CCameraDlg(QWidget* parent) : CDialog("カメラ", parent) {
   SetContextHelp(kHelpRightClick);
   BeginGroup("撮影要求");

@@ -29,6 +29,9 @@ class CUrlRequestDlg : public CDialog {
   CUrlRequestDlg(QWidget* parent, int templateId);
   std::string m_url;
   void DoDataExchange(CDataExchange& dx) override { DDX_Text(dx, 21510, m_url); }
+
+ protected:
+  bool OnInitDialog() override;
 };
 
 class CCameraDlg : public CDialog {

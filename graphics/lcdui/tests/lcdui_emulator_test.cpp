@@ -151,6 +151,34 @@ TEST_F(LcduiCanvas, PaintsByTheRulesAndTakesKeysPointerAndCommands) {
   PowerOff();
 }
 
+// A test may end with its MIDlet still running: the next run in this process still powers
+// on, paints and powers off. The window shows the whole screen the handset lays out,
+// the soft-key bar below the canvas included.
+TEST_F(LcduiCanvas, ARunLeftOnDoesNotHoldUpTheNextAndTheWindowShowsTheBar) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("CanvasMidlet")}));
+    ASSERT_TRUE(WaitForConsole("painted 240x320\n")) << Console().toStdString();
+    ASSERT_TRUE(GuiWait([&] { return Pixel(3, kApplicationHeight + 5) == kBar; }, 20000));
+    QRect inner = app_->GetMainLcdFrame()->GetInnerRect();
+    EXPECT_EQ(inner.height(), kScreenHeight) << "the window's screen rows";
+    QImage shown;
+    EXPECT_TRUE(GuiWait([&] {
+      shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
+      QColor bar = shown.pixelColor(inner.left() + 3, inner.top() + kApplicationHeight + 5);
+      return std::abs(bar.red() - 123) < 9 && bar.red() == bar.green() && bar.green() == bar.blue();
+    }, 10000)) << "the bar's grey in the window";
+    if (run == 0) {
+      // The end of a test that leaves the canvas running, and the start of the next.
+      WindowTest::TearDown();
+      SetUp();
+    }
+  }
+  Key(113);  // Exit
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  PowerOff();
+}
+
 // A held key repeats: a PC key that Qt reports as auto-repeated release and press pairs is
 // one press, repeats and one release; a keypad key held with the mouse repeats too.
 TEST_F(LcduiCanvas, HeldKeysRepeatWithOnePressAndOneRelease) {

@@ -5,7 +5,6 @@
 // folder current; and a second emulator in the same process, after one that was ended
 // with the handset on, draws the manager's menu again.
 #include <QApplication>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +48,7 @@ class ManagerWindow : public WindowTest {
     // The power key leaves the menu for standby, where the next one powers off in order.
     if (app_ && GetVMInterface() && GetVMInterface()->IsPowerOn() && Pixel(0, 0) == kMenu) {
       Key(19);
-      GuiWait([] { return Pixel(239, 289) == kWhite; }, 20000);
+      GuiWait([] { return Pixel(239, kScreenHeight - 1) == kWhite; }, 20000);
     }
     WindowTest::TearDown();
     NAppSetAmsHostServices(nullptr);
@@ -91,8 +90,8 @@ class ManagerWindow : public WindowTest {
 TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindowsFileDialog) {
   ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
   ASSERT_TRUE(HelloRanAndMenuShown());
-  // The default project's handset: 240 wide, a screen of 290 lines (not the stand-in's 320).
-  EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(290); }, 5000));
+  // The project's handset: 240 wide, a screen of 350 lines (not the stand-in's 320).
+  EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(kScreenHeight); }, 5000));
 
   // Install: the window's file dialog with the manager's title, filter and flags.
   fs::create_directories(Folder() + "/elsewhere");
@@ -125,7 +124,7 @@ TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindo
   Key(13);
   ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kDialog && Pixel(100, 275) == kSelected; }, 20000));
   Key(13);
-  EXPECT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu && MenuDrawnFor(290); }, 20000));
+  EXPECT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu && MenuDrawnFor(kScreenHeight); }, 20000));
   EXPECT_EQ(fs::file_size(std::string(midletFolder) + "_MIDletDB"), 1480u);
   EXPECT_TRUE(fs::exists(storedJar));
 }
@@ -133,17 +132,22 @@ TEST_F(ManagerWindow, TheMenuTakesTheProjectsScreenAndInstallAsksThroughTheWindo
 TEST_F(ManagerWindow, ASecondEmulatorAfterOneEndedWithTheHandsetOnDrawsTheMenu) {
   ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
   ASSERT_TRUE(HelloRanAndMenuShown());
-  // The first emulator ends while the handset is on: its platform thread is ended by force.
+  // The first emulator ends while the handset is on, in standby: its platform thread is
+  // ended by force.
+  Key(19);
+  ASSERT_TRUE(GuiWait([] { return Pixel(239, kScreenHeight - 1) == kWhite; }, 20000));
+  powerOffAtTearDown_ = false;
   WindowTest::TearDown();
+  powerOffAtTearDown_ = true;
   WindowTest::SetUp();
   SetVirtualPlatformMain(&NAppPlatformMain);
   ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
   ASSERT_TRUE(HelloRanAndMenuShown());
-  EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(290); }, 5000));
+  EXPECT_TRUE(GuiWait([] { return MenuDrawnFor(kScreenHeight); }, 5000));
   // The menu answers keys: down moves the selection to the second row.
   GetVMInterface()->KeyEvent(40, 1);
   EXPECT_TRUE(GuiWait([] {
-    int rowHeight = static_cast<int>((290 / 6) * 0.8), gap = (290 - 6 * rowHeight) / 7;
+    int rowHeight = static_cast<int>((kScreenHeight / 6) * 0.8), gap = (kScreenHeight - 6 * rowHeight) / 7;
     return Pixel(25, gap + rowHeight + gap + 1) == kSelected && Pixel(25, gap + 1) == kRow;
   }, 5000));
   GetVMInterface()->KeyEvent(40, 0);
@@ -164,10 +168,6 @@ TEST_F(ManagerWindow, AFixedInstallDomainSkipsTheQuestionOnDirectRuns) {
       ++questions;
       dialog.PressOk();  // its first choice, untrusted
     });
-    // The last window of an earlier emulator in this process left the application quitting,
-    // which ends every modal dialog at once; one pass of the main loop clears that.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
     // A project of its own each time, so that each run installs into an empty folder.
     const std::string name = "domain" + std::to_string(c.choice);
     ASSERT_TRUE(Start({WriteInstallDomainProject(name, c.choice), "-direct"}));
@@ -185,7 +185,7 @@ TEST_F(ManagerWindow, AFixedInstallDomainSkipsTheQuestionOnDirectRuns) {
     // The next emulator, as the second-emulator test starts one.
     if (Pixel(0, 0) == kMenu) {
       Key(19);
-      GuiWait([] { return Pixel(239, 289) == kWhite; }, 20000);
+      GuiWait([] { return Pixel(239, kScreenHeight - 1) == kWhite; }, 20000);
     }
     WindowTest::TearDown();
     WindowTest::SetUp();

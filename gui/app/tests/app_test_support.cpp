@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <condition_variable>
 #include <filesystem>
@@ -114,17 +115,17 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
   if (app_) {
-    if (CWinVMInterface* vm = GetVMInterface(); vm && vm->IsPowerOn()) {
-      // A handset left on keeps its platform thread and services into the next window
-      // test of this process.
-      if (!PowerOffByKeys()) std::fprintf(stderr, "WindowTest: the power key left the handset on\n");
-    }
+    if (powerOffAtTearDown_) EndTheHandsetRun();
     if (!exited_) {
       answer_ = IDNO;
       if (app_->GetMainFrame()) app_->GetMainFrame()->close();
       app_->ExitInstance();
     }
     app_.reset();
+    // The frame's close left the application quitting, which would end the next test's
+    // modal dialogs at once; one pass of the main loop clears that.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
   }
   SetMessageBoxResponder({});
   SetFileDialogResponder({});
@@ -132,8 +133,28 @@ void WindowTest::TearDown() {
   SetVirtualPlatformMain(nullptr);
 }
 
+// A test may end with the handset in any state, an application running or stuck among
+// them. F9 ends an application, and the power key then goes from the manager's menu to
+// standby and from standby off; so that no platform thread is left to the next test of
+// this process, that is tried until the handset is off.
+void WindowTest::EndTheHandsetRun() {
+  auto on = [] {
+    CWinVMInterface* vm = GetVMInterface();
+    return (vm && vm->IsPowerOn()) || CWinVMInterface::LivePlatformThreads() != 0;
+  };
+  for (int attempt = 0; attempt < 5 && on(); ++attempt) {
+    if (CMainLCDFrame* lcd = app_->GetMainLcdFrame()) QTest::keyClick(lcd->Client(), Qt::Key_F9);
+    GuiWait([] { return false; }, 500);
+    if (CWinVMInterface* vm = GetVMInterface(); vm && vm->IsPowerOn()) Key(19);
+    GuiWait([&] { return !on(); }, 5000);
+  }
+  if (on()) ADD_FAILURE() << "the handset stayed on at the end of the test";
+}
+
 std::string WindowTest::WriteProject(const std::string& name) {
   CProjectData project(name);
+  project.m_handset.m_mainDisplay.m_height = kApplicationHeight;
+  project.m_handset.m_mainDisplay.m_fullScreenHeight = kApplicationHeight + kSoftKeyBarHeight;
   for (int i = 0; i < kChildWindowCount; ++i) {
     const CChildWindowDef& def = project.GetWindowDef(i);
     project.GetWindowDef(i).SetPlacement(def.GetX(), def.GetY(), def.GetWidth(), def.GetHeight(), true);
@@ -207,16 +228,6 @@ void WindowTest::PowerOff() {
 // The power key ends the manager for standby, where the next press powers off. Each
 // press waits for the handset to go off, so that none lands on a handset already off,
 // which it would power on again.
-bool WindowTest::PowerOffByKeys() {
-  constexpr int kPresses = 2;
-  CWinVMInterface* vm = GetVMInterface();
-  for (int press = 0; press < kPresses && vm->IsPowerOn(); ++press) {
-    PressF6();
-    GuiWait([vm] { return !vm->IsPowerOn(); }, 3000);
-  }
-  return !vm->IsPowerOn() && WaitPower(false);
-}
-
 void WindowTest::CopyDefaultApplication() {
   std::filesystem::create_directories(Folder() + "/apps");
   std::filesystem::copy(QUOR_DEFAULT_APP_DIR, Folder() + "/apps/hello", std::filesystem::copy_options::recursive);

@@ -42,6 +42,12 @@ class WindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The screen of the projects written here: the layout the handset side takes without
+  // the GUI's services (a 240 x 320 application area), with the soft-key bar below it,
+  // so that the window shows all the handset draws, whichever side lays it out.
+  static constexpr int kApplicationHeight = 320, kSoftKeyBarHeight = 30;
+  static constexpr int kScreenHeight = kApplicationHeight + kSoftKeyBarHeight;
+
   // Writes projects/<name>/<name>.cjp with every window shown; returns its path.
   std::string WriteProject(const std::string& name);
   // The same, with the option that gives installs the untrusted domain without asking.
@@ -74,9 +80,8 @@ class WindowTest : public ::testing::Test {
   void Screenshot(const char* name);
   // The power key twice: to standby (a white screen), then off.
   void PowerOff();
-  // The power key, pressed until the handset is off from the manager or standby; false
-  // when it stayed on (an application that holds the key).
-  bool PowerOffByKeys();
+  // Powers the handset off from whatever state a test left it in.
+  void EndTheHandsetRun();
 
   QTemporaryDir folder_;
   std::unique_ptr<CEmulatorApp> app_;
@@ -84,4 +89,6 @@ class WindowTest : public ::testing::Test {
   int answer_ = IDOK;
   std::string chosenFile_;
   bool exited_ = false;
+  // False: the tear-down ends the emulator with the handset as it is, on or off.
+  bool powerOffAtTearDown_ = true;
 };

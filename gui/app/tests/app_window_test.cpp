@@ -60,8 +60,8 @@ TEST_F(WindowTest, ProjectOnTheCommandLineOpensWithItsWindows) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
   }
-  // The main LCD's client is the 240 x 290 screen inside the 20/22/20/8 bezel.
-  EXPECT_EQ(app_->GetMainLcdFrame()->Client()->size(), QSize(280, 320));
+  // The main LCD's client is the 240-wide screen inside the 20/22/20/8 bezel.
+  EXPECT_EQ(app_->GetMainLcdFrame()->Client()->size(), QSize(280, kScreenHeight + 30));
   EXPECT_EQ(app_->GetKeyPadFrame()->Client()->size(), QSize(281, 190));
   EXPECT_EQ(app_->StepLog()[15], "handset-windows");
 }
@@ -330,7 +330,7 @@ TEST_F(WindowTest, LcdPointerDragLeavingTheScreenReleasesOnceAtTheBorder) {
   ASSERT_TRUE(WaitPower(true));
   ClearRecorded();
   CMainLCDFrame* lcd = app_->GetMainLcdFrame();
-  ASSERT_EQ(lcd->GetInnerRect(), QRect(20, 22, 240, 290));  // unscaled: screen pixel = client - margin
+  ASSERT_EQ(lcd->GetInnerRect(), QRect(20, 22, 240, kScreenHeight));  // unscaled: screen pixel = client - margin
   lcd->OnLButtonDown(QPoint(30, 40));
   lcd->OnMouseMove(QPoint(35, 40), true);
   lcd->OnMouseMove(QPoint(300, 40), true);  // out through the right edge
@@ -479,7 +479,7 @@ TEST_F(WindowTest, LcdSizeResetRestoresAMaximisedWindow) {
   app_->GetMainFrame()->OnCommand(48211);
   QCoreApplication::processEvents();
   EXPECT_FALSE(lcd->isMaximized());
-  EXPECT_EQ(lcd->Client()->size(), QSize(240 + 40, 290 + 30)) << "the screen and the skin's margins";
+  EXPECT_EQ(lcd->Client()->size(), QSize(240 + 40, kScreenHeight + 30)) << "the screen and the skin's margins";
   EXPECT_EQ(lcd->size() - lcd->Client()->size(), normalExtra) << "the title bar and frame are back";
   QMenuBar* menus = app_->GetMainFrame()->menuBar();
   EXPECT_EQ(menus->cornerWidget(Qt::TopRightCorner), nullptr) << "the maximised window's buttons stay in the menu bar";

@@ -1,7 +1,9 @@
 // dialog_gallery NAME [PAGE] [MS]: shows one of the emulator's dialogs on the default
 // project for MS milliseconds (default 4000), for looking at texts and layout (for
-// example under xvfb-run with a screenshot of the root window).
+// example under xvfb-run with a screenshot of the root window). With QUOR_GALLERY_PICTURE
+// set, the dialog's own picture is saved to that file as it closes (offscreen too).
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <cstdlib>
@@ -33,6 +35,9 @@ int main(int argc, char** argv) {
   if (!shown) return 2;
   shown->move(10, 10);
   shown->show();
-  QTimer::singleShot(ms, &application, &QApplication::quit);
+  QTimer::singleShot(ms, &application, [&] {
+    if (const char* picture = std::getenv("QUOR_GALLERY_PICTURE")) shown->grab().toImage().save(picture);
+    QApplication::quit();
+  });
   return application.exec();
 }

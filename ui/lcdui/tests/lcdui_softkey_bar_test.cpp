@@ -44,17 +44,6 @@ class LcduiSoftKeyBar : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_SOFTKEYS_JAR << "\nMIDlet-1: SoftKeys, , SoftKeysMidlet\n";
     return path;
   }
-  // A 240 x 320 application area with the bar below it, all of it in the window.
-  std::string WriteTallProject() {
-    std::string path = WriteProject("demo");
-    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
-    EXPECT_TRUE(project);
-    if (!project) return path;
-    project->m_handset.m_mainDisplay.m_height = 320;
-    project->m_handset.m_mainDisplay.m_fullScreenHeight = 320 + kBarHeight;
-    EXPECT_TRUE(SaveProjectFile(*project));
-    return path;
-  }
   // The bar lies right below the application area.
   int BarTop() { return GetCurrentProject()->m_handset.GetCurrentMainDisplay().m_height; }
   // The rows the window shows: the application area and the bar, or the full screen.
@@ -129,7 +118,7 @@ class LcduiSoftKeyBar : public WindowTest {
 };
 
 TEST_F(LcduiSoftKeyBar, ShowsTheWholeBarAndEachScreensOwnArrows) {
-  std::string project = WriteTallProject();
+  std::string project = WriteProject("demo");  // a 240 x 320 area, the bar below it
   ASSERT_TRUE(Start({project, "-direct", WriteDescriptor()}));
   ASSERT_TRUE(WaitForConsole("spinning\n")) << Console().toStdString();
   ASSERT_EQ(GetCurrentProject()->m_handset.GetCurrentMainDisplay().m_width, 240);
