@@ -386,7 +386,6 @@ public class Form extends Screen {
 
     void paintBody(Graphics g, int top, int width, int height) {
         FormLayout rows = layout();
-        Font f = Item.font();
         for (int i = 0; i < items.size(); ++i) {
             Item item = (Item) items.elementAt(i);
             int x = MARGIN + rows.x(i);
@@ -396,10 +395,7 @@ public class Form extends Screen {
             if (y + h > top && y < top + height && w > 0) {
                 int labelH = item.labelHeight();
                 if (labelH > 0) {
-                    g.clipRect(x, y, w, labelH);
-                    g.setColor(0x000000);
-                    TextLines.draw(g, f, item.label, x, y, w);
-                    g.setClip(0, top, width, height);
+                    item.paintLabel(g, x, y, w, labelH);
                 }
                 item.paintContent(g, x, y + labelH, w, h - labelH, i == focus);
                 g.setClip(0, top, width, height);
