@@ -243,7 +243,7 @@ public class Display implements UiEventListener {
                 }
                 break;
             case EVENT_GUI:
-                if (current != null && current.menuEvent(event)) {
+                if (current != null && (current.menuEvent(event) || current.itemEvent(event))) {
                     break;
                 }
                 TextEntry.guiEvent(event);

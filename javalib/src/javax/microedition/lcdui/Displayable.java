@@ -224,6 +224,11 @@ public abstract class Displayable {
         return true;
     }
 
+    /** A toolkit event of an item the displayable shows; true when it was one's. */
+    boolean itemEvent(int[] event) {
+        return false;
+    }
+
     private void openMenu() {
         menu = new CommandMenu(menuCommands);
         menu.open();

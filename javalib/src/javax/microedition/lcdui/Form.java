@@ -406,9 +406,21 @@ public class Form extends Screen {
     void paintOverlay(Graphics g, int width, int height) {
         Item item = focusedItem();
         if (item instanceof ChoiceGroup) {
-            FormLayout rows = layout();
-            int y = headerHeight() - scrollY + rows.y(focus) + item.labelHeight();
-            ((ChoiceGroup) item).paintPopup(g, MARGIN + rows.x(focus), y, rows.width(focus), width, height);
+            ((ChoiceGroup) item).paintOpenPopup(g, width, height);
         }
+    }
+
+    /** Keys go to an open command menu, then to the focused pop-up's open drop-down. */
+    boolean menuKey(int kind, int platformKey) {
+        if (super.menuKey(kind, platformKey)) {
+            return true;
+        }
+        Item item = focusedItem();
+        return item instanceof ChoiceGroup && ((ChoiceGroup) item).popupKey(kind, platformKey);
+    }
+
+    boolean itemEvent(int[] event) {
+        Item item = focusedItem();
+        return item instanceof ChoiceGroup && ((ChoiceGroup) item).popupEvent(event);
     }
 }
