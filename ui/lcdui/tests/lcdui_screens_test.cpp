@@ -406,6 +406,35 @@ TEST_F(LcduiScreens, TextBoxAndTextFieldEditAlikeAndRepaintWhenEdited) {
   PowerOff();
 }
 
+// A pop-up choice is the toolkit's pop-up list: the closed box below the title (23),
+// the form's gap (2) and the label (20) shows the arrow's light grey edge; select opens
+// the drop-down over the box's own place (so the arrow goes), which takes the keys:
+// down and select choose the second element, and the closed box comes back.
+TEST_F(LcduiScreens, APopUpChoiceOpensTheToolkitsDropDownOverItsBox) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("PopUpMidlet")}));
+  ASSERT_TRUE(WaitForConsole("popup shown\n")) << Console().toStdString();
+  const int top = 23 + 2 + 20;
+  auto arrow = [&] { return Ink(2, top, 238, top + 18, kLightGrey); };
+  ASSERT_TRUE(GuiWait([&] { return arrow() > 10; }, 20000)) << "the closed box's arrow";
+  EXPECT_EQ(Pixel(2, top), kBlack) << "the focused box's outer frame";
+  EXPECT_EQ(Ink(0, top + 40, 240, top + 60, kBlack), 0) << "nothing below the box";
+  Screenshot("lcdui_popup_closed.png");
+  Key(kSelect);
+  ASSERT_TRUE(GuiWait([&] { return arrow() == 0; }, 20000)) << "the drop-down over the box";
+  EXPECT_GT(Ink(0, top + 40, 240, top + 60, kBlack), 20) << "its third element";
+  Screenshot("lcdui_popup_open.png");
+  Key(kDown);
+  Key(kSelect);
+  ASSERT_TRUE(WaitForConsole("state Pick 1 Two\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return arrow() > 10 && Ink(0, top + 40, 240, top + 60, kBlack) == 0; }, 20000))
+      << "the closed box again";
+  Screenshot("lcdui_popup_chosen.png");
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  EXPECT_EQ(Console().count("state Pick"), 1);
+  PowerOff();
+}
+
 // A ticker step paints the ticker's strip (below the 23-pixel title, a frame the font's
 // height and 4 high) and nothing else: the form's items are not painted again. A new
 // ticker's text starts at the left edge of the frame's inside and moves 10 pixels (half
@@ -441,35 +470,6 @@ TEST_F(LcduiScreens, ATickerStepRepaintsTheTickerAlone) {
   Screenshot("lcdui_ticker.png");
   EXPECT_EQ(Console().count("painted "), paints) << Console().toStdString();
   EXPECT_EQ(Pixel(10, 58), kBlue) << "the item stays on the screen";
-}
-
-// A pop-up choice is the toolkit's pop-up list: the closed box below the title (23),
-// the form's gap (2) and the label (20) shows the arrow's light grey edge; select opens
-// the drop-down over the box's own place (so the arrow goes), which takes the keys:
-// down and select choose the second element, and the closed box comes back.
-TEST_F(LcduiScreens, APopUpChoiceOpensTheToolkitsDropDownOverItsBox) {
-  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("PopUpMidlet")}));
-  ASSERT_TRUE(WaitForConsole("popup shown\n")) << Console().toStdString();
-  const int top = 23 + 2 + 20;
-  auto arrow = [&] { return Ink(2, top, 238, top + 18, kLightGrey); };
-  ASSERT_TRUE(GuiWait([&] { return arrow() > 10; }, 20000)) << "the closed box's arrow";
-  EXPECT_EQ(Pixel(2, top), kBlack) << "the focused box's outer frame";
-  EXPECT_EQ(Ink(0, top + 40, 240, top + 60, kBlack), 0) << "nothing below the box";
-  Screenshot("lcdui_popup_closed.png");
-  Key(kSelect);
-  ASSERT_TRUE(GuiWait([&] { return arrow() == 0; }, 20000)) << "the drop-down over the box";
-  EXPECT_GT(Ink(0, top + 40, 240, top + 60, kBlack), 20) << "its third element";
-  Screenshot("lcdui_popup_open.png");
-  Key(kDown);
-  Key(kSelect);
-  ASSERT_TRUE(WaitForConsole("state Pick 1 Two\n")) << Console().toStdString();
-  ASSERT_TRUE(GuiWait([&] { return arrow() > 10 && Ink(0, top + 40, 240, top + 60, kBlack) == 0; }, 20000))
-      << "the closed box again";
-  Screenshot("lcdui_popup_chosen.png");
-  Key(kLeftSoft);
-  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
-  EXPECT_EQ(Console().count("state Pick"), 1);
-  PowerOff();
 }
 
 }  // namespace
