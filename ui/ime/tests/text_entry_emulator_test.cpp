@@ -27,7 +27,7 @@ namespace {
 
 // Platform keys of the emulator's keypad.
 constexpr int kUp = 38, kDown = 40, kRight = 39, kSelect = 13, kLeftSoft = 113, kRightSoft = 114;
-constexpr std::uint16_t kWhite = 0x7FFF, kMarker = 0x7C00;
+constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kMarker = 0x7C00;
 
 class TextEntry : public WindowTest {
  protected:
@@ -129,6 +129,28 @@ TEST_F(TextEntry, TheFormsSoftKeysComeBackWhenTheDateEditorCloses) {
   ASSERT_TRUE(WaitForConsole("form shown\n")) << Console().toStdString();
   ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kWhite; }, 20000));
   const int W = 240, H = 320;
+  // The focused field is the toolkit's date field below the title (23 high), the form's
+  // top gap (2) and the label (20): across the form (x 2 to 237), the font's height and
+  // its insets of 2 high (y 45 to 68), with a solid black outline, white inside, and a
+  // dotted mark round the date line's row inside the insets (x 4 to 235, y 47 to 66).
+  const int x1 = 2, y1 = 23 + 2 + 20, x2 = W - 3, y2 = y1 + 20 + 4 - 1;
+  ASSERT_TRUE(GuiWait([&] { return Ink(x1, y1, x2 + 1, y1 + 1, kBlack) == x2 - x1 + 1; }, 20000))
+      << "the outline's top, solid";
+  EXPECT_EQ(Ink(x1, y2, x2 + 1, y2 + 1, kBlack), x2 - x1 + 1) << "its bottom";
+  EXPECT_EQ(Ink(x1, y1, x1 + 1, y2 + 1, kBlack), y2 - y1 + 1) << "its left side";
+  EXPECT_EQ(Ink(x2, y1, x2 + 1, y2 + 1, kBlack), y2 - y1 + 1) << "its right side";
+  EXPECT_EQ(Ink(x1 + 1, y1 + 1, x2, y1 + 2, kWhite), x2 - x1 - 1) << "white inside";
+  EXPECT_EQ(Pixel(x2 + 1, y1), kWhite);
+  EXPECT_EQ(Pixel(x1, y2 + 1), kWhite);
+  const int markWidth = x2 - x1 - 3;
+  int dots = Ink(x1 + 2, y1 + 2, x2 - 1, y1 + 3, kBlack);
+  EXPECT_GT(dots, markWidth / 2) << "the focus mark's top, dotted";
+  EXPECT_LT(dots, markWidth);
+  EXPECT_EQ(Pixel(x1 + 2, y1 + 2), kBlack);
+  int side = Ink(x1 + 2, y1 + 2, x1 + 3, y2 - 1, kBlack);
+  EXPECT_GT(side, 10) << "the mark's left side, dotted";
+  EXPECT_LT(side, 20);
+  EXPECT_GT(Ink(x1 + 2, y1 + 3, x1 + 60, y2 - 2, kBlack), 50) << "the date from the left";
   std::size_t formKeys = SoftKeyLabels();
   Screenshot("date_soft_keys_form.png");
   for (int closeKey : {kLeftSoft, kRightSoft}) {

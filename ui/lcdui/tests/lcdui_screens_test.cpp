@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kBlue = 0x001F, kGrey = 0x4210, kRed = 0x7C00;
+constexpr std::uint16_t kWhite = 0x7FFF, kBlack = 0, kBlue = 0x001F, kGrey = 0x4210, kLightGrey = 0x6318,
+                        kRed = 0x7C00;
 // Platform keys of the emulator's keypad.
 constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSelect = 13, kLeftSoft = 113, kRightSoft = 114;
 constexpr int kNum1 = 97, kNum5 = 101;
@@ -126,14 +127,15 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
 
   // The string, the button and the box share the row below the gauge (y 95), each as
   // wide as its label or content, 2 apart, at the row's bottom: the row is 40 high (a
-  // label line and a text line), so the box's content (40 by 20) starts at y 115.
+  // label line and a text line), so the box's content (40 by 20) starts at y 115. The
+  // button is its text with the toolkit button's insets, 2 on the left and 3 on the right.
   at = Console().indexOf("widths ");
   ASSERT_GE(at, 0);
   QStringList widths = Console().mid(at + 7).section(" end", 0, 0).split(' ');
   ASSERT_EQ(widths.size(), 5);
   const int wName = widths[0].toInt(), wQuor = widths[1].toInt(), wPress = widths[2].toInt(),
             wBox = widths[3].toInt(), wW = widths[4].toInt();
-  const int boxX = 2 + std::max({wName, wQuor, wW}) + 2 + (wPress + 6) + 2;
+  const int boxX = 2 + std::max({wName, wQuor, wW}) + 2 + (wPress + 5) + 2;
   ASSERT_LE(boxX + std::max({40, wBox, wW}), W);
 
   Key(kDown);  // past the plain string to the button
@@ -226,6 +228,19 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   EXPECT_EQ(Pixel(10, 53), kWhite);
   EXPECT_EQ(Pixel(2, 25), kBlack) << "the group's focus frame";
 
+  // The menu takes taps: a press on its third row ("Other", rows of 20 from y 22)
+  // moves the dotted focus frame there, the release on it chooses it.
+  Key(kRightSoft);
+  ASSERT_TRUE(WaitPixel(W / 2, 20, kBlack)) << "the menu again";
+  ASSERT_TRUE(GuiWait([&] { return Ink(12, 22, 13, 42, kBlack) > 5; }, 20000)) << "the focus on List";
+  Press(60, 22 + 2 * 20 + 10);
+  ASSERT_TRUE(GuiWait([&] { return Ink(12, 62, 13, 82, kBlack) > 5; }, 20000)) << "the focus on Other";
+  EXPECT_EQ(Ink(12, 22, 13, 42, kBlack), 0);
+  EXPECT_FALSE(Console().contains("command Other\n"));
+  Release(60, 22 + 2 * 20 + 10);
+  ASSERT_TRUE(WaitForConsole("command Other\n")) << Console().toStdString();
+  ASSERT_TRUE(WaitPixel(boxX, 115, kBlue)) << "the form again";
+
   Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
   PowerOff();
@@ -280,9 +295,13 @@ TEST_F(LcduiScreens, FormPacksItemsIntoRowsAndFollowsThePointer) {
                     Probe{x2, y2 + 1, b.colour}})
       EXPECT_NE(Pixel(p.x, p.y), p.colour) << b.name << " ends at " << p.x << "," << p.y;
   }
-  // The button's frame beside J.
-  EXPECT_EQ(Pixel(lcdX(152), lcdY(row6)), kBlack);
-  EXPECT_EQ(Pixel(lcdX(152 + goW - 1), lcdY(row6 + goH - 1)), kBlack);
+  // The toolkit button beside J, raised: light grey top and left edges, black bottom
+  // and right edges, the grey shadow inside them, its face white.
+  const int goX = lcdX(152), goY = lcdY(row6);
+  ExpectPixels({{goX, goY, kLightGrey}, {goX, goY + goH - 2, kLightGrey}, {goX + goW - 2, goY, kLightGrey},
+                {goX + goW - 1, goY, kBlack}, {goX, goY + goH - 1, kBlack}, {goX + goW - 1, goY + goH - 1, kBlack},
+                {goX + 1, goY + goH - 2, kGrey}, {goX + goW - 2, goY + 1, kGrey}, {goX + 1, goY + 1, kWhite}},
+               "the button");
   Screenshot("lcdui_form_rows.png");
 
   // Reading order: A has the focus, then B and C on its row, then D below.
@@ -387,12 +406,48 @@ TEST_F(LcduiScreens, TextBoxAndTextFieldEditAlikeAndRepaintWhenEdited) {
   PowerOff();
 }
 
+// A pop-up choice is the toolkit's pop-up list: the closed box below the title (23),
+// the form's gap (2) and the label (20) shows the arrow's light grey edge; select opens
+// the drop-down over the box's own place (so the arrow goes), which takes the keys:
+// down and select choose the second element, and the closed box comes back.
+TEST_F(LcduiScreens, APopUpChoiceOpensTheToolkitsDropDownOverItsBox) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("PopUpMidlet")}));
+  ASSERT_TRUE(WaitForConsole("popup shown\n")) << Console().toStdString();
+  const int top = 23 + 2 + 20;
+  auto arrow = [&] { return Ink(2, top, 238, top + 18, kLightGrey); };
+  ASSERT_TRUE(GuiWait([&] { return arrow() > 10; }, 20000)) << "the closed box's arrow";
+  EXPECT_EQ(Pixel(2, top), kBlack) << "the focused box's outer frame";
+  EXPECT_EQ(Ink(0, top + 40, 240, top + 60, kBlack), 0) << "nothing below the box";
+  Screenshot("lcdui_popup_closed.png");
+  Key(kSelect);
+  ASSERT_TRUE(GuiWait([&] { return arrow() == 0; }, 20000)) << "the drop-down over the box";
+  EXPECT_GT(Ink(0, top + 40, 240, top + 60, kBlack), 20) << "its third element";
+  Screenshot("lcdui_popup_open.png");
+  Key(kDown);
+  Key(kSelect);
+  ASSERT_TRUE(WaitForConsole("state Pick 1 Two\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return arrow() > 10 && Ink(0, top + 40, 240, top + 60, kBlack) == 0; }, 20000))
+      << "the closed box again";
+  Screenshot("lcdui_popup_chosen.png");
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  EXPECT_EQ(Console().count("state Pick"), 1);
+  PowerOff();
+}
+
 // A ticker step paints the ticker's strip (below the 23-pixel title, a frame the font's
-// height and 4 high) and nothing else: the form's items are not painted again.
+// height and 4 high) and nothing else: the form's items are not painted again. A new
+// ticker's text starts at the left edge of the frame's inside and moves 10 pixels (half
+// the font's height) a step, 150 ms apart, so that for its first two seconds it still
+// covers the strip's left end.
 TEST_F(LcduiScreens, ATickerStepRepaintsTheTickerAlone) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("TickerMidlet")}));
   ASSERT_TRUE(WaitForConsole("painted 1\n")) << Console().toStdString();
   const int W = 240, top = 23, bottom = 23 + 20 + 4;
+  // Entering from the right would take over 3 s to get there.
+  EXPECT_TRUE(GuiWait([&] { return Ink(2, top + 2, 12, bottom - 2, kBlack) > 5; }, 1000)) << "the text from the left edge";
+  ExpectPixels({{0, top, kBlack}, {W - 1, bottom - 1, kBlack}, {1, top + 1, kWhite}, {0, bottom, kWhite}},
+               "the ticker's frame");
   auto strip = [&] {
     std::vector<std::uint16_t> shown;
     for (int y = top + 2; y < bottom - 2; ++y)

@@ -44,11 +44,11 @@ class ToolkitMidlet : public WindowTest {
     NAppSetAmsHostServices(nullptr);
     WindowTest::TearDown();
   }
-  std::string WriteDescriptor() {
+  std::string WriteDescriptor(const char* midlet = "ToolkitChecksMidlet") {
     std::string path = Folder() + "/checks.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ToolkitChecks\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_CHECKS_JAR << "\nMIDlet-1: Checks, , ToolkitChecksMidlet\n";
+        << "MIDlet-Jar-URL: " << QUOR_CHECKS_JAR << "\nMIDlet-1: Checks, , " << midlet << "\n";
     return path;
   }
   // The application has ended: the power key goes from the manager's menu to standby,
@@ -91,6 +91,47 @@ TEST_F(ToolkitMidlet, NativesTakeWhatAnApplicationHandsThem) {
                            "mask /ms/../outside.png: java.lang.RuntimeException\n",
                            "mask /xx/mask.png: java.lang.RuntimeException\n"})
     EXPECT_TRUE(Console().contains(line)) << line << Console().toStdString();
+  EXPECT_FALSE(Console().contains("GUIToolKit")) << Console().toStdString();
+  PowerOff();
+}
+
+// The toolkit's events reach a MIDlet on its UI event thread: each select key sent to the
+// window drives a toolkit container one step, and its events come back in order, ten
+// words each, on the thread that had the key. The canvas shows a square for each event
+// (16 by 16 from (10, 100), 20 apart): green for occupy input, blue for release input,
+// red for the repaint request of the shown container.
+TEST_F(ToolkitMidlet, ToolkitEventsComeBackOnTheMidletsEventThread) {
+  constexpr int kSelect = 13, kLeftSoft = 113;
+  constexpr std::uint16_t kWhite = 0x7FFF, kGreen = 0x03E0, kBlue = 0x001F, kRed = 0x7C00;
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("ToolkitEventsMidlet")}));
+  ASSERT_TRUE(WaitForConsole("events ready\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return Pixel(10, 100) == kWhite && Pixel(0, 0) == kWhite; }, 20000));
+  struct Step {
+    const char* heard;
+    int square;
+    std::uint16_t colour;
+  };
+  const Step steps[] = {
+      {"select 0 state 3\nevent 10006 type 20 words 10 key thread true\n", 0, kGreen},
+      {"select 0 state 2\nevent 10007 type 20 words 10 key thread true\n", 1, kBlue},
+      {"shown\nevent 10000 type 20 words 10 key thread true\n", 2, kRed},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.square);
+    EXPECT_EQ(Pixel(10 + 20 * step.square, 100), kWhite) << "no square before the event";
+    Key(kSelect);
+    ASSERT_TRUE(WaitForConsole(step.heard)) << Console().toStdString();
+    const int x = 10 + 20 * step.square;
+    ASSERT_TRUE(WaitPixel(x, 100, step.colour));
+    for (auto [px, py] : {std::pair{x + 15, 100}, {x, 115}, {x + 15, 115}})
+      EXPECT_EQ(Pixel(px, py), step.colour) << px << "," << py;
+    for (auto [px, py] : {std::pair{x - 1, 100}, {x + 16, 100}, {x, 99}, {x, 116}})
+      EXPECT_EQ(Pixel(px, py), kWhite) << px << "," << py;
+  }
+  Screenshot("toolkit_events.png");
+  EXPECT_EQ(Console().count("event "), 3) << Console().toStdString();
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("disposed -1\n")) << Console().toStdString();
   EXPECT_FALSE(Console().contains("GUIToolKit")) << Console().toStdString();
   PowerOff();
 }

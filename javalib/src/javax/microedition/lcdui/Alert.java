@@ -4,7 +4,6 @@ import com.ombrel.wex.WexAlert;
 import com.ombrel.wex.WexComponent;
 import com.ombrel.wex.WexGauge;
 import com.ombrel.wex.WexKeyEvent;
-import com.ombrel.wex.WexTicker;
 
 import java.util.Timer;
 import java.util.TimerTask;
@@ -37,9 +36,8 @@ public class Alert extends Screen {
     // The toolkit's alert that draws this one, with the ticker and gauge that mirror
     // lcdui's; made at the first paint after showing, dropped when hidden.
     private WexAlert wex;
-    private WexTicker wexTicker;
+    private final TickerView tickerView = new TickerView();
     private WexGauge wexGauge;
-    private int tickerOffset = Integer.MIN_VALUE;
 
     public Alert(String title) {
         this(title, null, null, null);
@@ -287,16 +285,7 @@ public class Alert extends Screen {
         if (t == null) {
             a.setTicker(null);
         } else {
-            if (wexTicker == null) {
-                wexTicker = new WexTicker(0);
-            }
-            wexTicker.setText(t.getString());
-            int offset = t.offset(width - 4);
-            if (tickerOffset != Integer.MIN_VALUE && offset != tickerOffset) {
-                wexTicker.update();
-            }
-            tickerOffset = offset;
-            a.setTicker(wexTicker);
+            a.setTicker(tickerView.sync(t));
         }
         Image img = image;
         if (img == null) {
@@ -314,14 +303,7 @@ public class Alert extends Screen {
             if (wexGauge == null) {
                 wexGauge = new WexGauge(0);
             }
-            if (gauge.getMaxValue() == Gauge.INDEFINITE) {
-                wexGauge.setMode(WexGauge.INDEFINITE);
-                wexGauge.setValue(gauge.indefiniteStep());
-            } else {
-                wexGauge.setMode(WexGauge.NORMAL);
-                wexGauge.setMaxValue(gauge.getMaxValue());
-                wexGauge.setValue(gauge.getValue());
-            }
+            gauge.syncTo(wexGauge);
             a.setGauge(wexGauge);
         }
         return a;
@@ -335,14 +317,10 @@ public class Alert extends Screen {
             wex.dispose();
             wex = null;
         }
-        if (wexTicker != null) {
-            wexTicker.dispose();
-            wexTicker = null;
-        }
+        tickerView.dispose();
         if (wexGauge != null) {
             wexGauge.dispose();
             wexGauge = null;
         }
-        tickerOffset = Integer.MIN_VALUE;
     }
 }

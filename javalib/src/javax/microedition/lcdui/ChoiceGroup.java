@@ -11,12 +11,11 @@ public class ChoiceGroup extends Item implements Choice {
     static final int TOP = 3;
     static final int SIDE = 3;
     static final int BOTTOM = 7;
-    private static final String DOWN_ARROW = "111110111000100";
+    private static final int CLICKED = 3;
 
     private final ChoiceModel model;
     /** The toolkit list box of an exclusive or multiple group, null for a pop-up. */
     private final ChoiceBox view;
-    private boolean popupOpen;
     private boolean hasFocus;
 
     public ChoiceGroup(String label, int choiceType) {
@@ -36,7 +35,7 @@ public class ChoiceGroup extends Item implements Choice {
     }
 
     private final boolean popup;
-    /** Draws the closed pop-up through the toolkit's pop-up list. */
+    /** The toolkit's pop-up list of a pop-up, null for the others. */
     private final PopUpBox popupBox;
 
     public int size() {
@@ -62,7 +61,6 @@ public class ChoiceGroup extends Item implements Choice {
     public void insert(int elementNum, String stringPart, Image imagePart) {
         synchronized (Display.LOCK) {
             model.insert(elementNum, stringPart, imagePart);
-            closePopup();
         }
         changed();
     }
@@ -70,7 +68,6 @@ public class ChoiceGroup extends Item implements Choice {
     public void delete(int elementNum) {
         synchronized (Display.LOCK) {
             model.delete(elementNum);
-            closePopup();
         }
         changed();
     }
@@ -78,7 +75,6 @@ public class ChoiceGroup extends Item implements Choice {
     public void deleteAll() {
         synchronized (Display.LOCK) {
             model.deleteAll();
-            closePopup();
         }
         changed();
     }
@@ -86,7 +82,6 @@ public class ChoiceGroup extends Item implements Choice {
     public void set(int elementNum, String stringPart, Image imagePart) {
         synchronized (Display.LOCK) {
             model.set(elementNum, stringPart, imagePart);
-            closePopup();
         }
         changed();
     }
@@ -135,15 +130,14 @@ public class ChoiceGroup extends Item implements Choice {
         if (view != null) {
             view.changed();
         }
+        if (popupBox != null) {
+            popupBox.changed();
+        }
         super.changed();
     }
 
     boolean isFocusable() {
         return true;
-    }
-
-    private void closePopup() {
-        popupOpen = false;
     }
 
     private int rowsWidth(int width) {
@@ -180,7 +174,9 @@ public class ChoiceGroup extends Item implements Choice {
 
     void focusLost() {
         hasFocus = false;
-        popupOpen = false;
+        if (popupBox != null) {
+            popupBox.close();
+        }
     }
 
     boolean traverse(int direction, int viewHeight) {
@@ -192,25 +188,15 @@ public class ChoiceGroup extends Item implements Choice {
     }
 
     boolean keyEvent(int kind, int keyCode, int action) {
-        if (popupOpen) {
-            if (kind == 0 && keyCode == Canvas.SOFT1) {
-                popupOpen = false;
-            } else if ((kind == 0 || kind == 2) && (action == Canvas.UP || action == Canvas.DOWN)) {
-                model.focus = Math.max(0, Math.min(model.size() - 1, model.focus + (action == Canvas.UP ? -1 : 1)));
-            } else if (kind == 0 && action == Canvas.FIRE) {
-                popupOpen = false;
-                if (model.selectFocused()) {
-                    notifyStateChanged();
-                }
+        if (popup && action == Canvas.FIRE && model.size() > 0) {
+            // Opened when the select key is clicked (after its release): the drop-down,
+            // which takes the keys at once, never sees it.
+            if (kind == CLICKED) {
+                popupBox.open();
             }
             return true;
         }
         if (kind == 0 && action == Canvas.FIRE && model.size() > 0) {
-            if (popup) {
-                popupOpen = true;
-                model.focus = Math.max(0, model.getSelectedIndex());
-                return true;
-            }
             int taken = view.key(kind, action);
             if (taken >= 0 ? (taken & ChoiceBox.SELECTION_CHANGED) != 0 : model.selectFocused()) {
                 notifyStateChanged();
@@ -224,7 +210,7 @@ public class ChoiceGroup extends Item implements Choice {
     void pointerEvent(int kind, int x, int y, int w, int h) {
         if (popup) {
             if (kind == 1 && x >= 0 && y >= 0 && x < w && y < h) {
-                keyEvent(0, 0, Canvas.FIRE);
+                keyEvent(CLICKED, 0, Canvas.FIRE);
             }
             return;
         }
@@ -254,57 +240,45 @@ public class ChoiceGroup extends Item implements Choice {
         if (popupBox != null && popupBox.paint(g, x, y, w, h, focused)) {
             return;
         }
-        paintBox(g, x, y, w, h, focused);
         if (popup) {
-            int selected = model.getSelectedIndex();
-            if (selected >= 0) {
-                g.setColor(0x000000);
-                g.setFont(model.getFont(selected));
-                g.drawString(model.getString(selected), x + SIDE, y + TOP - 1, Graphics.TOP | Graphics.LEFT);
-            }
-            g.setColor(0x000000);
-            ChoiceModel.drawPattern(g, arrowPattern(), x + w - SIDE - 9, y + (h - 9) / 2);
             return;
         }
+        paintBox(g, x, y, w, h, focused);
         int rowY = y + TOP;
         for (int i = 0; i < model.size(); ++i) {
             rowY += model.paintRow(g, i, x + SIDE, rowY, rowsWidth(w), focused, true);
         }
     }
 
-    /** The closed pop-up's down arrow (5 by 3) inside a 9 by 9 cell. */
-    private static String arrowPattern() {
-        StringBuffer b = new StringBuffer();
-        for (int row = 0; row < 9; ++row) {
-            for (int col = 0; col < 9; ++col) {
-                int r = row - 3;
-                int c = col - 2;
-                boolean on = r >= 0 && r < 3 && c >= 0 && c < 5 && DOWN_ARROW.charAt(r * 5 + c) == '1';
-                b.append(on ? '1' : '0');
-            }
+    /** The open drop-down over the rest of the screen. */
+    void paintOpenPopup(Graphics g, int width, int height) {
+        if (popupBox != null) {
+            popupBox.paintOpen(g, width, height);
         }
-        return b.toString();
     }
 
-    /** The open drop-down below the closed box, moved up to fit the screen. */
-    void paintPopup(Graphics g, int x, int y, int w, int screenWidth, int screenHeight) {
-        if (!popupOpen) {
-            return;
+    /** Keys while the drop-down is open go to it, as the platform gave them; true when they did. */
+    boolean popupKey(int kind, int platformKey) {
+        if (popupBox == null || !popupBox.isOpen()) {
+            return false;
         }
-        int rows = model.rowsHeight(rowsWidth(w));
-        int h = Math.min(rows + TOP + BOTTOM, screenHeight);
-        int top = y + contentHeight(w);
-        if (top + h > screenHeight) {
-            top = Math.max(0, screenHeight - h);
+        popupBox.key(kind, platformKey);
+        return true;
+    }
+
+    /** A toolkit event of the pop-up: a choice selects the element; true when it was the pop-up's. */
+    boolean popupEvent(int[] event) {
+        int result = popupBox == null ? PopUpBox.NOT_MINE : popupBox.event(event);
+        if (result == PopUpBox.NOT_MINE) {
+            return false;
         }
-        g.setColor(0xFFFFFF);
-        g.fillRect(x, top, w, h);
-        paintBox(g, x, top, w, h, true);
-        g.clipRect(x + 2, top + 2, w - 4, h - 4);
-        int rowY = top + TOP;
-        for (int i = 0; i < model.size(); ++i) {
-            rowY += model.paintRow(g, i, x + SIDE, rowY, rowsWidth(w), true, true);
+        if (result >= 0) {
+            model.focus = result;
+            if (model.selectFocused()) {
+                notifyStateChanged();
+            }
+            changed();
         }
-        g.setClip(0, 0, screenWidth, screenHeight);
+        return true;
     }
 }

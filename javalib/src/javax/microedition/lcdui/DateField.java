@@ -6,25 +6,22 @@ import java.util.Calendar;
 import java.util.Date;
 import java.util.TimeZone;
 
-/** A date, a time of day or both in a form, shown as "Sun, 01 Jan 2006" and "01:05:00 PM". */
+/**
+ * A date, a time of day or both in a form, shown by the toolkit's date field as
+ * "Sun, 01 Jan 2006" and "01:05:00 PM".
+ */
 public class DateField extends Item {
     public static final int DATE = 1;
     public static final int TIME = 2;
     public static final int DATE_TIME = 3;
 
-    private static final String[] DAYS = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    private static final String[] MONTHS = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
-        "Nov", "Dec"};
-    private static final int PAD = 3;
     private static final int CLICKED = 3;
 
     private int mode;
     private Date date;
     private final TimeZone zone;
-    /** The toolkit date field the value is edited in; null until the first entry. */
+    /** The toolkit date field that shows the value and is edited; made when first asked. */
     private WexDateField wex;
-    /** In DATE_TIME mode the line that select edits: 0 the date, 1 the time. */
-    private int focusedLine;
 
     public DateField(String label, int mode) {
         this(label, mode, null);
@@ -54,32 +51,7 @@ public class DateField extends Item {
             throw new IllegalArgumentException();
         }
         this.mode = mode;
-        // As the toolkit field: a date or time mode focuses its own line, DATE_TIME keeps it.
-        if (mode != DATE_TIME) {
-            focusedLine = mode == TIME ? 1 : 0;
-        }
         changed();
-    }
-
-    private static String two(int n) {
-        return n < 10 ? "0" + n : String.valueOf(n);
-    }
-
-    /** The lines shown: date, time, or both; "--" for a date not set. */
-    String[] shownLines() {
-        if (date == null) {
-            return mode == DATE_TIME ? new String[] {"--", "--"} : new String[] {"--"};
-        }
-        Calendar c = Calendar.getInstance(zone);
-        c.setTime(date);
-        String d = DAYS[c.get(Calendar.DAY_OF_WEEK) - 1] + ", " + two(c.get(Calendar.DAY_OF_MONTH)) + " "
-                + MONTHS[c.get(Calendar.MONTH)] + " " + c.get(Calendar.YEAR);
-        String t = two(c.get(Calendar.HOUR)) + ":" + two(c.get(Calendar.MINUTE)) + ":" + two(c.get(Calendar.SECOND))
-                + (c.get(Calendar.AM_PM) == Calendar.PM ? " PM" : " AM");
-        if (mode == DATE) {
-            return new String[] {d};
-        }
-        return mode == TIME ? new String[] {t} : new String[] {d, t};
     }
 
     WexDateField wexField() {
@@ -87,12 +59,10 @@ public class DateField extends Item {
     }
 
     /** The toolkit field with this field's mode and value, made when first asked. */
-    WexDateField syncedField() {
-        if (!WexComponent.isStarted()) {
-            return null;
-        }
+    synchronized WexDateField syncedField() {
         if (wex == null) {
             wex = new WexDateField(0);
+            wex.setFont(Item.font()._nId);
         }
         wex.setInputMode(mode);
         if (date == null) {
@@ -129,7 +99,7 @@ public class DateField extends Item {
      * its release), so that the editor, which takes the keys at once, never sees it.
      */
     boolean keyEvent(int kind, int keyCode, int action) {
-        if (action == Canvas.FIRE && WexComponent.isStarted()) {
+        if (action == Canvas.FIRE) {
             if (kind == CLICKED) {
                 TextEntry.editDate(this);
             }
@@ -142,38 +112,33 @@ public class DateField extends Item {
         return true;
     }
 
+    /** As wide as the form lets the toolkit field be (it asks for the screen's width). */
     int contentWidth() {
-        String[] lines = shownLines();
-        int w = 0;
-        for (int i = 0; i < lines.length; ++i) {
-            w = Math.max(w, Item.font().stringWidth(lines[i]));
-        }
-        return w + 2 * PAD;
+        return Math.min(syncedField().getPreferredWidth(), Display.screenWidth() - 2 * Form.MARGIN);
     }
 
     int contentHeight(int width) {
-        return shownLines().length * Item.font().getHeight() + 2 * PAD;
+        return syncedField().getPreferredHeight();
     }
 
+    /**
+     * Drawn by the toolkit's field: its date and time lines ("<date>" and "<time>" without
+     * a value), and while focused its outline and the dotted mark of the focused line.
+     */
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
-        String[] lines = shownLines();
-        int lineHeight = Item.font().getHeight();
-        g.setColor(0x000000);
-        g.setFont(Item.font());
-        for (int i = 0; i < lines.length; ++i) {
-            g.drawString(lines[i], x + PAD, y + PAD + i * lineHeight, Graphics.TOP | Graphics.LEFT);
+        WexDateField field = syncedField();
+        int state = field.getState();
+        if (focused && state < WexComponent.FOCUSED) {
+            field.setState(WexComponent.FOCUSED);  // smooth: active at once
+        } else if (!focused && state >= WexComponent.FOCUSED) {
+            field.setState(WexComponent.ENABLED);
         }
-        if (focused && mode == DATE_TIME && wex != null) {
-            // The frame marks the line that select edits.
-            paintFocusFrame(g, x + PAD - 1, y + PAD - 1 + focusedLine * lineHeight, w - 2 * PAD + 2, lineHeight + 2);
-        } else if (focused) {
-            paintFocusFrame(g, x, y, w, h);
-        }
+        ToolkitPaint.paint(field, g, x, y, w, h);
     }
 
     /** Up and down move between the date and the time line before they leave the field. */
     boolean traverse(int direction, int viewHeight) {
-        if (mode != DATE_TIME || !WexComponent.isStarted()) {
+        if (mode != DATE_TIME) {
             return false;
         }
         WexDateField field = syncedField();
@@ -182,10 +147,6 @@ public class DateField extends Item {
         }
         int up = 17;
         int down = 19;
-        if (field.processKeyEvent(CLICKED, direction < 0 ? up : down, '\0') != 1) {
-            return false;
-        }
-        focusedLine = direction < 0 ? 0 : 1;
-        return true;
+        return field.processKeyEvent(CLICKED, direction < 0 ? up : down, '\0') == 1;
     }
 }

@@ -235,14 +235,17 @@ public class Display implements UiEventListener {
                 if (TextEntry.key(event[1], event[2])) {
                     break;
                 }
-                keyEvent(event[1], Displayable.translateKeyCode(event[2]));
+                keyEvent(event[1], event[2]);
                 break;
             case EVENT_POINTER:
-                if (current != null && foreground) {
+                if (current != null && foreground && !current.menuPointer(event[1], event[3], event[4])) {
                     current.pointerEvent(event[1], event[3], event[4]);
                 }
                 break;
             case EVENT_GUI:
+                if (current != null && (current.menuEvent(event) || current.itemEvent(event))) {
+                    break;
+                }
                 TextEntry.guiEvent(event);
                 if (event[3] == GUI_REPAINT_FULL) {
                     // A screen-occupying session (the date editor) set soft keys of its own.
@@ -279,14 +282,15 @@ public class Display implements UiEventListener {
         }
     }
 
-    private void keyEvent(int kind, int keyCode) {
+    private void keyEvent(int kind, int platformKey) {
         Displayable d = current;
         if (d == null || !foreground) {
             return;
         }
-        if (d.menuKey(kind, keyCode)) {
+        if (d.menuKey(kind, platformKey)) {
             return;
         }
+        int keyCode = Displayable.translateKeyCode(platformKey);
         int softKey = keyCode == Canvas.SOFT1 ? Displayable.SOFT_KEY_LEFT
                 : keyCode == Canvas.SOFT2 ? Displayable.SOFT_KEY_RIGHT : -1;
         if (softKey >= 0 && d.hasSoftKeyCommand(softKey)) {

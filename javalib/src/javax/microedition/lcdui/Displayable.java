@@ -185,26 +185,53 @@ public abstract class Displayable {
         return listener;
     }
 
-    /** Keys while the command menu is open go to it; true when they did. */
-    boolean menuKey(int kind, int keyCode) {
+    /** Keys while the command menu is open go to it, as the platform gave them; true when they did. */
+    boolean menuKey(int kind, int platformKey) {
         CommandMenu m = menu;
         if (m == null) {
             return false;
         }
-        int choice = m.keyEvent(kind, keyCode);
-        if (choice == CommandMenu.STAY) {
-            repaintForMenu();
-            return true;
+        m.key(kind, platformKey);
+        return true;
+    }
+
+    /** A press (kind 0) or release (kind 1) on the LCD while the command menu is open goes to it. */
+    boolean menuPointer(int kind, int x, int y) {
+        CommandMenu m = menu;
+        if (m == null) {
+            return false;
         }
-        closeMenu();
-        if (choice >= 0) {
-            invokeCommand(m.commands[choice]);
+        m.pointer(kind, x, y);
+        return true;
+    }
+
+    /** A toolkit event of the open command menu: its choice closes it; true when it was the menu's. */
+    boolean menuEvent(int[] event) {
+        CommandMenu m = menu;
+        if (m == null) {
+            return false;
+        }
+        int choice = m.event(event);
+        if (choice == CommandMenu.NOT_MINE) {
+            return false;
+        }
+        if (choice != CommandMenu.STAY) {
+            closeMenu();
+            if (choice >= 0) {
+                invokeCommand(m.commands[choice]);
+            }
         }
         return true;
     }
 
+    /** A toolkit event of an item the displayable shows; true when it was one's. */
+    boolean itemEvent(int[] event) {
+        return false;
+    }
+
     private void openMenu() {
         menu = new CommandMenu(menuCommands);
+        menu.open();
         updateSoftKeys();
         repaintForMenu();
     }
@@ -278,7 +305,11 @@ public abstract class Displayable {
     }
 
     void hidden() {
+        CommandMenu m = menu;
         menu = null;
+        if (m != null) {
+            m.dispose();
+        }
         hideNotifyInternal();
     }
 

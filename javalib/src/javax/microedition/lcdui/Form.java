@@ -386,7 +386,6 @@ public class Form extends Screen {
 
     void paintBody(Graphics g, int top, int width, int height) {
         FormLayout rows = layout();
-        Font f = Item.font();
         for (int i = 0; i < items.size(); ++i) {
             Item item = (Item) items.elementAt(i);
             int x = MARGIN + rows.x(i);
@@ -396,10 +395,7 @@ public class Form extends Screen {
             if (y + h > top && y < top + height && w > 0) {
                 int labelH = item.labelHeight();
                 if (labelH > 0) {
-                    g.clipRect(x, y, w, labelH);
-                    g.setColor(0x000000);
-                    TextLines.draw(g, f, item.label, x, y, w);
-                    g.setClip(0, top, width, height);
+                    item.paintLabel(g, x, y, w, labelH);
                 }
                 item.paintContent(g, x, y + labelH, w, h - labelH, i == focus);
                 g.setClip(0, top, width, height);
@@ -410,9 +406,21 @@ public class Form extends Screen {
     void paintOverlay(Graphics g, int width, int height) {
         Item item = focusedItem();
         if (item instanceof ChoiceGroup) {
-            FormLayout rows = layout();
-            int y = headerHeight() - scrollY + rows.y(focus) + item.labelHeight();
-            ((ChoiceGroup) item).paintPopup(g, MARGIN + rows.x(focus), y, rows.width(focus), width, height);
+            ((ChoiceGroup) item).paintOpenPopup(g, width, height);
         }
+    }
+
+    /** Keys go to an open command menu, then to the focused pop-up's open drop-down. */
+    boolean menuKey(int kind, int platformKey) {
+        if (super.menuKey(kind, platformKey)) {
+            return true;
+        }
+        Item item = focusedItem();
+        return item instanceof ChoiceGroup && ((ChoiceGroup) item).popupKey(kind, platformKey);
+    }
+
+    boolean itemEvent(int[] event) {
+        Item item = focusedItem();
+        return item instanceof ChoiceGroup && ((ChoiceGroup) item).popupEvent(event);
     }
 }

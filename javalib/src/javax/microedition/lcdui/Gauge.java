@@ -1,8 +1,12 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.wex.WexComponent;
+import com.ombrel.wex.WexGauge;
+
 /**
- * A bar graph of a value between 0 and a maximum, in a frame inset 2 pixels on every
- * side: the inner frame always, the outer frame while the gauge has the focus. An
+ * A bar graph of a value between 0 and a maximum, drawn by the toolkit's gauge in a
+ * frame inset 2 pixels on every side: the inner frame always, the outer frame while the
+ * gauge has the focus. An
  * interactive gauge is changed by the left and right keys; an indefinite one (only
  * non-interactive) shows activity with a bar that its state steps round.
  */
@@ -22,6 +26,8 @@ public class Gauge extends Item {
     private int maxValue;
     private int value;
     private int step;
+    /** The toolkit gauge that draws this one in a form, made at its first paint. */
+    private WexGauge wex;
 
     public Gauge(String label, boolean interactive, int maxValue, int initialValue) {
         super(label);
@@ -99,11 +105,6 @@ public class Gauge extends Item {
         super.setPreferredSize(width, height);
     }
 
-    /** Where an indefinite gauge's bar stands, 0 to INDEFINITE_STEPS. */
-    int indefiniteStep() {
-        return step;
-    }
-
     /** An indefinite gauge's position one step on (its owner paces the steps). */
     void stepIndefinite() {
         if (maxValue == INDEFINITE && value == CONTINUOUS_RUNNING) {
@@ -133,37 +134,30 @@ public class Gauge extends Item {
         return BAR_HEIGHT + 2 * INSET;
     }
 
-    /** Pixels of the bar for a value of a maximum in a content width w. */
-    static int barWidth(int value, int maxValue, int w) {
-        if (w <= 0 || value <= 0) {
-            return 0;
+    /** Brings a toolkit gauge up to this gauge's mode, maximum and value (an indefinite one's step). */
+    void syncTo(WexGauge g) {
+        if (maxValue == INDEFINITE) {
+            g.setMode(WexGauge.INDEFINITE);
+            g.setValue(step);
+        } else {
+            g.setMode(WexGauge.NORMAL);
+            g.setMaxValue(maxValue);
+            g.setValue(value);
         }
-        long bar = maxValue > 0x7FFFFFF ? (long) (value / (maxValue / 16)) * w / 16 : (long) value * w / maxValue;
-        if (bar < 1) {
-            bar = 1;
-        }
-        if (bar >= w) {
-            bar = value < maxValue ? w - 1 : w;
-        }
-        return (int) bar;
     }
 
+    /** Drawn by the toolkit's gauge: its frames by the state, the bar by the value. */
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
-        g.setColor(0x000000);
-        if (focused) {
-            g.drawRect(x, y, w - 1, h - 1);
+        WexGauge shown;
+        synchronized (this) {
+            if (wex == null) {
+                wex = new WexGauge(0);
+            }
+            shown = wex;
         }
-        if (w <= 2 || h <= 2) {
-            return;
-        }
-        g.drawRect(x + 1, y + 1, w - 3, h - 3);
-        int cw = w - 2 * INSET;
-        int ch = h - 2 * INSET;
-        boolean indefinite = maxValue == INDEFINITE;
-        int bar = indefinite ? barWidth(step, INDEFINITE_STEPS, cw) : barWidth(value, maxValue, cw);
-        if (bar > 0 && ch > 0) {
-            g.fillRect(x + INSET, y + INSET, bar, ch);
-        }
+        syncTo(shown);
+        shown.setState(focused ? WexComponent.FOCUSED : WexComponent.ENABLED);
+        ToolkitPaint.paint(shown, g, x, y, w, h);
     }
 
     boolean keyEvent(int kind, int keyCode, int action) {

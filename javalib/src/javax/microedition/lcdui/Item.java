@@ -1,5 +1,7 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.wex.WexComponent;
+import com.ombrel.wex.WexLabel;
 import java.util.Vector;
 
 /**
@@ -38,6 +40,9 @@ public abstract class Item {
     private int lockedHeight = -1;
     /** The screen that holds the item: a form, or an alert for its indicator. */
     Screen owner;
+    /** The toolkit label that draws the label, made at its first paint. */
+    private WexLabel wexLabel;
+    private String wexLabelText;
 
     Item(String label) {
         this.label = label;
@@ -148,6 +153,25 @@ public abstract class Item {
 
     int labelHeight() {
         return label != null && label.length() > 0 ? TextLines.height(font(), label, Display.screenWidth() - 4) : 0;
+    }
+
+    /** Paints the label through the toolkit's label over (x, y, w, h). */
+    void paintLabel(Graphics g, int x, int y, int w, int h) {
+        WexLabel l;
+        synchronized (commands) {
+            if (wexLabel == null) {
+                wexLabel = new WexLabel(0);
+                wexLabel.setFont(font()._nId);
+                // A label starts at its item's left edge, whatever the item's own alignment.
+                wexLabel.setAlignmentX(WexComponent.ALIGN_X_LEFT);
+            }
+            if (!label.equals(wexLabelText)) {
+                wexLabel.setText(label);
+                wexLabelText = label;
+            }
+            l = wexLabel;
+        }
+        ToolkitPaint.paint(l, g, x, y, w, h);
     }
 
     private int labelWidth() {

@@ -1,12 +1,20 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.wex.WexComponent;
+import com.ombrel.wex.WexTitle;
+
 /**
  * The high-level screens (forms, lists, text boxes, alerts). A screen paints itself
- * onto the LCD: a white background, the title on one line with an underline, the
- * ticker in a frame below it, then the screen's own body, which scrolls.
+ * onto the LCD: a white background, the toolkit's title (one centred line with an
+ * underline), the toolkit's ticker in its frame below it, then the screen's own body,
+ * which scrolls.
  */
 public abstract class Screen extends Displayable {
     private Graphics screenGraphics;
+    private final Object headerLock = new Object();
+    private WexTitle wexTitle;
+    private String wexTitleText;
+    private final TickerView tickerView = new TickerView();
     /** How far the body is scrolled up. */
     int scrollY;
 
@@ -17,13 +25,30 @@ public abstract class Screen extends Displayable {
         return Math.max(0, Canvas.nativeGetGameAction(keyCode));
     }
 
+    /** The toolkit title showing the text. */
+    private WexTitle title(String text) {
+        synchronized (headerLock) {
+            if (wexTitle == null) {
+                wexTitle = new WexTitle(0);
+                wexTitle.setFont(Item.font()._nId);
+                wexTitle.setAlignmentX(WexComponent.ALIGN_X_CENTER);
+            }
+            if (!text.equals(wexTitleText)) {
+                wexTitle.setText(text);
+                wexTitleText = text;
+            }
+            return wexTitle;
+        }
+    }
+
     int titleHeight() {
         String t = getTitle();
-        return t == null ? 0 : Item.font().getHeight() + 3;
+        return t == null ? 0 : title(t).getPreferredHeight();
     }
 
     int tickerHeight() {
-        return getTicker() == null ? 0 : Item.font().getHeight() + 4;
+        Ticker t = getTicker();
+        return t == null ? 0 : tickerView.sync(t).getPreferredHeight();
     }
 
     int headerHeight() {
@@ -83,30 +108,19 @@ public abstract class Screen extends Displayable {
         }
     }
 
-    /** The title line (text centred, underline on its last row) and the ticker. */
+    /** The title and the ticker, through their toolkit components; answers their height. */
     private int paintHeader(Graphics g, int width) {
-        Font f = Item.font();
         int top = 0;
         String title = getTitle();
         if (title != null) {
             int h = titleHeight();
-            g.setColor(0x000000);
-            g.drawLine(0, h - 1, width - 1, h - 1);
-            g.setFont(f);
-            int tw = f.stringWidth(title);
-            int tx = tw > width - 2 ? 1 : 1 + (width - 2 - tw) / 2;
-            g.drawString(title, tx, 1, Graphics.TOP | Graphics.LEFT);
+            ToolkitPaint.paint(title(title), g, 0, 0, width, h);
             top = h;
         }
         Ticker ticker = getTicker();
         if (ticker != null) {
             int h = tickerHeight();
-            g.setColor(0x000000);
-            g.drawRect(0, top, width - 1, h - 1);
-            g.clipRect(2, top + 2, width - 4, h - 4);
-            g.setFont(f);
-            g.drawString(ticker.getString(), 2 + ticker.offset(width - 4), top + 2, Graphics.TOP | Graphics.LEFT);
-            g.setClip(0, 0, width, Display.screenHeight());
+            ToolkitPaint.paint(tickerView.sync(ticker), g, 0, top, width, h);
             top += h;
         }
         return top;
@@ -167,9 +181,6 @@ public abstract class Screen extends Displayable {
     }
 
     void keyEvent(int kind, int keyCode) {
-        if (menuKey(kind, keyCode)) {
-            return;
-        }
         bodyKey(kind, keyCode, action(keyCode));
     }
 
@@ -179,12 +190,9 @@ public abstract class Screen extends Displayable {
     /**
      * A pointer event on the LCD (kind 0 pressed, 1 released, 3 moved). Taps on the
      * soft-key bar arrive as soft keys; the body gets the rest below the header, with y
-     * relative to the body's top, unscrolled. An open command menu takes no pointer.
+     * relative to the body's top, unscrolled.
      */
     void pointerEvent(int kind, int x, int y) {
-        if (isMenuOpen()) {
-            return;
-        }
         bodyPointer(kind, x, y - headerHeight());
     }
 

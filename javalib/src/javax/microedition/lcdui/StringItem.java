@@ -1,12 +1,20 @@
 package javax.microedition.lcdui;
 
-/** Text in a form: plain, as a hyperlink (underlined) or as a button (framed). */
-public class StringItem extends Item {
-    private static final int BUTTON_PAD = 3;
+import com.ombrel.wex.WexButton;
+import com.ombrel.wex.WexComponent;
 
+/**
+ * Text in a form: plain, as a hyperlink (underlined) or as a button, which the toolkit's
+ * button draws (a raised frame, and the dotted focus frame round the text).
+ */
+public class StringItem extends Item {
     private String text;
     private Font font;
     private final int appearanceMode;
+    /** The toolkit button of a BUTTON item, brought up to the text and font when asked. */
+    private WexButton wexButton;
+    private String buttonText;
+    private Font buttonFont;
 
     public StringItem(String label, String text) {
         this(label, text, PLAIN);
@@ -47,53 +55,76 @@ public class StringItem extends Item {
         super.setPreferredSize(width, height);
     }
 
-    private int pad() {
-        return appearanceMode == BUTTON ? BUTTON_PAD : 0;
+    private synchronized WexButton button() {
+        if (wexButton == null) {
+            wexButton = new WexButton(0);
+            wexButton.setFocusPolicy(WexComponent.FOCUS_POLICY_SMOOTH);
+        }
+        Font f = getFont();
+        if (f != buttonFont) {
+            wexButton.setFont(f._nId);
+            buttonFont = f;
+        }
+        String t = text == null ? "" : text;
+        if (!t.equals(buttonText)) {
+            wexButton.setText(t);
+            buttonText = t;
+        }
+        return wexButton;
     }
 
     private int maxTextWidth() {
-        return Display.screenWidth() - 2 * Form.MARGIN - 2 * pad();
+        return Display.screenWidth() - 2 * Form.MARGIN;
     }
 
     int contentWidth() {
-        if (text == null || text.length() == 0) {
-            return appearanceMode == BUTTON ? 2 * pad() : 0;
+        if (appearanceMode == BUTTON) {
+            return Math.min(button().getPreferredWidth(), maxTextWidth());
         }
-        return TextLines.width(getFont(), text, maxTextWidth()) + 2 * pad();
+        if (text == null || text.length() == 0) {
+            return 0;
+        }
+        return TextLines.width(getFont(), text, maxTextWidth());
     }
 
     int contentHeight(int width) {
-        if (text == null || text.length() == 0) {
-            return appearanceMode == BUTTON ? 2 * pad() : 0;
+        if (appearanceMode == BUTTON) {
+            return button().getPreferredHeightWithRespectToWidth(width);
         }
-        return TextLines.height(getFont(), text, Math.max(1, width - 2 * pad())) + 2 * pad();
+        if (text == null || text.length() == 0) {
+            return 0;
+        }
+        return TextLines.height(getFont(), text, Math.max(1, width));
     }
 
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
-        Font f = getFont();
-        int p = pad();
-        g.setColor(0x000000);
         if (appearanceMode == BUTTON) {
-            g.drawRect(x, y, w - 1, h - 1);
-            g.setColor(0x808080);
-            g.drawLine(x + 1, y + h - 2, x + w - 2, y + h - 2);
-            g.drawLine(x + w - 2, y + 1, x + w - 2, y + h - 2);
-            g.setColor(0x000000);
+            WexButton b = button();
+            int state = b.getState();
+            if (focused && state < WexComponent.FOCUSED) {
+                b.setState(WexComponent.FOCUSED);  // smooth: active at once
+            } else if (!focused && state >= WexComponent.FOCUSED) {
+                b.setState(WexComponent.ENABLED);
+            }
+            ToolkitPaint.paint(b, g, x, y, w, h);
+            return;
         }
+        Font f = getFont();
+        g.setColor(0x000000);
         if (text != null) {
-            String[] lines = TextLines.lines(f, text, Math.max(1, w - 2 * p));
+            String[] lines = TextLines.lines(f, text, Math.max(1, w));
             g.setFont(f);
             for (int i = 0; i < lines.length; ++i) {
-                int ly = y + p + i * f.getHeight();
-                g.drawString(lines[i], x + p, ly, Graphics.TOP | Graphics.LEFT);
+                int ly = y + i * f.getHeight();
+                g.drawString(lines[i], x, ly, Graphics.TOP | Graphics.LEFT);
                 if (appearanceMode == HYPERLINK) {
                     int lw = f.stringWidth(lines[i]);
-                    g.drawLine(x + p, ly + f.getHeight() - 1, x + p + lw - 1, ly + f.getHeight() - 1);
+                    g.drawLine(x, ly + f.getHeight() - 1, x + lw - 1, ly + f.getHeight() - 1);
                 }
             }
         }
         if (focused) {
-            paintFocusFrame(g, x + p, y + p, w - 2 * p, h - 2 * p);
+            paintFocusFrame(g, x, y, w, h);
         }
     }
 

@@ -84,12 +84,12 @@ public class TextBox extends Screen {
 
     private static native boolean nativeInit();
 
+    /** The toolkit's text box over the body's width, at least as tall as the body. */
     int bodyContentHeight() {
-        return Form.GAP + TextLines.height(Item.font(), model.shown(), Display.screenWidth() - 2 * Form.MARGIN);
+        return textComponent.heightAt(Display.screenWidth());
     }
 
     void paintBody(Graphics g, int top, int width, int height) {
-        g.setColor(0x000000);
-        TextLines.draw(g, Item.font(), model.shown(), Form.MARGIN, top + Form.GAP - scrollY, width - 2 * Form.MARGIN);
+        textComponent.paint(g, 0, top - scrollY, width, Math.max(height, bodyContentHeight()), true);
     }
 }

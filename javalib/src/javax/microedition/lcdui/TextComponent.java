@@ -17,6 +17,8 @@ final class TextComponent {
     int extraChkFunc;
     /** The toolkit text box the text is edited in; null until the first entry. */
     WexTextBox wexTextBox;
+    /** The toolkit text box that paints the text; never edited in. */
+    private WexTextBox shownBox;
     final TextModel model;
     /** What to tell when a typed text was taken: the item, or null for a text box. */
     final Item item;
@@ -93,13 +95,39 @@ final class TextComponent {
 
     /** The toolkit text box with the model's text and attributes, made when first asked. */
     WexTextBox syncedBox() {
-        if (!WexComponent.isStarted()) {
-            return null;
-        }
         if (wexTextBox == null) {
             wexTextBox = new WexTextBox(0);
         }
-        WexTextBox box = wexTextBox;
+        sync(wexTextBox);
+        return wexTextBox;
+    }
+
+    /**
+     * Paints the text as the toolkit's text box draws it: a sunken frame, the outline
+     * while focused, the text wrapped inside or a star for each character of a password.
+     * A box of its own, so that painting never disturbs the one an entry edits in.
+     */
+    void paint(Graphics g, int x, int y, int w, int h, boolean focused) {
+        WexTextBox box = shownBox();
+        box.setState(focused ? WexComponent.FOCUSED : WexComponent.ENABLED);
+        ToolkitPaint.paint(box, g, x, y, w, h);
+    }
+
+    /** The height the toolkit's text box takes for the text at a width. */
+    int heightAt(int width) {
+        return shownBox().getPreferredHeightWithRespectToWidth(width);
+    }
+
+    private synchronized WexTextBox shownBox() {
+        if (shownBox == null) {
+            shownBox = new WexTextBox(0);
+            shownBox.setFont(Item.font()._nId);
+        }
+        sync(shownBox);
+        return shownBox;
+    }
+
+    private void sync(WexTextBox box) {
         int c = model.getConstraints();
         box.setMaxSize(-1);
         box.setText(model.getString());
@@ -112,7 +140,6 @@ final class TextComponent {
         box.setCapitalMode((c & TextField.INITIAL_CAPS_SENTENCE) != 0 ? WexTextInput.CAPS_SENTENCE
                 : (c & TextField.INITIAL_CAPS_WORD) != 0 ? WexTextInput.CAPS_WORD : WexTextInput.CAPS_UNDEFINE);
         box.setAllowedLineBreak((c & TextField.CONSTRAINT_MASK) == TextField.ANY);
-        return box;
     }
 
     boolean editable() {

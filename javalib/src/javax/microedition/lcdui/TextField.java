@@ -16,7 +16,6 @@ public class TextField extends Item {
     public static final int INITIAL_CAPS_SENTENCE = 0x200000;
     public static final int CONSTRAINT_MASK = 0xFFFF;
 
-    private static final int PAD = 3;
     private static final boolean fieldFound = nativeInit();
     final TextComponent textComponent;
     private final TextModel model;
@@ -105,18 +104,10 @@ public class TextField extends Item {
     }
 
     int contentHeight(int width) {
-        return TextLines.height(Item.font(), model.shown(), Math.max(1, width - 2 * PAD)) + 2 * PAD;
+        return textComponent.heightAt(width);
     }
 
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
-        g.setColor(0x808080);
-        g.drawLine(x, y, x + w - 1, y);
-        g.drawLine(x, y, x, y + h - 1);
-        g.setColor(0x000000);
-        g.drawRect(x + 1, y + 1, w - 2, h - 2);
-        TextLines.draw(g, Item.font(), model.shown(), x + PAD, y + PAD, Math.max(1, w - 2 * PAD));
-        if (focused) {
-            paintFocusFrame(g, x + 2, y + 2, w - 3, h - 3);
-        }
+        textComponent.paint(g, x, y, w, h, focused);
     }
 }

@@ -165,16 +165,4 @@ final class TextModel {
     int getConstraints() {
         return constraints;
     }
-
-    /** The text as shown: one '*' a character for passwords. */
-    String shown() {
-        if ((constraints & TextField.PASSWORD) == 0) {
-            return text.toString();
-        }
-        StringBuffer stars = new StringBuffer();
-        for (int i = 0; i < text.length(); ++i) {
-            stars.append('*');
-        }
-        return stars.toString();
-    }
 }

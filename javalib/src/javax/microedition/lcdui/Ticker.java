@@ -4,8 +4,9 @@ import java.util.Timer;
 import java.util.TimerTask;
 
 /**
- * Text that runs across a screen from right to left, half a line height a step; a
- * text that has left on the left comes back in from the right edge. The steps are
+ * Text that runs across a screen from right to left, drawn and moved by the toolkit's
+ * ticker (TickerView): it starts at the left edge, moves half a line height a step, and
+ * a text that has left on the left comes back in from the right edge. The steps are
  * paced by a timer while a displayable that shows the ticker is on the screen.
  */
 public class Ticker {
@@ -13,8 +14,7 @@ public class Ticker {
     private static Timer timer;
 
     private String string;
-    private int offset = Integer.MIN_VALUE;
-    private int contentWidth;
+    private int steps;
     private TimerTask task;
     private Displayable shownOn;
 
@@ -37,27 +37,9 @@ public class Ticker {
         return string;
     }
 
-    /** The text's x inside a content area of the given width. */
-    synchronized int offset(int width) {
-        contentWidth = width;
-        if (offset == Integer.MIN_VALUE) {
-            offset = width;
-        }
-        return offset;
-    }
-
-    /** One scroll step. */
-    synchronized void step() {
-        Font f = Item.font();
-        int s = f.getHeight() / 2;
-        int c = contentWidth;
-        int next = offset - s;
-        if (next < -f.stringWidth(string)) {
-            next = c;
-        } else if (next > c) {
-            next = c;
-        }
-        offset = next;
+    /** How many scroll steps the ticker has taken; the toolkit tickers showing it follow. */
+    synchronized int steps() {
+        return steps;
     }
 
     synchronized void start(Displayable d) {
@@ -73,8 +55,10 @@ public class Ticker {
         task = new TimerTask() {
             public void run() {
                 Displayable on = shownOn;
-                if (on instanceof Screen && on.isShown() && offset != Integer.MIN_VALUE) {
-                    step();
+                if (on instanceof Screen && on.isShown()) {
+                    synchronized (Ticker.this) {
+                        ++steps;
+                    }
                     ((Screen) on).tickerStepped();
                 }
             }
