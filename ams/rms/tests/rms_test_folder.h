@@ -18,12 +18,16 @@ namespace rms_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The folder sits one level inside a private one, so that a name that would leave it
+// ("../x") is checked against a place no other program writes to.
 inline std::string makeFolder() {
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/rms_test_XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  return std::string(mkdtemp(buffer.data())) + "/";
+  const std::string folder = std::string(mkdtemp(buffer.data())) + "/app/";
+  std::filesystem::create_directory(folder);
+  return folder;
 }
 
 // Points PsaiFileOpen at a new empty folder and starts the layer afresh.
