@@ -46,6 +46,20 @@ TEST_F(DeviceControlTest, DeviceStatesByKind) {
   }
 }
 
+// Indexes from Java are checked before any table is touched.
+TEST_F(DeviceControlTest, KeyRepeatIndexesWithoutAKeyAnswerZero) {
+  DevStateInitForApp(nullptr);
+  for (std::int32_t index : {24, 255, 258, -1, 1 << 30, -(1 << 30)}) {
+    EXPECT_EQ(RkNxclDeviceSetKeyRepeat(index, true), 0) << index;
+    EXPECT_EQ(RkNxclDeviceGetKeyRepeat(index), 0) << index;
+  }
+  EXPECT_EQ(RkNxclDeviceSetKeyRepeat(17, true), 1) << "up";
+  DeviceControlDefaults noRepeat{};
+  noRepeat.words[3] = 1;
+  DevStateInitForApp(&noRepeat);
+  EXPECT_EQ(RkNxclDeviceSetKeyRepeat(17, true), 0) << "without the key-repeat permission";
+}
+
 TEST_F(DeviceControlTest, PositionIsTakenFromTheSettingsOnFirstUse) {
   project_.m_status.m_location.m_latitude = 40000000;
   EXPECT_EQ(RkNxclDeviceGetLatitude(), 40000000);
