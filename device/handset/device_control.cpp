@@ -27,7 +27,7 @@ std::int32_t RkNxclDeviceGetState(std::int32_t kind) {
   switch (kind) {
     case 1: return DevGetBatteryLevel();
     case 2: return DevGetFieldIntensity();
-    case 3: return static_cast<std::int32_t>(DevGetKeyMask(false));
+    case 3: return static_cast<std::int32_t>(DevGetKeyMask(false));  // Ctrl is not read here
     case 4: return DevVibrationGetTime();
     case 5: return DevBacklightIsOn();
     case 7: return DevGetFoldState();

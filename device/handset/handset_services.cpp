@@ -54,6 +54,8 @@ class HandsetDeviceServices : public VmDeviceServices {
   std::int32_t micGetTime(std::int32_t slot, std::int32_t* first, std::int32_t* second) override {
     return RkNxclMicGetTime(slot, first, second);
   }
+  std::int32_t keySensorStart(std::int32_t mode) override { return DevMotionSensorSetKeyMode(mode); }
+  void keySensorStop() override { RkNxclMotionSensorStop(); }
   std::int32_t vibrationRemaining() override { return DevVibrationGetRemaining(); }
   void vibrationStop() override { RkDisplayStopVibration(); }
   std::int32_t registerVmCallbackOps(const omVmCallbackOps* ops) override {

@@ -39,6 +39,7 @@ struct DeviceState {
   std::atomic<std::int32_t> latitude{0}, longitude{0};
   std::atomic<bool> locationInitialised{false};
   std::atomic<std::int32_t> speaker{1};
+  std::atomic<std::int32_t> motionKeyMode{-1};
 };
 DeviceState device;
 
@@ -146,6 +147,7 @@ void DevStateReset() {
   device.latitude = device.longitude = 0;
   device.locationInitialised = false;
   device.speaker = 1;
+  device.motionKeyMode = -1;
 }
 
 std::int32_t DevGetBatteryLevel() { return control.batteryLevel; }
@@ -263,6 +265,15 @@ std::int32_t DevLocationInitFromSettings() {
   }
   return 0;
 }
+
+std::int32_t DevMotionSensorSetKeyMode(std::int32_t mode) {
+  if (!DevPropSupportsMotionSensor()) return -1;
+  device.motionKeyMode = mode;
+  return 0;
+}
+
+std::int32_t DevMotionSensorGetKeyMode() { return device.motionKeyMode; }
+void RkNxclMotionSensorStop() { device.motionKeyMode = -1; }
 
 std::int32_t DevGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,
                                std::int32_t* outLength) {

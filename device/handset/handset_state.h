@@ -82,6 +82,12 @@ void DevSetLongitude(std::int32_t value);
 std::int32_t DevLocationIsInitialised();
 std::int32_t DevLocationInitFromSettings();  // 0 once, then -1
 
+// The motion sensor's key mode (only with "nxcl.supports.msensor" true): 0 stored, -1
+// refused; -1 when none is set.
+std::int32_t DevMotionSensorSetKeyMode(std::int32_t mode);
+std::int32_t DevMotionSensorGetKeyMode();
+void RkNxclMotionSensorStop();
+
 // Wake-up parameter of the key (UTF-16) into out (UTF-16, at most 512 units); 0 or -1.
 std::int32_t DevGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,
                                std::int32_t* outLength);

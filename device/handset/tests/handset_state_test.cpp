@@ -150,6 +150,16 @@ TEST_F(HandsetStateTest, OwnNumberCountIsTheUnitsWrittenNeverMoreThanTheBuffer) 
   EXPECT_EQ(count, 64) << "a 127-byte setting into a 64-unit buffer";
 }
 
+TEST_F(HandsetStateTest, MotionSensorKeyModeNeedsTheSensor) {
+  EXPECT_EQ(DevMotionSensorSetKeyMode(1), -1);
+  EXPECT_EQ(DevMotionSensorGetKeyMode(), -1);
+  project_.m_handset.m_optionPack.m_flags[OptionPack::kMotionControlSensor] = 1;
+  EXPECT_EQ(DevMotionSensorSetKeyMode(1), 0);
+  EXPECT_EQ(DevMotionSensorGetKeyMode(), 1);
+  RkNxclMotionSensorStop();
+  EXPECT_EQ(DevMotionSensorGetKeyMode(), -1);
+}
+
 TEST_F(HandsetStateTest, ScreenSizesFollowTheRotation) {
   project_.m_handset.m_mainDisplay.m_width = 240;
   project_.m_handset.m_landscapeDisplay.m_width = 320;

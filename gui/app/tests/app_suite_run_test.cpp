@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -419,6 +420,10 @@ TEST_F(SuiteRunTest, TheDeviceLayerAnswersPropertiesVibratesFlashesAndShowsPlatf
     if (screenshots) dialog.grab().save(QString(screenshots) + "/platform_request.png");
     dialog.PressOk();
   });
+  // The last window of an earlier emulator in this process left the application quitting,
+  // which ends every modal dialog at once; one pass of the main loop clears that.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
   ASSERT_TRUE(Start({projectPath, "-direct", Suite("MIDlet-1: Device, , DeviceMidlet\n")}));
   // The values by the rules of each property for the settings above (the others as a new
   // project has them).
