@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <thread>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/platform_main.h"
+#include "device/handset/launcher.h"
 #include "vmhost/host_notices.h"
 #include "ams_gui_services.h"
 #include "gui/dialogs/native_device_dialogs.h"
@@ -412,8 +414,16 @@ TEST_F(SuiteRunTest, TheDeviceLayerAnswersPropertiesVibratesFlashesAndShowsPlatf
     ASSERT_TRUE(SaveProjectFile(*project));
   }
   const char* screenshots = std::getenv("QUOR_TEST_SCREENSHOTS");
-  std::string requested;
+  std::string requested, called;
   CDialog::SetShownHook([&](CDialog& dialog) {
+    if (auto* call = dynamic_cast<CVoiceCallDlg*>(&dialog)) {
+      called = call->m_number;
+      if (screenshots) dialog.grab().save(QString(screenshots) + "/voice_call.png");
+      call->m_choice = 2;  // the third outcome the dialog offers: failure -301
+      call->UpdateData(false);
+      dialog.PressOk();
+      return;
+    }
     auto* request = dynamic_cast<CUrlRequestDlg*>(&dialog);
     if (!request) return;
     requested = request->m_url;
@@ -481,6 +491,19 @@ TEST_F(SuiteRunTest, TheDeviceLayerAnswersPropertiesVibratesFlashesAndShowsPlatf
   // The request is shown as it was made, and the application goes on after the answer.
   ASSERT_TRUE(WaitForConsole("request true\nafter request\n")) << ConsoleText();
   EXPECT_EQ(requested, "http://example.jp/index.html");
+
+  // A call launched by the handset (off the GUI thread, as the VM thread launches) shows
+  // the call dialog with the number and answers the outcome chosen there.
+  std::atomic<std::int32_t> launched{1};
+  std::thread launcher([&] {
+    const std::u16string number = u"0312345678";
+    launched = quor::RkNxclLaunchNativeApp(3, reinterpret_cast<const std::uint16_t*>(number.data()),
+                                           static_cast<std::int32_t>(number.size()), nullptr, 0);
+  });
+  EXPECT_TRUE(GuiWait([&] { return launched.load() != 1; }, 10000));
+  launcher.join();
+  EXPECT_EQ(called, "0312345678");
+  EXPECT_EQ(launched.load(), -301);
   CDialog::SetShownHook({});
   ASSERT_TRUE(Choose(kStop));
   ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
