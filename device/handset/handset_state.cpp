@@ -340,3 +340,47 @@ std::int32_t SettingsGetRecordStoreSizeKb() {
 }
 
 }  // namespace quor
+
+namespace quor {
+
+std::int32_t RkNxclBarcodeIsContinuousReadSupported(std::int32_t type) {
+  CProjectData* p = project();
+  return type == 3 && p && p->m_handset.m_ext.m_barcodeReadMode == 1 ? 1 : 0;
+}
+
+std::int32_t RkNxclCameraGetSupportedImageFormat() {
+  CProjectData* p = project();
+  return p ? p->m_handset.m_ext.m_cameraEncoding : 0;
+}
+
+std::int32_t RkNxclCameraGetSizeCount(std::int32_t kind) {
+  CProjectData* p = project();
+  if (!p) return 0;
+  if (kind == 1) return std::clamp(p->m_handset.m_ext.m_cameraCount, 0, ExtSetting::kMaxSets);
+  if (kind == 2) return std::clamp(p->m_handset.m_ext.m_videoCount, 0, ExtSetting::kMaxSets);
+  return 0;
+}
+
+std::int32_t RkNxclCameraGetSize(std::int32_t kind, std::int32_t n, std::int32_t* out, std::int32_t use) {
+  CProjectData* p = project();
+  if (!p || !out || n < 0 || n >= RkNxclCameraGetSizeCount(kind)) return -1;
+  ExtSetting& ext = p->m_handset.m_ext;
+  if (kind == 1) {
+    const CameraSet* set = ext.GetCameraSet(n);
+    out[0] = set ? set->m_width : 0;
+    out[1] = set ? set->m_height : 0;
+    return 0;
+  }
+  const VideoSet* set = ext.GetVideoSet(n);
+  out[0] = set ? set->m_width : 0;
+  out[1] = set ? set->m_height : 0;
+  bool serves = set && ((use == 1 && set->m_unrestrictedMode) || (use == 2 && set->m_mailMode));
+  return serves ? 0 : -1;
+}
+
+std::int32_t DevVideoFormatSetting() {
+  CProjectData* p = project();
+  return p ? p->m_handset.m_ext.m_videoFormat : 4;
+}
+
+}  // namespace quor

@@ -96,6 +96,15 @@ std::int32_t DevGetMyTelNumber(std::uint16_t* out, std::int32_t* count);
 std::int32_t DevGetImei(std::uint16_t* out, std::int32_t* count);
 std::int32_t DevGetTransmissionRate();
 
+// The camera and barcode capabilities of the handset settings.
+std::int32_t RkNxclBarcodeIsContinuousReadSupported(std::int32_t type);
+std::int32_t RkNxclCameraGetSupportedImageFormat();
+std::int32_t RkNxclCameraGetSizeCount(std::int32_t kind);  // 1 pictures, 2 videos
+// Width and height of size n of the kind; for videos 0 when the size serves the use (1 or
+// 2), else -1; -1 for n not below the count.
+std::int32_t RkNxclCameraGetSize(std::int32_t kind, std::int32_t n, std::int32_t* out, std::int32_t use);
+std::int32_t DevVideoFormatSetting();
+
 // Settings readers (0 or defaults without an open project).
 std::int32_t SettingsGetBatteryLevel();
 std::int32_t SettingsGetFieldIntensity();

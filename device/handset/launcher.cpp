@@ -95,8 +95,7 @@ std::int32_t launchCapture(const CaptureRequest* request, CaptureResult* result)
     VideoRequest video{name.word(), static_cast<std::int32_t>(name.size()), toVmWord(input)};
     answer = DevUiRequestVideoCamera(&video);
     PsaiMemoryFree(input);
-    CProjectData* p = GetCurrentProject();
-    result->videoFormat = answer == 0 ? (p ? p->m_handset.m_ext.m_videoFormat : 4) : 0;
+    result->videoFormat = answer == 0 ? DevVideoFormatSetting() : 0;
   } else {
     std::int32_t captionLength = request->caption ? request->captionLength : 0;
     LowText caption(static_cast<std::size_t>(std::max(captionLength, 0)) * 2 + 1);

@@ -160,6 +160,30 @@ TEST_F(HandsetStateTest, MotionSensorKeyModeNeedsTheSensor) {
   EXPECT_EQ(DevMotionSensorGetKeyMode(), -1);
 }
 
+TEST_F(HandsetStateTest, CameraSizesAndVideoUses) {
+  ExtSetting& ext = project_.m_handset.m_ext;
+  ext.ClearCameraSets();
+  ext.AddCameraSet(640, 480);
+  ext.ClearVideoSets();
+  VideoSet video;
+  video.m_width = 176;
+  video.m_height = 144;
+  video.m_mailMode = 1;
+  video.m_unrestrictedMode = 0;
+  ext.AddVideoSet(video);
+  std::int32_t size[2] = {};
+  EXPECT_EQ(RkNxclCameraGetSizeCount(1), 1);
+  EXPECT_EQ(RkNxclCameraGetSize(1, 0, size, 0), 0);
+  EXPECT_EQ(size[0], 640);
+  EXPECT_EQ(RkNxclCameraGetSize(1, 1, size, 0), -1) << "n not below the count";
+  EXPECT_EQ(RkNxclCameraGetSize(2, 0, size, 2), 0) << "use 2: the first flag";
+  EXPECT_EQ(RkNxclCameraGetSize(2, 0, size, 1), -1) << "use 1: the second flag";
+  EXPECT_EQ(size[1], 144);
+  EXPECT_EQ(RkNxclCameraGetSizeCount(3), 0);
+  ext.m_barcodeReadMode = 1;
+  EXPECT_EQ(RkNxclBarcodeIsContinuousReadSupported(3), 1);
+}
+
 TEST_F(HandsetStateTest, ScreenSizesFollowTheRotation) {
   project_.m_handset.m_mainDisplay.m_width = 240;
   project_.m_handset.m_landscapeDisplay.m_width = 320;
