@@ -1,6 +1,11 @@
 // The handset's live state: value ranges, the memory card and its suspend queue, the
 // developer's changes as platform events, and the settings readers.
+#include <filesystem>
+#include <fstream>
+
+#include "device/handset/settings_readers.h"
 #include "handset_test_support.h"
+#include "settings/file_functions.h"
 
 namespace quor::testing {
 namespace {
@@ -192,6 +197,46 @@ TEST_F(HandsetStateTest, ScreenSizesFollowTheRotation) {
   EXPECT_EQ(SettingsGetScreenWidth(), 320);
   SetCurrentProject(nullptr);
   EXPECT_EQ(SettingsGetScreenWidth(), 0);
+}
+
+}  // namespace
+}  // namespace quor::testing
+
+namespace quor::testing {
+namespace {
+
+using SettingsReadersTest = HandsetTest;
+
+TEST_F(SettingsReadersTest, TheEngineLibraryFollowsTheGenerationFlag) {
+  char name[32];
+  Settings3dEngineLibraryName(name, sizeof name);
+  EXPECT_STREQ(name, "lumi3d_v4_rgb555.dll");
+  project_.m_handset.m_ext.m_3dEngineGeneration = 0;
+  Settings3dEngineLibraryName(name, sizeof name);
+  EXPECT_STREQ(name, "lumi3d_v3_rgb555.dll");
+  SetCurrentProject(nullptr);
+  Settings3dEngineLibraryName(name, 6);
+  EXPECT_STREQ(name, "lumi3") << "cut to the buffer";
+}
+
+TEST_F(SettingsReadersTest, ProfileValuesComeFromTheProgramFolder) {
+  std::string folder = ::testing::TempDir() + "module_" + std::to_string(::getpid()) + "/";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "emu.ini") << "[TV]\nSetTimeState=0\nName=tuner\n";
+  SetProgramFolder(folder);
+  char text[16];
+  EXPECT_EQ(IniReadStringInModuleDir("TV", "Name", "none", text, sizeof text, ".\\emu.ini"), 5);
+  EXPECT_STREQ(text, "tuner");
+  EXPECT_EQ(IniReadIntInModuleDir("TV", "SetTimeState", 1, ".\\emu.ini"), 0);
+  EXPECT_EQ(IniReadIntInModuleDir("TV", "Missing", 1, ".\\emu.ini"), 1);
+  SetProgramFolder("");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(SettingsReadersTest, PermissionModeLabels) {
+  EXPECT_STREQ(PermissionModeLabelUtf8(1), "起動毎に確認");
+  EXPECT_STREQ(SettingsResourceText(0), "\x91\x53\x82\xc4\x8b\x96\x89\xc2");  // 全て許可 in Shift_JIS
+  EXPECT_EQ(SettingsResourceText(4), nullptr);
 }
 
 }  // namespace
