@@ -7,8 +7,8 @@
 namespace quor {
 
 void DevInstallHandsetServices();
-// The VM's state changes as the VM thread reports them (2 suspended, 3 resumed, 4
-// stopped): effects stop and continue, held-back events are posted at resume.
+// The VM's state changes as the VM thread reports them (3 resumed): the events held back
+// while the application was suspended are posted.
 void DevOnVmEvent(std::int32_t event, std::int32_t parameter);
 // The running application starts: its device-control values from the Java settings.
 void DevOnApplicationStart();
