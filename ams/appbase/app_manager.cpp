@@ -14,6 +14,8 @@
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_installer.h"
 #include "ams/appbase/installed_names.h"
+#include "device/handset/handset_services.h"
+#include "device/handset/telephony.h"
 #include "device/keypad/keypad_state.h"
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
@@ -142,9 +144,13 @@ class ManagerVmServices : public quor::NAppVmServices {
   }
   void trace(const char* text) override { TracePrintf("%s", text); }
   bool keyRepeats(std::int32_t platformKey) override { return quor::KeyRepeatTableGet(platformKey) != 0; }
-  // Every application starts with the handset's repeat defaults: arrows and select repeat.
+  void phoneDeviceTriggerEvent(std::int32_t vmKeyCode) override {
+    quor::PhoneDeviceTriggerEvent(static_cast<char>(vmKeyCode));
+  }
+  // Every application starts with the handset's repeat defaults (arrows and select
+  // repeat) and the device-control values of the Java settings.
   std::int32_t applyApplicationSettings(const char* name, const char* vendor) override {
-    quor::DevResetKeyRepeatForApp();
+    quor::DevOnApplicationStart();
     if (!name || !vendor) return -10;
     return NxclApplyApplicationSettings(name, static_cast<std::int32_t>(std::strlen(name)), vendor,
                                         static_cast<std::int32_t>(std::strlen(vendor)));
@@ -752,6 +758,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
   }
   vm->heapSize = heapSize;
   vm->heap = heap;
+  vm->eventHook = &quor::DevOnVmEvent;
   vm->app = quor::DmJavaApp{static_cast<std::int32_t>(files.jar.size()),
                             files.jar.data(),
                             nullptr,

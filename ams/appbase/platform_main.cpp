@@ -10,6 +10,10 @@
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_manager.h"
+#include "device/handset/device_feedback.h"
+#include "device/handset/handset_services.h"
+#include "device/handset/handset_state.h"
+#include "device/handset/telephony.h"
 #include "device/keypad/keypad_state.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/nxcl_app_db.h"
@@ -378,6 +382,12 @@ std::int32_t NAppStartServices() {
   PsaiPointerSetHandler(&onHostPointer);
   if (std::int32_t r = NxclAmsInitialize(platform.argc, platform.argv))
     TracePrintf("NxclAmsInitialize() Failed.  ret = %d\n", r);
+  // The handset device layer answers the VM's device questions and posts the developer's
+  // handset events; a call blocks media of the type the start option names.
+  quor::DevInstallHandsetServices();
+  quor::DevSetLastVmEventQuery(&NAppAmsGetLastVmEvent);
+  quor::PhoneDeviceInit(NxclBlockedMediaType());
+  quor::CvclTelephonyInit(NxclBlockedMediaType());
   if (std::int32_t r = NAppPushStart()) TracePrintf("PushAMSInitialize() Failed.  ret = %d\n", r);
   for (auto& slot : keyHandlers) slot = {nullptr, nullptr};
   for (auto& slot : mouseHandlers) slot = {nullptr, nullptr};
@@ -386,6 +396,9 @@ std::int32_t NAppStartServices() {
 
 void NAppStopServices() {
   HttpServiceStop();
+  quor::PhoneDeviceReset();
+  quor::CvclTelephonyReset();
+  quor::DevFeedbackReset();
   NAppNetworkSettingFinalize();
   NAppPushStop();
   NetStopServices();

@@ -1,14 +1,16 @@
-// The least of the device emulation that the lcdui natives need until that subsystem
-// exists: backlight flashing and vibration (traced), and the rotation word of the VM
-// host. The key tables are the keypad state's (device/keypad).
+// What the lcdui natives take of the device emulation: backlight flashing and vibration
+// (the handset device layer's), and the rotation word of the VM host. The key tables are
+// the keypad state's (device/keypad).
 #pragma once
 
 #include <cstdint>
 
-std::int32_t RkDisplayStartBacklightFlash(std::int32_t milliseconds);
-std::int32_t RkDisplayStopBacklightFlash();
-std::int32_t RkDisplayStartVibration(std::int32_t milliseconds);
-std::int32_t RkDisplayStopVibration();
+#include "device/handset/device_feedback.h"
+
+using quor::RkDisplayStartBacklightFlash;
+using quor::RkDisplayStartVibration;
+using quor::RkDisplayStopBacklightFlash;
+using quor::RkDisplayStopVibration;
 
 // True while a screen rotation is requested and its size not yet taken.
 bool LcduiRotationRequested();

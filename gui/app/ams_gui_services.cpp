@@ -11,7 +11,13 @@
 #include "ams/appbase/push_launch.h"
 #include "vmhost/host_notices.h"
 #include "vmhost/nappvm.h"
+#include "device/handset/device_feedback.h"
+#include "device/handset/handset_state.h"
+#include "device/handset/launcher.h"
+#include "device/handset/native_ui_requests.h"
+#include "device/handset/telephony.h"
 #include "gui/dialogs/handset_event_services.h"
+#include "gui/dialogs/settings_commands.h"
 #include "gui/dialogs/native_device_records.h"
 #include "settings/project_data.h"
 #include "settings/shift_jis_text.h"
@@ -157,12 +163,49 @@ class VmHostGuiServices : public quor::NAppHostServicesInterface {
   void onAppStateChanged(std::int32_t kind) override {
     if (CWinVMInterface* vm = GetVMInterface()) vm->OnAppStateChanged(kind);
   }
+  void stopVibration() override { quor::RkDisplayStopVibration(); }
+  void stopBacklightFlash() override { quor::RkDisplayStopBacklightFlash(); }
+  std::int32_t platformRequest(const std::uint16_t* url, std::int32_t length) override {
+    return quor::RkPlatformRequest(url, length);
+  }
 };
 VmHostGuiServices vmHostServices;
+
+std::intptr_t sendToMainFrame(std::uint32_t code, std::intptr_t value) { return SendNativeUiRequest(code, value); }
+
+// The LCD window dims with the backlight off and its frame shakes while the vibrator runs.
+const quor::DevFeedbackSink kWindowFeedback = {
+    [](bool on) {
+      if (CWinVMInterface* vm = GetVMInterface()) vm->SetBacklight(on ? 1 : 0);
+    },
+    [](bool on) {
+      if (CWinVMInterface* vm = GetVMInterface()) vm->SetVibration(on ? 1 : 0);
+    },
+};
+
+// The event view and the status sheet act on the handset device layer.
+void installHandsetDeviceServices() {
+  quor::DevUiSetSender(&sendToMainFrame);
+  quor::DevFeedbackSetSink(&kWindowFeedback);
+  EventViewServices& events = GetEventViewServices();
+  events.triggerEvent = [](char code) { quor::PhoneDeviceTriggerEvent(code); };
+  events.setNewArrivalCall = [](bool on) { quor::DevSetNewArrivalCall(on); };
+  events.setNewArrivalMail = [](bool on) { quor::DevSetNewArrivalMail(on); };
+  events.newArrivalState = [] { return static_cast<int>(quor::DevGetNewArrivalState()); };
+  events.foldState = [] { return static_cast<int>(quor::DevGetFoldState()); };
+  events.memoryCardState = [] { return static_cast<int>(quor::DevMemoryCardGetState()); };
+  events.memoryCardChangeByUser = [] { quor::DevMemoryCardChangeByUser(); };
+  events.speakerState = [] { return static_cast<int>(quor::DevGetSpeakerState()); };
+  GetSettingsDeviceServices().setBatteryAndSignal = [](int battery, int signal) {
+    quor::DevSetBatteryLevel(battery);
+    quor::DevSetFieldIntensity(signal);
+  };
+}
 
 }  // namespace
 
 void InstallAmsGuiServices() {
+  installHandsetDeviceServices();
   NAppSetAmsHostServices(&services);
   quor::SetNAppHostServices(&vmHostServices);
   // The status bar names the running suite beside its state.

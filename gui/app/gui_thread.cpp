@@ -18,12 +18,15 @@ struct PendingCall {
   std::function<LRESULT()> fn;
   LRESULT result = 0;
   bool done = false;
+  bool cancellable = false;
 };
 
 struct CallQueue {
   std::mutex mutex;
   std::condition_variable changed;  // a call queued or finished
   std::deque<std::shared_ptr<PendingCall>> calls;
+  bool refusingCancellable = false;  // after CancelQueuedCalls until AcceptCancellableCalls
+  LRESULT refusal = 0;
 };
 
 CallQueue& Queue() {
@@ -64,13 +67,16 @@ void ServeIncomingSends() {
   }
 }
 
-LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn) {
-  if (IsGuiThread()) return fn();
+namespace {
+
+LRESULT QueueAndWait(const std::function<LRESULT()>& fn, bool cancellable) {
   auto call = std::make_shared<PendingCall>();
   call->fn = fn;
+  call->cancellable = cancellable;
   CallQueue& queue = Queue();
   {
     std::lock_guard<std::mutex> lock(queue.mutex);
+    if (cancellable && queue.refusingCancellable) return queue.refusal;
     queue.calls.push_back(call);
   }
   queue.changed.notify_all();  // a GUI thread inside GuiWait
@@ -78,6 +84,37 @@ LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn) {
   std::unique_lock<std::mutex> lock(queue.mutex);
   queue.changed.wait(lock, [&] { return call->done; });
   return call->result;
+}
+
+}  // namespace
+
+LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn) {
+  if (IsGuiThread()) return fn();
+  return QueueAndWait(fn, false);
+}
+
+LRESULT CallOnGuiThreadCancellable(const std::function<LRESULT()>& fn) {
+  if (IsGuiThread()) return fn();
+  return QueueAndWait(fn, true);
+}
+
+void CancelQueuedCalls(LRESULT result) {
+  CallQueue& queue = Queue();
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.refusingCancellable = true;
+    queue.refusal = result;
+    for (auto it = queue.calls.begin(); it != queue.calls.end();) {
+      if ((*it)->cancellable) {
+        (*it)->result = result;
+        (*it)->done = true;
+        it = queue.calls.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  queue.changed.notify_all();
 }
 
 LRESULT SendMessageSync(CMessageTarget* target, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -110,4 +147,10 @@ bool GuiWait(const std::function<bool()>& done, int timeoutMs) {
                            [&] { return gui && !queue.calls.empty(); });
   }
   return true;
+}
+
+void AcceptCancellableCalls() {
+  CallQueue& queue = Queue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  queue.refusingCancellable = false;
 }

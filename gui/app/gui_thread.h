@@ -22,6 +22,13 @@ bool IsGuiThread();
 
 // Runs fn on the GUI thread and returns its result; from the GUI thread it runs at once.
 LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn);
+// The same for work that may be given up: a queued call that has not started when
+// CancelQueuedCalls runs never runs, and its caller gets that result instead, as does
+// every such call made afterwards until AcceptCancellableCalls. A call already running
+// finishes normally.
+LRESULT CallOnGuiThreadCancellable(const std::function<LRESULT()>& fn);
+void CancelQueuedCalls(LRESULT result);
+void AcceptCancellableCalls();
 // SendMessage: the target's handler on the GUI thread; the caller waits for the result.
 LRESULT SendMessageSync(CMessageTarget* target, std::uint32_t message, WPARAM wParam, LPARAM lParam);
 // PostMessage: queued for the GUI thread's event loop; returns at once.

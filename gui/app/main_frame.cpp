@@ -54,7 +54,7 @@ constexpr Shortcut kAccelerators[] = {
 CMainFrame::CMainFrame() { setObjectName("CMainFrame"); }
 
 CMainFrame::~CMainFrame() {
-  if (GetNativeUiWindow() == this) SetNativeUiWindow(nullptr);
+  if (GetNativeUiWindow() == this) CloseNativeUiRequests();
 }
 
 QAction* CMainFrame::AddCommand(QMenu* menu, unsigned id, const char* text) {
@@ -263,6 +263,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   if (app) app->SaveWindowPlacements();
   StorePlacement();
+  // No handset thread may be left waiting for a dialog once the event loop has ended.
+  if (GetNativeUiWindow() == this) CloseNativeUiRequests();
   event->accept();
   QCoreApplication::exit(0);
 }

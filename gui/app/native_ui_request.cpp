@@ -9,6 +9,7 @@
 #include "file_functions.h"
 #include "project_data.h"
 #include "ui_responders.h"
+#include "vm/platform/RkPorting.h"
 
 namespace {
 
@@ -73,12 +74,26 @@ LRESULT DispatchNativeUiRequest(CMessageTarget* parent, std::uint32_t code, LPAR
   }
 }
 
-void SetNativeUiWindow(CMessageTarget* window) { g_nativeUiWindow = window; }
+void SetNativeUiWindow(CMessageTarget* window) {
+  g_nativeUiWindow = window;
+  setNativeUiTargetWindow(window);  // the device layer's senders look for it there
+  if (window) AcceptCancellableCalls();
+}
+
+void CloseNativeUiRequests() {
+  SetNativeUiWindow(nullptr);
+  CancelQueuedCalls(-1);
+}
 CMessageTarget* GetNativeUiWindow() { return g_nativeUiWindow.load(); }
 
 LRESULT SendNativeUiRequest(std::uint32_t code, LPARAM record) {
-  CMessageTarget* window = g_nativeUiWindow.load();
-  return window ? SendMessageSync(window, WM_NATIVE_UI_REQUEST, code, record) : -4;
+  if (!g_nativeUiWindow.load()) return -4;
+  // The window is looked up again when the GUI thread takes the request: it may have
+  // closed while the request waited.
+  return CallOnGuiThreadCancellable([code, record]() -> LRESULT {
+    CMessageTarget* window = g_nativeUiWindow.load();
+    return window ? window->HandleMessage(WM_NATIVE_UI_REQUEST, code, record) : -1;
+  });
 }
 
 void ShowNativeAlert(const char* text) { SendNativeUiRequest(kNativeUiAlert, reinterpret_cast<LPARAM>(text)); }

@@ -41,8 +41,12 @@ LRESULT DispatchNativeUiRequest(CMessageTarget* parent, std::uint32_t code, LPAR
 // The window the requests go to (the main frame), null when none.
 void SetNativeUiWindow(CMessageTarget* window);
 CMessageTarget* GetNativeUiWindow();
-// Sends a request to that window; -4 while none is set.
+// Sends a request to that window; -4 while none is set. A request from another thread
+// waits for the GUI thread; one still waiting when the window closes gets -1.
 LRESULT SendNativeUiRequest(std::uint32_t code, LPARAM record);
+// The window is closing: no window, waiting requests answered -1, new ones -4 until a
+// window is set again.
+void CloseNativeUiRequests();
 
 void ShowNativeAlert(const char* text);
 int RequestNativeFileDialog(NativeFileDialogRecord* record);

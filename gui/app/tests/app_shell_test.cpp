@@ -127,6 +127,73 @@ TEST_F(ShellTest, WorkerRequestIsAnsweredInsideAModalDialog) {
   EXPECT_EQ(shown[0], "hello from the handset");
 }
 
+// The window closes while a handset thread waits for its dialog: the thread is answered
+// -1 at once (the event loop that would have served it is ending), and a request made
+// after the close is refused with -4 without waiting.
+TEST_F(ShellTest, RequestWaitingWhileTheWindowClosesIsAnsweredMinusOne) {
+  FunctionTarget frame;
+  std::atomic<int> shown{0};
+  frame.handler = [&](std::uint32_t, WPARAM, LPARAM) -> LRESULT {
+    ++shown;
+    return 7;
+  };
+  SetNativeUiWindow(&frame);
+  std::atomic<LRESULT> result{0};
+  std::atomic<bool> done{false};
+  // The GUI thread does not serve sends here, as when the loop is about to end.
+  std::thread worker([&] {
+    result = SendNativeUiRequest(NativeUiCode("DPHN"), 0);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done);
+  CloseNativeUiRequests();
+  for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(done) << "the waiting request was not released by the close";
+  worker.join();
+  EXPECT_EQ(result, -1);
+  std::thread late([&] { result = SendNativeUiRequest(NativeUiCode("DPHN"), 0); });
+  late.join();
+  EXPECT_EQ(result, -4);
+  ServeIncomingSends();
+  EXPECT_EQ(shown, 0) << "a cancelled request never reaches its handler";
+  SetNativeUiWindow(nullptr);
+}
+
+// Two threads ask at once while the first dialog is open: the second is shown over the
+// first from the dialog's own loop, and each thread gets its own answer.
+TEST_F(ShellTest, TwoRequestsAtOnceAreBothAnswered) {
+  FunctionTarget frame;
+  std::atomic<int> open{0}, deepest{0};
+  frame.handler = [&](std::uint32_t, WPARAM code, LPARAM value) -> LRESULT {
+    deepest = std::max(deepest.load(), ++open);
+    QDialog dialog;  // modal: its loop serves the other request
+    QTimer::singleShot(300, &dialog, [&] { dialog.accept(); });
+    dialog.exec();
+    --open;
+    return static_cast<LRESULT>(value * 10);
+  };
+  SetNativeUiWindow(&frame);
+  std::atomic<LRESULT> first{0}, second{0};
+  std::atomic<int> finished{0};
+  std::thread a([&] {
+    first = SendNativeUiRequest(NativeUiCode("DPHN"), 1);
+    ++finished;
+  });
+  std::thread b([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    second = SendNativeUiRequest(NativeUiCode("DBRW"), 2);
+    ++finished;
+  });
+  ASSERT_TRUE(GuiWait([&] { return finished.load() == 2; }, 5000)) << "a request was left waiting";
+  a.join();
+  b.join();
+  SetNativeUiWindow(nullptr);
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(second, 20);
+  EXPECT_EQ(deepest, 2) << "the second dialog opened while the first was shown";
+}
+
 TEST_F(ShellTest, NativeRequestWithoutWindowAnswersMinusFour) {
   SetNativeUiWindow(nullptr);
   EXPECT_EQ(SendNativeUiRequest(kNativeUiAlert, 0), -4);

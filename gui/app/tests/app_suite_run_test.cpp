@@ -8,9 +8,15 @@
 // is read in the console view, their state in the status bar.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <thread>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +24,10 @@
 
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/platform_main.h"
+#include "device/handset/launcher.h"
 #include "vmhost/host_notices.h"
 #include "ams_gui_services.h"
+#include "gui/dialogs/native_device_dialogs.h"
 #include "gui/dialogs/settings_commands.h"
 #include "app_test_support.h"
 #include "console_view.h"
@@ -375,6 +383,128 @@ TEST_F(SuiteRunTest, AMidletThatCannotBeCreatedIsReportedAndTheListComesBack) {
   ASSERT_TRUE(GuiWait([&] { return SameButForDottedFrame(LcdPicture(), list); }, 20000)) << "the list did not come back";
   Click(98);
   ASSERT_TRUE(WaitForConsole("Starting List\nlist shown\n")) << ConsoleText();
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+  ASSERT_TRUE(MenuShown());
+}
+
+// The handset device layer seen from a MIDlet in the window: every device system
+// property answers its value for the project, a vibration shakes the LCD frame, a
+// backlight flash dims and lights the LCD in turn, and a platform request shows its
+// dialog, after which the application goes on. Screenshots of the dimmed LCD and of the
+// request dialog are written to $QUOR_TEST_SCREENSHOTS when it is set.
+TEST_F(SuiteRunTest, TheDeviceLayerAnswersPropertiesVibratesFlashesAndShowsPlatformRequests) {
+  std::string projectPath = WriteUntrustedInstallProject("device");
+  {
+    std::unique_ptr<CProjectData> project = LoadProjectFile(projectPath);
+    ASSERT_TRUE(project);
+    project->m_status.m_handset.m_mannerMode = 1;
+    project->m_java.m_device.m_volume = 3;
+    project->m_java.m_device.m_launchKind = 7;
+    project->m_java.m_network.m_connected = 0;
+    project->m_handset.m_subDisplay.m_supported = 1;
+    project->m_handset.m_optionPack.m_flags[OptionPack::kBarcode] = 1;
+    project->m_handset.m_ext.m_janCode = 1;
+    project->m_handset.m_ext.m_qrCode = 0;
+    project->m_handset.m_ext.m_tvReservationSupport = 4;
+    project->m_handset.m_ext.m_publishBluetooth = 0;
+    project->m_java.m_irda.m_irSimpleModes = 1;
+    project->m_handset.m_systemProperty.m_platform = "KV-DEVICE";
+    project->m_handset.m_systemProperty.m_locale = "en-GB";
+    ASSERT_TRUE(SaveProjectFile(*project));
+  }
+  const char* screenshots = std::getenv("QUOR_TEST_SCREENSHOTS");
+  std::string requested, called;
+  CDialog::SetShownHook([&](CDialog& dialog) {
+    if (auto* call = dynamic_cast<CVoiceCallDlg*>(&dialog)) {
+      called = call->m_number;
+      if (screenshots) dialog.grab().save(QString(screenshots) + "/voice_call.png");
+      call->m_choice = 2;  // the third outcome the dialog offers: failure -301
+      call->UpdateData(false);
+      dialog.PressOk();
+      return;
+    }
+    auto* request = dynamic_cast<CUrlRequestDlg*>(&dialog);
+    if (!request) return;
+    requested = request->m_url;
+    if (screenshots) dialog.grab().save(QString(screenshots) + "/platform_request.png");
+    dialog.PressOk();
+  });
+  // The last window of an earlier emulator in this process left the application quitting,
+  // which ends every modal dialog at once; one pass of the main loop clears that.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QCoreApplication::exec();
+  ASSERT_TRUE(Start({projectPath, "-direct", Suite("MIDlet-1: Device, , DeviceMidlet\n")}));
+  // The values by the rules of each property for the settings above (the others as a new
+  // project has them).
+  const std::string properties =
+      "nxcl.system.mannermode=true\ncvcl.system.silentmode=1\nnxcl.system.offlinemode=true\n"
+      "nxcl.system.javasetting.volume=3\ncvcl.system.javasetting.volume=3\nnxcl.system.javasetting.vibration=1\n"
+      "cvcl.system.javasetting.vibration=1\nnxcl.system.wakeupmode=7\ncvcl.system.wakeupmode=7\n"
+      "quor.system.push_history=false\nquor.system.resumemode=0\nquor.network.configuration=0\n"
+      "quor.supports.transmissionrate=true\nnxcl.supports.subdisplay=true\nnxcl.supports.subdisplay.dualdraw=false\n"
+      "nxcl.supports.external_storage=true\nnxcl.supports.barcode=1\nnxcl.supports.irda=false\n"
+      "quor.supports.irsimple=1\nquor.supports.maxobexsize=524288\nnxcl.supports.remote_control=false\n"
+      "nxcl.supports.voice_recognition=false\nnxcl.system.display.colordepth=555\nnxcl.supports.msensor=false\n"
+      "nxcl.supports.tv=false\nnxcl.supports.tv_reserve=4\nnxcl.supports.karaoke=false\n"
+      "nxcl.system.btvisibilitysetting=false\nnxcl.system.btjavasetting=true\nnxcl.system.btswitchsetting=true\n"
+      "microedition.platform=KV-DEVICE\nmicroedition.locale=en-GB\n";
+  ASSERT_TRUE(WaitForConsole(QString::fromStdString(properties))) << ConsoleText();
+
+  // The frame moves back and forth while the vibrator runs, and rests where it was after.
+  ASSERT_TRUE(WaitForConsole("vibrate true\n")) << ConsoleText();
+  CMainLCDFrame* lcd = app_->GetMainLcdFrame();
+  std::set<int> positions;
+  bool vibrating = false;
+  GuiWait([&] {
+    positions.insert(lcd->pos().x());
+    vibrating = vibrating || GetVMInterface()->IsVibrating();
+    return false;
+  }, 1000);
+  EXPECT_TRUE(vibrating);
+  EXPECT_GE(positions.size(), 2u) << "the frame did not shake";
+  EXPECT_TRUE(GuiWait([] { return !GetVMInterface()->IsVibrating(); }, 3000)) << "the vibration did not end";
+  GuiWait([] { return false; }, 300);
+  const int rest = lcd->pos().x();
+  EXPECT_TRUE(positions.count(rest)) << "the frame rests where it shook from";
+
+  // A flash: the LCD (white) is shown dimmed and lit in turn; a dimmed channel is the
+  // 5-bit white halved (15 of 31), about 123 of 255.
+  ASSERT_TRUE(WaitForConsole("flash true\n")) << ConsoleText();
+  QWidget* screen = lcd->Client();
+  const QPoint centre(screen->width() / 2, screen->height() / 2);
+  bool lit = false, dimmed = false;
+  GuiWait([&] {
+    QImage picture = screen->grab().toImage();
+    int red = qRed(picture.pixel(centre));
+    if (red == 255) lit = true;
+    if (red >= 115 && red <= 131 && !dimmed) {
+      dimmed = true;
+      if (screenshots) picture.save(QString(screenshots) + "/backlight_dimmed.png");
+    }
+    return lit && dimmed;
+  }, 2500);
+  EXPECT_TRUE(lit && dimmed) << "lit " << lit << " dimmed " << dimmed;
+  EXPECT_TRUE(GuiWait([&] { return qRed(screen->grab().toImage().pixel(centre)) == 255; }, 4000))
+      << "the flash ends with the backlight on";
+
+  // The request is shown as it was made, and the application goes on after the answer.
+  ASSERT_TRUE(WaitForConsole("request true\nafter request\n")) << ConsoleText();
+  EXPECT_EQ(requested, "http://example.jp/index.html");
+
+  // A call launched by the handset (off the GUI thread, as the VM thread launches) shows
+  // the call dialog with the number and answers the outcome chosen there.
+  std::atomic<std::int32_t> launched{1};
+  std::thread launcher([&] {
+    const std::u16string number = u"0312345678";
+    launched = quor::RkNxclLaunchNativeApp(3, reinterpret_cast<const std::uint16_t*>(number.data()),
+                                           static_cast<std::int32_t>(number.size()), nullptr, 0);
+  });
+  EXPECT_TRUE(GuiWait([&] { return launched.load() != 1; }, 10000));
+  launcher.join();
+  EXPECT_EQ(called, "0312345678");
+  EXPECT_EQ(launched.load(), -301);
+  CDialog::SetShownHook({});
   ASSERT_TRUE(Choose(kStop));
   ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
   ASSERT_TRUE(MenuShown());

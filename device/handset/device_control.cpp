@@ -1,0 +1,123 @@
+// Device-control, sub-display and call-information porting functions (see device_control.h).
+#include "device/handset/device_control.h"
+
+#include <atomic>
+
+#include "device/handset/device_feedback.h"
+#include "device/handset/device_properties.h"
+#include "device/handset/handset_state.h"
+#include "device/keypad/keypad_state.h"
+#include "settings/project_data.h"
+#include "vm/platform/RkPorting.h"
+
+namespace quor {
+
+namespace {
+
+std::atomic<bool> subDisplaySupported{false};  // as the last device-information query left it
+
+const CallInfo* callInfo() {
+  CProjectData* p = GetCurrentProject();
+  return p ? &p->m_status.m_call : nullptr;
+}
+
+}  // namespace
+
+std::int32_t RkNxclDeviceGetState(std::int32_t kind) {
+  switch (kind) {
+    case 1: return DevGetBatteryLevel();
+    case 2: return DevGetFieldIntensity();
+    case 3: return static_cast<std::int32_t>(DevGetKeyMask(false));  // Ctrl is not read here
+    case 4: return DevVibrationGetTime();
+    case 5: return DevBacklightIsOn();
+    case 7: return DevGetFoldState();
+    case 9: return DevGetSpeakerState();
+    case 10: return DevGetExtraKeyMask();
+    default: return -2;
+  }
+}
+
+std::int32_t RkDeviceGetState(std::int32_t kind) {
+  switch (kind) {
+    case 1: return SettingsGetBatteryLevel();
+    case 2: return SettingsGetFieldIntensity();
+    case 7: return DevGetFoldState();
+    default: return -1;
+  }
+}
+
+std::int32_t RkNxclDeviceSetKeyRepeat(std::int32_t index, bool on) {
+  return DevSetKeyRepeatByIndex(index, on, DevMayRepeatKeys());
+}
+
+std::int32_t RkNxclDeviceGetKeyRepeat(std::int32_t index) { return DevGetKeyRepeatByIndex(index, DevMayRepeatKeys()); }
+std::int32_t RkNxclDeviceGetNewArrivalState() { return DevGetNewArrivalState(); }
+
+std::int32_t RkNxclDeviceGetLatitude() {
+  if (!DevLocationIsInitialised()) DevLocationInitFromSettings();
+  return DevGetLatitude();
+}
+
+std::int32_t RkNxclDeviceGetLongitude() {
+  if (!DevLocationIsInitialised()) DevLocationInitFromSettings();
+  return DevGetLongitude();
+}
+
+std::int32_t RkNxclDeviceGetTransmissionRate() { return DevGetTransmissionRate(); }
+
+std::int32_t RkNxclSubDisplayGetDeviceInfo(std::int32_t index, SubDisplayInfo* info) {
+  nxc_printf("RkNxclSubDisplayGetDeviceInfo called.\n");
+  if (index != 0 || !info) return -1;
+  CProjectData* p = GetCurrentProject();
+  if (!DevPropSupportsSubDisplay() || !p) {
+    subDisplaySupported = false;
+    *info = SubDisplayInfo{};
+    return 0;
+  }
+  subDisplaySupported = true;
+  const SubDisplay& sub = p->m_handset.m_subDisplay;
+  *info = {sub.m_width, sub.m_height, 1, 256, sub.m_width, sub.m_height};
+  return 0;
+}
+
+std::int32_t RkNxclSubDisplaySetViewport(std::int32_t index, std::int32_t x, std::int32_t y, std::int32_t a,
+                                         std::int32_t b, std::int32_t c, std::int32_t d) {
+  nxc_printf("RkNxclSubDisplaySetViewport called.\n");
+  if (index != 0 || !subDisplaySupported) return -100;
+  if (x < 0 || y < 0 || a != 0 || b != 0 || c != 0 || d != 0) return -1;
+  nxc_printf("start translate main-dispay data to sub-display: \n");
+  nxc_printf("  from (%d, %d)-(%d, %d) to (%d, %d)\n", x, y, x, y, 0, 0);
+  return 0;
+}
+
+std::int32_t RkNxclSubDisplayReleaseViewport(std::int32_t) {
+  nxc_printf("RkNxclSubDisplayReleaseViewport called.\n");
+  if (subDisplaySupported) nxc_printf("finish translate dain-disaplay data to sub-display\n");
+  else nxc_printf("sub-display is not supported translate dain-disaplay data to sub-display.\n");
+  return 0;
+}
+
+std::int32_t RkNxclSubDisplaySetWallPaperImage(std::int32_t index, std::int32_t imageType, std::int32_t image) {
+  nxc_printf("RkNxclSubDisplaySetWallPaperImage called.\n");
+  if (index != 0) {
+    nxc_printf("[Err]RkNxclSubDisplaySetWallPaperImage(): invalid index: %d", index);
+    return -1;
+  }
+  if (!subDisplaySupported) nxc_printf("sub-display is not supported set wall paper image.\n");
+  if (imageType == 1) {
+    nxc_printf("set wall paper image: offscreen imnage %d\n", image);
+  } else if (imageType == 2) {
+    nxc_printf("set wall paper image: decoded image %d\n", image);
+  } else {
+    nxc_printf("[Err]RkNxclSubDisplaySetWallPaperImage(): invalid imageType: %d", imageType);
+    return -2;
+  }
+  return 0;
+}
+
+std::int32_t DevCallInfoLastTime() { return callInfo() ? callInfo()->m_lastTime : 0; }
+std::int32_t DevCallInfoLastCharge() { return callInfo() ? callInfo()->m_lastCharge : 0; }
+std::int32_t DevCallInfoAmountTime() { return callInfo() ? callInfo()->m_totalTime : 0; }
+std::int32_t DevCallInfoAmountCharge() { return callInfo() ? callInfo()->m_totalCharge : 0; }
+
+}  // namespace quor

@@ -1,0 +1,93 @@
+// The handset device layer installed behind the VM's and the VM host's seams.
+#include "device/handset/handset_services.h"
+
+#include "device/handset/device_control.h"
+#include "device/handset/device_feedback.h"
+#include "device/handset/device_properties.h"
+#include "device/handset/handset_state.h"
+#include "device/handset/karaoke.h"
+#include "device/handset/telephony.h"
+#include "vm/native/vm_device_services.h"
+#include "vmhost/handset_properties.h"
+#include "vmhost/vm_modules.h"
+
+namespace quor {
+
+namespace {
+
+class HandsetDeviceServices : public VmDeviceServices {
+ public:
+  std::int32_t telephonyCallingInfo(std::uint16_t* name, std::int32_t* nameLength, std::uint16_t* number,
+                                    std::int32_t* numberLength) override {
+    return RkCvclTelephonyGetCallingInfo(name, nameLength, number, numberLength);
+  }
+  std::int32_t telephonyReceivedInfo(std::int32_t which, std::uint16_t* name, std::int32_t* nameLength,
+                                     std::uint16_t* address, std::int32_t* addressLength,
+                                     std::int32_t* detail) override {
+    return RkCvclTelephonyGetReceivedInfo(which, name, nameLength, address, addressLength, detail);
+  }
+  std::int32_t telephonyAlarmInfo(std::int32_t which, std::uint16_t* comment, std::int32_t* length) override {
+    return RkCvclTelephonyGetScheduledAlarmInfo(which, comment, length);
+  }
+  std::int32_t micSwitch(std::int32_t off) override { return RkNxclMicSwitch(off == 0); }
+  std::int32_t micGet(std::int32_t value) override {
+    switch (value) {
+      case kMicMaxVolume: return RkNxclMicGetMaxVolume();
+      case kMicVolume: return RkNxclMicGetVolume();
+      case kMicMaxEcho: return RkNxclMicGetMaxEchoLevel();
+      case kMicEcho: return RkNxclMicGetEchoLevel();
+      case kMicScanInterval: return RkNxclMicGetScanInterval();
+      default: return -1;
+    }
+  }
+  std::int32_t micSet(std::int32_t value, std::int32_t level) override {
+    if (value == kMicVolume) return RkNxclMicSetVolume(level);
+    if (value == kMicEcho) return RkNxclMicSetEchoLevel(level);
+    return -1;
+  }
+  std::int32_t micStartPitchScan(std::int8_t* pitch, std::int32_t pitchWords, std::int8_t* voice,
+                                 std::int32_t voiceWords) override {
+    return RkNxclMicStartPitchScan(reinterpret_cast<std::int32_t*>(pitch), pitchWords,
+                                   reinterpret_cast<std::int32_t*>(voice), voiceWords);
+  }
+  std::int32_t micStopPitchScan() override { return RkNxclMicStopPitchScan(); }
+  std::int32_t micGetTime(std::int32_t slot, std::int32_t* first, std::int32_t* second) override {
+    return RkNxclMicGetTime(slot, first, second);
+  }
+  std::int32_t keySensorStart(std::int32_t mode) override { return DevMotionSensorSetKeyMode(mode); }
+  void keySensorStop() override { RkNxclMotionSensorStop(); }
+  std::int32_t vibrationRemaining() override { return DevVibrationGetRemaining(); }
+  void vibrationStop() override { RkDisplayStopVibration(); }
+  std::int32_t registerVmCallbackOps(const omVmCallbackOps* ops) override {
+    return omVmCallback_registerFunction(ops);
+  }
+  bool platformInterruptFlag() override { return getPlatformInterruptFlag() != 0; }
+  void setPlatformInterruptFlag(bool set) override {
+    if (set) quor::setPlatformInterruptFlag(1);
+    else clearPlatformInterruptFlag();
+  }
+  void backlightStopFlashing() override { RkDisplayStopBacklightFlash(); }
+  void subDisplaySetWallPaperImage(std::int32_t index, std::int32_t type, std::int32_t image) override {
+    RkNxclSubDisplaySetWallPaperImage(index, type, image);
+  }
+};
+
+}  // namespace
+
+void DevInstallHandsetServices() {
+  static HandsetDeviceServices devices;
+  setVmDeviceServices(&devices);
+  SetHandsetPropertyServices(&DevPropertyServices());
+}
+
+void DevOnVmEvent(std::int32_t event, std::int32_t) {
+  if (event == 3) DevFlushQueuedStateEvents();
+}
+
+void DevOnApplicationStart() {
+  DeviceControlDefaults defaults = DevDefaultsFromSettings();
+  DevStateInitForApp(&defaults);
+  DevBacklightSetDefault(DevControlState().backlightDefault);
+}
+
+}  // namespace quor
