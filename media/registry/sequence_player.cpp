@@ -470,6 +470,7 @@ std::int32_t Suspend(std::int32_t id) {
   if (p && p->state >= kMediaPrefetched && p->handle >= 0) {
     std::int32_t at = LibraryPosition(*p);
     p->pendingSeek = p->state == kMediaPrefetched && at == 0 ? -1 : at;
+    if (at >= 0) p->mediaTime = at;  // what get time answers while the stream is closed
     std::int32_t state = p->state;
     CloseStream(*p);
     p->state = state;  // kept while the stream is closed
