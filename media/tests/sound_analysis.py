@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Finds the notes in a rendered WAV file: one line a note, "start_ms duration_ms hz peak".
 
-A note is a run of 5 ms frames whose 60 ms envelope is loud, trimmed to the frames above a
-tenth of its loudest, and whose nearest semitone stays the same (gaps up to 60 ms inside one pitch are kept); its
-pitch is the peak of a zero-padded Hann-windowed FFT over the whole run (refined by a
-parabola), its level the peak absolute sample."""
+A note is a run of 5 ms frames whose 60 ms envelope is loud and whose nearest semitone stays
+the same (gaps up to 60 ms inside one pitch are kept). It starts where its frames reach a
+tenth of its loudest; it ends where the pitch changes when the next note follows at once,
+else where its frames last reach three tenths of the loudest. Its pitch is the peak of a
+zero-padded Hann-windowed FFT over the whole note (refined by a parabola), its level the peak
+absolute sample."""
 import sys
 import wave
 
@@ -69,11 +71,15 @@ def notes(path):
             runs.append([i, j, smooth[i]])
         i = j
     out = []
-    for a, b, _ in runs:
+    for k, (a, b, _) in enumerate(runs):
+        followed = k + 1 < len(runs) and runs[k + 1][0] - b <= 6  # the next note comes at once
         # The edges from the frames themselves: the envelope is wider than the note.
         run = np.sqrt(power[a:b])
-        keep = np.nonzero(run > run.max() * 0.1)[0]
-        a, b = a + keep[0], a + keep[-1] + 1
+        # The onset from a tenth of the loudest frame; before silence the end from three
+        # tenths, where the release tail that rings until the player is closed has fallen
+        # away; a note followed at once by the next ends where the pitch changes.
+        end = b if followed else a + np.nonzero(run > run.max() * 0.3)[0][-1] + 1
+        a, b = a + np.nonzero(run > run.max() * 0.1)[0][0], end
         if b - a >= 4:
             seg = s[a * hop:b * hop]
             out.append((a * 5, (b - a) * 5, pitch(seg, rate), float(np.max(np.abs(seg)))))
