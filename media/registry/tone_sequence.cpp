@@ -199,9 +199,13 @@ std::int32_t omToneSeq_nextNote(ToneSequence* s, ToneNote* out) {
     } else if (kind == kRepeat) {
       s->multiplier = operand;
     } else {
-      std::int32_t ticks = 60000000 / (s->tempo * s->resolution) * operand * s->multiplier / s->tickMicros;
+      // In 64 bits: a long note at a slow tempo overflows 32 (a sequence of such a note
+      // is malformed rather than given a wrapped length).
+      std::int64_t ticks =
+          std::int64_t{60000000 / (s->tempo * s->resolution)} * operand * s->multiplier / s->tickMicros;
       s->multiplier = 1;
-      *out = {kind, ticks, static_cast<std::uint8_t>(kind == kSilence ? 0 : s->volume)};
+      if (ticks > 0x7FFFFFFF) return -1;
+      *out = {kind, static_cast<std::int32_t>(ticks), static_cast<std::uint8_t>(kind == kSilence ? 0 : s->volume)};
       return 1;
     }
   }

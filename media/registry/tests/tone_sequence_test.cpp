@@ -39,7 +39,9 @@ TEST(ToneSequence, HeaderAndValidation) {
                         Case{"block plays itself", {254, 1, 251, 0, 249, 0, 250, 0, 60, 8}},
                         Case{"undefined block", {254, 1, 60, 8, 249, 3}}, Case{"duration 0", {254, 1, 60, 0}},
                         Case{"volume 101", {254, 1, 248, 101, 60, 8}}, Case{"cut event", {254, 1, 60, 8, 62}},
-                        Case{"no body", {254, 1, 253, 30}}, Case{"wrong block end", {254, 1, 251, 0, 60, 8, 250, 1, 60, 8}}}) {
+                        Case{"no body", {254, 1, 253, 30}},
+                        Case{"a note longer than a signed 32-bit µs count", {254, 1, 253, 5, 252, 1, 247, 127, 60, 127}},
+                        Case{"wrong block end", {254, 1, 251, 0, 60, 8, 250, 1, 60, 8}}}) {
     ToneSequence* s = Make(c.bytes);
     EXPECT_EQ(s, nullptr) << c.name;
     if (s) omToneSeq_destroy(s);

@@ -3,6 +3,9 @@
 // bodies abort when a reader breaks its own bounds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "media/soundchip/fuzz/reader_fuzz_targets.h"
@@ -44,4 +47,16 @@ TEST(MediaReaderFuzzReplay, SeedsAndTheirMutationsRunCleanly) {
     }
   }
   EXPECT_EQ(runs, 9000);
+}
+
+// Inputs the fuzzers found, kept in fuzz_fixtures/.
+TEST(MediaReaderFuzzReplay, KeptFindingsRunCleanly) {
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(MEDIA_FUZZ_FIXTURES)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RunAll(bytes);
+    ++replayed;
+  }
+  EXPECT_GE(replayed, 1);
 }
