@@ -13,6 +13,7 @@
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "media/registry/sound_chip_control.h"
+#include "media/soundchip/soft_emu.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 namespace {
@@ -43,12 +44,18 @@ class MediaMidlets : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
     return path;
   }
-  // Runs the MIDlet until it prints `done`, then powers off and stops the library, so
-  // the file holds the whole mix.
+  // Runs the MIDlet until it prints `done` and powers off; then no stream of the library
+  // is left (the MIDlet's end released every player) and the library stops, so the file
+  // holds the whole mix.
   void Run(const char* midlet, const char* done) {
     ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor(midlet)}));
     ASSERT_TRUE(WaitForConsole(done)) << Console().toStdString();
     PowerOff();
+    for (std::int32_t handle = 0; handle < 16; ++handle) {
+      std::int32_t state = 0;
+      EXPECT_EQ(quor::soundchip::SoftEmu44_control(handle, quor::soundchip::kCtlStreamState, &state), -1)
+          << "stream " << handle << " left in state " << state;
+    }
     quor::SoundChipEmuStop();
   }
   std::vector<Note> Notes() {

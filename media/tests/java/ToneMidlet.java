@@ -8,7 +8,7 @@ import javax.microedition.midlet.MIDlet;
 /**
  * A single tone (A4, 500 ms), then after a second of silence a tone sequence: a block of
  * C4 and E4 (250 ms each at the default tempo and resolution) played twice, then G4 three
- * times as long at volume 50.
+ * times as long at volume 50. It ends with a player still looping silence.
  */
 public class ToneMidlet extends MIDlet implements PlayerListener {
     private final Object lock = new Object();
@@ -49,6 +49,13 @@ public class ToneMidlet extends MIDlet implements PlayerListener {
                 }
             }
             p.close();
+            // A player left looping silence when the MIDlet ends: the end releases it.
+            Player left = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
+            left.realize();
+            ((ToneControl) left.getControl("ToneControl")).setSequence(new byte[] {ToneControl.VERSION, 1,
+                ToneControl.SILENCE, 16});
+            left.setLoopCount(-1);
+            left.start();
             Manager.playTone(200, 100, 100);
         } catch (IllegalArgumentException e) {
             System.out.println("note 200 refused");
