@@ -1,13 +1,18 @@
 // The library rendered offline: an event stream sounds the note it is sent, a WAV stream
 // plays its samples to the end and reports it, the stream volume scales the output, and
-// a closed stream is never written to again.
+// a closed stream is never written to again. And the sinks the sound setting names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "media/soundchip/soft_emu.h"
+#include "media/soundchip/sound_sink.h"
+#include "media/soundchip/wav_reader.h"
 #include "media/soundchip/tests/media_fixtures.h"
 
 using namespace quor::soundchip;
@@ -153,4 +158,34 @@ TEST_F(SoftEmu, ChecksFindTheKindAndLengthOrRefuse) {
   ASSERT_GE(c, 0);
   EXPECT_EQ(info.lengthMs, 500u);
   SoftEmu36_checkClose(c);
+}
+
+TEST(SoundSink, TheWavSinkKeepsAWholeFileAfterEveryBlockAndUnknownSinksFallBackToNull) {
+  std::string path = ::testing::TempDir() + "/sink_test.wav";
+  std::vector<std::int16_t> block(640 * 2);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::int16_t>(i * 40);
+  auto readBack = [&] {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<std::uint8_t> bytes;
+    for (int c; f && (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+    if (f) std::fclose(f);
+    WavSound wav;
+    std::string error;
+    EXPECT_TRUE(ReadWav(bytes.data(), bytes.size(), wav, error)) << error;
+    return wav;
+  };
+  {
+    std::unique_ptr<SoundSink> sink = MakeSoundSink("wav:" + path, kRate);
+    sink->Write(block.data(), 640);
+    WavSound wav = readBack();  // while the sink is still open
+    EXPECT_EQ(wav.rate, kRate);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.Frames(), 640u);
+    EXPECT_NEAR(wav.samples[101], block[101] / 32768.0f, 1e-6);
+    sink->Write(block.data(), 640);
+    EXPECT_EQ(readBack().Frames(), 1280u);
+  }
+  for (const char* setting : {"bogus", "wav:/nonexistent-folder/x.wav", "null", ""})
+    MakeSoundSink(setting, kRate)->Write(block.data(), 64);  // null sinks: they only keep time
+  std::remove(path.c_str());
 }
