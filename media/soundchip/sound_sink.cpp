@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "settings/file_functions.h"
 #include "settings/private_profile.h"
@@ -58,7 +59,13 @@ class WavFileSink : public SoundSink {
   WavFileSink(std::FILE* file, int rate) : file_(file), rate_(rate), clock_(rate) { WriteHeader(); }
   ~WavFileSink() override { std::fclose(file_); }
   void Write(const std::int16_t* frames, int count) override {
-    for (int i = 0; i < count * 2; ++i) PutLe(file_, static_cast<std::uint16_t>(frames[i]), 2);
+    bytes_.resize(static_cast<std::size_t>(count) * 4);
+    for (int i = 0; i < count * 2; ++i) {
+      auto v = static_cast<std::uint16_t>(frames[i]);
+      bytes_[static_cast<std::size_t>(i) * 2] = static_cast<std::uint8_t>(v & 0xFF);
+      bytes_[static_cast<std::size_t>(i) * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
     dataBytes_ += static_cast<std::uint32_t>(count) * 4;
     WriteHeader();
     std::fseek(file_, 0, SEEK_END);
@@ -86,6 +93,7 @@ class WavFileSink : public SoundSink {
   int rate_;
   RealTimeClock clock_;
   std::uint32_t dataBytes_ = 0;
+  std::vector<std::uint8_t> bytes_;
 };
 
 class AlsaSink : public SoundSink {

@@ -1,7 +1,13 @@
-// Renders a 60 s General MIDI file (eight voices, chords and drums) offline at 32000 Hz
-// and prints the CPU time against the real time. With a path argument, also writes the
-// MIDI file there, for the same render by `fluidsynth -F` (same SoundFont and rate).
+// Renders a 60 s General MIDI file (chords, bass and hi-hat) at 32000 Hz and prints the
+// CPU time against the real time: offline (the mix alone), and with --wav OUT.wav through
+// the mixer thread and the WAV sink in real time (60 s). With --midi OUT.mid, also writes
+// the MIDI file, for the same render by `fluidsynth -F` (same SoundFont and rate).
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -44,25 +50,51 @@ Bytes SixtySeconds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Bytes midi = SixtySeconds();
-  if (argc > 1) std::ofstream(argv[1], std::ios::binary).write(reinterpret_cast<const char*>(midi.data()), midi.size());
-  static const char config[72] = {};
-  SoftEmu120_initialize(0, config, nullptr, nullptr, nullptr, 0);
-  std::clock_t start = std::clock();
+std::int32_t Play(const Bytes& midi) {
   std::int32_t h = SoftEmu42_load(midi.data(), static_cast<std::int32_t>(midi.size()), kKindMidi, 1);
   SoftEmuOpenRecord record;
   SoftEmu52_openDefaults(&record);
   SoftEmu43_open(h, &record);
   SoftEmu45_standby(h, 0, 0);
   SoftEmu47_start(h);
+  return h;
+}
+
+int main(int argc, char** argv) {
+  Bytes midi = SixtySeconds();
+  const char* wav = nullptr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--midi") == 0)
+      std::ofstream(argv[i + 1], std::ios::binary).write(reinterpret_cast<const char*>(midi.data()), midi.size());
+    if (std::strcmp(argv[i], "--wav") == 0) wav = argv[i + 1];
+  }
+  static const char config[72] = {};
+  SoftEmu120_initialize(0, config, nullptr, nullptr, nullptr, 0);
+  std::clock_t start = std::clock();
+  std::int32_t h = Play(midi);
   std::int32_t length = 0;
   SoftEmu44_control(h, kCtlLength, &length);
   std::vector<std::int16_t> out(32000 * 2);
   for (int second = 0; second < 60; ++second) SoftEmuRenderOffline(out.data(), 32000);
   double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
-  std::printf("rendered %d ms of MIDI in %.3f s of CPU: %.1f%% of real time (%.0fx faster)\n", length, cpu,
-              cpu / 60 * 100, 60 / cpu);
+  std::printf("offline: %d ms of MIDI in %.3f s of CPU (load included): %.2f%% of real time\n", length, cpu,
+              cpu / 60 * 100);
+  SoftEmu51_unload(h);
+  if (wav) {
+    setenv("QUOR_SOUND_SINK", (std::string("wav:") + wav).c_str(), 1);
+    auto wall = std::chrono::steady_clock::now();
+    start = std::clock();
+    SoftEmu29_start();
+    h = Play(midi);
+    for (std::int32_t state = kStreamPlaying; state == kStreamPlaying;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      SoftEmu44_control(h, kCtlStreamState, &state);
+    }
+    SoftEmu30_stop();
+    cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+    double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    std::printf("WAV sink, real time: %.1f s played, %.3f s of CPU: %.2f%% of real time\n", real, cpu, cpu / real * 100);
+  }
   SoftEmu121_terminate();
   return 0;
 }
