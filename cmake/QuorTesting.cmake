@@ -63,11 +63,12 @@ function(quor_add_test_classes target)
   add_custom_target(${target} ALL DEPENDS ${C_CLASSES}.stamp)
 endfunction()
 
-# quor_add_test_midlets(TARGET JAR jar [MANIFEST manifest] SOURCES src...): compiles the
-# MIDlet sources of a test against the class library and packs them (with the manifest
-# when one is named) into jar; building TARGET makes it.
+# quor_add_test_midlets(TARGET JAR jar [MANIFEST manifest] [RESOURCES folder] SOURCES src...):
+# compiles the MIDlet sources of a test against the class library and packs them (with the
+# manifest when one is named, and the files of the resources folder at the jar's root) into
+# jar; building TARGET makes it.
 function(quor_add_test_midlets target)
-  cmake_parse_arguments(M "" "JAR;MANIFEST" "SOURCES" ${ARGN})
+  cmake_parse_arguments(M "" "JAR;MANIFEST;RESOURCES" "SOURCES" ${ARGN})
   set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes)
   get_filename_component(jar_folder ${M_JAR} DIRECTORY)
   if(M_MANIFEST)
@@ -75,14 +76,20 @@ function(quor_add_test_midlets target)
   else()
     set(pack cf ${M_JAR})
   endif()
+  set(resources)
+  set(resource_files)
+  if(M_RESOURCES)
+    set(resources -C ${M_RESOURCES} .)
+    file(GLOB resource_files ${M_RESOURCES}/*)
+  endif()
   add_custom_command(
     OUTPUT ${M_JAR}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${jar_folder}
     COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar
             -d ${classes} ${M_SOURCES}
-    COMMAND ${JAR} ${pack} -C ${classes} .
-    DEPENDS ${M_SOURCES} ${M_MANIFEST} quor_javalib ${CMAKE_BINARY_DIR}/javalib/classes.jar
+    COMMAND ${JAR} ${pack} -C ${classes} . ${resources}
+    DEPENDS ${M_SOURCES} ${M_MANIFEST} ${resource_files} quor_javalib ${CMAKE_BINARY_DIR}/javalib/classes.jar
     VERBATIM)
   add_custom_target(${target} DEPENDS ${M_JAR})
 endfunction()

@@ -1,0 +1,406 @@
+package com.ombrel.media;
+
+import com.ombrel.media.core.MediaBuffer;
+import com.ombrel.media.core.MediaControl;
+import com.ombrel.media.core.MediaType;
+import com.ombrel.media.core.MediaVolumeController;
+import com.ombrel.micro.event.MediaEventThread;
+import java.io.IOException;
+import java.io.InputStream;
+import java.util.Hashtable;
+import java.util.Vector;
+import javax.microedition.media.Control;
+import javax.microedition.media.MediaException;
+import javax.microedition.media.Player;
+import javax.microedition.media.PlayerListener;
+import javax.microedition.media.control.ToneControl;
+import javax.microedition.media.control.VolumeControl;
+
+/**
+ * A player of sound-chip content (MIDI, WAV, tone sequences) over a media handler. Its
+ * events come from the media event thread; listeners hear them in order from one
+ * delivery thread.
+ */
+public final class SoundPlayer implements Player {
+    private static final int TONE_SEQUENCE_ID = 0x91;
+    private static final int EVENT_END = 3;
+    private static final int EVENT_PASS = 128;
+    private static final int EVENT_PREPARED = 0x8000;
+    private static final int NATIVE_PAUSED = 4;
+    private static final long PREPARE_WAIT_MS = 5000;
+    // Plays nothing: what a tone player without a sequence plays.
+    private static final byte[] EMPTY_TONE_SEQUENCE = {-2, 1, -1, 1};
+
+    private static final Hashtable players = new Hashtable();
+    private static MediaEventThread eventThread;
+
+    private final MediaType type;
+    private final boolean toneDevice;
+    private byte[] data;
+    private long duration = TIME_UNKNOWN;
+    private int contentInfo;
+    private MediaControl control;
+    private int player;
+    private int state = UNREALIZED;
+    private int loopCount = 1;
+    private boolean prepared;
+    private final Vector listeners = new Vector();
+    private Volume volume;
+    private Tones tones;
+
+    private SoundPlayer(MediaType type, byte[] data, boolean toneDevice) {
+        this.type = type;
+        this.data = data;
+        this.toneDevice = toneDevice;
+    }
+
+    public static Player forToneDevice() throws MediaException {
+        MediaType type = MediaType.forId(TONE_SEQUENCE_ID);
+        if (type == null) {
+            throw new MediaException("no tone sequence player");
+        }
+        return new SoundPlayer(type, null, true);
+    }
+
+    public static Player forData(byte[] data, String mime) throws MediaException {
+        MediaType type = mime == null ? MediaType.fromData(data) : MediaType.fromMimeType(mime);
+        if (type == null) {
+            throw new MediaException(mime == null ? "unknown content" : "unsupported content type " + mime);
+        }
+        return new SoundPlayer(type, data, false);
+    }
+
+    public static byte[] readAll(InputStream in) throws IOException {
+        byte[] buffer = new byte[4096];
+        int length = 0;
+        for (int n; (n = in.read(buffer, length, buffer.length - length)) > 0;) {
+            length += n;
+            if (length == buffer.length) {
+                byte[] larger = new byte[buffer.length * 2];
+                System.arraycopy(buffer, 0, larger, 0, length);
+                buffer = larger;
+            }
+        }
+        byte[] bytes = new byte[length];
+        System.arraycopy(buffer, 0, bytes, 0, length);
+        return bytes;
+    }
+
+    /** An event of the media event thread. */
+    public static void dispatch(int player, int mediaType, int code, int micros) {
+        SoundPlayer p = (SoundPlayer) players.get(key(mediaType, player));
+        if (p != null) {
+            p.handleEvent(code, micros);
+        }
+    }
+
+    private static String key(int mediaType, int player) {
+        return mediaType + ":" + player;
+    }
+
+    private static synchronized void startEventThread() {
+        if (eventThread == null) {
+            eventThread = new MediaEventThread();
+            eventThread.startAndWait();
+        }
+    }
+
+    private int handler() {
+        return type.getHandler();
+    }
+
+    private synchronized void handleEvent(int code, int micros) {
+        if (code == EVENT_PREPARED) {
+            prepared = true;
+            notifyAll();
+        } else if (code == EVENT_END && state == STARTED) {
+            state = PREFETCHED;
+            ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+        } else if (code == EVENT_PASS && state == STARTED) {
+            ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+        }
+    }
+
+    private void checkOpen() {
+        if (state == CLOSED) {
+            throw new IllegalStateException("player closed");
+        }
+    }
+
+    private void checkRealized() {
+        checkOpen();
+        if (state == UNREALIZED) {
+            throw new IllegalStateException("player not realized");
+        }
+    }
+
+    /** Checks the bytes and hands them to the player: false for content the handler refuses. */
+    private boolean setContent(byte[] content) {
+        int check = MediaBuffer.nativeCheckOpen(handler(), content);
+        if (check == 0) {
+            return false;
+        }
+        int[] io = new int[1];
+        int result = MediaBuffer.nativeCheck(handler(), check, io);
+        long length = result == 0 ? MediaBuffer.nativeGetDuration(handler(), check) : TIME_UNKNOWN;
+        MediaBuffer.nativeCheckClose(handler(), check);
+        if (result != 0 || MediaControl.nativeSet(handler(), player, content, io[0]) != 0) {
+            return false;
+        }
+        releaseContentInfo();
+        contentInfo = io[0];
+        duration = length;
+        data = content;
+        return true;
+    }
+
+    private void releaseContentInfo() {
+        if (contentInfo != 0) {
+            MediaBuffer.nativeReleaseContentInfo(type.getId(), contentInfo);
+            contentInfo = 0;
+        }
+    }
+
+    public synchronized void realize() throws MediaException {
+        checkOpen();
+        if (state != UNREALIZED) {
+            return;
+        }
+        startEventThread();
+        int id = MediaControl.nativeCreate(type.getId(), handler());
+        if (id == 0 || id == -1) {
+            throw new MediaException("no player free");
+        }
+        player = id;
+        control = new MediaControl(type.getId(), id);
+        if (data != null && !setContent(data)) {
+            control = null;
+            throw new MediaException("content not playable as " + type.getMimeType());
+        }
+        players.put(key(type.getId(), player), this);
+        volume = new Volume();
+        volume.apply();
+        if (toneDevice) {
+            tones = new Tones();
+        }
+        state = REALIZED;
+    }
+
+    public synchronized void prefetch() throws MediaException {
+        realize();
+        if (state != REALIZED) {
+            return;
+        }
+        if (data == null && !setContent(EMPTY_TONE_SEQUENCE)) {
+            throw new MediaException("tone sequence refused");
+        }
+        prepared = false;
+        int result = MediaControl.nativeLoad(handler(), player);
+        if (result < 0) {
+            throw new MediaException("the sound device refused the content");
+        }
+        long until = System.currentTimeMillis() + PREPARE_WAIT_MS;
+        while (result == 1 && !prepared && System.currentTimeMillis() < until) {
+            try {
+                wait(PREPARE_WAIT_MS);
+            } catch (InterruptedException e) {
+                break;
+            }
+        }
+        state = PREFETCHED;
+    }
+
+    public synchronized void start() throws MediaException {
+        prefetch();
+        if (state == STARTED) {
+            return;
+        }
+        int result = MediaControl.nativeGetState(handler(), player) == NATIVE_PAUSED
+                ? MediaControl.nativeRestart(handler(), player)
+                : MediaControl.nativeStart(handler(), player, loopCount);
+        if (result != 0) {
+            state = REALIZED;
+            throw new MediaException("the player did not start");
+        }
+        state = STARTED;
+        ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(getMediaTime()));
+    }
+
+    public synchronized void stop() throws MediaException {
+        checkOpen();
+        if (state != STARTED) {
+            return;
+        }
+        MediaControl.nativePause(handler(), player);
+        state = PREFETCHED;
+        ListenerThread.post(this, listeners, PlayerListener.STOPPED, new Long(getMediaTime()));
+    }
+
+    public synchronized void deallocate() {
+        checkOpen();
+        if (state == STARTED) {
+            try {
+                stop();
+            } catch (MediaException e) {
+                // stopping a started player does not fail
+            }
+        }
+        if (state == PREFETCHED) {
+            MediaControl.nativeUnload(handler(), player);
+            state = REALIZED;
+        }
+    }
+
+    public synchronized void close() {
+        if (state == CLOSED) {
+            return;
+        }
+        if (state != UNREALIZED) {
+            if (state == STARTED) {
+                MediaControl.nativePause(handler(), player);
+            }
+            MediaControl.nativeUnload(handler(), player);
+            MediaControl.nativeSet(handler(), player, null, contentInfo == 0 ? 1 : contentInfo);
+            releaseContentInfo();
+            players.remove(key(type.getId(), player));
+            control = null;  // collected, it destroys the player
+        }
+        state = CLOSED;
+        ListenerThread.post(this, listeners, PlayerListener.CLOSED, null);
+    }
+
+    public synchronized long setMediaTime(long now) throws MediaException {
+        checkRealized();
+        if (now < 0) {
+            now = 0;
+        }
+        if (MediaControl.nativeSetTime(handler(), player, now) != 0) {
+            throw new MediaException("position not reachable");
+        }
+        return getMediaTime();
+    }
+
+    public synchronized long getMediaTime() {
+        checkOpen();
+        if (state == UNREALIZED) {
+            return TIME_UNKNOWN;
+        }
+        long micros = MediaControl.nativeGetTime(handler(), player);
+        return micros < 0 ? 0 : micros;
+    }
+
+    public int getState() {
+        return state;
+    }
+
+    public synchronized long getDuration() {
+        checkOpen();
+        return duration;
+    }
+
+    public String getContentType() {
+        checkRealized();
+        return type.getMimeType();
+    }
+
+    public synchronized void setLoopCount(int count) {
+        checkOpen();
+        if (state == STARTED) {
+            throw new IllegalStateException("player started");
+        }
+        if (count == 0 || count < -1) {
+            throw new IllegalArgumentException("loop count " + count);
+        }
+        loopCount = count == -1 ? 0 : count;
+    }
+
+    public void addPlayerListener(PlayerListener listener) {
+        checkOpen();
+        if (listener != null && !listeners.contains(listener)) {
+            listeners.addElement(listener);
+        }
+    }
+
+    public void removePlayerListener(PlayerListener listener) {
+        checkOpen();
+        listeners.removeElement(listener);
+    }
+
+    public Control[] getControls() {
+        checkRealized();
+        return tones != null ? new Control[] {volume, tones} : new Control[] {volume};
+    }
+
+    public Control getControl(String name) {
+        checkRealized();
+        if (name == null) {
+            throw new IllegalArgumentException("control type is null");
+        }
+        String bare = name.startsWith("javax.microedition.media.control.") ? name.substring(33) : name;
+        if (bare.equals("VolumeControl")) {
+            return volume;
+        }
+        if (bare.equals("ToneControl")) {
+            return tones;
+        }
+        return null;
+    }
+
+    private final class Volume implements VolumeControl {
+        private int level = 100;
+        private boolean muted;
+
+        void apply() {
+            int functions = MediaVolumeController.nativeGetFuncID(handler());
+            if (functions != 0) {
+                MediaVolumeController.nativeSetVolume(functions, player, muted ? 0 : level * 127 / 100);
+            }
+        }
+
+        public void setMute(boolean mute) {
+            synchronized (SoundPlayer.this) {
+                if (mute == muted) {
+                    return;
+                }
+                muted = mute;
+                apply();
+            }
+            ListenerThread.post(SoundPlayer.this, listeners, PlayerListener.VOLUME_CHANGED, this);
+        }
+
+        public boolean isMuted() {
+            return muted;
+        }
+
+        public int setLevel(int newLevel) {
+            int clipped = newLevel < 0 ? 0 : newLevel > 100 ? 100 : newLevel;
+            synchronized (SoundPlayer.this) {
+                if (clipped == level) {
+                    return level;
+                }
+                level = clipped;
+                apply();
+            }
+            ListenerThread.post(SoundPlayer.this, listeners, PlayerListener.VOLUME_CHANGED, this);
+            return clipped;
+        }
+
+        public int getLevel() {
+            return muted ? -1 : level;
+        }
+    }
+
+    private final class Tones implements ToneControl {
+        public void setSequence(byte[] sequence) {
+            synchronized (SoundPlayer.this) {
+                if (state == PREFETCHED || state == STARTED) {
+                    throw new IllegalStateException("player prefetched");
+                }
+                checkOpen();
+                if (sequence == null || !setContent(sequence)) {
+                    throw new IllegalArgumentException("not a valid tone sequence");
+                }
+            }
+        }
+    }
+}

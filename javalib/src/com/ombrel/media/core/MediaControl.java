@@ -1,0 +1,51 @@
+package com.ombrel.media.core;
+
+/**
+ * One player of a media handler. When the object is collected, its player leaves the
+ * player registry and the handler destroys it.
+ */
+public final class MediaControl {
+    int mediaType;
+    int playerID;
+
+    static {
+        nativeInitialize();
+    }
+
+    public MediaControl(int mediaType, int playerID) {
+        this.mediaType = mediaType;
+        this.playerID = playerID;
+    }
+
+    public int getPlayerID() {
+        return playerID;
+    }
+
+    public static native int nativeCreate(int mediaType, int handler);
+
+    public static native int nativeSet(int handler, int player, byte[] data, int contentInfo);
+
+    public static native int nativeLoad(int handler, int player);
+
+    public static native int nativeStart(int handler, int player, int repeat);
+
+    public static native int nativeStop(int handler, int player);
+
+    public static native int nativePause(int handler, int player);
+
+    public static native int nativeRestart(int handler, int player);
+
+    public static native int nativeUnload(int handler, int player);
+
+    public static native int nativeGetState(int handler, int player);
+
+    public static native int nativeGetIncludedContents(int handler, int player);
+
+    public static native int nativeSetTime(int handler, int player, long micros);
+
+    public static native long nativeGetTime(int handler, int player);
+
+    public static native int nativeFlushEvents(int player, int mediaType);
+
+    private static native void nativeInitialize();
+}

@@ -1,0 +1,64 @@
+package javax.microedition.media;
+
+import com.ombrel.media.SoundPlayer;
+import com.ombrel.media.core.MediaToneSeqController;
+import com.ombrel.media.core.MediaType;
+import java.io.IOException;
+import java.io.InputStream;
+
+/** Creates players and plays single tones. */
+public final class Manager {
+    public static final String TONE_DEVICE_LOCATOR = "device://tone";
+
+    private Manager() {
+    }
+
+    public static String[] getSupportedContentTypes(String protocol) {
+        if (protocol != null && !protocol.equals("device")) {
+            return new String[0];
+        }
+        MediaType[] types = MediaType.all();
+        String[] names = new String[types.length];
+        for (int i = 0; i < types.length; i++) {
+            names[i] = types[i].getMimeType();
+        }
+        return names;
+    }
+
+    public static String[] getSupportedProtocols(String contentType) {
+        if (contentType == null || contentType.equals("audio/x-tone-seq")) {
+            return new String[] {"device"};
+        }
+        return new String[0];
+    }
+
+    public static Player createPlayer(String locator) throws IOException, MediaException {
+        if (locator == null) {
+            throw new IllegalArgumentException("locator is null");
+        }
+        if (locator.equals(TONE_DEVICE_LOCATOR)) {
+            return SoundPlayer.forToneDevice();
+        }
+        throw new MediaException("no player for " + locator);
+    }
+
+    public static Player createPlayer(InputStream stream, String type) throws IOException, MediaException {
+        if (stream == null) {
+            throw new IllegalArgumentException("stream is null");
+        }
+        return SoundPlayer.forData(SoundPlayer.readAll(stream), type);
+    }
+
+    public static void playTone(int note, int duration, int volume) throws MediaException {
+        if (note < 0 || note > 127) {
+            throw new IllegalArgumentException("note out of range: " + note);
+        }
+        if (duration <= 0) {
+            throw new IllegalArgumentException("duration not positive: " + duration);
+        }
+        int level = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+        if (MediaToneSeqController.nativePlaySingleTone(note, duration, level * 127 / 100) < 0) {
+            throw new MediaException("no tone channel free");
+        }
+    }
+}

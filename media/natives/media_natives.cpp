@@ -1,0 +1,232 @@
+// Natives of the media framework's classes: MediaType, MediaControl, MediaBuffer, the
+// volume and tone controllers and the media event thread. They find handlers and call
+// their operations; handler references and controller tables travel as Java ints that
+// hold the addresses of constant descriptors.
+#include <cstdint>
+
+#include "media/registry/media_registry.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/memory/native_finalizer.h"
+#include "vm/memory/pinning.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/platform/vm_word.h"
+#include "vm/rom/vm_data_sections.h"
+#include "vm/rom/vm_records.h"
+
+using namespace quor;
+
+namespace {
+
+constexpr const char* kMediaControlClass = "com/ombrel/media/core/MediaControl";
+
+struct FieldIndexes {
+  std::uint32_t mediaType;
+  std::uint32_t playerId;
+  bool known;
+};
+VM_BSS FieldIndexes gFields;
+VM_BSS NativeFinalizerRecord gControlFinalizer;
+
+const MediaHandler* HandlerParameter(std::uint32_t index) {
+  std::int32_t reference = nativeIntParameter(index);
+  return reference ? fromJavaInt<const MediaHandler>(reference) : nullptr;
+}
+
+std::int32_t HandlerReference(const MediaHandler* handler) { return handler ? toJavaInt(handler) : 0; }
+
+// Collected MediaControl: its player leaves the registry, which destroys it.
+int FinalizeMediaControl(void* object) {
+  if (gFields.known)
+    mediaUnregisterPlayer(getIntField(gFields.mediaType, object), getIntField(gFields.playerId, object));
+  return 0;
+}
+
+void InitializeControlFields() {
+  mediaInitHandlers();
+  if (gFields.known) return;
+  ClassRecord* clazz = getClass(kMediaControlClass);
+  if (!clazz) return;
+  gFields.mediaType = getFieldIndex("mediaType", "I", clazz);
+  gFields.playerId = getFieldIndex("playerID", "I", clazz);
+  gFields.known = true;
+  gControlFinalizer.clazz = clazz;
+  gControlFinalizer.callback = FinalizeMediaControl;
+  registerNativeFinalizer(&gControlFinalizer);
+}
+
+// The bytes of a pinned byte array for the length of one call (none for null).
+class PinnedBytes {
+ public:
+  explicit PinnedBytes(std::uint32_t word) : array_(fromVmWord<JavaArray>(word)) {
+    if (array_ && objectLock(array_) != 0) array_ = nullptr;
+  }
+  ~PinnedBytes() {
+    if (array_) objectUnlock(array_);
+  }
+  const std::uint8_t* data() const { return array_ ? reinterpret_cast<const std::uint8_t*>(getByteArrayData(array_)) : nullptr; }
+  std::int32_t length() const { return array_ ? getByteArrayLength(array_) : 0; }
+
+ private:
+  JavaArray* array_;
+};
+
+void PushMicros(std::int32_t result, std::int32_t high, std::int32_t low) {
+  if (result < 0) return pushLongResult(-1);
+  pushLongResult(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
+}
+
+}  // namespace
+
+extern "C" {
+
+// com/ombrel/media/core/MediaType
+
+void Java_com_ombrel_media_core_MediaType_nativeInitialize() { mediaInitHandlers(); }
+
+void Java_com_ombrel_media_core_MediaType_nativeDetectFromData() {
+  PinnedBytes bytes(nativeParameter(0));
+  pushIntResult(bytes.data() ? mediaDetectType(bytes.data(), bytes.length()) : -1);
+}
+
+void Java_com_ombrel_media_core_MediaType_nativeCanStream() {
+  const MediaHandler* h = HandlerParameter(0);
+  pushIntResult(h && h->extension && h->extension->stream ? 1 : 0);
+}
+
+void Java_com_ombrel_media_core_MediaType_nativeDetectControl() {
+  pushIntResult(HandlerReference(mediaFindHandler(nativeIntParameter(0))));
+}
+
+void Java_com_ombrel_media_core_MediaType_nativeGetMimeType() {
+  const MediaHandler* h = HandlerParameter(0);
+  if (!h) return pushObjectResult(nullptr);
+  const std::uint16_t* text = nullptr;
+  std::int32_t count = h->contentType(&text);
+  pushObjectResult(nativeNewStringFromChars(text, text && count > 0 ? count : 0));
+}
+
+void Java_com_ombrel_media_core_MediaType_nativeGetSupportedTypes() {
+  std::int32_t count = 0;
+  const MediaHandler* const* handlers = mediaGetHandlers(&count);
+  std::int32_t ids[16];
+  for (std::int32_t i = 0; i < count && i < 16; ++i) ids[i] = handlers[i]->id;
+  JavaArray* array = nativeNewIntArray(ids, count);
+  if (array) pushObjectResult(array);
+}
+
+// com/ombrel/media/core/MediaControl
+
+void Java_com_ombrel_media_core_MediaControl_nativeInitialize() { InitializeControlFields(); }
+
+void Java_com_ombrel_media_core_MediaControl_nativeCreate() {
+  std::int32_t mediaType = nativeIntParameter(0);
+  const MediaHandler* h = HandlerParameter(1);
+  std::int32_t player = h ? h->create() : 0;
+  if (player != 0) mediaRegisterPlayer(mediaType, player, h);
+  pushIntResult(player);
+}
+
+void Java_com_ombrel_media_core_MediaControl_nativeSet() {
+  const MediaHandler* h = HandlerParameter(0);
+  PinnedBytes bytes(nativeParameter(2));
+  pushIntResult(h->setData(nativeIntParameter(1), bytes.data(), bytes.length(), nativeIntParameter(3)));
+}
+
+#define PLAYER_OPERATION(name, op) \
+  void Java_com_ombrel_media_core_MediaControl_##name() { pushIntResult(HandlerParameter(0)->op(nativeIntParameter(1))); }
+PLAYER_OPERATION(nativeLoad, load)
+PLAYER_OPERATION(nativeStop, stop)
+PLAYER_OPERATION(nativePause, pause)
+PLAYER_OPERATION(nativeRestart, restart)
+PLAYER_OPERATION(nativeUnload, unload)
+PLAYER_OPERATION(nativeGetState, getState)
+PLAYER_OPERATION(nativeGetIncludedContents, includedContents)
+#undef PLAYER_OPERATION
+
+void Java_com_ombrel_media_core_MediaControl_nativeStart() {
+  pushIntResult(HandlerParameter(0)->start(nativeIntParameter(1), nativeIntParameter(2)));
+}
+
+void Java_com_ombrel_media_core_MediaControl_nativeSetTime() {
+  std::int64_t micros = nativeLongParameter(2);
+  pushIntResult(HandlerParameter(0)->setTime(nativeIntParameter(1), static_cast<std::int32_t>(micros >> 32),
+                                             static_cast<std::int32_t>(micros & 0xFFFFFFFF)));
+}
+
+void Java_com_ombrel_media_core_MediaControl_nativeGetTime() {
+  std::int32_t high = -1, low = -1;
+  std::int32_t result = HandlerParameter(0)->getTime(nativeIntParameter(1), &high, &low);
+  PushMicros(result, high, low);
+}
+
+void Java_com_ombrel_media_core_MediaControl_nativeFlushEvents() {
+  std::int32_t event[5] = {nativeIntParameter(0), nativeIntParameter(1), kMediaEventPrepared, 0, 0};
+  DmmNotifyMediaEvent(event);
+  pushIntResult(1);
+}
+
+// com/ombrel/media/core/MediaBuffer
+
+void Java_com_ombrel_media_core_MediaBuffer_nativeInitialize() { mediaInitHandlers(); }
+
+void Java_com_ombrel_media_core_MediaBuffer_nativeCheckOpen() {
+  const MediaHandler* h = HandlerParameter(0);
+  PinnedBytes bytes(nativeParameter(1));
+  pushIntResult(h && bytes.data() ? h->checkOpen(bytes.data(), bytes.length()) : 0);
+}
+
+void Java_com_ombrel_media_core_MediaBuffer_nativeCheck() {
+  const MediaHandler* h = HandlerParameter(0);
+  auto* io = fromVmWord<JavaArray>(nativeParameter(2));
+  if (!io || getIntArrayLength(io) < 1) return pushIntResult(-1);
+  std::int32_t value = getIntArrayElement(io, 0);
+  std::int32_t result = h->check(nativeIntParameter(1), &value);
+  setIntArrayElement(io, 0, value);
+  pushIntResult(result);
+}
+
+void Java_com_ombrel_media_core_MediaBuffer_nativeCheckClose() {
+  pushIntResult(HandlerParameter(0)->checkClose(nativeIntParameter(1)));
+}
+
+void Java_com_ombrel_media_core_MediaBuffer_nativeGetDuration() {
+  std::int32_t high = -1, low = -1;
+  std::int32_t result = HandlerParameter(0)->duration(nativeIntParameter(1), &high, &low);
+  PushMicros(result, high, low);
+}
+
+void Java_com_ombrel_media_core_MediaBuffer_nativeReleaseContentInfo() {
+  pushIntResult(sequenceReleaseContentInfo(nativeIntParameter(0), nativeIntParameter(1)));
+}
+
+// com/ombrel/media/core/MediaVolumeController
+
+void Java_com_ombrel_media_core_MediaVolumeController_nativeGetFuncID() {
+  const MediaHandler* h = HandlerParameter(0);
+  pushIntResult(h && h->volumeFunctions ? toJavaInt(h->volumeFunctions) : 0);
+}
+
+void Java_com_ombrel_media_core_MediaVolumeController_nativeSetVolume() {
+  auto* f = fromJavaInt<const MediaVolumeFunctions>(nativeIntParameter(0));
+  pushIntResult(f->set(nativeIntParameter(1), nativeIntParameter(2)));
+}
+
+void Java_com_ombrel_media_core_MediaVolumeController_nativeGetVolume() {
+  auto* f = fromJavaInt<const MediaVolumeFunctions>(nativeIntParameter(0));
+  pushIntResult(f->get(nativeIntParameter(1)));
+}
+
+// com/ombrel/media/core/MediaToneSeqController
+
+void Java_com_ombrel_media_core_MediaToneSeqController_nativePlaySingleTone() {
+  pushIntResult(mediaPlaySingleTone(nativeIntParameter(0), nativeIntParameter(1), nativeIntParameter(2)));
+}
+
+// com/ombrel/micro/event/MediaEventThread
+
+void Java_com_ombrel_micro_event_MediaEventThread_initEventQueue() {
+  pushIntResult(mediaInitEventQueue(nativeIntParameter(1)));
+}
+
+}  // extern "C"

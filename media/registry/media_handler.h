@@ -1,0 +1,95 @@
+// The media handler descriptor (28 words: the id, 22 operations, five table pointers), the
+// controller tables the natives reach from it, and the media states and event codes.
+#pragma once
+
+#include <cstdint>
+
+namespace quor {
+
+// MediaPlayerState.
+constexpr std::int32_t kMediaNoData = 0, kMediaDataSet = 1, kMediaPrefetched = 2, kMediaStarted = 3,
+                       kMediaPaused = 4, kMediaUnknownPlayer = 0x10000;
+
+// Event codes of MediaEvent.
+constexpr std::int32_t kMediaEventEnd = 3, kMediaEventResourceReleased = 5, kMediaEventResourceBack = 6,
+                       kMediaEventPass = 128, kMediaEventPrepared = 0x8000, kMediaEventUser = 0x10000;
+
+// Handler ids.
+constexpr std::int32_t kMediaSmaf = 0x80, kMediaMidi = 0x90, kMediaToneSequence = 0x91, kMediaSpMidi = 0x92,
+                       kMediaWav = 0x98;
+
+struct MediaVolumeFunctions {
+  std::int32_t (*set)(std::int32_t player, std::int32_t volume);
+  std::int32_t (*get)(std::int32_t player);
+};
+
+struct MediaSpeedFunctions {
+  std::int32_t (*set)(std::int32_t player, std::int32_t milliPercent);
+  std::int32_t (*get)(std::int32_t player);
+  std::int32_t (*range)(std::int32_t player, std::int32_t* minimum, std::int32_t* maximum);
+};
+
+// Twelve tables, NULL where the handler lacks the controller.
+struct MediaControllerTable {
+  const void* tempo = nullptr;
+  const MediaSpeedFunctions* speed = nullptr;
+  const void* stop = nullptr;
+  const void* pitch = nullptr;
+  const void* metadata = nullptr;
+  const void* midi = nullptr;
+  const void* sync = nullptr;
+  const void* video = nullptr;
+  const void* frame = nullptr;
+  const void* snapshot = nullptr;
+  const void* inputDevice = nullptr;
+  const void* record = nullptr;
+};
+
+struct MediaTypedControl {
+  std::int32_t type;
+  const void* functions;
+};
+
+struct MediaTypedControlList {
+  std::int32_t count;
+  const MediaTypedControl* controls;
+};
+
+struct MediaExtension {
+  const void* stream;
+  const void* multi;
+  const MediaTypedControlList* typed;
+};
+
+struct MediaHandler {
+  std::int32_t id;
+  std::int32_t (*contentType)(const std::uint16_t** text);
+  std::int32_t (*probe)(const std::uint8_t* data, std::int32_t length);
+  std::int32_t (*checkOpen)(const std::uint8_t* data, std::int32_t length);
+  std::int32_t (*check)(std::int32_t checkId, std::int32_t* contentInfo);
+  std::int32_t (*checkClose)(std::int32_t checkId);
+  std::int32_t (*mediaSize)(std::int32_t checkId, std::int32_t* width, std::int32_t* height);
+  std::int32_t (*create)();
+  std::int32_t (*destroy)(std::int32_t player);
+  std::int32_t (*setData)(std::int32_t player, const std::uint8_t* data, std::int32_t length, std::int32_t contentInfo);
+  std::int32_t (*load)(std::int32_t player);
+  std::int32_t (*start)(std::int32_t player, std::int32_t repeat);
+  std::int32_t (*stop)(std::int32_t player);
+  std::int32_t (*pause)(std::int32_t player);
+  std::int32_t (*restart)(std::int32_t player);
+  std::int32_t (*unload)(std::int32_t player);
+  std::int32_t (*getState)(std::int32_t player);
+  std::int32_t (*duration)(std::int32_t id, std::int32_t* high, std::int32_t* low);
+  std::int32_t (*setTime)(std::int32_t player, std::int32_t high, std::int32_t low);
+  std::int32_t (*getTime)(std::int32_t player, std::int32_t* high, std::int32_t* low);
+  std::int32_t (*includedContents)(std::int32_t player);
+  std::int32_t (*suspend)(std::int32_t player);
+  std::int32_t (*resume)(std::int32_t player);
+  const void* eventFunctions;
+  const MediaVolumeFunctions* volumeFunctions;
+  const void* userFunctions;
+  const MediaExtension* extension;
+  const MediaControllerTable* controllers;
+};
+
+}  // namespace quor

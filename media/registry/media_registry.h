@@ -1,0 +1,54 @@
+// The media handler list (built once per VM run) with lookup by id and detection from
+// data, the registry of live players with suspend, resume and release of all of them, the
+// media event queue that players post to the Java media event thread, the VM callbacks
+// that make the players follow the VM, and the media mutex.
+#pragma once
+
+#include <cstdint>
+
+#include "media/registry/media_handler.h"
+
+namespace quor {
+
+std::int32_t mediaInitHandlers();
+const MediaHandler* mediaFindHandler(std::int32_t id);
+std::int32_t mediaDetectType(const std::uint8_t* data, std::int32_t length);
+std::int32_t mediaDetectMimeType(const std::uint8_t* data, std::int32_t length, const std::uint16_t** text);
+const MediaHandler* const* mediaGetHandlers(std::int32_t* count);
+
+std::int32_t mediaRegisterPlayer(std::int32_t mediaType, std::int32_t player, const MediaHandler* handler);
+std::int32_t mediaUnregisterPlayer(std::int32_t mediaType, std::int32_t player);
+std::int32_t mediaReleaseAllPlayers();
+std::int32_t mediaSuspendAllPlayers();
+std::int32_t mediaResumeAllPlayers();
+std::int32_t mediaRegisteredPlayerCount();
+
+// The five ints of a MediaEvent: player id, media type, code, two data words.
+std::int32_t mediaInitEventQueue(std::int32_t events);
+std::int32_t DmmNotifyMediaEvent(const std::int32_t* event);
+
+std::int32_t mediaRegisterVmCallbacks();
+std::int32_t mediaPlaySingleTone(std::int32_t note, std::int32_t durationMs, std::int32_t volume);
+
+// Does not nest: a second lock by the holder returns at once, the first unlock releases.
+void omMediaMutex_create();
+void omMediaMutex_lock();
+void omMediaMutex_unlock();
+void omMediaMutex_destroy();
+
+// The data probes of the built-in handlers.
+std::int32_t mediaProbeSmafPhrase(const std::uint8_t* data, std::int32_t length);
+std::int32_t mediaProbeSmaf(const std::uint8_t* data, std::int32_t length);
+std::int32_t mediaProbeMidi(const std::uint8_t* data, std::int32_t length);
+std::int32_t mediaProbeWav(const std::uint8_t* data, std::int32_t length);
+std::int32_t mediaProbeToneSequence(const std::uint8_t* data, std::int32_t length);
+
+// The sequence player family's descriptors (SMAF, MIDI, SP-MIDI, WAV, tone sequence).
+const MediaHandler* sequenceHandler(std::int32_t id);
+std::int32_t sequenceFamilyInit();
+
+}  // namespace quor
+
+namespace quor {
+std::int32_t sequenceReleaseContentInfo(std::int32_t mediaType, std::int32_t id);
+}  // namespace quor

@@ -1,0 +1,605 @@
+// The sound-chip sequence player family: one record list serving the SMAF, MIDI, SP-MIDI,
+// WAV and tone-sequence handlers, all played through the library's sequencer. Records,
+// content information and the routing table are VM-run data. The content bytes are
+// copied into the record, so a moved or collected Java array never reaches the library.
+#include <cstdlib>
+#include <cstring>
+
+#include "media/registry/media_registry.h"
+#include "media/registry/sound_chip_control.h"
+#include "media/soundchip/soft_emu.h"
+#include "vm/rom/vm_data_sections.h"
+
+namespace quor {
+namespace {
+
+using namespace quor::soundchip;
+
+constexpr std::int32_t kMaxRecords = 32, kMaxContentInfo = 64, kRoutes = 8;
+constexpr std::int32_t kCheckIdBase = 0x10000;
+
+struct SequencePlayer {
+  bool used;
+  bool isCheck;
+  std::int32_t kind;
+  std::int32_t mediaType;
+  std::int32_t handle;  // -1 while nothing is loaded
+  std::int32_t id;
+  std::int32_t mediaTime;
+  std::int32_t position;  // written by the library while the stream is open
+  std::int32_t pendingSeek;
+  std::int32_t playEnd;
+  std::int32_t length;
+  std::int32_t repeat;
+  std::int32_t passes;
+  std::int32_t volume;
+  std::int32_t state;
+  std::uint8_t* data;
+  std::int32_t dataLength;
+  std::int32_t contentInfo;
+  std::int32_t speed;
+  std::int32_t keyShift;
+  bool preparing;
+  bool completionPending;
+};
+
+struct ContentInfo {
+  std::int32_t id;  // 0 when free
+  std::int32_t kind;
+};
+
+struct Route {
+  std::int32_t handle;  // -1 free
+  std::int32_t player;  // record index + 1, 0 free
+};
+
+struct FamilyState {
+  SequencePlayer records[kMaxRecords];
+  ContentInfo infos[kMaxContentInfo];
+  Route routes[kRoutes];
+  std::int32_t lastId;
+  std::int32_t lastInfoId;
+};
+VM_BSS FamilyState gFamily;
+
+std::int32_t LoadKind(std::int32_t mediaType) {
+  switch (mediaType) {
+    case kMediaSmaf: return kKindSmaf;
+    case kMediaMidi:
+    case kMediaSpMidi: return kKindMidi;
+    case kMediaWav: return kKindWav;
+    default: return kKindToneSequence;
+  }
+}
+
+std::int32_t NextId(std::int32_t& last) { return last = last >= 0x7FFFFFFF ? 1 : last + 1; }
+
+SequencePlayer* NewRecord(std::int32_t mediaType, bool isCheck) {
+  for (SequencePlayer& p : gFamily.records)
+    if (!p.used) {
+      p = {};
+      p.used = true;
+      p.isCheck = isCheck;
+      p.mediaType = mediaType;
+      p.kind = LoadKind(mediaType);
+      p.handle = -1;
+      p.id = NextId(gFamily.lastId);
+      p.pendingSeek = p.playEnd = p.length = -1;
+      p.repeat = 1;
+      p.volume = 100;
+      p.speed = 100;
+      return &p;
+    }
+  return nullptr;
+}
+
+SequencePlayer* Find(std::int32_t id, bool isCheck = false) {
+  if (isCheck) id -= kCheckIdBase;
+  for (SequencePlayer& p : gFamily.records)
+    if (p.used && p.id == id && p.isCheck == isCheck) return &p;
+  return nullptr;
+}
+
+// A player or a check id (checks are above 0x10000).
+SequencePlayer* FindAny(std::int32_t id) { return id > kCheckIdBase ? Find(id, true) : Find(id); }
+
+void FreeData(SequencePlayer& p) {
+  std::free(p.data);
+  p.data = nullptr;
+  p.dataLength = 0;
+}
+
+std::int32_t Post(const SequencePlayer& p, std::int32_t code) {
+  std::int32_t event[5] = {p.id, p.mediaType, code, 0, p.position * 1000};
+  return DmmNotifyMediaEvent(event);
+}
+
+void TakeRoute(const SequencePlayer& p) {
+  for (Route& r : gFamily.routes)
+    if (r.player == 0) {
+      r = {p.handle, static_cast<std::int32_t>(&p - gFamily.records) + 1};
+      return;
+    }
+}
+
+bool RouteFree() {
+  for (const Route& r : gFamily.routes)
+    if (r.player == 0) return true;
+  return false;
+}
+
+void LeaveRoute(const SequencePlayer& p) {
+  for (Route& r : gFamily.routes)
+    if (r.player == static_cast<std::int32_t>(&p - gFamily.records) + 1) r = {-1, 0};
+}
+
+// Closes and unloads the stream and gives the library back: state 1, no handle.
+void CloseStream(SequencePlayer& p) {
+  if (p.handle >= 0) {
+    SoftEmu50_close(p.handle);
+    LeaveRoute(p);
+    SoftEmu51_unload(p.handle);
+    soundChipRelease(kSoundSequence);
+  }
+  p.handle = -1;
+  p.state = kMediaDataSet;
+}
+
+std::int32_t Control(SequencePlayer& p, std::uint32_t code, std::int32_t value) {
+  return SoftEmu44_control(p.handle, code, &value);
+}
+
+std::int32_t LibraryPosition(SequencePlayer& p) {
+  std::int32_t ms = 0;
+  return SoftEmu44_control(p.handle, kCtlPosition, &ms) < 0 ? -1 : ms;
+}
+
+// The library's thread: end of passes and of the content.
+void EventCallback(std::int32_t handle, std::int32_t event, std::int32_t value) {
+  omMediaMutex_lock();
+  SequencePlayer* p = nullptr;
+  for (const Route& r : gFamily.routes)
+    if (r.player && r.handle == handle) p = &gFamily.records[r.player - 1];
+  if (p) {
+    if (event == kEventPrepared) {
+      if (p->preparing && p->completionPending) {
+        p->completionPending = false;
+        Post(*p, kMediaEventPrepared);
+      }
+      p->preparing = false;
+    } else if (event == kEventLoop && p->state == kMediaStarted) {
+      p->mediaTime = p->position;
+      ++p->passes;
+      Post(*p, kMediaEventPass);
+    } else if (event == kEventEnd && p->state == kMediaStarted) {
+      p->mediaTime = 0;
+      p->passes = 0;
+      p->state = kMediaPrefetched;
+      Post(*p, kMediaEventEnd);
+    } else if (event == kEventUser && value >= 0 && value < 16) {
+      Post(*p, kMediaEventUser + value);
+    }
+  }
+  omMediaMutex_unlock();
+}
+
+// Operations.
+
+std::int32_t CheckOpen(std::int32_t mediaType, const std::uint8_t* data, std::int32_t length) {
+  if (!data || length <= 0) return 0;
+  SequencePlayer* p = NewRecord(mediaType, true);
+  if (!p) return 0;
+  p->data = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
+  if (!p->data) return p->used = false, 0;
+  std::memcpy(p->data, data, static_cast<std::size_t>(length));
+  p->dataLength = length;
+  return p->id + kCheckIdBase;
+}
+
+std::int32_t Check(std::int32_t checkId, std::int32_t* contentInfo) {
+  SequencePlayer* p = Find(checkId, true);
+  if (!p || soundChipAcquire(kSoundCheck) < 0) return -1;
+  std::int32_t kind = p->kind == kKindMidi ? kKindMidiCheck : p->kind;
+  SoftEmuCheckInfo info{};
+  std::int32_t check = SoftEmu35_checkOpen(p->data, p->dataLength, kind, &info);
+  bool found = check >= 0 && info.kindFound == static_cast<std::uint32_t>(kind);
+  if (check >= 0) SoftEmu36_checkClose(check);
+  ContentInfo* slot = nullptr;
+  for (ContentInfo& c : gFamily.infos)
+    if (!c.id) {
+      slot = &c;
+      break;
+    }
+  if (found && slot) {
+    *slot = {NextId(gFamily.lastInfoId), p->kind};
+    p->length = static_cast<std::int32_t>(info.lengthMs);
+    if (contentInfo) *contentInfo = slot->id;
+  }
+  soundChipRelease(kSoundCheck);
+  return found && slot ? 0 : -1;
+}
+
+std::int32_t CheckClose(std::int32_t checkId) {
+  SequencePlayer* p = Find(checkId, true);
+  if (!p) return -1;
+  FreeData(*p);
+  p->used = false;
+  return 0;
+}
+
+std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+  return 0;
+}
+
+std::int32_t Create(std::int32_t mediaType) {
+  SequencePlayer* p = NewRecord(mediaType, false);
+  return p ? p->id : -1;
+}
+
+std::int32_t Destroy(std::int32_t id) {
+  omMediaMutex_lock();
+  SequencePlayer* p = Find(id);
+  if (p) {
+    std::int32_t state = 0;
+    if (p->handle >= 0 && SoftEmu44_control(p->handle, kCtlStreamState, &state) == 0) {
+      if (state == kStreamLoaded) {
+        SoftEmu51_unload(p->handle);
+        soundChipRelease(kSoundSequence);
+      } else {
+        CloseStream(*p);
+      }
+    }
+    FreeData(*p);
+    p->used = false;
+  }
+  omMediaMutex_unlock();
+  return 0;
+}
+
+std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t length, std::int32_t contentInfo) {
+  SequencePlayer* p = Find(id);
+  if (!p || contentInfo == 0) return -1;
+  if (!data) {
+    FreeData(*p);
+    p->state = kMediaNoData;
+    return 0;
+  }
+  if (p->state != kMediaNoData && p->state != kMediaDataSet) return -1;
+  const ContentInfo* info = nullptr;
+  for (const ContentInfo& c : gFamily.infos)
+    if (c.id && c.id == contentInfo) info = &c;
+  if (!info || length <= 0) return -1;
+  auto* copy = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
+  if (!copy) return -1;
+  std::memcpy(copy, data, static_cast<std::size_t>(length));
+  FreeData(*p);
+  p->data = copy;
+  p->dataLength = length;
+  p->contentInfo = contentInfo;
+  p->pendingSeek = p->playEnd = p->length = -1;
+  p->repeat = 1;
+  p->passes = 0;
+  p->state = kMediaDataSet;
+  return 0;
+}
+
+std::int32_t Load(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  if (!p || p->state != kMediaDataSet || soundChipAcquire(kSoundSequence) < 0) return -1;
+  p->handle = SoftEmu42_load(p->data, p->dataLength, p->kind, 1);
+  if (p->handle < 0) {
+    soundChipRelease(kSoundSequence);
+    return -1;
+  }
+  SoftEmuOpenRecord record;
+  SoftEmu52_openDefaults(&record);
+  record.callback = EventCallback;
+  record.position = &p->position;
+  record.flags = 0x02 << 8;
+  if (!RouteFree() || SoftEmu43_open(p->handle, &record) != 0) {
+    SoftEmu51_unload(p->handle);
+    soundChipRelease(kSoundSequence);
+    p->handle = -1;
+    return -1;
+  }
+  TakeRoute(*p);
+  bool ok = true;
+  if (p->keyShift) ok &= Control(*p, kCtlKeyShift, p->keyShift) == 0;
+  if (p->speed != 100 && p->kind != kKindWav) ok &= Control(*p, kCtlSpeed, p->speed) == 0;
+  ok &= Control(*p, kCtlVolume, p->volume) == 0;
+  std::int32_t length = -1;
+  ok &= SoftEmu44_control(p->handle, kCtlLength, &length) == 0;
+  p->length = length;
+  std::int32_t start = p->pendingSeek < 0 ? 0 : (length >= 0 && p->pendingSeek > length ? length : p->pendingSeek);
+  p->pendingSeek = -1;
+  if (p->playEnd >= 1 && p->playEnd < length) ok &= Control(*p, kCtlEndPoint, p->playEnd) == 0;
+  p->preparing = true;
+  omMediaMutex_lock();
+  ok &= SoftEmu45_standby(p->handle, 0, start) == 0;
+  if (ok) {
+    p->state = kMediaPrefetched;
+    p->mediaTime = start;
+  }
+  omMediaMutex_unlock();
+  std::int32_t ready = ok ? SoftEmu49_wait(p->handle, 0) : -1;
+  if (ready == 0) return 0;
+  if (ready == 1) return p->completionPending = true, 1;
+  CloseStream(*p);
+  return -1;
+}
+
+std::int32_t Start(std::int32_t id, std::int32_t repeat) {
+  omMediaMutex_lock();
+  SequencePlayer* p = Find(id);
+  std::int32_t result = -1;
+  if (p && p->state == kMediaPrefetched) {
+    bool ok = p->mediaTime != 0 || SoftEmu46_seek(p->handle, 0) == 0;
+    p->repeat = repeat < 1 ? -1 : repeat;
+    ok = ok && Control(*p, kCtlRepeat, p->repeat) == 0 && SoftEmu47_start(p->handle) == 0;
+    if (ok) p->state = kMediaStarted, result = 0;
+    else CloseStream(*p);
+  }
+  omMediaMutex_unlock();
+  return result;
+}
+
+std::int32_t Stop(std::int32_t id) {
+  omMediaMutex_lock();
+  SequencePlayer* p = Find(id);
+  std::int32_t result = -1;
+  if (p && p->state == kMediaPrefetched) {
+    result = 0;
+  } else if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) {
+    if (p->state == kMediaStarted) SoftEmu48_stop(p->handle);
+    p->preparing = true;
+    SoftEmu46_seek(p->handle, 0);
+    p->mediaTime = p->passes = 0;
+    p->state = kMediaPrefetched;
+    std::int32_t ready = SoftEmu49_wait(p->handle, 0);
+    result = ready == 0 ? 0 : ready == 1 ? (p->completionPending = true, 1) : -1;
+  }
+  omMediaMutex_unlock();
+  return result;
+}
+
+std::int32_t Pause(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  if (p && p->state == kMediaStarted) {
+    SoftEmu48_stop(p->handle);
+    p->mediaTime = p->position;
+    p->state = kMediaPaused;
+    return 0;
+  }
+  return p && p->state == kMediaPrefetched ? 0 : -1;
+}
+
+std::int32_t Restart(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  if (!p || p->state != kMediaPaused) return -1;
+  if (SoftEmu47_start(p->handle) != 0) {
+    CloseStream(*p);
+    return -1;
+  }
+  p->state = kMediaStarted;
+  return 0;
+}
+
+std::int32_t Unload(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  if (!p) return -1;
+  CloseStream(*p);
+  p->pendingSeek = -1;
+  return 0;
+}
+
+std::int32_t GetState(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  return p ? p->state : kMediaUnknownPlayer;
+}
+
+void SplitMicros(std::int64_t micros, std::int32_t* high, std::int32_t* low) {
+  *high = static_cast<std::int32_t>(micros >> 32);
+  *low = static_cast<std::int32_t>(micros & 0xFFFFFFFF);
+}
+
+std::int32_t Duration(std::int32_t id, std::int32_t* high, std::int32_t* low) {
+  SequencePlayer* p = FindAny(id);
+  if (!p || p->length < 0) {
+    *high = *low = -1;
+    return -1;
+  }
+  SplitMicros(static_cast<std::int64_t>(p->length) * 1000, high, low);
+  return 0;
+}
+
+std::int32_t SetTime(std::int32_t id, std::int32_t high, std::int32_t low) {
+  omMediaMutex_lock();
+  SequencePlayer* p = Find(id);
+  std::int32_t result = -1;
+  if (p) {
+    auto lowBits = static_cast<std::uint32_t>(low);
+    std::int32_t ms = high != 0 || lowBits > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>((lowBits + 500) / 1000);
+    if (!(p->playEnd >= 0 && p->playEnd < ms)) {
+      if (p->length >= 0 && ms > p->length) ms = p->length;
+      p->pendingSeek = ms;
+      p->passes = 0;
+      result = 0;
+      if (p->state < kMediaPrefetched) {
+        p->mediaTime = ms;
+      } else {
+        bool started = p->state == kMediaStarted;
+        bool ok = (!started || SoftEmu48_stop(p->handle) == 0) && SoftEmu46_seek(p->handle, ms) == 0 &&
+                  SoftEmu49_wait(p->handle, 5000) == 0;
+        std::int32_t at = ok ? LibraryPosition(*p) : -1;
+        ok = ok && at >= 0 && (!started || SoftEmu47_start(p->handle) == 0);
+        p->pendingSeek = -1;
+        if (ok) p->mediaTime = at;
+        else CloseStream(*p), result = -1;
+      }
+    }
+  }
+  omMediaMutex_unlock();
+  return result;
+}
+
+std::int32_t GetTime(std::int32_t id, std::int32_t* high, std::int32_t* low) {
+  SequencePlayer* p = Find(id);
+  if (!p || p->state == kMediaNoData) {
+    *high = *low = -1;
+    return -1;
+  }
+  std::int32_t ms = p->mediaTime < 0 ? 0 : p->mediaTime;
+  if (p->state == kMediaStarted || p->state == kMediaPaused || (p->state == kMediaPrefetched && p->mediaTime != 0)) {
+    std::int32_t at = LibraryPosition(*p);
+    if (at >= 0) ms = at;
+  }
+  if (p->length > 0)
+    while (ms > p->length) ms -= p->length;
+  SplitMicros(static_cast<std::int64_t>(ms) * 1000, high, low);
+  return 0;
+}
+
+std::int32_t IncludedContents(std::int32_t id) { return Find(id) ? 1 : 0; }
+
+std::int32_t Suspend(std::int32_t id) {
+  omMediaMutex_lock();
+  SequencePlayer* p = Find(id);
+  std::int32_t result = p ? 0 : -1;
+  if (p && p->state >= kMediaPrefetched && p->handle >= 0) {
+    std::int32_t at = LibraryPosition(*p);
+    p->pendingSeek = p->state == kMediaPrefetched && at == 0 ? -1 : at;
+    if (at >= 0) p->mediaTime = at;  // what get time answers while the stream is closed
+    std::int32_t state = p->state;
+    CloseStream(*p);
+    p->state = state;  // kept while the stream is closed
+  }
+  omMediaMutex_unlock();
+  return result;
+}
+
+std::int32_t Resume(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  if (!p) return -1;
+  if (p->state < kMediaPrefetched || p->handle >= 0) return 0;
+  std::int32_t remembered = p->state, seek = p->pendingSeek;
+  p->state = kMediaDataSet;
+  p->pendingSeek = -1;
+  std::int32_t loaded = Load(id);
+  bool ok = loaded >= 0 && (loaded == 0 || SoftEmu49_wait(p->handle, 5000) == 0);
+  ok = ok && Control(*p, kCtlRepeat, p->repeat < 0 ? -1 : p->repeat - p->passes) == 0;
+  if (ok && seek >= 0) ok = SoftEmu46_seek(p->handle, seek) == 0 && SoftEmu49_wait(p->handle, 5000) == 0;
+  if (ok) {
+    p->mediaTime = LibraryPosition(*p);
+    if (remembered == kMediaStarted) ok = SoftEmu47_start(p->handle) == 0;
+  }
+  if (!ok) {
+    CloseStream(*p);
+    return -1;
+  }
+  p->state = remembered;
+  return 0;
+}
+
+std::int32_t SetVolume(std::int32_t id, std::int32_t volume) {
+  SequencePlayer* p = Find(id);
+  if (!p || volume < 0 || volume > 127) return -1;
+  p->volume = volume;
+  if (p->state >= kMediaPrefetched && p->handle >= 0) Control(*p, kCtlVolume, volume);
+  return 0;
+}
+
+std::int32_t GetVolume(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  return p ? p->volume : -1;
+}
+
+std::int32_t SetSpeed(std::int32_t id, std::int32_t milliPercent) {
+  SequencePlayer* p = Find(id);
+  if (!p) return -1;
+  p->speed = milliPercent / 1000;
+  if (p->handle >= 0) Control(*p, kCtlSpeed, p->speed);
+  return 0;
+}
+
+std::int32_t GetSpeed(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  return p ? p->speed * 1000 : -1;
+}
+
+template <std::int32_t kMinimum>
+std::int32_t SpeedRange(std::int32_t, std::int32_t* minimum, std::int32_t* maximum) {
+  *minimum = kMinimum;
+  *maximum = 130000;
+  return 0;
+}
+
+const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
+const MediaSpeedFunctions kSmafSpeed = {SetSpeed, GetSpeed, SpeedRange<70000>};
+const MediaSpeedFunctions kOtherSpeed = {SetSpeed, GetSpeed, SpeedRange<25000>};
+const MediaControllerTable kSmafControllers = {.speed = &kSmafSpeed};
+const MediaControllerTable kSpeedControllers = {.speed = &kOtherSpeed};
+const MediaControllerTable kWavControllers = {};
+
+template <std::int32_t kId>
+std::int32_t CheckOpenFor(const std::uint8_t* data, std::int32_t length) {
+  return CheckOpen(kId, data, length);
+}
+template <std::int32_t kId>
+std::int32_t CreateFor() {
+  return Create(kId);
+}
+
+template <std::size_t N>
+std::int32_t Text(const char16_t (&text)[N], const std::uint16_t** out) {
+  *out = reinterpret_cast<const std::uint16_t*>(text);
+  return static_cast<std::int32_t>(N - 1);
+}
+constexpr char16_t kSmafType[] = u"application/x-smaf", kMidiType[] = u"audio/midi", kSpMidiType[] = u"audio/sp-midi",
+                   kWavType[] = u"audio/x-wav", kToneType[] = u"audio/x-tone-seq";
+std::int32_t SmafType(const std::uint16_t** out) { return Text(kSmafType, out); }
+std::int32_t MidiType(const std::uint16_t** out) { return Text(kMidiType, out); }
+std::int32_t SpMidiType(const std::uint16_t** out) { return Text(kSpMidiType, out); }
+std::int32_t WavType(const std::uint16_t** out) { return Text(kWavType, out); }
+std::int32_t ToneType(const std::uint16_t** out) { return Text(kToneType, out); }
+
+template <std::int32_t kId>
+constexpr MediaHandler Handler(std::int32_t (*type)(const std::uint16_t**),
+                               std::int32_t (*probe)(const std::uint8_t*, std::int32_t),
+                               const MediaControllerTable* controllers) {
+  return {kId,     type,    probe,   CheckOpenFor<kId>, Check,    CheckClose, MediaSize,        CreateFor<kId>,
+          Destroy, SetData, Load,    Start,             Stop,     Pause,      Restart,          Unload,
+          GetState, Duration, SetTime, GetTime,         IncludedContents, Suspend, Resume, nullptr,
+          &kVolume, nullptr, nullptr, controllers};
+}
+
+const MediaHandler kHandlers[] = {
+    Handler<kMediaSmaf>(SmafType, mediaProbeSmaf, &kSmafControllers),
+    Handler<kMediaMidi>(MidiType, mediaProbeMidi, &kSpeedControllers),
+    Handler<kMediaSpMidi>(SpMidiType, mediaProbeMidi, &kSpeedControllers),
+    Handler<kMediaWav>(WavType, mediaProbeWav, &kWavControllers),
+    Handler<kMediaToneSequence>(ToneType, mediaProbeToneSequence, &kSpeedControllers),
+};
+
+}  // namespace
+
+const MediaHandler* sequenceHandler(std::int32_t id) {
+  for (const MediaHandler& h : kHandlers)
+    if (h.id == id) return &h;
+  return nullptr;
+}
+
+std::int32_t sequenceFamilyInit() {
+  for (Route& r : gFamily.routes) r = {-1, 0};
+  return 0;
+}
+
+std::int32_t sequenceReleaseContentInfo(std::int32_t mediaType, std::int32_t id) {
+  if (mediaType != 1 && mediaType != 128 && (mediaType < 144 || mediaType > 146) && mediaType != 152) return 0;
+  for (ContentInfo& c : gFamily.infos)
+    if (c.id && c.id == id) return c = {0, 0}, 0;
+  return -1;
+}
+
+}  // namespace quor

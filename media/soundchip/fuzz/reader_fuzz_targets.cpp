@@ -1,0 +1,50 @@
+#include "media/soundchip/fuzz/reader_fuzz_targets.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "media/registry/tone_sequence.h"
+#include "media/soundchip/smf_reader.h"
+#include "media/soundchip/wav_reader.h"
+
+using namespace quor;
+using namespace quor::soundchip;
+
+void FuzzSmfReader(const std::uint8_t* data, std::size_t size) {
+  MidiSequence midi;
+  std::string error;
+  if (!ReadSmf(data, size, midi, error)) return;
+  std::uint32_t last = 0;
+  for (const MidiMessage& m : midi.messages) {
+    if (m.timeMs < last || m.timeMs > midi.lengthMs || m.status < 0x80 || m.status >= 0xF0 || ((m.data1 | m.data2) & 0x80))
+      std::abort();
+    last = m.timeMs;
+  }
+}
+
+void FuzzWavReader(const std::uint8_t* data, std::size_t size) {
+  WavSound wav;
+  std::string error;
+  if (!ReadWav(data, size, wav, error)) return;
+  if (wav.samples.size() * static_cast<std::size_t>(wav.bits / 8) > size) std::abort();
+  for (float s : wav.samples)
+    if (!(s >= -1.0f && s <= 1.0f)) std::abort();
+}
+
+void FuzzToneSequence(const std::uint8_t* data, std::size_t size) {
+  if (size > 1 << 16) return;
+  ToneSequence* s = omToneSeq_create(data, static_cast<std::int32_t>(size), 2000, std::malloc, std::free);
+  if (!s) return;
+  ToneNote note;
+  std::int64_t total = 0;
+  std::int32_t notes = 0, r;
+  while ((r = omToneSeq_nextNote(s, &note)) == 1) {
+    total += static_cast<std::int64_t>(note.ticks) * 2000;
+    ++notes;
+  }
+  if (r != 0 || total != omToneSeq_getDuration(s) || notes != omToneSeq_getNoteCount(s)) std::abort();
+  omToneSeq_seek(s, omToneSeq_getDuration(s) / 2);
+  while (omToneSeq_nextNote(s, &note) == 1) {
+  }
+  omToneSeq_destroy(s);
+}

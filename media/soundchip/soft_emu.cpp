@@ -1,0 +1,547 @@
+#include "media/soundchip/soft_emu.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/registry/tone_sequence.h"
+#include "media/soundchip/smf_reader.h"
+#include "media/soundchip/sound_sink.h"
+#include "media/soundchip/wav_reader.h"
+#include "vm/platform/log/emu_log.h"
+
+namespace quor::soundchip {
+namespace {
+
+constexpr int kRate = 32000;
+constexpr int kFramesPerMs = kRate / 1000;
+constexpr int kBlockFrames = 640;  // 20 ms
+constexpr int kMaxStreams = 16;
+constexpr int kMaxChecks = 8;
+constexpr int kToneProgram = 80;  // square lead: a clear pitch for tones
+
+struct PendingEvent {
+  SoftEmuEventCallback callback;
+  std::int32_t handle, event, value;
+};
+
+struct Stream {
+  bool used = false;
+  std::int32_t kind = 0;
+  MidiSequence midi;          // MIDI files and tone sequences
+  std::vector<float> pcm;     // WAV, stereo at the library's rate
+  fluid_synth_t* synth = nullptr;
+  std::int32_t state = 0;
+  SoftEmuEventCallback callback = nullptr;
+  std::int32_t* position = nullptr;
+  std::int64_t frame = 0;          // within the current pass
+  std::int64_t lengthFrames = 0;   // 0 for an event stream
+  std::int32_t lengthMs = -1;
+  std::int32_t repeat = 1;         // -1 endless
+  std::int32_t passes = 0;
+  std::int32_t endPointMs = -1;
+  std::int32_t volume = 127;
+  std::int32_t tickMs = 20;
+  std::int64_t tickFrames = 0;
+  std::size_t next = 0;            // the next MIDI message
+};
+
+struct Check {
+  bool used = false;
+};
+
+std::mutex gLock;
+Stream gStreams[kMaxStreams];
+Check gChecks[kMaxChecks];
+std::int32_t gMode = 1;
+bool gInitialized = false;
+std::atomic<bool> gRunning{false};
+std::thread gMixer;
+std::unique_ptr<SoundSink> gSink;
+fluid_settings_t* gFluidSettings = nullptr;
+std::string gSoundFont;
+
+void Quiet(int, const char*, void*) {}
+
+std::string FindSoundFont() {
+  if (const char* path = std::getenv("QUOR_SOUNDFONT")) return path;
+  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                           "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+    if (FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      return path;
+    }
+  return {};
+}
+
+fluid_settings_t* FluidSettings() {
+  if (!gFluidSettings) {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, Quiet, nullptr);
+    gFluidSettings = new_fluid_settings();
+    fluid_settings_setnum(gFluidSettings, "synth.sample-rate", kRate);
+    fluid_settings_setint(gFluidSettings, "synth.reverb.active", 0);
+    fluid_settings_setint(gFluidSettings, "synth.chorus.active", 0);
+    fluid_settings_setnum(gFluidSettings, "synth.gain", 0.5);
+    gSoundFont = FindSoundFont();
+    if (gSoundFont.empty()) EmuLogError(__FILE__, __LINE__, "Sound: no General MIDI SoundFont found; MIDI is silent\n");
+  }
+  return gFluidSettings;
+}
+
+fluid_synth_t* NewSynth() {
+  fluid_synth_t* synth = new_fluid_synth(FluidSettings());
+  if (synth && !gSoundFont.empty() && fluid_synth_sfload(synth, gSoundFont.c_str(), 1) < 0)
+    EmuLogError(__FILE__, __LINE__, "Sound: SoundFont %s cannot be loaded\n", gSoundFont.c_str());
+  return synth;
+}
+
+void SendMessage(fluid_synth_t* synth, std::uint8_t status, std::uint8_t d1, std::uint8_t d2) {
+  int channel = status & 0x0F;
+  switch (status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth, channel, d1); break;
+    case 0x90: d2 ? fluid_synth_noteon(synth, channel, d1, d2) : fluid_synth_noteoff(synth, channel, d1); break;
+    case 0xA0: fluid_synth_key_pressure(synth, channel, d1, d2); break;
+    case 0xB0: fluid_synth_cc(synth, channel, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(synth, channel, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth, channel, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth, channel, d1 | d2 << 7); break;
+    default: break;
+  }
+}
+
+// A tone sequence as MIDI messages on channel 0, in milliseconds.
+bool ToneSequenceToMidi(const std::uint8_t* data, std::int32_t size, MidiSequence& out) {
+  ToneSequence* s = omToneSeq_create(data, size, 1000, std::malloc, std::free);
+  if (!s) return false;
+  out = {};
+  out.messages.push_back({0, 0xC0, kToneProgram, 0});
+  std::uint32_t t = 0;
+  ToneNote note;
+  while (omToneSeq_nextNote(s, &note) == 1) {
+    if (note.note != 255 && note.volume > 0) {
+      auto velocity = static_cast<std::uint8_t>(std::max(1, note.volume * 127 / 100));
+      out.messages.push_back({t, 0x90, note.note, velocity});
+      out.messages.push_back({t + static_cast<std::uint32_t>(note.ticks), 0x80, note.note, 0});
+    }
+    t += static_cast<std::uint32_t>(note.ticks);
+  }
+  omToneSeq_destroy(s);
+  std::stable_sort(out.messages.begin(), out.messages.end(),
+                   [](const MidiMessage& a, const MidiMessage& b) { return a.timeMs < b.timeMs; });
+  out.lengthMs = t;
+  return true;
+}
+
+// WAV PCM to stereo at the library's rate, by linear interpolation.
+std::vector<float> Resample(const WavSound& wav) {
+  std::size_t frames = wav.Frames();
+  auto outFrames = static_cast<std::size_t>(static_cast<double>(frames) * kRate / wav.rate);
+  std::vector<float> out(outFrames * 2);
+  for (std::size_t i = 0; i < outFrames; ++i) {
+    double at = static_cast<double>(i) * wav.rate / kRate;
+    auto a = static_cast<std::size_t>(at);
+    std::size_t b = std::min(a + 1, frames - 1);
+    auto f = static_cast<float>(at - static_cast<double>(a));
+    for (int c = 0; c < 2; ++c) {
+      int ch = wav.channels == 2 ? c : 0;
+      float va = wav.samples[a * wav.channels + ch], vb = wav.samples[b * wav.channels + ch];
+      out[i * 2 + c] = va + (vb - va) * f;
+    }
+  }
+  return out;
+}
+
+Stream* Find(std::int32_t handle) {
+  if (handle < 0 || handle >= kMaxStreams || !gStreams[handle].used) return nullptr;
+  return &gStreams[handle];
+}
+
+void WritePosition(Stream& s) {
+  if (s.position) *s.position = static_cast<std::int32_t>(s.frame / kFramesPerMs);
+}
+
+// Puts a MIDI stream at ms: sounds off, every message before ms but the notes applied.
+void SeekMidi(Stream& s, std::int64_t frame) {
+  if (!s.synth) return;
+  fluid_synth_all_sounds_off(s.synth, -1);
+  s.next = 0;
+  while (s.next < s.midi.messages.size() &&
+         static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs < frame) {
+    const MidiMessage& m = s.midi.messages[s.next++];
+    if ((m.status & 0xF0) != 0x90 && (m.status & 0xF0) != 0x80) SendMessage(s.synth, m.status, m.data1, m.data2);
+  }
+}
+
+void EndOfPass(Stream& s, std::int32_t handle, std::vector<PendingEvent>& events) {
+  bool again = s.repeat < 0 || s.passes + 1 < s.repeat;
+  if (s.synth) fluid_synth_all_notes_off(s.synth, -1);
+  s.frame = 0;
+  s.next = 0;
+  if (again) {
+    ++s.passes;
+    if (s.synth) SeekMidi(s, 0);
+    WritePosition(s);
+    if (s.callback) events.push_back({s.callback, handle, kEventLoop, 0});
+  } else {
+    s.passes = 0;
+    s.state = kStreamReady;
+    WritePosition(s);
+    if (s.callback) events.push_back({s.callback, handle, kEventEnd, 0});
+  }
+}
+
+void RenderSynth(Stream& s, float* left, float* right, int frames) {
+  if (s.synth) fluid_synth_write_float(s.synth, frames, left, 0, 1, right, 0, 1);
+}
+
+// Renders one stream for `frames` frames, adding into mix (stereo).
+void RenderStream(Stream& s, std::int32_t handle, float* mix, int frames, std::vector<PendingEvent>& events) {
+  if (s.state < kStreamOpen) return;
+  float left[kBlockFrames], right[kBlockFrames];
+  std::fill(left, left + frames, 0.0f);
+  std::fill(right, right + frames, 0.0f);
+  int done = 0;
+  bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence;
+  while (done < frames) {
+    int n = frames - done;
+    if (s.state == kStreamPlaying && s.kind != kKindEventStream) {
+      std::int64_t end = s.lengthFrames;
+      if (s.endPointMs > 0) end = std::min<std::int64_t>(end, static_cast<std::int64_t>(s.endPointMs) * kFramesPerMs);
+      while (sequenced && s.next < s.midi.messages.size() &&
+             static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs <= s.frame) {
+        const MidiMessage& m = s.midi.messages[s.next++];
+        SendMessage(s.synth, m.status, m.data1, m.data2);
+      }
+      if (s.frame >= end) {
+        EndOfPass(s, handle, events);
+        continue;
+      }
+      std::int64_t until = end;
+      if (sequenced && s.next < s.midi.messages.size())
+        until = std::min<std::int64_t>(until, static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs);
+      n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, until - s.frame)));
+      if (s.kind == kKindWav)
+        for (int i = 0; i < n; ++i) {
+          left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
+          right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
+        }
+      s.frame += n;
+    }
+    RenderSynth(s, left + done, right + done, n);
+    done += n;
+  }
+  if (s.state == kStreamPlaying && s.kind == kKindEventStream && s.tickMs > 0) {
+    s.tickFrames += frames;
+    while (s.tickFrames >= static_cast<std::int64_t>(s.tickMs) * kFramesPerMs) {
+      s.tickFrames -= static_cast<std::int64_t>(s.tickMs) * kFramesPerMs;
+      if (s.callback) events.push_back({s.callback, handle, kEventTick, 0});
+    }
+  }
+  if (s.state == kStreamPlaying) WritePosition(s);
+  float gain = s.volume / 127.0f;
+  for (int i = 0; i < frames; ++i) {
+    mix[i * 2] += left[i] * gain;
+    mix[i * 2 + 1] += right[i] * gain;
+  }
+}
+
+// One block of the mix under the lock; the events it raised, to be delivered after.
+void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events) {
+  float mix[kBlockFrames * 2] = {};
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    for (std::int32_t h = 0; h < kMaxStreams; ++h)
+      if (gStreams[h].used) RenderStream(gStreams[h], h, mix, frames, events);
+  }
+  for (int i = 0; i < frames * 2; ++i)
+    out[i] = static_cast<std::int16_t>(std::clamp(mix[i] * 32767.0f, -32768.0f, 32767.0f));
+}
+
+void Deliver(std::vector<PendingEvent>& events) {
+  for (const PendingEvent& e : events) e.callback(e.handle, e.event, e.value);
+  events.clear();
+}
+
+void MixerLoop() {
+  std::int16_t block[kBlockFrames * 2];
+  std::vector<PendingEvent> events;
+  while (gRunning.load()) {
+    MixBlock(block, kBlockFrames, events);
+    Deliver(events);
+    gSink->Write(block, kBlockFrames);
+  }
+}
+
+void FreeStream(Stream& s) {
+  if (s.synth) delete_fluid_synth(s.synth);
+  s = Stream{};
+}
+
+}  // namespace
+
+std::int32_t SoftEmu124_capabilities(std::int32_t query) { return query == 3 ? 0 : -1; }
+
+std::int32_t SoftEmu120_initialize(std::int32_t, const void* config, SoftEmuSizeCallback, void (*)(),
+                                   SoftEmuPaintCallback, std::int32_t) {
+  if (!config) return -1;
+  std::lock_guard<std::mutex> lock(gLock);
+  gInitialized = true;
+  gMode = 1;
+  return 0;
+}
+
+std::int32_t SoftEmu29_start() {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!gInitialized) return -1;
+  if (gRunning.load()) return 0;
+  gSink = MakeSoundSink(SoundSinkSetting(), kRate);
+  gRunning = true;
+  gMixer = std::thread(MixerLoop);
+  return 0;
+}
+
+std::int32_t SoftEmu30_stop() {
+  if (!gRunning.exchange(false)) return 0;
+  if (gMixer.joinable()) gMixer.join();
+  gSink.reset();
+  return 0;
+}
+
+std::int32_t SoftEmu121_terminate() {
+  SoftEmu30_stop();
+  std::lock_guard<std::mutex> lock(gLock);
+  for (Stream& s : gStreams) FreeStream(s);
+  for (Check& c : gChecks) c = Check{};
+  gInitialized = false;
+  return 0;
+}
+
+std::int32_t SoftEmu41_setting(std::int32_t, std::int32_t, const void*) { return 0; }
+
+std::int32_t SoftEmu32_setMode(std::int32_t mode) {
+  if (mode != 1 && mode != 2) return -1;
+  std::lock_guard<std::mutex> lock(gLock);
+  gMode = mode;
+  return 0;
+}
+
+std::int32_t SoftEmu33_getMode() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gMode;
+}
+
+std::int32_t SoftEmu62_dropPhrases() { return 0; }
+
+std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info) {
+  if (!data || size <= 0 || !info) return -1;
+  auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::string error;
+  std::uint32_t lengthMs = 0;
+  if (kind == kKindMidiCheck || kind == kKindMidi) {
+    MidiSequence midi;
+    if (!ReadSmf(bytes, static_cast<std::size_t>(size), midi, error)) return -1;
+    lengthMs = midi.lengthMs;
+    kind = kKindMidiCheck;
+  } else if (kind == kKindWav) {
+    WavSound wav;
+    if (!ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
+    lengthMs = static_cast<std::uint32_t>(wav.Frames() * 1000 / static_cast<std::size_t>(wav.rate));
+  } else if (kind == kKindToneSequence) {
+    MidiSequence tones;
+    if (!ToneSequenceToMidi(bytes, size, tones)) return -1;
+    lengthMs = tones.lengthMs;
+  } else {
+    return -1;  // SMAF, phrases, audio and voice scripts are not read by this library
+  }
+  std::lock_guard<std::mutex> lock(gLock);
+  for (std::int32_t c = 0; c < kMaxChecks; ++c)
+    if (!gChecks[c].used) {
+      gChecks[c].used = true;
+      *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, 0, 0};
+      return c;
+    }
+  return -1;
+}
+
+std::int32_t SoftEmu36_checkClose(std::int32_t check) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used) return -1;
+  gChecks[check].used = false;
+  return 0;
+}
+
+std::int32_t SoftEmu37_checkItem(std::int32_t, SoftEmuItem*) { return 0; }  // no content items
+
+std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t) {
+  Stream loaded;
+  loaded.kind = kind;
+  auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::string error;
+  if (kind == kKindMidi || kind == kKindToneSequence) {
+    if (!bytes || size <= 0) return -1;
+    bool read = kind == kKindMidi ? ReadSmf(bytes, static_cast<std::size_t>(size), loaded.midi, error)
+                                  : ToneSequenceToMidi(bytes, size, loaded.midi);
+    if (!read) return -1;
+    loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
+  } else if (kind == kKindWav) {
+    WavSound wav;
+    if (!bytes || size <= 0 || !ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
+    loaded.pcm = Resample(wav);
+    loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
+  } else if (kind != kKindEventStream) {
+    return -1;
+  }
+  loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
+  if (kind == kKindWav) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
+  if (kind != kKindWav && !(loaded.synth = NewSynth())) return -1;
+  loaded.used = true;
+  loaded.state = kStreamLoaded;
+  std::lock_guard<std::mutex> lock(gLock);
+  for (std::int32_t h = 0; h < kMaxStreams; ++h)
+    if (!gStreams[h].used) {
+      gStreams[h] = std::move(loaded);
+      return h;
+    }
+  if (loaded.synth) delete_fluid_synth(loaded.synth);
+  return -1;
+}
+
+std::int32_t SoftEmu52_openDefaults(SoftEmuOpenRecord* record) {
+  if (!record) return -1;
+  *record = {0, nullptr, nullptr, 0, 0, 1};
+  return 0;
+}
+
+std::int32_t SoftEmu43_open(std::int32_t handle, const SoftEmuOpenRecord* record) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s || !record || s->state != kStreamLoaded) return -1;
+  s->callback = record->callback;
+  s->position = record->position;
+  s->state = kStreamOpen;
+  WritePosition(*s);
+  return 0;
+}
+
+std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* argument) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s) return -1;
+  auto* value = static_cast<std::int32_t*>(argument);
+  auto* bytes = static_cast<std::uint8_t*>(argument);
+  switch (code) {
+    case kCtlStreamState: return value ? (*value = s->state, 0) : -1;
+    case kCtlLength: return value ? (*value = s->lengthMs, 0) : -1;
+    case kCtlPosition: return value ? (*value = static_cast<std::int32_t>(s->frame / kFramesPerMs), 0) : -1;
+    case kCtlVolume:
+      if (!value || *value < 0 || *value > 127) return -1;
+      s->volume = *value;
+      return 0;
+    case kCtlRepeat:
+      if (!value) return -1;
+      s->repeat = *value < 1 ? -1 : *value;
+      s->passes = 0;
+      return 0;
+    case kCtlEndPoint: return value ? (s->endPointMs = *value, 0) : -1;
+    case kCtlTick:
+      if (!value || *value < 1) return -1;
+      s->tickMs = *value;
+      return 0;
+    case kCtlShortMessage:
+      if (!bytes || !s->synth || s->state < kStreamOpen || bytes[0] < 0x80 || ((bytes[1] | bytes[2]) & 0x80)) return -1;
+      SendMessage(s->synth, bytes[0], bytes[1], bytes[2]);
+      return 0;
+    case kCtlGetChannelVolume: {
+      if (!bytes || !s->synth || bytes[1] > 15) return -1;
+      int cc = 0;
+      fluid_synth_get_cc(s->synth, bytes[1], 7, &cc);
+      return cc;
+    }
+    default: return 0;  // accepted, without effect here
+  }
+}
+
+std::int32_t SoftEmu45_standby(std::int32_t handle, std::int32_t, std::int32_t ms) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s || s->state < kStreamOpen) return -1;
+  s->state = kStreamReady;
+  std::int64_t frame = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms) * kFramesPerMs, 0, s->lengthFrames);
+  s->frame = frame;
+  SeekMidi(*s, frame);
+  WritePosition(*s);
+  return 0;
+}
+
+std::int32_t SoftEmu46_seek(std::int32_t handle, std::int32_t ms) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s || s->state < kStreamOpen) return -1;
+  s->frame = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms) * kFramesPerMs, 0, s->lengthFrames);
+  SeekMidi(*s, s->frame);
+  WritePosition(*s);
+  return 0;
+}
+
+std::int32_t SoftEmu47_start(std::int32_t handle) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s || s->state < kStreamReady) return -1;
+  s->state = kStreamPlaying;
+  return 0;
+}
+
+std::int32_t SoftEmu48_stop(std::int32_t handle) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s || s->state < kStreamReady) return -1;
+  if (s->state == kStreamPlaying) s->state = kStreamStopped;
+  if (s->synth) fluid_synth_all_notes_off(s->synth, -1);
+  return 0;
+}
+
+std::int32_t SoftEmu49_wait(std::int32_t handle, std::int32_t) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  return s && s->state >= kStreamReady ? 0 : -1;  // preparation is synchronous here
+}
+
+std::int32_t SoftEmu50_close(std::int32_t handle) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s || s->state < kStreamOpen) return -1;
+  s->state = kStreamLoaded;
+  s->callback = nullptr;
+  s->position = nullptr;
+  if (s->synth) fluid_synth_all_sounds_off(s->synth, -1);
+  return 0;
+}
+
+std::int32_t SoftEmu51_unload(std::int32_t handle) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = Find(handle);
+  if (!s) return -1;
+  FreeStream(*s);
+  return 0;
+}
+
+void SoftEmuRenderOffline(std::int16_t* out, std::int32_t frames) {
+  std::vector<PendingEvent> events;
+  while (frames > 0) {
+    int n = std::min(frames, kBlockFrames);
+    MixBlock(out, n, events);
+    Deliver(events);
+    out += n * 2;
+    frames -= n;
+  }
+}
+
+}  // namespace quor::soundchip

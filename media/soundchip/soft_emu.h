@@ -1,0 +1,99 @@
+// The sound-chip emulator library, called by ordinal (the number in each name). It plays
+// sequence streams on a mixer thread of its own at 32000 Hz: Standard MIDI Files and tone
+// sequences through FluidSynth with a General MIDI SoundFont, WAV PCM mixed directly, and
+// event streams without data (kind 7) that take MIDI messages and tick every 20 ms. The
+// mix goes to the sink the sound setting names (sound_sink.h). Negative results are
+// failures; handles are 0 or above. Event, tick and paint callbacks run on the mixer
+// thread, never while the library holds its own lock.
+#pragma once
+
+#include <cstdint>
+
+namespace quor::soundchip {
+
+// Content kinds.
+constexpr std::int32_t kKindSmaf = 1, kKindPhrase = 2, kKindAudio = 3, kKindMidiCheck = 4, kKindMidi = 5,
+                       kKindWav = 6, kKindEventStream = 7, kKindToneSequence = 8, kKindVoiceScript = 9;
+
+// Stream states (control 0x100006): loaded, open, ready (standby done), playing, stopped.
+constexpr std::int32_t kStreamLoaded = 1, kStreamOpen = 2, kStreamReady = 3, kStreamPlaying = 4,
+                       kStreamStopped = 6;
+
+// Control codes of ordinal 44 (the argument points to the value).
+constexpr std::uint32_t kCtlVoicePartVolume = 0x11110021, kCtlChannelVolume = 0x11110025, kCtlSpeed = 0x11110029,
+                        kCtlPosition = 0x1111002b, kCtlVolume = 0x1111002c, kCtlPanpot = 0x1111002e,
+                        kCtlKeyShift = 0x11110030, kCtlGetChannelVolume = 0x11110033, kCtlRepeat = 0x11110034,
+                        kCtlEndPoint = 0x11110035, kCtlShortMessage = 0x11110036, kCtlSystemExclusive = 0x11110037,
+                        kCtlTick = 0x11110038, kCtlLength = 0x10100005, kCtlDisplayRect = 0x10100200,
+                        kCtlDisplayMode = 0x10100400, kCtlRepaint = 0x10100500, kCtlStreamState = 0x100006;
+
+// Sequence events.
+constexpr std::int32_t kEventPrepared = 0, kEventLoop = 1, kEventEnd = 2, kEventUser = 3, kEventTick = 8;
+
+struct SoftEmuCheckInfo {
+  std::uint32_t kindFound;
+  std::uint32_t reserved;
+  std::uint32_t lengthMs;
+  std::int16_t width, height;
+};
+
+struct SoftEmuItem {
+  std::uint16_t code;
+  char tag[2];
+  void* buffer;
+  std::int32_t size;
+};
+
+using SoftEmuEventCallback = void (*)(std::int32_t handle, std::int32_t event, std::int32_t value);
+
+// The open record: six words (pointer-sized on this host).
+struct SoftEmuOpenRecord {
+  std::intptr_t word0;
+  SoftEmuEventCallback callback;
+  std::int32_t* position;  // the library writes the position in ms here while open
+  std::intptr_t word3;
+  std::uint32_t flags;  // byte 1 holds the channel flags
+  std::intptr_t one;
+};
+
+using SoftEmuSizeCallback = void (*)(std::intptr_t, std::int32_t width, std::int32_t height, std::int32_t* outWidth,
+                                     std::int32_t* outHeight);
+using SoftEmuPaintCallback = void (*)(std::int32_t kind, std::intptr_t, std::intptr_t, const std::int16_t* rect,
+                                      const std::int16_t* destination, const std::uint16_t* pixels,
+                                      std::int32_t width, std::int32_t height);
+
+// Life.
+std::int32_t SoftEmu124_capabilities(std::int32_t query);
+std::int32_t SoftEmu120_initialize(std::int32_t zero, const void* config, SoftEmuSizeCallback size,
+                                   void (*empty)(), SoftEmuPaintCallback paint, std::int32_t);
+std::int32_t SoftEmu29_start();
+std::int32_t SoftEmu30_stop();
+std::int32_t SoftEmu121_terminate();
+// Settings and modes (1 sequencer, 2 phrase).
+std::int32_t SoftEmu41_setting(std::int32_t setting, std::int32_t index, const void* value);
+std::int32_t SoftEmu32_setMode(std::int32_t mode);
+std::int32_t SoftEmu33_getMode();
+std::int32_t SoftEmu62_dropPhrases();
+// Checks.
+std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info);
+std::int32_t SoftEmu36_checkClose(std::int32_t check);
+std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item);
+// Sequences.
+std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t one);
+std::int32_t SoftEmu52_openDefaults(SoftEmuOpenRecord* record);
+std::int32_t SoftEmu43_open(std::int32_t handle, const SoftEmuOpenRecord* record);
+std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* argument);
+std::int32_t SoftEmu45_standby(std::int32_t handle, std::int32_t zero, std::int32_t ms);
+std::int32_t SoftEmu46_seek(std::int32_t handle, std::int32_t ms);
+std::int32_t SoftEmu47_start(std::int32_t handle);
+std::int32_t SoftEmu48_stop(std::int32_t handle);
+std::int32_t SoftEmu49_wait(std::int32_t handle, std::int32_t ms);
+std::int32_t SoftEmu50_close(std::int32_t handle);
+std::int32_t SoftEmu51_unload(std::int32_t handle);
+
+// Offline rendering for tools and benchmarks: renders the loaded, opened and started
+// streams for `frames` frames into `out` (stereo) without the mixer thread or a sink.
+// Only while the library is not started.
+void SoftEmuRenderOffline(std::int16_t* out, std::int32_t frames);
+
+}  // namespace quor::soundchip

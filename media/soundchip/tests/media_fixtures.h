@@ -1,0 +1,75 @@
+// Media files built in tests from their published layouts: Standard MIDI Files, PCM WAV
+// files and tone sequences.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace media_fixtures {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void Be(Bytes& b, std::uint32_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+inline void Le(Bytes& b, std::uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+inline void Vlq(Bytes& b, std::uint32_t v) {
+  std::uint8_t tmp[5];
+  int n = 0;
+  do tmp[n++] = v & 0x7F; while (v >>= 7);
+  while (n--) b.push_back(static_cast<std::uint8_t>(tmp[n] | (n ? 0x80 : 0)));
+}
+
+// A format 0 file of 480 ticks a quarter note at `tempo` µs a quarter: a program change,
+// then each note (key, ticks) one after the other on channel 0 at velocity 100.
+inline Bytes Smf(const std::vector<std::pair<int, int>>& notes, int program = 0, std::uint32_t tempo = 500000) {
+  Bytes track;
+  Vlq(track, 0);
+  track.insert(track.end(), {0xFF, 0x51, 0x03});
+  Be(track, tempo, 3);
+  Vlq(track, 0);
+  track.insert(track.end(), {0xC0, static_cast<std::uint8_t>(program)});
+  for (auto [key, ticks] : notes) {
+    Vlq(track, 0);
+    track.insert(track.end(), {0x90, static_cast<std::uint8_t>(key), 100});
+    Vlq(track, static_cast<std::uint32_t>(ticks));
+    track.insert(track.end(), {0x80, static_cast<std::uint8_t>(key), 0});
+  }
+  Vlq(track, 0);
+  track.insert(track.end(), {0xFF, 0x2F, 0x00});
+  Bytes file{'M', 'T', 'h', 'd'};
+  Be(file, 6, 4);
+  Be(file, 0, 2);
+  Be(file, 1, 2);
+  Be(file, 480, 2);
+  file.insert(file.end(), {'M', 'T', 'r', 'k'});
+  Be(file, static_cast<std::uint32_t>(track.size()), 4);
+  file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+// 16-bit mono PCM: a sine of `hz` at `amplitude` (0 to 1) for `ms` at `rate`.
+inline Bytes SineWav(double hz, int ms, int rate = 8000, double amplitude = 0.5) {
+  int frames = rate * ms / 1000;
+  Bytes b{'R', 'I', 'F', 'F'};
+  Le(b, 36 + frames * 2, 4);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Le(b, 16, 4);
+  Le(b, 1, 2);
+  Le(b, 1, 2);
+  Le(b, rate, 4);
+  Le(b, rate * 2, 4);
+  Le(b, 2, 2);
+  Le(b, 16, 2);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  Le(b, frames * 2, 4);
+  for (int i = 0; i < frames; ++i)
+    Le(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * i / rate)))), 2);
+  return b;
+}
+
+}  // namespace media_fixtures
