@@ -2,6 +2,7 @@
 // (next 11 bits), so a handle kept after its object was freed no longer matches.
 #include <cstring>
 
+#include "engine_state.h"
 #include "objects.h"
 
 namespace m3g {
@@ -13,18 +14,13 @@ constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr std::uint32_t kGenerationMask = 0x7FF;
 constexpr std::int32_t kTableTag = 300;
 
-struct Slot {
-    Object* object;
-    std::uint32_t generation;  // 1 .. kGenerationMask
-    std::uint32_t nextFree;
-};
-
-Slot* slots = nullptr;
-std::uint32_t slotCount = 0;  // slot 0 is never used: handle 0 means none
-std::uint32_t firstFree = 0;
-std::int32_t live = 0;
-Object* pending = nullptr;
-bool draining = false;
+EngineState& state = engineState();
+Slot*& slots = state.slots;
+std::uint32_t& slotCount = state.slotCount;
+std::uint32_t& firstFree = state.firstFree;
+std::int32_t& live = state.live;
+Object*& pending = state.pending;
+bool& draining = state.draining;
 
 bool growTable() {
     std::uint32_t newCount = slotCount ? slotCount * 2 : 64;

@@ -75,8 +75,6 @@ HVec<Object3D*> reachableObjects(Object3D* start) { return reachable(start); }
 
 using namespace m3g;
 
-std::uint32_t m3gVersion() { return kM3gEngineVersion; }
-
 std::int32_t m3gTag(M3gHandle object) {
     Object* o = lookup(object);
     return o ? o->tag : 0;

@@ -81,6 +81,9 @@ void m3gHostFree(void* block);
 
 // Life.
 std::uint32_t m3gVersion();
+// Forgets every object without freeing it: the host calls it when the memory its hooks
+// gave out has gone as a whole (a new VM run with a new heap).
+void m3gResetEngine();
 std::int32_t m3gTag(M3gHandle object);  // 0 for none
 void m3gRetain(M3gHandle object);
 void m3gRelease(M3gHandle object);
