@@ -4,7 +4,9 @@ argument checks by table, the numbers against numpy (the formulas of
 m3gengine/tests/numpy_oracle.py), and the loading of M3G files written here (every
 object type, compressed and not, and hostile ones).
 
-usage: m3g_milestone.py VMRUN CLASSES ORACLE_DIR"""
+usage: m3g_milestone.py VMRUN CLASSES ORACLE_DIR [GC_MODE]
+GC_MODE ("collect" or "compact") runs the collector before every allocation, so that a
+native holding a Java object outside its registered handles fails at once."""
 import os
 import shutil
 import struct
@@ -170,6 +172,9 @@ GRAPH = ["parameter 5 hello", "parameters 2", "references 3", "active camera 9 p
 
 def main():
     vmrun, classes, oracle_dir = sys.argv[1:4]
+    env = dict(os.environ)
+    if len(sys.argv) > 4:
+        env["QUOR_GC_EVERY_ALLOCATION"] = sys.argv[4]
     sys.path.insert(0, oracle_dir)
     import numpy_oracle as o
     work = tempfile.mkdtemp(prefix="m3g_milestone_")
@@ -182,7 +187,7 @@ def main():
                 f.write(data)
         names = ["/m3g/" + n for n in written]
         run = subprocess.run([vmrun, "-classpath", os.path.join(work, "classes"), "M3gMilestone"] + names,
-                             capture_output=True, text=True, timeout=120)
+                             capture_output=True, text=True, timeout=240, env=env)
     finally:
         shutil.rmtree(work)
     lines = run.stdout.splitlines()
