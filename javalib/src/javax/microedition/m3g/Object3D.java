@@ -1,7 +1,9 @@
 package javax.microedition.m3g;
 
 import java.lang.ref.WeakReference;
+import java.util.Enumeration;
 import java.util.Hashtable;
+import java.util.Vector;
 
 /**
  * The base of every scene object. The engine object's handle is kept in p; every Java
@@ -14,6 +16,7 @@ public abstract class Object3D {
     private Object userObject;
 
     private static final Hashtable wrappers = new Hashtable();
+    private static int rememberedSinceSweep;
 
     Object3D() {
     }
@@ -36,6 +39,21 @@ public abstract class Object3D {
 
     private static void remember(Object3D o) {
         wrappers.put(new Integer(o.p), new WeakReference(o));
+        // Entries of collected wrappers are dropped now and then, so the table stays as
+        // large as the set of live objects.
+        if (++rememberedSinceSweep >= 64 && rememberedSinceSweep >= wrappers.size()) {
+            rememberedSinceSweep = 0;
+            Vector dead = new Vector();
+            for (Enumeration e = wrappers.keys(); e.hasMoreElements();) {
+                Object key = e.nextElement();
+                if (((WeakReference) wrappers.get(key)).get() == null) {
+                    dead.addElement(key);
+                }
+            }
+            for (int i = 0; i < dead.size(); i++) {
+                wrappers.remove(dead.elementAt(i));
+            }
+        }
     }
 
     /** The Java object of an engine object, or null for none. */
