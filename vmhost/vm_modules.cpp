@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "m3g/m3g_engine.h"
 #include "vmhost/kdwp/kdwp_agent.h"
 #include "vmhost/connection_events.h"
 #include "vmhost/dm_notify.h"
@@ -195,6 +196,14 @@ void handsetLibraryModule() {
 }
 
 void opglModule() { omSystemPackages_add(kOpglPackages); }
+
+// The M3G engine's objects lived in the previous run's heap: it starts empty. The
+// version word is 0 for every 4.1.4 build of the engine.
+std::uint32_t m3gVersionWord = 0;
+void m3gModule() {
+  m3gResetEngine();
+  m3gVersionWord = (m3gVersion() ^ kM3gEngineVersion) & ~0xFFu;
+}
 
 void sipModule() { omGenericConnection_register("quorsipmsg", "jp.co.dovra.cldc.quorsip.MessageReceiverFactory"); }
 
@@ -414,8 +423,11 @@ void omModules_initialize() {
   handsetLibraryModule();
   opglModule();
   sipModule();
+  m3gModule();
   omGenericConnection_registerPlatformSchemes();
 }
+
+std::uint32_t omM3g_versionMismatch() { return m3gVersionWord; }
 
 void omModules_reset() {
   callbackCount = 0;

@@ -64,6 +64,9 @@ void omLog_setLevel(std::int32_t level);
 std::int32_t omLog_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::int32_t omLog_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The M3G engine-version mismatch word of this run: 0 when the engine is a 4.1.4 build.
+std::uint32_t omM3g_versionMismatch();
+
 // The module initialisers, in order, then the platform's schemes.
 void omModules_initialize();
 // Empties every registry (the VM-variable reset of each start).

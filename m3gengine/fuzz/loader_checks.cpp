@@ -1,0 +1,60 @@
+#include "loader_checks.h"
+
+#include <vector>
+
+#include "m3g/m3g_engine.h"
+#include "m3g_chunk_writer.h"
+#include "test_hooks.h"
+
+namespace m3gfuzz {
+
+namespace {
+
+void exercise(M3gHandle root) {
+    std::int32_t error = 0;
+    m3gAnimate(root, 0, &error);
+    m3gAnimate(root, 1000, &error);
+    m3gFind(root, 1);
+    const std::int32_t n = m3gReferences(root, nullptr);
+    std::vector<M3gHandle> refs(std::size_t(n > 0 ? n : 0));
+    m3gReferences(root, refs.data());
+    const M3gHandle copy = m3gDuplicate(root);
+    m3gRelease(copy);
+    const M3gHandle ri = m3gCreateRayIntersection();
+    const float origin[3] = {0, 0, 10}, direction[3] = {0, 0, -1};
+    m3gPickRay(root, -1, origin, direction, ri, &error);
+    m3gDestroy(ri);
+}
+
+}  // namespace
+
+bool FeedChunks(const std::uint8_t* data, std::size_t size) {
+    m3gRelease(m3gCreateGroup());  // the handle table exists before the count is taken
+    const std::int32_t liveBefore = m3gLiveObjectCount();
+    const std::int64_t blocksBefore = m3gtest::blocksOut();
+    const M3gHandle loader = m3gCreateLoader();
+    const m3gtest::Bytes header = m3gtest::headerChunk();
+    m3gLoaderFeed(loader, header.data(), std::int32_t(header.size()));
+    std::size_t at = 0;
+    while (size - at >= 5) {
+        std::size_t length = std::size_t(data[at + 1]) | std::size_t(data[at + 2]) << 8 |
+                             std::size_t(data[at + 3]) << 16 | std::size_t(data[at + 4]) << 24;
+        if (length > size - at - 5) length = size - at - 5;
+        std::vector<std::uint8_t> chunk(data + at, data + at + 5 + length);
+        chunk[1] = std::uint8_t(length);
+        chunk[2] = std::uint8_t(length >> 8);
+        chunk[3] = std::uint8_t(length >> 16);
+        chunk[4] = std::uint8_t(length >> 24);
+        chunk.insert(chunk.end(), 4, 0);
+        m3gLoaderFeed(loader, chunk.data(), std::int32_t(chunk.size()));
+        at += 5 + length;
+    }
+    std::int32_t count = 0;
+    M3gHandle* roots = m3gLoaderRoots(loader, &count);
+    for (std::int32_t i = 0; i < count; ++i) exercise(roots[i]);
+    m3gHostFree(roots);
+    m3gDestroy(loader);
+    return m3gLiveObjectCount() == liveBefore && m3gtest::blocksOut() == blocksBefore;
+}
+
+}  // namespace m3gfuzz
