@@ -254,6 +254,46 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   EXPECT_TRUE(powerOff(thread));
 }
 
+// Two alarms of one suite, the second due while the handset still asks about the first:
+// the second waits for the answer and then starts its MIDlet after its own question.
+TEST_F(PushLaunchTest, AnAlarmDueWhileAnotherIsAskedAboutFiresAfterTheAnswer) {
+  std::string jad = writeSuite("alarm",
+                               "MIDlet-1: AlarmClock, , AlarmClock\nMIDlet-2: AlarmBell, , AlarmBell\n"
+                               "MIDlet-Name: AlarmSuite\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
+                               "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n",
+                               "Alarm-Delay: 8000\nBell-Delay: 10000\n");
+  VirtualPlatformThread* thread = powerOn();
+  std::size_t menus = ams_.menuShown();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(menus));
+  ASSERT_TRUE(install(thread, jad, false)) << gui_.console();
+  menus = ams_.menuShown();
+  int runs = NAppAmsFinishedRuns();
+  launch(thread, 0);
+  ASSERT_TRUE(consoleHas("  2. AlarmBell\n")) << gui_.console();
+  key(thread, 97);  // numeric-pad 1: the suite's first MIDlet, AlarmClock
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
+  ASSERT_TRUE(consoleHas("alarm set, previous 0, replaced true\n")) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; }));
+  ASSERT_TRUE(menuAgain(menus));
+  ASSERT_TRUE(standby(thread));
+  gui_.clearConsole();
+
+  // The clock's question stays unanswered until the bell has been due for a few ticks.
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }, 60)) << gui_.console();
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  ASSERT_TRUE(answer(thread, true, 10)) << gui_.console();
+  ASSERT_TRUE(consoleHas("woken by the alarm\n")) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 2; }));
+  answered_ = 0;
+  ASSERT_TRUE(answer(thread, true, 20)) << "the bell's alarm was lost: " << gui_.console();
+  ASSERT_TRUE(consoleHas("the bell rang\n", 20)) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 3; }));
+  EXPECT_EQ(file(kAlarmDbName), "");
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
+  EXPECT_TRUE(powerOff(thread));
+}
+
 // While a suite runs: a connection for it is its own to accept (no question, no relaunch);
 // an alarm for another suite suspends it, asks, stops it and starts the other.
 TEST_F(PushLaunchTest, APushWhileASuiteRunsGoesToItOrReplacesIt) {
