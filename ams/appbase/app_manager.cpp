@@ -343,110 +343,144 @@ bool servePushWhileSuspended(quor::NAppVm* vm) {
   return false;
 }
 
+// What the manager keeps between the mailbox events of one run.
+struct RunState {
+  quor::NAppVm* vm;
+  bool userSuspended = false;
+  bool pushWaits = false;
+  std::int32_t result = 0;  // 1: stopped so that a pushed application can start
+
+  bool runs() const { return vm->state == quor::kNAppVmRunning; }
+  bool suspended() const { return vm->state == quor::kNAppVmSuspended; }
+};
+
+bool keyDown(const NAppAmsEvent& e) { return (e.value & 1) != 0; }
+
+// The select key also releases a temporary suspension (it has no other way back from
+// the keypad).
+void onSelectKey(RunState& run, const NAppAmsEvent& e) {
+  if (run.suspended() || run.vm->state == quor::kNAppVmTemporarilySuspended) {
+    quor::KeyStateTableClearKey(13);
+    resumeVm(run.vm);
+  } else if (run.runs() && e.value != 0) {
+    quor::NAppVmHandleKeyEvent(run.vm, e.code, e.value);
+  }
+}
+
+// One hold a press: a release that comes after the hold has ended (the select key let
+// the application go on) must not hold it again.
+void onEndKey(RunState& run, const NAppAmsEvent& e) {
+  if (run.runs() && keyDown(e)) quor::NAppVmSuspend();
+}
+
+void onRotateKey(RunState& run, const NAppAmsEvent& e) {
+  if (!keyDown(e) || run.vm->state == quor::kNAppVmStopped) return;
+  TracePrintf("Call NAppDisplayRotateScreen\n");
+  NAppDisplayRotateScreen();
+  if (run.suspended()) {
+    NAppDisplayToggleLayout();
+    NAppDisplayShowPause();
+  }
+}
+
+void onSuspendKey(RunState& run, const NAppAmsEvent& e) {
+  if (!keyDown(e)) return;
+  run.userSuspended = true;
+  TracePrintf("NAppVmSuspend(): = %d\n", quor::NAppVmSuspend());
+}
+
+void onResumeKey(RunState& run, const NAppAmsEvent& e) {
+  if (keyDown(e)) TracePrintf("NAppVmResume(): = %d\n", resumeVm(run.vm));
+}
+
+void onStopKey(RunState&, const NAppAmsEvent& e) {
+  if (keyDown(e)) TracePrintf("NAppVmStop(): = %d\n", stopVm());
+}
+
+void onKillKey(RunState&, const NAppAmsEvent& e) {
+  if (keyDown(e)) TracePrintf("NAppVmKill(): = %d\n", killVm());
+}
+
+void onPointer(RunState& run, const NAppAmsEvent& e) {
+  if (run.runs()) quor::NAppVmHandlePointerEvent(run.vm, e.code, e.value);
+}
+
+// While the input-method window takes the typing, handset keys stay from the VM.
+void onHandsetKey(RunState& run, const NAppAmsEvent& e) {
+  if (run.runs() && !ImeWindowGetShownFlag()) quor::NAppVmHandleKeyEvent(run.vm, e.code, e.value);
+}
+
+void serveInput(RunState& run, const NAppAmsEvent& e) {
+  switch (e.code) {
+    case 13: return onSelectKey(run, e);
+    case 19: return onEndKey(run, e);
+    case 67: return onRotateKey(run, e);
+    case 116:
+    case 117: return onSuspendKey(run, e);
+    case 118: return onResumeKey(run, e);
+    case 119: return onStopKey(run, e);
+    case 120: return onKillKey(run, e);
+    case 256:
+    case 257:
+    case 258:
+    case 259: return onPointer(run, e);
+    default: return onHandsetKey(run, e);
+  }
+}
+
+// A push for another application: the running one is suspended, then asked about.
+void servePushRequest(RunState& run) {
+  if (run.runs() && !run.pushWaits) {
+    run.pushWaits = true;
+    quor::NAppVmSuspend();
+  }
+}
+
+// Suspended without a push waiting: by the user's key, or asked whether to quit.
+void serveSuspension(RunState& run) {
+  saveDisplayMode();
+  if (run.userSuspended) {
+    run.userSuspended = false;
+  } else if (NAppDialogShowLines("Quit?", {"Y:Quit N:Suspend"}, kDialogYesNo) == kDialogYes) {
+    stopVm();
+  }
+  NAppDisplayShowPause();
+}
+
+// One VM event; true when the VM thread has ended.
+bool serveVmEvent(RunState& run, const NAppAmsEvent& e) {
+  std::int32_t code = quor::NAppVmGetEvent();
+  if (code == 0 && e.code != 0) code = e.code;
+  lastVmEvent = code;
+  TracePrintf("NAPP_VM_EVENT_%s received\n", vmEventName(code));
+  if (code == quor::NAPPVM_SUSPENDED && run.pushWaits) {
+    run.pushWaits = false;
+    if (servePushWhileSuspended(run.vm)) run.result = 1;
+  } else if (code == quor::NAPPVM_SUSPENDED) {
+    serveSuspension(run);
+  } else if (code == quor::NAPPVM_TEMPORARILY_SUSPENDED) {
+    NAppDisplayShowPause();
+  }
+  return code == quor::NAPPVM_THREAD_TERMINATED;
+}
+
 // Serves the mailbox while the application runs; returns when the VM thread has ended.
 std::int32_t serveRun(quor::NAppVm* vm) {
-  bool userSuspended = false, pushWaits = false;
-  std::int32_t result = 0;
+  RunState run{vm};
   for (;;) {
     NAppAmsEvent e;
     if (!NAppAmsWaitEvent(&e)) {
       killVm();  // the manager is going away: the application must end first
       continue;
     }
-    bool suspended = vm->state == quor::kNAppVmSuspended;
-    bool runs = vm->state == quor::kNAppVmRunning;
-    bool down = (e.value & 1) != 0;
     switch (e.type) {
-      case kAmsEventInput:
-        switch (e.code) {
-          case 13:
-            // The select key also releases a temporary suspension (it has no other way
-            // back from the keypad).
-            if (suspended || vm->state == quor::kNAppVmTemporarilySuspended) {
-              quor::KeyStateTableClearKey(13);
-              resumeVm(vm);
-            } else if (runs && e.value != 0) {
-              quor::NAppVmHandleKeyEvent(vm, e.code, e.value);
-            }
-            break;
-          case 19:
-            // One hold a press: a release that comes after the hold has ended (the
-            // select key let the application go on) must not hold it again.
-            if (runs && down) quor::NAppVmSuspend();
-            break;
-          case 67:
-            if (down && vm->state != quor::kNAppVmStopped) {
-              TracePrintf("Call NAppDisplayRotateScreen\n");
-              NAppDisplayRotateScreen();
-              if (suspended) {
-                NAppDisplayToggleLayout();
-                NAppDisplayShowPause();
-              }
-            }
-            break;
-          case 116:
-          case 117:
-            if (down) {
-              userSuspended = true;
-              TracePrintf("NAppVmSuspend(): = %d\n", quor::NAppVmSuspend());
-            }
-            break;
-          case 118:
-            if (down) TracePrintf("NAppVmResume(): = %d\n", resumeVm(vm));
-            break;
-          case 119:
-            if (down) TracePrintf("NAppVmStop(): = %d\n", stopVm());
-            break;
-          case 120:
-            if (down) TracePrintf("NAppVmKill(): = %d\n", killVm());
-            break;
-          case 256:
-          case 257:
-          case 258:
-          case 259:
-            if (runs) quor::NAppVmHandlePointerEvent(vm, e.code, e.value);
-            break;
-          default:
-            // While the input-method window takes the typing, handset keys stay from the VM.
-            if (runs && !ImeWindowGetShownFlag()) quor::NAppVmHandleKeyEvent(vm, e.code, e.value);
-            break;
-        }
+      case kAmsEventInput: serveInput(run, e); break;
+      case kAmsEventQuit: stopVm(); break;
+      case kAmsEventPushLaunch: servePushRequest(run); break;
+      case kAmsEventVm:
+        if (serveVmEvent(run, e)) return run.result;
         break;
-      case kAmsEventQuit:
-        stopVm();
-        break;
-      case kAmsEventPushLaunch:
-        // A push for another application: the running one is suspended, then asked about.
-        if (runs && !pushWaits) {
-          pushWaits = true;
-          quor::NAppVmSuspend();
-        }
-        break;
-      case kAmsEventVm: {
-        std::int32_t code = quor::NAppVmGetEvent();
-        if (code == 0 && e.code != 0) code = e.code;
-        lastVmEvent = code;
-        TracePrintf("NAPP_VM_EVENT_%s received\n", vmEventName(code));
-        if (code == quor::NAPPVM_SUSPENDED && pushWaits) {
-          pushWaits = false;
-          if (servePushWhileSuspended(vm)) result = 1;
-        } else if (code == quor::NAPPVM_SUSPENDED) {
-          saveDisplayMode();
-          if (userSuspended) {
-            userSuspended = false;
-          } else if (NAppDialogShowLines("Quit?", {"Y:Quit N:Suspend"}, kDialogYesNo) == kDialogYes) {
-            stopVm();
-          }
-          NAppDisplayShowPause();
-        } else if (code == quor::NAPPVM_TEMPORARILY_SUSPENDED) {
-          NAppDisplayShowPause();
-        } else if (code == quor::NAPPVM_THREAD_TERMINATED) {
-          return result;
-        }
-        break;
-      }
-      default:
-        break;
+      default: break;
     }
   }
 }

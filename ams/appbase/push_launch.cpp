@@ -78,21 +78,23 @@ std::int32_t NAppAmsLaunchByPush(const NAppPushEvent* event, const char* connect
   bool sip = SipConnectionIsSip(connection) != 0;
   bool suspended = quor::NAppVmGetState() == quor::kNAppVmSuspended;
   if ((!sip || !suspended) && NAppAmsIsRunning(name, vendor)) return 0;
+  bool taken = false;
   {
     std::lock_guard<std::mutex> lock(slotLock);
     if (slotState == kSlotFree) {
       slotEvent = *event;
       slotState = kSlotPending;
       slotConnection = connection ? connection : "";
+      taken = true;
     }
   }
   // In standby there is no manager to tell: the platform starts one, which looks at the slot first.
   if (!NAppAmsAlive()) {
     NAppPlatformRequestManagerStart();
-    return 0;
+    return taken ? 0 : kPushLaunchBusy;
   }
   NAppAmsPostEvent(kAmsEventPushLaunch, nullptr, 0, 0);
-  return 0;
+  return taken ? 0 : kPushLaunchBusy;
 }
 
 std::int32_t NAppAmsCheckPendingPush() {

@@ -8,9 +8,10 @@
 
 #include "ams/push/push_service.h"
 
-// 0 accepted or ignored (a push for the application that runs), -1 refused: the
-// application is not installed. With the handset in standby the manager is started to
-// take the push.
+// 0 accepted or ignored (a push for the application that runs), kPushLaunchBusy not
+// taken (another push waits for its question; the request is still posted), -1
+// refused: the application is not installed. With the handset in standby the manager is
+// started to take the push.
 std::int32_t NAppAmsLaunchByPush(const NAppPushEvent* event, const char* connection);
 // 0 no push, 1 launch it, 3 declined (the permission check said no).
 std::int32_t NAppAmsCheckPendingPush();

@@ -128,17 +128,28 @@ std::int32_t PushEventTick(std::uint64_t now) {
     found = true;
     break;
   }
+  bool alarm = false;
   if (!found) {
     PushAlarmEntry due;
     PushRegistryLock();
     if (AlarmFindDue(now, &due)) {
+      alarm = true;
       found = fillRecord(&record, due.suite, due.vendor, due.midlet);
-      AlarmRemoveDue(now);
+      if (!found) AlarmRemoveDue(now);
     }
     PushRegistryUnlock();
   }
   if (!found) return 0;
-  if (host->launch(record, connection.empty() ? nullptr : connection.c_str()) < 0) {
+  std::int32_t result = host->launch(record, connection.empty() ? nullptr : connection.c_str());
+  // The due alarms go once the manager has taken one; while it is busy with another
+  // push's question they stay for a later tick.
+  if (alarm && result != kPushLaunchBusy) {
+    PushRegistryLock();
+    AlarmRemoveDue(now);
+    PushRegistryUnlock();
+  }
+  if (result == kPushLaunchBusy) return kPushLaunchBusy;
+  if (result < 0) {
     PushDiscardPendingInput(connection);
     return -1;
   }

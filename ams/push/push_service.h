@@ -18,11 +18,14 @@ struct NAppPushEvent {
   std::uint32_t midletLength;
 };
 
+constexpr std::int32_t kPushLaunchBusy = 1;
+
 // What push asks of the application manager.
 class PushHostServices {
  public:
   virtual ~PushHostServices() = default;
-  // NAppAmsLaunchByPush: 0 accepted or ignored, negative refused. connection may be null.
+  // NAppAmsLaunchByPush: 0 accepted or ignored, kPushLaunchBusy another push waits for
+  // its question (this one not taken), negative refused. connection may be null.
   virtual std::int32_t launch(const NAppPushEvent&, const char*) { return -1; }
   // A yes/no question on the handset screen: 2 for yes.
   virtual std::int32_t ask(const std::string&, const std::string&) { return 0; }
@@ -36,7 +39,9 @@ std::int32_t PushAMSInitialize();
 void PushAMSFinalize();
 
 // One tick of the push thread at the time now: 1 something was handed to the manager,
-// 0 nothing waited, -1 the manager refused (the connection's input is then discarded).
+// 0 nothing waited, -1 the manager refused (the connection's input is then discarded),
+// kPushLaunchBusy the manager had another push waiting: a due alarm stays in the table
+// for a later tick, as a connection keeps its input.
 std::int32_t PushEventTick(std::uint64_t now);
 // Tests: no thread; ticks are run by hand.
 void PushSetThreadEnabled(bool enabled);

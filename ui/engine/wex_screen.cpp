@@ -55,6 +55,8 @@ std::int32_t wexScreen_refresh() {
   if (info.screen == -1) return 0;
   gScreen->width = wexImage_getWidth(info.screen);
   gScreen->height = wexImage_getHeight(info.screen);
+  // The layout may have changed since the toolkit started: a full-screen one has no bar.
+  gScreen->softKeyCount = info.softKeyCount;
   std::int32_t graphics = wexGfx_create(info.screen);
   if (graphics == -1) return -1;
   if (gScreen->graphics != -1) wexGfx_destroy(gScreen->graphics);

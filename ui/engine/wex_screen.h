@@ -16,7 +16,8 @@ struct WexScreenInfo {
 
 std::int32_t wexScreen_classInit(std::int32_t optionCount, const char* const* options);
 std::int32_t wexScreen_classFini();
-// Renews size and graphics from the display: 0, or -1 when no graphics could be made.
+// Renews size, soft-key count and graphics from the display: 0, or -1 when no graphics
+// could be made.
 std::int32_t wexScreen_refresh();
 std::int32_t wexScreen_getGraphics();
 std::int32_t wexScreen_getWidth();

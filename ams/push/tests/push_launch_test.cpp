@@ -254,6 +254,53 @@ TEST_F(PushLaunchTest, AConnectionAndAnAlarmLaunchTheirSuitesFromStandby) {
   EXPECT_TRUE(powerOff(thread));
 }
 
+// Two alarms of one suite, the second due while the handset still asks about the first:
+// the second waits for the answer (a no, so that the first does not run: an alarm for
+// the suite that runs is its own) and then starts its MIDlet after its own question.
+TEST_F(PushLaunchTest, AnAlarmDueWhileAnotherIsAskedAboutFiresAfterTheAnswer) {
+  constexpr int kClockDelay = 8000, kBellDelay = 14000;
+  std::string jad = writeSuite("alarm",
+                               "MIDlet-1: AlarmClock, , AlarmClock\nMIDlet-2: AlarmBell, , AlarmBell\n"
+                               "MIDlet-Name: AlarmSuite\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
+                               "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n",
+                               "Alarm-Delay: " + std::to_string(kClockDelay) + "\nBell-Delay: " +
+                                   std::to_string(kBellDelay) + "\n");
+  VirtualPlatformThread* thread = powerOn();
+  std::size_t menus = ams_.menuShown();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(menus));
+  ASSERT_TRUE(install(thread, jad, false)) << gui_.console();
+  menus = ams_.menuShown();
+  int runs = NAppAmsFinishedRuns();
+  launch(thread, 0);
+  ASSERT_TRUE(consoleHas("  2. AlarmBell\n")) << gui_.console();
+  key(thread, 97);  // numeric-pad 1: the suite's first MIDlet, AlarmClock
+  ASSERT_TRUE(allowPushRegistry(thread)) << gui_.console();
+  ASSERT_TRUE(consoleHas("alarm set, previous 0, replaced true\n")) << gui_.console();
+  // The alarms were set before this moment.
+  const auto bellDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBellDelay);
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; }));
+  ASSERT_TRUE(menuAgain(menus));
+  ASSERT_TRUE(standby(thread));
+  gui_.clearConsole();
+
+  // The clock's question stays unanswered until the bell has been due for a few ticks.
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }, 60)) << gui_.console();
+  ASSERT_LT(std::chrono::steady_clock::now(), bellDue) << "the clock was asked about too late to show the fault";
+  std::this_thread::sleep_until(bellDue + std::chrono::milliseconds(1500));
+  key(thread, 40);  // no, for the clock
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(100, kRow5) == kSelected && gui_.pixel(100, kRow4) == kRow; }, 10));
+  key(thread, 13);
+  answered_ = 0;  // the bell's question comes with yes selected again
+  ASSERT_TRUE(answer(thread, true, 20)) << "the bell's alarm was lost: " << gui_.console();
+  ASSERT_TRUE(consoleHas("the bell rang\n", 20)) << gui_.console();
+  ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 2; }));
+  EXPECT_EQ(gui_.console().find("woken by the alarm"), std::string::npos) << gui_.console();
+  EXPECT_EQ(file(kAlarmDbName), "");
+  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kMenu; }));
+  EXPECT_TRUE(powerOff(thread));
+}
+
 // While a suite runs: a connection for it is its own to accept (no question, no relaunch);
 // an alarm for another suite suspends it, asks, stops it and starts the other.
 TEST_F(PushLaunchTest, APushWhileASuiteRunsGoesToItOrReplacesIt) {

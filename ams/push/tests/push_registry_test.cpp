@@ -273,6 +273,24 @@ TEST_F(PushRegistryTest, ATickLaunchesTheLowerSlotFirstAndAFailedLaunchDiscardsI
   EXPECT_EQ(host_.launches.size(), 3u);
 }
 
+// The manager is still asking about another push: the due alarm is not lost, it fires
+// once the manager can take it.
+TEST_F(PushRegistryTest, AnAlarmDueWhileTheManagerIsBusyWaitsForALaterTick) {
+  startRegistry();
+  ASSERT_EQ(alarm("Alarmed", "Wake", 100), 0);
+  host_.launchResult = kPushLaunchBusy;
+  EXPECT_EQ(PushEventTick(1000), kPushLaunchBusy);
+  EXPECT_EQ(PushEventTick(1500), kPushLaunchBusy);
+  EXPECT_EQ(AlarmEntries().size(), 1u);
+  EXPECT_FALSE(file(kAlarmDbName).empty());
+  host_.launchResult = 0;
+  EXPECT_EQ(PushEventTick(2000), 1);
+  EXPECT_EQ(host_.launches, (std::vector<std::string>(3, "Alarmed/Acme/Wake@alarm")));
+  EXPECT_TRUE(AlarmEntries().empty());
+  EXPECT_EQ(file(kAlarmDbName), "");
+  EXPECT_EQ(PushEventTick(2500), 0);
+}
+
 TEST_F(PushRegistryTest, AlarmDbHoldsFourAlarmsAndTheLatestDueOneFires) {
   startRegistry();
   std::uint64_t previous = 1;

@@ -2,8 +2,9 @@
 // emulator's own host services installed as the program installs them: the menu takes
 // the open project's screen size, Install asks through the window's file dialog, copies
 // the descriptor and its archive into the project's application folder and leaves that
-// folder current; and a second emulator in the same process, after one that was ended
-// with the handset on, draws the manager's menu again.
+// folder current; a second emulator in the same process, after one that was ended
+// with the handset on, draws the manager's menu again; and OTA Install fetches a suite
+// from Python's stock http.server on loopback, installs it and launches it.
 #include <QApplication>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "ams_gui_services.h"
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/midlet_db.h"
+#include "archive/tests/zip_builder.h"
+#include "net/http/tests/loopback_servers.h"
 #include "dialog_framework.h"
 #include "native_device_dialogs.h"
 #include "app_test_support.h"
@@ -82,6 +85,19 @@ class ManagerWindow : public WindowTest {
   }
   bool WaitForYesNo() {
     return GuiWait([&] { return Pixel(0, 0) == kDialog; }, 20000);
+  }
+  static std::uint64_t FrameHash() {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < 290; ++y)
+      for (int x = 0; x < 240; ++x) h = (h ^ Pixel(x, y)) * 1099511628211ull;
+    return h;
+  }
+  // A key, then the wait for the next screen the manager draws (a list over the menu
+  // colour: the file list, the page's links).
+  static bool KeyToNextList(int code) {
+    std::uint64_t before = FrameHash();
+    Key(code);
+    return GuiWait([&] { return FrameHash() != before && Pixel(0, 0) == kMenu; }, 20000);
   }
 
   fs::path startFolder_ = fs::current_path();
@@ -191,6 +207,69 @@ TEST_F(ManagerWindow, AFixedInstallDomainSkipsTheQuestionOnDirectRuns) {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
+}
+
+// OTA Install against Python's own http.server: the OTA folder's page links to the
+// descriptor it serves, the archive is fetched beside it, installed as the descriptor
+// names it, and Launch runs it.
+TEST_F(ManagerWindow, OtaInstallFetchesASuiteFromAStockServerAndLaunchRunsIt) {
+  const std::string site = Folder() + "/site";
+  fs::create_directories(site);
+  // A suite of its own around the bundled application's class.
+  const std::vector<std::string> attributes = {
+      "MIDlet-1: Hello, , HelloMIDlet", "MIDlet-Name: OtaHello", "MIDlet-Vendor: QUOR", "MIDlet-Version: 1.0",
+      "MicroEdition-Configuration: CLDC-1.1", "MicroEdition-Profile: MIDP-2.0"};
+  std::ifstream classFile(QUOR_HELLO_CLASS, std::ios::binary);
+  std::string helloClass((std::istreambuf_iterator<char>(classFile)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(helloClass.empty());
+  std::vector<std::uint8_t> jar = quor::testing::buildZip(
+      {{{"META-INF/MANIFEST.MF", quor::testing::manifestText(attributes)}, {"HelloMIDlet.class", helloClass}}});
+  std::ofstream(site + "/hello.jar", std::ios::binary).write(reinterpret_cast<const char*>(jar.data()),
+                                                            static_cast<std::streamsize>(jar.size()));
+  {
+    std::ofstream jad(site + "/hello.jad");
+    for (const std::string& line : attributes) jad << line << "\n";
+    jad << "MIDlet-Jar-URL: hello.jar\nMIDlet-Jar-Size: " << jar.size() << "\n";
+  }
+  auto server = http_test::LoopbackServer::stockHttpServer(site);
+  fs::create_directories(Folder() + "/ota");
+  std::ofstream(Folder() + "/ota/index.html") << "<html><body><a href=\"http://127.0.0.1:" << server->port()
+                                              << "/hello.jad\">Hello over the air</a></body></html>\n";
+
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct"}));
+  ASSERT_TRUE(HelloRanAndMenuShown());
+  Key(40);  // OTA Install
+  ASSERT_TRUE(KeyToNextList(13)) << "the OTA folder's files";
+  ASSERT_TRUE(KeyToNextList(13)) << "the page's links";
+  Key(13);  // the link: the descriptor, then the question
+  ASSERT_TRUE(WaitForYesNo()) << Console().toStdString();
+  Screenshot("ota_install_question.png");
+  char midletFolder[260];
+  GetMidletFolderPath(midletFolder, sizeof midletFolder);
+  const std::string db = std::string(midletFolder) + kMidletDbName;
+  Key(13);  // yes
+  ASSERT_TRUE(GuiWait([&] { return fs::exists(db) && fs::file_size(db) == 2u * kMidletRecordSize; }, 30000))
+      << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kDialog && Pixel(100, 275) == kSelected; }, 20000));
+  Key(13);  // the result's OK
+  ASSERT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu && MenuDrawnFor(290); }, 20000));
+  std::ifstream stored(db, std::ios::binary);
+  std::vector<unsigned char> bytes(2 * kMidletRecordSize);
+  ASSERT_TRUE(stored.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())));
+  NAppMidletRecord record{};
+  NAppMidletRecordDecode(bytes.data() + kMidletRecordSize, &record);
+  EXPECT_EQ(NAppMidletRecordText(record.name, record.nameLength), "OtaHello");
+  EXPECT_EQ(NAppMidletRecordText(record.url, record.urlLength),
+            "http://127.0.0.1:" + std::to_string(server->port()) + "/hello.jad");
+
+  // Launch (the fifth row), the second application: the suite from the server runs.
+  app_->GetConsoleView()->Clear();
+  for (int i = 0; i < 4; ++i) Key(40);
+  ASSERT_TRUE(KeyToNextList(13)) << "the installed applications";
+  Key(40);
+  Key(13);
+  EXPECT_TRUE(GuiWait([&] { return Console().contains("Goodbye."); }, 60000)) << Console().toStdString();
+  EXPECT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu; }, 20000));
 }
 
 }  // namespace

@@ -184,4 +184,18 @@ TEST_F(WexEngineTest, ScreenRefreshKeepsTheRecordWithoutASurface) {
   EXPECT_EQ(host().drawn.back(), "destroy 9") << "the old graphics is destroyed";
 }
 
+// The toolkit started under a full-screen layout (no bar) learns of the bar when the
+// layout changes back, and the other way round.
+TEST_F(WexEngineTest, ScreenRefreshRenewsTheSoftKeyCountWithTheLayout) {
+  host().softKeyCount = 0;
+  start();
+  EXPECT_EQ(wexScreen_getSoftKeyCount(), 0);
+  host().softKeyCount = 2;
+  EXPECT_EQ(wexScreen_refresh(), 0);
+  EXPECT_EQ(wexScreen_getSoftKeyCount(), 2);
+  host().softKeyCount = 0;
+  EXPECT_EQ(wexScreen_refresh(), 0);
+  EXPECT_EQ(wexScreen_getSoftKeyCount(), 0);
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ WexPlatformOps makeTable() {
   ops.setScrollBar = [](std::int32_t*, std::int32_t, std::int32_t) { return 0; };
   ops.setSoftKeyFocusState = [](std::int32_t) {};
   ops.paintSoftKeys = [] {};
-  ops.getDisplayInfo = [](WexDisplayInfo* info) { *info = {host().screen, 1, 65536, 256, 1, 0, 0, 2}; };
+  ops.getDisplayInfo = [](WexDisplayInfo* info) { *info = {host().screen, 1, 65536, 256, 1, 0, 0, host().softKeyCount}; };
   ops.beginScreenDraw = [] {};
   ops.endScreenDraw = [](std::int32_t) {};
   ops.drawLine = [](std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {};

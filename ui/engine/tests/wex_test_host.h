@@ -22,6 +22,7 @@ struct HostState {
   std::int32_t graphics = 9;
   std::int32_t screenWidth = 240;
   std::int32_t screenHeight = 300;
+  std::int32_t softKeyCount = 2;  // 0 in a full-screen layout
   std::int32_t memAllocCalls = 0;
   WexRect clip{0, 0, 240, 300};
   std::uint32_t color = 0xFF000000;

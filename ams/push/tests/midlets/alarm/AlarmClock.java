@@ -4,8 +4,9 @@ import javax.microedition.rms.RecordStore;
 
 /**
  * The first run sets an alarm for itself Alarm-Delay milliseconds ahead (time for the test
- * to bring the handset where it wants it) and notes it in a record store; the run the alarm
- * starts says so.
+ * to bring the handset where it wants it), and one for AlarmBell Bell-Delay milliseconds
+ * ahead when that is given, and notes it in a record store; the run the alarm starts says
+ * so.
  */
 public class AlarmClock extends MIDlet {
     protected void startApp() {
@@ -15,6 +16,10 @@ public class AlarmClock extends MIDlet {
                 long delay = Long.parseLong(getAppProperty("Alarm-Delay"));
                 long previous = PushRegistry.registerAlarm("AlarmClock", System.currentTimeMillis() + delay);
                 long again = PushRegistry.registerAlarm("AlarmClock", System.currentTimeMillis() + delay);
+                String bell = getAppProperty("Bell-Delay");
+                if (bell != null) {
+                    PushRegistry.registerAlarm("AlarmBell", System.currentTimeMillis() + Long.parseLong(bell));
+                }
                 note.addRecord(new byte[] {1}, 0, 1);
                 System.out.println("alarm set, previous " + previous + ", replaced " + (again > previous));
                 try {

@@ -193,8 +193,8 @@ public abstract class Canvas extends Displayable {
 
     /** Paints the pending repaint rectangle, if any; true when something was painted. */
     boolean paintPending() {
-        if (isMenuOpen()) {
-            return false;  // painted when the menu closes
+        if (isMenuOpen() || screenOccupied()) {
+            return false;  // painted when the menu closes or the display comes back
         }
         int x, y, w, h;
         synchronized (this) {
@@ -212,6 +212,9 @@ public abstract class Canvas extends Displayable {
     }
 
     void paintScreen(int x, int y, int w, int h) {
+        if (screenOccupied()) {
+            return;
+        }
         int width = getWidth();
         int height = getHeight();
         _height = height;
@@ -231,6 +234,9 @@ public abstract class Canvas extends Displayable {
 
     /** The open command menu instead of the canvas' own picture. */
     void paintMenuScreen() {
+        if (screenOccupied()) {
+            return;
+        }
         int width = getWidth();
         int height = getHeight();
         if (screenGraphics == null || screenGraphics.WIDTH != width || screenGraphics.HEIGHT != height) {

@@ -376,7 +376,8 @@ public class Display implements UiEventListener {
 
     private void layoutChanged() {
         Displayable d = current;
-        if (d == null || !foreground) {
+        // A system screen sets the layout it needs and gives it back itself.
+        if (d == null || !foreground || Displayable.screenOccupied()) {
             return;
         }
         Displayable.nativeSetFullScreenMode(d.fullScreen);
@@ -433,6 +434,9 @@ public class Display implements UiEventListener {
      * screen.
      */
     private static void paintSoftKeys(Displayable d) {
+        if (Displayable.screenOccupied()) {
+            return;
+        }
         if (!d.isMenuOpen()) {
             d.showArrows();
         }

@@ -2,6 +2,8 @@ package javax.microedition.lcdui;
 
 import java.util.Vector;
 
+import com.ombrel.micro.lcdui.UiStatuses;
+
 /**
  * Something the display can show: its title, ticker, commands and command listener.
  * The commands of the current displayable are on the soft keys: the first one that
@@ -108,8 +110,20 @@ public abstract class Displayable {
         }
     }
 
+    /**
+     * A system screen (the permission question) owns the display: no application paint and
+     * no soft-key label of the application reaches the LCD until it gives the display back
+     * with a whole repaint.
+     */
+    static boolean screenOccupied() {
+        return UiStatuses.occupyScreenObject != null;
+    }
+
     /** Places the commands on the soft keys and shows their labels. */
     void updateSoftKeys() {
+        if (screenOccupied()) {
+            return;  // placed again when the system screen gives the display back
+        }
         Command left = null;
         Command right = null;
         Vector sorted;

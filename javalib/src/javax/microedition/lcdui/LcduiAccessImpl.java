@@ -8,11 +8,11 @@ final class LcduiAccessImpl extends LcduiAccess {
     }
 
     public boolean mayFlush(Canvas c) {
-        return c.isShown() && !c.isMenuOpen() && !TextEntry.screenTaken();
+        return c.isShown() && !c.isMenuOpen() && !TextEntry.screenTaken() && !Displayable.screenOccupied();
     }
 
     public void afterFlush(Canvas c) {
-        if (c.isShown()) {
+        if (c.isShown() && !Displayable.screenOccupied()) {
             Displayable.nativePaintSoftkey();
         }
     }

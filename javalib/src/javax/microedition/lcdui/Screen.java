@@ -82,6 +82,9 @@ public abstract class Screen extends Displayable {
     }
 
     private void paint(int x, int y, int w, int h, boolean body) {
+        if (screenOccupied()) {
+            return;
+        }
         // The whole displayable: Form's getWidth and getHeight answer its item area.
         int width = Display.screenWidth();
         int height = Display.screenHeight();

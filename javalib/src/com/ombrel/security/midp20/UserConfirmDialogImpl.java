@@ -1,5 +1,6 @@
 package com.ombrel.security.midp20;
 
+import com.ombrel.micro.lcdui.UiStatuses;
 import com.ombrel.security.DefaultPermission;
 import com.ombrel.security.UserConfirmDialog;
 import com.ombrel.wex.WexComponent;
@@ -39,6 +40,10 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
     private int show(int type, int permission, String title, String question, int modes, int initialMode,
             String first, String second) {
         synchronized (LOCK) {
+            // The question owns the display until it is answered: the application's own
+            // paints (from any of its threads) stay off the LCD meanwhile.
+            Object occupier = UiStatuses.occupyScreenObject;
+            UiStatuses.occupyScreenObject = this;
             // The question shows its soft-key labels: a full-screen application gives
             // the bar back while it is asked.
             boolean fullScreen = nativeGetFullScreenMode();
@@ -76,6 +81,8 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                     nativeSetFullScreenMode(true);
                     WexComponent.nativeUIGraphicsInit();
                 }
+                UiStatuses.occupyScreenObject = occupier;
+                // The application's own frame and soft keys come back.
                 nativePostRepaint();
             }
         }
