@@ -1,6 +1,7 @@
 #include "graphics/lcdui/lcdui_device.h"
 
 #include "vm/platform/RkPorting.h"
+#include "vmhost/dm_notify.h"
 
 std::int32_t RkDisplayStartBacklightFlash(std::int32_t milliseconds) {
   if (milliseconds < 0) return 0;
@@ -18,4 +19,4 @@ std::int32_t RkDisplayStartVibration(std::int32_t milliseconds) {
 
 std::int32_t RkDisplayStopVibration() { return 1; }
 
-bool LcduiRotationRequested() { return false; }
+bool LcduiRotationRequested() { return quor::DmScreenRotationWord() == 1; }

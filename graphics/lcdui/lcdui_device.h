@@ -1,6 +1,5 @@
 // The least of the device emulation that the lcdui natives need until that subsystem
-// exists: backlight flashing and vibration (traced), and the rotation word of the VM
-// host. The key tables are the keypad state's (device/keypad).
+// exists: backlight flashing and vibration (traced); and the rotation word of the VM host. The key tables are the keypad state's (device/keypad).
 #pragma once
 
 #include <cstdint>
