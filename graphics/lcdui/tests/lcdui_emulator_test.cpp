@@ -12,13 +12,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <vector>
 
+#include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
-#include "project_data.h"
 #include "console_view.h"
 #include "emulator_app.h"
 #include "keypad_frame.h"
@@ -207,21 +206,29 @@ TEST_F(LcduiCanvas, HeldKeysRepeatWithOnePressAndOneRelease) {
 }
 
 // A canvas set to full screen in its constructor measures the full screen there; one that
-// measured itself first hears sizeChanged when it is shown larger.
+// measured itself first hears sizeChanged when it is shown larger. The handset gives the
+// application 260 rows with the soft keys and 290 in full screen.
 TEST_F(LcduiCanvas, FullScreenInTheConstructorGivesTheFullSizeBeforeTheCanvasIsShown) {
+  struct ShorterScreen : NAppAmsHostServices {
+    bool projectLayouts(NAppScreenLayouts* layouts) override {
+      layouts->normalHeight = 290;
+      layouts->applicationHeight = 260;
+      layouts->fullHeight = 290;
+      return true;
+    }
+    ~ShorterScreen() override { NAppSetAmsHostServices(nullptr); }
+  } shorterScreen;
+  NAppSetAmsHostServices(&shorterScreen);
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("FullScreenMidlet")}));
   ASSERT_TRUE(WaitForConsole("first shown 240x")) << Console().toStdString();
   QString text = Console();
-  QString shown = text.mid(text.indexOf("first shown ") + 12).section('\n', 0, 0);
-  EXPECT_TRUE(text.contains("first in its constructor " + shown + "\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("first in its constructor 240x290\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("first shown 240x290\n")) << text.toStdString();
   EXPECT_FALSE(text.contains("first sizeChanged")) << text.toStdString();
-  EXPECT_TRUE(text.contains("second in its constructor 240x")) << text.toStdString();
-  // The second measured the normal layout; it hears of the full size when it differs.
-  QString before = text.mid(text.indexOf("second in its constructor ") + 26).section('\n', 0, 0);
+  EXPECT_TRUE(text.contains("second in its constructor 240x260\n")) << text.toStdString();
   Key(97);  // NUM1: the second canvas
   ASSERT_TRUE(WaitForConsole("second shown ")) << Console().toStdString();
-  EXPECT_EQ(Console().contains("second sizeChanged " + shown + "\n"), before != shown) << Console().toStdString();
-  EXPECT_TRUE(Console().contains("second shown " + shown + "\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("second sizeChanged 240x290\nsecond shown 240x290\n")) << Console().toStdString();
   Key(113);  // Exit
   ASSERT_TRUE(WaitForConsole("exit\n")) << Console().toStdString();
   PowerOff();
