@@ -216,7 +216,14 @@ TEST_F(LcduiCanvas, FullScreenInTheConstructorGivesTheFullSizeBeforeTheCanvasIsS
       layouts->fullHeight = 290;
       return true;
     }
-    ~ShorterScreen() override { NAppSetAmsHostServices(nullptr); }
+    // The stand-in again, and the display sizes that it leaves in place.
+    ~ShorterScreen() override {
+      NAppSetAmsHostServices(nullptr);
+      NAppScreenLayouts standIn;
+      NAppDisplaySetLayouts(standIn.normalWidth, standIn.normalHeight, standIn.rotatedWidth, standIn.rotatedHeight,
+                            standIn.rotated);
+      NAppDisplaySetApplicationHeights(standIn.applicationHeight, standIn.fullHeight);
+    }
   } shorterScreen;
   NAppSetAmsHostServices(&shorterScreen);
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("FullScreenMidlet")}));
