@@ -6,6 +6,7 @@
 
 #include "vmhost/properties_keymap.h"
 #include "device/keypad/keypad_state.h"
+#include "graphics/game/rk_game_canvas.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_graphics.h"
 #include "graphics/lcdui/lcdui_native_support.h"
@@ -132,7 +133,7 @@ void Java_javax_microedition_lcdui_game_GameCanvas_initializeGameCanvas() {
   lcdui::setBooleanField(gcSuppress, gc, nativeIntParameter(2) != 0);
   // The whole layout, bar included: the canvas may go full screen at any time.
   std::int32_t width = 0, height = 0;
-  NAppDisplayGetScreenSize(&width, &height);
+  RkGameCanvasGetScreenSize(&width, &height);
   lcdui::setIntField(gcOffscreenW, gc, width);
   lcdui::setIntField(gcOffscreenH, gc, height);
 }
@@ -164,8 +165,33 @@ void Java_javax_microedition_lcdui_game_GameCanvas_nativeSetGameScreen() {
   if (JavaObject* g = lcdui::objectParameter(1)) lcdui::setBooleanField(gGameScreen, g, true);
 }
 
+void Java_javax_microedition_lcdui_game_GameCanvas_nativeGetKeyStates() { pushIntResult(RkGameCanvasGetKeyStates()); }
+
+// Reading the states clears what was pressed since the last read.
+void Java_javax_microedition_lcdui_game_GameCanvas_nativeClearKeyStates() { RkGameCanvasGetKeyStates(); }
+
+void Java_javax_microedition_lcdui_game_GameCanvas_nativeChangeOffScreen() {
+  JavaObject* image = lcdui::objectParameter(1);
+  if (!image) throwByClassName("java/lang/NullPointerException");
+  pushIntResult(RkGameCanvasResizeBuffer(lcdui::intField(imageId, image)));
+}
+
+void Java_javax_microedition_lcdui_game_GameCanvas_nativeUpdataOffScreen() {
+  JavaObject* self = getNativeReceiver();
+  JavaObject* image = lcdui::objectParameter(1);
+  if (!image) throwByClassName("java/lang/NullPointerException");
+  RkImageHandle handle = nativeIntParameter(2);
+  std::int32_t width = RkImageGetWidth(handle), height = RkImageGetHeight(handle);
+  lcdui::setIntField(imageId, image, handle);
+  lcdui::setIntField(imageWidth, image, width);
+  lcdui::setIntField(imageHeight, image, height);
+  lcdui::setIntField(gcOffscreenW, self, width);
+  lcdui::setIntField(gcOffscreenH, self, height);
+}
+
 void Java_javax_microedition_lcdui_game_GameCanvas_nativeUpdataGraphics() {
   JavaObject* g = lcdui::objectParameter(1);
+  if (!g) throwByClassName("java/lang/NullPointerException");
   RkImageHandle handle = nativeIntParameter(2);
   std::int32_t width = RkImageGetWidth(handle), height = RkImageGetHeight(handle);
   lcdui::setIntField(gId, g, RkGraphicsCreate(handle));

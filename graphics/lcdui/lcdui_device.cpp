@@ -1,3 +1,5 @@
 #include "graphics/lcdui/lcdui_device.h"
 
-bool LcduiRotationRequested() { return false; }
+#include "vmhost/dm_notify.h"
+
+bool LcduiRotationRequested() { return quor::DmScreenRotationWord() == 1; }

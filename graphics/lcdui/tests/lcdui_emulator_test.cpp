@@ -9,9 +9,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
+#include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
@@ -41,8 +44,21 @@ class LcduiCanvas : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_LCDUI_JAR << "\nMIDlet-1: Test, , " << midlet << "\n" << attributes;
     return path;
   }
-  // The application has ended: the power key goes from the manager's menu to standby,
-  // then off.
+  // A key as the keyboard gives it to the LCD window.
+  void WindowKey(QEvent::Type type, Qt::Key key) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString());
+    QCoreApplication::sendEvent(app_->GetMainLcdFrame()->Client(), &event);
+  }
+  void TapWindowKey(Qt::Key key) {
+    WindowKey(QEvent::KeyPress, key);
+    WindowKey(QEvent::KeyRelease, key);
+  }
+  // Waits for a console line that comes after the console's first `from` characters; its end.
+  int WaitForConsoleAfter(int from, const QString& text) {
+    int at = -1;
+    GuiWait([&] { return (at = Console().indexOf(text, from)) >= 0; }, 60000);
+    return at < 0 ? -1 : at + static_cast<int>(text.size());
+  }
   // The LCD window once it shows the frame's pixel at (x, y); saved when asked for.
   void Screenshot(const char* name, int x, int y) {
     QImage shown;
@@ -218,21 +234,36 @@ TEST_F(LcduiCanvas, HeldKeysRepeatWithOnePressAndOneRelease) {
 }
 
 // A canvas set to full screen in its constructor measures the full screen there; one that
-// measured itself first hears sizeChanged when it is shown larger.
+// measured itself first hears sizeChanged when it is shown larger. The handset gives the
+// application 260 rows with the soft keys and 290 in full screen.
 TEST_F(LcduiCanvas, FullScreenInTheConstructorGivesTheFullSizeBeforeTheCanvasIsShown) {
+  struct ShorterScreen : NAppAmsHostServices {
+    bool projectLayouts(NAppScreenLayouts* layouts) override {
+      layouts->normalHeight = 290;
+      layouts->applicationHeight = 260;
+      layouts->fullHeight = 290;
+      return true;
+    }
+    // The stand-in again, and the display sizes that it leaves in place.
+    ~ShorterScreen() override {
+      NAppSetAmsHostServices(nullptr);
+      NAppScreenLayouts standIn;
+      NAppDisplaySetLayouts(standIn.normalWidth, standIn.normalHeight, standIn.rotatedWidth, standIn.rotatedHeight,
+                            standIn.rotated);
+      NAppDisplaySetApplicationHeights(standIn.applicationHeight, standIn.fullHeight);
+    }
+  } shorterScreen;
+  NAppSetAmsHostServices(&shorterScreen);
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("FullScreenMidlet")}));
   ASSERT_TRUE(WaitForConsole("first shown 240x")) << Console().toStdString();
   QString text = Console();
-  QString shown = text.mid(text.indexOf("first shown ") + 12).section('\n', 0, 0);
-  EXPECT_TRUE(text.contains("first in its constructor " + shown + "\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("first in its constructor 240x290\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("first shown 240x290\n")) << text.toStdString();
   EXPECT_FALSE(text.contains("first sizeChanged")) << text.toStdString();
-  EXPECT_TRUE(text.contains("second in its constructor 240x")) << text.toStdString();
-  // The second measured the normal layout; it hears of the full size when it differs.
-  QString before = text.mid(text.indexOf("second in its constructor ") + 26).section('\n', 0, 0);
+  EXPECT_TRUE(text.contains("second in its constructor 240x260\n")) << text.toStdString();
   Key(97);  // NUM1: the second canvas
   ASSERT_TRUE(WaitForConsole("second shown ")) << Console().toStdString();
-  EXPECT_EQ(Console().contains("second sizeChanged " + shown + "\n"), before != shown) << Console().toStdString();
-  EXPECT_TRUE(Console().contains("second shown " + shown + "\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("second sizeChanged 240x290\nsecond shown 240x290\n")) << Console().toStdString();
   Key(113);  // Exit
   ASSERT_TRUE(WaitForConsole("exit\n")) << Console().toStdString();
   PowerOff();
@@ -255,6 +286,85 @@ TEST_F(LcduiCanvas, TheRotateKeyGivesTheCanvasTheOtherLayoutAndBack) {
   ASSERT_TRUE(WaitForConsole("sizeChanged 240x")) << Console().toStdString();
   Key(113);  // Exit
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  PowerOff();
+}
+
+// The key states a GameCanvas polls follow the keys as they are pressed on the window: a
+// key held down counts until it is released, even when the release comes while another
+// screen is shown; nothing counts while the canvas is not shown, nor what was pressed then;
+// a press and release between two polls counts once.
+TEST_F(LcduiCanvas, GameKeyStatesFollowTheKeypadWhateverScreenSawTheRelease) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("GameKeysMidlet")}));
+  int at = WaitForConsoleAfter(0, "shown states 0\n");
+  ASSERT_GE(at, 0) << Console().toStdString();
+  WindowKey(QEvent::KeyPress, Qt::Key_Left);
+  at = WaitForConsoleAfter(at, "shown states 4\n");
+  ASSERT_GE(at, 0) << Console().toStdString();
+  TapWindowKey(Qt::Key_1);  // NUM1: the form in front, LEFT still down
+  at = WaitForConsoleAfter(at, "hidden states 0\n");
+  ASSERT_GE(at, 0) << Console().toStdString();
+  WindowKey(QEvent::KeyRelease, Qt::Key_Left);  // released while the form is shown
+  TapWindowKey(Qt::Key_9);                      // GAME_B, pressed for the form
+  TapWindowKey(Qt::Key_F2);                     // the left soft key: Back
+  at = WaitForConsoleAfter(at, "shown states ");
+  ASSERT_GE(at, 0) << Console().toStdString();
+  EXPECT_EQ(Console().mid(at).section('\n', 0, 0), "0") << Console().toStdString();
+  TapWindowKey(Qt::Key_7);  // GAME_A pressed and released between two polls
+  int game = WaitForConsoleAfter(at, "shown states 512\n");
+  ASSERT_GE(game, 0) << Console().toStdString();
+  ASSERT_GE(WaitForConsoleAfter(game, "shown states 0\n"), 0) << Console().toStdString();
+  TapWindowKey(Qt::Key_Return);  // FIRE ends the MIDlet
+  ASSERT_TRUE(WaitForConsole("shown states 256\nfire\n")) << Console().toStdString();
+  QString after = Console().mid(at);
+  EXPECT_FALSE(after.contains("states 4\n")) << Console().toStdString();
+  EXPECT_FALSE(after.contains("1024")) << Console().toStdString();
+  PowerOff();
+}
+
+// A GameCanvas on a turned screen: its buffer takes the new size and keeps what it showed
+// (the rest white), the Graphics it handed out before draws on the new buffer with its
+// colour and translation, and the flush reaches the LCD of the new layout.
+TEST_F(LcduiCanvas, AGameCanvasBufferFollowsTheTurnedScreen) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("TurningGameMidlet", "MIDqlet-Rotate: Y\n")}));
+  ASSERT_TRUE(WaitForConsole("drawn 240x")) << Console().toStdString();
+  int oldHeight = Console().mid(Console().indexOf("drawn 240x") + 10).section('\n', 0, 0).toInt();
+  ASSERT_TRUE(WaitPixel(50, 50, kRed)) << Console().toStdString();
+  NAppDisplaySetWantedLayout(1);  // as the event view's rotation command does
+  app_->SetScreenRotation(true);
+  GetVMInterface()->KeyEvent(67, kPlatformKeyPressed);
+  GetVMInterface()->KeyEvent(67, 0);
+  ASSERT_TRUE(WaitForConsole("turned 320x")) << Console().toStdString();
+  int newHeight = Console().mid(Console().indexOf("turned 320x") + 11).section('\n', 0, 0).toInt();
+  ASSERT_GE(newHeight, 190);
+  ASSERT_TRUE(WaitForConsole("kept\n")) << Console().toStdString();
+  // The old picture, 240 wide and as high as both buffers, at the top left; white beside it.
+  std::vector<std::uint16_t> expected(320 * newHeight, kWhite);
+  auto paint = [&](int x1, int y1, int x2, int y2, std::uint16_t colour) {
+    for (int y = y1; y < std::min(y2, newHeight); ++y)
+      for (int x = x1; x < std::min(x2, 320); ++x) expected[y * 320 + x] = colour;
+  };
+  paint(0, 0, 100, 100, kRed);
+  paint(200, 0, 240, oldHeight, kBlue);
+  auto differences = [&] {
+    int n = 0;
+    for (int y = 0; y < newHeight; ++y)
+      for (int x = 0; x < 320; ++x) n += Pixel(x, y) != expected[y * 320 + x];
+    return n;
+  };
+  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000)) << differences() << " pixels differ";
+  WindowTest::Screenshot("gamecanvas_turned_kept.png");
+  TapWindowKey(Qt::Key_Return);
+  ASSERT_TRUE(WaitForConsole("drawn after the turn\n")) << Console().toStdString();
+  paint(250, 155, 310, 185, kGreen);  // fillRect(240, 150, 60, 30) translated by (10, 5)
+  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000)) << differences() << " pixels differ";
+  WindowTest::Screenshot("gamecanvas_turned_drawn.png");
+  NAppDisplaySetWantedLayout(0);
+  app_->SetScreenRotation(false);
+  GetVMInterface()->KeyEvent(67, kPlatformKeyPressed);
+  GetVMInterface()->KeyEvent(67, 0);
+  ASSERT_TRUE(WaitForConsole("turned back 240x" + QString::number(oldHeight) + "\n")) << Console().toStdString();
+  TapWindowKey(Qt::Key_Return);
+  ASSERT_TRUE(WaitForConsole("end\n")) << Console().toStdString();
   PowerOff();
 }
 

@@ -41,6 +41,7 @@ public abstract class Canvas extends Displayable {
     private int lastWidth = -1, lastHeight = -1;
 
     com.ombrel.micro.lcdui.LcduiAccess.KeyObserver keyObserver;
+    Runnable shownObserver;
 
     static {
         nativeInitGameAction();
@@ -253,6 +254,9 @@ public abstract class Canvas extends Displayable {
     }
 
     void showNotifyInternal() {
+        if (shownObserver != null) {
+            shownObserver.run();
+        }
         checkSize();
         showNotify();
         repaint();

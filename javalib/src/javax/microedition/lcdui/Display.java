@@ -367,12 +367,21 @@ public class Display implements UiEventListener {
             return;
         }
         int[] size = new int[2];
+        boolean turned = false;
         try {
-            Displayable.nativeScreenRotateBegin(size);
+            turned = Displayable.nativeScreenRotateBegin(size) == 2;
         } finally {
             Displayable.nativeNotifyScreenRotateEnd();
         }
+        if (turned) {
+            // Counted once the new layout is in place, so that a reader never sees the count
+            // of a layout that is not there yet.
+            ++rotations;
+        }
     }
+
+    /** The screen rotations done so far. */
+    static int rotations;
 
     private void layoutChanged() {
         Displayable d = current;

@@ -20,4 +20,12 @@ final class LcduiAccessImpl extends LcduiAccess {
     public void setKeyObserver(Canvas c, KeyObserver observer) {
         c.keyObserver = observer;
     }
+
+    public void setShownObserver(Canvas c, Runnable observer) {
+        c.shownObserver = observer;
+    }
+
+    public int rotations() {
+        return Display.rotations;
+    }
 }

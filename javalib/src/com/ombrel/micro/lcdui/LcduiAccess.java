@@ -37,4 +37,10 @@ public abstract class LcduiAccess {
     public abstract void afterFlush(Canvas c);
 
     public abstract void setKeyObserver(Canvas c, KeyObserver observer);
+
+    /** Run each time the canvas is shown, before its showNotify. */
+    public abstract void setShownObserver(Canvas c, Runnable observer);
+
+    /** The screen rotations done so far: a change means a new screen layout. */
+    public abstract int rotations();
 }

@@ -1,7 +1,10 @@
 package javax.microedition.lcdui.game;
 
 import com.ombrel.micro.lcdui.LcduiAccess;
+import java.lang.ref.WeakReference;
+import java.util.Vector;
 import javax.microedition.lcdui.Canvas;
+import javax.microedition.lcdui.Font;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 
@@ -27,47 +30,71 @@ public abstract class GameCanvas extends Canvas {
     int m_OffScreenH;
 
     private final Image offScreen;
-    private int heldKeys;
-    private int latchedKeys;
+    /** Weak references to the Graphics handed out over the buffer, which follow it when it is made anew. */
+    private final Vector bufferGraphics = new Vector();
+    /** Held while the buffer is drawn onto the screen or made anew. */
+    private final Object bufferLock = new Object();
+    private int rotationsSeen;
 
     static {
         initializeStaticValues();
     }
 
     protected GameCanvas(boolean suppressKeyEvents) {
+        LcduiAccess access = LcduiAccess.get();
+        rotationsSeen = access.rotations();
         m_GfxContextID = createGraphicsContext();
         initializeGameCanvas(this, suppressKeyEvents);
         offScreen = Image.createImage(m_OffScreenW, m_OffScreenH);
-        LcduiAccess.get().setKeyObserver(this, new LcduiAccess.KeyObserver() {
+        access.setKeyObserver(this, new LcduiAccess.KeyObserver() {
             public boolean keyEvent(int kind, int keyCode) {
-                return gameKey(kind, keyCode);
+                return m_bSuppressGameKey && isGameKey(keyCode);
+            }
+        });
+        // Keys pressed while another screen was shown are not the game's.
+        access.setShownObserver(this, new Runnable() {
+            public void run() {
+                nativeClearKeyStates();
             }
         });
     }
 
     protected Graphics getGraphics() {
-        Graphics g = offScreen.getGraphics();
-        nativeSetGameScreen(g);
-        return g;
-    }
-
-    public int getKeyStates() {
-        synchronized (this) {
-            int states = heldKeys | latchedKeys;
-            latchedKeys = 0;
-            return states;
+        synchronized (bufferLock) {
+            Graphics g = offScreen.getGraphics();
+            nativeSetGameScreen(g);
+            for (int i = bufferGraphics.size() - 1; i >= 0; --i) {
+                if (((WeakReference) bufferGraphics.elementAt(i)).get() == null) {
+                    bufferGraphics.removeElementAt(i);
+                }
+            }
+            bufferGraphics.addElement(new WeakReference(g));
+            return g;
         }
     }
 
+    /** The game keys down now or pressed since the last call; 0 while the canvas is not shown. */
+    public int getKeyStates() {
+        if (!isShown()) {
+            return 0;
+        }
+        return nativeGetKeyStates();
+    }
+
     public void paint(Graphics g) {
-        g.drawImage(offScreen, 0, 0, Graphics.TOP | Graphics.LEFT);
+        synchronized (bufferLock) {
+            g.drawImage(offScreen, 0, 0, Graphics.TOP | Graphics.LEFT);
+        }
     }
 
     public void flushGraphics(int x, int y, int width, int height) {
         if (width < 1 || height < 1 || !LcduiAccess.get().mayFlush(this)) {
             return;
         }
-        nativeFlushGraphics(x, y, width, height, _heightOf(), m_GfxContextID, getOffScreenID(offScreen), true, false);
+        synchronized (bufferLock) {
+            followRotation();
+            nativeFlushGraphics(x, y, width, height, _heightOf(), m_GfxContextID, getOffScreenID(offScreen), true, false);
+        }
         LcduiAccess.get().afterFlush(this);
     }
 
@@ -75,7 +102,10 @@ public abstract class GameCanvas extends Canvas {
         if (!LcduiAccess.get().mayFlush(this)) {
             return;
         }
-        nativeFlushGraphics(0, 0, m_OffScreenW, m_OffScreenH, _heightOf(), m_GfxContextID, getOffScreenID(offScreen), false, false);
+        synchronized (bufferLock) {
+            followRotation();
+            nativeFlushGraphics(0, 0, m_OffScreenW, m_OffScreenH, _heightOf(), m_GfxContextID, getOffScreenID(offScreen), false, false);
+        }
         LcduiAccess.get().afterFlush(this);
     }
 
@@ -83,27 +113,59 @@ public abstract class GameCanvas extends Canvas {
         return LcduiAccess.get().canvasHeight(this);
     }
 
-    /** Key states follow every key; game keys reach keyPressed unless suppressed. */
-    private boolean gameKey(int kind, int keyCode) {
-        int action;
+    private boolean isGameKey(int keyCode) {
         try {
-            action = getGameAction(keyCode);
+            return getGameAction(keyCode) != 0;
         } catch (IllegalArgumentException e) {
             return false;
         }
-        if (action == 0) {
-            return false;
+    }
+
+    /**
+     * After a screen rotation: the buffer takes the new layout's size and keeps what it
+     * showed, the Graphics handed out draw on the new buffer with their state kept, and the
+     * flush draws into the new layout's virtual screen. Done on the flushing thread, which
+     * is the one that draws, so that no drawing meets the old buffer once it is freed.
+     */
+    private void followRotation() {
+        int rotations = LcduiAccess.get().rotations();
+        if (rotations == rotationsSeen) {
+            return;
         }
-        int bit = 1 << action;
-        synchronized (this) {
-            if (kind == 0) {
-                heldKeys |= bit;
-                latchedKeys |= bit;
-            } else if (kind == 1) {
-                heldKeys &= ~bit;
+        rotationsSeen = rotations;
+        int oldWidth = m_OffScreenW, oldHeight = m_OffScreenH;
+        int handle = nativeChangeOffScreen(offScreen);
+        nativeUpdataOffScreen(offScreen, handle);
+        for (int i = bufferGraphics.size() - 1; i >= 0; --i) {
+            Graphics g = (Graphics) ((WeakReference) bufferGraphics.elementAt(i)).get();
+            if (g == null) {
+                bufferGraphics.removeElementAt(i);
+            } else {
+                moveGraphics(g, handle, oldWidth, oldHeight);
             }
         }
-        return m_bSuppressGameKey;
+        m_GfxContextID = createGraphicsContext();
+    }
+
+    /** A clip over the whole old buffer covers the whole new one; any other clip stays. */
+    private void moveGraphics(Graphics g, int handle, int oldWidth, int oldHeight) {
+        int tx = g.getTranslateX(), ty = g.getTranslateY();
+        int cx = g.getClipX() + tx, cy = g.getClipY() + ty, cw = g.getClipWidth(), ch = g.getClipHeight();
+        int color = g.getColor(), stroke = g.getStrokeStyle();
+        Font font = g.getFont();
+        boolean whole = cx <= 0 && cy <= 0 && cx + cw >= oldWidth && cy + ch >= oldHeight;
+        // The new context starts untranslated, with its upper clip over the new buffer.
+        g.translate(-tx, -ty);
+        nativeUpdataGraphics(g, handle);
+        if (whole) {
+            g.setClip(0, 0, m_OffScreenW, m_OffScreenH);
+        } else {
+            g.setClip(cx, cy, cw, ch);
+        }
+        g.setColor(color);
+        g.setStrokeStyle(stroke);
+        g.setFont(font);
+        g.translate(tx, ty);
     }
 
     private static native void initializeStaticValues();
@@ -118,4 +180,14 @@ public abstract class GameCanvas extends Canvas {
     private native void nativeSetGameScreen(Graphics g);
 
     private native int getOffScreenID(Image img);
+
+    private native int nativeGetKeyStates();
+
+    private native void nativeClearKeyStates();
+
+    private native int nativeChangeOffScreen(Image img);
+
+    private native void nativeUpdataOffScreen(Image img, int handle);
+
+    private native void nativeUpdataGraphics(Graphics g, int handle);
 }
