@@ -19,6 +19,8 @@ constexpr std::size_t kMaxExtensionCharacters = 9;
 
 std::atomic<bool> gExternalSupported{true};
 std::atomic<std::int32_t> gCardState{1};
+std::atomic<std::int32_t> gHandsetFree{8192000};
+std::atomic<std::int32_t> gCardFree{16384000};
 
 const char* const kAppPrefixes[] = {"/ms/Games and More/", "/ms/Virtual Space/", "/ms/Commerce/",
                                     "/mc/Games and More/", "/mc/Virtual Space/", "/mc/Commerce/"};
@@ -124,6 +126,11 @@ void DataFolderSetCardState(bool externalSupported, std::int32_t state) {
 bool DataFolderExternalSupported() { return gExternalSupported; }
 std::int32_t DataFolderCardState() { return gCardState; }
 
+void DataFolderSetFreeSpace(std::int32_t handsetFree, std::int32_t cardFree) {
+  gHandsetFree = handsetFree;
+  gCardFree = cardFree;
+}
+
 std::int32_t DataFolderIsCardPresent() {
   if (!gExternalSupported || gCardState < 1) return -1;
   char root[kDataFolderHostPathBytes];
@@ -199,3 +206,10 @@ std::int32_t RkNxclStorageGetExternalState(std::int32_t kind) {
   std::int32_t state = gCardState;
   return state < 0 ? -20 : state;
 }
+
+std::int32_t RkNxclStorageGetFreeSpace(std::int32_t kind) {
+  if (kind == 1 && DataFolderIsCardPresent() != 0) return -2;
+  return kind == 0 ? gHandsetFree.load() : gCardFree.load();
+}
+
+const char* DevPropGetSupportsExternalStorage() { return gExternalSupported ? "true" : "false"; }

@@ -38,6 +38,8 @@ std::int32_t DataFolderCheckVisible(const std::string& handsetPath);
 // supported, and the card state (0 out, 1 writable, 2 write-protected, 3 not writable).
 void DataFolderSetCardState(bool externalSupported, std::int32_t state);
 bool DataFolderExternalSupported();
+// The free sizes in bytes that the handset settings give the two stores.
+void DataFolderSetFreeSpace(std::int32_t handsetFree, std::int32_t cardFree);
 std::int32_t DataFolderCardState();
 // 0 when external storage is supported, a card is in and its host folder exists; -1.
 std::int32_t DataFolderIsCardPresent();
@@ -55,3 +57,8 @@ std::int32_t RkNxclStorageCheckPath(const std::uint16_t* path, std::int32_t coun
 std::int32_t RkNxclStorageGetEntryInfo(const std::uint16_t* path, std::int32_t count, DataFolderEntryInfo* info);
 // Kind 0: 1. Kind 1: -20 without external storage, -12 without a card, else the state.
 std::int32_t RkNxclStorageGetExternalState(std::int32_t kind);
+// Kind 0 the handset storage's free size, any other kind the memory card's; -2 for
+// kind 1 while no card is in.
+std::int32_t RkNxclStorageGetFreeSpace(std::int32_t kind);
+// The handset property "nxcl.supports.external_storage": "true" or "false".
+const char* DevPropGetSupportsExternalStorage();

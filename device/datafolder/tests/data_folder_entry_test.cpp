@@ -137,8 +137,16 @@ TEST(DataFolderEntry, TheMemoryCardAnswersByItsState) {
   EXPECT_EQ(RkNxclStorageGetExternalState(1), -12);
   EXPECT_EQ(RkNxclStorageGetExternalState(0), 1) << "the handset storage is always there";
   EXPECT_EQ(RkNxclStorageGetEntryInfo(units(card), count(card), &info), -12);
+  EXPECT_EQ(RkNxclStorageGetFreeSpace(1), -2) << "no card in";
+  DataFolderSetFreeSpace(1000, 2000);
+  EXPECT_EQ(RkNxclStorageGetFreeSpace(0), 1000);
+  DataFolderSetCardState(true, 3);
+  EXPECT_EQ(RkNxclStorageGetFreeSpace(1), 2000);
+  EXPECT_STREQ(DevPropGetSupportsExternalStorage(), "true");
   DataFolderSetCardState(false, 1);
   EXPECT_EQ(RkNxclStorageGetExternalState(1), -20);
+  EXPECT_EQ(RkNxclStorageGetFreeSpace(1), -2);
+  EXPECT_STREQ(DevPropGetSupportsExternalStorage(), "false");
   DataFolderSetCardState(true, 1);
   fs::remove_all(roots.card);
   EXPECT_EQ(RkNxclStorageGetExternalState(1), -12) << "no card folder";
