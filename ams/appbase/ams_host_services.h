@@ -47,6 +47,13 @@ class NAppAmsHostServices {
   // The project's host folders of the handset storage and the memory card (UTF-8);
   // false without a project.
   virtual bool projectDataFolders(std::string* storage, std::string* card) { return false; }
+  // The project's storage settings: whether a memory card is supported, its state (1
+  // writable, 2 write-protected, 3 not writable) and the free sizes in bytes of the
+  // handset storage and the card; false without a project.
+  virtual bool projectStorage(bool* externalSupported, std::int32_t* cardState, std::int32_t* handsetFree,
+                              std::int32_t* cardFree) {
+    return false;
+  }
 };
 
 void NAppSetAmsHostServices(NAppAmsHostServices* services);  // null: the stand-in

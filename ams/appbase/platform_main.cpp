@@ -23,6 +23,7 @@
 #include "vmhost/nappvm.h"
 #include "vmhost/properties_keymap.h"
 #include "vmhost/vm_launch.h"
+#include "device/datafolder/data_folder_entry.h"
 #include "device/datafolder/data_folder_map.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/screen/gfx_screen_graphics.h"
@@ -359,6 +360,12 @@ std::int32_t NAppStartServices() {
   std::string storage, card;
   if (!NAppAmsHost().projectDataFolders(&storage, &card)) storage.clear(), card.clear();
   DataFolderSetRoots(storage.c_str(), card.c_str());
+  bool externalSupported = true;
+  std::int32_t cardState = 1, handsetFree = 0, cardFree = 0;
+  if (NAppAmsHost().projectStorage(&externalSupported, &cardState, &handsetFree, &cardFree)) {
+    DataFolderSetCardState(externalSupported, cardState);
+    DataFolderSetFreeSpace(handsetFree, cardFree);
+  }
   GfxFontEngineInstall();
   GfxSystemFontsCreate();
   NAppScreenLayouts layouts;

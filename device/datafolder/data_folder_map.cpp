@@ -2,8 +2,11 @@
 #include "device/datafolder/data_folder_map.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -28,15 +31,43 @@ std::size_t characters(const std::string& s) {
   return n;
 }
 
-// No component of the path below its root may climb or name another folder.
+// No component of the path below its root may climb, name another folder or a drive,
+// be empty, or carry a control character.
 bool staysInside(const char* rest) {
-  if (std::strchr(rest, '\\')) return false;
+  for (const char* p = rest; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+  }
   for (const char* p = rest; *p;) {
     const char* end = std::strchr(p, '/');
     std::size_t length = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
     if ((length == 1 && p[0] == '.') || (length == 2 && p[0] == '.' && p[1] == '.')) return false;
+    if (length == 0 && end) return false;
     if (!end) break;
     p = end + 1;
+  }
+  return true;
+}
+
+// The resolved form of path, or empty when it cannot be resolved.
+std::string resolved(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+// A symbolic link below the root may point anywhere: the deepest entry of host that
+// exists must resolve to the root or below it. While the root itself does not exist
+// nothing below it does either, and the path is taken as written.
+bool resolvesInside(const std::string& base, const std::string& host) {
+  std::string root = resolved(base);
+  if (root.empty()) return true;
+  for (std::string probe = host; probe.size() > base.size();) {
+    struct stat info;
+    if (::lstat(probe.c_str(), &info) == 0) {
+      std::string real = resolved(probe);  // empty for a link that leads nowhere
+      return !real.empty() && (real == root || real.compare(0, root.size() + 1, root + "/") == 0);
+    }
+    probe.erase(probe.rfind('/'));
   }
   return true;
 }
@@ -69,13 +100,15 @@ std::int32_t DataFolderMapPath(const char* handsetPath, char hostPath[kDataFolde
   std::string host = base + rest;
   if (host.back() == '/') host.pop_back();
   if (characters(host) > kMaxHostCharacters || host.size() >= kDataFolderHostPathBytes) return -11;
+  if (!resolvesInside(base, host)) return -11;
   std::memcpy(hostPath, host.c_str(), host.size() + 1);
   return 0;
 }
 
 std::int32_t DataFolderOpenFile(const char* hostPath, std::int32_t mode) {
   if (!hostPath) return -1;
-  if (mode == 1) return ::open(hostPath, O_RDONLY | O_CLOEXEC);
-  if (mode == 2) return ::open(hostPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Never through a link, and never creating or emptying the file.
+  if (mode == 1) return ::open(hostPath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (mode == 2) return ::open(hostPath, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   return -1;
 }

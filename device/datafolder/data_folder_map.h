@@ -1,8 +1,8 @@
 // The handset's data folders on the host: handset paths "/ms/..." (the handset storage)
 // and "/mc/..." (the memory card) map into the two host folders the open project names.
 // Handset names reach the host as UTF-8 (the form in which this system stores Shift_JIS
-// file names). A path that would leave its root folder ("..", a name with '\') maps to
-// nothing.
+// file names). A path that would leave its root folder ("..", a name with '\\' or ':',
+// a control character, a symbolic link that leads out of the root) maps to nothing.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +16,6 @@ void DataFolderSetRoots(const char* storageRoot, const char* cardRoot);
 // -11 for any other beginning, an empty path, a root that is not set, an escape from the
 // root or a host path over 512 characters.
 std::int32_t DataFolderMapPath(const char* handsetPath, char hostPath[kDataFolderHostPathBytes]);
-// Mode 1 read, 2 write (created or emptied): a file descriptor, or -1.
+// Mode 1 read, 2 write (an existing file, neither created nor emptied, never through a
+// symbolic link): a file descriptor, or -1.
 std::int32_t DataFolderOpenFile(const char* hostPath, std::int32_t mode);

@@ -93,6 +93,17 @@ class AmsGuiServices : public NAppAmsHostServices {
     *card = project->GetPath(kPathMemoryCard);
     return true;
   }
+  bool projectStorage(bool* externalSupported, std::int32_t* cardState, std::int32_t* handsetFree,
+                      std::int32_t* cardFree) override {
+    CProjectData* project = GetCurrentProject();
+    if (!project) return false;
+    const StorageInfo& storage = project->m_handset.m_storage;
+    *externalSupported = storage.m_externalSupported != 0;
+    *cardState = storage.m_cardWriteAttribute + 1;  // the write attribute's index, counted from 1
+    *handsetFree = storage.m_handsetFreeSize;
+    *cardFree = storage.m_cardFreeSize;
+    return true;
+  }
 };
 
 AmsGuiServices services;

@@ -2,9 +2,12 @@
 // way out of a root refused.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "device/datafolder/data_folder_map.h"
+#include "device/datafolder/tests/data_folder_roots.h"
 
 namespace {
 
@@ -49,6 +52,61 @@ TEST(DataFolderMap, OpensForReadingOrWriting) {
   EXPECT_EQ(DataFolderOpenFile("/nonexistent/file", 1), -1);
   EXPECT_EQ(DataFolderOpenFile("/tmp", 3), -1);
   EXPECT_EQ(DataFolderOpenFile(nullptr, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace data_folder_test;
+
+// Every way out of a root is refused, also through links the folder holds.
+TEST(DataFolderMap, RefusesEveryHostilePath) {
+  Roots roots;
+  fs::create_symlink(roots.outside, roots.storage / "Pictures" / "out");
+  fs::create_symlink(roots.outside / "secret.txt", roots.storage / "Pictures" / "secret.txt");
+  fs::create_symlink(roots.outside / "missing.txt", roots.storage / "Pictures" / "dangling.txt");
+  fs::create_symlink("../../outside", roots.storage / "Pictures" / "up");
+  fs::create_symlink(roots.storage / "Pictures", roots.storage / "Pictures" / "inside");
+  const std::string hostile[] = {
+      "/ms/..",
+      "/ms/../outside/secret.txt",
+      "/ms/Pictures/../../outside/secret.txt",
+      "/ms/Pictures/..",
+      "/ms/./Pictures",
+      "/ms/Pictures\\..\\..\\outside",
+      "/ms/..\\outside",
+      "/ms/C:/secret.txt",
+      "/ms/Pictures//a.jpg",
+      "/ms/Pictures/a\tb.jpg",
+      "/ms/Pictures/a\x7F.jpg",
+      "/ms/Pictures/out/secret.txt",
+      "/ms/Pictures/out/",
+      "/ms/Pictures/secret.txt",
+      "/ms/Pictures/dangling.txt",
+      "/ms/Pictures/up/secret.txt",
+      "/ms/Pictures/out/new-file.txt",
+      "/ms/Pictures/" + std::string(600, 'n') + ".jpg",
+      roots.outside.string() + "/secret.txt",
+  };
+  char host[kDataFolderHostPathBytes];
+  for (const std::string& path : hostile) EXPECT_EQ(DataFolderMapPath(path.c_str(), host), -11) << path;
+  EXPECT_EQ(DataFolderMapPath("/ms/Pictures/inside/a.jpg", host), 0) << "a link that stays inside";
+}
+
+TEST(DataFolderMap, OpensOnlyExistingFilesAndNeverThroughALink) {
+  Roots roots;
+  fs::path file = roots.storage / "Pictures" / "a.txt";
+  fs::path link = roots.storage / "Pictures" / "link.txt";
+  writeFile(file, "abc");
+  fs::create_symlink(file, link);
+  EXPECT_EQ(DataFolderOpenFile(link.c_str(), 1), -1);
+  EXPECT_EQ(DataFolderOpenFile((roots.storage / "new.txt").c_str(), 2), -1) << "not created";
+  EXPECT_FALSE(fs::exists(roots.storage / "new.txt"));
+  std::int32_t fd = DataFolderOpenFile(file.c_str(), 2);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(fs::file_size(file), 3u) << "not emptied";
 }
 
 }  // namespace

@@ -59,4 +59,30 @@ TEST(AmsGuiServices, DataFoldersFollowTheOpenProject) {
   NAppSetAmsHostServices(nullptr);
 }
 
+// The memory card's support, write state and the free sizes come from the handset's
+// storage page.
+TEST(AmsGuiServices, StorageStateFollowsTheOpenProject) {
+  InstallAmsGuiServices();
+  bool supported = false;
+  std::int32_t state = -9, handsetFree = -9, cardFree = -9;
+  SetCurrentProject(nullptr);
+  EXPECT_FALSE(NAppAmsHost().projectStorage(&supported, &state, &handsetFree, &cardFree)) << "no project";
+  CProjectData project("storage");
+  project.m_handset.m_storage.m_externalSupported = 1;
+  project.m_handset.m_storage.m_cardWriteAttribute = 1;  // write-protected
+  project.m_handset.m_storage.m_handsetFreeSize = 4096;
+  project.m_handset.m_storage.m_cardFreeSize = 8192;
+  SetCurrentProject(&project);
+  ASSERT_TRUE(NAppAmsHost().projectStorage(&supported, &state, &handsetFree, &cardFree));
+  EXPECT_TRUE(supported);
+  EXPECT_EQ(state, 2);
+  EXPECT_EQ(handsetFree, 4096);
+  EXPECT_EQ(cardFree, 8192);
+  project.m_handset.m_storage.m_externalSupported = 0;
+  ASSERT_TRUE(NAppAmsHost().projectStorage(&supported, &state, &handsetFree, &cardFree));
+  EXPECT_FALSE(supported);
+  SetCurrentProject(nullptr);
+  NAppSetAmsHostServices(nullptr);
+}
+
 }  // namespace
