@@ -88,7 +88,7 @@ class ManagerWindow : public WindowTest {
   }
   static std::uint64_t FrameHash() {
     std::uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < 290; ++y)
+    for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < 240; ++x) h = (h ^ Pixel(x, y)) * 1099511628211ull;
     return h;
   }
@@ -250,9 +250,15 @@ TEST_F(ManagerWindow, OtaInstallFetchesASuiteFromAStockServerAndLaunchRunsIt) {
   Key(13);  // yes
   ASSERT_TRUE(GuiWait([&] { return fs::exists(db) && fs::file_size(db) == 2u * kMidletRecordSize; }, 30000))
       << Console().toStdString();
-  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kDialog && Pixel(100, 275) == kSelected; }, 20000));
+  // The result's OK button sits below its text, which runs longer here with the page's address.
+  auto okShown = [] {
+    for (int y = kScreenHeight / 2; y < kScreenHeight; ++y)
+      if (Pixel(100, y) == kSelected) return true;
+    return false;
+  };
+  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kDialog && okShown(); }, 20000));
   Key(13);  // the result's OK
-  ASSERT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu && MenuDrawnFor(290); }, 20000));
+  ASSERT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu && MenuDrawnFor(kScreenHeight); }, 20000));
   std::ifstream stored(db, std::ios::binary);
   std::vector<unsigned char> bytes(2 * kMidletRecordSize);
   ASSERT_TRUE(stored.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())));

@@ -233,7 +233,10 @@ TEST(ServerConnection, ADynamicPortThatIsTakenIsPassedOver) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(kFirstDynamicPort);
-  // Held by this test or, when that fails, by another program: taken either way.
+  // Held by this test or, when that fails, by another program's listener: taken either
+  // way. Address reuse lets the hold succeed while only closed connections wait on it.
+  int one = 1;
+  setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   if (bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) listen(holder, 1);
   VmRun run = runVm({"-classpath", QUOR_TEST_CLASSES, "ServerAnyPort"});
   close(holder);
