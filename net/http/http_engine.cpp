@@ -36,6 +36,7 @@ void HttpResetResources() {
     resource.plainSocket = -1;
     resource.tls = nullptr;
     resource.socketToClose = -1;
+    resource.unhooked = false;
   }
 }
 
@@ -447,6 +448,7 @@ HttpHandle HttpOpen(const std::uint8_t* url, std::int32_t urlLength, std::int32_
   resource->bodyLength = 0;
   resource->sendRefused = false;
   resource->timeouts = false;
+  resource->unhooked = false;
   HttpThreadSlot* slot = HttpClaimThread(handle);
   const char* failure = nullptr;
   if (!slot) {

@@ -25,6 +25,7 @@ struct HttpResource {
   std::int32_t plainSocket = -1;
   AiSecureSocket* tls = nullptr;
   std::int32_t socketToClose = -1;  // shut down by a close, released by the worker
+  bool unhooked = false;            // the caller closed the connection (under sessionLock)
   bool sendRefused = false;         // the server's name did not match its certificate
   char host[kHttpHostSize];
   std::int32_t hostLength = 0;

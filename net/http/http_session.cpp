@@ -105,7 +105,9 @@ int unhook(HttpResource* resource, SessionSocket* socket) {
   socket->plain = resource->plainSocket;
   resource->tls = nullptr;
   resource->plainSocket = -1;
-  return socket->tls || socket->plain >= 0 ? 1 : 0;
+  const bool hadOne = socket->tls || socket->plain >= 0;
+  if (hadOne) resource->unhooked = true;
+  return hadOne ? 1 : 0;
 }
 
 // Waits until data or the end of the stream can be read: 1, 0 when the wait ran out,
@@ -120,8 +122,11 @@ int waitReadable(const SessionSocket& socket, std::int32_t waitMs) {
   return ready < 0 ? -1 : ready > 0 ? 1 : 0;
 }
 
+// False once the caller has closed the connection, whether before or after the socket
+// was taken.
 bool isHooked(HttpResource* resource, const SessionSocket& socket) {
   std::lock_guard<std::mutex> guard(resource->sessionLock);
+  if (resource->unhooked) return false;
   return socket.tls ? resource->tls == socket.tls : resource->plainSocket == socket.plain;
 }
 
