@@ -221,7 +221,13 @@ void WindowTest::PowerOff() {
   constexpr std::uint16_t kStandbyWhite = 0x7FFF;
   PressF6();
   ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kStandbyWhite; }, 10000));
-  PressF6();
+  // A white frame drawn on the way to standby satisfies the wait early, and a press that
+  // comes before the manager is in standby only takes it there: press again until off.
+  CWinVMInterface* vm = GetVMInterface();
+  for (int press = 0; press < 3 && vm->IsPowerOn(); ++press) {
+    PressF6();
+    GuiWait([vm] { return !vm->IsPowerOn(); }, 5000);
+  }
   ASSERT_TRUE(WaitPower(false));
 }
 

@@ -133,8 +133,11 @@ TEST_F(WindowTest, F6PowersOnAndOffWithBroadcasts) {
     auto* pixels = reinterpret_cast<std::uint16_t*>(static_cast<std::uintptr_t>(GetVMInterface()->GetScreenFrame(0)->pixels));
     return pixels[0] == 0x7FFF;
   }, 5000));
-  QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
-  EXPECT_EQ(shown.pixelColor(25, 30), QColor(255, 255, 255));  // inside the screen: the white bar
+  // The window shows the frame once the handset hands it over, which may come a moment later.
+  auto whiteBarShown = [&] {
+    return app_->GetMainLcdFrame()->Client()->grab().toImage().pixelColor(25, 30) == QColor(255, 255, 255);
+  };
+  EXPECT_TRUE(GuiWait(whiteBarShown, 5000));  // inside the screen: the white bar
   PressF6();
   ASSERT_TRUE(WaitPower(false));
   EXPECT_EQ(recorder.codes, (std::vector<WPARAM>{kVmNotifyPowerOn, kVmNotifyPowerOff}));
