@@ -249,6 +249,16 @@ void Java_jp_co_dovra_cldc_nxcl12_micro_event_MicControlEventThread_getNextEvent
   readEventInto(nativeIntParameter(1), nativeObjectParameter(2));
 }
 
+// ---- jp/co/dovra/cldc/nxcl12/micro/event/PlatformEventThread ----
+
+void Java_jp_co_dovra_cldc_nxcl12_micro_event_PlatformEventThread_initEventQueue() {
+  pushIntResult(omNxclPlatformEventThread_createQueue(nativeIntParameter(1)));
+}
+
+void Java_jp_co_dovra_cldc_nxcl12_micro_event_PlatformEventThread_getNextEvent() {
+  readEventInto(nativeIntParameter(1), nativeObjectParameter(2));
+}
+
 // ---- jp/co/dovra/cldc/cvcl20/PlatformEventThread ----
 
 void Java_jp_co_dovra_cldc_cvcl20_PlatformEventThread_initEventQueue() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/nappjad.h"
+#include "device/handset/telephony.h"
 #include "vmhost/host_notices.h"
 #include "vmhost/vm_modules.h"
 #include "interp/charset/string_conversion.h"
@@ -167,6 +168,15 @@ std::int32_t checkAttributes(quor::ArchiveContext* parser, quor::AttributeSet* s
   return 0;
 }
 
+// The telephony events of the class library of that kind (1: the first).
+void setTelephonyEvents(std::int32_t kind, bool on) {
+  if (kind == 1) {
+    quor::PhoneDeviceEnableEvents(on);
+  } else {
+    quor::TelephonySetCallEventsEnabled(on);
+  }
+}
+
 }  // namespace
 
 std::int32_t NxclCheckApplicationAttributes(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags) {
@@ -230,12 +240,15 @@ std::int32_t NxclApplyApplicationSettings(const char* name, std::int32_t nameLen
                                           std::int32_t vendorLength) {
   NxclAppRecord record;
   if (!NxclFindApplication(name, nameLength, vendor, vendorLength, &record)) return -10;
+  // Only a resident application follows calls to their end (event 321).
+  setTelephonyEvents(record.kind, record.resident == 1 || record.resident == 2);
   // The application's kind for the VM (its encoding, its classes) and the GUI.
   quor::NAppSetApplicationKind(record.kind);
   return 0;
 }
 
 std::int32_t NxclResetApplicationSettings(std::int32_t) {
+  setTelephonyEvents(quor::NAppGetApplicationKind(), false);
   quor::NAppSetApplicationKind(0);
   return 0;
 }
