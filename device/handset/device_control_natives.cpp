@@ -1,9 +1,11 @@
 // Natives of com/nuvix/system/DeviceControl over the device-control porting functions:
-// the device state by kind, the vibrator and backlight switches and key repeat by key.
+// the device state by kind, the vibrator and backlight switches, key repeat by key and the
+// position.
 #include <cstdint>
 
 #include "device/handset/device_control.h"
 #include "device/handset/device_feedback.h"
+#include "vm/execution/exceptions.h"
 #include "vm/native/native_invoke.h"
 #include "vmhost/properties_keymap.h"
 
@@ -11,6 +13,8 @@ namespace {
 
 constexpr std::int32_t kFirstKind = 1, kLastKind = 10;
 constexpr std::int32_t kVibration = 4, kBacklight = 5;
+// The position in hundredths of a second of arc: 90 and 180 degrees.
+constexpr std::int32_t kLatitudeLimit = 32400000, kLongitudeLimit = 64800000;
 
 std::int32_t DeviceState(std::int32_t kind) {
   if (kind < kFirstKind || kind > kLastKind) return 0;
@@ -42,6 +46,12 @@ std::int32_t KeyIndexOf(std::int32_t key) {
   return slot >= 0 ? slot : key;
 }
 
+// A kept position outside the globe is the device's fault, not a place to report.
+void PushPosition(std::int32_t value, std::int32_t limit) {
+  if (value < -limit || value > limit) quor::throwByClassName("java/lang/IllegalStateException");
+  quor::pushIntResult(value);
+}
+
 bool BooleanParameter(std::uint32_t index) { return quor::nativeIntParameter(index) != 0; }
 
 }  // namespace
@@ -61,4 +71,12 @@ extern "C" void Java_com_nuvix_system_DeviceControl_nativeSetKeyRepeatState() {
 
 extern "C" void Java_com_nuvix_system_DeviceControl_nativeGetKeyRepeatState() {
   quor::pushIntResult(quor::RkNxclDeviceGetKeyRepeat(KeyIndexOf(quor::nativeIntParameter(0))) == 1 ? 1 : 0);
+}
+
+extern "C" void Java_com_nuvix_system_DeviceControl_nativeGetLatitude() {
+  PushPosition(quor::RkNxclDeviceGetLatitude(), kLatitudeLimit);
+}
+
+extern "C" void Java_com_nuvix_system_DeviceControl_nativeGetLongitude() {
+  PushPosition(quor::RkNxclDeviceGetLongitude(), kLongitudeLimit);
 }

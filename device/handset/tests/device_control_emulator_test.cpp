@@ -1,7 +1,7 @@
 // The device-control class in the real emulator window (offscreen): a MIDlet prints the
 // device states of every kind, in range and out of it, switches the vibrator, sets and
 // reads key repeat by platform key index and by Canvas key code, and reads the key mask
-// while the test holds keys down on the handset.
+// while the test holds keys down on the handset, and reads the position the handset keeps.
 #include <QString>
 #include <QStringList>
 
@@ -9,13 +9,14 @@
 #include <map>
 
 #include "ams/appbase/platform_main.h"
+#include "device/handset/handset_state.h"
 #include "app_test_support.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
 
 namespace {
 
-constexpr int kUp = 38, kLeft = 37, kDigit5 = 101, kPound = 95;
+constexpr int kUp = 38, kLeft = 37, kDigit1 = 97, kDigit5 = 101, kPound = 95;
 
 class DeviceControlWindow : public WindowTest {
  protected:
@@ -43,6 +44,15 @@ class DeviceControlWindow : public WindowTest {
   }
   void Hold(int key) { GetVMInterface()->KeyEvent(key, kPlatformKeyPressed); }
   void Release(int key) { GetVMInterface()->KeyEvent(key, 0); }
+  // The position the handset keeps, and the line the MIDlet prints for it on '1'.
+  void ExpectPosition(int latitude, int longitude, const char* printed) {
+    quor::DevSetLatitude(latitude);
+    quor::DevSetLongitude(longitude);
+    int before = Console().count(printed);
+    Key(kDigit1);
+    EXPECT_TRUE(GuiWait([&] { return Console().count(printed) == before + 1; }, 20000))
+        << printed << Console().toStdString();
+  }
   void ExpectConsole(const char* text) { ASSERT_TRUE(WaitForConsole(text)) << Console().toStdString(); }
 };
 
@@ -87,6 +97,14 @@ TEST_F(DeviceControlWindow, AnswersStatesKeyRepeatAndTheKeysHeld) {
   ExpectConsole("pressed 53 mask 0x20\n");
   Release(kDigit5);
   ExpectConsole("released 53 mask 0x0\n");
+  // The position from the settings is replaced by the test's; at the poles and the date
+  // line it is still a position, beyond them the device's state is broken.
+  quor::DevLocationInitFromSettings();
+  ExpectPosition(32400000, -64800000, "position 32400000 -64800000\n");
+  ExpectPosition(40000000, 0, "position IllegalStateException 0\n");
+  ExpectPosition(-32400001, 64800001, "position IllegalStateException IllegalStateException\n");
+  ExpectPosition(0, -64800001, "position 0 IllegalStateException\n");
+
   Hold(kPound);
   ExpectConsole("pressed 35 mask 0x800\n");
   ExpectConsole("exit\n");

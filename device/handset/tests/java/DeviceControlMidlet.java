@@ -7,7 +7,7 @@ import javax.microedition.midlet.MIDlet;
 /**
  * Prints the device-control answers: device states (in and out of range), the vibrator
  * switch, key repeat by platform key index and by Canvas key code, and the key mask as
- * each key goes down. '#' ends the MIDlet.
+ * each key goes down; '1' prints the position. '#' ends the MIDlet.
  */
 public class DeviceControlMidlet extends MIDlet {
     private final DeviceControl control = DeviceControl.getDefaultDeviceControl();
@@ -31,6 +31,9 @@ public class DeviceControlMidlet extends MIDlet {
             protected void keyPressed(int keyCode) {
                 System.out.println("pressed " + keyCode + " mask 0x"
                         + Integer.toHexString(control.getDeviceState(DeviceControl.KEY_STATE)));
+                if (keyCode == Canvas.KEY_NUM1) {
+                    printPosition();
+                }
                 if (keyCode == Canvas.KEY_POUND) {
                     System.out.println("exit");
                     notifyDestroyed();
@@ -80,6 +83,21 @@ public class DeviceControlMidlet extends MIDlet {
         // The arrows repeat again for the keys the test holds.
         control.setKeyRepeatState(16, true);
         control.setKeyRepeatState(17, true);
+    }
+
+    private void printPosition() {
+        String latitude, longitude;
+        try {
+            latitude = String.valueOf(control.getLatitude());
+        } catch (IllegalStateException e) {
+            latitude = "IllegalStateException";
+        }
+        try {
+            longitude = String.valueOf(control.getLongitude());
+        } catch (IllegalStateException e) {
+            longitude = "IllegalStateException";
+        }
+        System.out.println("position " + latitude + " " + longitude);
     }
 
     private static char flag(boolean b) {

@@ -3,7 +3,8 @@ package com.nuvix.system;
 /**
  * The handset's live state as an application sees it (battery, field intensity, keys held,
  * vibrator, backlight, fold, speaker), its vibrator and backlight switches and the per-key
- * repeat switches. Kinds and key indexes the handset does not have answer 0 or false.
+ * repeat switches, and its position. Kinds and key indexes the handset does not have answer
+ * 0 or false.
  */
 public final class DeviceControl {
     public static final int BATTERY = 1;
@@ -62,6 +63,18 @@ public final class DeviceControl {
         return isKeyOrCode(key) && nativeGetKeyRepeatState(key);
     }
 
+    /**
+     * The position's latitude and longitude (in hundredths of a second of arc, so within
+     * +-32,400,000 and +-64,800,000); IllegalStateException when the one kept is outside.
+     */
+    public int getLatitude() {
+        return nativeGetLatitude();
+    }
+
+    public int getLongitude() {
+        return nativeGetLongitude();
+    }
+
     private static boolean isKeyOrCode(int key) {
         return key < 0 || key <= LAST_KEY_SLOT || (key >= FIRST_EXTRA_KEY && key <= LAST_EXTRA_KEY);
     }
@@ -73,4 +86,8 @@ public final class DeviceControl {
     private static native boolean nativeSetKeyRepeatState(int key, boolean on);
 
     private static native boolean nativeGetKeyRepeatState(int key);
+
+    private static native int nativeGetLatitude();
+
+    private static native int nativeGetLongitude();
 }
