@@ -231,9 +231,6 @@ void WindowTest::PowerOff() {
   ASSERT_TRUE(WaitPower(false));
 }
 
-// The power key ends the manager for standby, where the next press powers off. Each
-// press waits for the handset to go off, so that none lands on a handset already off,
-// which it would power on again.
 void WindowTest::CopyDefaultApplication() {
   std::filesystem::create_directories(Folder() + "/apps");
   std::filesystem::copy(QUOR_DEFAULT_APP_DIR, Folder() + "/apps/hello", std::filesystem::copy_options::recursive);
