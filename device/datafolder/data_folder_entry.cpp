@@ -21,6 +21,7 @@ std::atomic<bool> gExternalSupported{true};
 std::atomic<std::int32_t> gCardState{1};
 std::atomic<std::int32_t> gHandsetFree{8192000};
 std::atomic<std::int32_t> gCardFree{16384000};
+std::atomic<const DataFolderDeviceServices*> gDevice{nullptr};
 
 const char* const kAppPrefixes[] = {"/ms/Games and More/", "/ms/Virtual Space/", "/ms/Commerce/",
                                     "/mc/Games and More/", "/mc/Virtual Space/", "/mc/Commerce/"};
@@ -60,7 +61,23 @@ bool isWritable(const char* hostPath, const struct stat& info) {
   return ::access(hostPath, W_OK) == 0;
 }
 
+bool isPictogram(std::uint16_t unit) {
+  for (std::uint32_t block = 0xE000; block <= 0xE500; block += 0x100)
+    if (unit >= block + 0x01 && unit <= block + 0x5E) return true;
+  return false;
+}
+
 }  // namespace
+
+bool DataFolderHasInvalidChar(const std::uint16_t* units, std::int32_t count) {
+  static const char kRefused[] = "\"*:;<>?\\|";
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint16_t unit = units[i];
+    if (unit < 0x80 && unit != 0 && std::strchr(kRefused, static_cast<char>(unit))) return true;
+    if (unit < 0x20 || unit == 0x7F || unit == 0xA0 || unit == 0xFFFD || isPictogram(unit)) return true;
+  }
+  return false;
+}
 
 std::int32_t DataFolderHandsetPath(const std::uint16_t* units, std::int32_t count, std::string* path) {
   if (!units || count <= 0) return -1;
@@ -119,12 +136,23 @@ std::int32_t DataFolderCheckVisible(const std::string& handsetPath) {
   return -12;
 }
 
+void DataFolderSetDeviceServices(const DataFolderDeviceServices* services) { gDevice = services; }
+
 void DataFolderSetCardState(bool externalSupported, std::int32_t state) {
   gExternalSupported = externalSupported;
   gCardState = state;
 }
-bool DataFolderExternalSupported() { return gExternalSupported; }
-std::int32_t DataFolderCardState() { return gCardState; }
+
+bool DataFolderExternalSupported() {
+  const DataFolderDeviceServices* device = gDevice;
+  return device ? device->externalSupported() : gExternalSupported.load();
+}
+
+std::int32_t DataFolderCardState() {
+  const DataFolderDeviceServices* device = gDevice;
+  if (device) return device->cardState();
+  return gExternalSupported ? gCardState.load() : -1;
+}
 
 void DataFolderSetFreeSpace(std::int32_t handsetFree, std::int32_t cardFree) {
   gHandsetFree = handsetFree;
@@ -132,7 +160,7 @@ void DataFolderSetFreeSpace(std::int32_t handsetFree, std::int32_t cardFree) {
 }
 
 std::int32_t DataFolderIsCardPresent() {
-  if (!gExternalSupported || gCardState < 1) return -1;
+  if (!DataFolderExternalSupported() || DataFolderCardState() < 1) return -1;
   char root[kDataFolderHostPathBytes];
   struct stat info;
   if (DataFolderMapPath("/mc/", root) != 2 || ::stat(root, &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
@@ -201,15 +229,44 @@ std::int32_t RkNxclStorageGetEntryInfo(const std::uint16_t* path, std::int32_t c
 std::int32_t RkNxclStorageGetExternalState(std::int32_t kind) {
   if (kind == 0) return 1;
   if (kind != 1) return -1;
-  if (!gExternalSupported) return -20;
+  if (!DataFolderExternalSupported()) return -20;
   if (DataFolderIsCardPresent() != 0) return -12;
-  std::int32_t state = gCardState;
+  std::int32_t state = DataFolderCardState();
   return state < 0 ? -20 : state;
 }
 
 std::int32_t RkNxclStorageGetFreeSpace(std::int32_t kind) {
-  if (kind == 1 && DataFolderIsCardPresent() != 0) return -2;
+  if (kind == 1 && DataFolderCardState() < 1) return -2;
+  const DataFolderDeviceServices* device = gDevice;
+  if (device) return device->freeSpace(kind == 0 ? 0 : 1);
   return kind == 0 ? gHandsetFree.load() : gCardFree.load();
 }
 
-const char* DevPropGetSupportsExternalStorage() { return gExternalSupported ? "true" : "false"; }
+std::int32_t RkNxclStoragePrecheckStorable(const std::uint16_t* path, std::int32_t count, std::int32_t size) {
+  std::string handset;
+  std::int32_t converted = DataFolderHandsetPath(path, count, &handset);
+  if (converted != 0) return converted;
+  if (DataFolderIsAppPath(handset) || DataFolderPathDepth(handset) <= 2) return -25;
+  if (DataFolderCheckVisible(handset.substr(0, handset.rfind('/'))) != -12) return -25;
+  char host[kDataFolderHostPathBytes];
+  std::int32_t mapped = DataFolderMapPath(handset.c_str(), host);
+  if (mapped != 0 && mapped != 2) return -1;
+  struct stat entry;
+  if (::lstat(host, &entry) == 0) return -13;
+  if (handset.find("/mc/") != std::string::npos) {
+    if (!DataFolderExternalSupported()) return -20;
+    std::int32_t state = DataFolderCardState();
+    if (state == 2 || state == 3) return -25;
+    if (state < 1) return -1;
+  }
+  const DataFolderDeviceServices* device = gDevice;
+  if (!device || !device->askSavePermission) return -4;
+  std::vector<std::uint8_t> sjis(static_cast<std::size_t>(kMaxSjisPathBytes) * 2 + 1);
+  int written = 0;
+  if (quor::utf16ToSjis(path, count, sjis.data(), static_cast<int>(sjis.size()) - 1, &written, nullptr, 0) < 0)
+    return -1;
+  sjis[static_cast<std::size_t>(written)] = 0;
+  return device->askSavePermission(reinterpret_cast<const char*>(sjis.data()), size);
+}
+
+const char* DevPropGetSupportsExternalStorage() { return DataFolderExternalSupported() ? "true" : "false"; }

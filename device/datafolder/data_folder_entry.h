@@ -22,6 +22,10 @@ constexpr std::int32_t kDataFolderTypeApplication = 25;
 // empty path, -11 for one that holds NUL or cannot be converted.
 std::int32_t DataFolderHandsetPath(const std::uint16_t* units, std::int32_t count, std::string* path);
 
+// Whether a handset name holds a character the handset refuses in names: " * : ; < > ? \ |,
+// a control character, 0x7F, 0xA0, U+FFFD or a pictogram ("/" is allowed).
+bool DataFolderHasInvalidChar(const std::uint16_t* units, std::int32_t count);
+
 // The type code of a file named name (the text after its last '/').
 std::int32_t DataFolderTypeOf(const std::string& name);
 // The path begins with one of the six application-folder prefixes.
@@ -34,7 +38,20 @@ bool DataFolderHasSuffix(const std::string& handsetPath, const char* extension);
 // them is hidden; -1 when one does not exist or the path does not map.
 std::int32_t DataFolderCheckVisible(const std::string& handsetPath);
 
-// The memory-card state that the handset settings give: whether external storage is
+// What the data folders ask of the handset's device layer, which keeps the memory card's
+// state of the run (inserted and removed while applications run) and owns the dialogs.
+struct DataFolderDeviceServices {
+  bool (*externalSupported)();
+  std::int32_t (*cardState)();  // -1 without external storage, 0 out, 1 writable, 2 and 3 in but unusable
+  std::int32_t (*freeSpace)(std::int32_t kind);  // 0 handset storage, 1 memory card
+  // The developer's answer whether a file of size bytes may be stored at the Shift_JIS
+  // handset path: 0 allowed; -18, -21, -23 or -25 as chosen; -1 cancelled; -4 no window.
+  std::int32_t (*askSavePermission)(const char* sjisPath, std::int32_t size);
+};
+// Null puts back the fixed state below (tests, tools).
+void DataFolderSetDeviceServices(const DataFolderDeviceServices* services);
+
+// The fixed memory-card state used without device services: whether external storage is
 // supported, and the card state (0 out, 1 writable, 2 write-protected, 3 not writable).
 void DataFolderSetCardState(bool externalSupported, std::int32_t state);
 bool DataFolderExternalSupported();
@@ -60,5 +77,10 @@ std::int32_t RkNxclStorageGetExternalState(std::int32_t kind);
 // Kind 0 the handset storage's free size, any other kind the memory card's; -2 for
 // kind 1 while no card is in.
 std::int32_t RkNxclStorageGetFreeSpace(std::int32_t kind);
+// Whether a new file of size bytes may be stored at path: -25 in an application folder,
+// in a root or below a folder that is missing or hidden, or on a memory card in state 2
+// or 3; -13 for an existing entry; -20 without external storage; -1; otherwise the
+// developer's answer (see askSavePermission).
+std::int32_t RkNxclStoragePrecheckStorable(const std::uint16_t* path, std::int32_t count, std::int32_t size);
 // The handset property "nxcl.supports.external_storage": "true" or "false".
 const char* DevPropGetSupportsExternalStorage();

@@ -1,13 +1,19 @@
 // The handset device layer installed behind the VM's and the VM host's seams.
 #include "device/handset/handset_services.h"
 
+#include <cstring>
+
+#include "device/datafolder/data_folder_entry.h"
 #include "device/handset/device_control.h"
 #include "device/handset/device_feedback.h"
 #include "device/handset/device_properties.h"
 #include "device/handset/handset_state.h"
 #include "device/handset/karaoke.h"
+#include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
 #include "vm/native/vm_device_services.h"
+#include "vm/platform/Psai.h"
+#include "vm/platform/vm_word.h"
 #include "vmhost/handset_properties.h"
 #include "vmhost/vm_modules.h"
 
@@ -72,9 +78,30 @@ class HandsetDeviceServices : public VmDeviceServices {
   }
 };
 
+// The save-permission dialog shows the path from a record of VM words: the text goes to
+// low memory for the call.
+std::int32_t AskSavePermission(const char* sjisPath, std::int32_t size) {
+  std::size_t bytes = std::strlen(sjisPath) + 1;
+  auto* text = static_cast<char*>(PsaiMemoryAlloc(bytes));
+  if (!text) return -1;
+  std::memcpy(text, sjisPath, bytes);
+  SavePermissionRequest request{toVmWord(text), size};
+  std::int32_t answer = DevUiRequestSavePermission(&request);
+  PsaiMemoryFree(text);
+  return answer;
+}
+
+const DataFolderDeviceServices kDataFolderDevice = {
+    [] { return DevPropSupportsExternalStorage(); },
+    [] { return DevMemoryCardGetState(); },
+    [](std::int32_t kind) { return DevStorageGetSizeSetting(kind); },
+    AskSavePermission,
+};
+
 }  // namespace
 
 void DevInstallHandsetServices() {
+  DataFolderSetDeviceServices(&kDataFolderDevice);
   static HandsetDeviceServices devices;
   setVmDeviceServices(&devices);
   SetHandsetPropertyServices(&DevPropertyServices());

@@ -152,4 +152,127 @@ TEST(DataFolderEntry, TheMemoryCardAnswersByItsState) {
   EXPECT_EQ(RkNxclStorageGetExternalState(1), -12) << "no card folder";
 }
 
+TEST(DataFolderEntry, NamesWithCharactersTheHandsetRefuses) {
+  struct Case {
+    std::u16string text;
+    bool invalid;
+  } cases[] = {
+      {u"/ms/Pictures/a b.jpg", false}, {u"a\uE060.jpg", false}, {u"\u5199\u771F.jpg", false},
+      {u"a;b", true},  {u"a|b", true},  {u"a\tb", true},  {u"a\uE030", true},  {u"\uE001", true},
+      {u"\uE55E", true}, {u"\uE100", false}, {u"\uE15F", false}, {u"a*", true},  {u"a:b", true},
+      {u"<a>", true},  {u"a?", true},  {u"a\"", true},  {u"a\\b", true}, {u"\u007F", true},
+      {u"\u00A0", true}, {u"\uFFFD", true}, {std::u16string(1, u'\0'), true}, {u"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DataFolderHasInvalidChar(units(c.text), count(c.text)), c.invalid)
+        << std::string(c.text.begin(), c.text.end());
+}
+
+// The device layer's state of the run and the developer's answer, as a test sets them.
+struct FakeDevice {
+  static inline bool external = true;
+  static inline std::int32_t card = 1;
+  static inline std::int32_t answer = 0;
+  static inline std::string askedPath;
+  static inline std::int32_t askedSize = -1;
+  static inline std::int32_t asked = 0;
+  static const DataFolderDeviceServices* services() {
+    static const DataFolderDeviceServices device = {
+        [] { return external; },
+        [] { return external ? card : -1; },
+        [](std::int32_t kind) { return kind == 0 ? 111 : 222; },
+        [](const char* path, std::int32_t size) {
+          ++asked;
+          askedPath = path;
+          askedSize = size;
+          return answer;
+        },
+    };
+    return &device;
+  }
+};
+
+class DataFolderDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FakeDevice::external = true;
+    FakeDevice::card = 1;
+    FakeDevice::answer = 0;
+    FakeDevice::asked = 0;
+    DataFolderSetDeviceServices(FakeDevice::services());
+  }
+  void TearDown() override { DataFolderSetDeviceServices(nullptr); }
+  std::int32_t precheck(const std::u16string& path, std::int32_t size = 100) {
+    return RkNxclStoragePrecheckStorable(units(path), count(path), size);
+  }
+};
+
+TEST_F(DataFolderDeviceTest, TheCardFollowsTheDeviceStateOfTheRun) {
+  Roots roots;
+  DataFolderSetCardState(true, 1);  // the fixed state no longer counts
+  std::u16string card = u"/mc/Pictures/";
+  DataFolderEntryInfo info{};
+  EXPECT_EQ(RkNxclStorageGetEntryInfo(units(card), count(card), &info), 0);
+  EXPECT_EQ(RkNxclStorageGetFreeSpace(1), 222);
+  FakeDevice::card = 0;  // removed while running
+  EXPECT_EQ(RkNxclStorageGetEntryInfo(units(card), count(card), &info), -12);
+  EXPECT_EQ(RkNxclStorageGetExternalState(1), -12);
+  EXPECT_EQ(RkNxclStorageGetFreeSpace(1), -2);
+  EXPECT_EQ(RkNxclStorageGetFreeSpace(0), 111);
+  FakeDevice::card = 2;  // inserted write-protected
+  EXPECT_EQ(RkNxclStorageGetExternalState(1), 2);
+  EXPECT_EQ(RkNxclStorageGetEntryInfo(units(card), count(card), &info), 0);
+  FakeDevice::external = false;
+  EXPECT_EQ(RkNxclStorageGetExternalState(1), -20);
+  EXPECT_STREQ(DevPropGetSupportsExternalStorage(), "false");
+}
+
+TEST_F(DataFolderDeviceTest, PrecheckRefusesWhatCannotBeStoredAndAsksForTheRest) {
+  Roots roots;
+  writeFile(roots.storage / "Pictures" / "there.jpg", "x");
+  fs::create_directories(roots.storage / "Games and More" / "app.jav");
+  fs::create_directories(roots.storage / ".hidden");
+  struct Case {
+    std::u16string path;
+    std::int32_t result;
+  } cases[] = {
+      {u"/ms/a.jpg", -25},                           // in a root
+      {u"/ms/", -25},
+      {u"/ms/Games and More/new.jav", -25},          // an application folder
+      {u"/ms/Missing/a.jpg", -25},                   // no such folder
+      {u"/ms/.hidden/a.jpg", -25},                   // a hidden one
+      {u"/ms/Pictures/there.jpg", -13},
+      {u"/ms/Pictures/../../outside/x.jpg", -25},    // the parent does not map
+  };
+  for (const Case& c : cases) EXPECT_EQ(precheck(c.path), c.result) << std::string(c.path.begin(), c.path.end());
+  EXPECT_EQ(FakeDevice::asked, 0) << "refused without asking";
+
+  for (std::int32_t answer : {0, -18, -21, -23, -1, -4}) {
+    FakeDevice::answer = answer;
+    EXPECT_EQ(precheck(u"/ms/Pictures/写真.jpg", 30530), answer);
+  }
+  EXPECT_EQ(FakeDevice::askedPath, "/ms/Pictures/\x8e\xca\x90\x5e.jpg") << "the Shift_JIS path";
+  EXPECT_EQ(FakeDevice::askedSize, 30530);
+}
+
+TEST_F(DataFolderDeviceTest, PrecheckOnTheMemoryCardFollowsItsState) {
+  Roots roots;
+  FakeDevice::answer = -23;
+  struct Case {
+    bool external;
+    std::int32_t card, result;
+  } cases[] = {{true, 1, -23}, {true, 2, -25}, {true, 3, -25}, {true, 0, -1}, {false, 1, -20}};
+  for (const Case& c : cases) {
+    FakeDevice::external = c.external;
+    FakeDevice::card = c.card;
+    EXPECT_EQ(precheck(u"/mc/Pictures/new.jpg"), c.result) << c.external << " " << c.card;
+  }
+}
+
+TEST(DataFolderEntry, PrecheckWithoutADeviceLayerHasNoWindowToAsk) {
+  Roots roots;
+  std::u16string path = u"/ms/Pictures/new.jpg";
+  EXPECT_EQ(RkNxclStoragePrecheckStorable(units(path), count(path), 1), -4);
+}
+
 }  // namespace
