@@ -149,6 +149,8 @@ TEST_F(StorageInTheEmulator, WorksBothStoresAndNoPathLeavesThem) {
   ExpectLine("precheck asked 4");
   EXPECT_EQ(askedSize, "30530");
   EXPECT_EQ(askedPath, "/ms/Pictures/new.jpg");
+  ExpectLine("length folder 0 missing -1");
+  ExpectLine("launch empty -101 missing -101 unknown type -102");
   ExpectLine("hostile refused 21 of 21");
   EXPECT_FALSE(Console().contains("hostile opened") || Console().contains("hostile created") ||
                Console().contains("hostile renamed"))

@@ -49,6 +49,11 @@ public class StorageMidlet extends MIDlet {
                     printApplications();
                     System.out.println("storage " + cardAnswers());
                     printPrecheck();
+                    System.out.println("length folder " + open("/ms/Pictures/", Connector.READ).length() + " missing "
+                            + open("/ms/Pictures/none.jpg", Connector.READ).length());
+                    System.out.println("launch empty " + FileUtility.launchAppFromFile("") + " missing "
+                            + FileUtility.launchAppFromFile("/ms/Pictures/none.jpg") + " unknown type "
+                            + FileUtility.launchAppFromByte(new byte[] {1, 2, 3}, 99));
                     printHostile();
                 } catch (Throwable t) {
                     System.out.println("failed " + t);
