@@ -408,8 +408,8 @@ TEST_F(LcduiScreens, TextBoxAndTextFieldEditAlikeAndRepaintWhenEdited) {
 
 // A pop-up choice is the toolkit's pop-up list: the closed box below the title (23),
 // the form's gap (2) and the label (20) shows the arrow's light grey edge; select opens
-// the drop-down over the box's own place (so the arrow goes), which takes the keys:
-// down and select choose the second element, and the closed box comes back.
+// the drop-down over the box's own place (so the arrow goes), which takes the keys and
+// taps: down and select choose the second element, and the closed box comes back.
 TEST_F(LcduiScreens, APopUpChoiceOpensTheToolkitsDropDownOverItsBox) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("PopUpMidlet")}));
   ASSERT_TRUE(WaitForConsole("popup shown\n")) << Console().toStdString();
@@ -429,9 +429,19 @@ TEST_F(LcduiScreens, APopUpChoiceOpensTheToolkitsDropDownOverItsBox) {
   ASSERT_TRUE(GuiWait([&] { return arrow() > 10 && Ink(0, top + 40, 240, top + 60, kBlack) == 0; }, 20000))
       << "the closed box again";
   Screenshot("lcdui_popup_chosen.png");
+  // Taps do as the keys do: one on the closed box opens it, one on the third element
+  // (rows of 20 below the drop-down's top inset of 3) chooses it and closes it.
+  Tap(40, top + 9);
+  ASSERT_TRUE(GuiWait([&] { return arrow() == 0; }, 20000)) << "the drop-down opened by a tap";
+  Screenshot("lcdui_popup_tap_open.png");
+  Tap(40, top + 3 + 2 * 20 + 10);
+  ASSERT_TRUE(WaitForConsole("state Pick 2 Three\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return arrow() > 10 && Ink(0, top + 40, 240, top + 60, kBlack) == 0; }, 20000))
+      << "the closed box after the tap";
+  Screenshot("lcdui_popup_tapped.png");
   Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
-  EXPECT_EQ(Console().count("state Pick"), 1);
+  EXPECT_EQ(Console().count("state Pick"), 2);
   PowerOff();
 }
 

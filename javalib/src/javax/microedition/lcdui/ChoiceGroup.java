@@ -266,6 +266,15 @@ public class ChoiceGroup extends Item implements Choice {
         return true;
     }
 
+    /** Pointer events on the LCD while the drop-down is open go to it; true when they did. */
+    boolean popupPointer(int kind, int x, int y) {
+        if (popupBox == null || !popupBox.isOpen()) {
+            return false;
+        }
+        popupBox.pointer(kind, x, y);
+        return true;
+    }
+
     /** A toolkit event of the pop-up: a choice selects the element; true when it was the pop-up's. */
     boolean popupEvent(int[] event) {
         int result = popupBox == null ? PopUpBox.NOT_MINE : popupBox.event(event);
