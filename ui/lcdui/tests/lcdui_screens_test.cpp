@@ -408,8 +408,8 @@ TEST_F(LcduiScreens, TextBoxAndTextFieldEditAlikeAndRepaintWhenEdited) {
 
 // A pop-up choice is the toolkit's pop-up list: the closed box below the title (23),
 // the form's gap (2) and the label (20) shows the arrow's light grey edge; select opens
-// the drop-down over the box's own place (so the arrow goes), which takes the keys:
-// down and select choose the second element, and the closed box comes back.
+// the drop-down over the box's own place (so the arrow goes), which takes the keys and
+// taps: down and select choose the second element, and the closed box comes back.
 TEST_F(LcduiScreens, APopUpChoiceOpensTheToolkitsDropDownOverItsBox) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("PopUpMidlet")}));
   ASSERT_TRUE(WaitForConsole("popup shown\n")) << Console().toStdString();
@@ -429,9 +429,96 @@ TEST_F(LcduiScreens, APopUpChoiceOpensTheToolkitsDropDownOverItsBox) {
   ASSERT_TRUE(GuiWait([&] { return arrow() > 10 && Ink(0, top + 40, 240, top + 60, kBlack) == 0; }, 20000))
       << "the closed box again";
   Screenshot("lcdui_popup_chosen.png");
+  // Taps do as the keys do: one on the closed box opens it, one on the third element
+  // (rows of 20 below the drop-down's top inset of 3) chooses it and closes it.
+  Tap(40, top + 9);
+  ASSERT_TRUE(GuiWait([&] { return arrow() == 0; }, 20000)) << "the drop-down opened by a tap";
+  Screenshot("lcdui_popup_tap_open.png");
+  Tap(40, top + 3 + 2 * 20 + 10);
+  ASSERT_TRUE(WaitForConsole("state Pick 2 Three\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return arrow() > 10 && Ink(0, top + 40, 240, top + 60, kBlack) == 0; }, 20000))
+      << "the closed box after the tap";
+  Screenshot("lcdui_popup_tapped.png");
   Key(kLeftSoft);
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
-  EXPECT_EQ(Console().count("state Pick"), 1);
+  EXPECT_EQ(Console().count("state Pick"), 2);
+  PowerOff();
+}
+
+// HYPERLINK and BUTTON items are toolkit buttons, one a row from the form's top (23 + 2,
+// rows 2 apart): raised (light grey top and left edges, black bottom and right edges, a
+// grey shadow inside those), pressed while the select key or the pointer holds them
+// (the edges swap, the shadow goes to the top and left and the content moves a pixel
+// down and right), their default command run when the press ends on them. The
+// interactive gauge below takes left and right through the toolkit gauge, whose keys
+// follow the toolkit's language direction: right-to-left, left raises the value.
+TEST_F(LcduiScreens, ButtonItemsShowThePressAndTheGaugeTakesTheToolkitsKeys) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("ButtonsMidlet")}));
+  ASSERT_TRUE(WaitForConsole("buttons shown\n")) << Console().toStdString();
+  int at = Console().indexOf("sizes ");
+  ASSERT_GE(at, 0);
+  QStringList sizes = Console().mid(at + 6).section(" end", 0, 0).split(' ');
+  ASSERT_EQ(sizes.size(), 3);
+  auto width = [&](int i) { return sizes[i].section('x', 0, 0).toInt(); };
+  auto height = [&](int i) { return sizes[i].section('x', 1, 1).toInt(); };
+  EXPECT_EQ(height(0), 20 + 5) << "the text with the button's insets";
+  EXPECT_EQ(sizes[1], "25x15") << "the 20 by 10 image with the button's insets";
+  const int lx = 2, ly = 23 + 2, lw = width(0), lh = height(0);
+  const int ix = 2, iy = ly + lh + 2, iw = 25, ih = 15;
+  const int gx = 2, gy = iy + ih + 2;
+  auto raised = [&](int x, int y, int w, int h) {
+    return Pixel(x, y) == kLightGrey && Pixel(x + w - 1, y + h - 1) == kBlack && Pixel(x + 1, y + h - 2) == kGrey &&
+           Pixel(x + w - 2, y + 1) == kGrey && Pixel(x + 1, y + 1) == kWhite;
+  };
+  auto pressed = [&](int x, int y, int w, int h) {
+    return Pixel(x, y) == kBlack && Pixel(x + w - 1, y + h - 1) == kLightGrey && Pixel(x + 1, y + 1) == kGrey &&
+           Pixel(x + w - 2, y + h - 2) == kWhite;
+  };
+  ASSERT_TRUE(GuiWait([&] { return raised(lx, ly, lw, lh) && raised(ix, iy, iw, ih); }, 20000))
+      << "both raised buttons";
+  EXPECT_EQ(Ink(lx + 2, ly + lh - 3, lx + lw - 3, ly + lh - 2, kBlack), 0) << "no underline under the link's text";
+  EXPECT_EQ(Pixel(ix + 2, iy + 2), kRed);
+  EXPECT_EQ(Pixel(ix + 21, iy + 11), kRed) << "the image inside the insets";
+  Screenshot("lcdui_buttons.png");
+
+  // The select key held on the focused link presses it; its release runs Go.
+  GetVMInterface()->KeyEvent(kSelect, kPlatformKeyPressed);
+  ASSERT_TRUE(GuiWait([&] { return pressed(lx, ly, lw, lh); }, 20000)) << "the link pressed";
+  Screenshot("lcdui_buttons_link_pressed.png");
+  EXPECT_FALSE(Console().contains("item command")) << "nothing runs while it is held";
+  GetVMInterface()->KeyEvent(kSelect, 0);
+  ASSERT_TRUE(WaitForConsole("item command Go on Link\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return raised(lx, ly, lw, lh); }, 20000)) << "the link let go";
+
+  // The pointer pressed on the image button focuses and presses it; the release runs Shot.
+  Press(ix + 12, iy + 7);
+  ASSERT_TRUE(GuiWait([&] { return pressed(ix, iy, iw, ih); }, 20000)) << "the image button pressed";
+  EXPECT_EQ(Pixel(ix + 2, iy + 2), kWhite);
+  EXPECT_EQ(Pixel(ix + 22, iy + 12), kRed) << "the image a pixel down and right";
+  Screenshot("lcdui_buttons_image_pressed.png");
+  EXPECT_FALSE(Console().contains("item command Shot"));
+  Release(ix + 12, iy + 7);
+  ASSERT_TRUE(WaitForConsole("item command Shot on red\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return raised(ix, iy, iw, ih); }, 20000)) << "the image button let go";
+
+  // Down to the gauge (5 of 10): right raises, left lowers; then, right-to-left, left raises
+  // and the bar of 6 of 10 ends at the content's right edge (70 pixels inside the insets).
+  Key(kDown);
+  Key(kRight);
+  ASSERT_TRUE(WaitForConsole("gauge 6\n")) << Console().toStdString();
+  Key(kLeft);
+  ASSERT_TRUE(WaitForConsole("gauge 6\ngauge 5\nrtl\n")) << Console().toStdString();
+  Key(kLeft);
+  ASSERT_TRUE(WaitForConsole("rtl\ngauge 6\n")) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return Pixel(gx + 2 + 69, gy + 8) == kBlack && Pixel(gx + 2 + 70 - 42, gy + 8) == kBlack; },
+                      20000))
+      << "the bar from the right";
+  EXPECT_EQ(Pixel(gx + 2 + 70 - 43, gy + 8), kWhite) << "the bar is 42 wide";
+  Screenshot("lcdui_buttons_gauge_rtl.png");
+  Key(kLeftSoft);
+  ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
+  EXPECT_EQ(Console().count("item command"), 2);
+  EXPECT_EQ(Console().count("gauge "), 3);
   PowerOff();
 }
 

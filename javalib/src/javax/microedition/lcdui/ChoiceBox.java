@@ -13,8 +13,8 @@ import com.ombrel.wex.WexRadioButton;
  * check box for a multiple choice, a radio button list for an exclusive one, an
  * implicit list for an implicit one. The model stays the record of the elements; the
  * box is rebuilt from it after a change, and after a key the model takes the box's
- * focus and selection. A run without the toolkit keeps the model's own painting
- * (paint answers false, key -1).
+ * focus and selection. A run without the toolkit shows no rows (paint answers false,
+ * key -1), and the model keeps the choices.
  */
 final class ChoiceBox {
     private final ChoiceModel model;
@@ -98,7 +98,7 @@ final class ChoiceBox {
         }
     }
 
-    /** Paints the box over (x, y, width, height); false when the model paints itself. */
+    /** Paints the box over (x, y, width, height); false without the toolkit. */
     boolean paint(Graphics g, int x, int y, int width, int height, boolean active) {
         if (!usable()) {
             return false;

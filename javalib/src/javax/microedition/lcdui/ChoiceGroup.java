@@ -220,33 +220,11 @@ public class ChoiceGroup extends Item implements Choice {
         }
     }
 
-    /** The list box frame: inner black while idle; outer black and inner grey when focused. */
-    static void paintBox(Graphics g, int x, int y, int w, int h, boolean focused) {
-        if (focused) {
-            g.setColor(0x000000);
-            g.drawRect(x, y, w - 1, h - 1);
-        }
-        if (w < 4 || h < 4) {
-            return;
-        }
-        g.setColor(focused ? 0x808080 : 0x000000);
-        g.drawRect(x + 1, y + 1, w - 3, h - 3);
-    }
-
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
-        if (view != null && view.paint(g, x, y, w, h, focused)) {
-            return;
-        }
-        if (popupBox != null && popupBox.paint(g, x, y, w, h, focused)) {
-            return;
-        }
-        if (popup) {
-            return;
-        }
-        paintBox(g, x, y, w, h, focused);
-        int rowY = y + TOP;
-        for (int i = 0; i < model.size(); ++i) {
-            rowY += model.paintRow(g, i, x + SIDE, rowY, rowsWidth(w), focused, true);
+        if (view != null) {
+            view.paint(g, x, y, w, h, focused);
+        } else {
+            popupBox.paint(g, x, y, w, h, focused);
         }
     }
 
@@ -263,6 +241,15 @@ public class ChoiceGroup extends Item implements Choice {
             return false;
         }
         popupBox.key(kind, platformKey);
+        return true;
+    }
+
+    /** Pointer events on the LCD while the drop-down is open go to it; true when they did. */
+    boolean popupPointer(int kind, int x, int y) {
+        if (popupBox == null || !popupBox.isOpen()) {
+            return false;
+        }
+        popupBox.pointer(kind, x, y);
         return true;
     }
 

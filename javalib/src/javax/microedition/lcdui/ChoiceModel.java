@@ -3,29 +3,14 @@ package javax.microedition.lcdui;
 import java.util.Vector;
 
 /**
- * The elements, selection and focus shared by List and ChoiceGroup, and the painting
- * of their rows: a 9 by 9 check or radio mark in an 11-pixel column on the left (none
- * for implicit and pop-up choices), an optional image, then the text; the focused row
- * has a dotted frame around its content. Exclusive choices keep exactly one selected
- * element while they have any; an implicit list's selection follows the focus.
+ * The elements, selection and focus shared by List and ChoiceGroup, and the sizes of
+ * their rows as the toolkit's list items show them: a check or radio mark in an 11-pixel
+ * column on the left (none for implicit and pop-up choices), an optional image, then the
+ * text. Exclusive choices keep exactly one selected element while they have any; an
+ * implicit list's selection follows the focus.
  */
 final class ChoiceModel {
     static final int MARK_WIDTH = 11;
-
-    // Mark patterns: 1 black, 2 white, 3 light grey, 4 dark grey, 0 transparent.
-    private static final String CHECK_OFF =
-            "111111113" + "122222223" + "122222223" + "122222223" + "122222223" + "122222223" + "122222223"
-            + "122222223" + "333333333";
-    private static final String CHECK_ON =
-            "111111113" + "122222223" + "122222123" + "122221123" + "121211223" + "121112223" + "122122223"
-            + "122222223" + "333333333";
-    private static final String RADIO_OFF =
-            "000444000" + "044222430" + "042222230" + "422222223" + "422222223" + "422222223" + "042222230"
-            + "033222330" + "000333000";
-    private static final String RADIO_ON =
-            "000444000" + "044222430" + "042222230" + "422111223" + "422111223" + "422111223" + "042222230"
-            + "033222330" + "000333000";
-    private static final int[] PATTERN_COLORS = {0, 0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFF808080};
 
     final int type;
     private final Vector strings = new Vector();
@@ -318,47 +303,6 @@ final class ChoiceModel {
             w = Math.max(w, row);
         }
         return w + (hasMarks() ? MARK_WIDTH : 0);
-    }
-
-    static void drawPattern(Graphics g, String pattern, int x, int y) {
-        int[] argb = new int[81];
-        for (int i = 0; i < 81; ++i) {
-            argb[i] = PATTERN_COLORS[pattern.charAt(i) - '0'];
-        }
-        g.drawRGB(argb, 0, 9, x, y, 9, 9, true);
-    }
-
-    /** Paints row i at (x, y) of the given width; returns its height. */
-    int paintRow(Graphics g, int i, int x, int y, int width, boolean showFocus, boolean enabled) {
-        int h = rowHeight(i, width);
-        int textX = x;
-        if (hasMarks()) {
-            boolean on = isSelected(i);
-            String pattern = type == Choice.MULTIPLE ? (on ? CHECK_ON : CHECK_OFF) : (on ? RADIO_ON : RADIO_OFF);
-            drawPattern(g, pattern, x + 1, y + 1);
-            textX += MARK_WIDTH;
-        }
-        int fg = enabled ? 0x000000 : 0xDFDFDF;
-        Image img = getImage(i);
-        if (img != null) {
-            g.drawImage(img, textX, y, Graphics.TOP | Graphics.LEFT);
-            textX += img.getWidth() + 1;
-        }
-        g.setColor(fg);
-        Font f = getFont(i);
-        if (wraps()) {
-            TextLines.draw(g, f, getString(i), textX, y, textWidth(width, i));
-        } else {
-            g.setFont(f);
-            g.drawString(getString(i), textX, y, Graphics.TOP | Graphics.LEFT);
-        }
-        if (showFocus && i == focus) {
-            int contentX = x + (hasMarks() ? MARK_WIDTH : 0);
-            g.setStrokeStyle(Graphics.DOTTED);
-            g.drawRect(contentX, y, x + width - contentX - 1, h - 1);
-            g.setStrokeStyle(Graphics.SOLID);
-        }
-        return h;
     }
 
     /** The top of row i when the rows start at 0. */

@@ -419,6 +419,15 @@ public class Form extends Screen {
         return item instanceof ChoiceGroup && ((ChoiceGroup) item).popupKey(kind, platformKey);
     }
 
+    /** Presses and releases go to an open command menu, then to the focused pop-up's open drop-down. */
+    boolean menuPointer(int kind, int x, int y) {
+        if (super.menuPointer(kind, x, y)) {
+            return true;
+        }
+        Item item = focusedItem();
+        return item instanceof ChoiceGroup && ((ChoiceGroup) item).popupPointer(kind, x, y);
+    }
+
     boolean itemEvent(int[] event) {
         Item item = focusedItem();
         return item instanceof ChoiceGroup && ((ChoiceGroup) item).popupEvent(event);

@@ -2,13 +2,16 @@ package javax.microedition.lcdui;
 
 import com.ombrel.wex.WexComponent;
 import com.ombrel.wex.WexGauge;
+import com.ombrel.wex.WexKeyEvent;
 
 /**
  * A bar graph of a value between 0 and a maximum, drawn by the toolkit's gauge in a
  * frame inset 2 pixels on every side: the inner frame always, the outer frame while the
  * gauge has the focus. An
- * interactive gauge is changed by the left and right keys; an indefinite one (only
- * non-interactive) shows activity with a bar that its state steps round.
+ * interactive gauge is changed by the left and right keys, which the toolkit gauge takes
+ * while it is active (the key that lowers it follows the toolkit's language direction);
+ * an indefinite one (only non-interactive) shows activity with a bar that its state
+ * steps round.
  */
 public class Gauge extends Item {
     public static final int INDEFINITE = -1;
@@ -146,26 +149,39 @@ public class Gauge extends Item {
         }
     }
 
+    /** The toolkit gauge that shows this one, made when first needed. */
+    private synchronized WexGauge wex() {
+        if (wex == null) {
+            wex = new WexGauge(0);
+            // Smooth: active as soon as focused, so the gauge takes the keys at once.
+            wex.setFocusPolicy(WexComponent.FOCUS_POLICY_SMOOTH);
+        }
+        return wex;
+    }
+
     /** Drawn by the toolkit's gauge: its frames by the state, the bar by the value. */
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
-        WexGauge shown;
-        synchronized (this) {
-            if (wex == null) {
-                wex = new WexGauge(0);
-            }
-            shown = wex;
-        }
+        WexGauge shown = wex();
         syncTo(shown);
-        shown.setState(focused ? WexComponent.FOCUSED : WexComponent.ENABLED);
+        ToolkitPaint.setFocused(shown, focused);
         ToolkitPaint.paint(shown, g, x, y, w, h);
     }
 
+    /**
+     * Left and right go to the active toolkit gauge, a press as a click and a repeat as
+     * a repeat; the value is what the gauge made of them.
+     */
     boolean keyEvent(int kind, int keyCode, int action) {
         if (!interactive || (kind != 0 && kind != 2) || (action != Canvas.LEFT && action != Canvas.RIGHT)) {
             return super.keyEvent(kind, keyCode, action);
         }
-        int next = action == Canvas.LEFT ? value - 1 : value + 1;
-        if (next >= 0 && next <= maxValue) {
+        WexGauge shown = wex();
+        syncTo(shown);
+        ToolkitPaint.setFocused(shown, true);
+        shown.processKeyEvent(kind == 0 ? WexKeyEvent.CLICKED : WexKeyEvent.REPEATED,
+                action == Canvas.LEFT ? WexKeyEvent.KEY_LEFT : WexKeyEvent.KEY_RIGHT, '\0');
+        int next = shown.getValue();
+        if (next != value) {
             value = next;
             if (owner instanceof Form) {
                 notifyStateChanged();

@@ -1,6 +1,9 @@
 package javax.microedition.lcdui;
 
-/** An image in a form, with a text for displays that cannot show it. */
+/**
+ * An image in a form, with a text for displays that cannot show it; as a hyperlink or a
+ * button the toolkit's button shows it in its raised frame and drives it.
+ */
 public class ImageItem extends Item {
     public static final int LAYOUT_DEFAULT = 0;
     public static final int LAYOUT_LEFT = 1;
@@ -12,6 +15,8 @@ public class ImageItem extends Item {
     private Image image;
     private String altText;
     private final int appearanceMode;
+    /** The toolkit button of a BUTTON or HYPERLINK item, null for a plain one. */
+    private final ButtonView button;
 
     public ImageItem(String label, Image img, int layout, String altText) {
         this(label, img, layout, altText, PLAIN);
@@ -26,6 +31,7 @@ public class ImageItem extends Item {
         this.image = image;
         this.altText = altText;
         this.appearanceMode = appearanceMode;
+        button = appearanceMode == PLAIN ? null : new ButtonView();
     }
 
     public Image getImage() {
@@ -58,11 +64,17 @@ public class ImageItem extends Item {
     }
 
     int contentWidth() {
-        return image == null ? 0 : image.getWidth() + (appearanceMode == BUTTON ? 4 : 0);
+        if (button != null) {
+            return button.showing(image).getPreferredWidth();
+        }
+        return image == null ? 0 : image.getWidth();
     }
 
     int contentHeight(int width) {
-        return image == null ? 0 : image.getHeight() + (appearanceMode == BUTTON ? 4 : 0);
+        if (button != null) {
+            return button.showing(image).getPreferredHeight();
+        }
+        return image == null ? 0 : image.getHeight();
     }
 
     int minContentWidth() {
@@ -74,17 +86,41 @@ public class ImageItem extends Item {
     }
 
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
+        if (button != null) {
+            button.showing(image);
+            button.paint(g, x, y, w, h, focused);
+            return;
+        }
         if (image == null) {
             return;
         }
-        int p = appearanceMode == BUTTON ? 2 : 0;
-        if (p > 0) {
-            g.setColor(0x000000);
-            g.drawRect(x, y, w - 1, h - 1);
-        }
-        g.drawImage(image, x + p, y + p, Graphics.TOP | Graphics.LEFT);
+        g.drawImage(image, x, y, Graphics.TOP | Graphics.LEFT);
         if (focused) {
             paintFocusFrame(g, x, y, w, h);
+        }
+    }
+
+    /** The select key and the pointer go to the button, whose push runs the default command. */
+    boolean keyEvent(int kind, int keyCode, int action) {
+        if (button == null) {
+            return super.keyEvent(kind, keyCode, action);
+        }
+        button.showing(image);
+        return buttonAnswer(button.key(kind, action));
+    }
+
+    void pointerEvent(int kind, int x, int y, int w, int h) {
+        if (button == null || !isFocusable()) {
+            super.pointerEvent(kind, x, y, w, h);
+            return;
+        }
+        button.showing(image);
+        buttonAnswer(button.pointer(kind, x, y, w, h));
+    }
+
+    void focusLost() {
+        if (button != null) {
+            button.focusLost();
         }
     }
 }

@@ -242,6 +242,14 @@ public abstract class Item {
         return false;
     }
 
+    /** What the item's toolkit button made of a key or pointer event: a push runs the default command. */
+    boolean buttonAnswer(int answer) {
+        if (answer == ButtonView.PUSHED && defaultCommand != null) {
+            invokeCommand(defaultCommand);
+        }
+        return answer != ButtonView.NOT_TAKEN;
+    }
+
     /** A direction key inside the item (up -1, down 1): true when it moved inside. */
     boolean traverse(int direction, int viewHeight) {
         return false;

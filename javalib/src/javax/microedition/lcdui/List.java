@@ -228,16 +228,6 @@ public class List extends Screen implements Choice {
     }
 
     void paintBody(Graphics g, int top, int width, int height) {
-        if (view.paint(g, 0, top, width, height, true)) {
-            return;
-        }
-        int y = top + Form.GAP - scrollY;
-        for (int i = 0; i < model.size() && y < top + height; ++i) {
-            int h = model.rowHeight(i, rowWidth());
-            if (y + h > top) {
-                model.paintRow(g, i, Form.MARGIN, y, rowWidth(), true, true);
-            }
-            y += h;
-        }
+        view.paint(g, 0, top, width, height, true);
     }
 }

@@ -9,7 +9,7 @@ import com.ombrel.wex.WexPopUpList;
  * A POPUP ChoiceGroup's toolkit pop-up list: the closed box (its frames, the down arrow
  * and the selected element) and, once opened, its drop-down over the screen. Opening
  * makes the box active, which asks for the screen; when that is granted the drop-down
- * shows, takes the keys, paints its own changes at once and reports a choice; it closes
+ * shows, takes the keys and taps, paints its own changes at once and reports a choice; it closes
  * on a choice or on its back soft key ("Cancel"). The elements are given to the box
  * again only after they changed.
  */
@@ -21,6 +21,8 @@ final class PopUpBox {
 
     private static final int KEY_REPEATED = 2;
     private static final int KEY_CLICKED = 3;
+    private static final int POINTER_PRESSED = 0;
+    private static final int POINTER_RELEASED = 2;
 
     private final ChoiceModel model;
     private WexPopUpList box;
@@ -135,6 +137,17 @@ final class PopUpBox {
     synchronized void key(int kind, int platformKey) {
         if (open && (kind == KEY_REPEATED || kind == KEY_CLICKED)) {
             box.processKeyEvent(kind, platformKey, '\0');
+        }
+    }
+
+    /**
+     * A press (kind 0) or release (kind 1) at an LCD point while open, handed to the
+     * pop-up relative to its place (it passes them on to its drop-down): the press
+     * focuses the element under it, the release on the focused element chooses it.
+     */
+    synchronized void pointer(int kind, int x, int y) {
+        if (open && (kind == 0 || kind == 1)) {
+            box.processPointerEvent(kind == 0 ? POINTER_PRESSED : POINTER_RELEASED, 0, x - box.getX(), y - box.getY());
         }
     }
 

@@ -1,20 +1,15 @@
 package javax.microedition.lcdui;
 
-import com.ombrel.wex.WexButton;
-import com.ombrel.wex.WexComponent;
-
 /**
- * Text in a form: plain, as a hyperlink (underlined) or as a button, which the toolkit's
- * button draws (a raised frame, and the dotted focus frame round the text).
+ * Text in a form: plain, or as a hyperlink or a button, which the toolkit's button shows
+ * and drives (a raised frame, the dotted focus frame round the text, pressed while held).
  */
 public class StringItem extends Item {
     private String text;
     private Font font;
     private final int appearanceMode;
-    /** The toolkit button of a BUTTON item, brought up to the text and font when asked. */
-    private WexButton wexButton;
-    private String buttonText;
-    private Font buttonFont;
+    /** The toolkit button of a BUTTON or HYPERLINK item, null for a plain one. */
+    private final ButtonView button;
 
     public StringItem(String label, String text) {
         this(label, text, PLAIN);
@@ -27,6 +22,7 @@ public class StringItem extends Item {
         }
         this.text = text;
         this.appearanceMode = appearanceMode;
+        button = appearanceMode == PLAIN ? null : new ButtonView();
     }
 
     public String getText() {
@@ -55,31 +51,13 @@ public class StringItem extends Item {
         super.setPreferredSize(width, height);
     }
 
-    private synchronized WexButton button() {
-        if (wexButton == null) {
-            wexButton = new WexButton(0);
-            wexButton.setFocusPolicy(WexComponent.FOCUS_POLICY_SMOOTH);
-        }
-        Font f = getFont();
-        if (f != buttonFont) {
-            wexButton.setFont(f._nId);
-            buttonFont = f;
-        }
-        String t = text == null ? "" : text;
-        if (!t.equals(buttonText)) {
-            wexButton.setText(t);
-            buttonText = t;
-        }
-        return wexButton;
-    }
-
     private int maxTextWidth() {
         return Display.screenWidth() - 2 * Form.MARGIN;
     }
 
     int contentWidth() {
-        if (appearanceMode == BUTTON) {
-            return Math.min(button().getPreferredWidth(), maxTextWidth());
+        if (button != null) {
+            return Math.min(button.showing(text, getFont()).getPreferredWidth(), maxTextWidth());
         }
         if (text == null || text.length() == 0) {
             return 0;
@@ -88,8 +66,8 @@ public class StringItem extends Item {
     }
 
     int contentHeight(int width) {
-        if (appearanceMode == BUTTON) {
-            return button().getPreferredHeightWithRespectToWidth(width);
+        if (button != null) {
+            return button.showing(text, getFont()).getPreferredHeightWithRespectToWidth(width);
         }
         if (text == null || text.length() == 0) {
             return 0;
@@ -98,15 +76,9 @@ public class StringItem extends Item {
     }
 
     void paintContent(Graphics g, int x, int y, int w, int h, boolean focused) {
-        if (appearanceMode == BUTTON) {
-            WexButton b = button();
-            int state = b.getState();
-            if (focused && state < WexComponent.FOCUSED) {
-                b.setState(WexComponent.FOCUSED);  // smooth: active at once
-            } else if (!focused && state >= WexComponent.FOCUSED) {
-                b.setState(WexComponent.ENABLED);
-            }
-            ToolkitPaint.paint(b, g, x, y, w, h);
+        if (button != null) {
+            button.showing(text, getFont());
+            button.paint(g, x, y, w, h, focused);
             return;
         }
         Font f = getFont();
@@ -115,16 +87,35 @@ public class StringItem extends Item {
             String[] lines = TextLines.lines(f, text, Math.max(1, w));
             g.setFont(f);
             for (int i = 0; i < lines.length; ++i) {
-                int ly = y + i * f.getHeight();
-                g.drawString(lines[i], x, ly, Graphics.TOP | Graphics.LEFT);
-                if (appearanceMode == HYPERLINK) {
-                    int lw = f.stringWidth(lines[i]);
-                    g.drawLine(x, ly + f.getHeight() - 1, x + lw - 1, ly + f.getHeight() - 1);
-                }
+                g.drawString(lines[i], x, y + i * f.getHeight(), Graphics.TOP | Graphics.LEFT);
             }
         }
         if (focused) {
             paintFocusFrame(g, x, y, w, h);
+        }
+    }
+
+    /** The select key and the pointer go to the button, whose push runs the default command. */
+    boolean keyEvent(int kind, int keyCode, int action) {
+        if (button == null) {
+            return super.keyEvent(kind, keyCode, action);
+        }
+        button.showing(text, getFont());
+        return buttonAnswer(button.key(kind, action));
+    }
+
+    void pointerEvent(int kind, int x, int y, int w, int h) {
+        if (button == null || !isFocusable()) {
+            super.pointerEvent(kind, x, y, w, h);
+            return;
+        }
+        button.showing(text, getFont());
+        buttonAnswer(button.pointer(kind, x, y, w, h));
+    }
+
+    void focusLost() {
+        if (button != null) {
+            button.focusLost();
         }
     }
 

@@ -80,17 +80,4 @@ final class TextLines {
         }
         return widest;
     }
-
-    /** Draws the lines from (x, y) downwards; returns the y below the last one. */
-    static int draw(Graphics g, Font font, String text, int x, int y, int width) {
-        String[] l = lines(font, text, width);
-        g.setFont(font);
-        for (int i = 0; i < l.length; ++i) {
-            if (l[i].length() > 0) {
-                g.drawString(l[i], x, y, Graphics.TOP | Graphics.LEFT);
-            }
-            y += font.getHeight();
-        }
-        return y;
-    }
 }

@@ -27,4 +27,17 @@ final class ToolkitPaint {
         c.paint(g._nId);
         g.setClip(cx, cy, cw, ch);
     }
+
+    /**
+     * Focused while its item has the focus, else only enabled. A component of the smooth
+     * focus policy is active as soon as focused; it is left active while it keeps the focus.
+     */
+    static void setFocused(WexComponent c, boolean focused) {
+        int state = c.getState();
+        if (focused && state < WexComponent.FOCUSED) {
+            c.setState(WexComponent.FOCUSED);
+        } else if (!focused && state >= WexComponent.FOCUSED) {
+            c.setState(WexComponent.ENABLED);
+        }
+    }
 }
