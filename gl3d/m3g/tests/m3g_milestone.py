@@ -164,7 +164,7 @@ LOADED = {
     "/m3g/every.m3g": "1 World:12", "/m3g/every_z.m3g": "1 World:12", "/m3g/camera.m3g": "1 Camera:30",
     "/m3g/ext.m3g": "1 Group:40",
 }
-FOUND = {5: "KeyframeSequence", 6: "AnimationController", 7: "AnimationTrack", 9: "Camera", 10: "Light",
+FOUND = {2: "VertexArray", 3: "VertexBuffer", 4: "TriangleStripArray", 8: "Mesh", 5: "KeyframeSequence", 6: "AnimationController", 7: "AnimationTrack", 9: "Camera", 10: "Light",
          11: "Group", 12: "World"}
 GRAPH = ["parameter 5 hello", "parameters 2", "references 3", "active camera 9 parent 12",
          "duplicate 11 children 2 parent null", "pick true submesh 0 distance 10.0"]

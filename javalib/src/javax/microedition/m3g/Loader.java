@@ -247,6 +247,10 @@ public class Loader {
 
     native int NTVgetRootObjs(int[] roots);
 
+    native int NTVgetRoots(int[] objects, int[] roots, boolean unused);
+
+    native int NTVparseSection(byte[] data, int[] externals, int[] created, int trailer);
+
     static native int NTVgetChecksum(int compression, byte[] data, int totalLength, int uncompressedLength);
 
     native int NTVdecomp(byte[] source, byte[] destination);
