@@ -266,7 +266,9 @@ public class M3gMilestone {
                     b.append(' ').append(name(roots[r])).append(':').append(roots[r].getUserID());
                 }
                 System.out.println(b.toString());
-                if (roots.length > 0) {
+                if (files[i].indexOf("/all") >= 0) {
+                    M3gGraphDump.dump(roots, 30);
+                } else if (roots.length > 0) {
                     describe(roots[0]);
                 }
             } catch (IOException e) {
