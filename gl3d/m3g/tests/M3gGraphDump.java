@@ -56,6 +56,10 @@ public class M3gGraphDump {
         }
     }
 
+    static void describeOne(int id, Object3D o) {
+        new M3gGraphDump().describe(id, o);
+    }
+
     private M3gGraphDump put(String key, int value) {
         line.append(' ').append(key).append('=').append(value);
         return this;
@@ -145,7 +149,9 @@ public class M3gGraphDump {
             put("vertices", v.getVertexCount()).put("defaultColor", v.getDefaultColor());
             put("positions", v.getPositions(positions)).put("positionScaleBias", positions);
             put("normals", v.getNormals()).put("colors", v.getColors()).put("texCoords0", v.getTexCoords(0, texCoords));
-            put("texScaleBias0", texCoords).put("texCoords1", v.getTexCoords(1, null));
+            float[] texCoords1 = new float[4];
+            put("texScaleBias0", texCoords).put("texCoords1", v.getTexCoords(1, texCoords1));
+            put("texScaleBias1", texCoords1);
         } else if (o instanceof IndexBuffer) {
             IndexBuffer b = (IndexBuffer) o;
             int[] indices = new int[b.getIndexCount()];

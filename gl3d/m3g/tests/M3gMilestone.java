@@ -69,6 +69,7 @@ public class M3gMilestone {
         paths();
         animation();
         loading(args);
+        M3gStateChecks.run();
     }
 
     static void constructors() {

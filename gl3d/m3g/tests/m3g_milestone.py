@@ -237,11 +237,50 @@ def files():
 # ---- what the program must print --------------------------------------------------------
 
 CONSTRUCTED = ["Group", "World", "Camera", "Light", "AnimationController", "KeyframeSequence", "AnimationTrack",
-               "Transform", "Transform", "RayIntersection"]
+               "Transform", "Transform", "RayIntersection", "Appearance", "Background", "CompositingMode", "Fog",
+               "PolygonMode", "Material", "Image2D", "Texture2D", "VertexArray", "VertexBuffer", "TriangleStripArray",
+               "Mesh", "MorphingMesh", "SkinnedMesh", "Sprite3D"]
 IAE, NPE, IOOBE = "IllegalArgumentException", "NullPointerException", "IndexOutOfBoundsException"
 CHECKS = [IAE, IAE, IAE, NPE, IAE, NPE, NPE, IAE, "ArithmeticException", IAE, IAE, IAE, NPE, IAE, IAE, IAE, IAE,
           IOOBE, IAE, IAE, IAE, IAE, IAE, NPE, IAE, IAE, IAE, IAE, IAE, NPE, IOOBE, IAE, IOOBE, IAE, IAE, IOOBE, IAE,
           NPE, IAE, NPE, IAE, IOOBE, NPE, "IOException", IAE, NPE]
+
+
+# M3gStateChecks: the argument checks of the geometry, image and rendering-state classes.
+ISE = "IllegalStateException"
+STATE_CHECKS = [IAE, IOOBE, IOOBE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE,
+                NPE, IAE, ISE, IAE, IAE, NPE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IOOBE, IAE, IAE, NPE, IAE, IOOBE,
+                IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, IAE, NPE, IAE, NPE, IAE, IAE, NPE, IOOBE, NPE, NPE, IAE, NPE,
+                IAE, IAE, IAE, IAE, IOOBE, NPE, NPE, IAE, NPE]
+
+# The JSR 184 defaults of new objects (IDs 101 up), then the values M3gStateChecks sets (201 up).
+NO_SCALE_BIAS = [0, 0, 0, 0]
+STATE_VALUES = {
+    101: ("Appearance", dict(refs=0, layer=0, compositing=0, fog=0, polygon=0, material=0, texture0=0,
+                             texture1=0)),
+    102: ("Background", dict(refs=0, color=0, image=0, modeX=32, modeY=32, crop=[0, 0, 0, 0], depthClear=1,
+                             colorClear=1)),
+    103: ("CompositingMode", dict(depthTest=1, depthWrite=1, colorWrite=1, alphaWrite=1, blending=68, threshold=0,
+                                  offsetFactor=0, offsetUnits=0)),
+    104: ("Fog", dict(mode=81, color=0, density=1, near=0, far=1)),
+    105: ("PolygonMode", dict(culling=160, shading=165, winding=168, twoSided=0, localCamera=0, perspective=0)),
+    106: ("Material", dict(ambient=0x333333, diffuse=signed(0xFFCCCCCC), emissive=0, specular=0, shininess=0,
+                           tracking=0)),
+    107: ("Texture2D", dict(refs=1, blendColor=0, blending=227, wrapS=241, wrapT=241, levelFilter=208,
+                            imageFilter=210, translation=[0, 0, 0])),
+    108: ("VertexBuffer", dict(refs=0, vertices=0, defaultColor=-1, positions=0, positionScaleBias=NO_SCALE_BIAS,
+                               normals=0, colors=0, texCoords0=0, texCoords1=0)),
+    109: ("Sprite3D", dict(refs=1, scaled=1, appearance=0, crop=[0, 0, 4, 2], parent=0)),
+    201: ("Appearance", dict(refs=1, layer=7, fog=0, texture0=0, texture1=301)),
+    202: ("Background", dict(refs=1, color=0x12345678, image=300, modeX=33, modeY=33, crop=[0, 0, 4, 2])),
+    203: ("Material", dict(ambient=0xBBCCDD, specular=0xBBCCDD, diffuse=signed(0xFFCCCCCC), emissive=0,
+                           shininess=64)),
+    204: ("VertexArray", dict(vertices=2, components=2, size=1, values=[1, -2, 3, -4])),
+    205: ("VertexBuffer", dict(refs=1, vertices=2, defaultColor=0x01020304, positions=0, texCoords0=0,
+                               texCoords1=204, texScaleBias1=[0.5, 7, 8, 0])),
+    206: ("Sprite3D", dict(refs=2, scaled=0, image=300, appearance=201, crop=[-1, 2, -3, 4])),
+    207: ("MorphingMesh", dict(refs=5, submeshes=1, appearance0=201, targets=2, weights=[0.25, -1])),
+}
 
 
 def expected_numbers(o):
@@ -300,46 +339,70 @@ LOADED = {
 }
 
 
+def parse_objects(dump):
+    """Object lines ("obj ID Class key=v,v ...") by ID, and the animated line."""
+    seen = {}
+    for line in dump:
+        words = line.split()
+        if words[0] == "animated":
+            seen["animated"] = words[1]
+            continue
+        props = {}
+        for word in words[3:]:
+            key, _, value = word.partition("=")
+            props[key] = [float(v) for v in value.split(",") if v]
+        seen[int(words[1])] = (words[2], props)
+    return seen
+
+
+def compare_objects(seen, expected, failures):
+    for uid, (cls, props) in expected.items():
+        if uid not in seen:
+            failures.append("object %d (%s) not reached" % (uid, cls))
+            continue
+        got_cls, got = seen[uid]
+        if got_cls != cls:
+            failures.append("object %d: %s, not %s" % (uid, got_cls, cls))
+        for key, value in props.items():
+            want = [float(v) for v in value] if isinstance(value, list) else [float(value)]
+            have = got.get(key)
+            if have is None or len(have) != len(want) or any(
+                    abs(h - w) > TOLERANCE * max(1.0, abs(w)) for h, w in zip(have, want)):
+                failures.append("object %d %s %s: got %s, expected %s" % (uid, cls, key, have, want))
+
+
+def object_dumps(lines):
+    """The object lines that follow each heading line, by heading."""
+    dumps, current = {}, None
+    for line in lines:
+        if line.startswith("obj ") or line.startswith("animated "):
+            if current is not None:
+                dumps[current].append(line)
+        else:
+            current = line if line.startswith("load /m3g/all") or line == "state objects" else None
+            if current is not None:
+                dumps[current] = []
+    return dumps
+
+
+def check_state(lines, failures):
+    compare_objects(parse_objects(object_dumps(lines).get("state objects", [])), STATE_VALUES, failures)
+
+
 def check_graph(lines, failures):
     """Each object line of the two every-chunk files against what all_types wrote."""
     _, expected = all_types()
-    dumps = [[]]
-    for line in lines:
-        if line.startswith("load /m3g/all"):
-            dumps.append([])
-        elif line.startswith("obj ") or line.startswith("animated "):
-            dumps[-1].append(line)
-    dumps = dumps[1:]
+    dumps = [d for heading, d in object_dumps(lines).items() if heading.startswith("load /m3g/all")]
     if len(dumps) != 2:
         failures.append("%d object dumps printed, 2 expected" % len(dumps))
     for dump in dumps:
-        seen = {}
-        for line in dump:
-            words = line.split()
-            if words[0] == "animated":
-                seen["animated"] = words[1]
-                continue
-            props = {}
-            for word in words[3:]:
-                key, _, value = word.partition("=")
-                props[key] = [float(v) for v in value.split(",") if v]
-            seen[int(words[1])] = (words[2], props)
+        seen = parse_objects(dump)
         # The track sets the material's diffuse RGB to (0.2, 0.4, 0.6) and keeps its alpha.
         if seen.get("animated") != "diffuse=%d" % signed(0x80336699):
             failures.append("animated material: %s" % seen.get("animated"))
-        for uid, (cls, props) in expected.items():
-            if uid not in seen:
-                failures.append("object %d (%s) not reached" % (uid, cls))
-                continue
-            got_cls, got = seen[uid]
-            if got_cls != cls:
-                failures.append("object %d: %s, not %s" % (uid, got_cls, cls))
-            for key, value in props.items():
-                want = [float(v) for v in value] if isinstance(value, list) else [float(value)]
-                have = got.get(key)
-                if have is None or len(have) != len(want) or any(
-                        abs(h - w) > TOLERANCE * max(1.0, abs(w)) for h, w in zip(have, want)):
-                    failures.append("object %d %s %s: got %s, wrote %s" % (uid, cls, key, have, want))
+        compare_objects(seen, expected, failures)
+
+
 FOUND = {2: "VertexArray", 3: "VertexBuffer", 4: "TriangleStripArray", 8: "Mesh", 5: "KeyframeSequence", 6: "AnimationController", 7: "AnimationTrack", 9: "Camera", 10: "Light",
          11: "Group", 12: "World"}
 GRAPH = ["parameter 5 hello", "parameters 2", "references 3", "active camera 9 parent 12",
@@ -388,6 +451,9 @@ def main():
     for line in GRAPH:
         expect(line)
     check_graph(lines, failures)
+    for i, name in enumerate(STATE_CHECKS):
+        expect("state %d %s" % (i, name))
+    check_state(lines, failures)
     numbers = expected_numbers(o)
     seen = 0
     for line in lines:
