@@ -16,6 +16,15 @@ void VertexBuffer::visitOwnReferences(const RefVisitor& visit) const {
         if (t.array) visit(t.array.get());
 }
 
+bool VertexBuffer::acceptsProperty(std::int32_t property, std::int32_t components) const {
+    return (property == M3G_PROP_ALPHA && components == 1) || (property == M3G_PROP_COLOR && components == 3);
+}
+
+void VertexBuffer::applyProperty(std::int32_t property, const float* value, std::int32_t components) {
+    if (property == M3G_PROP_ALPHA || property == M3G_PROP_COLOR)
+        defaultColor = animatedColor(defaultColor, value, components, property == M3G_PROP_ALPHA);
+}
+
 void Mesh::visitOwnReferences(const RefVisitor& visit) const {
     if (vertexBuffer) visit(vertexBuffer.get());
     for (const auto& s : submeshes)

@@ -238,6 +238,9 @@ struct VertexBuffer : Object3D {
     std::uint32_t defaultColor = 0xFFFFFFFF;
     HVec<TexCoords> texCoords;
     void visitOwnReferences(const RefVisitor& visit) const override;
+    // The default colour animates: COLOR its RGB, ALPHA its alpha.
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
     Object3D* clone() const override { return allocObject<VertexBuffer>(*this); }
 };
 
