@@ -204,6 +204,16 @@ def hostile_chunks():
     }
 
 
+def png(width, height, colour_type, channels):
+    """A PNG of 8-bit samples, every row filtered with None; samples count up from 0."""
+    def chunk_of(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\0" + bytes((y * width * channels + i) & 255 for i in range(width * channels))
+                    for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk_of(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+            + chunk_of(b"IDAT", zlib.compress(rows)) + chunk_of(b"IEND", b""))
+
+
 def files():
     objects = every_type()
     good = IDENTIFIER + section(header()) + section(objects)
@@ -225,6 +235,13 @@ def files():
         "unknown_compression.m3g": IDENTIFIER + section(header()) + section(objects, fault="scheme"),
         "index_past.m3g": past,
     }
+    files["image.png"] = png(2, 2, 6, 4)
+    files["grey.png"] = png(3, 1, 0, 1)
+    # A texture over an image that an external reference names.
+    files["ext_png.m3g"] = IDENTIFIER + section(header(True)) + section(chunk(255, b"/m3g/texture.png\0")) + section(
+        chunk(17, object3d(3) + transformable() + u32(2) + rgb(0) + u8(227) + u8(241) + u8(241) + u8(208) + u8(210)))
+    files["texture.png"] = png(4, 2, 2, 3)
+    files["not_really.png"] = png(2, 2, 6, 4)[:40]
     chunks, _ = all_types()
     files["all.m3g"] = IDENTIFIER + section(header()) + section(b"".join(chunks))
     files["all_z.m3g"] = IDENTIFIER + section(header()) + section(b"".join(chunks[:15])) + section(
@@ -335,8 +352,14 @@ def expected_numbers(o):
 LOADED = {
     "/m3g/every.m3g": "1 World:12", "/m3g/every_z.m3g": "1 World:12", "/m3g/camera.m3g": "1 Camera:30",
     "/m3g/ext.m3g": "1 Group:40", "/m3g/all.m3g": "3 Image2D:7 Fog:11 World:30",
-    "/m3g/all_z.m3g": "3 Image2D:7 Fog:11 World:30",
+    "/m3g/all_z.m3g": "3 Image2D:7 Fog:11 World:30", "/m3g/image.png": "1 Image2D:0", "/m3g/grey.png": "1 Image2D:0",
+    "/m3g/texture.png": "1 Image2D:0", "/m3g/ext_png.m3g": "1 Texture2D:3",
 }
+# The images that PNG files become, as M3gMilestone prints them.
+PNG_IMAGES = ["obj 0 Image2D refs=0 tracks=0 format=100 width=2 height=2 mutable=0",
+              "obj 0 Image2D refs=0 tracks=0 format=97 width=3 height=1 mutable=0",
+              "obj 0 Image2D refs=0 tracks=0 format=99 width=4 height=2 mutable=0",
+              "obj 1 Image2D refs=0 tracks=0 format=99 width=4 height=2 mutable=0"]
 
 
 def parse_objects(dump):
@@ -448,7 +471,7 @@ def main():
         expect("load %s %s" % (name, outcome))
     for uid in range(1, 13):
         expect("find %d %s" % (uid, FOUND.get(uid, "null")))
-    for line in GRAPH:
+    for line in GRAPH + PNG_IMAGES:
         expect(line)
     check_graph(lines, failures)
     for i, name in enumerate(STATE_CHECKS):
