@@ -83,6 +83,37 @@ void putLittleEndian(std::uint8_t* at, std::uint32_t v) {
 
 }  // namespace
 
+namespace {
+
+// Copies an engine list of peers into a Java int array: a 0 peer ends the copy; -2 when
+// the list is longer than the array, else the number copied. The list is freed.
+std::int32_t copyPeers(OmHandle array, std::int32_t length, M3gHandle* list, std::int32_t count) {
+    std::int32_t copied = 0;
+    while (copied < count && copied < length && list[copied] != 0) {
+        omHandleIF_setIntArrayElement(array, copied, static_cast<std::int32_t>(list[copied]));
+        ++copied;
+    }
+    m3gHostFree(list);
+    return count > length ? -2 : copied;
+}
+
+// An int array of peers lent to the engine; a 0 element makes the list unusable (-1).
+const M3gHandle* lendPeers(M3gNativeCall& c, OmHandle array, std::int32_t length, std::int32_t* result) {
+    *result = 0;
+    if (length < 0) return nullptr;
+    auto* b = static_cast<M3gHandle*>(c.lend(array, length * 4));
+    if (!b) {
+        c.raiseOutOfMemory();
+        *result = -1;
+        return nullptr;
+    }
+    for (std::int32_t i = 0; i < length; ++i)
+        if (b[i] == 0) *result = -1;
+    return *result == 0 ? b : nullptr;
+}
+
+}  // namespace
+
 M3G_NATIVE(Loader, makeI) {
     M3gNativeCall c;
     quor::m3gReturnNew(c, m3gCreateLoader());
@@ -121,21 +152,67 @@ M3G_NATIVE(Loader, NTVgetRootObjs) {
     OmHandle roots = c.arrayParam(1, &length);
     std::int32_t count = 0;
     M3gHandle* list = m3gLoaderRoots(s, &count);
-    std::int32_t result = 0;
     if (length < 0) {
-        result = 0;
-    } else if (!list) {
-        c.raise(m3gLoaderError(s), M3gErrors::kMapped);
-    } else {
-        std::int32_t copied = 0;
-        while (copied < count && copied < length && list[copied] != 0) {
-            omHandleIF_setIntArrayElement(roots, copied, static_cast<std::int32_t>(list[copied]));
-            ++copied;
-        }
-        result = count > length ? -2 : copied;
+        m3gHostFree(list);
+        return c.returnInt(0);
     }
-    m3gHostFree(list);
-    c.returnInt(result);
+    if (!list) {
+        c.raise(m3gLoaderError(s), M3gErrors::kMapped);
+        return c.returnInt(0);
+    }
+    c.returnInt(copyPeers(roots, length, list, count));
+}
+
+
+M3G_NATIVE(Loader, NTVgetRoots) {
+    M3gNativeCall c;
+    const M3gHandle s = c.self();
+    if (!s) return c.returnInt(0);
+    std::int32_t objectCount = 0, rootsLength = 0, result = 0;
+    OmHandle objects = c.arrayParam(1, &objectCount);
+    OmHandle roots = c.arrayParam(2, &rootsLength);
+    const M3gHandle* list = lendPeers(c, objects, objectCount, &result);
+    if (result != 0 || !list) return c.returnInt(result);
+    std::int32_t count = 0;
+    M3gHandle* found = m3gRootsAmong(s, list, objectCount, &count);
+    if (rootsLength < 0) {
+        m3gHostFree(found);
+        return c.returnInt(0);
+    }
+    if (!found) {
+        c.raise(m3gLoaderError(s), M3gErrors::kMapped);
+        return c.returnInt(0);
+    }
+    c.returnInt(copyPeers(roots, rootsLength, found, count));
+}
+
+M3G_NATIVE(Loader, NTVparseSection) {
+    M3gNativeCall c;
+    const M3gHandle s = c.self();
+    if (!s) return c.returnInt(0);
+    std::int32_t length = 0, externalCount = 0, createdLength = 0, result = 0;
+    OmHandle data = c.arrayParam(1, &length);
+    OmHandle externals = c.arrayParam(2, &externalCount);
+    OmHandle created = c.arrayParam(3, &createdLength);
+    const std::int32_t trailer = c.intParam(4);
+    if (length < 0) length = 0;
+    auto* b = static_cast<std::uint8_t*>(c.buffer(length + 4));
+    if (!b) {
+        c.raiseOutOfMemory();
+        return c.returnInt(-1);
+    }
+    omHandleIF_getRawArrayRegion(data, 0, length, b);
+    putLittleEndian(b + length, static_cast<std::uint32_t>(trailer));
+    const M3gHandle* list = lendPeers(c, externals, externalCount, &result);
+    if (result != 0) return c.returnInt(result);
+    std::int32_t count = 0;
+    M3gHandle* all = m3gLoaderParseSection(s, b, length + 4, list, list ? externalCount : 0, &count);
+    if (!all) return c.returnInt(-1);
+    if (createdLength < 0) {
+        m3gHostFree(all);
+        return c.returnInt(0);
+    }
+    c.returnInt(copyPeers(created, createdLength, all, count));
 }
 
 M3G_NATIVE(Loader, NTVgetChecksum) {

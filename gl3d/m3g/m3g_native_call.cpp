@@ -65,11 +65,29 @@ OmHandle M3gNativeCall::arrayParam(std::int32_t index, std::int32_t* length) {
     return array;
 }
 
+M3gHandle* M3gNativeCall::peerList(std::int32_t index, std::int32_t* length) {
+    OmHandle array = arrayParam(index, length);
+    if (*length < 0) return nullptr;
+    // One element at a time, through two handles reused for every element.
+    OmHandle element = slot();
+    OmHandle clazz = slot();
+    auto* peers = static_cast<M3gHandle*>(buffer(*length * std::int32_t(sizeof(M3gHandle))));
+    if (!peers) return nullptr;
+    for (std::int32_t i = 0; i < *length; ++i) {
+        omHandleIF_getObjectArrayElement(array, i, element);
+        peers[i] = peerOf(element, clazz);
+    }
+    return peers;
+}
+
 void* M3gNativeCall::buffer(std::int32_t bytes) {
-    if (usedBuffers_ == kBuffers) return nullptr;
-    const M3gHostAllocator* a = m3gHostAllocator();
-    void* b = a->alloc(a, bytes);
+    void* b = nullptr;
+    if (usedBuffers_ < kBuffers && bytes >= 0) {
+        const M3gHostAllocator* a = m3gHostAllocator();
+        b = a->alloc(a, bytes);
+    }
     if (b) buffers_[usedBuffers_++] = b;
+    else outOfMemory_ = true;
     return b;
 }
 

@@ -33,6 +33,12 @@ public:
     // A handle holding array parameter index, and its length (-1 for null).
     OmHandle arrayParam(std::int32_t index, std::int32_t* length);
 
+    // The peers of the elements of object-array parameter index (0 for a null element) in
+    // a temporary buffer; null with length -1 for a null array, or null with outOfMemory
+    // when no buffer could be had.
+    M3gHandle* peerList(std::int32_t index, std::int32_t* length);
+    bool outOfMemory() const { return outOfMemory_; }
+
     // A temporary buffer of bytes, zero-filled; null (and outOfMemory() true) on failure.
     void* buffer(std::int32_t bytes);
     // A buffer holding a copy of the first bytes of the array.
@@ -47,11 +53,13 @@ public:
     void returnFloat(float value);
     void returnBool(bool value) { returnInt(value ? 1 : 0); }
 
-private:
+    // A further registered handle slot, released with the others.
     OmHandle slot();
+
+private:
     void finish();
 
-    static constexpr int kSlots = 8;
+    static constexpr int kSlots = 16;
     static constexpr int kBuffers = 4;
     std::uint32_t mark_;
     void* slots_[kSlots];
@@ -59,6 +67,7 @@ private:
     void* buffers_[kBuffers] = {};
     int usedBuffers_ = 0;
     bool finished_ = false;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace quor

@@ -13,10 +13,15 @@ using namespace m3g;
 namespace {
 
 enum ChunkType : std::uint8_t {
-    kHeader = 0, kAnimationController = 1, kAnimationTrack = 2, kCamera = 5, kGroup = 9,
-    kTriangleStripArray = 11, kLight = 12, kMesh = 14, kKeyframeSequence = 19, kVertexArray = 20,
-    kVertexBuffer = 21, kWorld = 22,
+    kHeader = 0, kAnimationController = 1, kAnimationTrack = 2, kAppearance = 3, kBackground = 4, kCamera = 5,
+    kCompositingMode = 6, kFog = 7, kPolygonMode = 8, kGroup = 9, kImage2D = 10, kTriangleStripArray = 11,
+    kLight = 12, kMaterial = 13, kMesh = 14, kMorphingMesh = 15, kSkinnedMesh = 16, kTexture2D = 17,
+    kSprite3D = 18, kKeyframeSequence = 19, kVertexArray = 20, kVertexBuffer = 21, kWorld = 22,
 };
+
+// A mutable image carries no pixels in the file, so its size is bounded apart: a few
+// bytes must not claim megabytes of the heap.
+constexpr std::int64_t kMaxMutableImageBytes = 1 << 20;
 
 constexpr std::int32_t kTrailerBytes = 4;
 constexpr std::int32_t kChunkHeaderBytes = 5;
@@ -40,6 +45,14 @@ public:
         return v;
     }
     std::int32_t i32() { return std::int32_t(u32()); }
+    std::uint32_t rgb() {
+        const std::uint32_t r = u8(), g = u8(), b = u8();
+        return r << 16 | g << 8 | b;
+    }
+    std::uint32_t rgba() {
+        const std::uint32_t c = rgb();
+        return std::uint32_t(u8()) << 24 | c;
+    }
     float f32() {
         const std::uint32_t bits = u32();
         float f;
@@ -285,9 +298,7 @@ Ref<Object3D> readGroupChunk(Reader& r, bool world) {
     if (world) {
         auto* w = static_cast<World*>(g.get());
         w->activeCamera.reset(r.object<Camera>());
-        Object3D* background = r.object<Object3D>();
-        if (background && background->tag != M3G_TAG_BACKGROUND) throw Malformed{};
-        w->background.reset(background);
+        w->background.reset(r.object<Background>());
     }
     applyObject3D(g.get(), part);
     return Ref<Object3D>(g.get());
@@ -375,17 +386,244 @@ Ref<Object3D> readTriangleStrips(Reader& r) {
     return Ref<Object3D>(t.get());
 }
 
-Ref<Object3D> readMesh(Reader& r) {
-    Object3DPart part = readObject3D(r);
-    auto m = make<Mesh>();
-    readNode(r, m.get());
-    m->vertexBuffer.reset(r.object<VertexBuffer>(false));
+// The Mesh part shared by the three mesh chunks: the vertex buffer and the submeshes'
+// index buffers and appearances.
+struct MeshPart {
+    VertexBuffer* vertexBuffer = nullptr;
+    HVec<M3gHandle> indexBuffers, appearances;
+};
+
+MeshPart readMeshPart(Reader& r) {
+    MeshPart m;
+    m.vertexBuffer = r.object<VertexBuffer>(false);
     const std::uint32_t submeshes = r.count(8);
     if (submeshes == 0) throw Malformed{};
     for (std::uint32_t i = 0; i < submeshes; ++i) {
-        m->submeshes.emplace_back(r.object<TriangleStripArray>(false));
-        if (r.object<Object3D>() != nullptr) throw Malformed{};  // appearances are not read yet
+        m.indexBuffers.push_back(r.object<TriangleStripArray>(false)->handle);
+        Appearance* a = r.object<Appearance>();
+        m.appearances.push_back(a ? a->handle : 0);
     }
+    return m;
+}
+
+// The node fields come before the mesh's own; they are read into a scratch node and
+// copied onto the mesh once it exists.
+struct NodeFields : Node {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_GROUP;
+    NodeFields() : Node(M3G_TAG_GROUP) {}
+    Object3D* clone() const override { return nullptr; }
+};
+
+void copyNodeFields(const Node& from, Node* to) {
+    std::memcpy(to->translation, from.translation, sizeof to->translation);
+    std::memcpy(to->scale, from.scale, sizeof to->scale);
+    to->orientation = from.orientation;
+    to->generic = from.generic;
+    to->renderingEnabled = from.renderingEnabled;
+    to->pickingEnabled = from.pickingEnabled;
+    to->alphaFactor = from.alphaFactor;
+    to->scope = from.scope;
+    to->zTarget = from.zTarget;
+    to->yTarget = from.yTarget;
+    to->zReference = from.zReference;
+    to->yReference = from.yReference;
+}
+
+Ref<Object3D> readMesh(Reader& r, std::uint8_t type) {
+    Object3DPart part = readObject3D(r);
+    auto fields = Ref<NodeFields>::adopt(allocObject<NodeFields>());
+    readNode(r, fields.get());
+    MeshPart m = readMeshPart(r);
+    const std::int32_t submeshes = std::int32_t(m.indexBuffers.size());
+    std::int32_t error = 0;
+    Ref<Mesh> mesh;
+    if (type == kMesh) {
+        mesh = adoptNew<Mesh>(m3gCreateMesh(m.vertexBuffer->handle, m.indexBuffers.data(), m.appearances.data(),
+                                            submeshes, &error), error);
+    } else if (type == kMorphingMesh) {
+        const std::uint32_t targets = r.count(8);
+        HVec<M3gHandle> handles;
+        HVec<float> weights;
+        for (std::uint32_t i = 0; i < targets; ++i) {
+            handles.push_back(r.object<VertexBuffer>(false)->handle);
+            weights.push_back(r.f32());
+        }
+        mesh = adoptNew<Mesh>(m3gCreateMorphingMesh(m.vertexBuffer->handle, handles.data(), m.indexBuffers.data(),
+                                                    m.appearances.data(), submeshes, std::int32_t(targets), &error),
+                              error);
+        check(m3gSetWeights(mesh->handle, weights.data(), std::int32_t(targets)));
+    } else {
+        Group* skeleton = r.object<Group>(false);
+        mesh = adoptNew<Mesh>(m3gCreateSkinnedMesh(m.vertexBuffer->handle, m.indexBuffers.data(), m.appearances.data(),
+                                                   skeleton->handle, submeshes, &error),
+                              error);
+        const std::uint32_t bones = r.count(16);
+        for (std::uint32_t i = 0; i < bones; ++i) {
+            Node* bone = r.object<Node>(false);
+            const std::int32_t first = r.i32(), count = r.i32(), weight = r.i32();
+            check(m3gAddTransform(mesh->handle, bone->handle, weight, first, count));
+        }
+    }
+    copyNodeFields(*fields, mesh.get());
+    applyObject3D(mesh.get(), part);
+    return Ref<Object3D>(mesh.get());
+}
+
+Ref<Object3D> readImage(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    const std::int32_t format = r.u8();
+    const bool isMutable = r.boolean();
+    const std::uint32_t width = r.u32(), height = r.u32();
+    const std::int32_t bpp = m3gImageBytesPerPixel(format);
+    if (bpp == 0 || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) throw Malformed{};
+    const std::int64_t pixels = std::int64_t(width) * height;
+    std::int32_t error = 0;
+    M3gHandle image = 0;
+    if (isMutable) {
+        if (pixels * bpp > kMaxMutableImageBytes) throw Malformed{};
+        image = m3gCreateMutableImage2D(format, std::int32_t(width), std::int32_t(height), &error);
+    } else {
+        const std::uint32_t paletteBytes = r.count(1);
+        HVec<std::uint8_t> palette(paletteBytes);
+        r.bytes(palette.data(), paletteBytes);
+        const std::uint32_t dataBytes = r.count(1);
+        if (paletteBytes != 0 && (paletteBytes % bpp != 0 || paletteBytes / bpp > 256 || dataBytes != pixels))
+            throw Malformed{};
+        if (paletteBytes == 0 && dataBytes != pixels * bpp) throw Malformed{};
+        HVec<std::uint8_t> data(dataBytes);
+        r.bytes(data.data(), dataBytes);
+        image = paletteBytes == 0
+                    ? m3gCreateImage2D(format, std::int32_t(width), std::int32_t(height), data.data(), &error)
+                    : m3gCreatePalettedImage2D(format, std::int32_t(width), std::int32_t(height), data.data(),
+                                               palette.data(), std::int32_t(paletteBytes), &error);
+    }
+    auto img = adoptNew<Image2D>(image, error);
+    applyObject3D(img.get(), part);
+    return Ref<Object3D>(img.get());
+}
+
+Ref<Object3D> readTexture(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto scratch = Ref<NodeFields>::adopt(allocObject<NodeFields>());
+    readTransformable(r, scratch.get());
+    Image2D* image = r.object<Image2D>(false);
+    std::int32_t error = 0;
+    auto t = adoptNew<Texture2D>(m3gCreateTexture2D(image->handle, &error), error);
+    std::memcpy(t->translation, scratch->translation, sizeof t->translation);
+    std::memcpy(t->scale, scratch->scale, sizeof t->scale);
+    t->orientation = scratch->orientation;
+    t->generic = scratch->generic;
+    t->blendColor = r.rgb();
+    check(m3gSetTextureBlending(t->handle, r.u8()));
+    const std::int32_t wrapS = r.u8(), wrapT = r.u8();
+    check(m3gSetWrapping(t->handle, wrapS, wrapT));
+    const std::int32_t levelFilter = r.u8(), imageFilter = r.u8();
+    check(m3gSetFiltering(t->handle, levelFilter, imageFilter));
+    applyObject3D(t.get(), part);
+    return Ref<Object3D>(t.get());
+}
+
+Ref<Object3D> readSprite(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto fields = Ref<NodeFields>::adopt(allocObject<NodeFields>());
+    readNode(r, fields.get());
+    Image2D* image = r.object<Image2D>(false);
+    Appearance* appearance = r.object<Appearance>();
+    const bool scaled = r.boolean();
+    std::int32_t error = 0;
+    auto s = adoptNew<Sprite3D>(m3gCreateSprite3D(scaled, image->handle, appearance ? appearance->handle : 0, &error),
+                                error);
+    const std::int32_t x = r.i32(), y = r.i32(), w = r.i32(), h = r.i32();
+    check(m3gSetSpriteCrop(s->handle, x, y, w, h));
+    copyNodeFields(*fields, s.get());
+    applyObject3D(s.get(), part);
+    return Ref<Object3D>(s.get());
+}
+
+Ref<Object3D> readAppearance(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto a = make<Appearance>();
+    check(m3gSetLayer(a->handle, std::int32_t(std::int8_t(r.u8()))));
+    a->compositingMode.reset(r.object<CompositingMode>());
+    a->fog.reset(r.object<Fog>());
+    a->polygonMode.reset(r.object<PolygonMode>());
+    a->material.reset(r.object<Material>());
+    const std::uint32_t textures = r.count(4);
+    if (textures > std::uint32_t(Appearance::kTextureUnits)) throw Malformed{};
+    for (std::uint32_t i = 0; i < textures; ++i) a->textures[i].reset(r.object<Texture2D>());
+    applyObject3D(a.get(), part);
+    return Ref<Object3D>(a.get());
+}
+
+Ref<Object3D> readBackground(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto b = make<Background>();
+    b->color = r.rgba();
+    Image2D* image = r.object<Image2D>();
+    check(m3gSetBackgroundImage(b->handle, image ? image->handle : 0));
+    const std::int32_t modeX = r.u8(), modeY = r.u8();
+    check(m3gSetBackgroundImageMode(b->handle, modeX, modeY));
+    const std::int32_t x = r.i32(), y = r.i32(), w = r.i32(), h = r.i32();
+    check(m3gSetBackgroundCrop(b->handle, x, y, w, h));
+    b->depthClear = r.boolean();
+    b->colorClear = r.boolean();
+    applyObject3D(b.get(), part);
+    return Ref<Object3D>(b.get());
+}
+
+Ref<Object3D> readCompositingMode(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto c = make<CompositingMode>();
+    c->depthTest = r.boolean();
+    c->depthWrite = r.boolean();
+    c->colorWrite = r.boolean();
+    c->alphaWrite = r.boolean();
+    check(m3gSetBlending(c->handle, r.u8()));
+    c->alphaThreshold = float(r.u8()) / 255.0f;
+    c->depthOffsetFactor = r.f32();
+    c->depthOffsetUnits = r.f32();
+    applyObject3D(c.get(), part);
+    return Ref<Object3D>(c.get());
+}
+
+Ref<Object3D> readFog(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto f = make<Fog>();
+    f->color = r.rgb();
+    const std::int32_t mode = r.u8();
+    check(m3gSetFogMode(f->handle, mode));
+    if (mode == M3G_FOG_EXPONENTIAL) {
+        check(m3gSetFogDensity(f->handle, r.f32()));
+    } else {
+        f->nearDistance = r.f32();
+        f->farDistance = r.f32();
+    }
+    applyObject3D(f.get(), part);
+    return Ref<Object3D>(f.get());
+}
+
+Ref<Object3D> readPolygonMode(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto p = make<PolygonMode>();
+    check(m3gSetCulling(p->handle, r.u8()));
+    check(m3gSetShading(p->handle, r.u8()));
+    check(m3gSetWinding(p->handle, r.u8()));
+    p->twoSidedLighting = r.boolean();
+    p->localCameraLighting = r.boolean();
+    p->perspectiveCorrection = r.boolean();
+    applyObject3D(p.get(), part);
+    return Ref<Object3D>(p.get());
+}
+
+Ref<Object3D> readMaterial(Reader& r) {
+    Object3DPart part = readObject3D(r);
+    auto m = make<Material>();
+    m->ambient = r.rgb();
+    m->diffuse = r.rgba();
+    m->emissive = r.rgb();
+    m->specular = r.rgb();
+    check(m3gSetShininess(m->handle, r.f32()));
+    m->vertexColorTracking = r.boolean();
     applyObject3D(m.get(), part);
     return Ref<Object3D>(m.get());
 }
@@ -408,7 +646,16 @@ Ref<Object3D> readChunk(std::uint8_t type, Reader& r) {
     case kWorld: return readGroupChunk(r, true);
     case kTriangleStripArray: return readTriangleStrips(r);
     case kLight: return readLight(r);
-    case kMesh: return readMesh(r);
+    case kMesh: case kMorphingMesh: case kSkinnedMesh: return readMesh(r, type);
+    case kImage2D: return readImage(r);
+    case kTexture2D: return readTexture(r);
+    case kSprite3D: return readSprite(r);
+    case kAppearance: return readAppearance(r);
+    case kBackground: return readBackground(r);
+    case kCompositingMode: return readCompositingMode(r);
+    case kFog: return readFog(r);
+    case kPolygonMode: return readPolygonMode(r);
+    case kMaterial: return readMaterial(r);
     case kKeyframeSequence: return readKeyframeSequence(r);
     case kVertexArray: return readVertexArray(r);
     case kVertexBuffer: return readVertexBuffer(r);
@@ -491,16 +738,19 @@ std::int32_t m3gLoaderAddExternal(M3gHandle loader, M3gHandle object) {
     });
 }
 
-M3gHandle* m3gLoaderRoots(M3gHandle loader, std::int32_t* count) {
-    if (count) *count = 0;
-    auto* l = as<LoaderObject>(loader);
-    if (!l) return nullptr;
+namespace {
+
+// The objects of a list that no other listed object refers to, in list order, as a list
+// from the host's memory; null when there are none or the memory ran out.
+M3gHandle* rootsOf(LoaderObject* l, const HVec<Object3D*>& objects, std::int32_t* count) {
+    const std::uint32_t listed = nextVisitMark();
+    for (Object3D* o : objects) o->visitMark = listed;
     const std::uint32_t referenced = nextVisitMark();
-    for (const auto& o : l->objects)
-        if (o) o->visitReferences([&](Object3D* r) { if (r) r->visitMark = referenced; });
+    for (Object3D* o : objects)
+        o->visitReferences([&](Object3D* r) { if (r && r->visitMark == listed) r->visitMark = referenced; });
     std::int32_t roots = 0;
-    for (const auto& o : l->objects)
-        if (o && o->visitMark != referenced) ++roots;
+    for (Object3D* o : objects)
+        if (o->visitMark != referenced) ++roots;
     if (roots == 0) return nullptr;
     auto* list = static_cast<M3gHandle*>(m3gHostAlloc(M3G_TAG_LOADER, std::int32_t(roots * sizeof(M3gHandle))));
     if (!list) {
@@ -508,8 +758,115 @@ M3gHandle* m3gLoaderRoots(M3gHandle loader, std::int32_t* count) {
         return nullptr;
     }
     std::int32_t n = 0;
-    for (const auto& o : l->objects)
-        if (o && o->visitMark != referenced) list[n++] = o->handle;
+    for (Object3D* o : objects)
+        if (o->visitMark != referenced) {
+            o->visitMark = referenced;  // a object listed twice is one root
+            list[n++] = o->handle;
+        }
     if (count) *count = n;
     return list;
+}
+
+HVec<Object3D*> heldObjects(const LoaderObject* l) {
+    HVec<Object3D*> held;
+    for (const auto& o : l->objects)
+        if (o) held.push_back(o.get());
+    return held;
+}
+
+}  // namespace
+
+M3gHandle* m3gLoaderRoots(M3gHandle loader, std::int32_t* count) {
+    if (count) *count = 0;
+    auto* l = as<LoaderObject>(loader);
+    if (!l) return nullptr;
+    try {
+        return rootsOf(l, heldObjects(l), count);
+    } catch (const std::bad_alloc&) {
+        l->error = M3G_OUT_OF_MEMORY;
+        return nullptr;
+    }
+}
+
+M3gHandle* m3gRootsAmong(M3gHandle loader, const M3gHandle* objects, std::int32_t objectCount, std::int32_t* count) {
+    if (count) *count = 0;
+    auto* l = as<LoaderObject>(loader);
+    if (!l) return nullptr;
+    if (!objects || objectCount < 0) {
+        l->error = M3G_ILLEGAL_ARGUMENT;
+        return nullptr;
+    }
+    try {
+        HVec<Object3D*> list;
+        for (std::int32_t i = 0; i < objectCount; ++i) {
+            Object3D* o = asObject3D(objects[i]);
+            if (!o) {
+                l->error = M3G_ILLEGAL_ARGUMENT;
+                return nullptr;
+            }
+            list.push_back(o);
+        }
+        return rootsOf(l, list, count);
+    } catch (const std::bad_alloc&) {
+        l->error = M3G_OUT_OF_MEMORY;
+        return nullptr;
+    }
+}
+
+M3gHandle* m3gLoaderParseSection(M3gHandle loader, const std::uint8_t* data, std::int32_t length,
+                                 const M3gHandle* externals, std::int32_t externalCount, std::int32_t* count) {
+    if (count) *count = 0;
+    auto* l = as<LoaderObject>(loader);
+    if (!l) return nullptr;
+    if (!data || length < kTrailerBytes || externalCount < 0 || (externalCount > 0 && !externals)) {
+        l->error = M3G_ILLEGAL_ARGUMENT;
+        return nullptr;
+    }
+    try {
+        const HVec<Object3D*> held = heldObjects(l);
+        if (std::size_t(externalCount) > held.size()) {
+            l->error = M3G_ILLEGAL_ARGUMENT;
+            return nullptr;
+        }
+        for (std::int32_t i = 0; i < externalCount; ++i)
+            if (held[i]->handle != externals[i]) {
+                l->error = M3G_ILLEGAL_ARGUMENT;
+                return nullptr;
+            }
+        // Each chunk is fed with the section's trailer after it.
+        const std::uint8_t* trailer = data + length - kTrailerBytes;
+        const std::int32_t end = length - kTrailerBytes;
+        HVec<std::uint8_t> chunk;
+        for (std::int32_t at = 0; at < end;) {
+            if (end - at < kChunkHeaderBytes) {
+                l->error = M3G_ILLEGAL_ARGUMENT;
+                return nullptr;
+            }
+            const std::uint32_t dataLength = std::uint32_t(data[at + 1]) | std::uint32_t(data[at + 2]) << 8 |
+                                             std::uint32_t(data[at + 3]) << 16 | std::uint32_t(data[at + 4]) << 24;
+            if (dataLength > std::uint32_t(end - at - kChunkHeaderBytes)) {
+                l->error = M3G_ILLEGAL_ARGUMENT;
+                return nullptr;
+            }
+            const std::int32_t chunkLength = kChunkHeaderBytes + std::int32_t(dataLength);
+            chunk.assign(data + at, data + at + chunkLength);
+            chunk.insert(chunk.end(), trailer, trailer + kTrailerBytes);
+            if (!m3gLoaderFeed(loader, chunk.data(), std::int32_t(chunk.size()))) return nullptr;
+            at += chunkLength;
+        }
+        const HVec<Object3D*> all = heldObjects(l);
+        if (all.empty()) return nullptr;
+        auto* list = static_cast<M3gHandle*>(m3gHostAlloc(M3G_TAG_LOADER, std::int32_t(all.size() * sizeof(M3gHandle))));
+        if (!list) {
+            l->error = M3G_OUT_OF_MEMORY;
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) list[i] = all[i]->handle;
+        if (count) *count = std::int32_t(all.size());
+        l->error = M3G_NO_ERROR;
+        return list;
+    } catch (const std::bad_alloc&) {
+        l->error = M3G_OUT_OF_MEMORY;
+        return nullptr;
+    }
 }

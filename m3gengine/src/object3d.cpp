@@ -16,23 +16,6 @@ bool isNodeTag(std::int32_t tag) {
     }
 }
 
-template <class T>
-T* as(M3gHandle handle) {
-    return dynamic_cast<T*>(lookup(handle));
-}
-template Camera* as<Camera>(M3gHandle);
-template Light* as<Light>(M3gHandle);
-template World* as<World>(M3gHandle);
-template TransformObject* as<TransformObject>(M3gHandle);
-template RayIntersectionObject* as<RayIntersectionObject>(M3gHandle);
-template KeyframeSequence* as<KeyframeSequence>(M3gHandle);
-template AnimationController* as<AnimationController>(M3gHandle);
-template AnimationTrack* as<AnimationTrack>(M3gHandle);
-template VertexArray* as<VertexArray>(M3gHandle);
-template VertexBuffer* as<VertexBuffer>(M3gHandle);
-template TriangleStripArray* as<TriangleStripArray>(M3gHandle);
-template Mesh* as<Mesh>(M3gHandle);
-template LoaderObject* as<LoaderObject>(M3gHandle);
 
 Object3D* asObject3D(M3gHandle handle) { return as<Object3D>(handle); }
 Transformable* asTransformable(M3gHandle handle) { return as<Transformable>(handle); }

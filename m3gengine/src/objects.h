@@ -126,7 +126,7 @@ struct Group;
 struct Node : Transformable {
     using Transformable::Transformable;
     Node(const Node& o);
-    Group* parent = nullptr;
+    Node* parent = nullptr;  // a Group, or the SkinnedMesh of a skeleton
     bool renderingEnabled = true;
     bool pickingEnabled = true;
     std::int32_t scope = -1;
@@ -151,14 +151,6 @@ struct Group : Node {
 
 struct Camera;
 
-struct World : Group {
-    static constexpr std::int32_t kMemoryTag = M3G_TAG_WORLD;
-    World() : Group(M3G_TAG_WORLD) {}
-    Ref<Object3D> background;
-    Ref<Camera> activeCamera;
-    void visitOwnReferences(const RefVisitor& visit) const override;
-    Object3D* clone() const override { return allocObject<World>(*this); }
-};
 
 struct Camera : Node {
     static constexpr std::int32_t kMemoryTag = M3G_TAG_CAMERA;
@@ -246,6 +238,9 @@ struct VertexBuffer : Object3D {
     std::uint32_t defaultColor = 0xFFFFFFFF;
     HVec<TexCoords> texCoords;
     void visitOwnReferences(const RefVisitor& visit) const override;
+    // The default colour animates: COLOR its RGB, ALPHA its alpha.
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
     Object3D* clone() const override { return allocObject<VertexBuffer>(*this); }
 };
 
@@ -257,13 +252,161 @@ struct TriangleStripArray : Object3D {
     Object3D* clone() const override { return allocObject<TriangleStripArray>(*this); }
 };
 
+struct Image2D : Object3D {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_IMAGE2D;
+    Image2D() : Object3D(M3G_TAG_IMAGE2D) {}
+    std::int32_t format = 0, width = 0, height = 0;
+    bool isMutable = false;
+    HVec<std::uint8_t> pixels;  // width * height pixels of the format's bytes, palettes resolved
+    Object3D* clone() const override { return allocObject<Image2D>(*this); }
+};
+
+// The Transformable part covers the texture's coordinate transform.
+struct Texture2D : Transformable {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_TEXTURE2D;
+    Texture2D() : Transformable(M3G_TAG_TEXTURE2D) {}
+    Ref<Image2D> image;
+    std::int32_t levelFilter = M3G_FILTER_BASE_LEVEL, imageFilter = M3G_FILTER_NEAREST;
+    std::int32_t wrapS = M3G_WRAP_REPEAT, wrapT = M3G_WRAP_REPEAT;
+    std::int32_t blending = M3G_FUNC_MODULATE;
+    std::uint32_t blendColor = 0;
+    void visitOwnReferences(const RefVisitor& visit) const override;
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
+    Object3D* clone() const override { return allocObject<Texture2D>(*this); }
+};
+
+struct CompositingMode : Object3D {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_COMPOSITING_MODE;
+    CompositingMode() : Object3D(M3G_TAG_COMPOSITING_MODE) {}
+    std::int32_t blending = M3G_REPLACE;
+    float alphaThreshold = 0.0f;
+    bool alphaWrite = true, colorWrite = true, depthWrite = true, depthTest = true;
+    float depthOffsetFactor = 0.0f, depthOffsetUnits = 0.0f;
+    Object3D* clone() const override { return allocObject<CompositingMode>(*this); }
+};
+
+struct PolygonMode : Object3D {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_POLYGON_MODE;
+    PolygonMode() : Object3D(M3G_TAG_POLYGON_MODE) {}
+    std::int32_t culling = M3G_CULL_BACK, winding = M3G_WINDING_CCW, shading = M3G_SHADE_SMOOTH;
+    bool twoSidedLighting = false, localCameraLighting = false, perspectiveCorrection = false;
+    Object3D* clone() const override { return allocObject<PolygonMode>(*this); }
+};
+
+struct Material : Object3D {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_MATERIAL;
+    Material() : Object3D(M3G_TAG_MATERIAL) {}
+    std::uint32_t ambient = 0x00333333, diffuse = 0xFFCCCCCC, emissive = 0, specular = 0;
+    float shininess = 0.0f;
+    bool vertexColorTracking = false;
+    std::uint32_t* color(std::int32_t target);  // null for no single target
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
+    Object3D* clone() const override { return allocObject<Material>(*this); }
+};
+
+struct Fog : Object3D {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_FOG;
+    Fog() : Object3D(M3G_TAG_FOG) {}
+    std::int32_t mode = M3G_FOG_LINEAR;
+    float nearDistance = 0.0f, farDistance = 1.0f, density = 1.0f;
+    std::uint32_t color = 0;
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
+    Object3D* clone() const override { return allocObject<Fog>(*this); }
+};
+
+struct Appearance : Object3D {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_APPEARANCE;
+    static constexpr std::int32_t kTextureUnits = 2;
+    Appearance() : Object3D(M3G_TAG_APPEARANCE) {}
+    std::int32_t layer = 0;
+    Ref<CompositingMode> compositingMode;
+    Ref<Fog> fog;
+    Ref<PolygonMode> polygonMode;
+    Ref<Material> material;
+    Ref<Texture2D> textures[kTextureUnits];
+    void visitOwnReferences(const RefVisitor& visit) const override;
+    Object3D* clone() const override { return allocObject<Appearance>(*this); }
+};
+
+struct Crop {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Background : Object3D {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_BACKGROUND;
+    Background() : Object3D(M3G_TAG_BACKGROUND) {}
+    bool colorClear = true, depthClear = true;
+    std::uint32_t color = 0;
+    Ref<Image2D> image;
+    std::int32_t modeX = M3G_BORDER, modeY = M3G_BORDER;
+    Crop crop;
+    void visitOwnReferences(const RefVisitor& visit) const override;
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
+    Object3D* clone() const override { return allocObject<Background>(*this); }
+};
+
 struct Mesh : Node {
     static constexpr std::int32_t kMemoryTag = M3G_TAG_MESH;
     Mesh() : Node(M3G_TAG_MESH) {}
+    explicit Mesh(std::int32_t tag) : Node(tag) {}
     Ref<VertexBuffer> vertexBuffer;
     HVec<Ref<TriangleStripArray>> submeshes;
+    HVec<Ref<Appearance>> appearances;  // one per submesh, each may be empty
     void visitOwnReferences(const RefVisitor& visit) const override;
     Object3D* clone() const override { return allocObject<Mesh>(*this); }
+};
+
+struct MorphingMesh : Mesh {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_MORPHING_MESH;
+    MorphingMesh() : Mesh(M3G_TAG_MORPHING_MESH) {}
+    HVec<Ref<VertexBuffer>> targets;
+    HVec<float> weights;
+    void visitOwnReferences(const RefVisitor& visit) const override;
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
+    Object3D* clone() const override { return allocObject<MorphingMesh>(*this); }
+};
+
+struct SkinnedMesh : Mesh {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_SKINNED_MESH;
+    SkinnedMesh() : Mesh(M3G_TAG_SKINNED_MESH) {}
+    SkinnedMesh(const SkinnedMesh& o);  // duplicates the skeleton
+    ~SkinnedMesh() override;
+    struct Bone {
+        M3gHandle node = 0;  // weak: a node of the skeleton, which the mesh holds
+        std::int32_t weight = 0, firstVertex = 0, vertexCount = 0;
+        Mat4 atRest = Mat4::identity();  // mesh space to bone space when added
+    };
+    Ref<Group> skeleton;
+    HVec<Bone> bones;
+    void visitOwnReferences(const RefVisitor& visit) const override;
+    Object3D* clone() const override { return allocObject<SkinnedMesh>(*this); }
+};
+
+struct Sprite3D : Node {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_SPRITE3D;
+    Sprite3D() : Node(M3G_TAG_SPRITE3D) {}
+    bool scaled = false;
+    Ref<Image2D> image;
+    Ref<Appearance> appearance;
+    Crop crop;
+    void visitOwnReferences(const RefVisitor& visit) const override;
+    bool acceptsProperty(std::int32_t property, std::int32_t components) const override;
+    void applyProperty(std::int32_t property, const float* value, std::int32_t components) override;
+    Object3D* clone() const override { return allocObject<Sprite3D>(*this); }
+};
+
+struct World : Group {
+    static constexpr std::int32_t kMemoryTag = M3G_TAG_WORLD;
+    World() : Group(M3G_TAG_WORLD) {}
+    Ref<Background> background;
+    Ref<Camera> activeCamera;
+    void visitOwnReferences(const RefVisitor& visit) const override;
+    Object3D* clone() const override { return allocObject<World>(*this); }
 };
 
 struct LoaderObject : Object {
@@ -287,7 +430,9 @@ struct RayIntersectionObject : Object {
 
 // Typed lookups: null unless the handle names a live object of that kind.
 template <class T>
-T* as(M3gHandle handle);
+T* as(M3gHandle handle) {
+    return dynamic_cast<T*>(lookup(handle));
+}
 Object3D* asObject3D(M3gHandle handle);
 Transformable* asTransformable(M3gHandle handle);
 Node* asNode(M3gHandle handle);
@@ -298,6 +443,29 @@ bool isNodeTag(std::int32_t tag);
 HVec<Object3D*> reachableObjects(Object3D* start);
 // A mark no object carries yet, for traversals that mark what they have seen.
 std::uint32_t nextVisitMark();
+
+// Animated crop rectangles: x and y, or x, y, width and height.
+void applyCrop(Crop* crop, const float* value, std::int32_t components);
+// An animated colour: RGB from three components (0 to 1), alpha kept; alphaOnly sets the
+// alpha byte from one component.
+std::uint32_t animatedColor(std::uint32_t old, const float* value, std::int32_t components, bool alphaOnly);
+// Sets an object link: the new object if it is of the kind T, none for 0; anything else
+// is refused with M3G_ILLEGAL_ARGUMENT and the link kept.
+template <class T>
+std::int32_t setLink(Ref<T>* link, M3gHandle handle) {
+    if (handle == 0) {
+        link->reset();
+        return M3G_NO_ERROR;
+    }
+    T* o = as<T>(handle);
+    if (!o) return M3G_ILLEGAL_ARGUMENT;
+    link->reset(o);
+    return M3G_NO_ERROR;
+}
+template <class T>
+M3gHandle linked(const Ref<T>& link) {
+    return link ? link->handle : 0;
+}
 
 // The composite transform of a node relative to the root of its tree, and that root.
 Mat4 toRoot(const Node* node, const Node** root);

@@ -378,8 +378,7 @@ M3gHandle m3gChild(M3gHandle group, std::int32_t index, std::int32_t* error) {
 void m3gSetBackground(M3gHandle world, M3gHandle background) {
     World* w = as<World>(world);
     if (!w) return;
-    Object3D* b = asObject3D(background);
-    w->background.reset(b && b->tag == M3G_TAG_BACKGROUND ? b : nullptr);
+    w->background.reset(as<Background>(background));
 }
 
 M3gHandle m3gBackground(M3gHandle world) {

@@ -21,7 +21,7 @@ M3gHandle twoTriangles(std::int16_t z0, std::int16_t z1) {
     const std::int32_t first[3] = {0, 1, 2}, second[3] = {3, 4, 5}, length = 3;
     const M3gHandle strips[2] = {m3gCreateTriangleStrips(first, 3, 0, &length, 1, &error),
                                  m3gCreateTriangleStrips(second, 3, 0, &length, 1, &error)};
-    const M3gHandle mesh = m3gCreateMesh(vb, strips, 2, &error);
+    const M3gHandle mesh = m3gCreateMesh(vb, strips, nullptr, 2, &error);
     for (M3gHandle h : {va, vb, strips[0], strips[1]}) m3gRelease(h);
     return mesh;
 }

@@ -11,6 +11,7 @@ import javax.microedition.m3g.Loader;
 import javax.microedition.m3g.Node;
 import javax.microedition.m3g.Object3D;
 import javax.microedition.m3g.RayIntersection;
+import javax.microedition.m3g.Texture2D;
 import javax.microedition.m3g.Transform;
 import javax.microedition.m3g.World;
 
@@ -69,6 +70,7 @@ public class M3gMilestone {
         paths();
         animation();
         loading(args);
+        M3gStateChecks.run();
     }
 
     static void constructors() {
@@ -266,7 +268,14 @@ public class M3gMilestone {
                     b.append(' ').append(name(roots[r])).append(':').append(roots[r].getUserID());
                 }
                 System.out.println(b.toString());
-                if (roots.length > 0) {
+                if (roots.length == 1 && roots[0] instanceof Texture2D) {
+                    M3gGraphDump.describeOne(1, ((Texture2D) roots[0]).getImage());
+                } else if (roots.length == 1 && !(roots[0] instanceof World)) {
+                    M3gGraphDump.describeOne(roots[0].getUserID(), roots[0]);
+                }
+                if (files[i].indexOf("/all") >= 0) {
+                    M3gGraphDump.dump(roots, 30);
+                } else if (roots.length > 0) {
                     describe(roots[0]);
                 }
             } catch (IOException e) {

@@ -63,7 +63,23 @@ enum M3gConstant : std::int32_t {
     M3G_NONE = 144, M3G_ORIGIN = 145, M3G_X_AXIS = 146, M3G_Y_AXIS = 147, M3G_Z_AXIS = 148,
     M3G_LINEAR = 176, M3G_SLERP = 177, M3G_SPLINE = 178, M3G_SQUAD = 179, M3G_STEP = 180,
     M3G_CONSTANT = 192, M3G_LOOP = 193,
+    M3G_BORDER = 32, M3G_REPEAT = 33,
+    M3G_ALPHA = 64, M3G_ALPHA_ADD = 65, M3G_MODULATE = 66, M3G_MODULATE_X2 = 67, M3G_REPLACE = 68,
+    M3G_FOG_EXPONENTIAL = 80, M3G_FOG_LINEAR = 81,
+    M3G_IMAGE_ALPHA = 96, M3G_IMAGE_LUMINANCE = 97, M3G_IMAGE_LUMINANCE_ALPHA = 98, M3G_IMAGE_RGB = 99,
+    M3G_IMAGE_RGBA = 100,
+    M3G_CULL_BACK = 160, M3G_CULL_FRONT = 161, M3G_CULL_NONE = 162,
+    M3G_SHADE_FLAT = 164, M3G_SHADE_SMOOTH = 165, M3G_WINDING_CCW = 168, M3G_WINDING_CW = 169,
+    M3G_FILTER_BASE_LEVEL = 208, M3G_FILTER_LINEAR = 209, M3G_FILTER_NEAREST = 210,
+    M3G_FUNC_ADD = 224, M3G_FUNC_BLEND = 225, M3G_FUNC_DECAL = 226, M3G_FUNC_MODULATE = 227,
+    M3G_FUNC_REPLACE = 228,
+    M3G_WRAP_CLAMP = 240, M3G_WRAP_REPEAT = 241,
+    M3G_MATERIAL_AMBIENT = 1024, M3G_MATERIAL_DIFFUSE = 2048, M3G_MATERIAL_EMISSIVE = 4096,
+    M3G_MATERIAL_SPECULAR = 8192,
 };
+
+// The largest texture side the engine accepts (a power of two).
+constexpr std::int32_t kM3gMaxTextureDimension = 256;
 
 enum M3gProperty : std::int32_t {
     M3G_PROP_ALPHA = 256, M3G_PROP_AMBIENT_COLOR, M3G_PROP_COLOR, M3G_PROP_CROP, M3G_PROP_DENSITY,
@@ -239,14 +255,167 @@ float m3gSpotExponent(M3gHandle light);
 std::int32_t m3gSetAttenuation(M3gHandle light, float constant, float linear, float quadratic);
 float m3gAttenuation(M3gHandle light, std::int32_t which);  // 0 constant, 1 linear, 2 quadratic
 
-// Geometry needed by picking and vertex transforms.
+// Geometry. Vertex values cross as the array's own component size: bytes or shorts.
 M3gHandle m3gCreateVertexArray(std::int32_t vertices, std::int32_t components, std::int32_t size, std::int32_t* error);
 std::int32_t m3gVertexArraySet(M3gHandle va, std::int32_t first, std::int32_t count, const void* values, std::int32_t byteCount);
+std::int32_t m3gVertexArrayGet(M3gHandle va, std::int32_t first, std::int32_t count, void* values, std::int32_t byteCount);
+std::int32_t m3gVertexCount(M3gHandle va);
+std::int32_t m3gVertexComponentCount(M3gHandle va);
+std::int32_t m3gVertexComponentSize(M3gHandle va);
 M3gHandle m3gCreateVertexBuffer();
+std::int32_t m3gVertexBufferVertexCount(M3gHandle vb);
 std::int32_t m3gSetPositions(M3gHandle vb, M3gHandle va, float scale, const float* bias3);
+std::int32_t m3gSetTexCoords(M3gHandle vb, std::int32_t unit, M3gHandle va, float scale, const float* bias3);
+std::int32_t m3gSetNormals(M3gHandle vb, M3gHandle va);
+std::int32_t m3gSetColors(M3gHandle vb, M3gHandle va);
+// The linked array; scaleBias (or null) receives the scale and then the three bias values.
+M3gHandle m3gPositions(M3gHandle vb, float* scaleBias4);
+M3gHandle m3gTexCoords(M3gHandle vb, std::int32_t unit, float* scaleBias4, std::int32_t* error);
+M3gHandle m3gNormals(M3gHandle vb);
+M3gHandle m3gColors(M3gHandle vb);
+void m3gSetDefaultColor(M3gHandle vb, std::int32_t argb);
+std::int32_t m3gDefaultColor(M3gHandle vb);
 M3gHandle m3gCreateTriangleStrips(const std::int32_t* indices, std::int32_t indexCount, std::int32_t firstIndex,
                                   const std::int32_t* lengths, std::int32_t stripCount, std::int32_t* error);
-M3gHandle m3gCreateMesh(M3gHandle vertexBuffer, const M3gHandle* indexBuffers, std::int32_t submeshes, std::int32_t* error);
+std::int32_t m3gIndexCount(M3gHandle ib);
+// Up to capacity indices of the index buffer into out.
+void m3gIndices(M3gHandle ib, std::int32_t* out, std::int32_t capacity);
+// A null element of appearances (or a null list) leaves that submesh without appearance.
+M3gHandle m3gCreateMesh(M3gHandle vertexBuffer, const M3gHandle* indexBuffers, const M3gHandle* appearances,
+                        std::int32_t submeshes, std::int32_t* error);
+std::int32_t m3gSetMeshAppearance(M3gHandle mesh, std::int32_t index, M3gHandle appearance);
+M3gHandle m3gMeshAppearance(M3gHandle mesh, std::int32_t index, std::int32_t* error);
+M3gHandle m3gMeshIndexBuffer(M3gHandle mesh, std::int32_t index, std::int32_t* error);
+M3gHandle m3gMeshVertexBuffer(M3gHandle mesh);
+std::int32_t m3gSubmeshCount(M3gHandle mesh);
+M3gHandle m3gCreateMorphingMesh(M3gHandle base, const M3gHandle* targets, const M3gHandle* indexBuffers,
+                                const M3gHandle* appearances, std::int32_t submeshes, std::int32_t targetCount,
+                                std::int32_t* error);
+M3gHandle m3gMorphTarget(M3gHandle mesh, std::int32_t index, std::int32_t* error);
+std::int32_t m3gMorphTargetCount(M3gHandle mesh);
+// Sets the first count weights (the rest become 0).
+std::int32_t m3gSetWeights(M3gHandle mesh, const float* weights, std::int32_t count);
+void m3gWeights(M3gHandle mesh, float* out);  // morph-target-count floats
+M3gHandle m3gCreateSkinnedMesh(M3gHandle vertexBuffer, const M3gHandle* indexBuffers, const M3gHandle* appearances,
+                               M3gHandle skeleton, std::int32_t submeshes, std::int32_t* error);
+M3gHandle m3gSkeleton(M3gHandle mesh);
+std::int32_t m3gAddTransform(M3gHandle mesh, M3gHandle bone, std::int32_t weight, std::int32_t firstVertex,
+                             std::int32_t vertexCount);
+std::int32_t m3gBoneTransform(M3gHandle mesh, M3gHandle bone, M3gHandle transform);
+// The vertices a bone affects and their normalised weights; the buffers (or null) hold
+// at least the answer's count.
+std::int32_t m3gBoneVertices(M3gHandle mesh, M3gHandle bone, std::int32_t* indices, float* weights, std::int32_t* error);
+M3gHandle m3gCreateSprite3D(bool scaled, M3gHandle image, M3gHandle appearance, std::int32_t* error);
+bool m3gIsScaled(M3gHandle sprite);
+std::int32_t m3gSetSpriteAppearance(M3gHandle sprite, M3gHandle appearance);
+M3gHandle m3gSpriteAppearance(M3gHandle sprite);
+std::int32_t m3gSetSpriteImage(M3gHandle sprite, M3gHandle image);
+M3gHandle m3gSpriteImage(M3gHandle sprite);
+std::int32_t m3gSetSpriteCrop(M3gHandle sprite, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+std::int32_t m3gSpriteCrop(M3gHandle sprite, std::int32_t which);  // 0 x, 1 y, 2 width, 3 height
+
+// Images: pixels in the format's bytes (1 to 4 a pixel), rows packed.
+std::int32_t m3gImageBytesPerPixel(std::int32_t format);  // 0 for no format
+M3gHandle m3gCreateImage2D(std::int32_t format, std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
+                           std::int32_t* error);
+// Palettised: one index byte a pixel into palette entries of the format's bytes.
+M3gHandle m3gCreatePalettedImage2D(std::int32_t format, std::int32_t width, std::int32_t height,
+                                   const std::uint8_t* indices, const std::uint8_t* palette, std::int32_t paletteBytes,
+                                   std::int32_t* error);
+M3gHandle m3gCreateMutableImage2D(std::int32_t format, std::int32_t width, std::int32_t height, std::int32_t* error);
+std::int32_t m3gImageSet(M3gHandle image, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                         const std::uint8_t* pixels);
+bool m3gImageIsMutable(M3gHandle image);
+std::int32_t m3gImageFormat(M3gHandle image);
+std::int32_t m3gImageWidth(M3gHandle image);
+std::int32_t m3gImageHeight(M3gHandle image);
+const std::uint8_t* m3gImagePixels(M3gHandle image);  // lent
+
+// Appearance and rendering state. Setters answer an error code and keep the old value
+// when they refuse; linked objects of the wrong kind are refused.
+M3gHandle m3gCreateAppearance();
+std::int32_t m3gSetLayer(M3gHandle a, std::int32_t layer);
+std::int32_t m3gLayer(M3gHandle a);
+std::int32_t m3gSetFog(M3gHandle a, M3gHandle fog);
+M3gHandle m3gFog(M3gHandle a);
+std::int32_t m3gSetPolygonMode(M3gHandle a, M3gHandle mode);
+M3gHandle m3gPolygonMode(M3gHandle a);
+std::int32_t m3gSetCompositingMode(M3gHandle a, M3gHandle mode);
+M3gHandle m3gCompositingMode(M3gHandle a);
+std::int32_t m3gSetTexture(M3gHandle a, std::int32_t unit, M3gHandle texture);
+M3gHandle m3gTexture(M3gHandle a, std::int32_t unit, std::int32_t* error);
+std::int32_t m3gSetMaterial(M3gHandle a, M3gHandle material);
+M3gHandle m3gMaterial(M3gHandle a);
+
+M3gHandle m3gCreateCompositingMode();
+std::int32_t m3gSetBlending(M3gHandle c, std::int32_t mode);
+std::int32_t m3gBlending(M3gHandle c);
+std::int32_t m3gSetAlphaThreshold(M3gHandle c, float threshold);
+float m3gAlphaThreshold(M3gHandle c);
+// Which: 0 alpha write, 1 colour write, 2 depth write, 3 depth test.
+void m3gSetCompositingFlag(M3gHandle c, std::int32_t which, bool enable);
+bool m3gCompositingFlag(M3gHandle c, std::int32_t which);
+void m3gSetDepthOffset(M3gHandle c, float factor, float units);
+float m3gDepthOffsetFactor(M3gHandle c);
+float m3gDepthOffsetUnits(M3gHandle c);
+
+M3gHandle m3gCreatePolygonMode();
+std::int32_t m3gSetCulling(M3gHandle p, std::int32_t mode);
+std::int32_t m3gCulling(M3gHandle p);
+std::int32_t m3gSetWinding(M3gHandle p, std::int32_t mode);
+std::int32_t m3gWinding(M3gHandle p);
+std::int32_t m3gSetShading(M3gHandle p, std::int32_t mode);
+std::int32_t m3gShading(M3gHandle p);
+// Which: 0 two-sided lighting, 1 local camera lighting, 2 perspective correction.
+void m3gSetPolygonFlag(M3gHandle p, std::int32_t which, bool enable);
+bool m3gPolygonFlag(M3gHandle p, std::int32_t which);
+
+M3gHandle m3gCreateMaterial();
+std::int32_t m3gSetMaterialColor(M3gHandle m, std::int32_t targets, std::int32_t argb);  // targets: a mask
+std::int32_t m3gMaterialColor(M3gHandle m, std::int32_t target);
+std::int32_t m3gSetShininess(M3gHandle m, float shininess);
+float m3gShininess(M3gHandle m);
+void m3gSetVertexColorTracking(M3gHandle m, bool enable);
+bool m3gVertexColorTracking(M3gHandle m);
+
+M3gHandle m3gCreateFog();
+std::int32_t m3gSetFogMode(M3gHandle f, std::int32_t mode);
+std::int32_t m3gFogMode(M3gHandle f);
+void m3gSetFogLinear(M3gHandle f, float nearDistance, float farDistance);
+float m3gFogNear(M3gHandle f);
+float m3gFogFar(M3gHandle f);
+std::int32_t m3gSetFogDensity(M3gHandle f, float density);
+float m3gFogDensity(M3gHandle f);
+void m3gSetFogColor(M3gHandle f, std::int32_t rgb);
+std::int32_t m3gFogColor(M3gHandle f);
+
+M3gHandle m3gCreateTexture2D(M3gHandle image, std::int32_t* error);
+std::int32_t m3gSetTextureImage(M3gHandle t, M3gHandle image);
+M3gHandle m3gTextureImage(M3gHandle t);
+std::int32_t m3gSetFiltering(M3gHandle t, std::int32_t levelFilter, std::int32_t imageFilter);
+std::int32_t m3gLevelFilter(M3gHandle t);
+std::int32_t m3gImageFilter(M3gHandle t);
+std::int32_t m3gSetWrapping(M3gHandle t, std::int32_t s, std::int32_t tMode);
+std::int32_t m3gWrappingS(M3gHandle t);
+std::int32_t m3gWrappingT(M3gHandle t);
+std::int32_t m3gSetTextureBlending(M3gHandle t, std::int32_t function);
+std::int32_t m3gTextureBlending(M3gHandle t);
+void m3gSetBlendColor(M3gHandle t, std::int32_t rgb);
+std::int32_t m3gBlendColor(M3gHandle t);
+
+M3gHandle m3gCreateBackground();
+// Which: 0 colour clear, 1 depth clear.
+void m3gSetBackgroundClear(M3gHandle b, std::int32_t which, bool enable);
+bool m3gBackgroundClear(M3gHandle b, std::int32_t which);
+void m3gSetBackgroundColor(M3gHandle b, std::int32_t argb);
+std::int32_t m3gBackgroundColor(M3gHandle b);
+// The image must be RGB or RGBA; setting one sets the crop to the whole image.
+std::int32_t m3gSetBackgroundImage(M3gHandle b, M3gHandle image);
+M3gHandle m3gBackgroundImage(M3gHandle b);
+std::int32_t m3gSetBackgroundImageMode(M3gHandle b, std::int32_t modeX, std::int32_t modeY);
+std::int32_t m3gBackgroundImageMode(M3gHandle b, std::int32_t axis);  // 0 x, 1 y
+std::int32_t m3gSetBackgroundCrop(M3gHandle b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+std::int32_t m3gBackgroundCrop(M3gHandle b, std::int32_t which);  // 0 x, 1 y, 2 width, 3 height
 
 // Loader: object chunks of an M3G file (object type byte, length, data) are fed one at a
 // time, each followed by a 4-byte trailer word; objects refer back by index (1 is the
@@ -260,3 +429,11 @@ std::int32_t m3gLoaderAddExternal(M3gHandle loader, M3gHandle object);
 // The objects no other loaded object refers to, as a list from m3gHostAlloc that the
 // caller frees with m3gHostFree; null when there are none or on an error.
 M3gHandle* m3gLoaderRoots(M3gHandle loader, std::int32_t* count);
+// The same among a given list of objects (each must be a live Object3D): those no other
+// listed object refers to. Null with error M3G_ILLEGAL_ARGUMENT for a bad list.
+M3gHandle* m3gRootsAmong(M3gHandle loader, const M3gHandle* objects, std::int32_t objectCount, std::int32_t* count);
+// Feeds a whole section of object chunks, each followed by trailer bytes: the listed
+// externals must be the loader's first objects, in order. Answers the list of all the
+// objects the loader then holds (as m3gLoaderRoots does), or null.
+M3gHandle* m3gLoaderParseSection(M3gHandle loader, const std::uint8_t* data, std::int32_t length,
+                                 const M3gHandle* externals, std::int32_t externalCount, std::int32_t* count);

@@ -18,7 +18,9 @@ import javax.microedition.io.InputConnection;
 public class Loader {
     private static final byte[] IDENTIFIER = {
         (byte) 0xAB, 0x4A, 0x53, 0x52, 0x31, 0x38, 0x34, (byte) 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
+    private static final byte[] PNG_SIGNATURE = {(byte) 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
     private static final int FT_M3G = 0;
+    private static final int FT_PNG = 2;
     private static final int SECTION_OVERHEAD = 13;
     private static final int EXTERNAL_REFERENCE = 255;
     /** Names being loaded on this thread's chain of external references. */
@@ -94,7 +96,93 @@ public class Loader {
         return (b[at] & 0xFF) | (b[at + 1] & 0xFF) << 8 | (b[at + 2] & 0xFF) << 16 | (b[at + 3] & 0xFF) << 24;
     }
 
+    private static boolean startsWith(byte[] data, int at, byte[] signature) {
+        if (data.length - at < signature.length) {
+            return false;
+        }
+        for (int i = 0; i < signature.length; i++) {
+            if (data[at + i] != signature[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /**
+     * A PNG image as an Image2D of the format its colour type names: grey LUMINANCE,
+     * grey with alpha LUMINANCE_ALPHA, colour RGB, colour with alpha (or a palette with
+     * transparency) RGBA.
+     */
+    private Object3D[] parsePng(byte[] data, int at) throws IOException {
+        // The signature, then IHDR: length, type, width, height, depth, colour type.
+        if (data.length - at < 33) {
+            throw new IOException("PNG cut short");
+        }
+        int format;
+        switch (data[at + 25]) {
+        case 0:
+            format = Image2D.LUMINANCE;
+            break;
+        case 4:
+            format = Image2D.LUMINANCE_ALPHA;
+            break;
+        case 2:
+            format = Image2D.RGB;
+            break;
+        case 3:
+            format = hasChunk(data, at, "tRNS") ? Image2D.RGBA : Image2D.RGB;
+            break;
+        case 6:
+            format = Image2D.RGBA;
+            break;
+        default:
+            throw new IOException("bad PNG colour type");
+        }
+        javax.microedition.lcdui.Image image;
+        try {
+            image = javax.microedition.lcdui.Image.createImage(data, at, data.length - at);
+        } catch (IllegalArgumentException e) {
+            throw new IOException("bad PNG image");
+        }
+        p = makeI();
+        if (p == 0) {
+            throw new OutOfMemoryError();
+        }
+        NTVsetFileType(FT_PNG);
+        Image2D result = new Image2D(format, image);
+        NTVsetExtRefObj(result.p);
+        int[] roots = new int[1];
+        if (NTVgetRootObjs(roots) != 1 || roots[0] != result.p) {
+            throw new IOException("bad PNG image");
+        }
+        return new Object3D[] {result};
+    }
+
+    /** Whether a PNG holds a chunk of the type before its image data. */
+    private static boolean hasChunk(byte[] data, int at, String type) {
+        byte[] name = type.getBytes();
+        for (int c = at + 8; c <= data.length - 8;) {
+            int length = (data[c] & 0xFF) << 24 | (data[c + 1] & 0xFF) << 16 | (data[c + 2] & 0xFF) << 8
+                    | (data[c + 3] & 0xFF);
+            boolean match = true;
+            for (int i = 0; i < 4; i++) {
+                match &= data[c + 4 + i] == name[i];
+            }
+            if (match) {
+                return true;
+            }
+            if (length < 0 || length > data.length - c - 12 || data[c + 4] == 'I' && data[c + 5] == 'D') {
+                return false;
+            }
+            c += 12 + length;
+        }
+        return false;
+    }
+
     private Object3D[] parse(byte[] data, int at) throws IOException {
+        if (startsWith(data, at, PNG_SIGNATURE)) {
+            return parsePng(data, at);
+        }
         if (data.length - at < IDENTIFIER.length) {
             throw new IOException("not an M3G file");
         }
@@ -246,6 +334,10 @@ public class Loader {
     native void NTVsetExtRefObj(int object);
 
     native int NTVgetRootObjs(int[] roots);
+
+    native int NTVgetRoots(int[] objects, int[] roots, boolean unused);
+
+    native int NTVparseSection(byte[] data, int[] externals, int[] created, int trailer);
 
     static native int NTVgetChecksum(int compression, byte[] data, int totalLength, int uncompressedLength);
 

@@ -69,10 +69,25 @@ public abstract class Object3D {
         switch (Util3D.NTVgetClassId(peer)) {
         case Util3D.CTYPE_AnimationController: return new AnimationController(peer);
         case Util3D.CTYPE_AnimationTrack: return new AnimationTrack(peer);
+        case Util3D.CTYPE_Appearance: return new Appearance(peer);
+        case Util3D.CTYPE_Background: return new Background(peer);
         case Util3D.CTYPE_Camera: return new Camera(peer);
+        case Util3D.CTYPE_CompositingMode: return new CompositingMode(peer);
+        case Util3D.CTYPE_Fog: return new Fog(peer);
         case Util3D.CTYPE_Group: return new Group(peer);
+        case Util3D.CTYPE_Image2D: return new Image2D(peer);
         case Util3D.CTYPE_KeyframeSequence: return new KeyframeSequence(peer);
         case Util3D.CTYPE_Light: return new Light(peer);
+        case Util3D.CTYPE_Material: return new Material(peer);
+        case Util3D.CTYPE_Mesh: return new Mesh(peer);
+        case Util3D.CTYPE_MorphingMesh: return new MorphingMesh(peer);
+        case Util3D.CTYPE_PolygonMode: return new PolygonMode(peer);
+        case Util3D.CTYPE_SkinnedMesh: return new SkinnedMesh(peer);
+        case Util3D.CTYPE_Sprite3D: return new Sprite3D(peer);
+        case Util3D.CTYPE_Texture2D: return new Texture2D(peer);
+        case Util3D.CTYPE_TriangleStripArray: return new TriangleStripArray(peer);
+        case Util3D.CTYPE_VertexArray: return new VertexArray(peer);
+        case Util3D.CTYPE_VertexBuffer: return new VertexBuffer(peer);
         case Util3D.CTYPE_World: return new World(peer);
         default: return null;
         }
