@@ -25,7 +25,8 @@ BtJob* tail = nullptr;
 bool stopFlag = true;
 
 std::mutex poolMutex;  // around starting and stopping the pool
-std::vector<std::thread> pool;
+// Never destroyed: a pool left running at exit must not end the program.
+std::vector<std::thread>& pool = *new std::vector<std::thread>;
 
 BtEventPoster poster = nullptr;
 

@@ -95,6 +95,9 @@ std::int32_t submit(std::int32_t callerId, std::int32_t code, std::int32_t value
   return BtSubmitRequest(worker, &record->head);
 }
 
+// A fault's code as a getter's result; code 0 would read as success, so it reads as -1.
+std::int32_t faultResult(const XmlRpcException& e) { return e.getCode() == 0 ? -1 : e.getCode(); }
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -135,7 +138,8 @@ std::int32_t BtGetLocalFriendlyName(char* buffer, std::int32_t size) {
     std::memcpy(buffer, name.data(), copied);
     return static_cast<std::int32_t>(name.size());
   } catch (const XmlRpcException& e) {
-    return e.getCode();
+    // A positive code would read as the name's length.
+    return e.getCode() < 0 ? e.getCode() : -1;
   } catch (const std::exception&) {
     return -1;
   }
@@ -157,7 +161,7 @@ std::int32_t BtGetLocalAddress(std::uint8_t* address) {
     XmlRpcVariant answer = askLocalDevice(".getBluetoothAddress");
     return BtAddressFromText(answer.asString(), address) ? 0 : -1;
   } catch (const XmlRpcException& e) {
-    return e.getCode();
+    return faultResult(e);
   } catch (const std::exception&) {
     return -1;
   }
@@ -170,7 +174,7 @@ std::int32_t BtGetDiscoverable(std::int32_t* mode) {
     *mode = answer.asInt();
     return 0;
   } catch (const XmlRpcException& e) {
-    return e.getCode();
+    return faultResult(e);
   } catch (const std::exception&) {
     return -1;
   }

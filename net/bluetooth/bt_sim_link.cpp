@@ -120,7 +120,10 @@ void BtSimCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVar
 
 std::int32_t BtSimShutdown() {
   std::shared_ptr<BtSimLink> current = BtSimGetLink();
-  if (!current) return 0;
+  if (!current) {
+    BtStopDispatcher();  // a start-up that failed still started the threads
+    return 0;
+  }
   if (BtSimIsShuttingDown()) return 1;
   BtSimAbortAllCalls();
   try {
