@@ -119,12 +119,13 @@ void BtSimCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVar
 }
 
 std::int32_t BtSimShutdown() {
+  // A second shut-down makes no call (the flag stays set until the next start-up).
+  if (BtSimIsShuttingDown()) return 1;
   std::shared_ptr<BtSimLink> current = BtSimGetLink();
   if (!current) {
     BtStopDispatcher();  // a start-up that failed still started the threads
     return 0;
   }
-  if (BtSimIsShuttingDown()) return 1;
   BtSimAbortAllCalls();
   try {
     XmlRpcVariant ignored;

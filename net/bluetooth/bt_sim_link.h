@@ -42,8 +42,8 @@ void BtSimCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVar
 // Ends every call in flight, once, until the next BtSimConnect.
 void BtSimAbortAllCalls();
 bool BtSimIsShuttingDown();
-// Ends the Bluetooth emulation at VM end: 0 without a link, the shut-down flag when it
-// is already set.
+// Ends the Bluetooth emulation at VM end: the shut-down flag (1) when it is already set,
+// else 0.
 std::int32_t BtSimShutdown();
 
 // The link of this run (null before the start-up made one).

@@ -329,6 +329,10 @@ std::string XmlRpcClient::buildHeader(const std::string& body) const {
 
 unsigned XmlRpcClient::handleEvent(unsigned event) {
   if (event == kXmlRpcException) {
+    // The socket's own error (a refused connect) rather than whatever errno holds.
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0) errno = error;
     if (state_ == kWriteRequest && bytesWritten_ == 0)
       XmlRpcLog::error("Error in XmlRpcClient::handleEvent: could not connect to server (%s).",
                        XmlRpcSocket::errorText().c_str());
