@@ -52,7 +52,8 @@ TEST_F(BluetoothMidletTest, TheLocalDeviceIsTheSimulators) {
   expectLines(run, {"same device true", "name Handset One", "address 0B0D5E000001",
                     "class major 0x200 minor 0xC services 0x500000", "discoverable 0x0", "set general true",
                     "discoverable 0x9E8B33", "set none true", "discoverable 0x0", "mode 5 refused", "power true",
-                    "DONE"});
+                    "bytes 11 22 33 44 55 66", "range 0 refused", "range 1 refused", "range 2 refused",
+                    "range 3 refused", "DONE"});
   // The simulator saw the device join under its name and leave at the VM's end.
   EXPECT_TRUE(simulator.process().waitOut("btsim: device 0B0D5E000001 \"Handset One\" joined\n"));
   EXPECT_TRUE(simulator.process().waitOut("call dovra/DeviceManager.shutdown from 0B0D5E000001"));

@@ -3,6 +3,8 @@ import javax.bluetooth.DeviceClass;
 import javax.bluetooth.LocalDevice;
 import javax.microedition.midlet.MIDlet;
 
+import jp.co.dovra.cldc.jabwt.AsyncMethodHelper;
+
 /** Reads and sets what the Bluetooth simulator answers for the handset's own device. */
 public class BluetoothMidlet extends MIDlet {
     public static void main(String[] args) throws Exception {
@@ -38,6 +40,23 @@ public class BluetoothMidlet extends MIDlet {
                 System.out.println("mode 5 refused");
             }
             System.out.println("power " + LocalDevice.isPowerOn());
+            // A device-found completion read as ints: its address bytes lie from word 4 on.
+            int[] found = {7, 0x60020, 0, 0x50020C, 0x44332211, 0x88776655};
+            byte[] bytes = AsyncMethodHelper.getParamByteArray(found, 4, 6);
+            StringBuffer text = new StringBuffer("bytes");
+            for (int i = 0; i < bytes.length; i++) {
+                text.append(' ').append(Integer.toHexString(bytes[i] & 0xFF));
+            }
+            System.out.println(text.toString());
+            int[][] outside = {{5, 6}, {0, 13}, {-1, 2}, {0, -1}};
+            for (int i = 0; i < outside.length; i++) {
+                try {
+                    AsyncMethodHelper.getParamByteArray(found, outside[i][0], outside[i][1]);
+                    System.out.println("range " + i + " read");
+                } catch (ArrayIndexOutOfBoundsException e) {
+                    System.out.println("range " + i + " refused");
+                }
+            }
         } catch (BluetoothStateException e) {
             System.out.println("BluetoothStateException " + e.getMessage());
         }
