@@ -7,6 +7,7 @@
 #include "net/bluetooth/bt_dispatcher.h"
 #include "net/bluetooth/bt_sim_link.h"
 #include "vm/platform/RkPlatformServices.h"
+#include "vm/platform/RkPorting.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int hexDigit(char c) {
 std::int32_t BtLocalDeviceInitialize(std::int32_t callerId) {
   // This run's end shuts the emulation down.
   RkSetBluetoothShutdown(&BtSimShutdown);
+  RkSetBluetoothAbort(&BtSimAbortCallsInFlight);
   BtSimSetLink(nullptr);  // a new start-up makes a new link
   BtStartDispatcher();
   return submit(callerId, kBtEventInitialized, 0, &startUp);

@@ -153,6 +153,11 @@ void BtSimAbortAllCalls() {
   activeCalls.clear();
 }
 
+void BtSimAbortCallsInFlight() {
+  std::lock_guard<std::mutex> guard(callLock);
+  for (XmlRpcClient* call : activeCalls) call->abort();
+}
+
 bool BtSimIsShuttingDown() {
   std::lock_guard<std::mutex> guard(callLock);
   return shuttingDown;

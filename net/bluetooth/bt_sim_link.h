@@ -41,6 +41,8 @@ std::shared_ptr<BtSimLink> BtSimConnect(const char* friendlyName);
 void BtSimCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result);
 // Ends every call in flight, once, until the next BtSimConnect.
 void BtSimAbortAllCalls();
+// Ends the calls in flight now (a VM kill); later calls run as before.
+void BtSimAbortCallsInFlight();
 bool BtSimIsShuttingDown();
 // Ends the Bluetooth emulation at VM end: the shut-down flag (1) when it is already set,
 // else 0.

@@ -44,6 +44,8 @@ void SetRkPlatformServices(RkPlatformServices* services);  // null: the stand-in
 // The Bluetooth emulation's end of a VM run, installed by the networking layer when it
 // starts; the stand-in's BtSimShutdown calls it (null: nothing to end).
 void RkSetBluetoothShutdown(std::int32_t (*shutdown)());
+// What RkBluetoothAbortCalls calls (null: nothing).
+void RkSetBluetoothAbort(void (*abort)());
 RkPlatformServices& GetRkPlatformServices();
 
 class RkPlatformStandInServices : public RkPlatformServices {

@@ -19,6 +19,7 @@
 #include "net/bluetooth/tests/btsim_process.h"
 #include "net/bluetooth/tests/scripted_http_server.h"
 #include "tools/btsim/sim_world.h"
+#include "vm/platform/RkPorting.h"
 #include "vm/support/vm_printf.h"
 
 namespace {
@@ -240,6 +241,35 @@ TEST_F(BtLinkTest, AnAbortEndsACallTheSimulatorHoldsAndLaterCallsDoNotWait) {
   BtSimCall("dovra/X.y", XmlRpcVariant(), result);  // refused at once after the abort
   EXPECT_FALSE(result.valid());
   BtSimSetLink(nullptr);
+}
+
+// A kill of the VM ends the call its thread waits in; the link goes on serving.
+TEST_F(BtLinkTest, AVmKillEndsTheCallTheVmThreadWaitsIn) {
+  ScriptedHttpServer peer;
+  scriptBootstrap(peer);
+  peer.answer(ScriptedHttpServer::response(ScriptedHttpServer::methodResponse(
+      "<value><struct><member><name>majorDeviceClass</name><value><i4>512</i4></value></member></struct></value>")));
+  setenv("SIM_HOST", ("127.0.0.1:" + std::to_string(peer.port())).c_str(), 1);
+  ASSERT_EQ(BtLocalDeviceInitialize(40), 0);
+  ASSERT_EQ(completionOf(40), Words({40, kBtEventInitialized, 0}));
+  peer.script({{}, true, true});
+  std::size_t before = peer.requests().size();
+  std::int32_t got = 0;
+  auto start = std::chrono::steady_clock::now();
+  std::thread vmThread([&] {
+    char name[8];
+    got = BtGetLocalFriendlyName(name, sizeof name);
+  });
+  while (peer.requests().size() == before) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  RkBluetoothAbortCalls();  // as the VM host's kill does
+  vmThread.join();
+  EXPECT_EQ(got, 0);  // a failed call reads as the empty text
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(BtSimIsShuttingDown());
+  peer.answer(ScriptedHttpServer::response(ScriptedHttpServer::methodResponse("<value>Bob</value>")));
+  char name[8];
+  EXPECT_EQ(BtGetLocalFriendlyName(name, sizeof name), 3);
+  EXPECT_EQ(std::string(name, 3), "Bob");
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,6 +90,18 @@ class ScriptedHttpServer {
     }
   }
 
+  void waitForClose(int fd) {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (stopping_) return;
+      }
+      pollfd watched{fd, POLLIN, 0};
+      char c;
+      if (poll(&watched, 1, 100) > 0 && recv(fd, &c, 1, MSG_DONTWAIT) <= 0) return;
+    }
+  }
+
   void serve() {
     for (;;) {
       int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -110,8 +123,8 @@ class ScriptedHttpServer {
           replies_.pop_front();
         }
         if (reply.silent) {
-          std::unique_lock<std::mutex> guard(lock_);
-          changed_.wait(guard, [this] { return stopping_; });
+          // Until the client gives up (or the server ends): then the next connection.
+          waitForClose(fd);
           break;
         }
         for (std::size_t i = 0; i < reply.pieces.size(); ++i) {
