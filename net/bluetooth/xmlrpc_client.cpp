@@ -201,7 +201,8 @@ bool XmlRpcDispatch::work(double timeout) {
           if (e.source == source) e.mask = newMask;
       }
     }
-    if (endTime_ >= 0.0 && now() > endTime_) return !sources_.empty() ? false : true;
+    // Out of time with a source still waiting is a failure; asked to end is not.
+    if (endTime_ >= 0.0 && now() > endTime_) return sources_.empty();
   }
   return true;
 }

@@ -132,8 +132,9 @@ bool SimServer::serveReadable(Connection& c) {
     } else {
       answer = world_.answer(call, c.device);
     }
-    trace("call " + call.method + (c.device.empty() ? "" : " from " + c.device) + ": " +
-          answer.substr(answer.find("\r\n\r\n") + 4));
+    std::string body = answer.substr(answer.find("<methodResponse>"));
+    while (body.size() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+    trace("call " + call.method + (c.device.empty() ? "" : " from " + c.device) + ": " + body);
     c.outgoing += answer;
   }
 }

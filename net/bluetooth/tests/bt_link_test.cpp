@@ -310,6 +310,23 @@ TEST_F(BtLinkTest, TheDispatcherRunsRequestsSideBySideAndPostsThoseThatThrow) {
   BtStopDispatcher();
 }
 
+TEST_F(BtLinkTest, WithoutSimHostTheBootstrapGoesToLocalhostPort7883) {
+  unsetenv("SIM_HOST");
+  std::vector<std::string> lines;
+  XmlRpcLog::setLogSink([&](int, const char* message) { lines.push_back(message); });
+  XmlRpcLog::setLogLevel(1);
+  try {
+    BtSimConnect("client");  // whatever listens there (most often nothing) may answer
+  } catch (const XmlRpcException& e) {
+    EXPECT_EQ(e.getMessage(), "error contacting Simulator");
+  }
+  XmlRpcLog::setLogLevel(0);
+  XmlRpcLog::setLogSink(nullptr);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "XmlRpcClient new client: host localhost, port 7883.");
+  BtSimSetLink(nullptr);
+}
+
 TEST(BtSimHost, HostAndPortFromSimHost) {
   struct Case {
     const char* simHost;
