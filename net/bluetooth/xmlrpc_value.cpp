@@ -201,6 +201,49 @@ XmlRpcVariant::Bytes base64Decode(const std::string& text) {
 
 }  // namespace XmlRpcMarkup
 
+// One reading of a text. The searches for the tags that may lie far ahead remember where
+// they looked: a later search from inside a range already searched takes the answer
+// found then, so reading stays linear in the text's length however the markup is broken.
+struct XmlRpcReader {
+  enum Needle { kValueEnd, kNameStart, kNameEnd, kNeedles };
+  struct Search {
+    std::size_t from = std::string::npos, found = std::string::npos;
+  };
+  const std::string& text;
+  Search searches[kNeedles];
+
+  std::size_t find(Needle needle, const char* tag, std::size_t from) {
+    Search& s = searches[needle];
+    if (s.from != std::string::npos && from >= s.from && (s.found == std::string::npos || from <= s.found))
+      return s.found;
+    s.from = from;
+    s.found = text.find(tag, from);
+    return s.found;
+  }
+  // XmlRpcMarkup::findTag of "</value>".
+  void skipValueEnd(std::size_t* offset) {
+    if (*offset >= text.size()) return;
+    std::size_t at = find(kValueEnd, "</value>", *offset);
+    if (at != std::string::npos) *offset = at + 8;
+  }
+  // XmlRpcMarkup::tagContent of "<name>".
+  std::string name(std::size_t* offset) {
+    if (*offset >= text.size()) return std::string();
+    std::size_t start = find(kNameStart, "<name>", *offset);
+    if (start == std::string::npos) return std::string();
+    start += 6;
+    std::size_t end = find(kNameEnd, "</name>", start);
+    if (end == std::string::npos) return std::string();
+    *offset = end + 7;
+    return text.substr(start, end - start);
+  }
+};
+
+bool XmlRpcVariant::fromXml(const std::string& text, std::size_t* offset) {
+  XmlRpcReader reader{text, {}};
+  return read(reader, offset, 0);
+}
+
 // ---- XmlRpcVariant --------------------------------------------------------------
 
 XmlRpcVariant::XmlRpcVariant(const void* bytes, std::size_t length) : kind_(kXmlRpcBase64) {
@@ -362,8 +405,9 @@ std::string XmlRpcVariant::toXml() const {
   }
 }
 
-bool XmlRpcVariant::read(const std::string& text, std::size_t* offset, int depth) {
+bool XmlRpcVariant::read(XmlRpcReader& reader, std::size_t* offset, int depth) {
   using namespace XmlRpcMarkup;
+  const std::string& text = reader.text;
   std::size_t saved = *offset;
   clear();
   std::string tag = nextTag(text, offset);
@@ -428,11 +472,11 @@ bool XmlRpcVariant::read(const std::string& text, std::size_t* offset, int depth
   } else if (tag == "<array/>") {
     *this = makeArray();
   } else if (tag == "<array>") {
-    ok = readArray(text, offset, depth);
+    ok = readArray(reader, offset, depth);
   } else if (tag == "<struct/>") {
     *this = makeStruct();
   } else if (tag == "<struct>") {
-    ok = readStruct(text, offset, depth);
+    ok = readStruct(reader, offset, depth);
   } else if (tag == "</value>") {
     *offset = afterValue;
     ok = readText(true);
@@ -444,12 +488,13 @@ bool XmlRpcVariant::read(const std::string& text, std::size_t* offset, int depth
     *offset = saved;
     return false;
   }
-  findTag("</value>", text, offset);
+  reader.skipValueEnd(offset);
   return true;
 }
 
-bool XmlRpcVariant::readArray(const std::string& text, std::size_t* offset, int depth) {
+bool XmlRpcVariant::readArray(XmlRpcReader& reader, std::size_t* offset, int depth) {
   using namespace XmlRpcMarkup;
+  const std::string& text = reader.text;
   std::string tag = nextTag(text, offset);
   if (tag == "<data/>") return false;
   *this = makeArray();
@@ -461,19 +506,20 @@ bool XmlRpcVariant::readArray(const std::string& text, std::size_t* offset, int 
       return true;
     }
     XmlRpcVariant element;
-    if (!element.read(text, offset, depth + 1)) return false;
+    if (!element.read(reader, offset, depth + 1)) return false;
     array_.push_back(std::move(element));
   }
 }
 
-bool XmlRpcVariant::readStruct(const std::string& text, std::size_t* offset, int depth) {
+bool XmlRpcVariant::readStruct(XmlRpcReader& reader, std::size_t* offset, int depth) {
   using namespace XmlRpcMarkup;
+  const std::string& text = reader.text;
   *this = makeStruct();
   for (;;) {
     if (!nextTagIs("<member>", text, offset)) return true;
-    std::string name = tagContent("<name>", text, offset);
+    std::string name = reader.name(offset);
     XmlRpcVariant member;
-    if (!member.read(text, offset, depth + 1)) {
+    if (!member.read(reader, offset, depth + 1)) {
       clear();
       return false;
     }

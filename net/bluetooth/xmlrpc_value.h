@@ -46,6 +46,8 @@ struct XmlRpcDateTime {
   std::int32_t weekday = 0, dayOfYear = 0, daylight = 0;
 };
 
+struct XmlRpcReader;
+
 class XmlRpcVariant {
  public:
   using Bytes = std::vector<std::uint8_t>;
@@ -94,15 +96,15 @@ class XmlRpcVariant {
 
   std::string toXml() const;
   // One value from text at *offset; on success the offset moves past it.
-  bool fromXml(const std::string& text, std::size_t* offset) { return read(text, offset, 0); }
+  bool fromXml(const std::string& text, std::size_t* offset);
 
   // The printf format of doubles on the wire; "%f" at start.
   static void setDoubleFormat(const char* format);
 
  private:
-  bool read(const std::string& text, std::size_t* offset, int depth);
-  bool readArray(const std::string& text, std::size_t* offset, int depth);
-  bool readStruct(const std::string& text, std::size_t* offset, int depth);
+  bool read(XmlRpcReader& reader, std::size_t* offset, int depth);
+  bool readArray(XmlRpcReader& reader, std::size_t* offset, int depth);
+  bool readStruct(XmlRpcReader& reader, std::size_t* offset, int depth);
   void expect(XmlRpcKind kind);
 
   XmlRpcKind kind_ = kXmlRpcInvalid;

@@ -133,6 +133,30 @@ TEST(XmlRpcValue, NestingDeeperThanTheLimitDoesNotRead) {
   EXPECT_FALSE(ok);
 }
 
+// Broken markup megabytes long reads in time linear in its length
+// (searches for an end tag that never comes are not repeated for every element); read
+// quadratically these would run for hours, and the test's time-out would name it.
+TEST(XmlRpcValue, BrokenMarkupMegabytesLongReadsQuickly) {
+  const std::size_t kTarget = 4 * 1024 * 1024;
+  auto repeated = [&](const std::string& head, const std::string& unit) {
+    std::string text = head;
+    text.reserve(kTarget + unit.size());
+    while (text.size() < kTarget) text += unit;
+    return text;
+  };
+  const std::string texts[] = {
+      repeated("<value><array><data>", "<value><i4>1</i4>"),  // no element ever ends
+      repeated("<value><struct>", "<member>"),                 // no member has a name
+      repeated("<value><struct>", "<member><name>n"),          // no name ever ends
+  };
+  for (const std::string& text : texts) {
+    XmlRpcVariant value;
+    std::size_t offset = 0;
+    value.fromXml(text, &offset);
+    EXPECT_LE(offset, text.size());
+  }
+}
+
 TEST(XmlRpcValue, Base64BreaksLinesAfterSeventyTwoCharacters) {
   std::vector<std::uint8_t> bytes(55, 'z');
   std::string written55 = XmlRpcVariant(bytes.data(), 55).toXml();
