@@ -573,6 +573,9 @@ std::int32_t NAppVmKill() {
   if (!vm || vm->state == kNAppVmStopped) return 0;
   Locked lock(vm);
   std::int32_t result = DamsVmKill(vm->id);
+  // A VM thread waiting for the Bluetooth simulator would see the kill only when the call
+  // ends: end it now.
+  RkBluetoothAbortCalls();
   // A VM thread held in vmEvent would never see the kill: let it run into it.
   resumeHeldThread(vm);
   return result;

@@ -31,6 +31,7 @@
 #include "vm/classfile/mem_stream.h"
 #include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/RkPorting.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
 
@@ -186,6 +187,8 @@ int main(int argc, char** argv) {
   NAppDisplayStart();
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
   NAppDisplayStop();
+  // The VM's end, as the VM host ends a launched application's run.
+  RkBluetoothShutdown();
   NetStopServices();
   SetCurrentProject(nullptr);
   std::fflush(stdout);

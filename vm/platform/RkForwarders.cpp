@@ -6,10 +6,18 @@
 namespace {
 
 std::atomic<std::int32_t> irRemoteControlHandle{-1};
+std::atomic<void (*)()> bluetoothAbort{nullptr};
 
 }  // namespace
 
 std::int32_t RkBluetoothShutdown() { return GetRkPlatformServices().BtSimShutdown(); }
+
+void RkSetBluetoothAbort(void (*abort)()) { bluetoothAbort = abort; }
+
+void RkBluetoothAbortCalls() {
+  void (*abort)() = bluetoothAbort;
+  if (abort) abort();
+}
 
 void RkDeviceCloseAll() {
   RkPlatformServices& services = GetRkPlatformServices();

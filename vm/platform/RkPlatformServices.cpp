@@ -5,10 +5,18 @@
 namespace {
 
 std::atomic<RkPlatformServices*> installedServices{nullptr};
+std::atomic<std::int32_t (*)()> bluetoothShutdown{nullptr};
 
 }  // namespace
 
 void SetRkPlatformServices(RkPlatformServices* services) { installedServices = services; }
+
+void RkSetBluetoothShutdown(std::int32_t (*shutdown)()) { bluetoothShutdown = shutdown; }
+
+std::int32_t RkPlatformStandInServices::BtSimShutdown() {
+  std::int32_t (*shutdown)() = bluetoothShutdown;
+  return shutdown ? shutdown() : 0;
+}
 
 RkPlatformServices& GetRkPlatformServices() {
   RkPlatformServices* services = installedServices;

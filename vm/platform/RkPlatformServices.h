@@ -41,6 +41,11 @@ class RkPlatformServices {
 };
 
 void SetRkPlatformServices(RkPlatformServices* services);  // null: the stand-in
+// The Bluetooth emulation's end of a VM run, installed by the networking layer when it
+// starts; the stand-in's BtSimShutdown calls it (null: nothing to end).
+void RkSetBluetoothShutdown(std::int32_t (*shutdown)());
+// What RkBluetoothAbortCalls calls (null: nothing).
+void RkSetBluetoothAbort(void (*abort)());
 RkPlatformServices& GetRkPlatformServices();
 
 class RkPlatformStandInServices : public RkPlatformServices {
@@ -52,6 +57,7 @@ class RkPlatformStandInServices : public RkPlatformServices {
   std::int32_t ImeWindowCreateOnGuiThread() override { return 0; }
   std::int32_t ImeWindowTerminate() override { return 0; }
   std::int32_t TraceOutput(const char*) override { return 0; }
+  std::int32_t BtSimShutdown() override;
 
   // The value put under the name, or null.
   const char* PropertyGet(const char* name);

@@ -84,6 +84,9 @@ std::int32_t RkLocationAddProximity(void* listener);
 void RkLocationRemoveProximity(std::int32_t id);
 
 std::int32_t RkBluetoothShutdown();
+// A kill of the VM: the Bluetooth calls in flight end at once (a VM thread held in one
+// then sees the kill); the emulation itself ends with RkBluetoothShutdown.
+void RkBluetoothAbortCalls();
 // Closes the address book, the two mail boxes and the OBEX connection, then forgets
 // the IR remote-control handle.
 void RkDeviceCloseAll();

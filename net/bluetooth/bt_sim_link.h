@@ -1,0 +1,65 @@
+// The link to the outside Bluetooth simulator: the bootstrap call that launches this
+// client's stack in the simulator, the session it answers, the proxies of simulator
+// objects, and BtSimCall, through which every simulator call goes, with its fault rule.
+// SIM_HOST names the simulator's host, optionally followed by ":port" for a bootstrap
+// port other than 7883.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/bluetooth/xmlrpc_client.h"
+
+inline constexpr int kBtSimBootstrapPort = 7883;
+// Seconds one simulator call may take before it fails as unanswered.
+inline constexpr double kBtSimCallTimeLimit = 30.0;
+
+// A simulator object: its methods are called as the reference text, a point and the name.
+struct BtSimObject {
+  std::string reference;
+  // Throws XmlRpcException for a fault answer (see BtSimCall).
+  void call(const char* method, const XmlRpcVariant& params, XmlRpcVariant& result) const;
+};
+
+struct BtSimLink {
+  BtSimObject localDevice;
+  std::unique_ptr<BtSimObject> discoveryAgent;  // made on first use
+  // The bootstrap connection stays open while the link lives: the simulator keeps this
+  // client's device for as long as it is open.
+  std::unique_ptr<XmlRpcClient> bootstrap;
+  ~BtSimLink() {
+    if (bootstrap) bootstrap->close();
+  }
+};
+
+// Launches the stack under the friendly name and makes the link; throws
+// XmlRpcException("error contacting Simulator", -1) when the simulator cannot be had.
+std::shared_ptr<BtSimLink> BtSimConnect(const char* friendlyName);
+// One call on a connection of its own; a failed call leaves result invalid. A fault
+// answer prints "fault <text> code <code>" and throws XmlRpcException(text, code).
+void BtSimCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result);
+// Ends every call in flight, once, until the next BtSimConnect.
+void BtSimAbortAllCalls();
+// Ends the calls in flight now (a VM kill); later calls run as before.
+void BtSimAbortCallsInFlight();
+bool BtSimIsShuttingDown();
+// Ends the Bluetooth emulation at VM end: the shut-down flag (1) when it is already set,
+// else 0.
+std::int32_t BtSimShutdown();
+
+// The link of this run (null before the start-up made one).
+std::shared_ptr<BtSimLink> BtSimGetLink();
+void BtSimSetLink(std::shared_ptr<BtSimLink> link);
+// The discovery agent of the link, asked for on first use.
+const BtSimObject& BtSimDiscoveryAgent(BtSimLink& link);
+
+// The simulator's host and bootstrap port from a SIM_HOST text (null: "localhost").
+void BtSimHostAndPort(const char* simHost, std::string* host, int* port);
+
+// A class of device as the simulator answers it: three ints ORed into one.
+struct BtDeviceClass {
+  std::int32_t major = 0, minor = 0, service = 0;
+  std::int32_t bits() const { return major | minor | service; }
+};
+BtDeviceClass BtDeviceClassFromValue(XmlRpcVariant& value);

@@ -1,0 +1,6 @@
+#include "net/bluetooth/fuzz/xmlrpc_fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzXmlRpcValue(data, size);
+  return 0;
+}
