@@ -9,7 +9,6 @@
 #include "device/handset/device_properties.h"
 #include "device/handset/handset_state.h"
 #include "device/handset/karaoke.h"
-#include "device/handset/media_data_registry.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
 #include "vm/native/vm_device_services.h"
@@ -103,7 +102,6 @@ const DataFolderDeviceServices kDataFolderDevice = {
 
 void DevInstallHandsetServices() {
   DataFolderSetDeviceServices(&kDataFolderDevice);
-  DevInstallMediaDataRegistry();
   static HandsetDeviceServices devices;
   setVmDeviceServices(&devices);
   SetHandsetPropertyServices(&DevPropertyServices());

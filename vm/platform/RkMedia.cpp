@@ -1,5 +1,3 @@
-#include <atomic>
-
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/device_media_services.h"
@@ -52,29 +50,14 @@ std::int32_t RkMediaMutexDelete(std::int32_t id) { return PsaiMutexDelete(id); }
 std::int32_t RkMediaMutexLock(std::int32_t id) { return PsaiMutexGet(id); }
 std::int32_t RkMediaMutexUnlock(std::int32_t id) { return PsaiMutexRelease(id); }
 
-namespace {
-
-std::atomic<const DeviceMediaServices*> deviceMedia{nullptr};
-
-}  // namespace
-
-void SetDeviceMediaServices(const DeviceMediaServices* services) { deviceMedia = services; }
-
 std::int32_t RkMediaResourceOpen(const std::uint16_t* path, std::int32_t length) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->loadFile(path, length) : -1;
+  return MediaResourceLoadFile(path, length);
 }
 std::int32_t RkMediaDataGet(std::int32_t id, const std::uint8_t** data, std::int32_t* size) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->find(id, data, size) : -1;
+  return MediaResourceFind(id, data, size);
 }
-std::int32_t RkMediaResourceRelease(std::int32_t id) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->release(id) : -1;
-}
-void RkMediaResourceReleaseAll() {
-  if (const DeviceMediaServices* media = deviceMedia) media->releaseAll();
-}
+std::int32_t RkMediaResourceRelease(std::int32_t id) { return MediaResourceRelease(id); }
+void RkMediaResourceReleaseAll() { MediaResourceReleaseAll(); }
 std::int32_t RkMediaQueryTextEncodings(std::int32_t* array, std::int32_t size) {
   return RkMediaGetTextEncodings(array, size);
 }
@@ -82,24 +65,12 @@ std::int32_t RkMediaConvertTextToUnicode(std::int32_t flag, const std::uint8_t* 
                                          std::uint16_t* buffer, std::int32_t size) {
   return RkMediaTextToUnicode(flag, sjis, length, buffer, size);
 }
-std::int32_t RkResourceGetCount(std::int32_t kind) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->count(kind) : 0;
-}
-std::int32_t RkResourceGetId(std::int32_t kind, std::int32_t index) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->id(kind, index) : -1;
-}
-std::int32_t RkResourceGetIndex(std::int32_t id) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->index(id) : -1;
-}
+std::int32_t RkResourceGetCount(std::int32_t kind) { return ResourceOperatorGetCount(kind); }
+std::int32_t RkResourceGetId(std::int32_t kind, std::int32_t index) { return ResourceOperatorGetId(kind, index); }
+std::int32_t RkResourceGetIndex(std::int32_t id) { return ResourceOperatorGetIndex(id); }
 std::int32_t RkResourceGetTitle(std::int32_t id, std::uint16_t* text, std::int32_t size) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->title(id, text, size) : -1;
+  return ResourceOperatorGetTitle(id, text, size);
 }
 std::int32_t RkResourceGetPath(std::int32_t id, std::uint16_t* text, std::int32_t size) {
-  const DeviceMediaServices* media = deviceMedia;
-  return media ? media->path(id, text, size) : -1;
+  return ResourceOperatorGetPath(id, text, size);
 }
-

@@ -1,29 +1,26 @@
-// What the porting forwarders of the media natives reach in the device emulation (the
-// media data registry and the built-in resource lists), installed by the device layer
-// with SetDeviceMediaServices; without it every load and lookup is refused. The media
-// library's text encodings are served here until the media library takes them over
-// (device_media_stand_ins.cpp).
+// What the porting forwarders of the media natives reach in the device emulation
+// (media resources, data-folder resource lists) and in the media library (text
+// encodings of media metadata). Until those subsystems exist, device_media_stand_ins.cpp
+// serves them; the subsystem that takes one over removes its stand-in.
 #pragma once
 
 #include <cstdint>
 
-struct DeviceMediaServices {
-  // A file read whole into memory below 2 GB: a new resource id, or -1. path is UTF-16,
-  // length in units.
-  std::int32_t (*loadFile)(const std::uint16_t* path, std::int32_t length);
-  // The resource's bytes: 0, or -1 when no resource has that id.
-  std::int32_t (*find)(std::int32_t id, const std::uint8_t** data, std::int32_t* size);
-  std::int32_t (*release)(std::int32_t id);  // 0, or -1 for an unknown id
-  void (*releaseAll)();
-  // The resource lists (kind 0 melodies, 1 images); -1 for an unknown id or index.
-  std::int32_t (*count)(std::int32_t kind);
-  std::int32_t (*id)(std::int32_t kind, std::int32_t index);
-  std::int32_t (*index)(std::int32_t id);
-  std::int32_t (*title)(std::int32_t id, std::uint16_t* text, std::int32_t size);
-  std::int32_t (*path)(std::int32_t id, std::uint16_t* text, std::int32_t size);
-};
-// Null takes the device layer away.
-void SetDeviceMediaServices(const DeviceMediaServices* services);
+// A file read whole into memory: a new resource id, or -1 (empty path, file missing or
+// empty, no memory or no free entry). path is UTF-16, length in units.
+std::int32_t MediaResourceLoadFile(const std::uint16_t* path, std::int32_t length);
+// The resource's bytes: 0, or -1 when no resource has that id.
+std::int32_t MediaResourceFind(std::int32_t id, const std::uint8_t** data, std::int32_t* size);
+// 0, or -1 when the id is unknown.
+std::int32_t MediaResourceRelease(std::int32_t id);
+void MediaResourceReleaseAll();
+
+// The data-folder resource lists (kind 0 melodies, 1 images); -1 for an unknown id or index.
+std::int32_t ResourceOperatorGetCount(std::int32_t kind);
+std::int32_t ResourceOperatorGetId(std::int32_t kind, std::int32_t index);
+std::int32_t ResourceOperatorGetIndex(std::int32_t id);
+std::int32_t ResourceOperatorGetTitle(std::int32_t id, std::uint16_t* text, std::int32_t size);
+std::int32_t ResourceOperatorGetPath(std::int32_t id, std::uint16_t* text, std::int32_t size);
 
 // Writes the one supported encoding code 0 when size is greater than 1; returns 1.
 std::int32_t RkMediaGetTextEncodings(std::int32_t* array, std::int32_t size);

@@ -127,18 +127,40 @@ TEST(RkMedia, TypesAndHandlers) {
   EXPECT_EQ(RkMediaGetHandler(145), nullptr);
 }
 
-// The media natives' forwarders: the device layer's registry and lists when it is
-// installed (its own tests show them), refusals without it; the text conversion here.
+// The media natives' forwarders reach the resource registry and the text conversion.
 TEST_F(RkPortingTest, MediaResourceForwarders) {
-  std::u16string path = u"/ms/tone.mid";
-  EXPECT_EQ(RkMediaResourceOpen(reinterpret_cast<const std::uint16_t*>(path.data()),
-                                static_cast<std::int32_t>(path.size())),
-            -1);
+  char folder[] = "/tmp/quor_rk_media_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string app = std::string(folder) + "/";
+  std::FILE* f = std::fopen((app + "tone.mid").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("MThd", f);
+  std::fclose(f);
+  PsaiHeadlessGui gui;
+  gui.setProjectAppFolder(app);
+  PsaiSetGuiServices(&gui);
+  auto open = [](const std::u16string& path) {
+    return RkMediaResourceOpen(reinterpret_cast<const std::uint16_t*>(path.data()), static_cast<std::int32_t>(path.size()));
+  };
+  std::size_t outstanding = PsaiMemoryOutstanding();
+  EXPECT_EQ(open(u""), -1);
+  EXPECT_EQ(open(u"missing.mid"), -1);
+  EXPECT_EQ(open(u"../tone.mid"), -1);
+  std::int32_t id = open(u"tone.mid");
+  ASSERT_GT(id, 0);
   const std::uint8_t* data = nullptr;
   std::int32_t size = 0;
-  EXPECT_EQ(RkMediaDataGet(1, &data, &size), -1);
-  EXPECT_EQ(RkMediaResourceRelease(1), -1);
+  ASSERT_EQ(RkMediaDataGet(id, &data, &size), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)), "MThd");
+  EXPECT_EQ(RkMediaDataGet(id + 1, &data, &size), -1);
+  EXPECT_EQ(RkMediaResourceRelease(id), 0);
+  EXPECT_EQ(RkMediaResourceRelease(id), -1);
+  EXPECT_EQ(RkMediaDataGet(id, &data, &size), -1);
+  ASSERT_GT(open(u"tone.mid"), 0);
   RkMediaResourceReleaseAll();
+  EXPECT_EQ(PsaiMemoryOutstanding(), outstanding);
+  PsaiSetGuiServices(nullptr);
+  std::system(("rm -rf " + app).c_str());
 
   std::int32_t codes[2] = {-5, -5};
   EXPECT_EQ(RkMediaQueryTextEncodings(codes, 2), 1);
