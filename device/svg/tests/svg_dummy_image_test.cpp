@@ -11,9 +11,8 @@
 
 #include "device/svg/svg_dummy_image.h"
 #include "graphics/context/gfx_font_hooks.h"
-#include "graphics/font/gfx_font.h"
 #include "graphics/porting/rk_graphics.h"
-#include "graphics/tests/gfx_test_support.h"
+#include "graphics/tests/gfx_font_test_support.h"
 
 namespace {
 
@@ -160,12 +159,7 @@ void writePng(const gfxtest::Surface& surface, int width, int height, const std:
 
 TEST(SvgDummyImage, PlaceholderIsAGreenBoxWithABlackOutlineAndItsText) {
   constexpr std::uint32_t kWhite = 0x7FFF, kGreen = 0x03E0, kBlack = 0;
-  gfxtest::ensureRasterInit();
-  GfxFontEngineInstall();
-  GfxSystemFontsFree();
-  GfxFontSetting settings[4] = {{"ＭＳ ゴシック", 20, 0, 128}, {"ＭＳ ゴシック", 16, 0, 128},
-                                {"ＭＳ ゴシック", 12, 0, 128}, {"ＭＳ ゴシック", 14, 0, 128}};
-  GfxFontSetSettings(settings);
+  gfxtest::installStandardFonts();
   gfxtest::Surface surface(GFX_FORMAT_RGB555, 120, 80);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x) GfxSurfaceSetPixel(surface.get(), x, y, 0xFFFFFFFF);
