@@ -171,6 +171,26 @@ TEST_F(JpegEncoderJobTest, TooLargeLowersTheQualityByTheStep) {
   }
 }
 
+// The size class of attribute 1 has no step: an image over its 1 MB is refused at once.
+TEST_F(JpegEncoderJobTest, WithoutAStepATooLargeImageIsNeverRetried) {
+  GfxSurface* s = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, 1200, 1200, nullptr, 0, nullptr);
+  std::uint32_t seed = 777;
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      seed = seed * 1103515245 + 12345;
+      GfxSurfaceSetPixel(s, x, y, 0xFF000000 | (seed >> 8));
+    }
+  JpegEncoderJob* e = JpegEncoderJobCreate();
+  ASSERT_EQ(JpegEncoderJobSetSizeClass(e, 1, 20), 0);
+  encode(e, s, 0, 0, 1200, 1200);
+  EXPECT_GT(fs::file_size(kJpegEncoderJobFile), 1048576u) << "the noise does not fit 1 MB at quality 90";
+  EXPECT_EQ(e->encodedCount, 0);
+  EXPECT_EQ(e->quality, 90) << "no step: the quality stays";
+  EXPECT_EQ(JpegEncoderJobGetData(e, nullptr), -1);
+  JpegEncoderJobDestroy(e);
+  GfxSurfaceFree(s);
+}
+
 TEST_F(JpegEncoderJobTest, APlantedLinkIsNotWrittenThrough) {
   { std::ofstream("target") << "keep"; }
   fs::create_symlink("target", kJpegEncoderJobFile);
