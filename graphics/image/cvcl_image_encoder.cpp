@@ -1,14 +1,14 @@
 // The CVCL image-encoder porting functions (see cvcl_image_encoder.h).
 #include "graphics/image/cvcl_image_encoder.h"
 
-#include "device/cvcl/cvcl_encoder.h"
+#include "device/cvcl/jpeg_encoder_job.h"
 #include "graphics/screen/gfx_display.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/vm_word.h"
 
 namespace {
 
-CvclEncoder* recordOf(std::int32_t encoder) { return quor::fromVmWord<CvclEncoder>(static_cast<std::uint32_t>(encoder)); }
+JpegEncoderJob* recordOf(std::int32_t encoder) { return quor::fromVmWord<JpegEncoderJob>(static_cast<std::uint32_t>(encoder)); }
 
 bool isJpeg(const char16_t* name) {
   return name[0] == u'J' && name[1] == u'P' && name[2] == u'E' && name[3] == u'G' && name[4] == 0;
@@ -22,13 +22,13 @@ std::int32_t RkCvclImageEncoderCreate(const char16_t* formatName) {
     return -1;
   }
   if (!isJpeg(formatName)) return -1;
-  CvclEncoder* record = CvclEncoderNew();
+  JpegEncoderJob* record = JpegEncoderJobCreate();
   if (!record) return -1;
-  record->handle = static_cast<std::int32_t>(quor::toVmWord(record));
+  record->ownerId = static_cast<std::int32_t>(quor::toVmWord(record));
   record->sizeLimit = 1048576;
   record->quality = 90;
   record->qualityStep = 0;
-  return record->handle;
+  return record->ownerId;
 }
 
 void RkCvclImageEncoderDelete(std::int32_t encoder) {
@@ -36,7 +36,7 @@ void RkCvclImageEncoderDelete(std::int32_t encoder) {
     nxc_printf("RkCvclImageEncoderDelete(): illegal argument.\n");
     return;
   }
-  CvclEncoderFree(recordOf(encoder));
+  JpegEncoderJobDestroy(recordOf(encoder));
 }
 
 std::int32_t RkCvclImageEncoderSetAttribute(std::int32_t encoder, std::int32_t attribute, std::int32_t value) {
@@ -44,7 +44,7 @@ std::int32_t RkCvclImageEncoderSetAttribute(std::int32_t encoder, std::int32_t a
     nxc_printf("RkCvclImageEncoderSetAttribute(): illegal argument.\n");
     return -1;
   }
-  return CvclEncoderSetAttribute(recordOf(encoder), attribute, value);
+  return JpegEncoderJobSetSizeClass(recordOf(encoder), attribute, value);
 }
 
 std::int32_t RkCvclImageEncoderEncodeOffscreen(std::int32_t encoder, RkImageHandle image, std::int32_t x,
@@ -53,13 +53,13 @@ std::int32_t RkCvclImageEncoderEncodeOffscreen(std::int32_t encoder, RkImageHand
     nxc_printf("RkCvclImageEncoderEncodeOffscreen(): illegal argument.\n");
     return -1;
   }
-  CvclEncoder* record = recordOf(encoder);
+  JpegEncoderJob* record = recordOf(encoder);
   record->image = RkImageFromHandle(image);
   record->x = x;
   record->y = y;
   record->width = width;
   record->height = height;
-  return CvclEncoderStart(record);
+  return JpegEncoderJobStart(record);
 }
 
 std::int32_t RkCvclImageEncoderGetImage(std::int32_t encoder, std::uint8_t* destination) {
@@ -67,7 +67,7 @@ std::int32_t RkCvclImageEncoderGetImage(std::int32_t encoder, std::uint8_t* dest
     nxc_printf("RkCvclImageEncoderGetImage(): illegal argument.\n");
     return -1;
   }
-  return CvclEncoderGetImage(recordOf(encoder), destination);
+  return JpegEncoderJobGetData(recordOf(encoder), destination);
 }
 
 std::int32_t RkCvclImageEncoderEncodedCount(std::int32_t encoder) {

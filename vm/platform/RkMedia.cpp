@@ -1,6 +1,6 @@
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
-#include "vm/platform/device_media_services.h"
+#include "vm/platform/media_text_services.h"
 
 namespace {
 
@@ -50,27 +50,10 @@ std::int32_t RkMediaMutexDelete(std::int32_t id) { return PsaiMutexDelete(id); }
 std::int32_t RkMediaMutexLock(std::int32_t id) { return PsaiMutexGet(id); }
 std::int32_t RkMediaMutexUnlock(std::int32_t id) { return PsaiMutexRelease(id); }
 
-std::int32_t RkMediaResourceOpen(const std::uint16_t* path, std::int32_t length) {
-  return MediaResourceLoadFile(path, length);
-}
-std::int32_t RkMediaDataGet(std::int32_t id, const std::uint8_t** data, std::int32_t* size) {
-  return MediaResourceFind(id, data, size);
-}
-std::int32_t RkMediaResourceRelease(std::int32_t id) { return MediaResourceRelease(id); }
-void RkMediaResourceReleaseAll() { MediaResourceReleaseAll(); }
 std::int32_t RkMediaQueryTextEncodings(std::int32_t* array, std::int32_t size) {
   return RkMediaGetTextEncodings(array, size);
 }
 std::int32_t RkMediaConvertTextToUnicode(std::int32_t flag, const std::uint8_t* sjis, std::int32_t length,
                                          std::uint16_t* buffer, std::int32_t size) {
   return RkMediaTextToUnicode(flag, sjis, length, buffer, size);
-}
-std::int32_t RkResourceGetCount(std::int32_t kind) { return ResourceOperatorGetCount(kind); }
-std::int32_t RkResourceGetId(std::int32_t kind, std::int32_t index) { return ResourceOperatorGetId(kind, index); }
-std::int32_t RkResourceGetIndex(std::int32_t id) { return ResourceOperatorGetIndex(id); }
-std::int32_t RkResourceGetTitle(std::int32_t id, std::uint16_t* text, std::int32_t size) {
-  return ResourceOperatorGetTitle(id, text, size);
-}
-std::int32_t RkResourceGetPath(std::int32_t id, std::uint16_t* text, std::int32_t size) {
-  return ResourceOperatorGetPath(id, text, size);
 }

@@ -127,41 +127,8 @@ TEST(RkMedia, TypesAndHandlers) {
   EXPECT_EQ(RkMediaGetHandler(145), nullptr);
 }
 
-// The media natives' forwarders reach the resource registry and the text conversion.
-TEST_F(RkPortingTest, MediaResourceForwarders) {
-  char folder[] = "/tmp/quor_rk_media_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string app = std::string(folder) + "/";
-  std::FILE* f = std::fopen((app + "tone.mid").c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("MThd", f);
-  std::fclose(f);
-  PsaiHeadlessGui gui;
-  gui.setProjectAppFolder(app);
-  PsaiSetGuiServices(&gui);
-  auto open = [](const std::u16string& path) {
-    return RkMediaResourceOpen(reinterpret_cast<const std::uint16_t*>(path.data()), static_cast<std::int32_t>(path.size()));
-  };
-  std::size_t outstanding = PsaiMemoryOutstanding();
-  EXPECT_EQ(open(u""), -1);
-  EXPECT_EQ(open(u"missing.mid"), -1);
-  EXPECT_EQ(open(u"../tone.mid"), -1);
-  std::int32_t id = open(u"tone.mid");
-  ASSERT_GT(id, 0);
-  const std::uint8_t* data = nullptr;
-  std::int32_t size = 0;
-  ASSERT_EQ(RkMediaDataGet(id, &data, &size), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)), "MThd");
-  EXPECT_EQ(RkMediaDataGet(id + 1, &data, &size), -1);
-  EXPECT_EQ(RkMediaResourceRelease(id), 0);
-  EXPECT_EQ(RkMediaResourceRelease(id), -1);
-  EXPECT_EQ(RkMediaDataGet(id, &data, &size), -1);
-  ASSERT_GT(open(u"tone.mid"), 0);
-  RkMediaResourceReleaseAll();
-  EXPECT_EQ(PsaiMemoryOutstanding(), outstanding);
-  PsaiSetGuiServices(nullptr);
-  std::system(("rm -rf " + app).c_str());
-
+// The media natives' text forwarders reach the media library's conversion.
+TEST_F(RkPortingTest, MediaTextForwarders) {
   std::int32_t codes[2] = {-5, -5};
   EXPECT_EQ(RkMediaQueryTextEncodings(codes, 2), 1);
   EXPECT_EQ(codes[0], 0);
@@ -175,12 +142,6 @@ TEST_F(RkPortingTest, MediaResourceForwarders) {
   EXPECT_EQ(units[1], 0xFF71);  // half-width katakana A
   EXPECT_EQ(RkMediaConvertTextToUnicode(1, text, 3, units, 4), -1);
   EXPECT_EQ(RkMediaConvertTextToUnicode(0, text, 3, units, 2), -1);
-
-  EXPECT_EQ(RkResourceGetCount(0), 0);
-  EXPECT_EQ(RkResourceGetId(1, 0), -1);
-  EXPECT_EQ(RkResourceGetIndex(0x10000), -1);
-  EXPECT_EQ(RkResourceGetTitle(0, units, 4), -1);
-  EXPECT_EQ(RkResourceGetPath(0, units, 4), -1);
 }
 
 TEST(RkGlue, StubsAndLookups) {

@@ -2,17 +2,20 @@ package java.util;
 
 /**
  * The 48-bit linear congruential generator (multiplier 0x5DEECE66D, addend 11), giving
- * the same sequence as desktop Java for the same seed.
+ * the same sequence as desktop Java for the same seed; its steps are native.
  */
 public class Random {
-    private static final long MULTIPLIER = 0x5DEECE66DL;
-    private static final long ADDEND = 0xBL;
-    private static final long MASK = (1L << 48) - 1;
-
     /** Makes seeds of generators created in the same millisecond differ. */
     private static long seedUniquifier = 8682522807148012L;
 
+    // The generator's state (48 significant bits), kept by the natives.
     private long seed;
+
+    static {
+        nativeInit();
+    }
+
+    private static native void nativeInit();
 
     /** Seeds from the clock, made distinct for generators of the same millisecond. */
     public Random() {
@@ -28,39 +31,16 @@ public class Random {
         return seedUniquifier;
     }
 
-    public synchronized void setSeed(long seed) {
-        this.seed = (seed ^ MULTIPLIER) & MASK;
-    }
+    public native void setSeed(long seed);
 
-    protected synchronized int next(int bits) {
-        seed = (seed * MULTIPLIER + ADDEND) & MASK;
-        return (int) (seed >>> (48 - bits));
-    }
+    protected native int next(int bits);
 
-    public int nextInt() {
-        return next(32);
-    }
+    public native int nextInt();
 
-    /** Uniform in [0, n); n must be positive. */
-    public int nextInt(int n) {
-        if (n <= 0) {
-            throw new IllegalArgumentException("bound must be positive");
-        }
-        if ((n & -n) == n) {
-            return (int) ((n * (long) next(31)) >> 31);
-        }
-        int bits;
-        int val;
-        do {
-            bits = next(31);
-            val = bits % n;
-        } while (bits - val + (n - 1) < 0);
-        return val;
-    }
+    /** Uniform in [0, n); n must be positive (IllegalArgumentException). */
+    public native int nextInt(int n);
 
-    public long nextLong() {
-        return ((long) next(32) << 32) + next(32);
-    }
+    public native long nextLong();
 
     public float nextFloat() {
         return next(24) / ((float) (1 << 24));

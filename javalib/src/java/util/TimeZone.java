@@ -33,7 +33,7 @@ public abstract class TimeZone {
 
     public static synchronized TimeZone getDefault() {
         if (defaultZone == null) {
-            defaultZone = TimeZoneImpl.forID(TimeZoneImpl.DEFAULT_ID);
+            defaultZone = TimeZoneImpl.forID(TimeZoneImpl.defaultID());
         }
         return defaultZone;
     }

@@ -6,9 +6,7 @@ public final class Case {
     }
 
     /** null for null; the same String when nothing changes. */
-    public static String toLower(String s) {
-        return convert(s, 'A', 'Z', 32);
-    }
+    public static native String toLower(String s);
 
     /** null for null; the same String when nothing changes. */
     public static String toUpper(String s) {

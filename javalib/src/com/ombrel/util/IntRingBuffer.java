@@ -14,6 +14,10 @@ public class IntRingBuffer {
     private int currentFill;
     private int[] buffer;
 
+    static {
+        initializeFieldIndex();
+    }
+
     public IntRingBuffer(int size) {
         if (size < 1) {
             throw new IllegalArgumentException();
@@ -46,37 +50,12 @@ public class IntRingBuffer {
      * Writes five values one after another around the ring. A position outside the
      * array raises ArrayIndexOutOfBoundsException, leaving the values before it written.
      */
-    public static void write5(IntRingBuffer b, int v0, int v1, int v2, int v3, int v4) {
-        synchronized (b) {
-            if (b.currentFill <= 0 || b.writeIndex < 0 || b.writeIndex >= b.buffer.length) {
-                throw new ArrayIndexOutOfBoundsException();
-            }
-            int[] values = {v0, v1, v2, v3, v4};
-            int at = b.writeIndex;
-            for (int i = 0; i < 5; i++) {
-                if (at < 0 || at >= b.buffer.length) {
-                    b.writeIndex = at;
-                    throw new ArrayIndexOutOfBoundsException(at);
-                }
-                b.buffer[at] = values[i];
-                at = (at + 1) % b.currentFill;
-            }
-            b.writeIndex = at;
-            b.dataCount += 5;
-            b.dropOverwritten();
-        }
-    }
+    public static native void write5(IntRingBuffer b, int v0, int v1, int v2, int v3, int v4);
 
     /** The oldest value; IOException when there is none. */
-    public synchronized int read() throws IOException {
-        if (dataCount <= 0) {
-            throw new IOException();
-        }
-        int value = buffer[readIndex];
-        readIndex = (readIndex + 1) % currentFill;
-        dataCount--;
-        return value;
-    }
+    public native int read() throws IOException;
+
+    private static native void initializeFieldIndex();
 
     private void advanceWrite(int n) {
         writeIndex = (writeIndex + n) % currentFill;

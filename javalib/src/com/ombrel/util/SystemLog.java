@@ -5,9 +5,7 @@ public final class SystemLog {
     private SystemLog() {
     }
 
-    public static void print(String s) {
-    }
+    public static native void print(String s);
 
-    public static void println(String s) {
-    }
+    public static native void println(String s);
 }

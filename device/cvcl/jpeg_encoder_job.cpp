@@ -1,5 +1,5 @@
 // The CVCL JPEG encoder engine (see cvcl_encoder.h).
-#include "device/cvcl/cvcl_encoder.h"
+#include "device/cvcl/jpeg_encoder_job.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +40,7 @@ void pause(int milliseconds) {
   if (gPace > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * gPace));
 }
 
-void freeRecord(CvclEncoder* e) {
+void freeRecord(JpegEncoderJob* e) {
   std::free(e->encoded);
   PsaiMemoryFree(e);
 }
@@ -48,8 +48,8 @@ void freeRecord(CvclEncoder* e) {
 
 // Writes the scratch file, never through a link planted at its name; true when every
 // byte reached it.
-bool writeScratchFile(const CvclEncoder* e) {
-  int fd = ::open(kCvclEncoderScratchFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool writeScratchFile(const JpegEncoderJob* e) {
+  int fd = ::open(kJpegEncoderJobFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!file && fd >= 0) ::close(fd);
   bool written = file && ImgJpegWriteSurfaceRegion(e->image, e->x, e->y, e->width, e->height, e->quality, file);
@@ -60,7 +60,7 @@ bool writeScratchFile(const CvclEncoder* e) {
 // The scratch file's length (-1 when it cannot be read) and, within the limit, its bytes.
 std::int32_t readScratchFile(std::int32_t limit, std::uint8_t** bytes) {
   *bytes = nullptr;
-  int fd = ::open(kCvclEncoderScratchFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(kJpegEncoderJobFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
   std::int32_t length = -1;
@@ -79,7 +79,7 @@ std::int32_t readScratchFile(std::int32_t limit, std::uint8_t** bytes) {
   return length;
 }
 
-void encodeWorker(CvclEncoder* e) {
+void encodeWorker(JpegEncoderJob* e) {
   if (e->quality < 1) nxc_printf("[ENCODER] invalid quality...\n");
   pause(500);
   nxc_printf("[ENCODER] encoding begin...\n");
@@ -88,7 +88,7 @@ void encodeWorker(CvclEncoder* e) {
   std::uint8_t* bytes = nullptr;
   {
     std::lock_guard<std::mutex> hold(scratchFileLock());
-    if (e->quality >= 1 && writeScratchFile(e)) length = readScratchFile(e->sizeLimit, &bytes);
+    if (writeScratchFile(e)) length = readScratchFile(e->sizeLimit, &bytes);
   }
   pause(1000);
   std::free(e->encoded);
@@ -109,7 +109,7 @@ void encodeWorker(CvclEncoder* e) {
     pause(1000);
   }
   nxc_printf("[ENCODER] encoding end... [%d]\n", e->encodedCount);
-  std::int32_t handle = e->handle, count = e->encodedCount;
+  std::int32_t owner = e->ownerId, count = e->encodedCount;
   bool freed;
   {
     std::lock_guard<std::mutex> hold(engineLock());
@@ -117,18 +117,18 @@ void encodeWorker(CvclEncoder* e) {
     e->state = 0;
   }
   if (freed) freeRecord(e);
-  else quor::DmCvclPostJoinerEvent101(handle, result, count);
+  else quor::DmCvclPostJoinerEvent101(owner, result, count);
 }
 
 }  // namespace
 
-CvclEncoder* CvclEncoderNew() {
-  void* block = PsaiMemoryAlloc(sizeof(CvclEncoder));
+JpegEncoderJob* JpegEncoderJobCreate() {
+  void* block = PsaiMemoryAlloc(sizeof(JpegEncoderJob));
   if (!block) return nullptr;
-  return new (block) CvclEncoder{-1, 0, 90, 0, nullptr, 0, 0, 0, 0, nullptr, 0, 0};
+  return new (block) JpegEncoderJob{-1, 0, 90, 0, nullptr, 0, 0, 0, 0, nullptr, 0, 0};
 }
 
-void CvclEncoderFree(CvclEncoder* encoder) {
+void JpegEncoderJobDestroy(JpegEncoderJob* encoder) {
   if (!encoder) return;
   {
     std::lock_guard<std::mutex> hold(engineLock());
@@ -140,7 +140,7 @@ void CvclEncoderFree(CvclEncoder* encoder) {
   freeRecord(encoder);
 }
 
-std::int32_t CvclEncoderSetAttribute(CvclEncoder* encoder, std::int32_t attribute, std::int32_t value) {
+std::int32_t JpegEncoderJobSetSizeClass(JpegEncoderJob* encoder, std::int32_t attribute, std::int32_t value) {
   static constexpr std::int32_t kLimits[6] = {6144, 12288, 30720, 102400, 204800, 307200};
   encoder->sizeLimit = 0;
   encoder->quality = 0;
@@ -159,7 +159,7 @@ std::int32_t CvclEncoderSetAttribute(CvclEncoder* encoder, std::int32_t attribut
   return -1;
 }
 
-std::int32_t CvclEncoderStart(CvclEncoder* encoder) {
+std::int32_t JpegEncoderJobStart(JpegEncoderJob* encoder) {
   if (!encoder || encoder->width <= 0 || encoder->height <= 0) return -1;
   {
     std::lock_guard<std::mutex> hold(engineLock());
@@ -176,15 +176,15 @@ std::int32_t CvclEncoderStart(CvclEncoder* encoder) {
   return 0;
 }
 
-bool CvclEncoderIsBusy(const CvclEncoder* encoder) {
+bool JpegEncoderJobIsRunning(const JpegEncoderJob* encoder) {
   std::lock_guard<std::mutex> hold(engineLock());
   return encoder && encoder->state != 0;
 }
 
-std::int32_t CvclEncoderGetImage(const CvclEncoder* encoder, std::uint8_t* destination) {
+std::int32_t JpegEncoderJobGetData(const JpegEncoderJob* encoder, std::uint8_t* destination) {
   if (!encoder || !encoder->encoded || encoder->encodedCount < 1) return -1;
   if (destination) std::memcpy(destination, encoder->encoded, static_cast<std::size_t>(encoder->encodedCount));
   return 0;
 }
 
-void CvclEncoderSetPaceForTests(std::int32_t pace) { gPace = pace; }
+void JpegEncoderJobSetPaceForTests(std::int32_t pace) { gPace = pace; }

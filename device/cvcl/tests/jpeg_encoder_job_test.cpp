@@ -17,7 +17,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "device/cvcl/cvcl_encoder.h"
+#include "device/cvcl/jpeg_encoder_job.h"
 #include "graphics/surface/gfx_pixel_format.h"
 #include "graphics/surface/gfx_surface.h"
 
@@ -25,10 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CvclEncoderTest : public ::testing::Test {
+class JpegEncoderJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CvclEncoderSetPaceForTests(0);
+    JpegEncoderJobSetPaceForTests(0);
     dir_ = fs::temp_directory_path() / ("cvcl_encoder_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     old_ = fs::current_path();
@@ -38,14 +38,14 @@ class CvclEncoderTest : public ::testing::Test {
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
-  void encode(CvclEncoder* e, GfxSurface* s, int x, int y, int w, int h) {
+  void encode(JpegEncoderJob* e, GfxSurface* s, int x, int y, int w, int h) {
     e->image = s;
     e->x = x;
     e->y = y;
     e->width = w;
     e->height = h;
-    ASSERT_EQ(CvclEncoderStart(e), 0);
-    while (CvclEncoderIsBusy(e)) std::this_thread::yield();
+    ASSERT_EQ(JpegEncoderJobStart(e), 0);
+    while (JpegEncoderJobIsRunning(e)) std::this_thread::yield();
   }
   fs::path dir_, old_;
 };
@@ -87,10 +87,10 @@ Decoded decode(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-TEST_F(CvclEncoderTest, AttributeTable) {
-  CvclEncoder* e = CvclEncoderNew();
+TEST_F(JpegEncoderJobTest, AttributeTable) {
+  JpegEncoderJob* e = JpegEncoderJobCreate();
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->handle, -1);
+  EXPECT_EQ(e->ownerId, -1);
   EXPECT_EQ(e->quality, 90);
   EXPECT_EQ(e->sizeLimit, 0);
   struct Case {
@@ -102,27 +102,27 @@ TEST_F(CvclEncoderTest, AttributeTable) {
       {2, 10, -1, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CvclEncoderSetAttribute(e, c.attribute, c.value), c.result) << c.attribute << "/" << c.value;
+    EXPECT_EQ(JpegEncoderJobSetSizeClass(e, c.attribute, c.value), c.result) << c.attribute << "/" << c.value;
     EXPECT_EQ(e->sizeLimit, c.limit) << c.attribute << "/" << c.value;
     EXPECT_EQ(e->quality, c.quality) << c.attribute << "/" << c.value;
     EXPECT_EQ(e->qualityStep, c.step) << c.attribute << "/" << c.value;
   }
-  CvclEncoderFree(e);
+  JpegEncoderJobDestroy(e);
 }
 
-TEST_F(CvclEncoderTest, EncodesTheRegionWithinItsLimit) {
+TEST_F(JpegEncoderJobTest, EncodesTheRegionWithinItsLimit) {
   GfxSurface* s = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, 16, 8, nullptr, 0, nullptr);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) GfxSurfaceSetPixel(s, x, y, x < 8 ? 0xFFFF0000 : 0xFF0000FF);
-  CvclEncoder* e = CvclEncoderNew();
-  ASSERT_EQ(CvclEncoderSetAttribute(e, 1, 20), 0);
-  EXPECT_EQ(CvclEncoderGetImage(e, nullptr), -1) << "nothing encoded yet";
+  JpegEncoderJob* e = JpegEncoderJobCreate();
+  ASSERT_EQ(JpegEncoderJobSetSizeClass(e, 1, 20), 0);
+  EXPECT_EQ(JpegEncoderJobGetData(e, nullptr), -1) << "nothing encoded yet";
   // From (8, 0), 16 wide: blue for 8 columns, then outside the surface (black).
   encode(e, s, 8, 0, 16, 8);
   ASSERT_GT(e->encodedCount, 0);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(e->encodedCount));
-  ASSERT_EQ(CvclEncoderGetImage(e, bytes.data()), 0);
-  std::ifstream file(kCvclEncoderScratchFile, std::ios::binary);
+  ASSERT_EQ(JpegEncoderJobGetData(e, bytes.data()), 0);
+  std::ifstream file(kJpegEncoderJobFile, std::ios::binary);
   std::vector<std::uint8_t> onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(onDisk, bytes) << "read back from the scratch file in the working directory";
   Decoded d = decode(bytes);
@@ -135,13 +135,13 @@ TEST_F(CvclEncoderTest, EncodesTheRegionWithinItsLimit) {
     EXPECT_TRUE(near(in[0], 0) && near(in[1], 0) && near(in[2], 255)) << "blue at row " << y;
     EXPECT_TRUE(near(out[0], 0) && near(out[1], 0) && near(out[2], 0)) << "black at row " << y;
   }
-  CvclEncoderFree(e);
+  JpegEncoderJobDestroy(e);
   GfxSurfaceFree(s);
 }
 
 // Each too-large encoding lowers the quality by the step (the caller encodes again);
 // once lowered to 10 or below the encoder stops trying.
-TEST_F(CvclEncoderTest, TooLargeLowersTheQualityByTheStep) {
+TEST_F(JpegEncoderJobTest, TooLargeLowersTheQualityByTheStep) {
   struct Case {
     int side;
     std::vector<std::int32_t> qualities;  // after each encoding that did not fit
@@ -155,8 +155,8 @@ TEST_F(CvclEncoderTest, TooLargeLowersTheQualityByTheStep) {
         seed = seed * 1103515245 + 12345;
         GfxSurfaceSetPixel(s, x, y, 0xFF000000 | (seed >> 8));
       }
-    CvclEncoder* e = CvclEncoderNew();
-    ASSERT_EQ(CvclEncoderSetAttribute(e, 0, 10), 0);  // 6 KB, step 15
+    JpegEncoderJob* e = JpegEncoderJobCreate();
+    ASSERT_EQ(JpegEncoderJobSetSizeClass(e, 0, 10), 0);  // 6 KB, step 15
     std::vector<std::int32_t> qualities;
     for (int i = 0; i < 8 && e->quality > 10 && e->encodedCount == 0; ++i) {
       encode(e, s, 0, 0, c.side, c.side);
@@ -165,26 +165,46 @@ TEST_F(CvclEncoderTest, TooLargeLowersTheQualityByTheStep) {
     EXPECT_EQ(qualities, c.qualities) << c.side;
     EXPECT_EQ(e->encodedCount > 0, c.fits) << c.side;
     EXPECT_LE(e->encodedCount, 6144) << c.side;
-    EXPECT_EQ(CvclEncoderGetImage(e, nullptr), c.fits ? 0 : -1) << c.side;
-    CvclEncoderFree(e);
+    EXPECT_EQ(JpegEncoderJobGetData(e, nullptr), c.fits ? 0 : -1) << c.side;
+    JpegEncoderJobDestroy(e);
     GfxSurfaceFree(s);
   }
 }
 
-TEST_F(CvclEncoderTest, APlantedLinkIsNotWrittenThrough) {
+// The size class of attribute 1 has no step: an image over its 1 MB is refused at once.
+TEST_F(JpegEncoderJobTest, WithoutAStepATooLargeImageIsNeverRetried) {
+  GfxSurface* s = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, 1200, 1200, nullptr, 0, nullptr);
+  std::uint32_t seed = 777;
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      seed = seed * 1103515245 + 12345;
+      GfxSurfaceSetPixel(s, x, y, 0xFF000000 | (seed >> 8));
+    }
+  JpegEncoderJob* e = JpegEncoderJobCreate();
+  ASSERT_EQ(JpegEncoderJobSetSizeClass(e, 1, 20), 0);
+  encode(e, s, 0, 0, 1200, 1200);
+  EXPECT_GT(fs::file_size(kJpegEncoderJobFile), 1048576u) << "the noise does not fit 1 MB at quality 90";
+  EXPECT_EQ(e->encodedCount, 0);
+  EXPECT_EQ(e->quality, 90) << "no step: the quality stays";
+  EXPECT_EQ(JpegEncoderJobGetData(e, nullptr), -1);
+  JpegEncoderJobDestroy(e);
+  GfxSurfaceFree(s);
+}
+
+TEST_F(JpegEncoderJobTest, APlantedLinkIsNotWrittenThrough) {
   { std::ofstream("target") << "keep"; }
-  fs::create_symlink("target", kCvclEncoderScratchFile);
+  fs::create_symlink("target", kJpegEncoderJobFile);
   GfxSurface* s = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, 4, 4, nullptr, 0, nullptr);
-  CvclEncoder* e = CvclEncoderNew();
-  ASSERT_EQ(CvclEncoderSetAttribute(e, 1, 20), 0);
+  JpegEncoderJob* e = JpegEncoderJobCreate();
+  ASSERT_EQ(JpegEncoderJobSetSizeClass(e, 1, 20), 0);
   encode(e, s, 0, 0, 4, 4);
   EXPECT_EQ(e->encodedCount, 0);
-  EXPECT_EQ(CvclEncoderGetImage(e, nullptr), -1);
+  EXPECT_EQ(JpegEncoderJobGetData(e, nullptr), -1);
   std::ifstream target("target");
   std::string kept;
   target >> kept;
   EXPECT_EQ(kept, "keep");
-  CvclEncoderFree(e);
+  JpegEncoderJobDestroy(e);
   GfxSurfaceFree(s);
 }
 
