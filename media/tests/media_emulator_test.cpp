@@ -185,7 +185,8 @@ TEST_F(MediaMidlets, SmafFilesPlayAndAScaleGoesOnAfterASuspend) {
   ASSERT_TRUE(WaitForConsole("smaf done\n")) << Console().toStdString();
   Finish();
   std::string text = Console().toStdString();
-  ExpectInOrder(text, {"smaf type application/x-smaf duration 1000000\n", "event started 0",
+  ExpectInOrder(text, {"data source connect start stop: application/x-smaf 1000000\n", "system time base true\n",
+                       "other time base refused\n", "smaf type application/x-smaf duration 1000000\n", "event started 0",
                        "event endOfMedia 1000000", "event closed null", "handyphone duration 600000\n",
                        "event started 0", "event endOfMedia 600000", "event closed null", "event started 0",
                        "scale started", "paused", "resumed", "event endOfMedia 2000000", "event closed null"});

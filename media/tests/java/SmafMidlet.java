@@ -1,12 +1,20 @@
+import java.io.IOException;
 import java.io.InputStream;
+import javax.microedition.media.Control;
 import javax.microedition.media.Manager;
+import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
+import javax.microedition.media.TimeBase;
+import javax.microedition.media.protocol.ContentDescriptor;
+import javax.microedition.media.protocol.DataSource;
+import javax.microedition.media.protocol.SourceStream;
 import javax.microedition.midlet.MIDlet;
 
 /**
  * SMAF files: one found by its content, one of the older Handyphone Standard named by its
- * type, and a scale during which the handset suspends and resumes the MIDlet.
+ * type, and a scale during which the handset suspends and resumes the MIDlet. And a player
+ * made from a data source of the application's own, which keeps the system time base.
  */
 public class SmafMidlet extends MIDlet implements PlayerListener {
     private final Object lock = new Object();
@@ -46,8 +54,106 @@ public class SmafMidlet extends MIDlet implements PlayerListener {
         p.close();
     }
 
+    /** A data source over a resource, read in pieces of 7 bytes. */
+    private static final class ResourceSource extends DataSource {
+        private InputStream in;
+        private final String[] log;
+
+        ResourceSource(String locator, String[] log) {
+            super(locator);
+            this.log = log;
+        }
+
+        public String getContentType() {
+            return null;
+        }
+
+        public void connect() {
+            in = getClass().getResourceAsStream(getLocator());
+            log[0] += "connect ";
+        }
+
+        public void disconnect() {
+        }
+
+        public void start() {
+            log[0] += "start ";
+        }
+
+        public void stop() {
+            log[0] += "stop";
+        }
+
+        public SourceStream[] getStreams() {
+            return new SourceStream[] {new SourceStream() {
+                public ContentDescriptor getContentDescriptor() {
+                    return new ContentDescriptor(null);
+                }
+
+                public long getContentLength() {
+                    return -1;
+                }
+
+                public int read(byte[] b, int off, int len) throws IOException {
+                    return in.read(b, off, len < 7 ? len : 7);
+                }
+
+                public int getTransferSize() {
+                    return 7;
+                }
+
+                public long seek(long where) {
+                    return 0;
+                }
+
+                public long tell() {
+                    return 0;
+                }
+
+                public int getSeekType() {
+                    return NOT_SEEKABLE;
+                }
+
+                public Control[] getControls() {
+                    return new Control[0];
+                }
+
+                public Control getControl(String type) {
+                    return null;
+                }
+            }};
+        }
+
+        public Control[] getControls() {
+            return new Control[0];
+        }
+
+        public Control getControl(String type) {
+            return null;
+        }
+    }
+
+    private void fromDataSource() throws Exception {
+        String[] log = {""};
+        Player p = Manager.createPlayer(new ResourceSource("/tune.mmf", log));
+        p.realize();
+        System.out.println("data source " + log[0] + ": " + p.getContentType() + " " + p.getDuration());
+        System.out.println("system time base " + (p.getTimeBase() == Manager.getSystemTimeBase()));
+        try {
+            p.setTimeBase(new TimeBase() {
+                public long getTime() {
+                    return 0;
+                }
+            });
+        } catch (MediaException e) {
+            System.out.println("other time base refused");
+        }
+        p.close();
+    }
+
     private void play() {
         try {
+            fromDataSource();
             Player tune = open("/tune.mmf", null);
             tune.realize();
             System.out.println("smaf type " + tune.getContentType() + " duration " + tune.getDuration());

@@ -10,11 +10,14 @@ import java.io.InputStream;
 import java.util.Hashtable;
 import java.util.Vector;
 import javax.microedition.media.Control;
+import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
+import javax.microedition.media.TimeBase;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VolumeControl;
+import javax.microedition.media.protocol.SourceStream;
 
 /**
  * A player of sound-chip content (MIDI, WAV, tone sequences) over a media handler. Its
@@ -70,7 +73,27 @@ public final class SoundPlayer implements Player {
         return new SoundPlayer(type, data, false);
     }
 
-    public static byte[] readAll(InputStream in) throws IOException {
+    public static byte[] readAll(final InputStream in) throws IOException {
+        return readAll(new Source() {
+            public int read(byte[] b, int off, int len) throws IOException {
+                return in.read(b, off, len);
+            }
+        });
+    }
+
+    public static byte[] readAll(final SourceStream in) throws IOException {
+        return readAll(new Source() {
+            public int read(byte[] b, int off, int len) throws IOException {
+                return in.read(b, off, len);
+            }
+        });
+    }
+
+    private interface Source {
+        int read(byte[] b, int off, int len) throws IOException;
+    }
+
+    private static byte[] readAll(Source in) throws IOException {
         byte[] buffer = new byte[4096];
         int length = 0;
         for (int n; (n = in.read(buffer, length, buffer.length - length)) > 0;) {
@@ -312,6 +335,22 @@ public final class SoundPlayer implements Player {
             throw new IllegalArgumentException("loop count " + count);
         }
         loopCount = count == -1 ? 0 : count;
+    }
+
+    /** Players keep the system time base; another one cannot drive the sound chip. */
+    public synchronized void setTimeBase(TimeBase master) throws MediaException {
+        checkRealized();
+        if (state == STARTED) {
+            throw new IllegalStateException("player started");
+        }
+        if (master != null && master != Manager.getSystemTimeBase()) {
+            throw new MediaException("time base not supported");
+        }
+    }
+
+    public TimeBase getTimeBase() {
+        checkRealized();
+        return Manager.getSystemTimeBase();
     }
 
     public void addPlayerListener(PlayerListener listener) {
