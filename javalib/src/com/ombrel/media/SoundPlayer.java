@@ -42,6 +42,7 @@ public final class SoundPlayer implements Player {
     private byte[] data;
     private long duration = TIME_UNKNOWN;
     private int contentInfo;
+    private MediaBuffer buffer;
     private MediaControl control;
     private int player;
     private int state = UNREALIZED;
@@ -157,7 +158,11 @@ public final class SoundPlayer implements Player {
         }
     }
 
-    /** Checks the bytes and hands them to the player: false for content the handler refuses. */
+    /**
+     * Checks the bytes and hands them to the player: false for content the handler refuses.
+     * The handler's content record belongs to a buffer, so it goes with the buffer when the
+     * player does not take it.
+     */
     private boolean setContent(byte[] content) {
         int check = MediaBuffer.nativeCheckOpen(handler(), content);
         if (check == 0) {
@@ -167,10 +172,16 @@ public final class SoundPlayer implements Player {
         int result = MediaBuffer.nativeCheck(handler(), check, io);
         long length = result == 0 ? MediaBuffer.nativeGetDuration(handler(), check) : TIME_UNKNOWN;
         MediaBuffer.nativeCheckClose(handler(), check);
-        if (result != 0 || MediaControl.nativeSet(handler(), player, content, io[0]) != 0) {
+        if (result != 0) {
+            return false;
+        }
+        MediaBuffer checked = new MediaBuffer(type.getId(), content);
+        checked.setExtraDataID(io[0]);
+        if (MediaControl.nativeSet(handler(), player, content, io[0]) != 0) {
             return false;
         }
         releaseContentInfo();
+        buffer = checked;
         contentInfo = io[0];
         duration = length;
         data = content;
@@ -178,10 +189,11 @@ public final class SoundPlayer implements Player {
     }
 
     private void releaseContentInfo() {
-        if (contentInfo != 0) {
-            MediaBuffer.nativeReleaseContentInfo(type.getId(), contentInfo);
-            contentInfo = 0;
+        if (buffer != null) {
+            buffer.setExtraDataID(0);
+            buffer = null;
         }
+        contentInfo = 0;
     }
 
     public synchronized void realize() throws MediaException {
