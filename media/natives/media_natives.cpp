@@ -1,20 +1,16 @@
-// Natives of the media framework's classes: MediaType, MediaControl, MediaBuffer, the
-// volume and tone controllers and the media event thread. They find handlers and call
-// their operations; handler references and controller tables travel as Java ints that
-// hold the addresses of constant descriptors.
+// Natives of the media framework's classes: MediaType, MediaControl, the volume and tone
+// controllers and the media event thread (the data sources' are in media_source_natives.cpp).
+// They find handlers and call their operations; handler references and controller tables
+// travel as Java ints that hold the addresses of constant descriptors.
 #include <cstdint>
 
-#include "media/registry/media_registry.h"
+#include "media/natives/media_native_support.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/native_finalizer.h"
-#include "vm/memory/pinning.h"
-#include "vm/native/native_interface.h"
-#include "vm/native/native_invoke.h"
-#include "vm/platform/vm_word.h"
 #include "vm/rom/vm_data_sections.h"
-#include "vm/rom/vm_records.h"
 
 using namespace quor;
+using namespace quor::media_natives;
 
 namespace {
 
@@ -27,11 +23,6 @@ struct FieldIndexes {
 };
 VM_BSS FieldIndexes gFields;
 VM_BSS NativeFinalizerRecord gControlFinalizer;
-
-const MediaHandler* HandlerParameter(std::uint32_t index) {
-  std::int32_t reference = nativeIntParameter(index);
-  return reference ? fromJavaInt<const MediaHandler>(reference) : nullptr;
-}
 
 std::int32_t HandlerReference(const MediaHandler* handler) { return handler ? toJavaInt(handler) : 0; }
 
@@ -53,27 +44,6 @@ void InitializeControlFields() {
   gControlFinalizer.clazz = clazz;
   gControlFinalizer.callback = FinalizeMediaControl;
   registerNativeFinalizer(&gControlFinalizer);
-}
-
-// The bytes of a pinned byte array for the length of one call (none for null).
-class PinnedBytes {
- public:
-  explicit PinnedBytes(std::uint32_t word) : array_(fromVmWord<JavaArray>(word)) {
-    if (array_ && objectLock(array_) != 0) array_ = nullptr;
-  }
-  ~PinnedBytes() {
-    if (array_) objectUnlock(array_);
-  }
-  const std::uint8_t* data() const { return array_ ? reinterpret_cast<const std::uint8_t*>(getByteArrayData(array_)) : nullptr; }
-  std::int32_t length() const { return array_ ? getByteArrayLength(array_) : 0; }
-
- private:
-  JavaArray* array_;
-};
-
-void PushMicros(std::int32_t result, std::int32_t high, std::int32_t low) {
-  if (result < 0) return pushLongResult(-1);
-  pushLongResult(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
 }
 
 }  // namespace
@@ -164,40 +134,6 @@ void Java_com_ombrel_media_core_MediaControl_nativeFlushEvents() {
   std::int32_t event[5] = {nativeIntParameter(0), nativeIntParameter(1), kMediaEventPrepared, 0, 0};
   DmmNotifyMediaEvent(event);
   pushIntResult(1);
-}
-
-// com/ombrel/media/core/MediaBuffer
-
-void Java_com_ombrel_media_core_MediaBuffer_nativeInitialize() { mediaInitHandlers(); }
-
-void Java_com_ombrel_media_core_MediaBuffer_nativeCheckOpen() {
-  const MediaHandler* h = HandlerParameter(0);
-  PinnedBytes bytes(nativeParameter(1));
-  pushIntResult(h && bytes.data() ? h->checkOpen(bytes.data(), bytes.length()) : 0);
-}
-
-void Java_com_ombrel_media_core_MediaBuffer_nativeCheck() {
-  const MediaHandler* h = HandlerParameter(0);
-  auto* io = fromVmWord<JavaArray>(nativeParameter(2));
-  if (!io || getIntArrayLength(io) < 1) return pushIntResult(-1);
-  std::int32_t value = getIntArrayElement(io, 0);
-  std::int32_t result = h->check(nativeIntParameter(1), &value);
-  setIntArrayElement(io, 0, value);
-  pushIntResult(result);
-}
-
-void Java_com_ombrel_media_core_MediaBuffer_nativeCheckClose() {
-  pushIntResult(HandlerParameter(0)->checkClose(nativeIntParameter(1)));
-}
-
-void Java_com_ombrel_media_core_MediaBuffer_nativeGetDuration() {
-  std::int32_t high = -1, low = -1;
-  std::int32_t result = HandlerParameter(0)->duration(nativeIntParameter(1), &high, &low);
-  PushMicros(result, high, low);
-}
-
-void Java_com_ombrel_media_core_MediaBuffer_nativeReleaseContentInfo() {
-  pushIntResult(sequenceReleaseContentInfo(nativeIntParameter(0), nativeIntParameter(1)));
 }
 
 // com/ombrel/media/core/MediaVolumeController

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "media/registry/tone_sequence.h"
+#include "media/soundchip/smaf_reader.h"
 #include "media/soundchip/smf_reader.h"
 #include "media/soundchip/sound_sink.h"
 #include "media/soundchip/wav_reader.h"
@@ -27,6 +28,7 @@ constexpr int kBlockFrames = 640;  // 20 ms
 constexpr int kMaxStreams = 16;
 constexpr int kMaxChecks = 8;
 constexpr int kToneProgram = 80;  // square lead: a clear pitch for tones
+constexpr int kSmafMelodyBank = 0x7C, kSmafDrumBank = 0x7D;  // bank select MSB of SMAF score tracks
 
 struct PendingEvent {
   SoftEmuEventCallback callback;
@@ -103,8 +105,18 @@ fluid_synth_t* NewSynth() {
   return synth;
 }
 
-void SendMessage(fluid_synth_t* synth, std::uint8_t status, std::uint8_t d1, std::uint8_t d2) {
+// SMAF score tracks choose drums by a bank select on any channel, where General MIDI
+// has channel 10: the channel's type follows the bank.
+bool SelectSmafBank(fluid_synth_t* synth, int channel, std::uint8_t bank) {
+  if (bank != kSmafMelodyBank && bank != kSmafDrumBank) return false;
+  fluid_synth_set_channel_type(synth, channel, bank == kSmafDrumBank ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+  fluid_synth_bank_select(synth, channel, bank == kSmafDrumBank ? 128 : 0);
+  return true;
+}
+
+void SendMessage(fluid_synth_t* synth, std::uint8_t status, std::uint8_t d1, std::uint8_t d2, bool smaf = false) {
   int channel = status & 0x0F;
+  if (smaf && (status & 0xF0) == 0xB0 && d1 == 0 && SelectSmafBank(synth, channel, d2)) return;
   switch (status & 0xF0) {
     case 0x80: fluid_synth_noteoff(synth, channel, d1); break;
     case 0x90: d2 ? fluid_synth_noteon(synth, channel, d1, d2) : fluid_synth_noteoff(synth, channel, d1); break;
@@ -176,7 +188,8 @@ void SeekMidi(Stream& s, std::int64_t frame) {
   while (s.next < s.midi.messages.size() &&
          static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs < frame) {
     const MidiMessage& m = s.midi.messages[s.next++];
-    if ((m.status & 0xF0) != 0x90 && (m.status & 0xF0) != 0x80) SendMessage(s.synth, m.status, m.data1, m.data2);
+    if ((m.status & 0xF0) != 0x90 && (m.status & 0xF0) != 0x80)
+      SendMessage(s.synth, m.status, m.data1, m.data2, s.kind == kKindSmaf);
   }
 }
 
@@ -209,7 +222,7 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, int frames, std::v
   std::fill(left, left + frames, 0.0f);
   std::fill(right, right + frames, 0.0f);
   int done = 0;
-  bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence;
+  bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence || s.kind == kKindSmaf;
   while (done < frames) {
     int n = frames - done;
     if (s.state == kStreamPlaying && s.kind != kKindEventStream) {
@@ -218,7 +231,7 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, int frames, std::v
       while (sequenced && s.next < s.midi.messages.size() &&
              static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs <= s.frame) {
         const MidiMessage& m = s.midi.messages[s.next++];
-        SendMessage(s.synth, m.status, m.data1, m.data2);
+        SendMessage(s.synth, m.status, m.data1, m.data2, s.kind == kKindSmaf);
       }
       if (s.frame >= end) {
         EndOfPass(s, handle, events);
@@ -350,6 +363,10 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     if (!ReadSmf(bytes, static_cast<std::size_t>(size), midi, error)) return -1;
     lengthMs = midi.lengthMs;
     kind = kKindMidiCheck;
+  } else if (kind == kKindSmaf) {
+    SmafContent smaf;
+    if (!ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
+    lengthMs = smaf.score.lengthMs;
   } else if (kind == kKindWav) {
     WavSound wav;
     if (!ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
@@ -359,7 +376,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     if (!ToneSequenceToMidi(bytes, size, tones)) return -1;
     lengthMs = tones.lengthMs;
   } else {
-    return -1;  // SMAF, phrases, audio and voice scripts are not read by this library
+    return -1;  // phrases, audio and voice scripts are not read by this library
   }
   std::lock_guard<std::mutex> lock(gLock);
   for (std::int32_t c = 0; c < kMaxChecks; ++c)
@@ -391,6 +408,11 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
                                   : ToneSequenceToMidi(bytes, size, loaded.midi);
     if (!read) return -1;
     loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
+  } else if (kind == kKindSmaf) {
+    SmafContent smaf;
+    if (!bytes || size <= 0 || !ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
+    loaded.midi = std::move(smaf.score);
+    loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
   } else if (kind == kKindWav) {
     WavSound wav;
     if (!bytes || size <= 0 || !ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
@@ -402,6 +424,8 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
   if (kind == kKindWav) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
   if (kind != kKindWav && !(loaded.synth = NewSynth())) return -1;
+  if (kind == kKindSmaf && SelectSmafBank(loaded.synth, 9, kSmafMelodyBank))  // drums only where a track asks
+    fluid_synth_program_change(loaded.synth, 9, 0);
   loaded.used = true;
   loaded.state = kStreamLoaded;
   std::lock_guard<std::mutex> lock(gLock);

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Writes the media files of the player MIDlets (run once; the outputs are kept in
 resources/): tune.mid, a format 0 MIDI file of three square-lead notes (A4 300 ms, C5 300
-ms, E5 600 ms at 120 bpm), and tone.wav, 400 ms of a 660 Hz sine, 16-bit mono at 8000 Hz
-and half amplitude."""
+ms, E5 600 ms at 120 bpm); tone.wav, 400 ms of a 660 Hz sine, 16-bit mono at 8000 Hz
+and half amplitude; and two SMAF files of square-lead notes, each note sounding its whole
+length: tune.mmf, a Mobile Standard score track (G4 250 ms, B4 250 ms, D5 500 ms, in units
+of 5 ms); tune_hps.mmf, a Handyphone Standard one (A4 300 ms, C5 300 ms, in units of
+10 ms); and scale.mmf, Mobile Standard again: the eight notes of C major from C5 to C6,
+250 ms each."""
 import math
 import os
 import struct
@@ -33,3 +37,39 @@ with wave.open(os.path.join(here, "tone.wav"), "wb") as w:
     w.setframerate(8000)
     w.writeframes(b"".join(struct.pack("<h", int(round(0.5 * 32767 * math.sin(2 * math.pi * 660 * i / 8000))))
                            for i in range(3200)))
+
+
+def chunk(name, body):
+    return name + struct.pack(">I", len(body)) + body
+
+
+def smaf(format_type, timebase, track, sequence):
+    channel_status = bytes(2 if format_type == 0 else 16)
+    score = bytes([format_type, 0, timebase, timebase]) + channel_status + chunk(b"Mtsq", sequence)
+    body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Tune,") + chunk(b"MTR" + bytes([track]), score)
+    return chunk(b"MMMD", body + b"\0\0")  # CRC left 0
+
+
+
+
+def mobile_notes(notes):
+    sequence = b"\x00\xc0\x50"  # program 80 on channel 0
+    previous = 0
+    for key, units in notes:
+        sequence += vlq(previous) + bytes([0x90, key, 100]) + vlq(units)
+        previous = units
+    return sequence + vlq(previous) + b"\xff\x2f\x00"
+
+
+with open(os.path.join(here, "tune.mmf"), "wb") as f:
+    f.write(smaf(2, 0x03, 5, mobile_notes(((67, 50), (71, 50), (74, 100)))))
+with open(os.path.join(here, "scale.mmf"), "wb") as f:
+    f.write(smaf(2, 0x03, 5, mobile_notes([(key, 50) for key in (72, 74, 76, 77, 79, 81, 83, 84)])))
+
+# Handyphone notes: channel (2 bits), octave (2 bits), note (4 bits); key 36 + 12 octave + note.
+handyphone = b"\x00\x00\x30\x50"  # program 80 on channel 0
+handyphone += b"\x00" + bytes([0x29, 30])  # A4, 30 units
+handyphone += bytes([30, 0x30, 30])  # C5 after 30 units, 30 units
+handyphone += bytes([30]) + b"\x00\x00\x00"  # the end after 30 units
+with open(os.path.join(here, "tune_hps.mmf"), "wb") as f:
+    f.write(smaf(0, 0x10, 1, handyphone))

@@ -1,7 +1,9 @@
 // The media milestone in the real emulator window (offscreen), with the mix written to a
-// WAV file: single tones, a tone sequence, a MIDI file and a WAV file played by MIDlets.
+// WAV file: single tones, a tone sequence, a MIDI file, a WAV file and SMAF files played
+// by MIDlets, one of them through a suspend and resume of the MIDlet.
 // The rendered notes are found by sound_analysis.py (numpy FFT) and checked against the
 // notes the MIDlets asked for: frequency within 1 %, duration within 5 %.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "win_vm_interface.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
 #include "vm/platform/VirtualPlatformThread.h"
@@ -50,6 +53,9 @@ class MediaMidlets : public WindowTest {
   void Run(const char* midlet, const char* done) {
     ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor(midlet)}));
     ASSERT_TRUE(WaitForConsole(done)) << Console().toStdString();
+    Finish();
+  }
+  void Finish() {
     PowerOff();
     for (std::int32_t handle = 0; handle < 16; ++handle) {
       std::int32_t state = 0;
@@ -77,13 +83,34 @@ class MediaMidlets : public WindowTest {
     for (const Note& n : notes) out << n.startMs << " ms: " << n.durationMs << " ms " << n.hz << " Hz " << n.peak << "\n";
     return out.str();
   }
+  // What the Application menu's Suspend (Ctrl+F5) and Resume (F5) send the handset.
+  static bool Press(int functionKey) {
+    CWinVMInterface* vm = GetVMInterface();
+    if (!vm) return false;
+    vm->KeyEvent(functionKey, 1);
+    return true;
+  }
   std::string wav_;
 };
 
-void ExpectNote(const Note& n, int midiNote, double durationMs, const std::string& what) {
-  EXPECT_NEAR(n.hz, NoteHz(midiNote), NoteHz(midiNote) * 0.01) << what;
-  EXPECT_NEAR(n.durationMs, durationMs, durationMs * 0.05) << what;
+constexpr int kSuspendKey = 116, kResumeKey = 118;
+
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& expected) {
+  std::size_t at = 0;
+  for (const std::string& e : expected) {
+    std::size_t found = text.find(e, at);
+    ASSERT_NE(found, std::string::npos) << "missing in order: " << e << "\n" << text;
+    at = found + e.size();
+  }
 }
+
+void ExpectNote(const Note& n, int midiNote, double durationMs, const std::string& what, double toleranceMs = 0) {
+  EXPECT_NEAR(n.hz, NoteHz(midiNote), NoteHz(midiNote) * 0.01) << what;
+  EXPECT_NEAR(n.durationMs, durationMs, std::max(durationMs * 0.05, toleranceMs)) << what;
+}
+
+// Short notes are measured to the analysis' resolution: four frames of 5 ms.
+constexpr double kShortNoteToleranceMs = 20;
 
 }  // namespace
 
@@ -145,4 +172,47 @@ TEST_F(MediaMidlets, MidiAndWavPlayersFollowTheirLifeCycle) {
   EXPECT_NEAR(notes[5].durationMs, 150, 60) << Describe(notes);
   // Mute leaves a gap of a whole play (400 ms) plus the pauses between.
   EXPECT_GT(notes[5].startMs - (notes[4].startMs + notes[4].durationMs), 900) << Describe(notes);
+}
+
+TEST_F(MediaMidlets, SmafFilesPlayAndAScaleGoesOnAfterASuspend) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("SmafMidlet")}));
+  ASSERT_TRUE(WaitForConsole("scale started\n")) << Console().toStdString();
+  GuiWait([] { return false; }, 600);  // into the scale's third note
+  ASSERT_TRUE(Press(kSuspendKey));
+  ASSERT_TRUE(WaitForConsole("paused\n")) << Console().toStdString();
+  GuiWait([] { return false; }, 1000);
+  ASSERT_TRUE(Press(kResumeKey));
+  ASSERT_TRUE(WaitForConsole("smaf done\n")) << Console().toStdString();
+  Finish();
+  std::string text = Console().toStdString();
+  ExpectInOrder(text, {"data source connect start stop: application/x-smaf 1000000\n", "system time base true\n",
+                       "other time base refused\n", "smaf type application/x-smaf duration 1000000\n", "event started 0",
+                       "event endOfMedia 1000000", "event closed null", "handyphone duration 600000\n",
+                       "event started 0", "event endOfMedia 600000", "event closed null", "event started 0",
+                       "scale started", "paused", "resumed", "event endOfMedia 2000000", "event closed null"});
+  std::vector<Note> notes = Notes();
+  // G4 B4 D5 (Mobile Standard), A4 C5 (Handyphone Standard), then the scale.
+  ASSERT_GE(notes.size(), 11u) << Describe(notes);
+  ExpectNote(notes[0], 67, 250, "mobile G4", kShortNoteToleranceMs);
+  ExpectNote(notes[1], 71, 250, "mobile B4", kShortNoteToleranceMs);
+  ExpectNote(notes[2], 74, 500, "mobile D5");
+  EXPECT_NEAR(notes[2].startMs - notes[0].startMs, 500, 15) << "D5 follows two notes of 250 ms";
+  ExpectNote(notes[3], 69, 300, "handyphone A4", kShortNoteToleranceMs);
+  ExpectNote(notes[4], 72, 300, "handyphone C5", kShortNoteToleranceMs);
+  EXPECT_NEAR(notes[4].startMs - notes[3].startMs, 300, 15) << "C5 follows A4 of 300 ms";
+  // The scale: its notes in order; the suspend silences it for a second and cuts the note
+  // it came in (that note is not sounded again); every note after the resume is whole.
+  const int scale[] = {72, 74, 76, 77, 79, 81, 83, 84};
+  std::size_t next = 0, gapAt = 0;
+  for (std::size_t i = 5; i < notes.size(); ++i) {
+    while (next < 8 && std::fabs(notes[i].hz - NoteHz(scale[next])) > NoteHz(scale[next]) * 0.01) ++next;
+    ASSERT_LT(next, 8u) << "note " << i << " is not the scale's next\n" << Describe(notes);
+    ++next;
+    if (i > 5 && notes[i].startMs - (notes[i - 1].startMs + notes[i - 1].durationMs) > 800) gapAt = i;
+  }
+  ASSERT_GT(gapAt, 5u) << "no pause in the scale\n" << Describe(notes);
+  EXPECT_NEAR(notes.back().hz, NoteHz(84), NoteHz(84) * 0.01) << "the scale played to its end";
+  for (std::size_t i = 5; i < notes.size(); ++i)
+    if (i + 1 != gapAt) EXPECT_NEAR(notes[i].durationMs, 250, kShortNoteToleranceMs) << "scale note " << i << "\n" << Describe(notes);
+  EXPECT_EQ(notes.size() - 5, 8u - (notes[gapAt - 1].durationMs < 20 ? 1 : 0)) << Describe(notes);
 }

@@ -4,22 +4,39 @@
 #include <string>
 
 #include "media/registry/tone_sequence.h"
+#include "media/soundchip/smaf_reader.h"
 #include "media/soundchip/smf_reader.h"
 #include "media/soundchip/wav_reader.h"
 
 using namespace quor;
 using namespace quor::soundchip;
 
-void FuzzSmfReader(const std::uint8_t* data, std::size_t size) {
-  MidiSequence midi;
-  std::string error;
-  if (!ReadSmf(data, size, midi, error)) return;
+namespace {
+
+// Messages in time order within the length, each a channel message with 7-bit data.
+void CheckSequence(const MidiSequence& midi) {
   std::uint32_t last = 0;
   for (const MidiMessage& m : midi.messages) {
     if (m.timeMs < last || m.timeMs > midi.lengthMs || m.status < 0x80 || m.status >= 0xF0 || ((m.data1 | m.data2) & 0x80))
       std::abort();
     last = m.timeMs;
   }
+}
+
+}  // namespace
+
+void FuzzSmfReader(const std::uint8_t* data, std::size_t size) {
+  MidiSequence midi;
+  std::string error;
+  if (ReadSmf(data, size, midi, error)) CheckSequence(midi);
+}
+
+void FuzzSmafReader(const std::uint8_t* data, std::size_t size) {
+  SmafContent smaf;
+  std::string error;
+  if (!ReadSmaf(data, size, smaf, error)) return;
+  if (smaf.scoreTracks < 1) std::abort();
+  CheckSequence(smaf.score);
 }
 
 void FuzzWavReader(const std::uint8_t* data, std::size_t size) {

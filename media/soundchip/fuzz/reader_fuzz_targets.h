@@ -6,5 +6,6 @@
 #include <cstdint>
 
 void FuzzSmfReader(const std::uint8_t* data, std::size_t size);
+void FuzzSmafReader(const std::uint8_t* data, std::size_t size);
 void FuzzWavReader(const std::uint8_t* data, std::size_t size);
 void FuzzToneSequence(const std::uint8_t* data, std::size_t size);

@@ -1,5 +1,5 @@
-// Media files built in tests from their published layouts: Standard MIDI Files, PCM WAV
-// files and tone sequences.
+// Media files built in tests from their published layouts: Standard MIDI Files, SMAF
+// files, PCM WAV files and tone sequences.
 #pragma once
 
 #include <cmath>
@@ -50,6 +50,52 @@ inline Bytes Smf(const std::vector<std::pair<int, int>>& notes, int program = 0,
   Be(file, static_cast<std::uint32_t>(track.size()), 4);
   file.insert(file.end(), track.begin(), track.end());
   return file;
+}
+
+// A chunk: four-character id, 32-bit big-endian size, body.
+inline void Chunk(Bytes& b, const char* id, const Bytes& body) {
+  b.insert(b.end(), id, id + 4);
+  Be(b, static_cast<std::uint32_t>(body.size()), 4);
+  b.insert(b.end(), body.begin(), body.end());
+}
+
+// A SMAF file: "MMMD" holding a CNTI chunk with `info` ("ST:title," items) and one score
+// track chunk "MTR" + `track` whose header is format, sequence type 0, the two timebase
+// codes and the channel status (2 bytes for the Handyphone Standard, 16 otherwise), and
+// whose sequence data chunk "Mtsq" holds `sequence`; a zero CRC ends it.
+inline Bytes Smaf(const Bytes& sequence, std::uint8_t format = 2, std::uint8_t timebase = 0x02, std::uint8_t track = 5,
+                  const std::string& info = "ST:Tune,") {
+  Bytes cnti{0x00, 0x32, 0x01, 0x00, 0x00};
+  cnti.insert(cnti.end(), info.begin(), info.end());
+  Bytes mtr{format, 0x00, timebase, timebase};
+  mtr.insert(mtr.end(), format == 0 ? 2 : 16, 0);
+  Chunk(mtr, "Mtsq", sequence);
+  Bytes body;
+  Chunk(body, "CNTI", cnti);
+  const char id[4] = {'M', 'T', 'R', static_cast<char>(track)};
+  body.insert(body.end(), id, id + 4);
+  Be(body, static_cast<std::uint32_t>(mtr.size()), 4);
+  body.insert(body.end(), mtr.begin(), mtr.end());
+  body.insert(body.end(), {0, 0});
+  Bytes file;
+  Chunk(file, "MMMD", body);
+  return file;
+}
+
+// Mobile Standard sequence data of notes (key, length in timebase units) one after the
+// other on channel 0 with `program`, each at velocity 100 and sounding its whole length.
+inline Bytes SmafMobileNotes(const std::vector<std::pair<int, int>>& notes, int program = 80) {
+  Bytes s{0x00, 0xC0, static_cast<std::uint8_t>(program)};
+  int previous = 0;
+  for (auto [key, units] : notes) {
+    Vlq(s, static_cast<std::uint32_t>(previous));
+    s.insert(s.end(), {0x90, static_cast<std::uint8_t>(key), 100});
+    Vlq(s, static_cast<std::uint32_t>(units));
+    previous = units;
+  }
+  Vlq(s, static_cast<std::uint32_t>(previous));
+  s.insert(s.end(), {0xFF, 0x2F, 0x00});
+  return s;
 }
 
 // 16-bit mono PCM: a sine of `hz` at `amplitude` (0 to 1) for `ms` at `rate`.

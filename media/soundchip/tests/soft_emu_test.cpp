@@ -160,6 +160,31 @@ TEST_F(SoftEmu, ChecksFindTheKindAndLengthOrRefuse) {
   SoftEmu36_checkClose(c);
 }
 
+TEST_F(SoftEmu, ASmafStreamSoundsItsScoreTrack) {
+  // A4 then E5 of 400 ms each (100 units of 4 ms), square lead.
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}, {76, 100}}));
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(info.kindFound, static_cast<std::uint32_t>(kKindSmaf));
+  EXPECT_EQ(info.lengthMs, 800u);
+  SoftEmu36_checkClose(c);
+  smaf[smaf.size() - 3] = 0x01;  // the CRC's neighbour: the end of sequence broken
+  EXPECT_EQ(SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info), -1);
+  EXPECT_EQ(SoftEmu42_load(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, 1), -1);
+  smaf[smaf.size() - 3] = 0x00;
+  std::int32_t h = Open(smaf, kKindSmaf);
+  ASSERT_GE(h, 0);
+  std::int32_t repeat = 1;
+  SoftEmu44_control(h, kCtlRepeat, &repeat);
+  ASSERT_EQ(SoftEmu47_start(h), 0);
+  std::vector<float> s = Render(900);
+  EXPECT_NEAR(Frequency(s, kRate / 20, kRate * 35 / 100), 440.0, 4.4);
+  EXPECT_NEAR(Frequency(s, kRate * 45 / 100, kRate * 75 / 100), 659.26, 6.6);
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
+}
+
 TEST(SoundSink, TheWavSinkKeepsAWholeFileAfterEveryBlockAndUnknownSinksFallBackToNull) {
   std::string path = ::testing::TempDir() + "/sink_test.wav";
   std::vector<std::int16_t> block(640 * 2);

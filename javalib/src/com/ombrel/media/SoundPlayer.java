@@ -10,11 +10,14 @@ import java.io.InputStream;
 import java.util.Hashtable;
 import java.util.Vector;
 import javax.microedition.media.Control;
+import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
+import javax.microedition.media.TimeBase;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VolumeControl;
+import javax.microedition.media.protocol.SourceStream;
 
 /**
  * A player of sound-chip content (MIDI, WAV, tone sequences) over a media handler. Its
@@ -39,6 +42,7 @@ public final class SoundPlayer implements Player {
     private byte[] data;
     private long duration = TIME_UNKNOWN;
     private int contentInfo;
+    private MediaBuffer buffer;
     private MediaControl control;
     private int player;
     private int state = UNREALIZED;
@@ -70,7 +74,27 @@ public final class SoundPlayer implements Player {
         return new SoundPlayer(type, data, false);
     }
 
-    public static byte[] readAll(InputStream in) throws IOException {
+    public static byte[] readAll(final InputStream in) throws IOException {
+        return readAll(new Source() {
+            public int read(byte[] b, int off, int len) throws IOException {
+                return in.read(b, off, len);
+            }
+        });
+    }
+
+    public static byte[] readAll(final SourceStream in) throws IOException {
+        return readAll(new Source() {
+            public int read(byte[] b, int off, int len) throws IOException {
+                return in.read(b, off, len);
+            }
+        });
+    }
+
+    private interface Source {
+        int read(byte[] b, int off, int len) throws IOException;
+    }
+
+    private static byte[] readAll(Source in) throws IOException {
         byte[] buffer = new byte[4096];
         int length = 0;
         for (int n; (n = in.read(buffer, length, buffer.length - length)) > 0;) {
@@ -134,7 +158,11 @@ public final class SoundPlayer implements Player {
         }
     }
 
-    /** Checks the bytes and hands them to the player: false for content the handler refuses. */
+    /**
+     * Checks the bytes and hands them to the player: false for content the handler refuses.
+     * The handler's content record belongs to a buffer, so it goes with the buffer when the
+     * player does not take it.
+     */
     private boolean setContent(byte[] content) {
         int check = MediaBuffer.nativeCheckOpen(handler(), content);
         if (check == 0) {
@@ -144,10 +172,16 @@ public final class SoundPlayer implements Player {
         int result = MediaBuffer.nativeCheck(handler(), check, io);
         long length = result == 0 ? MediaBuffer.nativeGetDuration(handler(), check) : TIME_UNKNOWN;
         MediaBuffer.nativeCheckClose(handler(), check);
-        if (result != 0 || MediaControl.nativeSet(handler(), player, content, io[0]) != 0) {
+        if (result != 0) {
+            return false;
+        }
+        MediaBuffer checked = new MediaBuffer(type.getId(), content);
+        checked.setExtraDataID(io[0]);
+        if (MediaControl.nativeSet(handler(), player, content, io[0]) != 0) {
             return false;
         }
         releaseContentInfo();
+        buffer = checked;
         contentInfo = io[0];
         duration = length;
         data = content;
@@ -155,10 +189,11 @@ public final class SoundPlayer implements Player {
     }
 
     private void releaseContentInfo() {
-        if (contentInfo != 0) {
-            MediaBuffer.nativeReleaseContentInfo(type.getId(), contentInfo);
-            contentInfo = 0;
+        if (buffer != null) {
+            buffer.setExtraDataID(0);
+            buffer = null;
         }
+        contentInfo = 0;
     }
 
     public synchronized void realize() throws MediaException {
@@ -312,6 +347,22 @@ public final class SoundPlayer implements Player {
             throw new IllegalArgumentException("loop count " + count);
         }
         loopCount = count == -1 ? 0 : count;
+    }
+
+    /** Players keep the system time base; another one cannot drive the sound chip. */
+    public synchronized void setTimeBase(TimeBase master) throws MediaException {
+        checkRealized();
+        if (state == STARTED) {
+            throw new IllegalStateException("player started");
+        }
+        if (master != null && master != Manager.getSystemTimeBase()) {
+            throw new MediaException("time base not supported");
+        }
+    }
+
+    public TimeBase getTimeBase() {
+        checkRealized();
+        return Manager.getSystemTimeBase();
     }
 
     public void addPlayerListener(PlayerListener listener) {

@@ -5,10 +5,20 @@ import com.ombrel.media.core.MediaToneSeqController;
 import com.ombrel.media.core.MediaType;
 import java.io.IOException;
 import java.io.InputStream;
+import javax.microedition.media.protocol.DataSource;
+import javax.microedition.media.protocol.SourceStream;
 
 /** Creates players and plays single tones. */
 public final class Manager {
     public static final String TONE_DEVICE_LOCATOR = "device://tone";
+    public static final String MIDI_DEVICE_LOCATOR = "device://midi";
+
+    // The clock of every player: the system time in microseconds.
+    private static final TimeBase SYSTEM_TIME_BASE = new TimeBase() {
+        public long getTime() {
+            return System.currentTimeMillis() * 1000;
+        }
+    };
 
     private Manager() {
     }
@@ -47,6 +57,26 @@ public final class Manager {
             throw new IllegalArgumentException("stream is null");
         }
         return SoundPlayer.forData(SoundPlayer.readAll(stream), type);
+    }
+
+    /** A player of the content of the data source's first stream, read whole. */
+    public static Player createPlayer(DataSource source) throws IOException, MediaException {
+        if (source == null) {
+            throw new IllegalArgumentException("source is null");
+        }
+        source.connect();
+        source.start();
+        SourceStream[] streams = source.getStreams();
+        if (streams == null || streams.length == 0 || streams[0] == null) {
+            throw new MediaException("the data source has no stream");
+        }
+        byte[] content = SoundPlayer.readAll(streams[0]);
+        source.stop();
+        return SoundPlayer.forData(content, source.getContentType());
+    }
+
+    public static TimeBase getSystemTimeBase() {
+        return SYSTEM_TIME_BASE;
     }
 
     public static void playTone(int note, int duration, int volume) throws MediaException {

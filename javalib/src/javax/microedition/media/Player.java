@@ -33,6 +33,10 @@ public interface Player extends Controllable {
 
     void setLoopCount(int count);
 
+    void setTimeBase(TimeBase master) throws MediaException;
+
+    TimeBase getTimeBase();
+
     void addPlayerListener(PlayerListener playerListener);
 
     void removePlayerListener(PlayerListener playerListener);

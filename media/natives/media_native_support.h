@@ -1,0 +1,44 @@
+// What the media natives share: handler references from Java ints, byte arrays pinned
+// for the length of one call, and 64-bit microsecond results from two halves.
+#pragma once
+
+#include <cstdint>
+
+#include "media/registry/media_registry.h"
+#include "vm/memory/pinning.h"
+#include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
+#include "vm/platform/vm_word.h"
+#include "vm/rom/vm_records.h"
+
+namespace quor::media_natives {
+
+inline const MediaHandler* HandlerParameter(std::uint32_t index) {
+  std::int32_t reference = nativeIntParameter(index);
+  return reference ? fromJavaInt<const MediaHandler>(reference) : nullptr;
+}
+
+// The bytes of a pinned byte array for the length of one call (none for null).
+class PinnedBytes {
+ public:
+  explicit PinnedBytes(std::uint32_t word) : array_(fromVmWord<JavaArray>(word)) {
+    if (array_ && objectLock(array_) != 0) array_ = nullptr;
+  }
+  ~PinnedBytes() {
+    if (array_) objectUnlock(array_);
+  }
+  PinnedBytes(const PinnedBytes&) = delete;
+  PinnedBytes& operator=(const PinnedBytes&) = delete;
+  const std::uint8_t* data() const { return array_ ? reinterpret_cast<const std::uint8_t*>(getByteArrayData(array_)) : nullptr; }
+  std::int32_t length() const { return array_ ? getByteArrayLength(array_) : 0; }
+
+ private:
+  JavaArray* array_;
+};
+
+inline void PushMicros(std::int32_t result, std::int32_t high, std::int32_t low) {
+  if (result < 0) return pushLongResult(-1);
+  pushLongResult(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
+}
+
+}  // namespace quor::media_natives

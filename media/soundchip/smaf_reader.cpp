@@ -1,0 +1,308 @@
+#include "media/soundchip/smaf_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quor::soundchip {
+namespace {
+
+constexpr std::size_t kMaxEvents = 1u << 22;             // far beyond any handset file
+constexpr std::uint64_t kMaxMs = 0x7FFFFFFF;             // media times are signed 32-bit ms
+constexpr std::uint8_t kFormatHandyphone = 0, kFormatMobileCompressed = 1, kFormatMobile = 2;
+constexpr std::uint8_t kHandyphoneVelocity = 100;        // that format has no velocities
+
+struct Cursor {
+  const std::uint8_t* p;
+  std::size_t size, at = 0;
+  bool Has(std::size_t n) const { return n <= size - at; }
+  bool AtEnd() const { return at >= size; }
+  std::uint32_t Be(int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | p[at++];
+    return v;
+  }
+  bool Byte(std::uint8_t& b) {
+    if (!Has(1)) return false;
+    b = p[at++];
+    return true;
+  }
+  bool Is(const char* id) const { return Has(4) && std::memcmp(p + at, id, 4) == 0; }
+};
+
+// One chunk inside `parent`: its four-character id and its body.
+bool NextChunk(Cursor& parent, char id[4], Cursor& body, std::string& error) {
+  if (!parent.Has(8)) return error = "chunk header cut", false;
+  std::memcpy(id, parent.p + parent.at, 4);
+  parent.at += 4;
+  std::uint32_t length = parent.Be(4);
+  if (!parent.Has(length)) return error = "chunk size beyond its parent", false;
+  body = Cursor{parent.p + parent.at, length};
+  parent.at += length;
+  return true;
+}
+
+// Timebase codes to milliseconds; 0 for a code that is not defined.
+std::uint32_t TimebaseMs(std::uint8_t code) {
+  switch (code) {
+    case 0x00: return 1;
+    case 0x01: return 2;
+    case 0x02: return 4;
+    case 0x03: return 5;
+    case 0x10: return 10;
+    case 0x11: return 20;
+    case 0x12: return 40;
+    case 0x13: return 50;
+    default: return 0;
+  }
+}
+
+struct TimedMessage {
+  std::uint64_t timeMs;
+  int rank;  // within one time: note-offs, then controls, then note-ons
+  std::uint32_t order;
+  MidiMessage message;
+};
+
+class ScoreTrack {
+ public:
+  ScoreTrack(std::uint8_t format, std::uint8_t track, std::uint32_t durationMs, std::uint32_t gateMs,
+             std::vector<TimedMessage>& out)
+      : format_(format), channelBase_(format == kFormatHandyphone ? ((track - 1) & 3) * 4 : 0),
+        durationMs_(durationMs), gateMs_(gateMs), out_(out) {}
+
+  bool Read(Cursor sequence, std::uint64_t& endMs, std::string& error) {
+    while (!sequence.AtEnd()) {
+      std::uint32_t duration;
+      if (!Number(sequence, duration)) return error = "bad duration", false;
+      now_ += static_cast<std::uint64_t>(duration) * durationMs_;
+      if (now_ > kMaxMs) return error = "longer than a signed 32-bit ms count", false;
+      bool ended = false;
+      if (!(format_ == kFormatHandyphone ? HandyphoneEvent(sequence, ended, error) : MobileEvent(sequence, ended, error)))
+        return false;
+      if (ended) break;
+    }
+    endMs = std::max(now_, lastOff_);
+    return true;
+  }
+
+ private:
+  // Handyphone numbers are one byte, or two with the high bit of the first set (from 128);
+  // Mobile Standard numbers are MIDI variable-length numbers of at most four bytes.
+  bool Number(Cursor& c, std::uint32_t& v) {
+    std::uint8_t b;
+    if (!c.Byte(b)) return false;
+    if (format_ == kFormatHandyphone) {
+      if (!(b & 0x80)) return v = b, true;
+      std::uint8_t low;
+      if (!c.Byte(low)) return false;
+      v = ((static_cast<std::uint32_t>(b & 0x7F) << 7) | low) + 128;
+      return true;
+    }
+    v = b & 0x7F;
+    for (int i = 1; b & 0x80; ++i) {
+      if (i == 4 || !c.Byte(b)) return false;
+      v = v << 7 | (b & 0x7F);
+    }
+    return true;
+  }
+
+  bool Push(std::uint64_t at, int rank, std::uint8_t status, std::uint8_t d1, std::uint8_t d2, std::string& error) {
+    if (out_.size() >= kMaxEvents) return error = "too many events", false;
+    out_.push_back({at, rank, static_cast<std::uint32_t>(out_.size()),
+                    {0, status, static_cast<std::uint8_t>(d1 & 0x7F), static_cast<std::uint8_t>(d2 & 0x7F)}});
+    return true;
+  }
+  bool Control(std::uint8_t status, std::uint8_t d1, std::uint8_t d2, std::string& error) {
+    return Push(now_, 1, status, d1, d2, error);
+  }
+  bool Note(std::uint8_t channel, int key, std::uint8_t velocity, std::uint32_t gate, std::string& error) {
+    std::uint64_t off = now_ + static_cast<std::uint64_t>(gate) * gateMs_;
+    if (off > kMaxMs) return error = "longer than a signed 32-bit ms count", false;
+    if (key < 0 || key > 127 || velocity == 0) return true;  // nothing to sound
+    lastOff_ = std::max(lastOff_, off);
+    return Push(now_, 2, 0x90 | channel, static_cast<std::uint8_t>(key), velocity, error) &&
+           Push(off, 0, 0x80 | channel, static_cast<std::uint8_t>(key), 0, error);
+  }
+  bool Exclusive(Cursor& c, std::uint32_t length, std::string& error) {
+    if (!c.Has(length)) return error = "exclusive message cut", false;
+    c.at += length;  // voice and effect settings of the sound chip: not General MIDI
+    return true;
+  }
+
+  bool HandyphoneEvent(Cursor& c, bool& ended, std::string& error) {
+    std::uint8_t first;
+    if (!c.Byte(first)) return error = "event missing", false;
+    if (first == 0xFF) {
+      std::uint8_t kind, length;
+      if (!c.Byte(kind)) return error = "event cut", false;
+      if (kind == 0x00) return true;  // no operation
+      if (kind != 0xF0 || !c.Byte(length)) return error = "unknown event", false;
+      return Exclusive(c, length, error);
+    }
+    if (first != 0x00) {  // a note: channel, octave and note in one byte, then the gate time
+      std::uint8_t channel = first >> 6;
+      std::uint32_t gate;
+      if (!Number(c, gate)) return error = "bad gate time", false;
+      int key = 36 + 12 * (((first >> 4) & 3) + octaveShift_[channel]) + (first & 0x0F);
+      return Note(static_cast<std::uint8_t>(channelBase_ + channel), key, kHandyphoneVelocity, gate, error);
+    }
+    std::uint8_t second;
+    if (!c.Byte(second)) return error = "event cut", false;
+    if (second == 0x00) {
+      std::uint8_t third;
+      if (!c.Byte(third) || third != 0x00) return error = "bad end of sequence", false;
+      return ended = true, true;
+    }
+    std::uint8_t channel = second >> 6, eventClass = (second >> 4) & 3, value = second & 0x0F;
+    auto status = static_cast<std::uint8_t>(channelBase_ + channel);
+    switch (eventClass) {
+      case 0: return value ? Control(0xB0 | status, 11, static_cast<std::uint8_t>(value * 127 / 15), error) : true;
+      case 1: return Control(0xE0 | status, 0, static_cast<std::uint8_t>(value * 8), error);
+      case 2: return Control(0xB0 | status, 1, static_cast<std::uint8_t>(value * 127 / 15), error);
+      default: break;
+    }
+    std::uint8_t operand;
+    if (!c.Byte(operand)) return error = "event cut", false;
+    std::uint8_t level = std::min<std::uint8_t>(operand, 127);
+    switch (value) {
+      case 0: return Control(0xC0 | status, level, 0, error);
+      case 1: return Control(0xB0 | status, 0, level, error);
+      case 2:
+        octaveShift_[channel] = operand < 0x80 ? std::min(operand, std::uint8_t{4}) : -std::min(operand - 0x80, 4);
+        return true;
+      case 3: return Control(0xB0 | status, 1, level, error);
+      case 4: return Control(0xE0 | status, 0, level, error);
+      case 7: return Control(0xB0 | status, 7, level, error);
+      case 10: return Control(0xB0 | status, 10, level, error);
+      case 11: return Control(0xB0 | status, 11, level, error);
+      default: return true;  // a setting without a General MIDI counterpart
+    }
+  }
+
+  bool MobileEvent(Cursor& c, bool& ended, std::string& error) {
+    std::uint8_t status;
+    if (!c.Byte(status)) return error = "event missing", false;
+    if (status == 0xFF) {
+      std::uint8_t kind, zero;
+      if (!c.Byte(kind)) return error = "event cut", false;
+      if (kind == 0x00) return true;  // no operation
+      if (kind != 0x2F || !c.Byte(zero) || zero != 0x00) return error = "unknown event", false;
+      return ended = true, true;
+    }
+    if (status == 0xF0) {
+      std::uint32_t length;
+      if (!Number(c, length)) return error = "bad exclusive length", false;
+      return Exclusive(c, length, error);
+    }
+    std::uint8_t kind = status & 0xF0, d1 = 0, d2 = 0;
+    if (kind < 0x80 || kind == 0xA0 || kind == 0xF0) return error = "unknown event", false;
+    if (!c.Byte(d1) || (d1 & 0x80)) return error = "bad data byte", false;
+    if (kind == 0x80 || kind == 0x90) {
+      std::uint8_t velocity = 64;
+      if (kind == 0x90 && (!c.Byte(velocity) || (velocity & 0x80))) return error = "bad velocity", false;
+      std::uint32_t gate;
+      if (!Number(c, gate)) return error = "bad gate time", false;
+      return Note(status & 0x0F, d1, velocity, gate, error);
+    }
+    if (kind != 0xC0 && kind != 0xD0 && (!c.Byte(d2) || (d2 & 0x80))) return error = "bad data byte", false;
+    return Control(status, d1, d2, error);
+  }
+
+  std::uint8_t format_;
+  int channelBase_;
+  std::uint32_t durationMs_, gateMs_;
+  std::vector<TimedMessage>& out_;
+  std::uint64_t now_ = 0, lastOff_ = 0;
+  int octaveShift_[4] = {};
+};
+
+bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>& out, std::uint64_t& endMs,
+                    std::string& error) {
+  std::uint8_t format, sequenceType, baseD, baseG;
+  if (!track.Byte(format) || !track.Byte(sequenceType) || !track.Byte(baseD) || !track.Byte(baseG))
+    return error = "score track header cut", false;
+  if (format == kFormatMobileCompressed) return error = "compressed score tracks are not read", false;
+  if (format != kFormatHandyphone && format != kFormatMobile) return error = "unknown score track format", false;
+  std::uint32_t durationMs = TimebaseMs(baseD), gateMs = TimebaseMs(baseG);
+  if (!durationMs || !gateMs) return error = "unknown timebase", false;
+  std::size_t channelStatus = format == kFormatHandyphone ? 2 : 16;
+  if (!track.Has(channelStatus)) return error = "score track header cut", false;
+  track.at += channelStatus;
+  ScoreTrack score(format, number, durationMs, gateMs, out);
+  bool sequenced = false;
+  while (!track.AtEnd()) {
+    char id[4];
+    Cursor body{nullptr, 0};
+    if (!NextChunk(track, id, body, error)) return false;
+    if (std::memcmp(id, "Mtsq", 4) != 0) continue;  // set-up, seek and phrase, stream PCM, HV data
+    if (sequenced) return error = "two sequence data chunks", false;
+    sequenced = true;
+    if (!score.Read(body, endMs, error)) return false;
+  }
+  if (!sequenced) return error = "score track without sequence data", false;
+  return true;
+}
+
+// The CNTI option data: "TAG:value," items, a backslash escaping the next byte.
+void ReadInfoItems(Cursor c, SmafContent& out) {
+  while (c.Has(3)) {
+    std::string tag(reinterpret_cast<const char*>(c.p + c.at), 2);
+    if (c.p[c.at + 2] != ':') break;
+    c.at += 3;
+    std::string value;
+    while (!c.AtEnd() && c.p[c.at] != ',') {
+      if (c.p[c.at] == '\\' && c.Has(2)) ++c.at;
+      value.push_back(static_cast<char>(c.p[c.at++]));
+    }
+    ++c.at;
+    out.info.emplace_back(tag, value);
+  }
+}
+
+}  // namespace
+
+bool ReadSmaf(const std::uint8_t* data, std::size_t size, SmafContent& out, std::string& error) {
+  out = {};
+  Cursor file{data, size};
+  if (!data || !file.Is("MMMD")) return error = "no MMMD header", false;
+  char id[4];
+  Cursor body{nullptr, 0};
+  if (!NextChunk(file, id, body, error)) return error = "file size beyond the data", false;
+  if (body.size < 2) return error = "no CRC", false;
+  body.size -= 2;  // the CRC
+  Cursor info{nullptr, 0};
+  if (!body.Is("CNTI") || !NextChunk(body, id, info, error)) return error = "no CNTI chunk", false;
+  if (!info.Has(5)) return error = "CNTI chunk cut", false;
+  out.contentsClass = info.p[0];
+  out.contentsType = info.p[1];
+  out.codeType = info.p[2];
+  out.copyStatus = info.p[3];
+  out.copyCount = info.p[4];
+  info.at = 5;
+  ReadInfoItems(info, out);
+  std::vector<TimedMessage> messages;
+  std::uint64_t lengthMs = 0;
+  while (!body.AtEnd()) {
+    Cursor chunk{nullptr, 0};
+    if (!NextChunk(body, id, chunk, error)) return false;
+    if (std::memcmp(id, "MTR", 3) != 0) continue;  // optional data, audio and graphics tracks
+    std::uint64_t endMs = 0;
+    if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, error)) return false;
+    lengthMs = std::max(lengthMs, endMs);
+    ++out.scoreTracks;
+  }
+  if (!out.scoreTracks) return error = "no score track", false;
+  std::stable_sort(messages.begin(), messages.end(), [](const TimedMessage& a, const TimedMessage& b) {
+    if (a.timeMs != b.timeMs) return a.timeMs < b.timeMs;
+    return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+  });
+  out.score.messages.reserve(messages.size());
+  for (TimedMessage& m : messages) {
+    m.message.timeMs = static_cast<std::uint32_t>(m.timeMs);
+    out.score.messages.push_back(m.message);
+  }
+  out.score.lengthMs = static_cast<std::uint32_t>(lengthMs);
+  return true;
+}
+
+}  // namespace quor::soundchip

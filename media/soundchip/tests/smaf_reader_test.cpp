@@ -1,0 +1,107 @@
+// The SMAF reader: the score track events of both uncompressed formats as timed MIDI
+// messages, the content information items, and a clear refusal for every broken chunk,
+// number and event.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "media/soundchip/smaf_reader.h"
+#include "media/soundchip/tests/media_fixtures.h"
+
+using namespace quor::soundchip;
+using media_fixtures::Bytes;
+
+namespace {
+
+struct Expected {
+  std::uint32_t timeMs;
+  std::uint8_t status, data1;
+};
+
+void ExpectMessages(const MidiSequence& score, const std::vector<Expected>& expected) {
+  ASSERT_EQ(score.messages.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(score.messages[i].timeMs, expected[i].timeMs) << "message " << i;
+    EXPECT_EQ(score.messages[i].status, expected[i].status) << "message " << i;
+    EXPECT_EQ(score.messages[i].data1, expected[i].data1) << "message " << i;
+  }
+}
+
+}  // namespace
+
+TEST(SmafReader, MobileStandardNotesLastTheirGateTimesInTimebaseUnits) {
+  // Timebase 4 ms: 75 units are 300 ms. A note-off comes before the note-on of its time.
+  Bytes file = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 75}, {72, 75}, {76, 150}}));
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  EXPECT_EQ(smaf.scoreTracks, 1);
+  ExpectMessages(smaf.score, {{0, 0xC0, 80}, {0, 0x90, 69}, {300, 0x80, 69}, {300, 0x90, 72}, {600, 0x80, 72},
+                              {600, 0x90, 76}, {1200, 0x80, 76}});
+  EXPECT_EQ(smaf.score.messages[1].data2, 100);
+  EXPECT_EQ(smaf.score.lengthMs, 1200u);
+}
+
+TEST(SmafReader, HandyphoneStandardNotesTakeOctaveShiftsAndTwoByteNumbers) {
+  Bytes sequence = {0x00, 0x00, 0x30, 80,    // program 80 on channel 0
+                    0x00, 0x00, 0x32, 0x01,  // octave shift +1 on channel 0
+                    0x00, 0x29, 100,         // A of octave 2, shifted: key 81, gate 100 units
+                    100,  0x50, 0x80, 0x48,  // after 100 units, C of octave 1 on channel 1: key 48, gate 200
+                    0x00, 0x00, 0xB7, 90,    // volume 90 on channel 2
+                    0x80, 0x48, 0x00, 0x00, 0x00};  // after 200 units, the end
+  Bytes file = media_fixtures::Smaf(sequence, 0, 0x02, 1);
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  ExpectMessages(smaf.score, {{0, 0xC0, 80}, {0, 0x90, 81}, {400, 0x80, 81}, {400, 0xB2, 7}, {400, 0x91, 48},
+                              {1200, 0x81, 48}});
+  EXPECT_EQ(smaf.score.messages[3].data2, 90);
+  EXPECT_EQ(smaf.score.lengthMs, 1200u);
+}
+
+TEST(SmafReader, ContentInformationItemsAreRead) {
+  Bytes file = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{60, 10}}), 2, 0x02, 5, "ST:Tu\\,ne,AN:Me,");
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  EXPECT_EQ(smaf.contentsType, 0x32);
+  ASSERT_EQ(smaf.info.size(), 2u);
+  EXPECT_EQ(smaf.info[0], std::make_pair(std::string("ST"), std::string("Tu,ne")));
+  EXPECT_EQ(smaf.info[1], std::make_pair(std::string("AN"), std::string("Me")));
+}
+
+TEST(SmafReader, BrokenFilesAreRefusedWithAReason) {
+  Bytes notes = media_fixtures::SmafMobileNotes({{60, 10}});
+  Bytes good = media_fixtures::Smaf(notes);
+  auto withSequence = [](Bytes sequence) { return media_fixtures::Smaf(sequence); };
+  Bytes fileSize = good, noInfo = good, noTrack = good, cut(good.begin(), good.end() - 12);
+  noTrack[static_cast<std::size_t>(std::search(good.begin(), good.end(), "MTR", "MTR" + 3) - good.begin())] = 'A';
+  fileSize[4] = 0x7F;     // the file size beyond the data
+  noInfo[11] = 'X';       // CNTI missing
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  for (const Case& c : {
+           Case{"empty", {}},
+           Case{"file size", fileSize},
+           Case{"no CNTI", noInfo},
+           Case{"cut", cut},
+           Case{"compressed", media_fixtures::Smaf(notes, 1)},
+           Case{"unknown format", media_fixtures::Smaf(notes, 3)},
+           Case{"unknown timebase", media_fixtures::Smaf(notes, 2, 0x05)},
+           Case{"no score track", noTrack},
+           Case{"five-byte number", withSequence({0x80, 0x80, 0x80, 0x80, 0x00, 0xFF, 0x2F, 0x00})},
+           Case{"reserved event", withSequence({0x00, 0xA0, 0x10, 0x20})},
+           Case{"data byte with the high bit", withSequence({0x00, 0x90, 0x80, 100, 10})},
+           Case{"gate time cut", withSequence({0x00, 0x90, 60, 100, 0x81})},
+           Case{"exclusive beyond the data", withSequence({0x00, 0xF0, 0x7F, 0x43, 0xF7})},
+           Case{"bad end of sequence", media_fixtures::Smaf({0x00, 0x00, 0x00, 0x01}, 0, 0x02, 1)},
+           Case{"longer than 2^31 ms", media_fixtures::Smaf({0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x2F, 0x00}, 2, 0x13)},
+       }) {
+    SmafContent smaf;
+    std::string error;
+    EXPECT_FALSE(ReadSmaf(c.bytes.empty() ? nullptr : c.bytes.data(), c.bytes.size(), smaf, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+}
