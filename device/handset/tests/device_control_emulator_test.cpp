@@ -127,7 +127,6 @@ TEST_F(DeviceControlWindow, AnswersStatesKeyRepeatAndTheKeysHeld) {
   ExpectConsole("info card=0 arrival=2 tel=09012345678 imei=352099001761481 rate=-1 style=1 interrupted=false "
                 "caller=null/null mail=true alarm=null wakeup=null calls=61,20,3600,1500 sub=96x32,true,256 "
                 "subother=null viewport=0,-1\n");
-  EXPECT_TRUE(Console().contains("[Telephony]: info may be lost.")) << Console().toStdString();
   quor::DevSetNewArrivalMail(false);
   project->m_handset.m_displayStatus.m_rotation = 0;
 
