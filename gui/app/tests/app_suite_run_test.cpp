@@ -570,6 +570,30 @@ TEST_F(SuiteRunTest, HandsetEventsReachTheApplicationAndThoseOfASuspensionComeAf
   ASSERT_TRUE(WaitForConsole("sound true\n")) << ConsoleText();
   EXPECT_EQ(played.load(), 2);
 
+  // The browser and a call launched by the application show their dialogs while the
+  // application waits, and it goes on with the answer: the call's failure chosen in the
+  // dialog reaches it as an IOException.
+  std::string shownUrl, calledNumber;
+  CDialog::SetShownHook([&](CDialog& dialog) {
+    if (auto* call = dynamic_cast<CVoiceCallDlg*>(&dialog)) {
+      calledNumber = call->m_number;
+      call->m_choice = 2;  // failure -301
+      call->UpdateData(false);
+      dialog.PressOk();
+    } else if (auto* browser = dynamic_cast<CUrlRequestDlg*>(&dialog)) {
+      shownUrl = browser->m_url;
+      EXPECT_FALSE(Console().contains("browser closed")) << "the application went on before the answer";
+      dialog.PressOk();
+    }
+  });
+  Click(97);
+  ASSERT_TRUE(WaitForConsole("browser closed http://example.jp/top.html\n")) << ConsoleText();
+  EXPECT_EQ(shownUrl, "http://example.jp/top.html");
+  Click(98);
+  ASSERT_TRUE(WaitForConsole("launch failed call failed: -301\n")) << ConsoleText();
+  EXPECT_EQ(calledNumber, "0398765432");
+  CDialog::SetShownHook({});
+
   ASSERT_TRUE(Choose(kStop));
   ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
   ASSERT_TRUE(MenuShown());

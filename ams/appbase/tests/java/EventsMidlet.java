@@ -1,14 +1,19 @@
+import java.io.IOException;
+
+import com.nuvix.io.BrowserConnection;
+import com.nuvix.io.PhoneConnection;
 import com.nuvix.system.DeviceControl;
 import com.nuvix.system.PlatformEventHandler;
 import javax.microedition.lcdui.AlertType;
 import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
+import javax.microedition.io.Connector;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 
 /**
  * A handset application that prints every platform event that reaches it, and its life
- * cycle. Keys: '5' prints the battery and field intensity, '7' starts the vibrator until
+ * cycle. Keys: '1' opens the browser on a URL, '2' calls a number, '5' prints the battery and field intensity, '7' starts the vibrator until
  * '8' stops it, '9' plays the sound of an error alert.
  */
 public class EventsMidlet extends MIDlet {
@@ -28,7 +33,11 @@ public class EventsMidlet extends MIDlet {
             }
 
             protected void keyPressed(int keyCode) {
-                if (keyCode == KEY_NUM5) {
+                if (keyCode == KEY_NUM1) {
+                    launch("url:http://example.jp/top.html");
+                } else if (keyCode == KEY_NUM2) {
+                    launch("phoneto:0398765432");
+                } else if (keyCode == KEY_NUM5) {
                     System.out.println("battery " + control.getDeviceState(DeviceControl.BATTERY) + " field "
                             + control.getDeviceState(DeviceControl.FIELD_INTENSITY));
                 } else if (keyCode == KEY_NUM7) {
@@ -41,6 +50,22 @@ public class EventsMidlet extends MIDlet {
             }
         });
         System.out.println("listening");
+    }
+
+    // The handset function's answer, printed when the application has the VM again.
+    private static void launch(String name) {
+        try {
+            Object c = Connector.open(name);
+            if (c instanceof BrowserConnection) {
+                ((BrowserConnection) c).connect();
+                System.out.println("browser closed " + ((BrowserConnection) c).getURL());
+            } else {
+                ((PhoneConnection) c).call();
+                System.out.println("called " + ((PhoneConnection) c).getNumber());
+            }
+        } catch (IOException e) {
+            System.out.println("launch failed " + e.getMessage());
+        }
     }
 
     protected void pauseApp() {
