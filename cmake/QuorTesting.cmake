@@ -2,6 +2,23 @@
 # loaded 2-core machine, short enough that a hang cannot stall the suite.
 set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
 
+# quor_use_test_code_flags(TARGET): how a test's own code is compiled. It runs for
+# milliseconds, so it is built for compile speed: no optimisation (about 40% off the
+# template-heavy assertions) and line tables for backtraces and breakpoints without full
+# variable records (which nearly doubled the compile time). It is position-independent
+# throughout, as Qt requires of code that includes it, so that one precompiled header
+# serves tests with Qt and without. The code under test keeps the build type's flags.
+function(quor_use_test_code_flags target)
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1> -fPIE)
+endfunction()
+
+# Every test program reads GoogleTest's header, which costs more than most tests' own
+# code: it is precompiled once, in this target, and every test reuses it.
+add_library(quor_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/test_pch_anchor.cpp)
+target_link_libraries(quor_test_pch PUBLIC GTest::gtest Threads::Threads)
+quor_use_test_code_flags(quor_test_pch)
+target_precompile_headers(quor_test_pch PRIVATE <gtest/gtest.h>)
+
 # quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...] [TIMEOUT seconds]
 #               [LAUNCHER script])
 # One GoogleTest executable, registered as one ctest test, built into build/bin/tests/.
@@ -9,10 +26,8 @@ set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
 function(quor_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;LAUNCHER" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # A test's own code needs line tables (backtraces, breakpoints by line) but not full
-  # variable records: full debug information nearly doubled the compile time of the
-  # template-heavy assertions. The code under test keeps the build type's flags.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  quor_use_test_code_flags(${name})
+  target_precompile_headers(${name} REUSE_FROM quor_test_pch)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
   if(T_LAUNCHER)
