@@ -18,6 +18,9 @@ add_library(quor_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/test_pch_anchor.cpp)
 target_link_libraries(quor_test_pch PUBLIC GTest::gtest Threads::Threads)
 quor_use_test_code_flags(quor_test_pch)
 target_precompile_headers(quor_test_pch PRIVATE <gtest/gtest.h>)
+# Compiled directly: ccache cannot always restore a precompiled header's dependency file,
+# and the header is made once per build tree anyway.
+set_target_properties(quor_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "")
 
 # quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...] [TIMEOUT seconds]
 #               [LAUNCHER script])
