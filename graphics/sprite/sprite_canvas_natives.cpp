@@ -13,6 +13,7 @@
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/sprite/rk_sprite.h"
+#include "graphics/sprite/sprite_canvas_state.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/heap_buffer.h"
 #include "vm/native/native_interface.h"
@@ -228,6 +229,8 @@ int finalizeSpriteCanvas(void*) { return finalizeInstance(0); }
 int finalizeACanvas(void*) { return finalizeInstance(1); }
 
 }  // namespace
+
+bool spriteCanvasOnScreen() { return state.active; }
 
 extern "C" {
 
