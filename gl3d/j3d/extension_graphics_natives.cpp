@@ -124,16 +124,16 @@ void Java_javax_microedition_lcdui_ExtensionGraphics_nativeDrawCommandList() {
 }
 
 void Java_javax_microedition_lcdui_ExtensionGraphics_nativeAppend_1for_1figure() {
-  pushIntResult(Dmx3d_appendFigure(lcdui::objectParameter(1), lcdui::objectParameter(2), lcdui::arrayParameter(3),
-                                   nativeIntParameter(4)));
+  pushIntResult(Dmx3d_appendFigure(lcdui::objectParameter(0), lcdui::objectParameter(1), lcdui::arrayParameter(2),
+                                   nativeIntParameter(3)));
 }
 void Java_javax_microedition_lcdui_ExtensionGraphics_nativeAppend_1for_1cmdlst() {
-  pushIntResult(Dmx3d_appendCommandList(lcdui::arrayParameter(1), lcdui::objectParameter(2), lcdui::arrayParameter(3),
-                                        nativeIntParameter(4)));
+  pushIntResult(Dmx3d_appendCommandList(lcdui::arrayParameter(0), lcdui::objectParameter(1), lcdui::arrayParameter(2),
+                                        nativeIntParameter(3)));
 }
 void Java_javax_microedition_lcdui_ExtensionGraphics_nativeAppend_1for_1prim() {
-  pushIntResult(Dmx3d_appendPrimitives(lcdui::objectParameter(1), lcdui::objectParameter(2), lcdui::arrayParameter(3),
-                                       nativeIntParameter(4)));
+  pushIntResult(Dmx3d_appendPrimitives(lcdui::objectParameter(0), lcdui::objectParameter(1), lcdui::arrayParameter(2),
+                                       nativeIntParameter(3)));
 }
 
 void Java_javax_microedition_lcdui_ExtensionGraphics_registNativeFinalizer() {

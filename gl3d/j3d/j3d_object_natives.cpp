@@ -98,7 +98,9 @@ void createFromResource(Dmx3dPeerKind kind, JavaString* name, std::int32_t spher
     return;
   }
   getStringContentsSafely(name, text, sizeof text);
-  ClassFileStream* stream = text[0] && !isSystemPackageName(text, "/app.jar") ? openResourceStream(text) : nullptr;
+  // Names are taken from the archive's root, with or without the leading slash.
+  const char* entry = text[0] == '/' ? text + 1 : text;
+  ClassFileStream* stream = entry[0] && !isSystemPackageName(entry, "/app.jar") ? openResourceStream(entry) : nullptr;
   if (!stream) {
     nativeThrow("java/io/IOException");
     return;
@@ -149,6 +151,8 @@ bool figureLocked(const void* o) { return static_cast<const Lumi3DLockable*>(o)-
 int finalizeFigure(void* object) { return finalizePeer(object, figureId, figureLocked); }
 int finalizeActionTable(void* object) { return finalizePeer(object, actionTableId, figureLocked); }
 
+// Parameter word i: an instance native's receiver is word 0, a static native's first
+// argument is.
 JavaObject* object(std::uint32_t i) { return lcdui::objectParameter(i); }
 JavaObject* self() { return getNativeReceiver(); }
 
@@ -195,8 +199,8 @@ void Java_com_ombrel_graphics_j3d_Texture_nativeImageToBitmap() {
     nativeThrow(kIllegalState);
     return;
   }
-  std::int32_t job = nativeIntParameter(1);
-  JavaObject* image = object(2);
+  std::int32_t job = nativeIntParameter(0);
+  JavaObject* image = object(1);
   if (!image) {
     nativeThrow(kNullPointer);
     return;
@@ -206,8 +210,8 @@ void Java_com_ombrel_graphics_j3d_Texture_nativeImageToBitmap() {
     nativeThrow("java/lang/RuntimeException");
     return;
   }
-  std::int32_t x = nativeIntParameter(3), y = nativeIntParameter(4), w = nativeIntParameter(5),
-               h = nativeIntParameter(6);
+  std::int32_t x = nativeIntParameter(2), y = nativeIntParameter(3), w = nativeIntParameter(4),
+               h = nativeIntParameter(5);
   pushIntResult(lcdui::booleanField(imageOffScreen, image) ? RkImageBitmapJobStart(handle, x, y, w, h, job)
                                                            : RkBitmapJobStart(handle, x, y, w, h, job));
 }
@@ -217,17 +221,17 @@ void Java_com_ombrel_graphics_j3d_Texture_nativeGetImageData() {
     nativeThrow(kIllegalState);
     return;
   }
-  JavaArray* data = lcdui::arrayParameter(2);
+  JavaArray* data = lcdui::arrayParameter(1);
   if (!data) {
     nativeThrow(kNullPointer);
     return;
   }
   lcdui::PinnedArray pin(data);
-  pushIntResult(RkBitmapJobGetData(nativeIntParameter(1), reinterpret_cast<std::uint8_t*>(getByteArrayData(data)),
+  pushIntResult(RkBitmapJobGetData(nativeIntParameter(0), reinterpret_cast<std::uint8_t*>(getByteArrayData(data)),
                                    getByteArrayLength(data)));
 }
 
-void Java_com_ombrel_graphics_j3d_Texture_nativeDisposeImageData() { RkBitmapJobDispose(nativeIntParameter(1)); }
+void Java_com_ombrel_graphics_j3d_Texture_nativeDisposeImageData() { RkBitmapJobDispose(nativeIntParameter(0)); }
 
 void Java_com_ombrel_graphics_j3d_Texture_registNativeFinalizer() {
   lcdui::registerFinalizer(&textureFinalizer, kTextureClass, finalizeTexture);
@@ -239,10 +243,10 @@ void Java_com_ombrel_graphics_j3d_Figure_initializeFieldIndex() {
   if (nativeFindClass(kFigureClass)) figureId.get();
 }
 void Java_com_ombrel_graphics_j3d_Figure_nativeCreate() {
-  createFromBytes(Dmx3dPeerKind::Figure, lcdui::arrayParameter(1), 0);
+  createFromBytes(Dmx3dPeerKind::Figure, lcdui::arrayParameter(0), 0);
 }
 void Java_com_ombrel_graphics_j3d_Figure_nativeCreateByResource() {
-  createFromResource(Dmx3dPeerKind::Figure, lcdui::stringParameter(1), 0);
+  createFromResource(Dmx3dPeerKind::Figure, lcdui::stringParameter(0), 0);
 }
 void Java_com_ombrel_graphics_j3d_Figure_nativeSetPosture() {
   if (!enginePreamble()) return;
@@ -267,10 +271,10 @@ void Java_com_ombrel_graphics_j3d_ActionTable_initializeFieldIndex() {
   if (nativeFindClass(kActionTableClass)) actionTableId.get();
 }
 void Java_com_ombrel_graphics_j3d_ActionTable_nativeCreate() {
-  createFromBytes(Dmx3dPeerKind::ActionTable, lcdui::arrayParameter(1), 0);
+  createFromBytes(Dmx3dPeerKind::ActionTable, lcdui::arrayParameter(0), 0);
 }
 void Java_com_ombrel_graphics_j3d_ActionTable_nativeCreateByResource() {
-  createFromResource(Dmx3dPeerKind::ActionTable, lcdui::stringParameter(1), 0);
+  createFromResource(Dmx3dPeerKind::ActionTable, lcdui::stringParameter(0), 0);
 }
 void Java_com_ombrel_graphics_j3d_ActionTable_getNumAction() {
   if (!enginePreamble()) return;
@@ -374,7 +378,7 @@ void Java_com_ombrel_graphics_j3d_Vector3D_unit() {
 }
 
 void Java_com_ombrel_graphics_j3d_Vector3D_nativeInnerProduct() {
-  JavaObject *a = object(1), *b = object(2);
+  JavaObject *a = object(0), *b = object(1);
   if (!a || !b) {
     nativeThrow(kNullPointer);
     return;
@@ -400,7 +404,7 @@ void Java_com_ombrel_graphics_j3d_Vector3D_nativeOuterProduct() {
 
 void Java_com_ombrel_graphics_j3d_Util3D_sqrt() {
   if (refuseInOpenGlApplications()) return;
-  std::int32_t n = nativeIntParameter(1);
+  std::int32_t n = nativeIntParameter(0);
   if (n < 0) {
     nativeThrow(kIllegalArgument);
     return;
@@ -410,17 +414,17 @@ void Java_com_ombrel_graphics_j3d_Util3D_sqrt() {
 }
 void Java_com_ombrel_graphics_j3d_Util3D_sin() {
   if (refuseInOpenGlApplications() || !enginePreamble()) return;
-  pushIntResult(L::Util3D_sin12(nativeIntParameter(1)));
+  pushIntResult(L::Util3D_sin12(nativeIntParameter(0)));
 }
 void Java_com_ombrel_graphics_j3d_Util3D_cos() {
   if (refuseInOpenGlApplications() || !enginePreamble()) return;
-  pushIntResult(L::Util3D_cos12(nativeIntParameter(1)));
+  pushIntResult(L::Util3D_cos12(nativeIntParameter(0)));
 }
 
 // ---- Canvas3D ----
 
 void Java_com_nuvix_amuse_j3d_Canvas3D_initializeFieldIndex() {
-  JavaObject* graphics = object(1);
+  JavaObject* graphics = object(0);
   if (!graphics) {
     nativeThrow(kNullPointer);
     return;

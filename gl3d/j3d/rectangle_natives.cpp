@@ -16,12 +16,13 @@ bool containsPoint(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t 
   return x <= px && px <= std::int64_t{x} + w && y <= py && py <= std::int64_t{y} + h;
 }
 
-std::int32_t p(std::uint32_t i) { return nativeIntParameter(i); }
+// Static natives: argument n (counted from 1) is parameter word n - 1.
+std::int32_t p(std::uint32_t n) { return nativeIntParameter(n - 1); }
 
 // Applies a routine to the Rectangle's fields in place and answers the same object.
 void inPlace(void (*routine)(std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t, std::int32_t,
                              std::int32_t, std::int32_t)) {
-  JavaObject* r = lcdui::objectParameter(1);
+  JavaObject* r = lcdui::objectParameter(0);
   if (!r) {
     nativeThrow("java/lang/NullPointerException");
     return;

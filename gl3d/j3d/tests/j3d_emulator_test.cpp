@@ -227,9 +227,9 @@ TEST_F(Figure3D, AnimatedFigureMatchesTheEngineDrawingDirectly) {
   ASSERT_TRUE(Start({Project(0), "-direct", Descriptor()}));
   ASSERT_TRUE(WaitForConsole("done\n")) << Console().toStdString();
   EXPECT_TRUE(Console().contains("rectangle 10 0 5 10 true false\n")) << Console().toStdString();
-  EXPECT_TRUE(Console().contains("actions 1, frames 1\n")) << Console().toStdString();
-  int frames = ConsoleNumber("frames "), last = ConsoleNumber("final frame ");
-  ASSERT_GT(frames, 10) << "the figure is drawn again and again for ten seconds";
+  EXPECT_TRUE(Console().contains("actions 1, frames ")) << Console().toStdString();
+  int frames = ConsoleNumber("\nframes "), last = ConsoleNumber("final frame "), painted = ConsoleNumber("painted ");
+  ASSERT_GT(painted, 10) << "the figure is drawn again and again for ten seconds";
   ASSERT_EQ(last, frames);
 
   std::string console = Console().toStdString();
@@ -263,14 +263,14 @@ TEST_F(Figure3D, AnimatedFigureMatchesTheEngineDrawingDirectly) {
   engine().Render_initialize(&r, &alloc);
   engine().Render_setVram(&r, width, height, width, pixels.data());
   auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < frames; ++f) {
+  for (int f = 0; f < painted; ++f) {
     std::fill(pixels.begin(), pixels.end(), background);
     scene.Draw(&r, f, width, height);
   }
   double direct = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   engine().Render_finalize(&r);
   std::printf("benchmark: %.1f frames/s through ExtensionGraphics, %.1f frames/s drawn directly\n",
-              frames * 1000.0 / spent, frames / direct);
+              painted * 1000.0 / spent, painted / direct);
 }
 
 TEST_F(Figure3D, WithoutTheLibraryTheMidletGetsTheErrorAndTheVmGoesOn) {

@@ -73,7 +73,7 @@ public class FigureMidlet extends MIDlet implements Runnable {
             canvas.serviceRepaints();
         }
         long spent = System.currentTimeMillis() - start;
-        System.out.println("frames " + frame + " in " + spent + " ms");
+        System.out.println("frames " + frame + " in " + spent + " ms, painted " + canvas.painted);
         canvas.frame = frame;
         canvas.repaint();
         canvas.serviceRepaints();
@@ -150,6 +150,7 @@ public class FigureMidlet extends MIDlet implements Runnable {
 class FigureCanvas extends Canvas {
     final FigureMidlet midlet;
     int frame;
+    int painted;
     final FigureLayout layout = new FigureLayout();
     final Effect3D effect = new Effect3D(new Light(new Vector3D(0, 0, 4096), 3072, 1024), Effect3D.NORMAL_SHADING,
             false, null);
@@ -169,5 +170,6 @@ class FigureCanvas extends Canvas {
         layout.setScale(4096, 4096);
         layout.setCenter(getWidth() / 2, getHeight() / 2);
         ((Graphics3D) g).drawFigure(midlet.figure, 0, 0, layout, effect);
+        painted++;
     }
 }
