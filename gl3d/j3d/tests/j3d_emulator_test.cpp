@@ -32,7 +32,7 @@ struct Engine {
 #define J3D_FUNCTIONS(X)                                                                                         \
   X(Render_initialize) X(Render_finalize) X(Render_setVram) X(Render_setClipRect) X(Render_setTextureArray)      \
   X(Render_setDirectionLight) X(Render_setAmbientLight) X(Render_setAttribute) X(Render_setViewTrans)            \
-  X(Render_setOrthographicScale) X(Render_setScreenCenter) X(Render_drawFigure_v2) X(Texture_initialize)         \
+  X(Render_setPerspectiveFov) X(Render_setScreenCenter) X(Render_drawFigure_v2) X(Texture_initialize)         \
   X(Texture_finalize) X(Texture_loadBmpData) X(Texture_setNormalShader) X(Figure_initialize) X(Figure_finalize)  \
   X(Figure_loadMbacData) X(Figure_setPosture) X(ActTable_initialize) X(ActTable_finalize)                        \
   X(ActTable_loadMtraData) X(ActTable_getMaxFrame) X(Atrans3i_setRotateX) X(Atrans3i_setRotateY)                \
@@ -58,13 +58,14 @@ Engine& engine() {
 constexpr std::int32_t kDirection[3] = {0, 0, 4096};
 constexpr std::int32_t kDirIntensity = 3072, kAmbIntensity = 1024;
 
-// What the MIDlet's view(frame) computes: turned about y, then times a turn about x.
+// What the MIDlet's view(frame) computes: turned about y, then times a turn about x, 400 ahead.
 Atrans3i View(int frame) {
   Engine& e = engine();
   Atrans3i y{}, x{}, out{};
   e.Atrans3i_setRotateY(&y, frame * 37 & 4095);
   e.Atrans3i_setRotateX(&x, frame * 23 & 4095);
   e.Atrans3i_multiply2(&out, &y, &x);
+  out.m[11] = 400;
   return out;
 }
 
@@ -104,7 +105,7 @@ struct Scene {
     e.Render_setAttribute(r, 1);
     Atrans3i view = View(frame);
     e.Render_setViewTrans(r, &view);
-    e.Render_setOrthographicScale(r, 4096, 4096);
+    e.Render_setPerspectiveFov(r, 1, 4000, 512);
     e.Render_setScreenCenter(r, width / 2, height / 2);
     e.Render_setClipRect(r, 0, 0, width, height);
     EXPECT_TRUE(e.Render_drawFigure_v2(r, &figure));
@@ -250,6 +251,7 @@ TEST_F(Figure3D, AnimatedFigureMatchesTheEngineDrawingDirectly) {
   };
   bool same = GuiWait([&] { return differences() == 0; }, 20000);
   EXPECT_TRUE(same) << differences() << " pixels differ from the direct drawing";
+  Screenshot("j3d_figure.png");
 
   std::string arithmetic = ExpectedArithmetic();
   EXPECT_NE(console.find(arithmetic), std::string::npos) << "expected:\n" << arithmetic << "console:\n" << console;

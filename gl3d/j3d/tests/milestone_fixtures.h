@@ -18,7 +18,7 @@ inline std::vector<std::uint8_t> figureBytes() {
   m.version = 4;
   m.normalFormat = 1;
   m.polygonFormat = 2;
-  const int s = 240;
+  const int s = 100;
   // Each face: its normal axis and sign; four corners, counter-clockwise seen from outside.
   struct Face {
     int axis, sign;

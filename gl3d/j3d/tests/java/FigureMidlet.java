@@ -80,13 +80,14 @@ public class FigureMidlet extends MIDlet implements Runnable {
         System.out.println("final frame " + frame);
     }
 
-    /** The frame's view: turned about y, then about x, from the frame number. */
+    /** The frame's view: turned about y, then about x, from the frame number; in front of the eye. */
     static AffineTrans view(int frame) {
         AffineTrans t = new AffineTrans();
         t.rotationY(frame * 37 & 4095);
         AffineTrans x = new AffineTrans();
         x.rotationX(frame * 23 & 4095);
         t.multiply(x);
+        t.m23 = 400;
         return t;
     }
 
@@ -167,7 +168,7 @@ class FigureCanvas extends Canvas {
         }
         midlet.figure.setPosture(midlet.actions, 0, frame % midlet.actions.getNumFrame(0));
         layout.setAffineTrans(FigureMidlet.view(frame));
-        layout.setScale(4096, 4096);
+        layout.setPerspective(1, 4000, 512);
         layout.setCenter(getWidth() / 2, getHeight() / 2);
         ((Graphics3D) g).drawFigure(midlet.figure, 0, 0, layout, effect);
         painted++;
