@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "gl3d/j3d/dmx3d_module.h"
 #include "lumi3d/lumi3d_api.h"
 #include "milestone_fixtures.h"
 #include "settings/project_data.h"
@@ -209,11 +211,11 @@ class Figure3D : public WindowTest {
     EXPECT_TRUE(SaveProjectFile(*project));
     return path;
   }
-  std::string Descriptor() {
+  std::string Descriptor(const char* midlet = "FigureMidlet") {
     std::string path = Folder() + "/figure.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: Figure3D\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDqlet-API: QUOR-1.0\n"
-        << "MIDlet-Jar-URL: " << J3D_MIDLET_JAR << "\nMIDlet-1: Figure, , FigureMidlet\n";
+        << "MIDlet-Jar-URL: " << J3D_MIDLET_JAR << "\nMIDlet-1: Figure, , " << midlet << "\n";
     return path;
   }
   int ConsoleNumber(const std::string& prefix) {
@@ -273,6 +275,41 @@ TEST_F(Figure3D, AnimatedFigureMatchesTheEngineDrawingDirectly) {
   engine().Render_finalize(&r);
   std::printf("benchmark: %.1f frames/s through ExtensionGraphics, %.1f frames/s drawn directly\n",
               painted * 1000.0 / spent, painted / direct);
+}
+
+// A MIDlet ends with a rendered frame still unflushed: the VM's end finalizes the render
+// context and every engine object the MIDlet made, and the engine is stopped.
+TEST_F(Figure3D, EndingMidFrameReleasesTheRenderContextsAndEngineObjects) {
+  ASSERT_TRUE(Start({Project(0), "-direct", Descriptor("EndingMidlet")}));
+  ASSERT_TRUE(WaitForConsole("ending mid-frame\n")) << Console().toStdString();
+  EXPECT_TRUE(GuiWait([] { return Dmx3d_livePeerCount() == 0 && !Dmx3d_engineStarted(); }, 20000))
+      << Dmx3d_livePeerCount() << " engine objects left";
+}
+
+// The OpenGL build (the project's default engine) draws the same milestone; its pixels may
+// differ from the software build's at edges, so only the figure's presence is checked.
+TEST_F(Figure3D, TheOpenGlBuildDrawsTheFigureToo) {
+  ASSERT_TRUE(Start({Project(1), "-direct", Descriptor()}));
+  ASSERT_TRUE(WaitForConsole("done\n")) << Console().toStdString();
+  std::uint16_t background = Pixel(0, 0);
+  std::string console = Console().toStdString();
+  int width = 0, height = 0;
+  ASSERT_NE(console.find("canvas "), std::string::npos);
+  ASSERT_EQ(std::sscanf(console.c_str() + console.find("canvas "), "canvas %d %d", &width, &height), 2);
+  std::vector<std::uint16_t> expected = DirectFrame(ConsoleNumber("final frame "), width, height, background);
+  int drawn = 0;
+  for (std::uint16_t p : expected) drawn += p != background;
+  auto shown = [&] {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) n += Pixel(x, y) != background;
+    return n;
+  };
+  // The last frame may still be on its way to the LCD.
+  EXPECT_TRUE(GuiWait([&] { return std::abs(shown() - drawn) <= drawn / 10 + 50; }, 20000))
+      << shown() << " pixels of the figure shown, " << drawn << " drawn by the software build";
+  Screenshot("j3d_figure_gl.png");
+  EXPECT_NE(console.find(ExpectedArithmetic()), std::string::npos) << "the same fixed-point functions in both builds";
 }
 
 TEST_F(Figure3D, WithoutTheLibraryTheMidletGetsTheErrorAndTheVmGoesOn) {
