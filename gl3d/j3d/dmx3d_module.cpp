@@ -187,6 +187,7 @@ void beforeBlockingCall(BlockingCallHandler*) { Dmx3d_releaseEngine(); }
 BlockingCallHandler blockingCallHandler = {beforeBlockingCall, nullptr};
 
 std::int32_t ensureHandlers() {
+  setSpriteCanvasTakeoverHandler(Dmx3d_releaseEngineForCanvas);
   if (!run.handlersRegistered) {
     run.handlersRegistered = omVmCallback_registerFunction(&kVmHandlers) == 1;
     if (run.handlersRegistered) omBlockingCall_registerHandler(&blockingCallHandler);

@@ -232,6 +232,15 @@ int finalizeACanvas(void*) { return finalizeInstance(1); }
 
 bool spriteCanvasOnScreen() { return state.active; }
 
+namespace {
+SpriteCanvasTakeoverHandler takeoverHandler;  // process-wide: the main program's own code
+void takeScreen() {
+  if (takeoverHandler) takeoverHandler();
+}
+}  // namespace
+
+void setSpriteCanvasTakeoverHandler(SpriteCanvasTakeoverHandler handler) { takeoverHandler = handler; }
+
 extern "C" {
 
 void Java_com_ombrel_graphics_sprite_SpriteCanvas_initializeFieldIndex() {
@@ -275,6 +284,7 @@ void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeGetVirtualHeight() {
 
 void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeCreateFrameBuffer() {
   JavaObject* self = getNativeReceiver();
+  takeScreen();
   std::int32_t result = start(lcdui::intField(numPalettes, self), lcdui::intField(numPatterns, self),
                               nativeIntParameter(1), nativeIntParameter(2));
   state.active = true;
@@ -380,6 +390,7 @@ void ACANVAS_NATIVE(nativeDrawFrameBuffer)() { SPRITE_NATIVE(nativeDrawFrameBuff
 void ACANVAS_NATIVE(nativeStopSprite)() { SPRITE_NATIVE(nativeStopSprite)(); }
 
 void ACANVAS_NATIVE(nativeStartSprite)() {
+  takeScreen();
   std::int32_t result = start(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), nativeIntParameter(4));
   state.active = true;
   pushIntResult(result == 0);

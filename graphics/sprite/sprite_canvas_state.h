@@ -3,3 +3,8 @@
 #pragma once
 
 bool spriteCanvasOnScreen();
+
+// Called when a sprite canvas takes the screen, before it draws into the frame buffer: the
+// 3D module releases its engine and render contexts there. Null: nothing to release.
+using SpriteCanvasTakeoverHandler = void (*)();
+void setSpriteCanvasTakeoverHandler(SpriteCanvasTakeoverHandler handler);
