@@ -178,12 +178,6 @@ void arcAngles(std::int32_t start, std::int32_t arc, std::int32_t* s, std::int32
   *e = b;
 }
 
-int destroyGraphics(void* object) {
-  RkGraphicsHandle handle = lcdui::intField(gId, object);
-  if (handle != 0 && handle != -1) RkGraphicsDestroy(handle);
-  return 0;
-}
-
 struct ImageArgument {
   JavaObject* object;
   RkImageHandle handle;
@@ -205,6 +199,12 @@ void drawWholeImage(const JavaGraphics& g, const ImageArgument& image, std::int3
 
 }  // namespace
 
+int LcduiDestroyGraphics(void* object) {
+  RkGraphicsHandle handle = lcdui::intField(gId, object);
+  if (handle != 0 && handle != -1) RkGraphicsDestroy(handle);
+  return 0;
+}
+
 std::int32_t LcduiTextAnchorIsValid(std::int32_t anchor) { return validTextAnchor(anchor); }
 std::int32_t LcduiImageAnchorIsValid(std::int32_t anchor) { return validImageAnchor(anchor); }
 void LcduiArcAngles(std::int32_t start, std::int32_t arc, std::int32_t* s, std::int32_t* e) {
@@ -224,7 +224,7 @@ void Java_javax_microedition_lcdui_Graphics_initializeFieldIndex() {
 }
 
 void Java_javax_microedition_lcdui_Graphics_registNativeFinalizer() {
-  lcdui::registerFinalizer(&graphicsFinalizer, kGraphics, destroyGraphics);
+  lcdui::registerFinalizer(&graphicsFinalizer, kGraphics, LcduiDestroyGraphics);
 }
 
 void Java_javax_microedition_lcdui_Graphics_nativeGetInvalidHandle() { pushIntResult(-1); }

@@ -11,5 +11,9 @@ std::int32_t LcduiImageAnchorIsValid(std::int32_t anchor);
 // from the smaller raw angle.
 void LcduiArcAngles(std::int32_t start, std::int32_t arc, std::int32_t* s, std::int32_t* e);
 
+// The Graphics class finalizer: destroys the object's native context (subclasses with a
+// finalizer of their own call it too).
+int LcduiDestroyGraphics(void* object);
+
 // The game-action table of the Canvas natives (27 key indexes).
 std::int32_t LcduiGameActionOfIndex(std::int32_t index);

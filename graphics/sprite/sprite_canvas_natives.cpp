@@ -13,6 +13,7 @@
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/sprite/rk_sprite.h"
+#include "graphics/sprite/sprite_canvas_state.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/heap_buffer.h"
 #include "vm/native/native_interface.h"
@@ -229,6 +230,17 @@ int finalizeACanvas(void*) { return finalizeInstance(1); }
 
 }  // namespace
 
+bool spriteCanvasOnScreen() { return state.active; }
+
+namespace {
+SpriteCanvasTakeoverHandler takeoverHandler;  // process-wide: the main program's own code
+void takeScreen() {
+  if (takeoverHandler) takeoverHandler();
+}
+}  // namespace
+
+void setSpriteCanvasTakeoverHandler(SpriteCanvasTakeoverHandler handler) { takeoverHandler = handler; }
+
 extern "C" {
 
 void Java_com_ombrel_graphics_sprite_SpriteCanvas_initializeFieldIndex() {
@@ -272,6 +284,7 @@ void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeGetVirtualHeight() {
 
 void Java_com_ombrel_graphics_sprite_SpriteCanvas_nativeCreateFrameBuffer() {
   JavaObject* self = getNativeReceiver();
+  takeScreen();
   std::int32_t result = start(lcdui::intField(numPalettes, self), lcdui::intField(numPatterns, self),
                               nativeIntParameter(1), nativeIntParameter(2));
   state.active = true;
@@ -377,6 +390,7 @@ void ACANVAS_NATIVE(nativeDrawFrameBuffer)() { SPRITE_NATIVE(nativeDrawFrameBuff
 void ACANVAS_NATIVE(nativeStopSprite)() { SPRITE_NATIVE(nativeStopSprite)(); }
 
 void ACANVAS_NATIVE(nativeStartSprite)() {
+  takeScreen();
   std::int32_t result = start(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), nativeIntParameter(4));
   state.active = true;
   pushIntResult(result == 0);

@@ -18,6 +18,7 @@
 #include "device/handset/launcher.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
+#include "gl3d/j3d/lumi3d_binding.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/settings_commands.h"
 #include "gui/dialogs/native_device_records.h"
@@ -215,6 +216,8 @@ void installHandsetDeviceServices() {
   events.memoryCardState = [] { return static_cast<int>(quor::DevMemoryCardGetState()); };
   events.memoryCardChangeByUser = [] { quor::DevMemoryCardChangeByUser(); };
   events.speakerState = [] { return static_cast<int>(quor::DevGetSpeakerState()); };
+  // The handset sheet tells the user a changed 3D engine takes effect at the next start.
+  GetSettingsDeviceServices().loaded3dGeneration = [] { return static_cast<int>(Lumi3DBinding::generation()); };
   GetSettingsDeviceServices().setBatteryAndSignal = [](int battery, int signal) {
     quor::DevSetBatteryLevel(battery);
     quor::DevSetFieldIntensity(signal);

@@ -220,7 +220,7 @@ public abstract class Canvas extends Displayable {
         int height = getHeight();
         _height = height;
         if (screenGraphics == null || screenGraphics.WIDTH != width || screenGraphics.HEIGHT != height) {
-            screenGraphics = new Graphics(0, width, height);
+            screenGraphics = new ExtensionGraphics(0, width, height);
         }
         Graphics g = screenGraphics;
         g.reset();
@@ -241,7 +241,7 @@ public abstract class Canvas extends Displayable {
         int width = getWidth();
         int height = getHeight();
         if (screenGraphics == null || screenGraphics.WIDTH != width || screenGraphics.HEIGHT != height) {
-            screenGraphics = new Graphics(0, width, height);
+            screenGraphics = new ExtensionGraphics(0, width, height);
         }
         Graphics g = screenGraphics;
         g.reset();

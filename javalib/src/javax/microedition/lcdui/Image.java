@@ -176,7 +176,7 @@ public class Image {
         if (!isOffScreen) {
             throw new IllegalStateException();
         }
-        return new Graphics(this);
+        return new ExtensionGraphics(this);
     }
 
     public int getWidth() {

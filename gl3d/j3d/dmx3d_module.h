@@ -1,0 +1,89 @@
+// The j3d module: the main program's side of the handset's 3D API. It keeps the 3D engine
+// started only while it is needed, gives the engine its memory (VM heap buffers) and its
+// input streams (a pinned byte array or an application resource), owns one engine render
+// context per 3D drawing record, keeps the engine objects the natives made, and turns
+// module result codes into Java exceptions. VM thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "lumi3d/lumi3d_types.h"
+
+namespace quor {
+struct ClassFileStream;
+}
+
+// Module result codes.
+enum : std::int32_t {
+  kDmx3dOk = 0,
+  kDmx3dMissing = -1,        // NullPointerException
+  kDmx3dEngineFailed = -2,   // RuntimeException
+  kDmx3dBadArgument = -3,    // IllegalArgumentException
+  kDmx3dNoMemory = -4,       // OutOfMemoryError
+  kDmx3dRefused = -5,        // IllegalStateException
+  kDmx3dArrayTooShort = -6,  // ArrayIndexOutOfBoundsException
+};
+
+// The 3D drawing record of one ExtensionGraphics object, in a heap buffer.
+struct Dmx3dDrawContext {
+  Render* render;
+  bool unflushed;
+  std::int32_t target;  // image handle; 0: the current virtual screen
+  Atrans3iArray** pendingArrays;
+  Atrans3i** pendingStorage;
+  std::int32_t pendingCount;
+  std::int32_t pendingCapacity;
+  Dmx3dDrawContext* next;
+};
+
+// The kinds of engine objects the natives make (peers of Java objects).
+enum class Dmx3dPeerKind : std::int32_t { Texture = 1, Figure = 2, ActionTable = 3 };
+
+// The module start of a VM run: forgets the records of an earlier run (1). The module's VM
+// state and blocking-call handlers are registered at its first engine use in the run.
+std::int32_t Dmx3d_initialize();
+std::int32_t Dmx3d_startEngine();  // 0 started, -2 not
+bool Dmx3d_engineStarted();
+// Releases every render context (unflushed output is lost) and ends the engine.
+void Dmx3d_releaseEngine();
+void Dmx3d_releaseEngineForCanvas();
+// The VM's end: the release above, and every engine object still alive is finalized and
+// freed too (the engine of the OpenGL build keeps a list of textures across VM runs).
+void Dmx3d_releaseAll();
+
+Lumi3DAllocator* Dmx3d_getAllocator();
+Lumi3DInputStream* Dmx3d_openByteStream(const void* start, std::uint32_t length);
+Lumi3DInputStream* Dmx3d_openResourceStream(quor::ClassFileStream* stream);
+// A resource stream that ran short in a bulk read or skip: the load failed on it, and the
+// caller raises java/lang/ClassFormatError once the engine has returned.
+bool Dmx3d_resourceStreamRanShort();
+
+std::int32_t Dmx3d_createRenderContext(Dmx3dDrawContext* record, std::int32_t width, std::int32_t height);
+std::int32_t Dmx3d_retargetRenderContext(Dmx3dDrawContext* record);
+// Raises the Java exception of a non-zero module code (pending when the native returns).
+void Dmx3d_raiseError(std::int32_t code);
+void Dmx3d_linkDrawContext(Dmx3dDrawContext* record);
+std::int32_t Dmx3d_unlinkDrawContext(Dmx3dDrawContext* record);
+// Drops the record's render context (finalized and freed), if it has one.
+void Dmx3d_dropRenderContext(Dmx3dDrawContext* record);
+
+// Engine objects: a zeroed block of the kind's size, kept on the module's list until
+// Dmx3d_freePeer; null when no memory can be had.
+void* Dmx3d_allocPeer(Dmx3dPeerKind kind);
+void Dmx3d_freePeer(void* peer);
+// Finalizes the engine object (Texture_finalize ...) and frees it.
+void Dmx3d_finalizePeer(void* peer);
+std::int32_t Dmx3d_livePeerCount();
+
+// Pending transform arrays of a record, dropped without flushing (implemented with the
+// drawing operations).
+std::int32_t Dmx3d_flushPending(Dmx3dDrawContext* record, bool check);
+
+// What the module reads of the rest of the program, replaceable by tests.
+struct Dmx3dHost {
+  bool (*spriteCanvasOnScreen)();
+  std::int32_t (*screenRotationState)();
+  std::int32_t (*getPixels)(std::int32_t target, std::int32_t* rowLength, void** pixels);
+};
+const Dmx3dHost& Dmx3d_host();
+void Dmx3d_setHost(const Dmx3dHost* host);  // null: the program's own
