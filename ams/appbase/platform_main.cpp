@@ -225,6 +225,7 @@ void readPlatformArguments(std::int32_t argc, char** argv) {
   platform.direct = false;
   platform.directPath.clear();
   platform.shutdown = false;
+  RkFileSetSyncEachCommit(false);
   for (std::int32_t i = 0; i < argc; ++i) {
     const char* a = argv[i] ? argv[i] : "";
     if (std::strcmp(a, "-direct") == 0) {
@@ -239,6 +240,8 @@ void readPlatformArguments(std::int32_t argc, char** argv) {
     } else if (std::strcmp(a, "-shutdown") == 0) {
       platform.shutdown = true;
       GetVirtualPlatformHost().CloseAfterPowerOff();
+    } else if (std::strcmp(a, kRecordStoreSyncOption) == 0) {
+      RkFileSetSyncEachCommit(true);
     } else {
       NAppAddPropertyOption(a);
     }

@@ -52,3 +52,7 @@ std::int32_t NAppPlatformStandbyStarts();
 
 // The descriptor that "-direct" runs when no path follows it, relative to the program folder.
 constexpr const char* kDefaultApplicationDescriptor = "apps/hello/hello.jad";
+
+// The platform argument (a "vmsetting.txt" option) that makes every record-store commit
+// survive a power cut, at the price of one disk sync per commit.
+constexpr const char* kRecordStoreSyncOption = "-rmssync";

@@ -25,6 +25,7 @@ struct LayerState {
   std::int32_t quota = kRkFileDefaultLimitKb * 1024 + kRkFileQuotaExtra;
   std::int32_t reservedTotal = 0;
   bool commitChecking = true;
+  bool syncEachCommit = false;
   std::vector<RkFileHandle> handles;  // handle id n is handles[n - 1]
   std::vector<OpenFileEntry> table;
   RkRecordStoreLimitSource limitSource = nullptr;
@@ -88,11 +89,13 @@ void releaseReservation(RkFileHandle& handle, std::int32_t count) {
   layer().reservedTotal -= released;
 }
 
+// Writes are not synced one by one: the journal keeps the files whole when the process
+// is killed, and a commit is synced as a whole when power cuts are to be survived.
 std::int32_t platformMode(std::uint8_t mode) {
   switch (mode) {
     case RK_FILE_MODE_READ: return PSAI_FILE_READ;
-    case RK_FILE_MODE_CREATE: return PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE;
-    default: return PSAI_FILE_READ_WRITE;
+    case RK_FILE_MODE_CREATE: return PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE | PSAI_FILE_DEFER_SYNC;
+    default: return PSAI_FILE_READ_WRITE | PSAI_FILE_DEFER_SYNC;
   }
 }
 
@@ -299,7 +302,7 @@ void RkFileBeginCommit(const char16_t* keyA, std::int16_t lengthA, const char16_
 void RkFileEndCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB) {
   std::string prefix = suitePrefix(keyA, lengthA, keyB, lengthB);
   if (prefix.empty()) return;
-  rms::journalFinish(prefix);
+  rms::journalFinish(prefix, layer().syncEachCommit);
   forEachSuiteFile(keyA, lengthA, keyB, lengthB, endCommitOfFile);
 }
 
@@ -341,6 +344,8 @@ std::int32_t RkFileInitialize() {
 void RkFileSetRecordStoreLimitSource(RkRecordStoreLimitSource source) { layer().limitSource = source; }
 
 void RkFileSetCommitChecking(std::int32_t flag) { layer().commitChecking = flag != 0; }
+
+void RkFileSetSyncEachCommit(bool sync) { layer().syncEachCommit = sync; }
 
 std::int32_t RkFileGetPreferredIoSize() { return kRkFilePreferredIoSize; }
 

@@ -35,6 +35,11 @@ void RkFileBeginCommit(const char16_t* keyA, std::int16_t lengthA, const char16_
 void RkFileEndCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
 std::int32_t RkFileInitialize();
 void RkFileSetCommitChecking(std::int32_t flag);
+// Off (the default): a process kill leaves the last commit or the next, with no disk
+// sync at all. On: each commit that changed a file also syncs the folder's file system
+// once before its journal goes, so a power cut after a commit ended leaves that commit
+// or the one before it.
+void RkFileSetSyncEachCommit(bool sync);
 std::int32_t RkFileGetPreferredIoSize();
 
 // Where RkFileInitialize reads the handset's record-store limit in KB (the handset

@@ -24,7 +24,7 @@ struct ParsedList {
 };
 
 std::int32_t openApplicationFile(const std::string& name, std::int32_t mode) {
-  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode);
+  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode | PSAI_FILE_DEFER_SYNC);
 }
 
 bool readWholeFile(std::int32_t fd, std::vector<std::uint8_t>& bytes) {

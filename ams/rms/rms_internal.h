@@ -30,13 +30,13 @@ bool ensureListed(const std::string& name);
 
 // Undo journal of a suite's commit (file "<prefix>~j"). protect* record what a write or
 // truncation is about to change, before it changes it; finish ends the commit (the new
-// state is then the kept one); rollBack puts the old state back and ends the commit.
+// state is then the kept one), first syncing the file system when syncFirst; rollBack puts the old state back and ends the commit.
 bool journalProtectWrite(const std::string& prefix, std::int32_t type, std::int32_t fd, std::int32_t offset,
                          std::int32_t count);
 bool journalProtectTruncate(const std::string& prefix, std::int32_t type, std::int32_t fd, std::int32_t length);
 bool journalActive(const std::string& prefix);
 void journalBegin(const std::string& prefix);
-bool journalFinish(const std::string& prefix);
+bool journalFinish(const std::string& prefix, bool syncFirst);
 bool journalRollBack(const std::string& prefix);
 // A journal left by a process that ended inside a commit: the suite's files are put
 // back. True when there was none or the roll-back succeeded.

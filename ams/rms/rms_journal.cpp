@@ -1,7 +1,8 @@
 // Undo journal of one suite commit. Before the first change inside a commit the sizes
 // of the suite's three files are recorded (-1 for a file that does not exist); before every change the bytes it overwrites or cuts off
-// (those that existed when the commit began) are recorded. Each record is written and
-// synced before the change it covers. Ending the commit removes the journal; a journal
+// (those that existed when the commit began) are recorded. Each record is written
+// before the change it covers; the host's file cache keeps that order for a killed
+// process, so nothing waits for the disk. Ending the commit removes the journal; a journal
 // found later is applied backwards, which restores every original byte, and the files
 // are cut back to their recorded sizes. A record cut short by a crash is ignored: the
 // change it was to cover never happened.
@@ -38,7 +39,7 @@ std::string suiteFile(const std::string& prefix, std::int32_t type) {
 }
 
 std::int32_t openName(const std::string& name, std::int32_t mode) {
-  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode);
+  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode | PSAI_FILE_DEFER_SYNC);
 }
 
 void putWord(std::uint8_t* at, std::uint32_t value) {
@@ -206,12 +207,16 @@ bool journalActive(const std::string& prefix) { return journals().count(prefix) 
 
 void journalBegin(const std::string& prefix) { journals().try_emplace(prefix); }
 
-bool journalFinish(const std::string& prefix) {
+bool journalFinish(const std::string& prefix, bool syncFirst) {
   auto found = journals().find(prefix);
   if (found == journals().end()) return true;
   std::int32_t fd = found->second.fd;
   journals().erase(found);
   if (fd < 0) return true;  // nothing was changed
+  // The new state and the journal on disk together: a power cut before the removal
+  // below reaches the disk rolls back to the state before this commit, never to a mix.
+  // A failed sync still ends the commit: the new state is kept, only not yet on disk.
+  if (syncFirst) PsaiFileSyncFolder(fd);
   PsaiFileClose(fd);
   std::string name = journalName(prefix);
   return PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) == PSAI_OK;

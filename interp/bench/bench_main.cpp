@@ -25,7 +25,7 @@ namespace {
 
 const char* const kKernels[] = {"calls",   "allocation",   "strings",  "collections", "arrays",
                                 "longs",   "doubles",      "synchronized", "longops", "typechecks",
-                                "arraystores", "bytes",    "floats"};
+                                "arraystores", "bytes",    "floats",   "roots"};
 
 struct Run {
   double cpuMillis = -1;
@@ -112,7 +112,9 @@ Run measuredMedian(const std::string& command, int runs) {
 
 // Floating point keeps the software path's exact results, so it may cost up to twice
 // the faster desktop interpreter; every other kernel must be no slower.
-double allowedRatio(const std::string& kernel) { return kernel == "floats" || kernel == "doubles" ? 2.0 : 1.0; }
+double allowedRatio(const std::string& kernel) {
+  return kernel == "floats" || kernel == "doubles" || kernel == "roots" ? 2.0 : 1.0;
+}
 
 }  // namespace
 

@@ -4,10 +4,11 @@
 // neither flush-to-zero nor denormals-are-zero) and nothing contracts a multiply and an
 // add (the build passes -ffp-contract=off). The one visible difference, the NaN pattern,
 // is canonicalised here exactly as the software path does. Same signatures and results
-// as the soft_float.h functions of the same names without "host"; remainders stay in
-// software.
+// as the soft_float.h functions of the same names without "host" (the square root: as
+// mathSqrt); remainders stay in software.
 #pragma once
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <bit>
@@ -58,6 +59,13 @@ inline DoubleBits hostDoubleAdd(DoubleBits a, DoubleBits b) { using namespace ho
 inline DoubleBits hostDoubleSub(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) - d(b)); }
 inline DoubleBits hostDoubleMul(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) * d(b)); }
 inline DoubleBits hostDoubleDiv(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) / d(b)); }
+
+// Square root is rounded exactly like the four operations, so SSE2's sqrtsd gives the
+// software root's bits (mathSqrt); the library functions beyond it stay in software.
+inline DoubleBits hostDoubleSqrt(DoubleBits a) {
+  using namespace host_float_detail;
+  return bits(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(d(a)))));
+}
 
 inline DoubleBits hostFloatToDouble(FloatBits a) { using namespace host_float_detail; return bits(static_cast<double>(f(a))); }
 inline FloatBits hostDoubleToFloat(DoubleBits a) { using namespace host_float_detail; return bits(static_cast<float>(d(a))); }

@@ -5,6 +5,7 @@
 
 #include "interp/float/fdlibm_math.h"
 #include "interp/float/float_bits.h"
+#include "interp/float/host_float.h"
 #include "vm/native/native_invoke.h"
 
 using namespace quor;
@@ -35,6 +36,11 @@ extern "C" void Java_java_lang_Double_longBitsToDouble() {
 extern "C" void Java_java_lang_Math_sin() { pushDouble(mathSin(doubleArgument())); }
 extern "C" void Java_java_lang_Math_cos() { pushDouble(mathCos(doubleArgument())); }
 extern "C" void Java_java_lang_Math_tan() { pushDouble(mathTan(doubleArgument())); }
-extern "C" void Java_java_lang_Math_sqrt() { pushDouble(mathSqrt(doubleArgument())); }
+// The host's root when the thread rounds as Java requires (a native library may have
+// changed that since the interpreter last put it back), else the software one.
+extern "C" void Java_java_lang_Math_sqrt() {
+  double x = doubleArgument();
+  pushDouble(hostFloatModeIsIeee() ? std::bit_cast<double>(hostDoubleSqrt(std::bit_cast<DoubleBits>(x))) : mathSqrt(x));
+}
 extern "C" void Java_java_lang_Math_ceil() { pushDouble(mathCeil(doubleArgument())); }
 extern "C" void Java_java_lang_Math_floor() { pushDouble(mathFloor(doubleArgument())); }

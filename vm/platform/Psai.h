@@ -111,6 +111,10 @@ enum : std::int32_t {
   PSAI_FILE_READ_WRITE = 0x04,
   PSAI_FILE_CREATE = 0x08,
   PSAI_FILE_TRUNCATE = 0x10,
+  // Writes through this descriptor reach the host's file cache but are not each
+  // committed to disk: for files kept consistent by a journal, which a killed process
+  // cannot break; PsaiFileSyncFolder commits them when a power cut must not.
+  PSAI_FILE_DEFER_SYNC = 0x20,
 };
 
 std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode);
@@ -126,6 +130,8 @@ std::int32_t PsaiFileWrite(std::int32_t fd, const void* data, std::int32_t count
 std::int32_t PsaiFileSeek(std::int32_t fd, std::int32_t offset, std::int32_t origin);
 PsaiResult PsaiFileTruncate(std::int32_t fd, std::int32_t size);
 std::int32_t PsaiFileGetSize(std::int32_t fd);
+// Commits every file of the file system that holds fd to disk in one call.
+PsaiResult PsaiFileSyncFolder(std::int32_t fd);
 
 // One listed file: a 16-bit length, then the Shift_JIS name bytes (no terminator).
 struct PsaiFileNameRecord {

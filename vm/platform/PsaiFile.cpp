@@ -12,12 +12,38 @@
 #include <unistd.h>
 
 #include <climits>
+#include <mutex>
+#include <unordered_set>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The descriptors opened with PSAI_FILE_DEFER_SYNC.
+struct DeferredSyncFiles {
+  std::mutex lock;
+  std::unordered_set<int> fds;
+};
+
+DeferredSyncFiles& deferredSyncFiles() {
+  static DeferredSyncFiles files;
+  return files;
+}
+
+void setDeferredSync(int fd, bool deferred) {
+  DeferredSyncFiles& files = deferredSyncFiles();
+  std::lock_guard<std::mutex> guard(files.lock);
+  if (deferred) files.fds.insert(fd);
+  else files.fds.erase(fd);
+}
+
+bool syncDeferred(int fd) {
+  DeferredSyncFiles& files = deferredSyncFiles();
+  std::lock_guard<std::mutex> guard(files.lock);
+  return files.fds.count(fd) != 0;
+}
 
 int openFlags(std::int32_t mode) {
   int flags;
@@ -40,6 +66,7 @@ std::int32_t openHostFile(const std::string& path, std::int32_t mode) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  setDeferredSync(fd, (mode & PSAI_FILE_DEFER_SYNC) != 0);
   return fd;
 }
 
@@ -108,7 +135,10 @@ PsaiResult PsaiFileRemovePath(const char* path, std::int32_t pathLength) {
   return removeHostFile(resolved);
 }
 
-PsaiResult PsaiFileClose(std::int32_t fd) { return close(fd) == 0 ? PSAI_OK : PSAI_ERR_INVALID; }
+PsaiResult PsaiFileClose(std::int32_t fd) {
+  setDeferredSync(fd, false);
+  return close(fd) == 0 ? PSAI_OK : PSAI_ERR_INVALID;
+}
 
 std::int32_t PsaiFileRead(std::int32_t fd, void* buffer, std::int32_t count) {
   if (count < 0 || (!buffer && count > 0)) return -1;
@@ -129,6 +159,7 @@ std::int32_t PsaiFileWrite(std::int32_t fd, const void* data, std::int32_t count
     if (n < 0) return errno == ENOSPC ? PSAI_ERR_HOST : -1;
     written += static_cast<std::size_t>(n);
   }
+  if (syncDeferred(fd)) return count;
   if (fsync(fd) != 0 && errno != EINVAL) return -1;  // EINVAL: a pipe or device that cannot sync
   return count;
 }
@@ -160,6 +191,8 @@ std::int32_t PsaiFileGetSize(std::int32_t fd) {
   if (fstat(fd, &info) != 0 || info.st_size > INT32_MAX) return -1;
   return static_cast<std::int32_t>(info.st_size);
 }
+
+PsaiResult PsaiFileSyncFolder(std::int32_t fd) { return syncfs(fd) == 0 ? PSAI_OK : -1; }
 
 std::int32_t PsaiFileListDirectory(PsaiFileNameRecord*** out, const char* folder) {
   if (!out) return -1;

@@ -291,6 +291,18 @@ public class Bench {
         return (long) (sum * 1.0e6f) + (int) (v * 1000.0f) + Float.floatToIntBits(x);
     }
 
+    // Multiply, add, divide and square root, as in distances and normalised vectors.
+    static long roots(int scale) {
+        double sum = 0.0;
+        double x = 0.5;
+        for (int i = 1; i <= 3000000 * scale; ++i) {
+            double d = (double) i;
+            sum += Math.sqrt(d * 1.5 + x) / (d + 0.25);
+            x = x * 3.7 * (1.0 - x);
+        }
+        return (long) (sum * 1.0e6) + Double.doubleToLongBits(x);
+    }
+
     synchronized void add(int v) {
         total += v;
     }
@@ -318,13 +330,14 @@ public class Bench {
         if (kernel.equals("arraystores")) return arrayStores(scale);
         if (kernel.equals("bytes")) return bytes(scale);
         if (kernel.equals("floats")) return floats(scale);
+        if (kernel.equals("roots")) return roots(scale);
         if (kernel.equals("synchronized")) return new Bench().synchronizedBlocks(scale);
         return -1;
     }
 
     public static void main(String[] args) {
         String[] all = { "calls", "allocation", "strings", "collections", "arrays", "longs", "doubles", "synchronized",
-                         "longops", "typechecks", "arraystores", "bytes", "floats" };
+                         "longops", "typechecks", "arraystores", "bytes", "floats", "roots" };
         int scale = args.length > 0 ? Integer.parseInt(args[0]) : 1;
         String[] kernels = all;
         if (args.length > 1) {

@@ -3,10 +3,12 @@
 // checked with; and the float mode guard must put a changed MXCSR back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 
+#include "interp/float/fdlibm_math.h"
 #include "interp/float/host_float.h"
 #include "interp/float/soft_float.h"
 #include "interp/float/tests/float_operands.h"
@@ -123,12 +125,48 @@ TEST(HostFastPath, SaturationEdges) {
   }
 }
 
+DoubleBits softSqrt(DoubleBits a) { return bitsOf(mathSqrt(asDouble(a))); }
+
+void expectSqrtOfSoftware(DoubleBits a, int& failures) {
+  if (failures >= 10 || hostDoubleSqrt(a) == softSqrt(a)) return;
+  ++failures;
+  ADD_FAILURE() << std::hex << "sqrt(0x" << a << ") = 0x" << hostDoubleSqrt(a) << ", software 0x" << softSqrt(a);
+}
+
+TEST(HostFastPath, SquareRootIsTheSoftwareResult) {
+  int failures = 0;
+  const DoubleBits kSign = 0x8000000000000000ull;
+  const DoubleBits edges[] = {0, 1, 2, 3, 0x000FFFFFFFFFFFFFull, 0x0008000000000000ull, 0x0010000000000000ull,
+                              0x3FF0000000000000ull, 0x7FEFFFFFFFFFFFFFull, 0x7FF0000000000000ull,
+                              0x7FF0000000000001ull, 0x7FF4000000000000ull, 0x7FF8000000000000ull,
+                              0x7FF8000000000123ull, 0x7FFFFFFFFFFFFFFFull};
+  for (DoubleBits edge : edges) {
+    expectSqrtOfSoftware(edge, failures);
+    expectSqrtOfSoftware(edge | kSign, failures);
+  }
+  DoubleGenerator generate(105);
+  std::mt19937_64 random(106);
+  for (int i = 0; i < kRounds; ++i) {
+    expectSqrtOfSoftware(generate.next(), failures);
+    expectSqrtOfSoftware(random(), failures);  // any pattern: every NaN payload and sign among them
+    // Exact squares, their neighbours (roots next to a tie) and subnormal squares.
+    double root = static_cast<double>(random() >> 38) * std::ldexp(1.0, int(random() % 1200) - 600);
+    DoubleBits square = bitsOf(root * root);
+    expectSqrtOfSoftware(square, failures);
+    expectSqrtOfSoftware(square + 1, failures);
+    expectSqrtOfSoftware(square - 1, failures);
+    expectSqrtOfSoftware(random() & 0x000FFFFFFFFFFFFFull, failures);
+  }
+}
+
 TEST(HostFastPath, NaNResultsAreCanonical) {
   const FloatBits otherNaN = 0xFFC00123u;
   EXPECT_EQ(hostFloatAdd(otherNaN, 0x3F800000u), kFloatNaN);
   EXPECT_EQ(hostFloatToDouble(otherNaN), kDoubleNaN);
   EXPECT_EQ(hostDoubleToFloat(0xFFF8000000000042ull), kFloatNaN);
   EXPECT_EQ(hostDoubleMul(0x7FF0000000000000ull, 0), kDoubleNaN);  // inf * 0
+  EXPECT_EQ(hostDoubleSqrt(0xBFF0000000000000ull), kDoubleNaN);   // sqrt(-1)
+  EXPECT_EQ(hostDoubleSqrt(0xFFF0000000000042ull), kDoubleNaN);
 }
 
 TEST(HostFastPath, ModeGuardRestoresRoundToNearestWithoutFlushing) {

@@ -32,6 +32,10 @@ public final class IndexedRecordStoreManager {
     private int dataLength;
     private final Vector stores = new Vector();
     private final Vector records = new Vector();
+    /** Where the last record search ended: records are mostly read in the order they lie. */
+    private int lastFoundSlot;
+    /** Every slot below this one holds a record: the search for a free slot starts here. */
+    private int noFreeSlotBelow;
 
     private IndexedRecordStoreManager(String vendor, String suite) {
         this.vendor = vendor;
@@ -317,6 +321,8 @@ public final class IndexedRecordStoreManager {
         }
         stores.removeAllElements();
         records.removeAllElements();
+        lastFoundSlot = 0;
+        noFreeSlotBelow = 0;
         tableLength = table.length();
         byte[] bytes = new byte[tableLength];
         table.readFully(0, bytes, 0, tableLength);
@@ -397,10 +403,13 @@ public final class IndexedRecordStoreManager {
     }
 
     private IndexedRecord record(IndexedRecordStoreInfo info, int recordId) throws InvalidRecordIDException {
-        if (recordId > 0) {
-            for (int i = 0; i < records.size(); ++i) {
+        int count = records.size();
+        if (recordId > 0 && count > 0) {
+            int start = lastFoundSlot < count ? lastFoundSlot : 0;
+            for (int n = 0, i = start; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
                 IndexedRecord record = (IndexedRecord) records.elementAt(i);
                 if (record.recordId == recordId && record.storeId == info.id) {
+                    lastFoundSlot = i;
                     return record;
                 }
             }
@@ -418,12 +427,12 @@ public final class IndexedRecordStoreManager {
     }
 
     private int freeRecordSlot() {
-        for (int i = 0; i < records.size(); ++i) {
-            if (((IndexedRecord) records.elementAt(i)).recordId < 0) {
-                return i;
-            }
+        int i = noFreeSlotBelow < records.size() ? noFreeSlotBelow : records.size();
+        while (i < records.size() && ((IndexedRecord) records.elementAt(i)).recordId >= 0) {
+            ++i;
         }
-        return records.size();
+        noFreeSlotBelow = i;
+        return i;
     }
 
     private void appendData(IndexedRecord record, byte[] bytes, int offset, int count) throws IOException {
@@ -437,6 +446,9 @@ public final class IndexedRecordStoreManager {
 
     private void freeRecord(IndexedRecord record) throws IOException {
         record.recordId = -1;
+        if (record.slot < noFreeSlotBelow) {
+            noFreeSlotBelow = record.slot;
+        }
         garbage += IndexedRecord.SIZE + record.length;
         writeRecord(record);
     }
