@@ -47,6 +47,16 @@ std::int32_t bindSurface(M3gNativeCall& c, M3gHandle s, GfxSurface* surface) {
     return M3G_NO_ERROR;
 }
 
+// A Graphics3D dropped while bound to a Graphics frees the buffer the bind took.
+void disposeGraphics3D(M3gHandle g) {
+    std::int32_t clip[4];
+    if (std::uint32_t* words = m3gTargetClip(g, clip)) {
+        m3gReleaseTarget(g);
+        m3gHostFree(words);
+    }
+    m3gDestroy(g);
+}
+
 }  // namespace
 
 M3G_NATIVE(Graphics3D, makeI) {
@@ -54,7 +64,7 @@ M3G_NATIVE(Graphics3D, makeI) {
     quor::m3gReturnNew(c, m3gCreateGraphics3D());
 }
 
-M3G_DISPOSERS(Graphics3D, m3gDestroy)
+M3G_DISPOSERS(Graphics3D, disposeGraphics3D)
 
 M3G_NATIVE(Graphics3D, NTVbindTargetG) {
     M3gNativeCall c;
