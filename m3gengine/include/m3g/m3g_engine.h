@@ -437,3 +437,38 @@ M3gHandle* m3gRootsAmong(M3gHandle loader, const M3gHandle* objects, std::int32_
 // objects the loader then holds (as m3gLoaderRoots does), or null.
 M3gHandle* m3gLoaderParseSection(M3gHandle loader, const std::uint8_t* data, std::int32_t length,
                                  const M3gHandle* externals, std::int32_t externalCount, std::int32_t* count);
+
+// Graphics3D (uncounted): renders into a target through Mesa's software OpenGL. A target
+// is either pixels the caller owns (0xAARRGGBB words, rows top first, width words a row),
+// drawn on in place, or an RGB or RGBA Image2D, copied in at bind and back at release.
+// Clear and render answer M3G_ILLEGAL_STATE while nothing is bound.
+M3gHandle m3gCreateGraphics3D();
+std::int32_t m3gBindTarget(M3gHandle g, std::uint32_t* argb, std::int32_t width, std::int32_t height,
+                           std::int32_t clipX, std::int32_t clipY, std::int32_t clipWidth, std::int32_t clipHeight,
+                           bool depthBuffer, std::int32_t hints);
+std::int32_t m3gBindImage(M3gHandle g, M3gHandle image, bool depthBuffer, std::int32_t hints);
+void m3gReleaseTarget(M3gHandle g);
+bool m3gIsBound(M3gHandle g);
+// The bound words (null when nothing or an image is bound) and the clip in xywh.
+std::uint32_t* m3gTargetClip(M3gHandle g, std::int32_t* clip4);
+// The viewport in target pixels, x and y from the top left.
+void m3gSetViewport(M3gHandle g, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+void m3gSetDepthRange(M3gHandle g, float nearValue, float farValue);
+float m3gDepthRangeNear(M3gHandle g);
+float m3gDepthRangeFar(M3gHandle g);
+bool m3gIsDepthBufferEnabled(M3gHandle g);
+std::int32_t m3gHints(M3gHandle g);
+// Clears the viewport with the background's colour and depth (0: black and far depth).
+std::int32_t m3gClear(M3gHandle g, M3gHandle background);
+// The camera and the lights, each with its transform to world space (0: identity).
+void m3gSetCamera(M3gHandle g, M3gHandle camera, M3gHandle transform);
+M3gHandle m3gCamera(M3gHandle g, M3gHandle transformOut);
+std::int32_t m3gAddLight(M3gHandle g, M3gHandle light, M3gHandle transform, std::int32_t* error);
+std::int32_t m3gSetLight(M3gHandle g, std::int32_t index, M3gHandle light, M3gHandle transform);
+void m3gResetLights(M3gHandle g);
+std::int32_t m3gLightCount(M3gHandle g);
+M3gHandle m3gGetLight(M3gHandle g, std::int32_t index, M3gHandle transformOut, std::int32_t* error);
+// Immediate mode: one submesh with its model-to-world transform (0: identity); the
+// camera's and the lights' scopes are matched against scope.
+std::int32_t m3gRenderSubmesh(M3gHandle g, M3gHandle vertexBuffer, M3gHandle indexBuffer, M3gHandle appearance,
+                              M3gHandle transform, std::int32_t scope);

@@ -1,0 +1,58 @@
+// The OpenGL entry points the renderer uses, resolved through OSMesaGetProcAddress only
+// (so that none binds to another GL library the host program has loaded), and the one
+// OSMesa context every Graphics3D draws with.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+namespace m3g {
+
+struct GlApi {
+#define M3G_GL_FUNCTIONS(X)                                                        \
+    X(void, Enable, (GLenum))                                                      \
+    X(void, Disable, (GLenum))                                                     \
+    X(void, Viewport, (GLint, GLint, GLsizei, GLsizei))                            \
+    X(void, Scissor, (GLint, GLint, GLsizei, GLsizei))                             \
+    X(void, DepthRange, (GLclampd, GLclampd))                                      \
+    X(void, ClearColor, (GLclampf, GLclampf, GLclampf, GLclampf))                  \
+    X(void, ClearDepth, (GLclampd))                                                \
+    X(void, Clear, (GLbitfield))                                                   \
+    X(void, ColorMask, (GLboolean, GLboolean, GLboolean, GLboolean))               \
+    X(void, DepthMask, (GLboolean))                                                \
+    X(void, DepthFunc, (GLenum))                                                   \
+    X(void, MatrixMode, (GLenum))                                                  \
+    X(void, LoadMatrixf, (const GLfloat*))                                         \
+    X(void, LoadIdentity, (void))                                                  \
+    X(void, FrontFace, (GLenum))                                                   \
+    X(void, CullFace, (GLenum))                                                    \
+    X(void, ShadeModel, (GLenum))                                                  \
+    X(void, Color4ub, (GLubyte, GLubyte, GLubyte, GLubyte))                        \
+    X(void, Lightfv, (GLenum, GLenum, const GLfloat*))                             \
+    X(void, Lightf, (GLenum, GLenum, GLfloat))                                     \
+    X(void, LightModelfv, (GLenum, const GLfloat*))                                \
+    X(void, LightModeli, (GLenum, GLint))                                          \
+    X(void, Materialfv, (GLenum, GLenum, const GLfloat*))                          \
+    X(void, Materialf, (GLenum, GLenum, GLfloat))                                  \
+    X(void, ColorMaterial, (GLenum, GLenum))                                       \
+    X(void, EnableClientState, (GLenum))                                           \
+    X(void, DisableClientState, (GLenum))                                          \
+    X(void, VertexPointer, (GLint, GLenum, GLsizei, const void*))                  \
+    X(void, NormalPointer, (GLenum, GLsizei, const void*))                         \
+    X(void, ColorPointer, (GLint, GLenum, GLsizei, const void*))                   \
+    X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                  \
+    X(void, AlphaFunc, (GLenum, GLclampf))                                         \
+    X(void, BlendFunc, (GLenum, GLenum))                                           \
+    X(void, PolygonOffset, (GLfloat, GLfloat))                                     \
+    X(void, Finish, (void))
+#define M3G_GL_MEMBER(ret, name, args) ret(*name) args = nullptr;
+    M3G_GL_FUNCTIONS(M3G_GL_MEMBER)
+#undef M3G_GL_MEMBER
+};
+
+// Makes the context current on a buffer of 0xAARRGGBB words, rows top first, and
+// answers the entry points; null when Mesa cannot give a context.
+const GlApi* glCurrentOn(std::uint32_t* argb, std::int32_t width, std::int32_t height);
+
+}  // namespace m3g
