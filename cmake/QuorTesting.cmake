@@ -14,7 +14,8 @@ endfunction()
 
 # Every test program reads GoogleTest's header, which costs more than most tests' own
 # code: it is precompiled once, in this target, and every test reuses it.
-add_library(quor_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/test_pch_anchor.cpp)
+file(WRITE ${CMAKE_BINARY_DIR}/test_pch_anchor.cpp "// The precompiled header's own target needs one source.\n")
+add_library(quor_test_pch STATIC ${CMAKE_BINARY_DIR}/test_pch_anchor.cpp)
 target_link_libraries(quor_test_pch PUBLIC GTest::gtest Threads::Threads)
 quor_use_test_code_flags(quor_test_pch)
 target_precompile_headers(quor_test_pch PRIVATE <gtest/gtest.h>)

@@ -424,8 +424,21 @@ TEST_F(PushRegistryTest, PermissionStatesDecideOrAsk) {
   EXPECT_TRUE(PushRegistryEntries().empty());
 }
 
+// What a request function saw. The view and the pairs it points at live only during the
+// call, so everything is read there.
+struct SeenRequest {
+  std::uint32_t timeHigh = 0;
+  std::string message;
+  bool versionPresent = true;
+  std::int32_t copyLimits = 0;
+};
+
 std::int32_t recordView(const SipRequestView& view, void* argument) {
-  *static_cast<SipRequestView*>(argument) = view;
+  auto* seen = static_cast<SeenRequest*>(argument);
+  seen->timeHigh = view.timeHigh;
+  seen->message = view.headers[3] ? std::string(view.headers[3]->data, view.headers[3]->length) : "";
+  seen->versionPresent = view.headers[2] != nullptr;
+  seen->copyLimits = SipCheckCopyLimits(view);
   return 0;
 }
 
@@ -484,12 +497,12 @@ TEST_F(PushRegistryTest, SipRequestsAreCopiedWithinTheirLimits) {
   r.applicationData = "data";
   EXPECT_EQ(RkNxclSipGetPushRequest(recordView, nullptr), kSipFailure);  // none stored
   SipStoredRequestSet(r);
-  SipRequestView view{};
-  ASSERT_EQ(RkNxclSipGetPushRequest(recordView, &view), 0);
-  EXPECT_EQ(view.timeHigh, 1u);
-  EXPECT_EQ(std::string(view.headers[3]->data, view.headers[3]->length), "hello");
-  EXPECT_EQ(view.headers[2], nullptr);  // no version
-  EXPECT_EQ(SipCheckCopyLimits(view), 0);
+  SeenRequest seen;
+  ASSERT_EQ(RkNxclSipGetPushRequest(recordView, &seen), 0);
+  EXPECT_EQ(seen.timeHigh, 1u);
+  EXPECT_EQ(seen.message, "hello");
+  EXPECT_FALSE(seen.versionPresent);
+  EXPECT_EQ(seen.copyLimits, 0);
   struct Case {
     const char* what;
     void (*change)(SipRequestRecord&);
@@ -505,11 +518,11 @@ TEST_F(PushRegistryTest, SipRequestsAreCopiedWithinTheirLimits) {
     SipRequestRecord broken = r;
     c.change(broken);
     SipStoredRequestSet(broken);
-    ASSERT_EQ(RkNxclSipGetPushRequest(recordView, &view), 0);
-    EXPECT_EQ(SipCheckCopyLimits(view), kSipFailure) << c.what;
+    ASSERT_EQ(RkNxclSipGetPushRequest(recordView, &seen), 0);
+    EXPECT_EQ(seen.copyLimits, kSipFailure) << c.what;
   }
   SipStoredRequestFree();
-  EXPECT_EQ(RkNxclSipGetPushRequest(recordView, &view), kSipFailure);
+  EXPECT_EQ(RkNxclSipGetPushRequest(recordView, &seen), kSipFailure);
   // Without a SIP event queue (no VM runs) nothing can be posted; bad arguments never are.
   EXPECT_EQ(DmSipNotifyMessage(-1, 3, 0), kSipFailure);
   EXPECT_EQ(DmSipNotifyMessage(2, -1, 5), kSipFailure);
