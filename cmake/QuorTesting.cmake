@@ -14,7 +14,7 @@ endfunction()
 
 # Every test program reads GoogleTest's header, which costs more than most tests' own
 # code: it is precompiled once, in this target, and every test reuses it.
-file(WRITE ${CMAKE_BINARY_DIR}/test_pch_anchor.cpp "// The precompiled header's own target needs one source.\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_pch_anchor.cpp CONTENT "// The precompiled header's own target needs one source.\n")
 add_library(quor_test_pch STATIC ${CMAKE_BINARY_DIR}/test_pch_anchor.cpp)
 target_link_libraries(quor_test_pch PUBLIC GTest::gtest Threads::Threads)
 quor_use_test_code_flags(quor_test_pch)
