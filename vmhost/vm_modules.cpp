@@ -380,18 +380,20 @@ namespace {
 VM_DATA std::int32_t opglEnabled = -1;
 VM_DATA std::int32_t rotateEnabled = -1;
 
-std::int32_t cachedYes(std::int32_t* cache, const char* name) {
+// The attribute's value is "Y", or with wholeValue false begins with "Y".
+std::int32_t cachedYes(std::int32_t* cache, const char* name, bool wholeValue) {
   if (*cache < 0) {
     char value[2];
-    *cache = omAppProperty_get(name, value, sizeof value) == 1 && value[0] == 'Y' ? 1 : 0;
+    std::int32_t length = omAppProperty_get(name, value, sizeof value);
+    *cache = (wholeValue ? length == 1 : length >= 1) && value[0] == 'Y' ? 1 : 0;
   }
   return *cache;
 }
 
 }  // namespace
 
-std::int32_t omApp_isOpglEnabled() { return cachedYes(&opglEnabled, "MIDqlet-OPGL"); }
-std::int32_t omApp_isRotateEnabled() { return cachedYes(&rotateEnabled, "MIDqlet-Rotate"); }
+std::int32_t omApp_isOpglEnabled() { return cachedYes(&opglEnabled, "MIDqlet-OPGL", false); }
+std::int32_t omApp_isRotateEnabled() { return cachedYes(&rotateEnabled, "MIDqlet-Rotate", true); }
 
 void omLog_setLevel(std::int32_t level) { logLevel = level; }
 

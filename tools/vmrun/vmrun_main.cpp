@@ -34,6 +34,7 @@
 #include "vm/platform/RkPorting.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
+#include "vmhost/vm_launch.h"
 
 namespace {
 
@@ -173,6 +174,9 @@ int main(int argc, char** argv) {
   quor::omVm_setEventsActive(1);
   if (!archive.empty()) {
     quor::omMemStream_register("/app.jar", archive.data(), nullptr, static_cast<std::uint32_t>(archive.size()));
+    // The archive's manifest answers the application's attributes (MIDqlet-OPGL...).
+    quor::omAppProperty_setSources(static_cast<std::int32_t>(archive.size()), archive.data(), nullptr, 0, nullptr,
+                                   nullptr);
   }
   // Folders on the class path (without one the VM reads the current folder, ".") are
   // read file by file as the VM asks.

@@ -8,6 +8,9 @@ package com.quor.opgl;
 public abstract class Buffer {
     // Read by the natives: the address of the memory, 0 for none.
     int _nativeBuffer;
+    // The window of elements that OpenGL ES calls use; read by the binding's natives.
+    int _boundsOffset;
+    int _boundsLength;
     private final int capacity;
     private final int elementSize;
 
@@ -21,6 +24,7 @@ public abstract class Buffer {
         }
         this.capacity = capacity;
         this.elementSize = elementSize;
+        this._boundsLength = capacity;
         if (capacity == 0) {
             return;
         }
@@ -41,6 +45,45 @@ public abstract class Buffer {
 
     public final int capacity() {
         return capacity;
+    }
+
+    /** The capacity in elements. */
+    public final int length() {
+        return capacity;
+    }
+
+    public final void setBounds(int offset, int length) {
+        if (offset < 0 || offset >= capacity) {
+            throw new IndexOutOfBoundsException("invalid offset");
+        }
+        if (length <= 0 || offset + length > capacity || offset + length < 0) {
+            throw new IndexOutOfBoundsException("invalid length");
+        }
+        _boundsOffset = offset;
+        _boundsLength = length;
+    }
+
+    public final void resetBounds() {
+        _boundsOffset = 0;
+        _boundsLength = capacity;
+    }
+
+    /** Throws unless index..index+count lies in the buffer and offset..offset+count in an array of arrayLength. */
+    final void checkTransfer(int index, int arrayLength, int offset, int count) {
+        if (index < 0 || offset < 0 || count < 0 || index + count > capacity || index + count < 0
+                || offset + count > arrayLength || offset + count < 0) {
+            throw new IndexOutOfBoundsException();
+        }
+        if (count > 0 && _nativeBuffer == 0) {
+            // Its memory went back with finalize(): nothing may be read or written there.
+            throw new IllegalStateException("buffer is freed");
+        }
+    }
+
+    static void checkSize(int n) {
+        if (n <= 0) {
+            throw new IllegalArgumentException("size <= 0");
+        }
     }
 
     public final int elementSize() {
