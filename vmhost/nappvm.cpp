@@ -662,7 +662,6 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
   if (name) trace("[vmEvent] RK_VMEVENT_%s\n", name);
   NAppVm* vm = current;
   suspendMe = 0;
-  if (vm && vm->eventHook) vm->eventHook(event, parameter);
   if (!vm) return;
   std::uint64_t seen = 0;
   switch (event) {
@@ -716,6 +715,10 @@ void vmEvent(std::int32_t vmId, std::int32_t event, std::int32_t parameter) {
       trace("[vmEvent] Unknown event is caught. %d %d %d\n", vmId, event, parameter);
       break;
   }
+  // The host's hook comes after the state is published: a key that arrives while it
+  // works (it may wait for effect threads) then meets the state the VM is in, not the one
+  // it left, so the manager neither drops it nor takes it for the run that has ended.
+  if (vm->eventHook) vm->eventHook(event, parameter);
   if (suspendMe) {
     suspendMe = 0;
     holdUntilReleased(seen);

@@ -13,6 +13,7 @@
 #include "device/handset/device_feedback.h"
 #include "device/handset/handset_services.h"
 #include "device/handset/handset_state.h"
+#include "device/handset/launcher.h"
 #include "device/handset/telephony.h"
 #include "device/keypad/keypad_state.h"
 #include "ams/appbase/manager_display.h"
@@ -25,6 +26,7 @@
 #include "vmhost/vm_launch.h"
 #include "device/datafolder/data_folder_entry.h"
 #include "device/datafolder/data_folder_map.h"
+#include "media/registry/media_registry.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "net/http/http_natives.h"
@@ -392,6 +394,11 @@ std::int32_t NAppStartServices() {
   // The handset device layer answers the VM's device questions and posts the developer's
   // handset events; a call blocks media of the type the start option names.
   quor::DevInstallHandsetServices();
+  // A handset function's dialog holds the VM thread: the players pause meanwhile.
+  static const quor::DevLaunchHooks kLaunchHooks = {[] { quor::mediaSuspendAllPlayers(); },
+                                                    [] { quor::mediaResumeAllPlayers(); }, nullptr, nullptr,
+                                                    nullptr, nullptr};
+  quor::DevSetLaunchHooks(&kLaunchHooks);
   quor::DevSetLastVmEventQuery(&NAppAmsGetLastVmEvent);
   quor::PhoneDeviceInit(NxclBlockedMediaType());
   quor::CvclTelephonyInit(NxclBlockedMediaType());

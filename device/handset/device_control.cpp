@@ -2,10 +2,17 @@
 #include "device/handset/device_control.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "device/handset/device_feedback.h"
 #include "device/handset/device_properties.h"
 #include "device/handset/handset_state.h"
+#include "device/handset/native_ui_requests.h"
 #include "device/keypad/keypad_state.h"
 #include "settings/project_data.h"
 #include "vm/platform/RkPorting.h"
@@ -15,6 +22,53 @@ namespace quor {
 namespace {
 
 std::atomic<bool> subDisplaySupported{false};  // as the last device-information query left it
+
+// The position in hundredths of a second of arc: 90 and 180 degrees.
+constexpr std::int32_t kLatitudeLimit = 32400000, kLongitudeLimit = 64800000;
+
+// Position updates on their way: the event of each is posted before the count drops.
+std::mutex updateMutex;
+std::condition_variable updateDone;
+int updatesRunning = 0;
+
+void deliverPosition(std::unique_ptr<DevicePositionRequest> request) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(request->last > 0 ? request->last : 0));
+  if (DevLocationIsInitialised()) {
+    DevSetLatitude(request->latitude);
+    DevSetLongitude(request->longitude);
+  } else {
+    DevLocationInitFromSettings();  // the dialog has put the new position there
+  }
+  DevPostNxclPlatformEvent(350, request->status, 0);
+  std::lock_guard<std::mutex> lock(updateMutex);
+  --updatesRunning;
+  updateDone.notify_all();
+}
+
+// The key-repeat switches of the keypad's indexes 0-11 and 16-22, one bit a key, kept
+// over a suspension of the application.
+constexpr std::int32_t kRepeatKeys[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22};
+std::atomic<std::uint32_t> savedRepeat{0};
+
+void saveKeyRepeat() {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < std::size(kRepeatKeys); ++i)
+    if (RkNxclDeviceGetKeyRepeat(kRepeatKeys[i]) == 1) bits |= 1u << i;
+  savedRepeat = bits;
+}
+
+void restoreKeyRepeat() {
+  std::uint32_t bits = savedRepeat;
+  for (std::size_t i = 0; i < std::size(kRepeatKeys); ++i)
+    RkNxclDeviceSetKeyRepeat(kRepeatKeys[i], (bits >> i) & 1u);
+}
+
+void endDisplayBlinking() {
+  if (getDisplayBlinking()) {
+    setDisplayBlinking(false);
+    RkNxclDisplaySetBlinking(false);
+  }
+}
 
 const CallInfo* callInfo() {
   CProjectData* p = GetCurrentProject();
@@ -64,6 +118,58 @@ std::int32_t RkNxclDeviceGetLongitude() {
 }
 
 std::int32_t RkNxclDeviceGetTransmissionRate() { return DevGetTransmissionRate(); }
+
+std::int32_t RkNxclDeviceGetStyle() {
+  CProjectData* p = GetCurrentProject();
+  return p && p->m_handset.m_displayStatus.m_rotation ? 1 : 0;
+}
+
+std::int32_t RkNxclDeviceGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,
+                                        std::int32_t* outLength) {
+  return DevGetWakeupParam(key, keyLength, out, outLength);
+}
+
+std::int32_t RkDeviceGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,
+                                    std::int32_t* outLength) {
+  return DevGetWakeupParam(key, keyLength, out, outLength);
+}
+
+std::int32_t RkNxclDeviceGetMyTelNumber(std::uint16_t* out, std::int32_t* count) {
+  return DevGetMyTelNumber(out, count);
+}
+
+std::int32_t RkNxclDeviceGetImei(std::uint16_t* out, std::int32_t* count) { return DevGetImei(out, count); }
+
+std::int32_t RkNxclDeviceRequestLocationUpdate() {
+  auto request = std::make_unique<DevicePositionRequest>();
+  std::int32_t answer = DevUiRequestDeviceLocation(request.get());
+  if (answer < 0) return answer;
+  bool onGlobe = request->latitude >= -kLatitudeLimit && request->latitude <= kLatitudeLimit &&
+                 request->longitude >= -kLongitudeLimit && request->longitude <= kLongitudeLimit;
+  request->status = onGlobe ? 0 : -1;
+  {
+    std::lock_guard<std::mutex> lock(updateMutex);
+    ++updatesRunning;
+  }
+  try {
+    std::thread(deliverPosition, std::move(request)).detach();
+  } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> lock(updateMutex);
+    --updatesRunning;
+    return -4;
+  }
+  return 0;
+}
+
+void DevLocationUpdateWait() {
+  std::unique_lock<std::mutex> lock(updateMutex);
+  updateDone.wait(lock, [] { return updatesRunning == 0; });
+}
+
+const DeviceControlModule& DevDeviceControlModule() {
+  static const DeviceControlModule module = {&saveKeyRepeat, &restoreKeyRepeat, &endDisplayBlinking};
+  return module;
+}
 
 std::int32_t RkNxclSubDisplayGetDeviceInfo(std::int32_t index, SubDisplayInfo* info) {
   nxc_printf("RkNxclSubDisplayGetDeviceInfo called.\n");

@@ -18,6 +18,32 @@ std::int32_t RkNxclDeviceGetNewArrivalState();
 std::int32_t RkNxclDeviceGetLatitude();
 std::int32_t RkNxclDeviceGetLongitude();
 std::int32_t RkNxclDeviceGetTransmissionRate();
+// 1 when the handset shows the turned screen layout, else 0.
+std::int32_t RkNxclDeviceGetStyle();
+std::int32_t RkNxclDeviceGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,
+                                        std::int32_t* outLength);
+std::int32_t RkDeviceGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,
+                                    std::int32_t* outLength);
+std::int32_t RkNxclDeviceGetMyTelNumber(std::uint16_t* out, std::int32_t* count);
+std::int32_t RkNxclDeviceGetImei(std::uint16_t* out, std::int32_t* count);
+
+// Asks the developer for a new device-control position (LCID) and delivers it after the
+// delay the dialog gives, with platform event 350 (0, or -1 for a position off the
+// globe). 0 started; the dialog's negative answer, or -4.
+std::int32_t RkNxclDeviceRequestLocationUpdate();
+// Waits until a started position update has delivered its event (tests, VM end).
+void DevLocationUpdateWait();
+
+// The device-control module of a VM run: its callbacks keep the key-repeat switches over
+// a suspension and switch display blinking off at the end. Registered once per run.
+struct DeviceControlModule {
+  void (*onSuspended)();
+  void (*onResumed)();
+  void (*onStopped)();
+};
+const DeviceControlModule& DevDeviceControlModule();
+// Whether this VM run's device-control module is registered (by the class's first use).
+bool omDeviceControl_isInUse();
 
 struct SubDisplayInfo {
   std::int32_t width, height, isColor, numColors, fullWidth, fullHeight;

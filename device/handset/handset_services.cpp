@@ -81,6 +81,7 @@ void DevInstallHandsetServices() {
 }
 
 void DevOnVmEvent(std::int32_t event, std::int32_t) {
+  DevStateOnVmStateChange(event);
   if (event == 3) DevFlushQueuedStateEvents();
 }
 

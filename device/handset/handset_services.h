@@ -7,8 +7,9 @@
 namespace quor {
 
 void DevInstallHandsetServices();
-// The VM's state changes as the VM thread reports them (3 resumed): the events held back
-// while the application was suspended are posted.
+// The VM's state changes as the VM thread reports them, once the VM host has published
+// them (2 suspended, 3 resumed, 4 stopped): effects stop and continue, and the events held
+// back while the application was suspended are posted at resume.
 void DevOnVmEvent(std::int32_t event, std::int32_t parameter);
 // The running application starts: its device-control values from the Java settings.
 void DevOnApplicationStart();

@@ -1,5 +1,7 @@
 #include "ams_gui_services.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "gui/dialogs/settings_commands.h"
 #include "gui/dialogs/native_device_records.h"
 #include "settings/project_data.h"
+#include "gui_thread.h"
 #include "settings/shift_jis_text.h"
 #include "native_ui_request.h"
 #include "win_vm_interface.h"
@@ -198,6 +201,11 @@ const quor::DevFeedbackSink kWindowFeedback = {
 void installHandsetDeviceServices() {
   quor::DevUiSetSender(&sendToMainFrame);
   quor::DevFeedbackSetSink(&kWindowFeedback);
+  // The alert sounds are the desktop's beep, given on the GUI thread.
+  quor::DevSetBeepPlayer([](std::int32_t) {
+    PostToGuiThread([] { QApplication::beep(); });
+    return true;
+  });
   EventViewServices& events = GetEventViewServices();
   events.triggerEvent = [](char code) { quor::PhoneDeviceTriggerEvent(code); };
   events.setNewArrivalCall = [](bool on) { quor::DevSetNewArrivalCall(on); };

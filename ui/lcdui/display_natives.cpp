@@ -75,6 +75,7 @@ void Java_javax_microedition_lcdui_Display_nativeStartVibration() {
   pushIntResult(RkDisplayStartVibration(nativeIntParameter(0)));
 }
 void Java_javax_microedition_lcdui_Display_nativeStopVibration() { pushIntResult(RkDisplayStopVibration()); }
+void Java_javax_microedition_lcdui_Display_nativePlaySound() { pushIntResult(RkAlertPlaySound(nativeIntParameter(0))); }
 
 void Java_javax_microedition_lcdui_Displayable_nativeSetFullScreenMode() {
   std::int32_t flag = nativeIntParameter(0) != 0;

@@ -11,12 +11,13 @@
 #include "ams/appbase/platform_main.h"
 #include "device/handset/handset_state.h"
 #include "app_test_support.h"
+#include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
 
 namespace {
 
-constexpr int kUp = 38, kLeft = 37, kDigit1 = 97, kDigit5 = 101, kPound = 95;
+constexpr int kUp = 38, kLeft = 37, kDigit1 = 97, kDigit3 = 99, kDigit5 = 101, kPound = 95;
 
 class DeviceControlWindow : public WindowTest {
  protected:
@@ -104,6 +105,30 @@ TEST_F(DeviceControlWindow, AnswersStatesKeyRepeatAndTheKeysHeld) {
   ExpectPosition(40000000, 0, "position IllegalStateException 0\n");
   ExpectPosition(-32400001, 64800001, "position IllegalStateException IllegalStateException\n");
   ExpectPosition(0, -64800001, "position 0 IllegalStateException\n");
+
+  // The handset's information as the project gives it: own number, IMEI, the
+  // transmission speed setting 5 (no rate class), the turned screen, the call records and
+  // a sub-display; no call, mail or alarm is waiting, and no wake-up parameters are set.
+  CProjectData* project = GetCurrentProject();
+  ASSERT_NE(project, nullptr);
+  project->m_handset.m_myPhoneNumber.m_number = "09012345678";
+  project->m_handset.m_imei.m_imei = "352099001761481";
+  project->m_handset.m_speed.m_speed = 5;
+  project->m_handset.m_displayStatus.m_rotation = 1;
+  project->m_status.m_call.m_lastTime = 61;
+  project->m_status.m_call.m_lastCharge = 20;
+  project->m_status.m_call.m_totalTime = 3600;
+  project->m_status.m_call.m_totalCharge = 1500;
+  project->m_handset.m_subDisplay.m_supported = 1;
+  project->m_handset.m_subDisplay.m_width = 96;
+  project->m_handset.m_subDisplay.m_height = 32;
+  quor::DevSetNewArrivalMail(true);
+  Key(kDigit3);
+  ExpectConsole("info card=0 arrival=2 tel=09012345678 imei=352099001761481 rate=-1 style=1 interrupted=false "
+                "caller=null/null mail=true alarm=null wakeup=null calls=61,20,3600,1500 sub=96x32,true,256 "
+                "subother=null viewport=0,-1\n");
+  quor::DevSetNewArrivalMail(false);
+  project->m_handset.m_displayStatus.m_rotation = 0;
 
   Hold(kPound);
   ExpectConsole("pressed 35 mask 0x800\n");

@@ -1,6 +1,12 @@
 // The device-control, sub-display and call-information porting functions.
 #include "device/handset/device_control.h"
+#include "device/handset/device_feedback.h"
+#include "device/handset/handset_state.h"
+#include "device/handset/native_ui_requests.h"
+#include "device/keypad/keypad_state.h"
 #include "handset_test_support.h"
+
+#include <chrono>
 #include "vm/platform/RkPlatformServices.h"
 #include "vm/platform/RkPorting.h"
 
@@ -104,6 +110,86 @@ TEST_F(DeviceControlTest, CallInformationComesFromTheStatusSettings) {
   EXPECT_EQ(DevCallInfoAmountCharge(), 990);
   SetCurrentProject(nullptr);
   EXPECT_EQ(DevCallInfoLastTime(), 0);
+}
+
+
+// The developer's position (LCID) arrives after the delay the dialog gives, with event 350:
+// 0 for a position on the globe, -1 beyond it (stored all the same); a cancelled dialog
+// delivers nothing.
+TEST_F(DeviceControlTest, PositionUpdatesArriveAfterTheirDelayWithTheirStatus) {
+  DevLocationInitFromSettings();
+  struct Case {
+    std::int32_t latitude, longitude, delay, status;
+  } cases[] = {{12345678, -23456789, 300, 0}, {40000000, 0, 0, -1}, {0, -64800001, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.latitude);
+    dialogAnswer() = [c](std::uint32_t, std::intptr_t value) -> std::intptr_t {
+      auto* request = reinterpret_cast<DevicePositionRequest*>(value);
+      request->latitude = c.latitude;
+      request->longitude = c.longitude;
+      request->last = c.delay;
+      return 0;
+    };
+    std::size_t before = nxclPosted().size();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RkNxclDeviceRequestLocationUpdate(), 0);
+    DevLocationUpdateWait();
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(waited.count(), c.delay);
+    std::vector<PostedEvent> events = nxclPosted();
+    ASSERT_EQ(events.size(), before + 1);
+    EXPECT_EQ(events.back().type, 350);
+    EXPECT_EQ(events.back().value, c.status);
+    EXPECT_EQ(DevGetLatitude(), c.latitude);
+    EXPECT_EQ(DevGetLongitude(), c.longitude);
+  }
+  dialogAnswer() = [](std::uint32_t, std::intptr_t) -> std::intptr_t { return -1; };
+  std::size_t before = nxclPosted().size();
+  EXPECT_EQ(RkNxclDeviceRequestLocationUpdate(), -1);
+  DevLocationUpdateWait();
+  EXPECT_EQ(nxclPosted().size(), before);
+  DevUiSetMainWindow(nullptr);
+  EXPECT_EQ(RkNxclDeviceRequestLocationUpdate(), -4);
+}
+
+// The module's callbacks: the key-repeat switches the application chose come back after a
+// suspension during which they were changed; at the end display blinking goes off.
+TEST_F(DeviceControlTest, TheModuleKeepsKeyRepeatOverASuspensionAndEndsBlinking) {
+  DevStateInitForApp(nullptr);
+  KeyRepeatTableReset(true);
+  RkNxclDeviceSetKeyRepeat(2, true);
+  RkNxclDeviceSetKeyRepeat(17, false);
+  const DeviceControlModule& module = DevDeviceControlModule();
+  module.onSuspended();
+  RkNxclDeviceSetKeyRepeat(2, false);
+  RkNxclDeviceSetKeyRepeat(17, true);
+  module.onResumed();
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(2), 1);
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(17), 0);
+
+  setDisplayBlinking(true);
+  RkNxclDisplaySetBlinking(true);
+  module.onStopped();
+  EXPECT_FALSE(getDisplayBlinking());
+}
+
+TEST_F(DeviceControlTest, WakeupParametersOwnNumberAndStyle) {
+  project_.m_handset.m_myPhoneNumber.m_number = "0312345678";
+  std::uint16_t units[64] = {};
+  std::int32_t count = 0;
+  EXPECT_EQ(RkNxclDeviceGetMyTelNumber(units, &count), 0);
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(units[0], u'0');
+  EXPECT_EQ(units[9], u'8');
+  // Without the Java settings' switch there are no wake-up parameters.
+  const std::u16string key = u"mode";
+  std::uint16_t answer[512];
+  std::int32_t length = 7;
+  EXPECT_EQ(RkNxclDeviceGetWakeupParam(reinterpret_cast<const std::uint16_t*>(key.data()), 4, answer, &length), -1);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(RkNxclDeviceGetStyle(), 0);
+  project_.m_handset.m_displayStatus.m_rotation = 1;
+  EXPECT_EQ(RkNxclDeviceGetStyle(), 1);
 }
 
 }  // namespace

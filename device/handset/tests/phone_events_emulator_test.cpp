@@ -5,14 +5,19 @@
 #include <fstream>
 #include <string>
 
+#include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "ams_gui_services.h"
+#include "gui/dialogs/settings_commands.h"
 #include "gui/dialogs/event_view.h"
 #include "device/handset/telephony.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/push_history_views.h"
 #include "gui/app/view_frames.h"
 #include "vm/platform/VirtualPlatformThread.h"
+#include "vmhost/host_notices.h"
+#include "win_vm_interface.h"
 
 namespace {
 
@@ -23,6 +28,10 @@ class PhoneEventsTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
+    // The program's services and dialogs: the unsigned suite's install asks for its
+    // domain, which the project's install-domain choice answers.
+    InstallAmsGuiServices();
+    InstallEmulatorDialogs();
     // The event view in its window, its letters going to the handset as in the program.
     InstallEmulatorViews();
     GetEventViewServices().triggerEvent = [](char code) { quor::PhoneDeviceTriggerEvent(code); };
@@ -30,6 +39,9 @@ class PhoneEventsTest : public WindowTest {
   void TearDown() override {
     WindowTest::TearDown();
     ResetEventViewServices();
+    NAppSetAmsHostServices(nullptr);
+    quor::SetNAppHostServices(nullptr);
+    CWinVMInterface::SetSuiteNameProvider({});
   }
   // A descriptor of the first class library; `resident` is the MIDqlet-Resident value.
   std::string WriteDescriptor(const char* resident) {
@@ -41,7 +53,7 @@ class PhoneEventsTest : public WindowTest {
     return path;
   }
   void RunListening(const char* resident) {
-    ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor(resident)}));
+    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", WriteDescriptor(resident)}));
     ASSERT_TRUE(WaitForConsole("listening\n")) << Console().toStdString();
   }
   void Press(int button) {

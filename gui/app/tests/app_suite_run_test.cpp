@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -24,6 +25,8 @@
 
 #include "ams/appbase/ams_host_services.h"
 #include "ams/appbase/platform_main.h"
+#include "device/handset/device_feedback.h"
+#include "device/handset/handset_state.h"
 #include "device/handset/launcher.h"
 #include "vmhost/host_notices.h"
 #include "ams_gui_services.h"
@@ -505,6 +508,92 @@ TEST_F(SuiteRunTest, TheDeviceLayerAnswersPropertiesVibratesFlashesAndShowsPlatf
   EXPECT_EQ(called, "0312345678");
   EXPECT_EQ(launched.load(), -301);
   CDialog::SetShownHook({});
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+  ASSERT_TRUE(MenuShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The handset's events in a handset application, with the program's wiring: a battery
+// change in the status sheet is what the application reads next; a memory card taken out
+// while the application is suspended reaches it after the resume, once; the vibrator
+// stops with the suspension and runs again after it.
+TEST_F(SuiteRunTest, HandsetEventsReachTheApplicationAndThoseOfASuspensionComeAfterIt) {
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct",
+                     Suite("MIDlet-1: Events, , EventsMidlet\nMIDqlet-API: NXCL\n")}));
+  ASSERT_TRUE(WaitForConsole("listening\n")) << ConsoleText();
+  ASSERT_TRUE(WaitForPane("<RUN>"));
+
+  // The status sheet's OK hands its battery and signal values to the handset.
+  GetSettingsDeviceServices().setBatteryAndSignal(37, 64);
+  Click(101);
+  ASSERT_TRUE(WaitForConsole("battery 37 field 64\n")) << ConsoleText();
+  // Values outside 0..100 are refused and the application keeps reading the last ones.
+  GetSettingsDeviceServices().setBatteryAndSignal(101, -1);
+  Click(101);
+  ASSERT_TRUE(WaitForConsole("battery 37 field 64\nbattery 37 field 64\n")) << ConsoleText();
+
+  Click(103);
+  ASSERT_TRUE(WaitForConsole("vibrate true\n")) << ConsoleText();
+  ASSERT_TRUE(GuiWait([] { return GetVMInterface()->IsVibrating(); }, 5000));
+  ASSERT_TRUE(Choose(kSuspend));
+  ASSERT_TRUE(WaitForConsole("pauseApp\n")) << ConsoleText();
+  ASSERT_TRUE(WaitForPane("<SUSPEND>"));
+  EXPECT_TRUE(GuiWait([] { return !GetVMInterface()->IsVibrating(); }, 5000)) << "the suspension let it vibrate";
+
+  // The memory card comes out while the application is suspended: nothing reaches it yet.
+  ASSERT_GT(quor::DevMemoryCardGetState(), 0);
+  quor::DevMemoryCardSetState(0);
+  GuiWait([] { return false; }, 1000);
+  EXPECT_FALSE(Console().contains("platform event 370")) << ConsoleText();
+
+  ASSERT_TRUE(Choose(kResume));
+  ASSERT_TRUE(WaitForPane("<RUN>"));
+  ASSERT_TRUE(WaitForConsole("platform event 370 1\n")) << ConsoleText();
+  EXPECT_TRUE(GuiWait([] { return GetVMInterface()->IsVibrating(); }, 5000)) << "the vibration did not come back";
+  Click(104);
+  ASSERT_TRUE(WaitForConsole("still true\n")) << ConsoleText();
+  EXPECT_TRUE(GuiWait([] { return !GetVMInterface()->IsVibrating(); }, 5000));
+  GuiWait([] { return false; }, 500);
+  EXPECT_EQ(Console().count("platform event 370"), 1) << ConsoleText();
+
+  // An error alert's sound is the handset's hand (stop) sound.
+  static std::atomic<int> played{-1};
+  quor::DevSetBeepPlayer([](std::int32_t type) {
+    played = type;
+    return true;
+  });
+  Click(105);
+  ASSERT_TRUE(WaitForConsole("sound true\n")) << ConsoleText();
+  EXPECT_EQ(played.load(), 2);
+
+  // The browser and a call launched by the application show their dialogs while the
+  // application waits, and it goes on with the answer: the call's failure chosen in the
+  // dialog reaches it as an IOException.
+  std::string shownUrl, calledNumber;
+  CDialog::SetShownHook([&](CDialog& dialog) {
+    if (auto* call = dynamic_cast<CVoiceCallDlg*>(&dialog)) {
+      calledNumber = call->m_number;
+      call->m_choice = 2;  // failure -301
+      call->UpdateData(false);
+      dialog.PressOk();
+    } else if (auto* browser = dynamic_cast<CUrlRequestDlg*>(&dialog)) {
+      shownUrl = browser->m_url;
+      EXPECT_FALSE(Console().contains("browser closed")) << "the application went on before the answer";
+      dialog.PressOk();
+    }
+  });
+  Click(97);
+  ASSERT_TRUE(WaitForConsole("browser closed http://example.jp/top.html\n")) << ConsoleText();
+  EXPECT_EQ(shownUrl, "http://example.jp/top.html");
+  Click(98);
+  ASSERT_TRUE(WaitForConsole("launch failed call failed: -301\n")) << ConsoleText();
+  EXPECT_EQ(calledNumber, "0398765432");
+  CDialog::SetShownHook({});
+
   ASSERT_TRUE(Choose(kStop));
   ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
   ASSERT_TRUE(MenuShown());

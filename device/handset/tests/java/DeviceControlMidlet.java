@@ -1,4 +1,6 @@
+import com.nuvix.phonedata.CallInfo;
 import com.nuvix.system.DeviceControl;
+import com.nuvix.system.SubDisplay;
 import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Graphics;
@@ -7,7 +9,8 @@ import javax.microedition.midlet.MIDlet;
 /**
  * Prints the device-control answers: device states (in and out of range), the vibrator
  * switch, key repeat by platform key index and by Canvas key code, and the key mask as
- * each key goes down; '1' prints the position. '#' ends the MIDlet.
+ * each key goes down; '1' prints the position, '3' the handset's information. '#' ends
+ * the MIDlet.
  */
 public class DeviceControlMidlet extends MIDlet {
     private final DeviceControl control = DeviceControl.getDefaultDeviceControl();
@@ -33,6 +36,9 @@ public class DeviceControlMidlet extends MIDlet {
                         + Integer.toHexString(control.getDeviceState(DeviceControl.KEY_STATE)));
                 if (keyCode == Canvas.KEY_NUM1) {
                     printPosition();
+                }
+                if (keyCode == Canvas.KEY_NUM3) {
+                    printInformation();
                 }
                 if (keyCode == Canvas.KEY_POUND) {
                     System.out.println("exit");
@@ -98,6 +104,21 @@ public class DeviceControlMidlet extends MIDlet {
             longitude = "IllegalStateException";
         }
         System.out.println("position " + latitude + " " + longitude);
+    }
+
+    private void printInformation() {
+        String[] call = control.getCallingInfo();
+        SubDisplay sub = SubDisplay.getSubDisplay(0);
+        System.out.println("info card=" + control.getMemoryCardState() + " arrival=" + control.getNewArrivalState()
+                + " tel=" + control.getMyTelNumber() + " imei=" + control.getIMEI() + " rate="
+                + control.getTransmissionRate() + " style=" + control.getStyle() + " interrupted="
+                + control.isInterrupted() + " caller=" + call[0] + "/" + call[1] + " mail="
+                + (control.getMailInfo(12345) == null) + " alarm=" + control.getScheduledAlarm(1) + " wakeup="
+                + control.getWakeupParameter("key") + " calls=" + CallInfo.getLastTime() + ","
+                + CallInfo.getLastCharge() + "," + CallInfo.getAmountTime() + "," + CallInfo.getAmountCharge()
+                + " sub=" + sub.getWidth() + "x" + sub.getHeight() + "," + sub.isColor() + "," + sub.numColors()
+                + " subother=" + SubDisplay.getSubDisplay(1) + " viewport=" + sub.setViewPort(0, 0) + ","
+                + sub.setViewPort(-1, 0));
     }
 
     private static char flag(boolean b) {

@@ -190,8 +190,9 @@ public class Display implements UiEventListener {
         }
     }
 
+    // The handset's system sound of an alert kind; false when none was played.
     boolean beep(int sound) {
-        return false;
+        return nativePlaySound(sound);
     }
 
     boolean isShowing(Displayable d) {
@@ -465,6 +466,8 @@ public class Display implements UiEventListener {
     static native boolean nativeStopBacklightFlash();
 
     static native boolean nativeStartVibration(int milliseconds);
+
+    static native boolean nativePlaySound(int sound);
 
     static native boolean nativeStopVibration();
 }
