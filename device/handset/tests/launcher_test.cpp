@@ -28,12 +28,18 @@ TEST_F(LauncherTest, PlatformRequestsTakeFourSchemesCaseSensitively) {
   };
   for (const Case& c : cases) {
     SetUp();
+    // The text shown lives only while the request is sent: it is read there.
+    std::string shownText;
+    dialogAnswer() = [&](std::uint32_t, std::intptr_t value) -> std::intptr_t {
+      shownText = reinterpret_cast<const char*>(value);
+      return 0;
+    };
     std::u16string url = u(c.url);
     EXPECT_EQ(RkPlatformRequest(units(url), static_cast<std::int32_t>(url.size())), c.answer) << c.url;
     ASSERT_EQ(sent().size(), c.shown ? 1u : 0u) << c.url;
     if (c.shown) {
       EXPECT_EQ(sent()[0].code, DevUiCode("PEVT"));
-      EXPECT_STREQ(reinterpret_cast<const char*>(sent()[0].value), c.url);
+      EXPECT_EQ(shownText, c.url);
     }
   }
   EXPECT_EQ(RkPlatformRequest(nullptr, 0), 2) << "a null URL is taken without showing anything";
