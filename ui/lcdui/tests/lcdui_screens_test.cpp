@@ -235,7 +235,8 @@ TEST_F(LcduiScreens, FormListsMenuAndAlertFollowKeysAndListeners) {
   ASSERT_TRUE(GuiWait([&] { return Ink(12, 22, 13, 42, kBlack) > 5; }, 20000)) << "the focus on List";
   Press(60, 22 + 2 * 20 + 10);
   ASSERT_TRUE(GuiWait([&] { return Ink(12, 62, 13, 82, kBlack) > 5; }, 20000)) << "the focus on Other";
-  EXPECT_EQ(Ink(12, 22, 13, 42, kBlack), 0);
+  // The two rows reach the LCD in separate paints: under load the old one may follow later.
+  EXPECT_TRUE(GuiWait([&] { return Ink(12, 22, 13, 42, kBlack) == 0; }, 20000)) << "the focus left List";
   EXPECT_FALSE(Console().contains("command Other\n"));
   Release(60, 22 + 2 * 20 + 10);
   ASSERT_TRUE(WaitForConsole("command Other\n")) << Console().toStdString();
