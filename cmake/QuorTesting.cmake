@@ -5,11 +5,12 @@ set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
 # quor_use_test_code_flags(TARGET): how a test's own code is compiled. It runs for
 # milliseconds, so it is built for compile speed: no optimisation (about 40% off the
 # template-heavy assertions) and line tables for backtraces and breakpoints without full
-# variable records (which nearly doubled the compile time). It is position-independent
+# variable records (which nearly doubled the compile time). It is compiled with -fPIC
 # throughout, as Qt requires of code that includes it, so that one precompiled header
-# serves tests with Qt and without. The code under test keeps the build type's flags.
+# serves tests with Qt and without (gcc ignores a header precompiled with -fPIE in a
+# -fPIC compile). The code under test keeps the build type's flags.
 function(quor_use_test_code_flags target)
-  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1> -fPIE)
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1> -fPIC)
 endfunction()
 
 # Every test program reads GoogleTest's header, which costs more than most tests' own
