@@ -145,11 +145,16 @@ void omProperties_install() {
 }
 
 const omPlatformInfo* omPlatformInfo_get() {
+  static constexpr std::uint16_t kUnknown[] = {'U', 'N', 'K', 'N', 'O', 'W', 'N'};
   if (!omVmState().platformInfoReady) {
     platformInfo.profileType = 0;
-    if (!platformInfo.vendorVersion) platformInfo.vendorName = platformInfo.vendorVersion = "UNKNOWN";
+    platformInfo.startupType = 0;
+    if (!platformInfo.vendorName) platformInfo.vendorName = "UNKNOWN";
+    if (!platformInfo.vendorVersion) platformInfo.vendorVersion = "UNKNOWN";
     for (const char*& text : platformInfo.profileVersions)
       if (!text) text = "UNKNOWN";
+    for (omPlatformText* text : {&platformInfo.vmVersion, &platformInfo.vmInformation, &platformInfo.vmDetail})
+      if (!text->chars) *text = omPlatformText{kUnknown, 7};
     omVmState().platformInfoReady = 1;
   }
   return &platformInfo;

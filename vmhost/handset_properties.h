@@ -38,12 +38,23 @@ const std::uint16_t* RkOptionGetString(const std::uint16_t* key, std::int32_t ke
 // Makes these the VM core's property and option sources (each launch).
 void omProperties_install();
 
-// The platform information record; nothing fills it, so each text reads "UNKNOWN".
+// A UTF-16 text of the platform information with its length in units.
+struct omPlatformText {
+  const std::uint16_t* chars;
+  std::int32_t length;
+};
+
+// The platform information record; nothing fills it, so each text reads "UNKNOWN" and
+// the two numbers are 0.
 struct omPlatformInfo {
   const char* vendorName;
   const char* vendorVersion;
   std::int32_t profileType;
   const char* profileVersions[9];
+  std::int32_t startupType;
+  omPlatformText vmVersion;
+  omPlatformText vmInformation;
+  omPlatformText vmDetail;
 };
 const omPlatformInfo* omPlatformInfo_get();
 

@@ -126,28 +126,9 @@ extern "C" void Java_javax_microedition_midlet_MIDlet_nativeSystemExit() { exitV
 extern "C" void Java_javax_microedition_midlet_MIDlet_nativeGetAppProperty() {
   auto* name = reinterpret_cast<JavaString*>(nativeObjectParameter(0));
   if (!name) throwByClassName("java/lang/NullPointerException");
-  // The key as UTF-8 (attribute names are ASCII; others are converted char by char).
-  std::int32_t length = getStringLength(name);
-  std::vector<char> key;
-  stringLock(name);
-  const std::uint16_t* chars = getStringChars(name);
-  for (std::int32_t i = 0; i < length; ++i) {
-    std::uint16_t c = chars[i];
-    if (c < 0x80) {
-      key.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      key.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      key.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      key.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      key.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      key.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  stringUnlock(name);
-  key.push_back(0);
+  std::string key = getStringUtf8(name);
   std::vector<char> value(kPropertyWorkBytes);
-  std::int32_t found = omAppProperty_get(key.data(), value.data(), kPropertyWorkBytes);
+  std::int32_t found = omAppProperty_get(key.c_str(), value.data(), kPropertyWorkBytes);
   if (found == -2) throwOutOfMemoryError();
   pushObjectResult(found < 0 ? nullptr : nativeNewStringFromUtf8(value.data(), found));
 }

@@ -44,8 +44,7 @@ bool phoneNumber(const char16_t* t, std::int32_t n) {
   return true;
 }
 
-bool mailOrUrl(const char16_t* t, std::int32_t n) {
-  if (gJtwi) return true;
+bool mailOrUrlCharacters(const char16_t* t, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i)
     if (isPictograph(t[i]) || isHalfWidthKatakana(t[i]) || t[i] == u'\n' || t[i] == u'\r' || t[i] == 0x00A0)
       return false;
@@ -79,10 +78,19 @@ void SetJtwiOptionForTest(bool present) {
   gJtwi = present;
 }
 
+std::int32_t TextVerifyForUtility(std::int32_t kind, const char16_t* text, std::int32_t length) {
+  if (!text || length <= 0) return 1;
+  switch (kind) {
+    case kTextEmailAddr: return mailOrUrlCharacters(text, length);
+    case kTextPhoneNumber: return phoneNumber(text, length);
+    default: return 0;
+  }
+}
+
 std::int32_t TextVerifyByConstraint(std::int32_t kind, const char16_t* text, std::int32_t length) {
   if (!text || length <= 0) return 1;
   switch (kind) {
-    case kTextEmailAddr: case kTextUrl: return mailOrUrl(text, length);
+    case kTextEmailAddr: case kTextUrl: return gJtwi || mailOrUrlCharacters(text, length);
     case kTextNumeric: return numeric(text, length);
     case kTextPhoneNumber: return phoneNumber(text, length);
     case kTextDecimal: return decimal(text, length);

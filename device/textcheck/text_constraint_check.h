@@ -22,3 +22,8 @@ void SetJtwiOptionForTest(bool present);
 // 1 when the text is acceptable for the kind (null text: acceptable), else 0. Every other
 // kind accepts every text.
 std::int32_t TextVerifyByConstraint(std::int32_t kind, const char16_t* text, std::int32_t length);
+
+// The NXCL Utility's check: kind 1 the mail-address rule (the "jtwi.supported" option
+// does not relax it), kind 3 the phone-number rule, 0 for every other kind; a null text
+// is acceptable.
+std::int32_t TextVerifyForUtility(std::int32_t kind, const char16_t* text, std::int32_t length);

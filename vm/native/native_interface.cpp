@@ -13,6 +13,7 @@
 #include "vm/rom/rom_image.h"
 #include "vm/memory/temporary_roots.h"
 #include "vm/support/vm_fatal.h"
+#include "vm/support/vm_utf.h"
 
 namespace quor {
 
@@ -280,6 +281,19 @@ JavaObject* nativeNewObject(ClassRecord* clazz) {
     }
   }
   return object;
+}
+
+std::string getStringUtf8(JavaString* string) {
+  std::int32_t length = getStringLength(string);
+  // Three bytes a unit always suffice.
+  std::string text(static_cast<std::size_t>(length) * 3, '\0');
+  std::int32_t written = 0, errors = 0;
+  stringLock(string);
+  vmUtf16ToUtf8(getStringChars(string), 0, length, reinterpret_cast<std::uint8_t*>(text.data()), 0,
+                static_cast<std::int32_t>(text.size()), &written, &errors, 0);
+  stringUnlock(string);
+  text.resize(written < 0 ? 0 : static_cast<std::size_t>(written));
+  return text;
 }
 
 JavaString* nativeNewStringFromUtf8(const char* bytes, std::int32_t byteCount) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vm/rom/vm_records.h"
 
@@ -93,6 +94,8 @@ std::int32_t getStringLength(const JavaString* string);
 std::uint16_t* getStringChars(JavaString* string);       // value[offset]; valid while pinned
 std::uint16_t* getStringValueData(JavaString* string);   // value[0]
 std::int32_t getStringOffset(const JavaString* string);
+// The String's text as UTF-8 (each UTF-16 unit on its own, as the VM's converter does).
+std::string getStringUtf8(JavaString* string);
 
 // Creators: NULL after handing the exception (OutOfMemoryError, NegativeArraySizeException
 // ...) to the caller. The two String creators end the run instead.

@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -102,5 +105,28 @@ inline std::string ok(const std::string& body, bool withLength = true) {
 }
 
 inline const std::string kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+
+// A test-kit run of one test application: the agent (a copy of agentJar in folder) asks
+// the server for its next application, which is appJar with the descriptor attributes
+// given (lines ended by "\r\n"; the archive's URL and size are added), and then for no
+// more. Answers the agent's descriptor path, for "-direct <path> -tck".
+inline std::string WriteTestKitRun(TestKitServer& server, const std::string& folder, const std::string& agentJar,
+                                   const std::string& appJar, const std::string& appAttributes) {
+  std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+  std::ifstream in(appJar, std::ios::binary);
+  std::string jar((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  server.answers("/test/getNextApp.jad",
+                 {ok(appAttributes + "MIDlet-Jar-URL: " + base + "test.jar\r\nMIDlet-Jar-Size: " +
+                     std::to_string(jar.size()) + "\r\nJAR-File-URL: " + base + "test.jar\r\n"),
+                  kNotFound});
+  server.answer("/test.jar", ok(jar));
+  std::filesystem::copy(agentJar, folder + "/agent.jar", std::filesystem::copy_options::overwrite_existing);
+  std::string descriptor = folder + "/agent.jad";
+  std::ofstream(descriptor) << "MIDlet-1: Agent, , jp.co.dovra.midp.tck.TCK\nMIDlet-Name: Agent\n"
+                               "MIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
+                               "MicroEdition-Profile: MIDP-2.0\nMIDlet-Jar-URL: agent.jar\nmicroOmbrel-TckServer: "
+                            << base << "\n";
+  return descriptor;
+}
 
 }  // namespace quor

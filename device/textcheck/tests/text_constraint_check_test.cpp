@@ -72,4 +72,18 @@ TEST(TextConstraintCheck, TheJtwiOptionLetsMailAndUrlsTakeEverything) {
   EXPECT_FALSE(check({kTextUrl, u"\n", false}));
 }
 
+TEST(TextConstraintCheck, TheUtilityCheckKnowsMailAddressesAndPhoneNumbersOnly) {
+  SetJtwiOptionForTest(true);  // it does not relax the mail rule here
+  struct { std::int32_t kind; std::u16string text; std::int32_t accepted; } cases[] = {
+      {kTextEmailAddr, u"me@example.com", 1}, {kTextEmailAddr, u"me\n", 0}, {kTextEmailAddr, u"\ue001", 0},
+      {kTextPhoneNumber, u"+81(3)1234-5678", 1}, {kTextPhoneNumber, u"p", 0},
+      {kTextNumeric, u"123", 0},  // even digits: the kind is not one of the two
+      {kTextUrl, u"http://a", 0}, {0, u"a", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextVerifyForUtility(c.kind, c.text.data(), static_cast<std::int32_t>(c.text.size())), c.accepted)
+        << c.kind;
+  EXPECT_EQ(TextVerifyForUtility(kTextNumeric, nullptr, 0), 1);
+}
+
 }  // namespace
