@@ -79,8 +79,8 @@ TEST_F(ToolkitMidlet, NativesTakeWhatAnApplicationHandsThem) {
                            "forged: not a live graphics handle\n", "high: not a live graphics handle\n",
                            "renewed drawn\n", "none drawn\n", "zero drawn\n",
                            "font forged: not a live font handle\n", "font high: not a live font handle\n",
-                           // the named implementation is not in this library: no instance
-                           "security manager com.ombrel.security.midp20.SecurityManagerImpl instance false\n",
+                           // the library's class of the name the platform gives
+                           "security manager com.ombrel.security.midp20.SecurityManagerImpl instance true\n",
                            // the JPEG encoder on its worker, at the handset's pace
                            "option 50 refused\n", "jpeg ffd8 within 6 KB true\n",
                            "decoded 16x8 red true blue true\n", "disposed: encoder disposed\n",
