@@ -65,10 +65,30 @@ TEST_F(M3gWorld, AnimatedWorldFromAnM3gFileIsRenderedOntoTheCanvasInsideTheClip)
   const int x1 = kBorder, y1 = kBorder, x2 = width - kBorder, y2 = height - kBorder;
   const std::uint16_t frame = Rgb555(0x00FF00);
   const std::uint16_t sky[4] = {Rgb555(0x203060), Rgb555(0x305080), Rgb555(0x102040), Rgb555(0x406090)};
-  ASSERT_TRUE(WaitPixel(x1 + 1, y1 + 1, sky[0])) << std::hex << Pixel(x1 + 1, y1 + 1);
-  Screenshot("m3g_world_0.png");
-  const std::vector<std::uint16_t> first = Lcd(width, height);
   auto at = [&](const std::vector<std::uint16_t>& p, int x, int y) { return p[std::size_t(y) * width + x]; };
+  // At time 0 the cube faces the camera: its front face shows the 4 x 4 checker, lit, so
+  // its second texel row alternates between two colours that are neither sky nor frame.
+  // The front face at distance 5 with a field of view of 50 degrees spans 1 / (5 tan 25)
+  // of the half height, and that over the aspect ratio 0.75 of the half width.
+  const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  const double ndcHalf = 1.0 / (5.0 * 0.46630766);
+  const int halfWidth = int(ndcHalf / 0.75 * (x2 - x1) / 2), halfHeight = int(ndcHalf * (y2 - y1) / 2);
+  auto texels = [&](const std::vector<std::uint16_t>& p) {
+    std::vector<std::uint16_t> t;
+    for (int i = 0; i < 4; ++i) t.push_back(at(p, cx - halfWidth + (2 * i + 1) * halfWidth / 4, cy - halfHeight / 4));
+    return t;
+  };
+  auto checker = [&](const std::vector<std::uint16_t>& t) {
+    std::set<std::uint16_t> other = {frame, sky[0], sky[1], sky[2], sky[3]};
+    return t[0] == t[2] && t[1] == t[3] && t[0] != t[1] && !other.count(t[0]) && !other.count(t[1]);
+  };
+  // The frame of the last animated time may still be on the LCD: wait for time 0's.
+  std::vector<std::uint16_t> first;
+  EXPECT_TRUE(GuiWait([&] { return checker(texels(first = Lcd(width, height))); }, 20000))
+      << "texels " << std::hex << texels(first)[0] << " " << texels(first)[1] << " " << texels(first)[2] << " "
+      << texels(first)[3];
+  Screenshot("m3g_world_0.png");
+  EXPECT_EQ(sky[0], at(first, x1 + 1, y1 + 1));
   EXPECT_EQ(sky[1], at(first, x2 - 2, y1 + 1));
   EXPECT_EQ(sky[2], at(first, x1 + 1, y2 - 2));
   EXPECT_EQ(sky[3], at(first, x2 - 2, y2 - 2));
@@ -81,28 +101,6 @@ TEST_F(M3gWorld, AnimatedWorldFromAnM3gFileIsRenderedOntoTheCanvasInsideTheClip)
         frameKept += at(first, x, y) == frame;
       }
   EXPECT_EQ(outside, frameKept) << "pixels outside the clip were drawn on";
-
-  // At time 0 the cube faces the camera: its front face shows the 4 x 4 checker, lit, so
-  // the middle row alternates between two colours that are neither sky nor frame.
-  // The front face at distance 5 with a field of view of 50 degrees spans 1 / (5 tan 25)
-  // of the half height, and that over the aspect ratio 0.75 of the half width.
-  const int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-  const double ndcHalf = 1.0 / (5.0 * 0.46630766);
-  const int halfWidth = int(ndcHalf / 0.75 * (x2 - x1) / 2), halfHeight = int(ndcHalf * (y2 - y1) / 2);
-  std::set<std::uint16_t> cube;
-  std::vector<std::uint16_t> texels;
-  // Along the second texel row, at the middle of each texel column.
-  for (int i = 0; i < 4; ++i)
-    texels.push_back(at(first, cx - halfWidth + (2 * i + 1) * halfWidth / 4, cy - halfHeight / 4));
-  for (std::uint16_t t : texels) {
-    EXPECT_NE(frame, t);
-    for (std::uint16_t s : sky) EXPECT_NE(s, t);
-    cube.insert(t);
-  }
-  EXPECT_EQ(2u, cube.size()) << "the checker's two colours";
-  EXPECT_EQ(texels[0], texels[2]);
-  EXPECT_EQ(texels[1], texels[3]);
-  EXPECT_NE(texels[0], texels[1]);
 
   // A third of a turn later the picture inside the clip has changed, and the frame has not.
   ASSERT_TRUE(WaitForConsole("shown at 1000\n")) << Console().toStdString();
