@@ -143,3 +143,29 @@ M3G_BOOL_OF_SELF(Graphics3D, NTVisDepthBufferEnabled, m3gIsDepthBufferEnabled(s)
 M3G_INT_OF_SELF(Graphics3D, NTVgetHints, m3gHints(s))
 M3G_FLOAT_OF_SELF(Graphics3D, NTVgetDepthRangeNear, m3gDepthRangeNear(s))
 M3G_FLOAT_OF_SELF(Graphics3D, NTVgetDepthRangeFar, m3gDepthRangeFar(s))
+
+M3G_MAPPED_ON_SELF(Graphics3D, NTVrender, m3gRenderWorld(s, c.peerParam(1)))
+M3G_MAPPED_ON_SELF(Graphics3D, NTVrender2, m3gRenderNode(s, c.peerParam(1), c.peerParam(2)))
+
+// The capability natives read no peer: a fresh record of the engine's properties each.
+#define M3G_PROPERTY(name, field, kind)         \
+    M3G_NATIVE(Graphics3D, name) {              \
+        quor::M3gNativeCall c;                  \
+        M3gEngineProperties p;                  \
+        m3gProperties(&p);                      \
+        c.return##kind(p.field);                \
+    }
+M3G_PROPERTY(NTVsupportAntialiasing, antialiasing, Bool)
+M3G_PROPERTY(NTVsupportTrueColor, trueColor, Bool)
+M3G_PROPERTY(NTVsupportDithering, dithering, Bool)
+M3G_PROPERTY(NTVsupportMipmapping, mipmapping, Bool)
+M3G_PROPERTY(NTVsupportPerspectiveCorrection, perspectiveCorrection, Bool)
+M3G_PROPERTY(NTVsupportLocalCameraLighting, localCameraLighting, Bool)
+M3G_PROPERTY(NTVmaxLights, maxLights, Int)
+M3G_PROPERTY(NTVmaxViewportDimension, maxViewportDimension, Int)
+M3G_PROPERTY(NTVmaxViewportWidth, maxViewportWidth, Int)
+M3G_PROPERTY(NTVmaxViewportHeight, maxViewportHeight, Int)
+M3G_PROPERTY(NTVmaxTextureDimension, maxTextureDimension, Int)
+M3G_PROPERTY(NTVmaxSpriteCropDimension, maxSpriteCropDimension, Int)
+M3G_PROPERTY(NTVmaxTransformsPerVertex, maxTransformsPerVertex, Int)
+M3G_PROPERTY(NTVnumTextureUnits, textureUnits, Int)

@@ -113,6 +113,11 @@ void Background::applyProperty(std::int32_t property, const float* v, std::int32
 }
 
 
+std::uint32_t nextImageRevision() {
+    static std::uint32_t last = 0;
+    return ++last;
+}
+
 }  // namespace m3g
 
 using namespace m3g;
@@ -148,6 +153,7 @@ Image2D* newImage(std::int32_t format, std::int32_t width, std::int32_t height, 
         hold->width = width;
         hold->height = height;
         hold->isMutable = isMutable;
+        hold->revision = nextImageRevision();
         hold->pixels.resize(std::size_t(width) * height * bpp);
         retainObject(hold.get());
         Image2D* image = hold.get();
@@ -223,6 +229,7 @@ std::int32_t m3gImageSet(M3gHandle image, std::int32_t x, std::int32_t y, std::i
     for (std::int32_t row = 0; row < height; ++row)
         std::memcpy(&img->pixels[((std::size_t(y) + row) * img->width + x) * bpp], pixels + std::size_t(row) * width * bpp,
                     std::size_t(width) * bpp);
+    img->revision = nextImageRevision();
     return M3G_NO_ERROR;
 }
 
@@ -685,14 +692,10 @@ std::int32_t m3gSetBackgroundCrop(M3gHandle background, std::int32_t x, std::int
                                   std::int32_t height) {
     auto* b = as<Background>(background);
     if (!b) return M3G_NO_ERROR;
-    if (width < 0 || height < 0 || width > 1024 || height > 1024) return M3G_ILLEGAL_ARGUMENT;
-    b->crop = Crop{x, y, width, height};
-    return M3G_NO_ERROR;
+    return setCrop(&b->crop, x, y, width, height, 1024, false);
 }
 
 std::int32_t m3gBackgroundCrop(M3gHandle background, std::int32_t which) {
     auto* b = as<Background>(background);
-    if (!b) return 0;
-    const std::int32_t v[4] = {b->crop.x, b->crop.y, b->crop.width, b->crop.height};
-    return which >= 0 && which < 4 ? v[which] : 0;
+    return b ? b->crop.value(which) : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "objects.h"
+#include "renderer.h"
 
 namespace m3g {
 
@@ -86,15 +87,6 @@ bool Sprite3D::acceptsProperty(std::int32_t property, std::int32_t components) c
 void Sprite3D::applyProperty(std::int32_t property, const float* value, std::int32_t components) {
     if (property != M3G_PROP_CROP) return Node::applyProperty(property, value, components);
     applyCrop(&crop, value, components);
-}
-
-void applyCrop(Crop* crop, const float* value, std::int32_t components) {
-    crop->x = std::int32_t(std::lround(value[0]));
-    crop->y = std::int32_t(std::lround(value[1]));
-    if (components == 4) {
-        crop->width = std::int32_t(std::lround(value[2]));
-        crop->height = std::int32_t(std::lround(value[3]));
-    }
 }
 
 }  // namespace m3g
@@ -575,9 +567,7 @@ std::int32_t m3gAddTransform(M3gHandle mesh, M3gHandle bone, std::int32_t weight
     b.firstVertex = firstVertex;
     b.vertexCount = vertexCount;
     // At rest: from the mesh's space into the bone's.
-    Mat4 path = asNode(bone)->composite();
-    for (const Node* n = asNode(bone)->parent; n && n != m; n = n->parent) path = multiply(n->composite(), path);
-    if (!inverted(path, &b.atRest)) return M3G_ARITHMETIC;
+    if (!inverted(nodeToAncestor(asNode(bone), m), &b.atRest)) return M3G_ARITHMETIC;
     return guarded([&] {
         m->bones.push_back(b);
         return M3G_NO_ERROR;
@@ -684,14 +674,10 @@ std::int32_t m3gSetSpriteCrop(M3gHandle sprite, std::int32_t x, std::int32_t y, 
     auto* s = as<Sprite3D>(sprite);
     if (!s) return M3G_NO_ERROR;
     // Negative sizes flip the sprite; their magnitude is bounded like the viewport.
-    if (width < -1024 || width > 1024 || height < -1024 || height > 1024) return M3G_ILLEGAL_ARGUMENT;
-    s->crop = Crop{x, y, width, height};
-    return M3G_NO_ERROR;
+    return setCrop(&s->crop, x, y, width, height, 1024, true);
 }
 
 std::int32_t m3gSpriteCrop(M3gHandle sprite, std::int32_t which) {
     auto* s = as<Sprite3D>(sprite);
-    if (!s) return 0;
-    const std::int32_t v[4] = {s->crop.x, s->crop.y, s->crop.width, s->crop.height};
-    return which >= 0 && which < 4 ? v[which] : 0;
+    return s ? s->crop.value(which) : 0;
 }

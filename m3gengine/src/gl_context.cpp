@@ -32,6 +32,8 @@ struct GlContext {
     OSMesaContext context = nullptr;
     GlApi api;
     bool tried = false, loaded = false;
+    const std::uint32_t* buffer = nullptr;
+    std::int32_t width = 0, height = 0;
 };
 
 GlContext& glContext() {
@@ -51,7 +53,7 @@ bool loadApi(const OsMesa& mesa, GlApi& api) {
 
 }  // namespace
 
-const GlApi* glCurrentOn(std::uint32_t* argb, std::int32_t width, std::int32_t height) {
+const GlApi* glCurrentOn(std::uint32_t* argb, std::int32_t width, std::int32_t height, bool* sameBuffer) {
     GlContext& c = glContext();
     if (!c.tried) {
         c.tried = true;
@@ -63,6 +65,8 @@ const GlApi* glCurrentOn(std::uint32_t* argb, std::int32_t width, std::int32_t h
     // The buffer's first row is the top one of the picture.
     c.mesa.pixelStore(OSMESA_Y_UP, 0);
     if (!c.loaded) c.loaded = loadApi(c.mesa, c.api);
+    *sameBuffer = c.buffer == argb && c.width == width && c.height == height;
+    c.buffer = argb, c.width = width, c.height = height;
     return c.loaded ? &c.api : nullptr;
 }
 

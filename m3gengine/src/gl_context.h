@@ -45,6 +45,25 @@ struct GlApi {
     X(void, AlphaFunc, (GLenum, GLclampf))                                         \
     X(void, BlendFunc, (GLenum, GLenum))                                           \
     X(void, PolygonOffset, (GLfloat, GLfloat))                                     \
+    X(void, GenTextures, (GLsizei, GLuint*))                                       \
+    X(void, DeleteTextures, (GLsizei, const GLuint*))                              \
+    X(void, BindTexture, (GLenum, GLuint))                                         \
+    X(void, TexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
+    X(void, TexParameteri, (GLenum, GLenum, GLint))                                \
+    X(void, TexEnvi, (GLenum, GLenum, GLint))                                      \
+    X(void, TexEnvfv, (GLenum, GLenum, const GLfloat*))                            \
+    X(void, PixelStorei, (GLenum, GLint))                                          \
+    X(void, ActiveTexture, (GLenum))                                               \
+    X(void, ClientActiveTexture, (GLenum))                                         \
+    X(void, TexCoordPointer, (GLint, GLenum, GLsizei, const void*))                \
+    X(void, Fogi, (GLenum, GLint))                                                 \
+    X(void, Fogf, (GLenum, GLfloat))                                               \
+    X(void, Fogfv, (GLenum, const GLfloat*))                                       \
+    X(void, Color4f, (GLfloat, GLfloat, GLfloat, GLfloat))                         \
+    X(void, DrawArrays, (GLenum, GLint, GLsizei))                                  \
+    X(void, WindowPos2i, (GLint, GLint))                                           \
+    X(void, PixelZoom, (GLfloat, GLfloat))                                         \
+    X(void, DrawPixels, (GLsizei, GLsizei, GLenum, GLenum, const void*))           \
     X(void, Finish, (void))
 #define M3G_GL_MEMBER(ret, name, args) ret(*name) args = nullptr;
     M3G_GL_FUNCTIONS(M3G_GL_MEMBER)
@@ -52,7 +71,10 @@ struct GlApi {
 };
 
 // Makes the context current on a buffer of 0xAARRGGBB words, rows top first, and
-// answers the entry points; null when Mesa cannot give a context.
-const GlApi* glCurrentOn(std::uint32_t* argb, std::int32_t width, std::int32_t height);
+// answers the entry points; null when Mesa cannot give a context. Mesa draws into a
+// colour buffer of its own, which it copies whole onto the words when it finishes, and
+// never reads the words: sameBuffer tells whether its buffer still holds this target's
+// picture, as the last finish left it.
+const GlApi* glCurrentOn(std::uint32_t* argb, std::int32_t width, std::int32_t height, bool* sameBuffer);
 
 }  // namespace m3g

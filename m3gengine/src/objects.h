@@ -257,6 +257,7 @@ struct Image2D : Object3D {
     Image2D() : Object3D(M3G_TAG_IMAGE2D) {}
     std::int32_t format = 0, width = 0, height = 0;
     bool isMutable = false;
+    std::uint32_t revision = 0;  // from nextImageRevision() at every change of the pixels
     HVec<std::uint8_t> pixels;  // width * height pixels of the format's bytes, palettes resolved
     Object3D* clone() const override { return allocObject<Image2D>(*this); }
 };
@@ -333,7 +334,21 @@ struct Appearance : Object3D {
 
 struct Crop {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
+    std::int32_t value(std::int32_t which) const;  // 0 x, 1 y, 2 width, 3 height; 0 otherwise
 };
+
+// Sets a crop rectangle whose sides lie within +-limit (0 to limit unless mirroring is allowed).
+std::int32_t setCrop(Crop* crop, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                     std::int32_t limit, bool mirrored);
+// A pixel of an image as a 0xAARRGGBB word: missing colour reads white, missing alpha opaque.
+std::uint32_t imageArgb(const Image2D& image, std::int32_t x, std::int32_t y);
+// The crop rectangle stretched over a span of spanWidth x spanHeight pixels, of which the
+// window [x1, x2) x [y1, y2) is written to out (stride words a row, window's top left
+// first). A pixel whose source falls outside the image repeats the image along an axis
+// that repeats, and is `outside` otherwise.
+void sampleCrop(const Image2D& image, const Crop& crop, std::int32_t spanWidth, std::int32_t spanHeight,
+                const std::int32_t window[4], bool repeatX, bool repeatY, std::uint32_t outside, std::uint32_t* out,
+                std::int32_t stride);
 
 struct Background : Object3D {
     static constexpr std::int32_t kMemoryTag = M3G_TAG_BACKGROUND;
@@ -427,6 +442,10 @@ struct RayIntersectionObject : Object {
     std::int32_t submesh = 0;
     float normal[3] = {0, 0, 1};
 };
+
+// A stamp no image's pixels have carried yet: copies of pixels (textures) keyed by it
+// can tell they are stale, across images and engine resets alike.
+std::uint32_t nextImageRevision();
 
 // Typed lookups: null unless the handle names a live object of that kind.
 template <class T>

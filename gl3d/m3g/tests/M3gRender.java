@@ -1,3 +1,5 @@
+import java.util.Hashtable;
+
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 import javax.microedition.m3g.Appearance;
@@ -6,6 +8,7 @@ import javax.microedition.m3g.Camera;
 import javax.microedition.m3g.Graphics3D;
 import javax.microedition.m3g.Light;
 import javax.microedition.m3g.Material;
+import javax.microedition.m3g.Mesh;
 import javax.microedition.m3g.Transform;
 import javax.microedition.m3g.TriangleStripArray;
 import javax.microedition.m3g.VertexArray;
@@ -75,6 +78,21 @@ public class M3gRender {
         g3d.render(triangle(0xFFFF0000, false), strip(false), unlit, moved);
         g3d.releaseTarget();
         print("clipped", image);
+
+        // Retained mode: the same triangle as a Mesh placed by the transform given.
+        image = Image.createImage(W, H);
+        g = image.getGraphics();
+        g3d.bindTarget(g);
+        g3d.clear(background(0xFF0000FF));
+        g3d.setCamera(camera, null);
+        g3d.render(new Mesh(triangle(0xFFFF0000, false), strip(false), unlit), moved);
+        g3d.releaseTarget();
+        print("node", image);
+
+        Hashtable p = Graphics3D.getProperties();
+        System.out.println("properties " + p.get("maxLights") + " " + p.get("numTextureUnits") + " "
+                + p.get("maxTextureDimension") + " " + p.get("supportMipmapping") + " " + p.get("supportAntialiasing")
+                + " " + p.size());
 
         try {
             g3d.render(triangle(0xFFFF0000, false), strip(false), unlit, moved);

@@ -49,6 +49,8 @@ def expected_images():
     flat[:] = (0, 0, 255)
     flat[inside] = (255, 0, 0)
     images["flat"] = (flat, near)
+    # The same triangle drawn as a Mesh in retained mode, placed by the same transform.
+    images["node"] = (flat, near)
 
     normal = np.array([0.0, 0.0, 1.0])
     angle = np.radians(60)
@@ -103,6 +105,8 @@ def main():
                             (name, wrong.sum(), xs[0], ys[0], image[ys[0], xs[0]], want[ys[0], xs[0]]))
         covered = (np.abs(image - want).max(axis=2) <= 8).sum()
         print("%s: %d of %d pixels match" % (name, covered, W * H))
+    if "properties 8 2 256 true false 14" not in lines:
+        failures.append("getProperties did not answer the engine's capabilities")
     if "unbound render IllegalStateException" not in lines:
         failures.append("render without a target did not raise IllegalStateException")
     for f in failures:

@@ -472,3 +472,16 @@ M3gHandle m3gGetLight(M3gHandle g, std::int32_t index, M3gHandle transformOut, s
 // camera's and the lights' scopes are matched against scope.
 std::int32_t m3gRenderSubmesh(M3gHandle g, M3gHandle vertexBuffer, M3gHandle indexBuffer, M3gHandle appearance,
                               M3gHandle transform, std::int32_t scope);
+// Retained mode: clears with the world's background and draws the world through its
+// active camera (which must be in the world) with the lights found in it.
+std::int32_t m3gRenderWorld(M3gHandle g, M3gHandle world);
+// A node and what lies below it, placed by transform (0: identity) instead of the node's
+// own, with the camera and lights set on the Graphics3D.
+std::int32_t m3gRenderNode(M3gHandle g, M3gHandle node, M3gHandle transform);
+// The engine's capabilities.
+struct M3gEngineProperties {
+    bool antialiasing, trueColor, dithering, mipmapping, perspectiveCorrection, localCameraLighting;
+    std::int32_t maxLights, maxViewportDimension, maxViewportWidth, maxViewportHeight, maxTextureDimension,
+        maxSpriteCropDimension, maxTransformsPerVertex, textureUnits;
+};
+void m3gProperties(M3gEngineProperties* out);

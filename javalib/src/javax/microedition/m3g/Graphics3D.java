@@ -44,21 +44,22 @@ public class Graphics3D {
     }
 
     public static final Hashtable getProperties() {
+        Graphics3D g = getInstance();
         Hashtable t = new Hashtable();
-        t.put("supportAntialiasing", Boolean.FALSE);
-        t.put("supportTrueColor", Boolean.FALSE);
-        t.put("supportDithering", Boolean.FALSE);
-        t.put("supportMipmapping", Boolean.TRUE);
-        t.put("supportPerspectiveCorrection", Boolean.TRUE);
-        t.put("supportLocalCameraLighting", Boolean.FALSE);
-        t.put("maxLights", new Integer(8));
-        t.put("maxViewportDimension", new Integer(Graphics3DLimits.MAX_VIEWPORT));
-        t.put("maxViewportWidth", new Integer(Graphics3DLimits.MAX_VIEWPORT));
-        t.put("maxViewportHeight", new Integer(Graphics3DLimits.MAX_VIEWPORT));
-        t.put("maxTextureDimension", new Integer(Graphics3DLimits.MAX_TEXTURE_DIMENSION));
-        t.put("maxSpriteCropDimension", new Integer(Graphics3DLimits.MAX_SPRITE_CROP));
-        t.put("maxTransformsPerVertex", new Integer(3));
-        t.put("numTextureUnits", new Integer(Graphics3DLimits.TEXTURE_UNITS));
+        t.put("supportAntialiasing", new Boolean(g.NTVsupportAntialiasing()));
+        t.put("supportTrueColor", new Boolean(g.NTVsupportTrueColor()));
+        t.put("supportDithering", new Boolean(g.NTVsupportDithering()));
+        t.put("supportMipmapping", new Boolean(g.NTVsupportMipmapping()));
+        t.put("supportPerspectiveCorrection", new Boolean(g.NTVsupportPerspectiveCorrection()));
+        t.put("supportLocalCameraLighting", new Boolean(g.NTVsupportLocalCameraLighting()));
+        t.put("maxLights", new Integer(g.NTVmaxLights()));
+        t.put("maxViewportDimension", new Integer(g.NTVmaxViewportDimension()));
+        t.put("maxViewportWidth", new Integer(g.NTVmaxViewportWidth()));
+        t.put("maxViewportHeight", new Integer(g.NTVmaxViewportHeight()));
+        t.put("maxTextureDimension", new Integer(g.NTVmaxTextureDimension()));
+        t.put("maxSpriteCropDimension", new Integer(g.NTVmaxSpriteCropDimension()));
+        t.put("maxTransformsPerVertex", new Integer(g.NTVmaxTransformsPerVertex()));
+        t.put("numTextureUnits", new Integer(g.NTVnumTextureUnits()));
         return t;
     }
 
@@ -186,7 +187,7 @@ public class Graphics3D {
             throw new NullPointerException();
         }
         checkBound();
-        throw new IllegalStateException("retained mode rendering is not available");
+        renderMapped(world, null, true);
     }
 
     public void render(Node node, Transform transform) {
@@ -194,7 +195,28 @@ public class Graphics3D {
             throw new NullPointerException();
         }
         checkBound();
-        throw new IllegalStateException("retained mode rendering is not available");
+        if (camera == null) {
+            throw new IllegalStateException();
+        }
+        if (!(node instanceof Group || node instanceof Mesh || node instanceof Sprite3D)) {
+            throw new IllegalArgumentException();
+        }
+        renderMapped(node, transform, false);
+    }
+
+    /** The engine answers an illegal state (no active camera in the world) with Exception "S". */
+    private void renderMapped(Object what, Transform transform, boolean world) {
+        try {
+            if (world) {
+                NTVrender((World) what);
+            } else {
+                NTVrender2((Node) what, transform);
+            }
+        } catch (RuntimeException e) {
+            throw e;
+        } catch (Exception e) {
+            throw new IllegalStateException();
+        }
     }
 
     public void render(VertexBuffer vertices, IndexBuffer triangles, Appearance appearance, Transform transform) {
@@ -288,6 +310,38 @@ public class Graphics3D {
     private native void NTVsetDepthRange(float near, float far);
 
     private native void NTVclear(Background background);
+
+    private native void NTVrender(World world);
+
+    private native void NTVrender2(Node node, Transform transform);
+
+    private native boolean NTVsupportAntialiasing();
+
+    private native boolean NTVsupportTrueColor();
+
+    private native boolean NTVsupportDithering();
+
+    private native boolean NTVsupportMipmapping();
+
+    private native boolean NTVsupportPerspectiveCorrection();
+
+    private native boolean NTVsupportLocalCameraLighting();
+
+    private native int NTVmaxLights();
+
+    private native int NTVmaxViewportDimension();
+
+    private native int NTVmaxViewportWidth();
+
+    private native int NTVmaxViewportHeight();
+
+    private native int NTVmaxTextureDimension();
+
+    private native int NTVmaxSpriteCropDimension();
+
+    private native int NTVmaxTransformsPerVertex();
+
+    private native int NTVnumTextureUnits();
 
     private native void NTVrender3(VertexBuffer vertices, IndexBuffer triangles, Appearance appearance,
             Transform transform);
