@@ -424,6 +424,8 @@ std::int32_t omLog_error(const char* format, ...) {
   return n;
 }
 
+void omModules_initializeBluetooth() { bluetoothModule(); }
+
 void omModules_initialize() {
   networkingModule();
   mediaModule();

@@ -96,6 +96,14 @@ std::mutex discoveryLock;
 BtDiscoveryListener* inquiryListener = nullptr;
 BtDiscoveryListener* searchListener = nullptr;
 
+// A cancel that comes while the request still waits for a dispatcher thread, before its
+// listener exists, is kept for the listener: else it would be lost.
+struct PendingCancel {
+  std::int32_t queued = 0;
+  bool cancelled = false;
+};
+PendingCancel inquiryPending, searchPending;
+
 std::mutex recordsLock;
 std::map<std::int32_t, std::vector<std::uint8_t>> records;
 std::int32_t nextRecordHandle = 1;
@@ -252,12 +260,16 @@ void pollUntilCompleted(BtDiscoveryListener& listener) {
 // The listener in its global for the worker's length.
 class ListenerSlot {
  public:
-  ListenerSlot(BtDiscoveryListener*& global, std::unique_ptr<BtDiscoveryListener> made, const char* busy)
+  ListenerSlot(BtDiscoveryListener*& global, PendingCancel& pending, std::unique_ptr<BtDiscoveryListener> made,
+               const char* busy)
       : global_(global) {
     std::lock_guard<std::mutex> guard(discoveryLock);
+    if (pending.queued > 0) --pending.queued;
     if (global_) throw std::runtime_error(busy);
     listener_ = std::move(made);
     global_ = listener_.get();
+    if (pending.cancelled) listener_->cancel();
+    pending.cancelled = false;
   }
   ~ListenerSlot() {
     std::lock_guard<std::mutex> guard(discoveryLock);
@@ -272,11 +284,12 @@ class ListenerSlot {
 
 std::int32_t inquiryWorker(JabwtEvent* event) {
   auto* request = reinterpret_cast<InquiryRequest*>(event);
+  ListenerSlot listener(inquiryListener, inquiryPending,
+                        std::make_unique<BtDiscoveryListener>(event->callerId, false, nullptr),
+                        "Error already inruiqing");
   std::shared_ptr<BtSimLink> link = BtSimGetLink();
   if (!link) throw std::runtime_error("LocalDevice not initialised");
   const BtSimObject& agent = BtSimDiscoveryAgent(*link);
-  ListenerSlot listener(inquiryListener, std::make_unique<BtDiscoveryListener>(event->callerId, false, nullptr),
-                        "Error already inruiqing");
   XmlRpcVariant params, started;
   params[0] = request->accessCode;
   params[1] = (*listener).reference();
@@ -300,7 +313,7 @@ std::int32_t searchWorker(JabwtEvent* event) {
   for (std::int32_t i = 0; i < request->uuidCount; ++i) uuids[static_cast<std::size_t>(i)] = BtUuidText(uuidBytes + 16 * i);
   params[1] = ids;
   params[2] = uuids;
-  ListenerSlot listener(searchListener, std::make_unique<BtDiscoveryListener>(event->callerId, true, request->address),
+  ListenerSlot listener(searchListener, searchPending, std::make_unique<BtDiscoveryListener>(event->callerId, true, request->address),
                         "Error already searching");
   params[3] = (*listener).reference();
   XmlRpcVariant ignored;
@@ -340,9 +353,23 @@ std::int32_t retrieveWorker(JabwtEvent* event) {
   return status;
 }
 
-void cancel(BtDiscoveryListener* const& global) {
+void cancel(BtDiscoveryListener* const& global, PendingCancel& pending) {
   std::lock_guard<std::mutex> guard(discoveryLock);
   if (global) global->cancel();
+  else if (pending.queued > 0) pending.cancelled = true;
+}
+
+std::int32_t submitDiscovery(BtWorker worker, JabwtEvent* record, PendingCancel& pending) {
+  {
+    std::lock_guard<std::mutex> guard(discoveryLock);
+    ++pending.queued;
+  }
+  std::int32_t result = BtSubmitRequest(worker, record);
+  if (result != 0) {
+    std::lock_guard<std::mutex> guard(discoveryLock);
+    --pending.queued;
+  }
+  return result;
 }
 
 }  // namespace
@@ -351,7 +378,7 @@ std::int32_t BtStartInquiry(std::int32_t callerId, std::int32_t accessCode) {
   auto* request = reinterpret_cast<InquiryRequest*>(BtNewEvent(callerId, sizeof(InquiryRequest), kBtEventInquiryCompleted));
   if (!request) return -1;
   request->accessCode = accessCode;
-  return BtSubmitRequest(&inquiryWorker, &request->head);
+  return submitDiscovery(&inquiryWorker, &request->head, inquiryPending);
 }
 
 std::int32_t BtSearchServices(std::int32_t callerId, const std::uint8_t* address, const std::uint16_t* attributes,
@@ -366,7 +393,7 @@ std::int32_t BtSearchServices(std::int32_t callerId, const std::uint8_t* address
   request->uuidCount = uuidCount;
   if (attributeCount > 0) std::memcpy(request->data, attributes, 2 * static_cast<std::size_t>(attributeCount));
   if (uuidCount > 0) std::memcpy(request->data + 2 * attributeCount, uuids, 16 * static_cast<std::size_t>(uuidCount));
-  return BtSubmitRequest(&searchWorker, &request->head);
+  return submitDiscovery(&searchWorker, &request->head, searchPending);
 }
 
 std::int32_t BtRetrieveAttributes(std::int32_t callerId, const std::uint8_t* address, std::int32_t handle,
@@ -382,8 +409,8 @@ std::int32_t BtRetrieveAttributes(std::int32_t callerId, const std::uint8_t* add
   return BtSubmitRequest(&retrieveWorker, &request->head);
 }
 
-void BtCancelInquiry() { cancel(inquiryListener); }
-void BtCancelServiceSearch() { cancel(searchListener); }
+void BtCancelInquiry() { cancel(inquiryListener, inquiryPending); }
+void BtCancelServiceSearch() { cancel(searchListener, searchPending); }
 
 bool BtTakeRecordData(std::int32_t handle, std::int32_t room, std::vector<std::uint8_t>* data) {
   std::lock_guard<std::mutex> guard(recordsLock);

@@ -63,21 +63,20 @@ TEST_F(TwoHandsets, FindEachOtherAndEchoOverRfcommAndL2cap) {
   expectLines(b->out(),
               {"inquiry true", "found Handset A major 0x200 minor 0xc", "inquiry end 0", "handset A true", "cached 1",
                "preknown null", "search end 1 records 1", "name Echo SPP", "handle type 10",
-               "protocols ((" + l2capUuid + ") (" + rfcommUuid + " 1))", "extra before false",
+               "protocols ((" + l2capUuid + ") (" + rfcommUuid + " 1))", "extra before true",
                "populate true extra 7", "search end 1 records 1", "protocols ((" + l2capUuid + " 4097))",
-               "search end 4 records 0", "spp url btspp://0B0D5E000001:1;authenticate=false;encrypt=false;master=false",
+               "search end 4 records 0", "cancel search true", "search end 2 records 0",
+               "found Handset A major 0x200 minor 0xc", "cancel true", "inquiry end 5 devices 1", "spp url btspp://0B0D5E000001:1;authenticate=false;encrypt=false;master=false",
                "spp echo 65536 same true", "authenticate true true", "encrypt true true", "authorized false",
                "l2cap url btl2cap://0B0D5E000001:1001;authenticate=false;encrypt=false;master=false",
-               "l2cap mtu receive 1024 transmit 1024", "l2cap echo 65536 same true", "cancel search true",
-               "search end 2 records 0", "found Handset A major 0x200 minor 0xc", "cancel true",
-               "inquiry end 5 devices 1", "trusted false", "DONE"},
+               "l2cap mtu receive 1024 transmit 1024", "l2cap echo 65536 same true", "trusted false", "DONE"},
               b->err());
 }
 
 // An application's own class in the operator's Bluetooth package is refused at loading.
 TEST_F(TwoHandsets, AnApplicationClassCannotPassForTheOperatorsPackage) {
   TempDir dir;
-  BenchProcess run(VMRUN_PATH, {"-heapsize", "2m", "-classpath", QUOR_BT_SPOOF_JAR, "SpoofMain"}, dir.path());
+  BenchProcess run(VMRUN_PATH, {"-jar", QUOR_BT_SPOOF_JAR, "-heapsize", "2m", "SpoofMain"}, dir.path());
   run.waitExit(kRunLimit);
   std::string all = run.out() + run.err();
   EXPECT_NE(all.find("loading\n"), std::string::npos) << all;

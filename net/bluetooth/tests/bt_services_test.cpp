@@ -221,7 +221,7 @@ TEST_F(BtServicesTest, TheLinkManagerAndTheDeviceManagerAnswer) {
   std::memset(name, 0x7E, sizeof name);
   ASSERT_EQ(BtGetRemoteFriendlyName(55, headset, false, name, 20), 0);
   EXPECT_EQ(completionOf(55, 0x30040), Words({55, 0x30040, 30}));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(name), 20), "A Headset Whose Nam");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name), 20), "A Headset Whose Name");
   EXPECT_EQ(name[20], 0x7E);
   ASSERT_EQ(BtGetRemoteFriendlyName(56, nobody, true, name, 20), 0);
   EXPECT_EQ(completionOf(56, 0x30040), Words({56, 0x30040, -260}));

@@ -210,8 +210,6 @@ public class BtEchoClient extends MIDlet implements DiscoveryListener {
             ServiceRecord l2cap = search(a, BtEchoServer.L2CAP_UUID);
             System.out.println("protocols " + describe(l2cap.getAttributeValue(0x0004)));
             search(a, "B0E1C0DE0000000000000000000000FF");
-            rfcommEcho(spp);
-            l2capEcho(l2cap);
             records.removeAllElements();
             int transaction = agent.searchServices(null, new UUID[] {new UUID(BtEchoServer.SPP_UUID, false)}, a, this);
             System.out.println("cancel search " + agent.cancelServiceSearch(transaction));
@@ -220,6 +218,9 @@ public class BtEchoClient extends MIDlet implements DiscoveryListener {
             devices.removeAllElements();
             agent.startInquiry(DiscoveryAgent.GIAC, this);
             System.out.println("inquiry end " + waitInquiry() + " devices " + devices.size());
+            cancelOnFirst = false;
+            rfcommEcho(spp);
+            l2capEcho(l2cap);
             System.out.println("trusted " + a.isTrustedDevice());
         } catch (Exception e) {
             System.out.println("client failed " + e);

@@ -2,6 +2,7 @@ package jp.co.dovra.cldc.io.j2me.btl2cap;
 
 import java.io.IOException;
 
+import javax.bluetooth.LocalDevice;
 import javax.microedition.io.Connection;
 
 import com.ombrel.io.ConnectionImplFactory;
@@ -13,6 +14,7 @@ import com.tallowby.vesperin.impl.L2CAPConnectionNotifierImpl;
 public class Protocol implements ConnectionImplFactory {
     public Connection open(String name, int mode, boolean timeouts) throws IOException {
         nativeCheckAccessRestriction();
+        LocalDevice.getLocalDevice();  // the stack runs from the first use on
         BluetoothUrl url = BluetoothUrl.parse(name, true);
         if (url.server) {
             return L2CAPConnectionNotifierImpl.open(url);
