@@ -104,6 +104,14 @@ struct PendingCancel {
 };
 PendingCancel inquiryPending, searchPending;
 
+// Takes a completed listener out of its global before its completion is posted, so that
+// the Java side may start the next inquiry or search from the completion at once.
+void retire(BtDiscoveryListener* listener) {
+  std::lock_guard<std::mutex> guard(discoveryLock);
+  if (inquiryListener == listener) inquiryListener = nullptr;
+  if (searchListener == listener) searchListener = nullptr;
+}
+
 std::mutex recordsLock;
 std::map<std::int32_t, std::vector<std::uint8_t>> records;
 std::int32_t nextRecordHandle = 1;
@@ -175,6 +183,7 @@ void BtDiscoveryListener::deviceDiscovered(const BtRemoteDevice& device, const B
 }
 
 void BtDiscoveryListener::inquiryCompleted(std::int32_t) {
+  retire(this);
   std::lock_guard<std::mutex> guard(lock_);
   completed_ = true;
   postCompletion(kBtEventInquiryCompleted, cancelled_ ? kBtWrnTerminated : count_);
@@ -208,6 +217,7 @@ void BtDiscoveryListener::servicesDiscovered(std::int32_t, const std::vector<BtS
 }
 
 void BtDiscoveryListener::serviceSearchCompleted(std::int32_t, std::int32_t responseCode) {
+  retire(this);
   std::lock_guard<std::mutex> guard(lock_);
   completed_ = true;
   std::int32_t status = -1;
@@ -271,10 +281,7 @@ class ListenerSlot {
     if (pending.cancelled) listener_->cancel();
     pending.cancelled = false;
   }
-  ~ListenerSlot() {
-    std::lock_guard<std::mutex> guard(discoveryLock);
-    global_ = nullptr;
-  }
+  ~ListenerSlot() { retire(listener_.get()); }
   BtDiscoveryListener& operator*() { return *listener_; }
 
  private:

@@ -138,11 +138,11 @@ TEST_F(BtServicesTest, AnInquiryPostsEachDeviceThenTheirCount) {
 
 TEST_F(BtServicesTest, ACancelledInquiryPostsWhatCameBeforeThenTerminated) {
   ASSERT_EQ(BtStartInquiry(21, 0x9E8B33), 0);
+  std::vector<Words> first = eventsUntil(21, 0x60020);
+  ASSERT_FALSE(first.empty());
   // A second inquiry while one runs fails at once.
   ASSERT_EQ(BtStartInquiry(22, 0x9E8B33), 0);
   EXPECT_EQ(completionOf(22, 0x30021), Words({22, 0x30021, -1}));
-  std::vector<Words> first = eventsUntil(21, 0x60020);
-  ASSERT_FALSE(first.empty());
   BtCancelInquiry();
   std::vector<Words> events = eventsUntil(21, 0x30021);
   ASSERT_GE(events.size(), 2u);
