@@ -12,6 +12,7 @@
 #include "vmhost/vm_launch.h"
 #include "vmhost/platform_notify.h"
 #include "vmhost/vm_life_cycle.h"
+#include "vm/classfile/class_path.h"
 #include "vm/classfile/class_restriction.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/platform/RkPorting.h"
@@ -93,7 +94,14 @@ void messagingModule() {
   registerAll(kSchemes, 2);
 }
 
+// The operator's Bluetooth packages, the only callers the Bluetooth URL schemes accept:
+// an application's own class declared in one of them is refused at loading, as classes
+// of java/ are, so that it cannot pass for the library.
+const char* const kBluetoothLibraryPackages[] = {"com/corvane/bluetooth/", "com/quor/bluetooth/", nullptr};
+
 void bluetoothModule() {
+  static bool libraryPackagesKept = false;
+  if (!libraryPackagesKept) libraryPackagesKept = registerHostPackageList(kBluetoothLibraryPackages) == 0;
   static const SchemeEntry kSchemes[] = {
       {"btl2cap", "jp.co.dovra.cldc.io.j2me.btl2cap.Protocol"},
       {"btspp", "jp.co.dovra.cldc.io.j2me.btspp.Protocol"},
@@ -415,6 +423,8 @@ std::int32_t omLog_error(const char* format, ...) {
   va_end(args);
   return n;
 }
+
+void omModules_initializeBluetooth() { bluetoothModule(); }
 
 void omModules_initialize() {
   networkingModule();

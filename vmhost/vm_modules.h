@@ -69,6 +69,9 @@ std::uint32_t omM3g_versionMismatch();
 
 // The module initialisers, in order, then the platform's schemes.
 void omModules_initialize();
+// The Bluetooth URL schemes and the operator's Bluetooth packages alone, for a developer
+// run (vmrun) that starts no other module.
+void omModules_initializeBluetooth();
 // Empties every registry (the VM-variable reset of each start).
 void omModules_reset();
 

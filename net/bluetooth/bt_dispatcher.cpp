@@ -46,8 +46,11 @@ BtJob* BtTakeJob() {
       head = job->next;
       if (!head) tail = nullptr;
     }
-    bool stop = stopFlag;
+    bool stop = stopFlag, more = head != nullptr;
     jobLock.unlock();
+    // One signal wakes one thread: jobs queued together would otherwise wait for a
+    // sleeping thread's next look, a second later.
+    if (job && more) jobLock.signal();
     if (job || stop) return job;
     jobLock.wait(1000);
   }

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "net/bluetooth/bt_connection.h"
 #include "net/bluetooth/bt_dispatcher.h"
 #include "vm/support/vm_printf.h"
 
@@ -127,6 +128,9 @@ std::int32_t BtSimShutdown() {
     return 0;
   }
   BtSimAbortAllCalls();
+  // Wakes every worker that waits on a data socket; the simulator's side of the
+  // connections ends with the shut-down call.
+  BtConnectionCloseAll();
   try {
     XmlRpcVariant ignored;
     simCall("dovra/DeviceManager.shutdown", XmlRpcVariant(), ignored, true);

@@ -42,9 +42,14 @@ const char kHelp[] =
     "Answered methods: DiscoveryService.launchSurrogateVStack,\n"
     "javax/bluetooth/LocalDevice.getLocalDevice, and on the local device getFriendlyName,\n"
     "getBluetoothAddress, getDeviceClass, getDiscoverable, setDiscoverable,\n"
-    "getDiscoveryAgent; dovra/DeviceManager.shutdown, setDeviceClass, getSecurityMode,\n"
+    "getDiscoveryAgent; startInquiry on the agent and getNextEvent on listeners (events\n"
+    "come 200 ms apart); dovra/ServiceDiscovery, dovra/ServiceDatabase, dovra/LinkManager\n"
+    "and dovra/ConnectionManager (an accept waits for a connect, and the reverse), the\n"
+    "record and remote-device objects, getTransmitMTU and getReceiveMTU on connections;\n"
+    "dovra/DeviceManager.shutdown, setDeviceClass, getSecurityMode,\n"
     "getPreknownDeviceCount, getPreknownDevices, getRemoteFriendlyName, authorize,\n"
-    "isTrusted. Any other method gets a fault (code -1) that names it.\n";
+    "isTrusted. Any other method gets a fault (code -1) that names it. Payload does not\n"
+    "pass the simulator: each end of a connection uses its data port on the local host.\n";
 
 int usage(const char* complaint) {
   std::fprintf(stderr, "btsim: %s\n%s", complaint, kHelp);

@@ -88,8 +88,22 @@ void SimServer::dropConnection(std::size_t index) {
     world_.removeClient(c.device);
     closeSessionOf(c.device);
   }
+  world_.forgetCall(c.fd);
   close(c.fd);
   connections_.erase(connections_.begin() + static_cast<long>(index));
+}
+
+void SimServer::deliverReleased() {
+  for (auto& [callId, answer] : world_.takeReleased()) {
+    for (Connection& c : connections_) {
+      if (c.fd != callId) continue;
+      std::string body = answer.substr(answer.find("<methodResponse>"));
+      while (body.size() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+      trace("released to " + c.device + ": " + body);
+      c.outgoing += answer;
+      flush(c);
+    }
+  }
 }
 
 // Reads what arrived and answers every whole request; false when the connection ends.
@@ -130,7 +144,11 @@ bool SimServer::serveReadable(Connection& c) {
         std::fflush(stdout);
       }
     } else {
-      answer = world_.answer(call, c.device);
+      answer = world_.answer(call, c.device, c.fd);
+      if (answer.empty()) {
+        trace("call " + call.method + " from " + c.device + ": held");
+        continue;
+      }
     }
     std::string body = answer.substr(answer.find("<methodResponse>"));
     while (body.size() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
@@ -183,6 +201,7 @@ void SimServer::run() {
         if (connections_[i].fd != fd) continue;
         bool open = serveReadable(connections_[i]);
         if (!flush(connections_[i]) || !open) dropConnection(i);
+        deliverReleased();
         break;
       }
     }

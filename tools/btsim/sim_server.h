@@ -41,6 +41,8 @@ class SimServer {
   bool flush(Connection& connection);
   void accept(int listener, bool bootstrap, const std::string& device);
   void dropConnection(std::size_t index);
+  // Sends the answers of held calls that became due.
+  void deliverReleased();
   void trace(const std::string& line) const;
 
   SimWorld& world_;

@@ -99,6 +99,7 @@ const SimDevice& SimWorld::addClient(const std::string& friendlyName) {
 }
 
 void SimWorld::removeClient(const std::string& address) {
+  dropObjectsOf(address);
   for (auto it = devices_.begin(); it != devices_.end(); ++it) {
     if (it->address == address && !it->scripted) {
       devices_.erase(it);
@@ -131,10 +132,13 @@ std::string SimWorld::answerBootstrap(const SimCall& call, int (*openSession)(co
   return SimAnswer(XmlRpcVariant(static_cast<std::int32_t>(port)));
 }
 
-std::string SimWorld::answer(const SimCall& call, const std::string& address) {
+std::string SimWorld::answer(const SimCall& call, const std::string& address, int callId) {
   if (const SimScriptedFault* fault = scriptedFault(call.method)) return SimFault(fault->code, fault->text, fault->asClass);
   SimDevice* self = find(address);
   if (!self) return SimFault(-1, "this device has shut down");
+  bool handled = false;
+  std::string served = answerServices(call, *self, callId, &handled);
+  if (handled) return served;
   const std::string& method = call.method;
   std::size_t point = method.rfind('.');
   std::string target = point == std::string::npos ? method : method.substr(0, point);

@@ -5,10 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/btsim/sim_protocol.h"
+#include "tools/btsim/sim_sdp.h"
 
 struct SimDevice {
   std::string address;  // 12 upper-case hexadecimal digits
@@ -16,6 +20,38 @@ struct SimDevice {
   std::int32_t deviceClass = 0;
   std::int32_t discoverable = 0;
   bool scripted = false;  // from the configuration file
+  // Registered service records by handle: attribute id to encoded value.
+  std::map<std::int32_t, std::map<std::int32_t, SimBytes>> records;
+  std::int32_t authenticatedWith = 0, encryptedWith = 0;  // link state asked of any peer
+};
+
+// An emulator's inquiry or search listener: the events its polls take, each due at a time.
+struct SimListener {
+  std::string owner, reference;
+  std::deque<std::pair<std::int64_t, XmlRpcVariant>> events;
+};
+
+// A call the simulator answers later: an accept until a client comes, a connect until
+// the notifier accepts.
+struct SimHeldConnect {
+  int callId;
+  std::string client;
+  std::int32_t receiveMtu, transmitMtu;
+};
+
+struct SimNotifier {
+  std::string reference, owner;
+  bool l2cap = false;
+  std::int32_t port = 0;  // RFCOMM channel or L2CAP PSM
+  std::int32_t receiveMtu = 0, transmitMtu = 0;
+  int heldAccept = -1;
+  std::deque<SimHeldConnect> waiting;
+};
+
+// One end of a connection.
+struct SimLink {
+  std::string reference, owner, peer;
+  std::int32_t receiveMtu = 0, transmitMtu = 0;
 };
 
 struct SimScriptedFault {
@@ -37,12 +73,46 @@ class SimWorld {
   // The HTTP answer to a bootstrap call; the new device's address when one was made.
   std::string answerBootstrap(const SimCall& call, int (*openSession)(const std::string& address),
                               std::string* madeAddress);
-  // The HTTP answer to a call on the session of the device at `address`.
-  std::string answer(const SimCall& call, const std::string& address);
+  // The HTTP answer to a call on the session of the device at `address`; empty when the
+  // answer is held (see takeReleased). `callId` names the call among those in flight.
+  std::string answer(const SimCall& call, const std::string& address, int callId);
   SimDevice* find(const std::string& address);
+  // Answers of held calls that are due now: (call id, HTTP answer).
+  std::vector<std::pair<int, std::string>> takeReleased();
+  // The call's connection closed: a held answer for it is dropped.
+  void forgetCall(int callId);
+  // Milliseconds between the events of an inquiry or a search.
+  void setEventStep(std::int32_t milliseconds) { eventStep_ = milliseconds; }
 
  private:
   const SimScriptedFault* scriptedFault(const std::string& method) const;
+  // The services side: inquiry, search, records, connections, link manager. Empty
+  // when the method is not one of theirs.
+  std::string answerServices(const SimCall& call, SimDevice& self, int callId, bool* handled);
+  std::string startInquiry(const SimCall& call, SimDevice& self);
+  std::string nextEvent(const std::string& reference, const SimDevice& self);
+  std::string searchServices(const SimCall& call, SimDevice& self);
+  std::string retrieveAttributes(const SimCall& call);
+  std::string recordMethod(const std::string& target, const std::string& name, const SimCall& call);
+  std::string serviceDatabase(const std::string& name, const SimCall& call, SimDevice& self);
+  std::string listen(const SimCall& call, SimDevice& self, bool l2cap);
+  std::string accept(const SimCall& call, int callId);
+  std::string connect(const SimCall& call, SimDevice& self, bool l2cap, int callId);
+  std::string closeObject(const SimCall& call);
+  // Pairs a waiting connect with a waiting accept of the notifier; the answers are released.
+  void pair(SimNotifier& notifier);
+  void dropObjectsOf(const std::string& address);
+  SimNotifier* findNotifier(const std::string& reference);
+  SimLink* findLink(const std::string& reference);
+  void release(int callId, std::string answer);
+
+  std::vector<SimListener> listeners_;
+  std::vector<SimNotifier> notifiers_;
+  std::vector<SimLink> links_;
+  std::vector<std::pair<int, std::string>> released_;
+  std::int32_t nextObject_ = 1;
+  std::int32_t nextHandle_ = 0x10001;
+  std::int32_t eventStep_ = 200;
 
   std::vector<SimDevice> devices_;
   std::vector<SimScriptedFault> faults_;

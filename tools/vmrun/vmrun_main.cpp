@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "vmhost/kdwp/kdwp_agent.h"
+#include "vmhost/vm_modules.h"
+#include "vmhost//kdwp/kdwp_agent.h"
 #include "settings/project_data.h"
 #include "graphics/screen/napp_display.h"
 #include "interp/engine/interpreter.h"
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
   quor::installKdwpAgent();
   // The display as the platform starts it: decoders, screen graphics, virtual screens.
   NAppDisplayStart();
+  // Bluetooth runs against btsim here as in the emulator.
+  quor::omModules_initializeBluetooth();
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
   NAppDisplayStop();
   // The VM's end, as the VM host ends a launched application's run.

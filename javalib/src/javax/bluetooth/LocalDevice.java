@@ -1,6 +1,10 @@
 package javax.bluetooth;
 
+import javax.microedition.io.Connection;
+
 import com.tallowby.vesperin.impl.LocalDeviceImpl;
+import com.tallowby.vesperin.impl.ServiceDatabaseImpl;
+import com.tallowby.vesperin.impl.ServiceNotifier;
 
 /**
  * The handset's own Bluetooth device. The first getLocalDevice starts the Bluetooth
@@ -12,6 +16,8 @@ public class LocalDevice {
     private static final int LAST_IAC = 0x9E8B3F;
 
     private static LocalDevice instance;
+
+    private DiscoveryAgent agent;
 
     private LocalDevice() {
     }
@@ -73,5 +79,31 @@ public class LocalDevice {
     public int getDiscoverable() {
         int mode = LocalDeviceImpl.nativeGetDiscoverable();
         return mode < 0 ? NOT_DISCOVERABLE : mode;
+    }
+
+    public synchronized DiscoveryAgent getDiscoveryAgent() {
+        if (agent == null) {
+            agent = new DiscoveryAgent();
+        }
+        return agent;
+    }
+
+    /** The service record of a notifier this device opened. */
+    public ServiceRecord getRecord(Connection notifier) {
+        if (notifier == null) {
+            throw new NullPointerException("notifier");
+        }
+        if (!(notifier instanceof ServiceNotifier)) {
+            throw new IllegalArgumentException("not a Bluetooth notifier");
+        }
+        return ((ServiceNotifier) notifier).getRecord();
+    }
+
+    /** Sends the changed record of one of this device's notifiers to the service database. */
+    public void updateRecord(ServiceRecord srvRecord) throws ServiceRegistrationException {
+        if (srvRecord == null) {
+            throw new NullPointerException("srvRecord");
+        }
+        ServiceDatabaseImpl.update(srvRecord);
     }
 }

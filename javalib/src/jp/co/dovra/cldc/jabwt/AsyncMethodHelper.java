@@ -1,6 +1,7 @@
 package jp.co.dovra.cldc.jabwt;
 
 import java.util.Hashtable;
+import java.util.Vector;
 
 import com.ombrel.micro.event.AbstractEventThread;
 
@@ -37,7 +38,7 @@ public final class AsyncMethodHelper extends AbstractEventThread {
         return id;
     }
 
-    /** Waits for the completion of the request with this caller id: its words. */
+    /** Waits for the next event of the request with this caller id: its words. */
     public int[] waitFor(int callerId) {
         Integer key = new Integer(callerId);
         synchronized (completed) {
@@ -48,7 +49,13 @@ public final class AsyncMethodHelper extends AbstractEventThread {
                     // keep waiting: every request completes
                 }
             }
-            return (int[]) completed.remove(key);
+            Vector events = (Vector) completed.get(key);
+            int[] first = (int[]) events.elementAt(0);
+            events.removeElementAt(0);
+            if (events.isEmpty()) {
+                completed.remove(key);
+            }
+            return first;
         }
     }
 
@@ -70,8 +77,14 @@ public final class AsyncMethodHelper extends AbstractEventThread {
         }
         int[] words = new int[length];
         System.arraycopy(event, 0, words, 0, length);
+        Integer key = new Integer(words[0]);
         synchronized (completed) {
-            completed.put(new Integer(words[0]), words);
+            Vector events = (Vector) completed.get(key);
+            if (events == null) {
+                events = new Vector();
+                completed.put(key, events);
+            }
+            events.addElement(words);
             completed.notifyAll();
         }
     }
