@@ -32,7 +32,8 @@ class RemoteControlWindow : public WindowTest {
     CDialog::SetShownHook({});
     WindowTest::TearDown();
   }
-  void StartMidlet() {
+  // `nxcl`: an application of the first class library, else of the second.
+  void StartMidlet(bool nxcl) {
     std::string project = WriteProject("remote");
     std::unique_ptr<CProjectData> p = LoadProjectFile(project);
     ASSERT_TRUE(p);
@@ -45,7 +46,8 @@ class RemoteControlWindow : public WindowTest {
     std::string jad = Folder() + "/remote.jad";
     std::ofstream out(jad);
     out << "MIDlet-Name: RemoteControlTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_REMOTE_CONTROL_JAR << "\nMIDlet-1: RemoteControl, , RemoteControlMidlet\n";
+        << "MIDlet-Jar-URL: " << QUOR_REMOTE_CONTROL_JAR << "\nMIDlet-1: RemoteControl, , RemoteControlMidlet\n"
+        << (nxcl ? "MIDqlet-API: NXCL\n" : "");
     out.close();
     ASSERT_TRUE(Start({project, "-direct", jad}));
     ExpectConsole("shown\n");
@@ -54,7 +56,7 @@ class RemoteControlWindow : public WindowTest {
 };
 
 TEST_F(RemoteControlWindow, TheFirstLibrarySendsThroughTheDialogAndGetsItsAnswer) {
-  StartMidlet();
+  StartMidlet(true);
   QString title;
   QStringList lines;
   bool pressOk = true;
@@ -77,7 +79,7 @@ TEST_F(RemoteControlWindow, TheFirstLibrarySendsThroughTheDialogAndGetsItsAnswer
 }
 
 TEST_F(RemoteControlWindow, TheSecondLibraryPrintsTheFramesAndSucceedsAfterItsDelay) {
-  StartMidlet();
+  StartMidlet(false);
   Key(kDigit2);
   ExpectConsole("[REMOCON] send end...\n");
   ExpectConsole("cvcl result 0 after ");
@@ -93,7 +95,7 @@ TEST_F(RemoteControlWindow, TheSecondLibraryPrintsTheFramesAndSucceedsAfterItsDe
 }
 
 TEST_F(RemoteControlWindow, ThePositionComesThroughItsDialogAfterTheDelay) {
-  StartMidlet();
+  StartMidlet(true);
   QString title;
   CDialog::SetShownHook([&](CDialog& dialog) {
     title = dialog.windowTitle();

@@ -72,7 +72,7 @@ class ObexHandsets : public WindowTest {
     std::string path = Folder() + "/" + midlet + ".jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ObexTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_OBEX_JAR << "\nMIDlet-1: " << midlet << ", , " << midlet << "\n";
+        << "MIDlet-Jar-URL: " << QUOR_OBEX_JAR << "\nMIDlet-1: " << midlet << ", , " << midlet << "\nMIDqlet-API: NXCL\n";
     return path;
   }
   void ExpectConsole(const char* text) { ASSERT_TRUE(WaitForConsole(text)) << Console().toStdString(); }
@@ -109,7 +109,9 @@ TEST_F(ObexHandsets, TwoHandsetsExchangeAnObject) {
   ASSERT_GT(server, 0);
 
   ASSERT_TRUE(Start({WriteIrdaProject("client", port), "-direct", WriteDescriptor("ObexClientMidlet")}));
-  ExpectConsole("client connected mode 0\n");
+  // The client tries again until the server's emulator has started and listens.
+  ASSERT_TRUE(GuiWait([&] { return Console().contains("client connected mode 0\n"); }, 150000))
+      << Console().toStdString();
   ExpectConsole("client put 0xa0\n");
   ExpectConsole("client get 0xa0 length=100000 same=true\n");
   ExpectConsole("client closed\n");

@@ -7,7 +7,8 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * '1' sends two frames through the first library's remote control, '2' the same frames
- * through the second library's, '3' asks for a new device-control position; each prints
+ * through the second library's, '3' asks for a new device-control position (the first
+ * library's keys when the descriptor names that library, else the second's); each prints
  * its result and how long it took (the position when its event 350 arrives).
  */
 public class RemoteControlMidlet extends MIDlet {
@@ -17,16 +18,10 @@ public class RemoteControlMidlet extends MIDlet {
     private long positionAsked;
 
     protected void startApp() {
-        PlatformEventHandler.setHandler(new PlatformEventHandler() {
-            public void handlePlatformEvent(int type, int value) {
-                if (type == 350) {
-                    DeviceControl control = DeviceControl.getDefaultDeviceControl();
-                    System.out.println("position event " + value + " after "
-                            + (System.currentTimeMillis() - positionAsked) + " ms at " + control.getLatitude() + " "
-                            + control.getLongitude());
-                }
-            }
-        });
+        // Each library's classes are hidden from applications of the other.
+        if ("NXCL".equals(getAppProperty("MIDqlet-API"))) {
+            listenForPositions();
+        }
         Display.getDisplay(this).setCurrent(new Canvas() {
             private boolean painted;
 
@@ -45,6 +40,19 @@ public class RemoteControlMidlet extends MIDlet {
                         act(keyCode);
                     }
                 }.start();
+            }
+        });
+    }
+
+    private void listenForPositions() {
+        PlatformEventHandler.setHandler(new PlatformEventHandler() {
+            public void handlePlatformEvent(int type, int value) {
+                if (type == 350) {
+                    DeviceControl control = DeviceControl.getDefaultDeviceControl();
+                    System.out.println("position event " + value + " after "
+                            + (System.currentTimeMillis() - positionAsked) + " ms at " + control.getLatitude() + " "
+                            + control.getLongitude());
+                }
             }
         });
     }

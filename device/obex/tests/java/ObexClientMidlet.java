@@ -77,7 +77,7 @@ public class ObexClientMidlet extends MIDlet implements Runnable {
                 return client;
             } catch (IOException e) {
                 client.close();
-                if (attempt == 60) {
+                if (attempt == 300) {
                     throw e;
                 }
             }
