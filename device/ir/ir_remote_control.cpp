@@ -134,7 +134,8 @@ struct CvclSend {
 std::mutex cvclMutex;
 std::condition_variable cvclWake;
 bool cvclCancel = false;
-std::thread cvclThread;
+// Never destroyed: a send thread may still be joinable when the process ends.
+std::thread& cvclThread = *new std::thread;
 
 // Sleeps unless cancelled meanwhile; false when cancelled.
 bool cvclPause(std::int32_t milliseconds) {

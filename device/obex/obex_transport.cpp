@@ -39,8 +39,9 @@ struct Transport {
   std::thread watchdog;
 };
 
+// Never destroyed: the watchdog may still run when the process ends.
 Transport& transport() {
-  static Transport t;
+  static Transport& t = *new Transport;
   return t;
 }
 

@@ -11,6 +11,9 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "ams/appbase/ams_host_services.h"
+#include "ams_gui_services.h"
+#include "vmhost/host_notices.h"
 #include "gui/dialogs/dialog_framework.h"
 #include "gui/dialogs/settings_commands.h"
 #include "settings/project_data.h"
@@ -26,15 +29,20 @@ class RemoteControlWindow : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
+    // The program's services and dialogs: the device layer's requests reach the window.
+    InstallAmsGuiServices();
     InstallEmulatorDialogs();
   }
   void TearDown() override {
     CDialog::SetShownHook({});
     WindowTest::TearDown();
+    NAppSetAmsHostServices(nullptr);
+    quor::SetNAppHostServices(nullptr);
+    CWinVMInterface::SetSuiteNameProvider({});
   }
   // `nxcl`: an application of the first class library, else of the second.
   void StartMidlet(bool nxcl) {
-    std::string project = WriteProject("remote");
+    std::string project = WriteUntrustedInstallProject("remote");
     std::unique_ptr<CProjectData> p = LoadProjectFile(project);
     ASSERT_TRUE(p);
     p->m_handset.m_optionPack.m_flags[OptionPack::kRemoteControl] = 1;

@@ -21,6 +21,9 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "ams/appbase/ams_host_services.h"
+#include "ams_gui_services.h"
+#include "vmhost/host_notices.h"
 #include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
@@ -55,10 +58,19 @@ class ObexHandsets : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
+    // The program's services: the project's heap size, and the install's domain question
+    // answered by the project.
+    InstallAmsGuiServices();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    NAppSetAmsHostServices(nullptr);
+    quor::SetNAppHostServices(nullptr);
+    CWinVMInterface::SetSuiteNameProvider({});
   }
   // A project whose infrared peer is 127.0.0.1 at the port, with IrDA on.
   std::string WriteIrdaProject(const std::string& name, int port) {
-    std::string path = WriteProject(name);
+    std::string path = WriteUntrustedInstallProject(name);
     std::unique_ptr<CProjectData> project = LoadProjectFile(path);
     EXPECT_TRUE(project);
     if (!project) return path;
@@ -68,11 +80,13 @@ class ObexHandsets : public WindowTest {
     EXPECT_TRUE(SaveProjectFile(*project));
     return path;
   }
-  std::string WriteDescriptor(const char* midlet) {
-    std::string path = Folder() + "/" + midlet + ".jad";
+  // `role` "server" or "client": the handset's MIDlet and its jar.
+  std::string WriteDescriptor(const std::string& role, const char* midlet) {
+    std::string path = Folder() + "/" + role + ".jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ObexTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_OBEX_JAR << "\nMIDlet-1: " << midlet << ", , " << midlet << "\nMIDqlet-API: NXCL\n";
+        << "MIDlet-Jar-URL: " << QUOR_OBEX_JAR_FOLDER << "/obex_" << role << ".jar\n"
+        << "MIDlet-1: " << midlet << ", , " << midlet << "Midlet\nMIDqlet-API: NXCL\n";
     return path;
   }
   void ExpectConsole(const char* text) { ASSERT_TRUE(WaitForConsole(text)) << Console().toStdString(); }
@@ -82,7 +96,7 @@ class ObexHandsets : public WindowTest {
 TEST_F(ObexHandsets, ServerHandset) {
   const char* port = std::getenv(kPortVariable);
   if (!port) GTEST_SKIP() << "runs as the peer of TwoHandsetsExchangeAnObject";
-  ASSERT_TRUE(Start({WriteIrdaProject("server", std::atoi(port)), "-direct", WriteDescriptor("ObexServerMidlet")}));
+  ASSERT_TRUE(Start({WriteIrdaProject("server", std::atoi(port)), "-direct", WriteDescriptor("server", "ObexServer")}));
   ExpectConsole("server listening\n");
   ExpectConsole("server done\n");
   std::printf("%s", Console().toStdString().c_str());
@@ -108,7 +122,7 @@ TEST_F(ObexHandsets, TwoHandsetsExchangeAnObject) {
   }
   ASSERT_GT(server, 0);
 
-  ASSERT_TRUE(Start({WriteIrdaProject("client", port), "-direct", WriteDescriptor("ObexClientMidlet")}));
+  ASSERT_TRUE(Start({WriteIrdaProject("client", port), "-direct", WriteDescriptor("client", "ObexClient")}));
   // The client tries again until the server's emulator has started and listens.
   ASSERT_TRUE(GuiWait([&] { return Console().contains("client connected mode 0\n"); }, 150000))
       << Console().toStdString();
