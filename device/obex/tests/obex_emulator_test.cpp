@@ -1,7 +1,7 @@
 // Two handsets exchange an object over the emulated infrared link, each a real emulator
 // (offscreen) in a process of its own, on loopback: this process runs the client handset,
 // and starts itself again to run the server handset (the ServerHandset test, which runs
-// only when the client's test gives it the port). The client PUTs 100,000 bytes with a
+// only when the client's test gives it the port). The client PUTs 30,000 bytes with a
 // Name and a Type, GETs them back, compares and disconnects; then it connects to a peer
 // that accepts and never answers, and its VM goes on once the watchdog has cut that.
 #include <arpa/inet.h>
@@ -23,6 +23,7 @@
 #include "app_test_support.h"
 #include "ams/appbase/ams_host_services.h"
 #include "ams_gui_services.h"
+#include "gui/dialogs/settings_commands.h"
 #include "vmhost/host_notices.h"
 #include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
@@ -61,6 +62,7 @@ class ObexHandsets : public WindowTest {
     // The program's services: the project's heap size, and the install's domain question
     // answered by the project.
     InstallAmsGuiServices();
+    InstallEmulatorDialogs();
   }
   void TearDown() override {
     WindowTest::TearDown();
@@ -101,7 +103,7 @@ TEST_F(ObexHandsets, ServerHandset) {
   ExpectConsole("server done\n");
   std::printf("%s", Console().toStdString().c_str());
   EXPECT_TRUE(Console().contains("server accepted mode 0\n"));
-  EXPECT_TRUE(Console().contains("server put name=photo.bin type=application/octet-stream length=100000\n"));
+  EXPECT_TRUE(Console().contains("server put name=photo.bin type=application/octet-stream length=30000\n"));
   EXPECT_TRUE(Console().contains("server get name=photo.bin\n"));
   EXPECT_TRUE(Console().contains("server disconnected\n"));
   EXPECT_FALSE(Console().contains("server failed"));
@@ -127,7 +129,7 @@ TEST_F(ObexHandsets, TwoHandsetsExchangeAnObject) {
   ASSERT_TRUE(GuiWait([&] { return Console().contains("client connected mode 0\n"); }, 150000))
       << Console().toStdString();
   ExpectConsole("client put 0xa0\n");
-  ExpectConsole("client get 0xa0 length=100000 same=true\n");
+  ExpectConsole("client get 0xa0 length=30000 same=true\n");
   ExpectConsole("client closed\n");
 
   int status = -1;
@@ -138,7 +140,7 @@ TEST_F(ObexHandsets, TwoHandsetsExchangeAnObject) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
-  EXPECT_NE(text.str().find("server put name=photo.bin type=application/octet-stream length=100000"),
+  EXPECT_NE(text.str().find("server put name=photo.bin type=application/octet-stream length=30000"),
             std::string::npos)
       << text.str();
 

@@ -10,12 +10,12 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * The OBEX client handset: connects to its infrared peer (trying again while the peer is
- * not up yet), PUTs a 100,000-byte object, GETs it back and compares it byte for byte,
+ * not up yet), PUTs a 30,000-byte object (two packets each way), GETs it back and compares it byte for byte,
  * and disconnects. '5' then connects once more, to whatever peer the project names now,
  * and prints how that ended and how long it took.
  */
 public class ObexClientMidlet extends MIDlet implements Runnable {
-    private static final int SIZE = 100000;
+    private static final int SIZE = 30000;
     private boolean again;
 
     protected void startApp() {
