@@ -140,6 +140,10 @@ void Java_com_nuvix_io_RemoteControl_nativeSetData() {
   remoteTable[index] = toVmWord(data);
   std::int32_t* frame = remoteFrame(index);
   for (std::int32_t i = 0; i <= 10; ++i) frame[i] = getIntArrayElement(parameters, i);
+  // The data length in bits never promises more bytes than the array holds: the sender
+  // reads (bits + 7) / 8 of them.
+  std::int64_t bits = static_cast<std::int64_t>(getByteArrayLength(data)) * 8;
+  if (frame[10] > bits) frame[10] = static_cast<std::int32_t>(bits);
   frame[11] = static_cast<std::int32_t>(toVmWord(data->bytes()));
   frame[12] = getIntArrayElement(parameters, 11);
   frame[13] = getIntArrayElement(parameters, 12);

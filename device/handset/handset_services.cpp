@@ -11,10 +11,13 @@
 #include "device/handset/karaoke.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
+#include "device/ir/ir_remote_control.h"
+#include "device/obex/obex_session.h"
 #include "vm/native/vm_device_services.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/vm_word.h"
 #include "vmhost/handset_properties.h"
+#include "vmhost/platform_notify.h"
 #include "vmhost/vm_modules.h"
 
 namespace quor {
@@ -73,6 +76,13 @@ class HandsetDeviceServices : public VmDeviceServices {
     else clearPlatformInterruptFlag();
   }
   void backlightStopFlashing() override { RkDisplayStopBacklightFlash(); }
+  std::int32_t irRemoConStart(const std::int32_t* frames, std::int32_t count, std::int32_t handle) override {
+    return RkNxclIrRemoConStart(reinterpret_cast<const IrRemoteFrame*>(frames), count, handle);
+  }
+  void irRemoConStop() override { RkNxclIrRemoConStop(); }
+  // A blocking call ends the send under way: its caller gets -1.
+  void irRemoteAbortTransmission() override { DmNxclCancelIrRemoCon(); }
+  std::int32_t cvclIrRemoConStop() override { return RkCvclIrRemoConStop(); }
   void subDisplaySetWallPaperImage(std::int32_t index, std::int32_t type, std::int32_t image) override {
     RkNxclSubDisplaySetWallPaperImage(index, type, image);
   }
@@ -105,6 +115,7 @@ void DevInstallHandsetServices() {
   static HandsetDeviceServices devices;
   setVmDeviceServices(&devices);
   SetHandsetPropertyServices(&DevPropertyServices());
+  DevObexInstall();
 }
 
 void DevOnVmEvent(std::int32_t event, std::int32_t) {

@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<RkPlatformServices*> installedServices{nullptr};
 std::atomic<std::int32_t (*)()> bluetoothShutdown{nullptr};
+std::atomic<const RkObexSessionOps*> obexSession{nullptr};
 
 }  // namespace
 
@@ -16,6 +17,23 @@ void RkSetBluetoothShutdown(std::int32_t (*shutdown)()) { bluetoothShutdown = sh
 std::int32_t RkPlatformStandInServices::BtSimShutdown() {
   std::int32_t (*shutdown)() = bluetoothShutdown;
   return shutdown ? shutdown() : 0;
+}
+
+void RkSetObexSessionOps(const RkObexSessionOps* ops) { obexSession = ops; }
+
+void RkPlatformStandInServices::ObexTerminate() {
+  if (const RkObexSessionOps* ops = obexSession) ops->terminate();
+}
+
+std::int32_t RkPlatformStandInServices::ObexAccept(std::int32_t session, std::int32_t handle, ObexCompletion done) {
+  const RkObexSessionOps* ops = obexSession;
+  return ops ? ops->accept(session, handle, done) : -1;
+}
+
+std::int32_t RkPlatformStandInServices::ObexSendResponse(std::int32_t session, std::int32_t code,
+                                                         std::int32_t handle, ObexCompletion done) {
+  const RkObexSessionOps* ops = obexSession;
+  return ops ? ops->sendResponse(session, code, handle, done) : -1;
 }
 
 RkPlatformServices& GetRkPlatformServices() {

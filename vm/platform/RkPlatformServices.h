@@ -44,6 +44,15 @@ void SetRkPlatformServices(RkPlatformServices* services);  // null: the stand-in
 // The Bluetooth emulation's end of a VM run, installed by the networking layer when it
 // starts; the stand-in's BtSimShutdown calls it (null: nothing to end).
 void RkSetBluetoothShutdown(std::int32_t (*shutdown)());
+// The device emulation's OBEX session, installed when the device layer starts; the
+// stand-in's OBEX calls go to it (null: no session, every request refused).
+struct RkObexSessionOps {
+  void (*terminate)();
+  std::int32_t (*accept)(std::int32_t session, std::int32_t handle, RkPlatformServices::ObexCompletion done);
+  std::int32_t (*sendResponse)(std::int32_t session, std::int32_t code, std::int32_t handle,
+                               RkPlatformServices::ObexCompletion done);
+};
+void RkSetObexSessionOps(const RkObexSessionOps* ops);
 // What RkBluetoothAbortCalls calls (null: nothing).
 void RkSetBluetoothAbort(void (*abort)());
 RkPlatformServices& GetRkPlatformServices();
@@ -58,6 +67,10 @@ class RkPlatformStandInServices : public RkPlatformServices {
   std::int32_t ImeWindowTerminate() override { return 0; }
   std::int32_t TraceOutput(const char*) override { return 0; }
   std::int32_t BtSimShutdown() override;
+  void ObexTerminate() override;
+  std::int32_t ObexAccept(std::int32_t session, std::int32_t handle, ObexCompletion done) override;
+  std::int32_t ObexSendResponse(std::int32_t session, std::int32_t code, std::int32_t handle,
+                                ObexCompletion done) override;
 
   // The value put under the name, or null.
   const char* PropertyGet(const char* name);

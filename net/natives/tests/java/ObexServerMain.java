@@ -8,8 +8,14 @@ public class ObexServerMain {
         ServerProtocol server = new ServerProtocol(1);
         for (int step = 0; step < 3; step++) {
             try {
-                int[] done = step == 0 ? server.accept() : step == 1 ? server.receiveRequest() : server.sendResponse(0xA0);
-                System.out.println("step " + step + " completed " + done[0]);
+                if (step == 0) {
+                    server.accept();
+                } else if (step == 1) {
+                    server.receiveRequest();
+                } else {
+                    server.sendResponse(0xA0);
+                }
+                System.out.println("step " + step + " completed");
             } catch (IOException e) {
                 System.out.println("step " + step + " refused: " + e.getMessage());
             }

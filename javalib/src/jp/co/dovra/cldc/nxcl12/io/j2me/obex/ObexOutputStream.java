@@ -1,0 +1,25 @@
+package jp.co.dovra.cldc.nxcl12.io.j2me.obex;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+
+/** Collects the body of the next request or response. */
+class ObexOutputStream extends ByteArrayOutputStream {
+    private boolean closed;
+
+    public synchronized void write(int b) {
+        if (!closed) {
+            super.write(b);
+        }
+    }
+
+    public synchronized void write(byte[] b, int off, int len) {
+        if (!closed) {
+            super.write(b, off, len);
+        }
+    }
+
+    public synchronized void close() throws IOException {
+        closed = true;
+    }
+}
