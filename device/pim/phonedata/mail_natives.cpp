@@ -88,7 +88,8 @@ void allocate(std::initializer_list<std::pair<Utf16Text*, Units*>> pairs) {
 
 void setText(std::uint32_t field, const Units& buffer, const Utf16Text& pair) {
   if (buffer.empty()) return;
-  setObjectField(field, arg(0), NewStringFromUnits(buffer.data(), pair.size - 1));
+  JavaString* text = NewStringFromUnits(buffer.data(), pair.size - 1);  // may move the mail object
+  setObjectField(field, arg(0), text);
 }
 
 // Sets an array field and its count from a list; false after OutOfMemoryError.

@@ -67,7 +67,10 @@ JavaArray* Utf16ListToStringArray(const std::uint16_t* list, std::int32_t units,
     std::int32_t length = 0;
     while (at + length < units && list[at + length] != 0) ++length;
     std::int32_t from = at + (list[at] == 9 ? 1 : 0);
-    if (from < at + length) setObjectArrayElement(array, *count, nativeNewStringFromChars(list + from, at + length - from));
+    if (from < at + length) {
+      JavaString* text = nativeNewStringFromChars(list + from, at + length - from);  // may move the array
+      setObjectArrayElement(array, *count, text);
+    }
     ++*count;
     at += length + 1;
   }
@@ -147,6 +150,12 @@ bool allocateIds(std::int32_t count) {
 
 JavaObject* arg(std::uint32_t i) { return nativeObjectParameter(i); }
 std::int32_t intArg(std::uint32_t i) { return nativeIntParameter(i); }
+
+// The String is made before the object is read from the arguments: making it may move it.
+void setStringField(std::uint32_t field, const std::uint16_t* units, std::int32_t max) {
+  JavaString* text = NewStringFromUnits(units, max);
+  setObjectField(field, arg(0), text);
+}
 
 }  // namespace
 
@@ -339,8 +348,8 @@ void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_AddressDataImpl_nativeGetElemen
   if (result != 0) return pushIntResult(result);
   // Each creation may move the object: it is read again from the arguments before every store.
   setIntField(gAddress.memorydial, arg(0), record.id);
-  if (!name.empty()) setObjectField(gAddress.name, arg(0), NewStringFromUnits(name.data(), record.name.size - 1));
-  if (!kana.empty()) setObjectField(gAddress.kana, arg(0), NewStringFromUnits(kana.data(), record.kana.size - 1));
+  if (!name.empty()) setStringField(gAddress.name, name.data(), record.name.size - 1);
+  if (!kana.empty()) setStringField(gAddress.kana, kana.data(), record.kana.size - 1);
   std::int32_t count = 0;
   JavaArray* list = Utf16ListToStringArray(phones.empty() ? nullptr : phones.data(), record.phones.size, kListMax, &count);
   if (!list) return;
@@ -352,8 +361,8 @@ void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_AddressDataImpl_nativeGetElemen
   setIntField(gAddress.mailAddressCount, arg(0), count);
   setIntField(gAddress.group, arg(0), record.group);
   setBooleanField(gAddress.secret, arg(0), record.secret ? 1 : 0);
-  setObjectField(gAddress.photo, arg(0), NewStringFromUnits(record.photo, kAddrPhotoUnits - 1));
-  setObjectField(gAddress.datum, arg(0), NewStringFromUnits(record.datum, kAddrDatumUnits - 1));
+  setStringField(gAddress.photo, record.photo, kAddrPhotoUnits - 1);
+  setStringField(gAddress.datum, record.datum, kAddrDatumUnits - 1);
   setIntField(gAddress.accuracy, arg(0), record.accuracy);
   setIntField(gAddress.latitude, arg(0), record.latitude);
   setIntField(gAddress.longitude, arg(0), record.longitude);

@@ -18,6 +18,11 @@ public final class MailAgentEventThread extends AbstractEventThread {
         this.dispatcher = dispatcher;
     }
 
+    /** It only serves the requests the application made: the program may end without it. */
+    protected boolean keepsProgramAlive() {
+        return false;
+    }
+
     protected int createQueues() {
         return initEventQueue(EVENT_INTS);
     }

@@ -51,16 +51,23 @@ public final class DataEnumerator implements Enumeration {
             NativeThreadJoinner.release(handle);
             throw new IOException("Cannot list the phone data: " + started);
         }
-        int[] outcome;
-        try {
-            outcome = NativeThreadJoinner.waitFor(handle);
-        } catch (InterruptedException e) {
-            nativeListPostProcess();
-            throw new IOException("Interrupted");
+        // The worker writes into the native list until it completes: wait for that even
+        // when interrupted, and only then release the list.
+        int[] outcome = null;
+        boolean interrupted = false;
+        while (outcome == null) {
+            try {
+                outcome = NativeThreadJoinner.waitFor(handle);
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
         }
         int[] ids = new int[count];
         nativeGetListData(ids);
         nativeListPostProcess();
+        if (interrupted) {
+            throw new IOException("Interrupted");
+        }
         if (outcome[0] != 0) {
             throw new IOException("Cannot list the phone data: " + outcome[1]);
         }
