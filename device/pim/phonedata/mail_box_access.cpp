@@ -353,9 +353,11 @@ std::int32_t PFRecvMailSetRemainder(std::int32_t id, std::int32_t flag) {
   });
 }
 
-std::int32_t PFRecvMailGetAttachedFileRootPath(std::int32_t id, std::int32_t index, char* buffer, std::int32_t size) {
-  return traced(kPimReceivedMail, "GetAttachedFileRootPath", [&]() -> std::int32_t {
-    pim::CMailBoxEntry* mail = findMail(kPimReceivedMail, id);
+std::int32_t PFMailGetAttachedFileRootPath(std::int32_t box, std::int32_t id, std::int32_t index, char* buffer,
+                                           std::int32_t size) {
+  if (!isBox(box)) return -1;
+  return traced(box, "GetAttachedFileRootPath", [&]() -> std::int32_t {
+    pim::CMailBoxEntry* mail = findMail(box, id);
     if (!mail) return kPimNoSuchElement;
     if (!buffer || size < 1) return kPimInvalidArgument;
     std::memset(buffer, 0, static_cast<std::size_t>(size));

@@ -110,7 +110,6 @@ bool PhoneDataIsOpen(std::int32_t type) { return knownType(type) && gOpen[type];
 void PhoneDataSetOpen(std::int32_t type, bool open) {
   if (!knownType(type)) return;
   gOpen[type] = open;
-  if (open) PhoneDataLinkIntoVmEnd();
 }
 
 void PhoneDataLinkIntoVmEnd() { omOpsChain_add(&gVmEndRecord); }
@@ -146,9 +145,14 @@ std::string PhoneDataProjectPath(int kind) {
 
 // ---- dispatch ----
 
+// Only the application's opens (on the VM thread) link the close into the VM's end; the
+// stores that workers open for one call close again by themselves.
 std::int32_t RkNxclPhoneDataOpen(std::int32_t type, std::int32_t) {
-  if (type == kPimAddressBook) return PFAddrBookDataOpen();
-  return type == kPimReceivedMail || type == kPimSentMail ? PFMailDataOpen(type) : -1;
+  std::int32_t result = -1;
+  if (type == kPimAddressBook) result = PFAddrBookDataOpen();
+  if (type == kPimReceivedMail || type == kPimSentMail) result = PFMailDataOpen(type);
+  if (result == type) PhoneDataLinkIntoVmEnd();
+  return result;
 }
 
 std::int32_t RkNxclPhoneDataClose(std::int32_t type) {

@@ -201,7 +201,9 @@ std::int32_t PFSendMailGetDataSize(std::int32_t id, SendMailElementData* record)
 std::int32_t PFRecvMailGetUnReadCount();
 std::int32_t PFRecvMailDataSetState(std::int32_t id, std::int32_t state);
 std::int32_t PFRecvMailSetRemainder(std::int32_t id, std::int32_t flag);
-std::int32_t PFRecvMailGetAttachedFileRootPath(std::int32_t id, std::int32_t index, char* buffer, std::int32_t size);
+// Saves the attachment into the handset storage's "Pictures" and gives its handset path.
+std::int32_t PFMailGetAttachedFileRootPath(std::int32_t box, std::int32_t id, std::int32_t index, char* buffer,
+                                           std::int32_t size);
 std::int32_t PFSendMailAddElement(const SjisMailAddressBlock* address, const MailSubjectBlock* subject,
                                   const char* body, std::int32_t bodyLength, const MailAttachmentBlock* attachments);
 void PFSendMailSetSendState(std::int32_t mailId, std::int32_t state);

@@ -153,6 +153,10 @@ TEST_F(PhoneDataInTheEmulator, WorksTheStoresAndTheFilesFollow) {
   ExpectLine("sent event -1");
   ExpectLine("sent box 2 Hello=1 Again=3");
   EXPECT_FALSE(Console().contains("failed")) << Console().toStdString();
+  // The mail box's rest count is no count: the native logs it and answers 0; a failing store
+  // operation leaves its trace line.
+  EXPECT_TRUE(Console().contains("RkNxclPhoneDataGetRestCount ERROR")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("TAG='PFRecvMailGetAttachedFileName' TRACE='-1'")) << Console().toStdString();
 
   // The dialogs showed the mail and the remainder asked for.
   ASSERT_EQ(shown.size(), 3u);

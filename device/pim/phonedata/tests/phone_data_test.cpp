@@ -23,6 +23,7 @@
 #include "device/pim/phonedata/phone_data.h"
 #include "project_data.h"
 #include "vm/platform/vm_word.h"
+#include "vm/support/vm_options.h"
 
 namespace {
 
@@ -355,10 +356,10 @@ TEST_F(PhoneData, ReceivedBoxReadsListsMarksAndDeletes) {
   ASSERT_EQ(RkNxclMailGetAttachedFileData(0, 1, 1, data.data(), &size), 0);
   EXPECT_EQ(data, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}));
   char path[260];
-  ASSERT_EQ(PFRecvMailGetAttachedFileRootPath(1, 1, path, sizeof path), 0);
+  ASSERT_EQ(PFMailGetAttachedFileRootPath(0, 1, 1, path, sizeof path), 0);
   EXPECT_STREQ(path, "/ms/Pictures/20250102100000.eml_data.bin");
   EXPECT_EQ(readFile(root_ / "storage" / "Pictures" / "20250102100000.eml_data.bin").size(), 10u);
-  EXPECT_EQ(PFRecvMailGetAttachedFileRootPath(1, 2, path, sizeof path), -1);
+  EXPECT_EQ(PFMailGetAttachedFileRootPath(0, 1, 2, path, sizeof path), -1);
 
   // Read state: any non-zero state reads; the file is renamed.
   EXPECT_EQ(RkNxclMailSetState(0, 0, 0), 0);
@@ -500,6 +501,26 @@ TEST_F(PhoneData, AddressBookKeepsTheLinesAPartialLoadLeftUnread) {
   const std::string saved = readFile(root_ / "address.csv");
   EXPECT_NE(saved.find("Bad,"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Last,"), std::string::npos) << saved;
+}
+
+TEST_F(PhoneData, SuspendingTheVmClosesTheStoresAndSavesTheBook) {
+  putMail("20250101100000.emn", receivedMail("Wed, 1 Jan 2025 10:00:00 +0900", "one"));
+  resetOpsChain();
+  ASSERT_EQ(RkNxclPhoneDataOpen(0, 0), 0);
+  ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
+  AddrBookElementData fresh{};
+  std::u16string name = u"Jiro";
+  fresh.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
+  fresh.accuracy = 1;
+  std::memcpy(fresh.datum, u"ITRF", 8);
+  ASSERT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), 0);
+  omOpsChain_runSuspend();
+  EXPECT_NE(readFile(root_ / "address.csv").find("Jiro"), std::string::npos);
+  std::int32_t size = 0;
+  EXPECT_EQ(RkNxclMailGetSubject(0, 0, nullptr, &size), -2) << "the box is closed";
+  EXPECT_EQ(RkNxclPhoneDataOpen(0, 0), 0) << "and opens afresh";
+  EXPECT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
+  resetOpsChain();
 }
 
 TEST_F(PhoneData, GroupNames) {
