@@ -66,6 +66,15 @@ struct DevicePositionRequest {
   std::int32_t last;
 };
 
+// DMLR: the remainder to fetch; DMLS: the mail's subject and To list (Shift_JIS).
+struct MailRemainderRequest {
+  std::int32_t listId, elementId;
+};
+
+struct MailSendRequest {
+  std::uint32_t subject, destination;
+};
+
 struct OrientationRequest {
   std::int32_t words[4];
 };

@@ -1,0 +1,474 @@
+// The two mail-box store layers (received mails: dev_receivedmail, PFRecvMail; sent
+// mails: dev_sendmail, PFSendMail) over the process-wide boxes, and the mail getters of
+// the porting layer. Every change is written to the mail's file at once; closing only
+// empties the box in memory. A mail whose file has gone from the folder since the box
+// was read counts as no mail, so the element reports an error instead of stale data.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "device/pim/codec/utf16_text.h"
+#include "device/pim/mailbox/mail_box.h"
+#include "device/pim/phonedata/phone_data.h"
+#include "device/pim/phonedata/phone_data_stores.h"
+#include "input_streams.h"
+#include "output_streams.h"
+#include "project_data.h"
+#include "project_paths.h"
+
+namespace quor {
+
+namespace {
+
+constexpr int kAddressBytes = 128, kNameBytes = 64, kListBudget = 312, kAttachmentNameBytes = 1024;
+
+bool isBox(std::int32_t box) { return box == kPimReceivedMail || box == kPimSentMail; }
+
+pim::CMailBox& model(std::int32_t box) {
+  if (box == kPimReceivedMail) return pim::GetReceivedMailBox();
+  return pim::GetSentMailBox();
+}
+
+const char* moduleOf(std::int32_t box) { return box == kPimReceivedMail ? "dev_receivedmail" : "dev_sendmail"; }
+
+// "PFRecvMail" or "PFSendMail" followed by the operation.
+std::string nameOf(std::int32_t box, const char* operation) {
+  return std::string(box == kPimReceivedMail ? "PFRecvMail" : "PFSendMail") + operation;
+}
+
+template <typename Body>
+std::int32_t traced(std::int32_t box, const char* operation, Body body, std::int32_t onThrow = -1) {
+  std::lock_guard<std::recursive_mutex> hold(PhoneDataStoreLock(box));
+  return PhoneDataTraced(moduleOf(box), nameOf(box, operation).c_str(), kPimOk, body, onThrow);
+}
+
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// The mail with the element id whose file is still there; null otherwise.
+pim::CMailBoxEntry* findMail(std::int32_t box, std::int32_t id) {
+  pim::CMailBoxEntry* entry = model(box).FindById(id);
+  return entry && fileExists(entry->GetPath()) ? entry : nullptr;
+}
+
+std::int32_t openBox(std::int32_t box) {
+  if (PhoneDataIsOpen(box)) return kPimAlreadyOpen;
+  pim::CMailBox& b = model(box);
+  b.Clear();
+  std::string folder = PhoneDataProjectPath(box == kPimReceivedMail ? kPathReceivedMail : kPathSentMail);
+  if (folder.empty()) return kPimOpenFailed;
+  if (box == kPimSentMail) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+  }
+  try {
+    std::int32_t scanned = b.ScanFolder(folder, kPimMaxElements);
+    if (scanned != 0) {
+      b.Clear();
+      return scanned;
+    }
+  } catch (const std::exception&) {
+    b.Clear();
+    return kPimOpenFailed;
+  }
+  PhoneDataSetOpen(box, true);
+  return box;
+}
+
+void closeBox(std::int32_t box) {
+  if (!PhoneDataIsOpen(box)) return;
+  model(box).Clear();
+  PhoneDataSetOpen(box, false);
+}
+
+std::int32_t countMails(std::int32_t box) {
+  if (PhoneDataIsOpen(box)) return static_cast<std::int32_t>(model(box).GetCount());
+  if (openBox(box) != box) return 0;
+  std::int32_t n = static_cast<std::int32_t>(model(box).GetCount());
+  closeBox(box);
+  return n;
+}
+
+// Runs body with the box open, opening a closed one for the call only.
+template <typename Body>
+std::int32_t withBoxOpen(std::int32_t box, Body body) {
+  const bool wasOpen = PhoneDataIsOpen(box);
+  if (!wasOpen) {
+    std::int32_t opened = openBox(box);
+    if (opened != box) return opened;
+  }
+  std::int32_t result = body();
+  if (!wasOpen) closeBox(box);
+  return result;
+}
+
+std::vector<std::int32_t> listIds(std::int32_t box, bool newestFirst) {
+  CMemoryOutputStream out;
+  model(box).ListIds(newestFirst, out);
+  std::string bytes;
+  out.ToString(bytes);
+  std::vector<std::int32_t> ids(bytes.size() / 4);
+  if (!ids.empty()) std::memcpy(ids.data(), bytes.data(), ids.size() * 4);
+  return ids;
+}
+
+// The first text part's bytes: the mail's body text.
+std::string bodyText(const pim::CMailBoxEntry& mail) {
+  CMemoryOutputStream out;
+  mail.WriteTextBodies(out);
+  std::string bytes;
+  out.ToString(bytes);
+  if (bytes.size() < 4) return std::string();
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data(), 4);
+  if (length > bytes.size() - 4) return std::string();
+  return bytes.substr(4, length);
+}
+
+// The two-call text getters: a null buffer asks for the size.
+std::int32_t textInto(const std::string& sjis, std::uint16_t* buffer, std::int32_t* size) {
+  if (!size) return kPimInvalidArgument;
+  if (!buffer) {
+    *size = pim::Utf16SizeWithTerminator(sjis);
+    return kPimOk;
+  }
+  int written = 0;
+  return pim::StringToUtf16(sjis, buffer, *size, &written) ? kPimOk : kPimFailed;
+}
+
+std::string attachmentBytes(const pim::CMailBoxEntry& mail, std::int32_t index) {
+  CMemoryOutputStream out;
+  mail.WriteAttachment(index, out);
+  std::string bytes;
+  out.ToString(bytes);
+  return bytes;
+}
+
+bool pairInvalid(const Utf16Text& pair) { return pair.size > 0 && !pair.text; }
+
+// The To, Cc and (sent mails) Bcc lists and their names under the one byte budget.
+void listSizes(const pim::CMailHeader& header, MailAddressBlock& a, bool withBcc) {
+  int budget = kListBudget;
+  header.GetAddressListSizes(pim::kAddressTo, &budget, &a.to.size, kAddressBytes, &a.toNames.size, kNameBytes,
+                             &a.toCount);
+  header.GetAddressListSizes(pim::kAddressCc, &budget, &a.cc.size, kAddressBytes, &a.ccNames.size, kNameBytes,
+                             &a.ccCount);
+  if (withBcc)
+    header.GetAddressListSizes(pim::kAddressBcc, &budget, &a.bcc.size, kAddressBytes, &a.bccNames.size, kNameBytes,
+                               &a.bccCount);
+}
+
+bool takeList(const pim::CMailHeader& header, int kind, std::int32_t expected, Utf16Text& list, Utf16Text& names,
+              std::int32_t* count) {
+  if (list.size <= 0) {
+    *count = 0;
+    return expected == 0 || list.size <= 0;
+  }
+  int taken = 0, namesTaken = 0;
+  bool ok = header.GetAddressList(kind, expected, list.text, list.size, kAddressBytes, &taken,
+                                  names.size > 1 ? names.text : nullptr, names.size > 1 ? names.size : 0, kNameBytes,
+                                  &namesTaken);
+  *count = taken;
+  return ok;
+}
+
+std::int32_t dateOf(const pim::CMailBoxEntry& mail) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(mail.GetHeader().GetDate()));
+}
+
+std::int32_t attachmentIndexCheck(const pim::CMailBoxEntry& mail, std::int32_t index) {
+  return index >= 1 && index <= mail.GetAttachmentCount() ? kPimOk : kPimFailed;
+}
+
+}  // namespace
+
+std::int32_t PFMailDataOpen(std::int32_t box) {
+  if (!isBox(box)) return -1;
+  return traced(box, "DataOpen", [box] { return openBox(box); }, kPimOpenFailed);
+}
+
+std::int32_t PFMailDataClose(std::int32_t box) {
+  if (!isBox(box)) return -1;
+  return traced(box, "DataClose", [box] {
+    closeBox(box);
+    return kPimOk;
+  });
+}
+
+std::int32_t PFMailGetElementCount(std::int32_t box) {
+  if (!isBox(box)) return -1;
+  std::lock_guard<std::recursive_mutex> hold(PhoneDataStoreLock(box));
+  try {
+    return countMails(box);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::int32_t PFMailGetElements(std::int32_t box, std::int32_t start, std::int32_t count, std::int32_t* list,
+                               std::int32_t order, std::int32_t handle) {
+  if (!isBox(box)) return -1;
+  return traced(box, "GetElements", [&]() -> std::int32_t {
+    if (start < 0 || count < 0 || !list || (order != 0 && order != 1)) return kPimInvalidArgument;
+    return PhoneDataStartWorker(handle, [box, start, count, list, order]() -> std::int32_t {
+      return traced(box, "GetElementsThread", [&] {
+        if (countMails(box) == 0) return PhoneDataWriteWindow(nullptr, 0, 0, count, list);
+        std::vector<std::int32_t> ids = listIds(box, order == 0);
+        return PhoneDataWriteWindow(ids.data(), static_cast<std::int32_t>(ids.size()), start, count, list);
+      });
+    });
+  });
+}
+
+std::int32_t PFMailDeleteElement(std::int32_t box, std::int32_t id, std::int32_t handle) {
+  if (!isBox(box)) return -1;
+  return traced(box, "DeleteElement", [&]() -> std::int32_t {
+    return PhoneDataStartWorker(handle, [box, id]() -> std::int32_t {
+      return traced(box, "DeleteElementThread", [&] {
+        return findMail(box, id) && model(box).Delete(id) ? kPimOk : kPimInvalidArgument;
+      }, kPimInvalidArgument);
+    });
+  });
+}
+
+std::int32_t PFRecvMailGetElementData(std::int32_t id, RecvMailElementData* r, std::int32_t) {
+  return traced(kPimReceivedMail, "GetElementData", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(kPimReceivedMail, id);
+    if (!mail) return kPimNoSuchElement;
+    if (!r) return kPimInvalidArgument;
+    MailAddressBlock& a = r->address;
+    for (const Utf16Text* pair : {&a.from, &a.fromName, &a.to, &a.toNames, &a.cc, &a.ccNames, &a.replyTo})
+      if (pairInvalid(*pair)) return kPimInvalidArgument;
+    const pim::CMailHeader& header = mail->GetHeader();
+    int written = 0, nameWritten = 0;
+    if (a.from.size > 0 && !header.GetSender(a.from.text, a.from.size, kAddressBytes, &written,
+                                             a.fromName.size > 0 ? a.fromName.text : nullptr,
+                                             a.fromName.size > 0 ? a.fromName.size : 0, kNameBytes, &nameWritten))
+      return kPimInvalidArgument;
+    if (!takeList(header, pim::kAddressTo, a.toCount, a.to, a.toNames, &a.toCount) ||
+        !takeList(header, pim::kAddressCc, a.ccCount, a.cc, a.ccNames, &a.ccCount))
+      return kPimInvalidArgument;
+    if (a.replyTo.size > 0 && !header.GetReplyTo(a.replyTo.text, a.replyTo.size, kAddressBytes, &written))
+      return kPimInvalidArgument;
+    r->readState = static_cast<const pim::CReceivedMailEntry*>(mail)->IsRead() ? 1 : 0;
+    r->attachedCount = mail->GetAttachmentCount();
+    r->remainder = 0;
+    r->date = dateOf(*mail);
+    r->mailType = header.IsShortMessage() ? 1 : 0;
+    return kPimOk;
+  });
+}
+
+std::int32_t PFSendMailGetElementData(std::int32_t id, SendMailElementData* r, std::int32_t) {
+  return traced(kPimSentMail, "GetElementData", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(kPimSentMail, id);
+    if (!mail) return kPimNoSuchElement;
+    if (!r) return kPimInvalidArgument;
+    MailAddressBlock& a = r->address;
+    for (const Utf16Text* pair : {&a.to, &a.toNames, &a.cc, &a.ccNames, &a.bcc, &a.bccNames, &a.replyTo})
+      if (pairInvalid(*pair)) return kPimInvalidArgument;
+    const pim::CMailHeader& header = mail->GetHeader();
+    if (!takeList(header, pim::kAddressTo, a.toCount, a.to, a.toNames, &a.toCount) ||
+        !takeList(header, pim::kAddressCc, a.ccCount, a.cc, a.ccNames, &a.ccCount) ||
+        !takeList(header, pim::kAddressBcc, a.bccCount, a.bcc, a.bccNames, &a.bccCount))
+      return kPimInvalidArgument;
+    int written = 0;
+    if (a.replyTo.size > 0) {
+      std::fill(a.replyTo.text, a.replyTo.text + a.replyTo.size, 0);
+      const std::string replyTo = header.GetValue(pim::kHeaderReplyTo).substr(0, kAddressBytes);
+      if (!pim::StringToUtf16(replyTo, a.replyTo.text, a.replyTo.size, &written)) return kPimInvalidArgument;
+    }
+    r->attachedCount = mail->GetAttachmentCount();
+    r->sendState = header.GetSendStatus();
+    r->date = dateOf(*mail);
+    r->mailType = header.IsShortMessage() ? 1 : 0;
+    return kPimOk;
+  });
+}
+
+std::int32_t PFRecvMailGetDataSize(std::int32_t id, RecvMailElementData* r) {
+  return traced(kPimReceivedMail, "GetDataSize", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(kPimReceivedMail, id);
+    if (!mail) return kPimNoSuchElement;
+    if (!r) return kPimInvalidArgument;
+    MailAddressBlock& a = r->address;
+    const pim::CMailHeader& header = mail->GetHeader();
+    header.GetSenderSizes(&a.from.size, kAddressBytes, &a.fromName.size, kNameBytes);
+    listSizes(header, a, false);
+    a.toNames.size = a.ccNames.size = 0;
+    a.bccCount = a.bcc.size = a.bccNames.size = 0;
+    header.GetReplyToSize(&a.replyTo.size, kAddressBytes);
+    return kPimOk;
+  });
+}
+
+std::int32_t PFSendMailGetDataSize(std::int32_t id, SendMailElementData* r) {
+  return traced(kPimSentMail, "GetDataSize", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(kPimSentMail, id);
+    if (!mail) return kPimNoSuchElement;
+    if (!r) return kPimInvalidArgument;
+    MailAddressBlock& a = r->address;
+    const pim::CMailHeader& header = mail->GetHeader();
+    a.from.size = a.fromName.size = 0;
+    listSizes(header, a, true);
+    a.replyTo.size = pim::Utf16SizeWithTerminator(header.GetValue(pim::kHeaderReplyTo).substr(0, kAddressBytes));
+    return kPimOk;
+  });
+}
+
+std::int32_t PFRecvMailGetUnReadCount() {
+  return traced(kPimReceivedMail, "GetUnReadCount", [] {
+    return PhoneDataIsOpen(kPimReceivedMail) ? pim::GetReceivedMailBox().GetUnreadCount() : 0;
+  });
+}
+
+std::int32_t PFRecvMailDataSetState(std::int32_t id, std::int32_t state) {
+  return traced(kPimReceivedMail, "DataSetState", [&]() -> std::int32_t {
+    auto* mail = static_cast<pim::CReceivedMailEntry*>(findMail(kPimReceivedMail, id));
+    if (!mail) return kPimNoSuchElement;
+    const bool read = state != 0;
+    if (mail->IsRead() == read) return kPimOk;
+    return mail->SetRead(read) ? kPimOk : kPimFailed;
+  });
+}
+
+std::int32_t PFRecvMailSetRemainder(std::int32_t id, std::int32_t flag) {
+  return traced(kPimReceivedMail, "SetRemainder", [&]() -> std::int32_t {
+    const bool wasOpen = PhoneDataIsOpen(kPimReceivedMail);
+    if (!wasOpen && openBox(kPimReceivedMail) != kPimReceivedMail) return kPimNoSuchElement;
+    std::int32_t result = kPimNoSuchElement;
+    if (pim::CMailBoxEntry* mail = findMail(kPimReceivedMail, id)) {
+      result = kPimOk;
+      if (mail->GetHeader().IsRemainder() != (flag != 0))
+        result = mail->GetHeader().SetRemainder(flag != 0 ? 1 : 0) && mail->Save() ? kPimOk : kPimFailed;
+    }
+    if (!wasOpen) closeBox(kPimReceivedMail);
+    return result;
+  });
+}
+
+std::int32_t PFMailGetAttachedFileRootPath(std::int32_t box, std::int32_t id, std::int32_t index, char* buffer,
+                                           std::int32_t size) {
+  if (!isBox(box)) return -1;
+  return traced(box, "GetAttachedFileRootPath", [&]() -> std::int32_t {
+    pim::CMailBoxEntry* mail = findMail(box, id);
+    if (!mail) return kPimNoSuchElement;
+    if (!buffer || size < 1) return kPimInvalidArgument;
+    std::memset(buffer, 0, static_cast<std::size_t>(size));
+    const std::string storage = PhoneDataProjectPath(kPathHandsetStorage);
+    if (storage.empty()) return kPimFailed;
+    const std::string folder = storage + "/Pictures";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::string saved;
+    mail->ExportAttachment(index, folder, saved);
+    if (saved.empty()) return kPimFailed;
+    const std::string handset = "/ms/Pictures/" + HostTextToStored(saved.substr(saved.find_last_of('/') + 1));
+    if (static_cast<std::int32_t>(handset.size()) > size - 1) return kPimFailed;
+    std::memcpy(buffer, handset.data(), handset.size());
+    return kPimOk;
+  });
+}
+
+std::int32_t PFSendMailAddElement(const SjisMailAddressBlock* address, const MailSubjectBlock* subject,
+                                  const char* body, std::int32_t bodyLength, const MailAttachmentBlock* attachments) {
+  return traced(kPimSentMail, "AddElement", [&]() -> std::int32_t {
+    return withBoxOpen(kPimSentMail, [&]() -> std::int32_t {
+      if (kPimMaxElements - static_cast<std::int32_t>(model(kPimSentMail).GetCount()) <= 0) return kPimFull;
+      return AddMailBoxFile(address, subject, body, bodyLength, attachments);
+    });
+  });
+}
+
+void PFSendMailSetSendState(std::int32_t mailId, std::int32_t state) {
+  traced(kPimSentMail, "SetSendState", [&]() -> std::int32_t {
+    return withBoxOpen(kPimSentMail, [&]() -> std::int32_t {
+      pim::CMailBoxEntry* mail = model(kPimSentMail).FindByMailId(mailId);
+      if (!mail || !fileExists(mail->GetPath())) return kPimNoSuchElement;
+      if (mail->GetHeader().SetSendStatus(state) && !mail->Save()) return kPimFailed;
+      return kPimOk;
+    });
+  });
+}
+
+std::int32_t RkNxclMailGetSubject(std::int32_t type, std::int32_t id, std::uint16_t* buffer, std::int32_t* size) {
+  if (!isBox(type)) return kPimNotSupported;
+  return traced(type, "GetSubject", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(type, id);
+    if (!mail) return kPimNoSuchElement;
+    return textInto(mail->GetHeader().GetSubject(), buffer, size);
+  });
+}
+
+std::int32_t RkNxclMailGetBody(std::int32_t type, std::int32_t id, std::uint16_t* buffer, std::int32_t* size) {
+  if (!isBox(type)) return kPimNotSupported;
+  return traced(type, "GetBody", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(type, id);
+    if (!mail) return kPimNoSuchElement;
+    return textInto(bodyText(*mail), buffer, size);
+  });
+}
+
+std::int32_t RkNxclMailGetAttachedFileName(std::int32_t type, std::int32_t id, std::int32_t index,
+                                           std::uint16_t* buffer, std::int32_t capacity) {
+  if (!isBox(type)) return kPimNotSupported;
+  return traced(type, "GetAttachedFileName", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(type, id);
+    if (!mail) return kPimNoSuchElement;
+    std::string name;
+    mail->GetAttachmentName(index, name);
+    if (name.empty() || !buffer || capacity < 1) return kPimFailed;
+    int written = 0;
+    return pim::StringToUtf16(name.substr(0, kAttachmentNameBytes), buffer, capacity, &written) ? kPimOk : kPimFailed;
+  });
+}
+
+std::int32_t RkNxclMailGetAttachedFileData(std::int32_t type, std::int32_t id, std::int32_t index,
+                                           std::uint8_t* buffer, std::int32_t* size) {
+  if (!isBox(type)) return kPimNotSupported;
+  return traced(type, "GetAttachedFileData", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(type, id);
+    if (!mail) return kPimNoSuchElement;
+    if (attachmentIndexCheck(*mail, index) != 0 || !size) return kPimFailed;
+    const std::string bytes = attachmentBytes(*mail, index);
+    if (bytes.empty()) return kPimFailed;
+    if (!buffer) {
+      *size = static_cast<std::int32_t>(bytes.size()) + 1;
+      return kPimOk;
+    }
+    if (*size < 0) return kPimInvalidArgument;
+    std::memset(buffer, 0, static_cast<std::size_t>(*size));
+    std::memcpy(buffer, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(*size)));
+    return kPimOk;
+  });
+}
+
+std::int32_t RkNxclMailGetAttachedFileCopyright(std::int32_t type, std::int32_t id, std::int32_t index) {
+  if (!isBox(type)) return kPimNotSupported;
+  return traced(type, "DataGetAttachedFileCopyright", [&]() -> std::int32_t {
+    const pim::CMailBoxEntry* mail = findMail(type, id);
+    if (!mail) return kPimNoSuchElement;
+    if (attachmentIndexCheck(*mail, index) != 0) return kPimNoSuchEntry;
+    const std::int32_t state = mail->GetAttachmentCopyrightClass(index);
+    return state == 0 || state == 1 || state == 2 || state == 3 || state == 9 ? state : kPimFailed;
+  }, kPimInvalidArgument);
+}
+
+std::int32_t RkNxclMailGetUnReadCount(std::int32_t type) {
+  return type == kPimReceivedMail ? PFRecvMailGetUnReadCount() : kPimNotSupported;
+}
+
+std::int32_t RkNxclMailSetState(std::int32_t type, std::int32_t id, std::int32_t state) {
+  return type == kPimReceivedMail ? PFRecvMailDataSetState(id, state) : kPimNotSupported;
+}
+
+void DevRecvMailCloseAtVmEnd() { PFMailDataClose(kPimReceivedMail); }
+void DevSendMailCloseAtVmEnd() { PFMailDataClose(kPimSentMail); }
+
+}  // namespace quor
