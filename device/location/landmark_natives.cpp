@@ -60,7 +60,7 @@ void Java_javax_microedition_location_LandmarkStore_nativeOpenLandmarkStore() {
   std::u16string name;
   {
     HandleScope scope;
-    name = StringText(scope.Parameter(0));
+    name = StringText(scope.Parameter(1));
   }
   returnInt(RkLocationOpenLandmarkStore(name));
 }
@@ -82,14 +82,14 @@ void Java_javax_microedition_location_LandmarkStore_nativeGetLandmarkStoreName()
 void Java_javax_microedition_location_LandmarkStore_nativeReleaseLandmarkStoreList() { returnVoid(); }
 
 void Java_javax_microedition_location_LandmarkStore_nativeBeginGetData() {
-  returnInt(RkLocationLandmarkStoreBeginGetData(omHandleIF_getParamAsInt(0)));
+  returnInt(RkLocationLandmarkStoreBeginGetData(omHandleIF_getParamAsInt(1)));
 }
 
 void Java_javax_microedition_location_LandmarkStore_nativeEndGetData() { returnVoid(); }
 void Java_javax_microedition_location_LandmarkStore_nativeGetNumCategories() { returnInt(0); }
 
 void Java_javax_microedition_location_LandmarkStore_nativeGetNumLandmarks() {
-  returnInt(RkLocationGetNumLandmarks(omHandleIF_getParamAsInt(0)));
+  returnInt(RkLocationGetNumLandmarks(omHandleIF_getParamAsInt(1)));
 }
 
 void Java_javax_microedition_location_LandmarkStore_nativeGetCategory() { returnInt(-2); }
@@ -103,9 +103,9 @@ void Java_javax_microedition_location_LandmarkStore_nativeGetLandmark() {
   std::int32_t result;
   {
     HandleScope scope;
-    std::int32_t store = omHandleIF_getParamAsInt(0);
-    std::int32_t index = omHandleIF_getParamAsInt(1);
-    OmHandle landmark = scope.Parameter(2);
+    std::int32_t store = omHandleIF_getParamAsInt(1);
+    std::int32_t index = omHandleIF_getParamAsInt(2);
+    OmHandle landmark = scope.Parameter(3);
     LandmarkRecord record;
     result = RkLocationGetLandmark(store, index, &record);
     if (result == 0 && *landmark) writeLandmark(scope, landmark, record);
@@ -114,20 +114,20 @@ void Java_javax_microedition_location_LandmarkStore_nativeGetLandmark() {
 }
 
 void Java_javax_microedition_location_LandmarkStore_nativeAddLandmark() {
-  std::int32_t store = omHandleIF_getParamAsInt(0);
-  changeLandmark(1, [store](const LandmarkRecord& record) { return RkLocationAddLandmark(store, record); });
+  std::int32_t store = omHandleIF_getParamAsInt(1);
+  changeLandmark(2, [store](const LandmarkRecord& record) { return RkLocationAddLandmark(store, record); });
 }
 
 void Java_javax_microedition_location_LandmarkStore_nativeUpdateLandmark() {
-  std::int32_t store = omHandleIF_getParamAsInt(0);
-  std::int32_t index = omHandleIF_getParamAsInt(1);
-  changeLandmark(2, [store, index](const LandmarkRecord& record) {
+  std::int32_t store = omHandleIF_getParamAsInt(1);
+  std::int32_t index = omHandleIF_getParamAsInt(2);
+  changeLandmark(3, [store, index](const LandmarkRecord& record) {
     return RkLocationUpdateLandmark(store, index, record);
   });
 }
 
 void Java_javax_microedition_location_LandmarkStore_nativeDeleteLandmark() {
-  returnInt(RkLocationDeleteLandmark(omHandleIF_getParamAsInt(0), omHandleIF_getParamAsInt(1)));
+  returnInt(RkLocationDeleteLandmark(omHandleIF_getParamAsInt(1), omHandleIF_getParamAsInt(2)));
 }
 
 void Java_javax_microedition_location_LandmarkStore_finalize() {

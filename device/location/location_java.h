@@ -22,7 +22,8 @@ class HandleScope {
   HandleScope& operator=(const HandleScope&) = delete;
   // A new handle, empty.
   OmHandle Declare();
-  // A handle holding parameter `index` (words from 0; the receiver first).
+  // A handle holding parameter `index`: word 0 is the receiver's slot, so a static
+  // native's first argument is parameter 1.
   OmHandle Parameter(std::int32_t index);
   // Scratch handles reused by the field helpers: a class, a String, and one kept null.
   OmHandle ClassSlot() { return &scratch_[0]; }

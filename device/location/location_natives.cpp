@@ -16,6 +16,9 @@
 using namespace quor;
 using namespace quor::location;
 
+// Handle-style parameters count from the receiver's slot: a static native's first argument
+// is parameter 1.
+
 namespace {
 
 constexpr std::int32_t kLocationQueueInts = 30, kLocationEventInts = 3;
@@ -70,8 +73,8 @@ void coordinatesResult(Function function) {
   double result;
   {
     HandleScope scope;
-    OmHandle from = scope.Parameter(0);
-    OmHandle to = scope.Parameter(1);
+    OmHandle from = scope.Parameter(1);
+    OmHandle to = scope.Parameter(2);
     result = function(ReadCoordinates(scope, from, false), ReadCoordinates(scope, to, false));
   }
   returnFloat(result);
@@ -108,7 +111,7 @@ void Java_javax_microedition_location_LocationProvider_1impl_nativeOpenLocationP
   std::vector<std::int32_t> block;
   {
     HandleScope scope;
-    OmHandle criteria = scope.Parameter(0);
+    OmHandle criteria = scope.Parameter(1);
     if (*criteria) block = criteriaOf(scope, criteria);
   }
   std::int32_t handle = RkLocationProviderCreate(block.empty() ? nullptr : block.data());
@@ -120,26 +123,26 @@ void Java_javax_microedition_location_LocationProvider_1impl_nativeOpenLocationP
 }
 
 void Java_javax_microedition_location_LocationProvider_1impl_nativeGetState() {
-  returnInt(RkLocationProviderGetState(omHandleIF_getParamAsInt(0)));
+  returnInt(RkLocationProviderGetState(omHandleIF_getParamAsInt(1)));
 }
 
 void Java_javax_microedition_location_LocationProvider_1impl_nativeGetLocation() {
-  returnInt(RkLocationProviderRequestLocation(omHandleIF_getParamAsInt(0), omHandleIF_getParamAsInt(1)));
+  returnInt(RkLocationProviderRequestLocation(omHandleIF_getParamAsInt(1), omHandleIF_getParamAsInt(2)));
 }
 
 void Java_javax_microedition_location_LocationProvider_1impl_nativeCancelGetLocation() {
-  RkLocationProviderCancelRequest(omHandleIF_getParamAsInt(0));
+  RkLocationProviderCancelRequest(omHandleIF_getParamAsInt(1));
   returnVoid();
 }
 
 void Java_javax_microedition_location_LocationProvider_1impl_nativeSetLocationListener() {
-  RkLocationProviderSetListener(omHandleIF_getParamAsInt(0), omHandleIF_getParamAsInt(1),
-                                omHandleIF_getParamAsInt(2), omHandleIF_getParamAsInt(3));
+  RkLocationProviderSetListener(omHandleIF_getParamAsInt(1), omHandleIF_getParamAsInt(2),
+                                omHandleIF_getParamAsInt(3), omHandleIF_getParamAsInt(4));
   returnVoid();
 }
 
 void Java_javax_microedition_location_LocationProvider_1impl_nativeCancelLocationListener() {
-  RkLocationProviderStopListener(omHandleIF_getParamAsInt(0));
+  RkLocationProviderStopListener(omHandleIF_getParamAsInt(1));
   returnVoid();
 }
 
@@ -161,8 +164,8 @@ void Java_javax_microedition_location_LocationProvider_1impl_finalize() {
 void Java_javax_microedition_location_Location_nativeGetLocationInfo() {
   {
     HandleScope scope;
-    std::int32_t handle = omHandleIF_getParamAsInt(0);
-    OmHandle location = scope.Parameter(1);
+    std::int32_t handle = omHandleIF_getParamAsInt(1);
+    OmHandle location = scope.Parameter(2);
     LocationRecord record;
     if (*location && LocationRecordCopy(handle, &record)) {
       SetBooleanField(scope, location, "isValid_", record.valid != 0);
@@ -182,9 +185,9 @@ void Java_javax_microedition_location_Location_nativeGetLocationInfo() {
 void Java_javax_microedition_location_Location_nativeGetExtraInfo() {
   {
     HandleScope scope;
-    std::int32_t handle = omHandleIF_getParamAsInt(0);
-    std::int32_t index = omHandleIF_getParamAsInt(1);
-    OmHandle info = scope.Parameter(2);
+    std::int32_t handle = omHandleIF_getParamAsInt(1);
+    std::int32_t index = omHandleIF_getParamAsInt(2);
+    OmHandle info = scope.Parameter(3);
     LocationRecord record;
     // An index outside the record's entries answers null texts.
     bool known = LocationRecordCopy(handle, &record) && index >= 0 &&
@@ -196,7 +199,7 @@ void Java_javax_microedition_location_Location_nativeGetExtraInfo() {
 }
 
 void Java_javax_microedition_location_Location_nativeReleaseLocationInfo() {
-  std::int32_t handle = omHandleIF_getParamAsInt(0);
+  std::int32_t handle = omHandleIF_getParamAsInt(1);
   LocationPendingRemove(handle);
   RkLocationReleaseLocation(handle);
   returnVoid();
@@ -213,7 +216,7 @@ void Java_javax_microedition_location_Orientation_nativeGetOrientation() {
   std::int32_t result;
   {
     HandleScope scope;
-    OmHandle orientation = scope.Parameter(0);
+    OmHandle orientation = scope.Parameter(1);
     std::int32_t words[4] = {};
     result = DevOrientationQuery(words);
     if (result != 0) std::fill(words, words + 4, 0);
@@ -231,7 +234,7 @@ void Java_javax_microedition_location_Proximity_nativeAddProximity() {
   std::int32_t result;
   {
     HandleScope scope;
-    OmHandle proximity = scope.Parameter(0);
+    OmHandle proximity = scope.Parameter(1);
     OmHandle coordinates =
         ObjectField(scope, proximity, "coordinates_", "Ljavax/microedition/location/Coordinates;");
     CoordinatesBlock block = ReadCoordinates(scope, coordinates, false);
@@ -243,7 +246,7 @@ void Java_javax_microedition_location_Proximity_nativeAddProximity() {
 }
 
 void Java_javax_microedition_location_Proximity_nativeRemoveProximity() {
-  RkLocationRemoveProximity(omHandleIF_getParamAsInt(0));
+  RkLocationRemoveProximity(omHandleIF_getParamAsInt(1));
   returnVoid();
 }
 

@@ -10,6 +10,7 @@
 #include "device/location/motion_sensor.h"
 #include "vm/memory/pinning.h"
 #include "vm/native/native_interface.h"
+#include "vm/native/native_invoke.h"
 #include "vm/native/vm_hooks.h"
 #include "vmhost/vm_launch.h"
 

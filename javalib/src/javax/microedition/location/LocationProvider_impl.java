@@ -46,7 +46,6 @@ final class LocationProvider_impl extends LocationProvider {
             events = new LocationEventThread();
             events.startAndWait();
             listenerThread = new ListenerThread();
-            listenerThread.start();
         }
         int handle = nativeOpenLocationProvider(criteria);
         if (handle == 0 || handle == -1) {
@@ -162,14 +161,24 @@ final class LocationProvider_impl extends LocationProvider {
         }
     }
 
-    /** Calls the listeners and checks the proximity registrations, in the order the positions came. */
-    private static final class ListenerThread extends Thread {
+    /**
+     * Calls the listeners and checks the proximity registrations, in the order the positions
+     * came, on a thread that ends after a while without work (so that it never keeps a
+     * program alive) and starts again with the next one.
+     */
+    private static final class ListenerThread implements Runnable {
+        private static final int IDLE_MILLIS = 2000;
         private final Vector queue = new Vector();
+        private boolean running;
 
         void post(LocationListener listener, LocationProvider provider, Location location, int state) {
             synchronized (queue) {
                 queue.addElement(new Object[] {listener, provider, location, new Integer(state)});
                 queue.notifyAll();
+                if (!running) {
+                    running = true;
+                    new Thread(this).start();
+                }
             }
         }
 
@@ -177,12 +186,16 @@ final class LocationProvider_impl extends LocationProvider {
             for (;;) {
                 Object[] item;
                 synchronized (queue) {
-                    while (queue.isEmpty()) {
+                    if (queue.isEmpty()) {
                         try {
-                            queue.wait();
+                            queue.wait(IDLE_MILLIS);
                         } catch (InterruptedException e) {
-                            return;
+                            // ends below when there is still nothing to do
                         }
+                    }
+                    if (queue.isEmpty()) {
+                        running = false;
+                        return;
                     }
                     item = (Object[]) queue.elementAt(0);
                     queue.removeElementAt(0);
