@@ -121,11 +121,16 @@ struct OrientationRecord {
   float azimuth, pitch, roll;
 };
 
+// 32 bytes with the doubles on 4-byte boundaries, as the device layer lays the record out;
+// natural alignment would put the latitude at offset 8 and write past the sender's record.
+#pragma pack(push, 4)
 struct PositionRecord {
   std::int32_t unused;
   double latitude, longitude;
   float altitude, horizontalAccuracy, verticalAccuracy;
 };
+#pragma pack(pop)
+static_assert(sizeof(PositionRecord) == 32);
 
 struct FileSaveRecord {
   std::uint32_t path;

@@ -68,6 +68,7 @@ void setMotionSensorMode(std::int32_t mode, std::int32_t parameter) {
 }
 
 std::int32_t getMotionSensorMode() { return hooks.motionMode; }
+std::int32_t getMotionSensorParameter() { return hooks.motionParameter; }
 
 void setMicPitchScanRunning(bool running) { hooks.micScanRunning = running; }
 

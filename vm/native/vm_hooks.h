@@ -38,6 +38,7 @@ void omBlockingCall_stopDevices();
 enum : std::int32_t { MOTION_SENSOR_NONE = 0, MOTION_SENSOR_DETECTION = 1 };
 void setMotionSensorMode(std::int32_t mode, std::int32_t parameter);
 std::int32_t getMotionSensorMode();
+std::int32_t getMotionSensorParameter();
 void setMicPitchScanRunning(bool running);
 void subDisplayWallpaperRemember(std::int32_t index, std::int32_t imageType, std::int32_t imageValue);
 void subDisplayWallpaperForget();

@@ -1,6 +1,9 @@
 #include "device/pim/csvdata/csv_tables.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,12 +27,6 @@ bool parseInt32(const std::string& text, std::int32_t* value) {
     if (end == text.c_str() || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
     *value = static_cast<std::int32_t>(v);
     return true;
-}
-
-bool parseDouble(const std::string& text, double* value) {
-    char* end = nullptr;
-    *value = std::strtod(text.c_str(), &end);
-    return end != text.c_str();
 }
 
 // Reads fields into rows of `columns` fields: a line end or the last column finishes a row,
@@ -80,6 +77,36 @@ bool openCreating(CStdioInputStream& in, const std::string& path) { return in.Op
 
 }  // namespace
 
+bool ParseLeadingDecimal(const std::string& text, double* value) {
+    // Not strtod: it follows the locale and takes "nan", "inf" and hex floats, and a NaN
+    // passes every range test.
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos) return false;
+    if (text[at] == '+') ++at;
+    const char* begin = text.data() + at;
+    const char* end = text.data() + text.size();
+    const char* p = begin;
+    if (p < end && *p == '-') ++p;
+    const char* digits = p;
+    while (p < end && std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    if (p < end && *p == '.') ++p;
+    while (p < end && std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    if (p == digits || (p == digits + 1 && *digits == '.')) return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* e = p + 1;
+        if (e < end && (*e == '+' || *e == '-')) ++e;
+        if (e < end && std::isdigit(static_cast<unsigned char>(*e))) {
+            while (e < end && std::isdigit(static_cast<unsigned char>(*e))) ++e;
+            p = e;
+        }
+    }
+    double parsed = 0;
+    const auto result = std::from_chars(begin, p, parsed, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
+    *value = parsed;
+    return true;
+}
+
 bool CKaraokeRow::SetColumn(int column, const std::string& text) {
     std::int32_t value = 0;
     const bool parsed = parseInt32(text, &value);
@@ -90,7 +117,7 @@ bool CKaraokeRow::SetColumn(int column, const std::string& text) {
 
 bool CLocationRow::SetColumn(int column, const std::string& text) {
     double value = 0;
-    const bool parsed = parseDouble(text, &value);
+    const bool parsed = ParseLeadingDecimal(text, &value);
     switch (column) {
         case 0:
             if (!parsed || value < -90 || value > 90) return false;
@@ -127,18 +154,22 @@ void CMotionSensorRow::CopySample(std::uint16_t* out) const {
 }
 
 void CLocationTable::Load(CInputStream& in) {
-    Unload();
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Clear();
+    m_cursor = 0;
     readRows<CLocationRow>(in, 5, [this](const CLocationRow& row) { Append(row); });
     m_loaded = true;
 }
 
 void CLocationTable::Unload() {
+    std::lock_guard<std::mutex> guard(m_mutex);
     Clear();
     m_cursor = 0;
     m_loaded = false;
 }
 
 int CLocationTable::NextPosition(LocationRecord& record) {
+    std::lock_guard<std::mutex> guard(m_mutex);
     const CLocationRow* row = GetRow(m_cursor);
     if (!row) return -1;
     record.latitude = row->latitude;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ class CInputStream;
 class COutputStream;
 
 namespace pim {
+
+// The leading decimal number of a field ("35.5", "-1e3", " 12abc"), read the same in every
+// locale; false for no number or one that is not finite.
+bool ParseLeadingDecimal(const std::string& text, double* value);
 
 struct CKaraokeRow {
     std::int32_t pitch = -3;
@@ -69,16 +74,22 @@ struct LocationRecord {
 #pragma pack(pop)
 static_assert(sizeof(LocationRecord) == 32);
 
+// Loaded on the VM thread while location workers take positions: every operation here
+// holds the table's mutex.
 class CLocationTable : public CCsvTable<CLocationRow> {
 public:
     // Replaces the rows by those of the stream.
     void Load(CInputStream& in);
     void Unload();
-    bool IsLoaded() const { return m_loaded; }
+    bool IsLoaded() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_loaded;
+    }
     // Copies the row at the cursor and moves on, wrapping; -1 (record untouched) when none.
     int NextPosition(LocationRecord& record);
 
 private:
+    std::mutex m_mutex;
     bool m_loaded = false;
     std::size_t m_cursor = 0;
 };

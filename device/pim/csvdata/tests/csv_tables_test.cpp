@@ -78,6 +78,23 @@ TEST_F(CsvFiles, LocationRowsStopAtABadLatitudeAndCycle) {
     EXPECT_EQ(GetLocationTable().NextPosition(record), -1);
 }
 
+// Numbers that strtod would take: a NaN passes every range test, "inf", hex and text do not
+// belong in a position. Each ends the load as a latitude out of range does.
+TEST_F(CsvFiles, LocationRowsStopAtNumbersThatAreNotDecimal) {
+    const char* broken[] = {"nan,139", "35,nan", "inf,0", "abc,139", ",139", "35,-inf"};
+    for (const char* row : broken) {
+        const std::string text = std::string("35.1,139.1\r\n") + row + "\r\n35.3,139.3\r\n";
+        EXPECT_EQ(LoadLocationFile(file("location.csv", text)).GetCount(), 1u) << row;
+    }
+    const CLocationRow* row = LoadLocationFile(file("location.csv", " +35.5e0,-139.25abc,nan,1e400,\r\n")).GetRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->latitude, 35.5);
+    EXPECT_EQ(row->longitude, -139.25);
+    EXPECT_EQ(row->altitude, -1);
+    EXPECT_EQ(row->horizontalAccuracy, -1);
+    UnloadLocationFile();
+}
+
 TEST_F(CsvFiles, LocationDefaultsForShortRows) {
     CLocationTable& table = LoadLocationFile(file("location.csv", "10,20,30,40,50\r\n"));
     ASSERT_EQ(table.GetCount(), 1u);

@@ -1,0 +1,240 @@
+// The landmark store and the landmark file (see landmark_database.h).
+#include "device/location/landmark_database.h"
+
+#include <charconv>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <stdexcept>
+
+#include "device/pim/csvdata/csv_tables.h"
+#include "device/pim/codec/utf16_text.h"
+#include "input_streams.h"
+#include "settings/project_data.h"
+#include "vm/platform/log/trace_tag.h"
+
+namespace quor::location {
+
+namespace {
+
+constexpr int kNameColumn = 0, kDescriptionColumn = 1, kFirstNumberColumn = 2, kFirstAddressColumn = 7;
+// Characters (UTF-16 units) kept of each text column when the file is read.
+constexpr std::size_t kColumnLimits[pim::kLandmarkColumnCount] = {
+    40, 64, 0, 0, 0, 0, 0, 20, 30, 10, 40, 40, 30, 25, 20, 20, 20, 20, 20, 20, 20, 20, 1024, 40};
+
+struct LandmarkStore {
+  std::int32_t handle = 0;
+  std::string path;
+  std::list<LandmarkRecord> landmarks;  // file order
+};
+
+std::unique_ptr<LandmarkStore> openStore;
+std::int32_t nextStoreHandle = 1;
+
+std::string projectLandmarkPath() {
+  CProjectData* project = GetCurrentProject();
+  return project ? project->GetPath(kPathLandmark) : std::string();
+}
+
+std::string (*landmarkPath)() = &projectLandmarkPath;
+
+LandmarkStore* storeOf(std::int32_t handle) {
+  return openStore && openStore->handle == handle && handle != 0 && handle != -1 ? openStore.get() : nullptr;
+}
+
+// Runs an operation under its trace tag: failures (and exceptions) give -2 and an ERROR line.
+template <typename Operation>
+std::int32_t traced(const char* name, Operation operation) {
+  CTraceTag tag(0, name, __FILE__, __LINE__);
+  std::int32_t result;
+  try {
+    result = operation();
+  } catch (const std::exception&) {
+    result = -2;
+  }
+  tag.Set(result, __FILE__, __LINE__);
+  tag.Trace(__FILE__, __LINE__);
+  return tag.value();
+}
+
+std::u16string columnText(const pim::CLandmarkRow& row, int column) {
+  std::u16string text = pim::SjisToUtf16Text(row.GetColumn(column));
+  if (text.size() > kColumnLimits[column]) text.resize(kColumnLimits[column]);
+  return text;
+}
+
+double columnNumber(const pim::CLandmarkRow& row, int column) {
+  double value = 0;
+  return pim::ParseLeadingDecimal(row.GetColumn(column), &value) ? value : 0;
+}
+
+LandmarkRecord recordOf(const pim::CLandmarkRow& row) {
+  LandmarkRecord record;
+  record.name = columnText(row, kNameColumn);
+  record.description = columnText(row, kDescriptionColumn);
+  if (row.HasCoordinates()) {
+    CoordinatesBlock& c = record.coordinates;
+    c.latitude = columnNumber(row, 2);
+    c.longitude = columnNumber(row, 3);
+    c.altitude = static_cast<float>(columnNumber(row, 4));
+    c.horizontalAccuracy = static_cast<float>(columnNumber(row, 5));
+    c.verticalAccuracy = static_cast<float>(columnNumber(row, 6));
+    // Coordinates no Java object may hold are dropped rather than handed on.
+    c.present = std::fabs(c.latitude) <= 90 && c.longitude >= -180 && c.longitude < 180 ? 1 : 0;
+  }
+  if (row.HasAddress()) {
+    record.address.present = 1;
+    for (int i = 0; i < kAddressFieldCount; ++i) record.address.fields[i] = columnText(row, kFirstAddressColumn + i);
+  }
+  return record;
+}
+
+std::string formatNumber(double value, int decimals) {
+  if (!std::isfinite(value)) return {};  // unknown: an empty field, read back as 0
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+}
+
+void setText(pim::CLandmarkRow& row, int column, const std::u16string& text) {
+  row.SetColumnFromUtf16(column, text);
+}
+
+void setNumber(pim::CLandmarkRow& row, int column, double value, int decimals) {
+  std::string text = formatNumber(value, decimals);
+  row.SetColumn(column, text.data(), text.size());
+}
+
+std::unique_ptr<pim::CLandmarkRow> rowOf(const LandmarkRecord& record) {
+  auto row = std::make_unique<pim::CLandmarkRow>();
+  setText(*row, kNameColumn, record.name);
+  setText(*row, kDescriptionColumn, record.description);
+  if (record.coordinates.present) {
+    const CoordinatesBlock& c = record.coordinates;
+    setNumber(*row, 2, c.latitude, 7);
+    setNumber(*row, 3, c.longitude, 7);
+    setNumber(*row, 4, c.altitude, 2);
+    setNumber(*row, 5, c.horizontalAccuracy, 2);
+    setNumber(*row, 6, c.verticalAccuracy, 2);
+  }
+  if (record.address.present)
+    for (int i = 0; i < kAddressFieldCount; ++i) setText(*row, kFirstAddressColumn + i, record.address.fields[i]);
+  return row;
+}
+
+// A copy with only what the file can keep: an address without its present flag is none.
+LandmarkRecord copyOf(const LandmarkRecord& landmark) {
+  LandmarkRecord copy = landmark;
+  if (!copy.address.present)
+    for (auto& field : copy.address.fields) field.clear();
+  return copy;
+}
+
+// Rewrites the whole file; a file that cannot be written keeps the change in memory only.
+std::int32_t flush(LandmarkStore& store) {
+  return traced("ldb_flush", [&] {
+    pim::CLandmarkTable table;
+    for (const LandmarkRecord& landmark : store.landmarks) {
+      std::unique_ptr<pim::CLandmarkRow> row = rowOf(landmark);
+      table.Add(row);
+    }
+    table.WriteToFile(store.path);
+    return 0;
+  });
+}
+
+std::list<LandmarkRecord>::iterator at(LandmarkStore& store, std::int32_t index) {
+  if (index < 0 || index >= static_cast<std::int32_t>(store.landmarks.size())) return store.landmarks.end();
+  auto it = store.landmarks.begin();
+  std::advance(it, index);
+  return it;
+}
+
+}  // namespace
+
+void SetLandmarkFileSource(std::string (*path)()) { landmarkPath = path ? path : &projectLandmarkPath; }
+
+std::int32_t RkLocationOpenLandmarkStore(const std::u16string&) {
+  if (openStore) return -1;
+  auto store = std::make_unique<LandmarkStore>();
+  store->handle = nextStoreHandle;
+  nextStoreHandle = nextStoreHandle >= 0x3FFFFFFF ? 1 : nextStoreHandle + 1;
+  store->path = landmarkPath();
+  openStore = std::move(store);
+  return openStore->handle;
+}
+
+void RkLocationCloseLandmarkStore(std::int32_t handle) {
+  if (storeOf(handle)) openStore.reset();
+}
+
+std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t handle) {
+  LandmarkStore* store = storeOf(handle);
+  if (!store) return -2;
+  return traced("ldb_beginGetData", [&] {
+    store->landmarks.clear();
+    // Opening for appending first creates a missing file.
+    CStdioInputStream in;
+    if (store->path.empty() || !in.Open(store->path, "a+")) return -2;
+    pim::CLandmarkTable table;
+    table.Read(in);
+    for (std::size_t i = 0; i < table.GetCount(); ++i) store->landmarks.push_back(recordOf(*table.GetRow(i)));
+    return 0;
+  });
+}
+
+std::int32_t RkLocationGetNumLandmarks(std::int32_t handle) {
+  LandmarkStore* store = storeOf(handle);
+  if (!store) return 0;
+  return traced("ldb_getNumLandmarks", [&] { return static_cast<std::int32_t>(store->landmarks.size()); });
+}
+
+std::int32_t RkLocationGetLandmark(std::int32_t handle, std::int32_t index, LandmarkRecord* out) {
+  LandmarkStore* store = storeOf(handle);
+  if (!store || !out) return -2;
+  return traced("ldb_getLandmark", [&] {
+    auto it = at(*store, index);
+    if (it == store->landmarks.end()) return -2;
+    *out = *it;
+    return 0;
+  });
+}
+
+std::int32_t RkLocationAddLandmark(std::int32_t handle, const LandmarkRecord& landmark) {
+  LandmarkStore* store = storeOf(handle);
+  if (!store) return -2;
+  return traced("ldb_addLandmark", [&] {
+    if (store->landmarks.size() >= kLandmarkCapacity) return -2;
+    store->landmarks.push_back(copyOf(landmark));
+    return flush(*store);
+  });
+}
+
+std::int32_t RkLocationUpdateLandmark(std::int32_t handle, std::int32_t index, const LandmarkRecord& landmark) {
+  LandmarkStore* store = storeOf(handle);
+  if (!store) return -2;
+  return traced("ldb_updateLandmark", [&] {
+    auto it = at(*store, index);
+    if (it == store->landmarks.end()) return -2;
+    *it = copyOf(landmark);
+    return flush(*store);
+  });
+}
+
+std::int32_t RkLocationDeleteLandmark(std::int32_t handle, std::int32_t index) {
+  LandmarkStore* store = storeOf(handle);
+  if (!store) return -2;
+  return traced("ldb_deleteLandmark", [&] {
+    auto it = at(*store, index);
+    if (it == store->landmarks.end()) return -2;
+    store->landmarks.erase(it);
+    return flush(*store);
+  });
+}
+
+std::int32_t RkLocationGetLandmarkStoreCount() { return 0; }
+std::int32_t RkLocationGetLandmarkStoreName(std::int32_t) { return -2; }
+
+void LandmarkStoreCloseAll() { openStore.reset(); }
+
+}  // namespace quor::location

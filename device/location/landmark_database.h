@@ -1,0 +1,41 @@
+// The one landmark store of the emulated handset, the default one: at most 20 landmarks
+// kept in memory in file order and mirrored in the project's landmark file (24 CSV fields
+// a landmark, Shift_JIS), which is read again at every load and rewritten as a whole after
+// every change, through a scratch file renamed over it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device/location/location_records.h"
+
+namespace quor::location {
+
+constexpr std::int32_t kLandmarkCapacity = 20;
+
+struct LandmarkRecord {
+  std::u16string name, description;
+  CoordinatesBlock coordinates;
+  AddressInfoBlock address;
+};
+
+// The landmark file of the store opened next (the open project's by default).
+void SetLandmarkFileSource(std::string (*path)());
+
+// Porting functions (VM thread). The store handle is never 0 or -1.
+std::int32_t RkLocationOpenLandmarkStore(const std::u16string& name);
+void RkLocationCloseLandmarkStore(std::int32_t store);
+std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t store);
+std::int32_t RkLocationGetNumLandmarks(std::int32_t store);
+// 0 and the landmark; -2 for an index outside the store or an unknown store.
+std::int32_t RkLocationGetLandmark(std::int32_t store, std::int32_t index, LandmarkRecord* out);
+std::int32_t RkLocationAddLandmark(std::int32_t store, const LandmarkRecord& landmark);
+std::int32_t RkLocationUpdateLandmark(std::int32_t store, std::int32_t index, const LandmarkRecord& landmark);
+std::int32_t RkLocationDeleteLandmark(std::int32_t store, std::int32_t index);
+std::int32_t RkLocationGetLandmarkStoreCount();
+std::int32_t RkLocationGetLandmarkStoreName(std::int32_t index);
+
+// A VM run's end closes a store left open, so that the next run can open it.
+void LandmarkStoreCloseAll();
+
+}  // namespace quor::location

@@ -1,0 +1,183 @@
+// The landmark store over a real landmark file: loading (creation, the 20-landmark limit,
+// names cut to their column's length, broken numbers), the file's number and quoting
+// formats, add, update and delete with the file rewritten through a scratch file, and
+// the one-store rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "device/location/landmark_database.h"
+
+namespace quor::location {
+namespace {
+
+std::string filePath;
+std::string testPath() { return filePath; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string quotedEmpties(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += ",\"\"";
+  return text;
+}
+
+class LandmarkDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("landmarks_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    filePath = (folder_ / "landmark.csv").string();
+    SetLandmarkFileSource(&testPath);
+    LandmarkStoreCloseAll();
+  }
+  void TearDown() override {
+    LandmarkStoreCloseAll();
+    SetLandmarkFileSource(nullptr);
+    std::filesystem::remove_all(folder_);
+  }
+  std::int32_t OpenLoaded() {
+    std::int32_t store = RkLocationOpenLandmarkStore(u"");
+    EXPECT_GT(store, 0);
+    EXPECT_EQ(RkLocationLandmarkStoreBeginGetData(store), 0);
+    return store;
+  }
+  std::filesystem::path folder_;
+};
+
+LandmarkRecord named(const std::u16string& name) {
+  LandmarkRecord landmark;
+  landmark.name = name;
+  return landmark;
+}
+
+TEST_F(LandmarkDatabaseTest, AMissingFileIsCreatedEmptyAndOnlyOneStoreOpens) {
+  std::int32_t store = OpenLoaded();
+  EXPECT_TRUE(std::filesystem::exists(filePath));
+  EXPECT_EQ(RkLocationGetNumLandmarks(store), 0);
+  EXPECT_EQ(RkLocationOpenLandmarkStore(u""), -1);
+  RkLocationCloseLandmarkStore(store);
+  std::int32_t again = RkLocationOpenLandmarkStore(u"");
+  EXPECT_GT(again, 0);
+  EXPECT_NE(again, store);
+  EXPECT_EQ(RkLocationGetNumLandmarks(store), 0);  // the closed handle is refused
+  LandmarkRecord out;
+  EXPECT_EQ(RkLocationGetLandmark(store, 0, &out), -2);
+}
+
+TEST_F(LandmarkDatabaseTest, WritesNumbersAndQuotesAsTheFileFormatSays) {
+  std::int32_t store = OpenLoaded();
+  LandmarkRecord station = named(u"Tokyo \"Station\"");
+  station.description = u"central";
+  station.coordinates = {1, 35.6812, 139.7671, 12.25f, 3, 10};
+  station.address.present = 1;
+  station.address.fields[3] = u"Chiyoda";
+  ASSERT_EQ(RkLocationAddLandmark(store, station), 0);
+  ASSERT_EQ(RkLocationAddLandmark(store, named(u"plain")), 0);
+  std::string expected = "\"Tokyo \"\"Station\"\"\",\"central\",35.6812000,139.7671000,12.25,3.00,10.00,\"\",\"\",\"\","
+                         "\"Chiyoda\"" + quotedEmpties(13) + "\r\n\"plain\",\"\",,,,," + quotedEmpties(17) + "\r\n";
+  EXPECT_EQ(readFile(filePath), expected);
+  EXPECT_FALSE(std::filesystem::exists(filePath + ".swp"));
+
+  RkLocationCloseLandmarkStore(store);
+  store = OpenLoaded();
+  ASSERT_EQ(RkLocationGetNumLandmarks(store), 2);
+  LandmarkRecord back;
+  ASSERT_EQ(RkLocationGetLandmark(store, 0, &back), 0);
+  EXPECT_EQ(back.name, u"Tokyo \"Station\"");
+  EXPECT_EQ(back.coordinates.present, 1);
+  EXPECT_EQ(back.coordinates.latitude, 35.6812);
+  EXPECT_EQ(back.coordinates.altitude, 12.25f);
+  EXPECT_EQ(back.address.present, 1);
+  EXPECT_EQ(back.address.fields[3], u"Chiyoda");
+  ASSERT_EQ(RkLocationGetLandmark(store, 1, &back), 0);
+  EXPECT_EQ(back.coordinates.present, 0);
+  EXPECT_EQ(back.address.present, 0);
+  EXPECT_TRUE(back.description.empty());
+}
+
+TEST_F(LandmarkDatabaseTest, UpdateAndDeleteRewriteTheFileAndRefuseIndexesOutside) {
+  std::int32_t store = OpenLoaded();
+  for (const char16_t* name : {u"a", u"b", u"c"}) ASSERT_EQ(RkLocationAddLandmark(store, named(name)), 0);
+  LandmarkRecord changed = named(u"B2");
+  changed.coordinates = {1, -33.5, 151.25, 3, 0, 0};
+  EXPECT_EQ(RkLocationUpdateLandmark(store, 1, changed), 0);
+  EXPECT_EQ(RkLocationDeleteLandmark(store, 0), 0);
+  EXPECT_EQ(RkLocationDeleteLandmark(store, 2), -2);
+  EXPECT_EQ(RkLocationDeleteLandmark(store, -1), -2);
+  EXPECT_EQ(RkLocationUpdateLandmark(store, 5, changed), -2);
+  std::string expected = "\"B2\",\"\",-33.5000000,151.2500000,3.00,0.00,0.00" + quotedEmpties(17) + "\r\n\"c\",\"\",,,,," +
+                         quotedEmpties(17) + "\r\n";
+  EXPECT_EQ(readFile(filePath), expected);
+}
+
+TEST_F(LandmarkDatabaseTest, TwentyLandmarksAtMost) {
+  std::int32_t store = OpenLoaded();
+  for (int i = 0; i < kLandmarkCapacity; ++i)
+    ASSERT_EQ(RkLocationAddLandmark(store, named(u"n" + std::u16string(1, char16_t(u'a' + i)))), 0);
+  std::string before = readFile(filePath);
+  EXPECT_EQ(RkLocationAddLandmark(store, named(u"one too many")), -2);
+  EXPECT_EQ(readFile(filePath), before);
+}
+
+TEST_F(LandmarkDatabaseTest, LoadingKeepsTwentyNamedRecordsCutsLongNamesAndRefusesBrokenNumbers) {
+  std::ostringstream file;
+  file << "\"" << std::string(50, 'x') << "\",\"d\",35.5,139.5,1,2,3\r\n";
+  file << "\"\",\"nameless\",1,1,1,1,1\r\n";             // skipped: no name
+  file << "\"nan\",\"\",nan,inf,1,1,1\r\n";               // numbers that are not finite
+  file << "\"far\",\"\",91,139,0,0,0\r\n";                // a latitude no Coordinates may hold
+  file << "\"text\",\"\",abc,12abc,,,\r\n";               // text where numbers belong
+  for (int i = 0; i < 25; ++i) file << "\"r" << i << "\"\r\n";
+  writeFile(filePath, file.str());
+  std::int32_t store = OpenLoaded();
+  ASSERT_EQ(RkLocationGetNumLandmarks(store), 20);
+  LandmarkRecord r;
+  ASSERT_EQ(RkLocationGetLandmark(store, 0, &r), 0);
+  EXPECT_EQ(r.name, std::u16string(40, u'x'));
+  EXPECT_EQ(r.coordinates.latitude, 35.5);
+  ASSERT_EQ(RkLocationGetLandmark(store, 1, &r), 0);
+  EXPECT_EQ(r.name, u"nan");
+  EXPECT_EQ(r.coordinates.present, 1);
+  EXPECT_EQ(r.coordinates.latitude, 0);
+  EXPECT_EQ(r.coordinates.longitude, 0);
+  ASSERT_EQ(RkLocationGetLandmark(store, 2, &r), 0);
+  EXPECT_EQ(r.name, u"far");
+  EXPECT_EQ(r.coordinates.present, 0);
+  ASSERT_EQ(RkLocationGetLandmark(store, 3, &r), 0);
+  EXPECT_EQ(r.coordinates.latitude, 0);
+  EXPECT_EQ(r.coordinates.longitude, 12);
+  ASSERT_EQ(RkLocationGetLandmark(store, 19, &r), 0);
+  EXPECT_EQ(r.name, u"r15");
+  // The next change writes only those twenty.
+  ASSERT_EQ(RkLocationDeleteLandmark(store, 19), 0);
+  std::string written = readFile(filePath);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19);
+}
+
+TEST_F(LandmarkDatabaseTest, AnUnwritableFileKeepsTheChangeInMemory) {
+  std::int32_t store = OpenLoaded();
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  bool refused = !std::ofstream((folder_ / "probe").string());  // root may write anyway
+  EXPECT_EQ(RkLocationAddLandmark(store, named(u"kept")), 0);
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+  EXPECT_EQ(RkLocationGetNumLandmarks(store), 1);
+  if (refused) EXPECT_EQ(readFile(filePath), "");
+}
+
+}  // namespace
+}  // namespace quor::location
