@@ -1,5 +1,6 @@
 package javax.microedition.media;
 
+import com.ombrel.media.MidiDevicePlayer;
 import com.ombrel.media.SoundPlayer;
 import com.ombrel.media.core.MediaToneSeqController;
 import com.ombrel.media.core.MediaType;
@@ -48,6 +49,9 @@ public final class Manager {
         }
         if (locator.equals(TONE_DEVICE_LOCATOR)) {
             return SoundPlayer.forToneDevice();
+        }
+        if (locator.equals(MIDI_DEVICE_LOCATOR)) {
+            return new MidiDevicePlayer();
         }
         throw new MediaException("no player for " + locator);
     }
