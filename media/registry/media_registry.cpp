@@ -95,6 +95,7 @@ std::int32_t mediaInitHandlers() {
   gRegistry.handlers[gRegistry.handlerCount++] = phraseHandler();
   for (std::int32_t id : {kMediaSmaf, kMediaMidi, kMediaSpMidi, kMediaWav, kMediaToneSequence})
     gRegistry.handlers[gRegistry.handlerCount++] = sequenceHandler(id);
+  gRegistry.handlers[gRegistry.handlerCount++] = voiceScriptHandler();
   gRegistry.built = true;
   return mediaRegisterVmCallbacks();
 }

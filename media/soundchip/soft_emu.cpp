@@ -57,6 +57,7 @@ struct Stream {
   std::int64_t tickFrames = 0;
   std::size_t next = 0;            // the next MIDI message
   std::int32_t keyShift = 0;       // semitones added to the notes of melodic channels
+  std::vector<std::uint8_t> script;  // voice scripts: the text, spoken again on a key shift
   std::uint16_t drums = 1 << 9;    // channels that play drums (never shifted)
   std::int32_t panpot = 64;        // phrases: 0 left, 64 centre, 127 right
   std::int32_t linkMask = 0;       // phrases: the slots that follow this one
@@ -270,6 +271,46 @@ bool ToneSequenceToMidi(const std::uint8_t* data, std::int32_t size, MidiSequenc
   return true;
 }
 
+// A voice script: "HV#", then its syllables, one a character (a Shift_JIS character
+// takes two bytes); a comma, full stop or space is a pause. Each syllable is a voiced
+// tone of 150 ms: five harmonics over a fundamental of 220 Hz moved by the key shift.
+// A script of more than a minute of syllables is refused (the whole text is rendered at
+// load).
+constexpr int kSyllableMs = 150, kVoiceFadeMs = 10;
+constexpr std::size_t kMaxSyllables = 400;
+
+bool IsVoiceScript(const std::uint8_t* data, std::int32_t size) {
+  return data && size >= 3 && data[0] == 'H' && data[1] == 'V' && data[2] == '#';
+}
+
+std::vector<float> SynthesizeVoice(const std::vector<std::uint8_t>& script, std::int32_t keyShift) {
+  std::vector<bool> voiced;
+  for (std::size_t i = 3; i < script.size(); ++i) {
+    std::uint8_t c = script[i];
+    if (c < 0x20) continue;
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (lead && i + 1 < script.size()) ++i;
+    voiced.push_back(!(c == ' ' || c == ',' || c == '.'));
+    if (voiced.size() > kMaxSyllables) return {};
+  }
+  const int syllable = kSyllableMs * kFramesPerMs, fade = kVoiceFadeMs * kFramesPerMs;
+  std::vector<float> pcm(voiced.size() * static_cast<std::size_t>(syllable) * 2, 0.0f);
+  double hz = 220.0 * std::pow(2.0, keyShift / 12.0);
+  for (std::size_t k = 0; k < voiced.size(); ++k) {
+    if (!voiced[k]) continue;
+    for (int i = 0; i < syllable; ++i) {
+      double t = static_cast<double>(k * static_cast<std::size_t>(syllable) + static_cast<std::size_t>(i)) / kRate;
+      double v = 0;
+      for (int h = 1; h <= 5; ++h) v += std::sin(2 * M_PI * hz * h * t) / h;
+      double envelope = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(syllable - i) / fade});
+      auto sample = static_cast<float>(0.2 * v * envelope);
+      std::size_t at = (k * static_cast<std::size_t>(syllable) + static_cast<std::size_t>(i)) * 2;
+      pcm[at] = pcm[at + 1] = sample;
+    }
+  }
+  return pcm;
+}
+
 // WAV PCM to stereo at the library's rate, by linear interpolation.
 std::vector<float> Resample(const WavSound& wav) {
   std::size_t frames = wav.Frames();
@@ -364,7 +405,7 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
       if (sequenced && s.next < s.midi.messages.size())
         until = std::min<std::int64_t>(until, static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs);
       n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, until - s.frame)));
-      if (s.kind == kKindWav)
+      if (s.kind == kKindWav || s.kind == kKindVoiceScript)
         for (int i = 0; i < n; ++i) {
           left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
           right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
@@ -384,7 +425,7 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
   if (s.state == kStreamPlaying) WritePosition(s);
   float gain = s.volume / 127.0f;
   float panLeft = s.gainLeft, panRight = s.gainRight;
-  if (s.kind == kKindPhrase && s.panpot != 64) {
+  if (s.panpot != 64) {
     double angle = s.panpot / 127.0 * M_PI / 2;
     panLeft *= static_cast<float>(std::cos(angle) * M_SQRT2);
     panRight *= static_cast<float>(std::sin(angle) * M_SQRT2);
@@ -586,8 +627,13 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     MidiSequence tones;
     if (!ToneSequenceToMidi(bytes, size, tones)) return -1;
     lengthMs = tones.lengthMs;
+  } else if (kind == kKindVoiceScript) {
+    if (!IsVoiceScript(bytes, size)) return -1;
+    std::vector<float> pcm = SynthesizeVoice(std::vector<std::uint8_t>(bytes, bytes + size), 0);
+    if (pcm.empty()) return -1;
+    lengthMs = static_cast<std::uint32_t>(pcm.size() / 2 / kFramesPerMs);
   } else {
-    return -1;  // audio and voice scripts are not read by this library
+    return -1;  // SMAF audio is not read by this library
   }
   std::lock_guard<std::mutex> lock(gLock);
   for (std::int32_t c = 0; c < kMaxChecks; ++c)
@@ -647,12 +693,19 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
     if (!bytes || size <= 0 || !ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
     loaded.pcm = Resample(wav);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
+  } else if (kind == kKindVoiceScript) {
+    if (!IsVoiceScript(bytes, size)) return -1;
+    loaded.script.assign(bytes, bytes + size);
+    loaded.pcm = SynthesizeVoice(loaded.script, 0);
+    if (loaded.pcm.empty()) return -1;
+    loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
   } else if (kind != kKindEventStream) {
     return -1;
   }
+  bool sampled = kind == kKindWav || kind == kKindVoiceScript;
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
-  if (kind == kKindWav) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
-  if (kind != kKindWav && !(loaded.synth = NewSynth())) return -1;
+  if (sampled) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
+  if (!sampled && !(loaded.synth = NewSynth())) return -1;
   if (kind == kKindSmaf && SelectSmafBank(loaded.synth, 9, kSmafMelodyBank)) {  // drums only where a track asks
     fluid_synth_program_change(loaded.synth, 9, 0);
     loaded.drums = 0;
@@ -725,7 +778,12 @@ std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* ar
     case kCtlKeyShift:
       if (!value || *value < -12 || *value > 12) return -1;
       if (s->synth && *value != s->keyShift) fluid_synth_all_notes_off(s->synth, -1);
+      if (s->kind == kKindVoiceScript && *value != s->keyShift) s->pcm = SynthesizeVoice(s->script, *value);
       s->keyShift = *value;
+      return 0;
+    case kCtlPanpot:
+      if (!value || *value < 0 || *value > 127) return -1;
+      s->panpot = *value;
       return 0;
     case kCtl3dSet:
       if (!argument) return -1;
@@ -811,6 +869,24 @@ std::int32_t SoftEmu51_unload(std::int32_t handle) {
   FreeStream(*s);
   return 0;
 }
+
+std::int32_t SoftEmu82_voiceLoad(const void* data, std::int32_t size, std::int32_t) {
+  return SoftEmu42_load(data, size, kKindVoiceScript, 1);
+}
+
+std::int32_t SoftEmu83_voiceOpen(std::int32_t handle, std::int32_t, SoftEmuEventCallback callback) {
+  SoftEmuOpenRecord record;
+  SoftEmu52_openDefaults(&record);
+  record.callback = callback;
+  return SoftEmu43_open(handle, &record);
+}
+
+std::int32_t SoftEmu85_voiceStandby(std::int32_t handle) { return SoftEmu45_standby(handle, 0, 0); }
+std::int32_t SoftEmu86_voiceSeek(std::int32_t handle, std::int32_t, std::int32_t ms) { return SoftEmu46_seek(handle, ms); }
+std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t) { return SoftEmu47_start(handle); }
+std::int32_t SoftEmu88_voiceStop(std::int32_t handle) { return SoftEmu48_stop(handle); }
+std::int32_t SoftEmu89_voiceClose(std::int32_t handle) { return SoftEmu50_close(handle); }
+std::int32_t SoftEmu90_voiceUnload(std::int32_t handle) { return SoftEmu51_unload(handle); }
 
 namespace {
 

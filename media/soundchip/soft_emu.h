@@ -143,6 +143,16 @@ std::int32_t SoftEmu69_phraseVolume(std::int32_t slot, std::int32_t volume);
 std::int32_t SoftEmu70_phrasePanpot(std::int32_t slot, std::int32_t panpot);
 std::int32_t SoftEmu71_phraseSetLink(std::int32_t slot, std::int32_t mask);
 std::int32_t SoftEmu72_phraseSetEvent(SoftEmuEventCallback callback);
+// Voice scripts ("HV#" text, a voiced tone a syllable): a stream of kind 9 whose pitch
+// follows the key shift (control 0x11110030). Events: 1 a pass done, 2 the end.
+std::int32_t SoftEmu82_voiceLoad(const void* data, std::int32_t size, std::int32_t zero);
+std::int32_t SoftEmu83_voiceOpen(std::int32_t handle, std::int32_t zero, SoftEmuEventCallback callback);
+std::int32_t SoftEmu85_voiceStandby(std::int32_t handle);
+std::int32_t SoftEmu86_voiceSeek(std::int32_t handle, std::int32_t zero, std::int32_t ms);
+std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t zero);
+std::int32_t SoftEmu88_voiceStop(std::int32_t handle);
+std::int32_t SoftEmu89_voiceClose(std::int32_t handle);
+std::int32_t SoftEmu90_voiceUnload(std::int32_t handle);
 // Checks.
 std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info);
 std::int32_t SoftEmu36_checkClose(std::int32_t check);

@@ -1,5 +1,6 @@
-// The phrase family, the 3D sound field and the real-time MIDI devices over the sound-chip
-// library (null sink, real time): linking and its refusals, pass counts, the listener's
+// The phrase and voice-script families, the 3D sound field and the real-time MIDI devices
+// over the sound-chip library (null sink, real time): linking and its refusals, pitch of
+// voice scripts and their time rules, the listener's
 // rules (orientation, reverb presets and times, deferred commits, output device), 3D mode
 // before and after a load, and the messages a MIDI device takes or refuses.
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ class Players : public ::testing::Test {
     EXPECT_GT(player, 0);
     EXPECT_EQ(mediaRegisterPlayer(id, player, h), 0);
     EXPECT_EQ(h->setData(player, data.data(), static_cast<std::int32_t>(data.size()), info), 0);
-    if (load) EXPECT_EQ(h->load(player), 0);
+    if (load) {
+      EXPECT_EQ(h->load(player), 0);
+    }
     return player;
   }
 };
@@ -85,6 +88,36 @@ TEST_F(Players, PhraseTimesRoundToMillisecondsAndLargeTimesSaturate) {
   ASSERT_EQ(h->getTime(p, &high, &low), 0);
   EXPECT_EQ(low, 135000000);
   ASSERT_EQ(h->duration(p, &high, &low), -1) << "unknown until checked into a slot";
+}
+
+TEST_F(Players, AVoiceScriptTakesPitchInWholeSemitonesAndOnlyRewindsInTime) {
+  std::string text = "HV#aiu";
+  Bytes script(text.begin(), text.end());
+  EXPECT_EQ(mediaDetectType(script.data(), static_cast<std::int32_t>(script.size())), kMediaVoiceScript);
+  const MediaHandler* h = mediaFindHandler(kMediaVoiceScript);
+  const auto* pitch = static_cast<const MediaPitchFunctions*>(h->controllers->pitch);
+  std::int32_t p = Made(kMediaVoiceScript, script);
+  EXPECT_EQ(h->getState(p), kMediaPrefetched);
+  std::int32_t low = 0, high = 0;
+  EXPECT_EQ(pitch->range(p, &low, &high), 0);
+  EXPECT_EQ(low, -12000);
+  EXPECT_EQ(high, 12000);
+  EXPECT_EQ(pitch->set(p, 12001), -1);
+  ASSERT_EQ(pitch->set(p, 7400), 0);
+  EXPECT_EQ(pitch->get(p), 7000);
+  EXPECT_EQ(h->setTime(p, 0, 1000), -1) << "only a rewind";
+  EXPECT_EQ(h->setTime(p, 0, 0), 0);
+  EXPECT_EQ(h->duration(p, &high, &low), -1);
+  ASSERT_EQ(h->start(p, 1), 0);
+  ASSERT_EQ(h->pause(p), 0);
+  EXPECT_EQ(h->getTime(p, &high, &low), 0);
+  EXPECT_EQ(high, 0);
+  EXPECT_GE(low, 0) << "the library's position, unscaled";
+  EXPECT_LT(low, 450);
+  EXPECT_EQ(h->unload(p), -1) << "a paused script is not unloaded";
+  ASSERT_EQ(h->stop(p), 0);
+  EXPECT_EQ(h->unload(p), 0);
+  EXPECT_EQ(h->getState(p), kMediaDataSet);
 }
 
 TEST_F(Players, TheListenerRefusesSkewedOrientationsAndClampsReverbTimes) {

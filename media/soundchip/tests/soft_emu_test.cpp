@@ -250,6 +250,36 @@ TEST_F(SoftEmu, KeyShiftMovesMelodicNotesBySemitones) {
   EXPECT_NEAR(Frequency(s, kRate / 20, kRate * 35 / 100), 440.0 * std::pow(2.0, 7 / 12.0), 6.6);
 }
 
+TEST_F(SoftEmu, AVoiceScriptSpeaksItsSyllablesAtTheKeyShiftedPitch) {
+  std::string text = "HV#ka,na";  // two syllables, a pause, a syllable: 150 ms each
+  std::vector<std::uint8_t> script(text.begin(), text.end());
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(script.data(), static_cast<std::int32_t>(script.size()), kKindVoiceScript, &info);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(info.lengthMs, 750u);
+  SoftEmu36_checkClose(c);
+  std::vector<std::uint8_t> notScript = {'H', 'X', '#', 'a'};
+  EXPECT_EQ(SoftEmu82_voiceLoad(notScript.data(), 4, 0), -1);
+  std::vector<std::uint8_t> endless(3 + 401, 'a');
+  endless[0] = 'H', endless[1] = 'V', endless[2] = '#';
+  EXPECT_EQ(SoftEmu82_voiceLoad(endless.data(), static_cast<std::int32_t>(endless.size()), 0), -1) << "over a minute";
+  std::int32_t h = SoftEmu82_voiceLoad(script.data(), static_cast<std::int32_t>(script.size()), 0);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(SoftEmu83_voiceOpen(h, 0, Events::Record), 0);
+  ASSERT_EQ(SoftEmu85_voiceStandby(h), 0);
+  std::int32_t shift = 7;
+  ASSERT_EQ(SoftEmu44_control(h, kCtlKeyShift, &shift), 0);
+  ASSERT_EQ(SoftEmu87_voiceStart(h, 0), 0);
+  std::vector<float> s = Render(900);
+  double shifted = 220.0 * std::pow(2.0, 7 / 12.0);
+  EXPECT_NEAR(Frequency(s, kRate / 50, kRate * 13 / 100), shifted, shifted * 0.01);
+  EXPECT_LT(Energy(s, kRate * 32 / 100, kRate * 43 / 100), 1e-6) << "the comma is a pause";
+  EXPECT_GT(Energy(s, kRate * 47 / 100, kRate * 58 / 100), 1.0);
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
+  EXPECT_EQ(SoftEmu90_voiceUnload(h), 0);
+}
+
 TEST_F(SoftEmu, SystemExclusiveGoesToTheSynthesiserWhenWhole) {
   std::int32_t h = Open({}, kKindEventStream);
   std::uint8_t reset[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, cut[] = {0xF0, 0x7E, 0x7F};

@@ -37,7 +37,7 @@ public final class Manager {
     }
 
     public static String[] getSupportedProtocols(String contentType) {
-        if (contentType == null || contentType.equals("audio/x-tone-seq")) {
+        if (contentType == null || contentType.equals("audio/x-tone-seq") || contentType.equals("audio/midi")) {
             return new String[] {"device"};
         }
         return new String[0];
