@@ -36,6 +36,27 @@ class PinnedBytes {
   JavaArray* array_;
 };
 
+// The function table of a handler's typed control, NULL when it lists none of that type.
+inline const void* FindTypedControl(const MediaHandler* h, std::int32_t type) {
+  if (!h || !h->extension || !h->extension->typed || !h->extension->typed->controls) return nullptr;
+  const MediaTypedControlList* list = h->extension->typed;
+  for (std::int32_t i = 0; i < list->count; ++i)
+    if (list->controls[i].type == type) return list->controls[i].functions;
+  return nullptr;
+}
+
+// A function table the Java side holds as an int (0 for none).
+template <typename T>
+const T* TableParameter(std::uint32_t index) {
+  std::int32_t reference = nativeIntParameter(index);
+  return reference ? fromJavaInt<const T>(reference) : nullptr;
+}
+
+// A new int[] of the values as the result (nothing pushed when it threw).
+inline void PushIntArray(const std::int32_t* values, std::int32_t count) {
+  if (JavaArray* array = nativeNewIntArray(values, count)) pushObjectResult(array);
+}
+
 inline void PushMicros(std::int32_t result, std::int32_t high, std::int32_t low) {
   if (result < 0) return pushLongResult(-1);
   pushLongResult(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));

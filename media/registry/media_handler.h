@@ -15,6 +15,7 @@ constexpr std::int32_t kMediaEventEnd = 3, kMediaEventResourceReleased = 5, kMed
                        kMediaEventPass = 128, kMediaEventPrepared = 0x8000, kMediaEventUser = 0x10000;
 
 // Handler ids.
+constexpr std::int32_t kMediaRealtimeMidi = 1, kMediaSmafPhrase = 0x81, kMediaSmafAudio = 0x82, kMediaVoiceScript = 0x83;
 constexpr std::int32_t kMediaSmaf = 0x80, kMediaMidi = 0x90, kMediaToneSequence = 0x91, kMediaSpMidi = 0x92,
                        kMediaWav = 0x98;
 
@@ -27,6 +28,47 @@ struct MediaSpeedFunctions {
   std::int32_t (*set)(std::int32_t player, std::int32_t milliPercent);
   std::int32_t (*get)(std::int32_t player);
   std::int32_t (*range)(std::int32_t player, std::int32_t* minimum, std::int32_t* maximum);
+};
+
+// Pitch in milli-semitones.
+struct MediaPitchFunctions {
+  std::int32_t (*set)(std::int32_t player, std::int32_t milliSemitones);
+  std::int32_t (*get)(std::int32_t player);
+  std::int32_t (*range)(std::int32_t player, std::int32_t* minimum, std::int32_t* maximum);
+};
+
+struct MediaSyncFunctions {
+  std::int32_t (*useClock)(std::int32_t player, std::int32_t a, std::int32_t b);
+  std::int32_t (*getClock)(std::int32_t player, std::int32_t* high, std::int32_t* low);
+};
+
+struct MediaMidiFunctions {
+  std::int32_t (*canQuery)(std::int32_t player);
+  std::int32_t (*getChannelVolume)(std::int32_t player, std::int32_t channel);
+  std::int32_t (*setChannelVolume)(std::int32_t player, std::int32_t channel, std::int32_t volume);
+  std::int32_t (*getProgram)(std::int32_t player, std::int32_t channel, std::int32_t* bank, std::int32_t* program);
+  std::int32_t (*setProgram)(std::int32_t player, std::int32_t channel, std::int32_t bank, std::int32_t program);
+  std::int32_t (*shortEvent)(std::int32_t player, std::int32_t status, std::int32_t data1, std::int32_t data2);
+  std::int32_t (*longEvent)(std::int32_t player, const std::uint8_t* data, std::int32_t arrayLength, std::int32_t offset,
+                            std::int32_t length);
+  std::int32_t (*bankCount)(std::int32_t player, std::int32_t custom);
+  std::int32_t (*bankList)(std::int32_t player, std::int32_t custom, std::int32_t* out, std::int32_t count);
+  std::int32_t (*programCount)(std::int32_t player, std::int32_t bank);
+  std::int32_t (*programList)(std::int32_t player, std::int32_t bank, std::int32_t* out, std::int32_t count);
+  std::int32_t (*programName)(std::int32_t player, std::int32_t bank, std::int32_t program, std::uint16_t* out,
+                              std::int32_t capacity);
+  std::int32_t (*keyName)(std::int32_t player, std::int32_t bank, std::int32_t program, std::int32_t key,
+                          std::uint16_t* out, std::int32_t capacity);
+};
+
+// Players that play together (phrases): a follows b's master slot.
+struct MediaMultiFunctions {
+  std::int32_t (*trackCount)();
+  std::int32_t (*setSlave)(std::int32_t a, std::int32_t b);
+  std::int32_t (*resetSlave)(std::int32_t a);
+  std::int32_t (*getMaster)(std::int32_t a);
+  std::int32_t (*setPanpot)(std::int32_t a, std::int32_t panpot);
+  std::int32_t (*getPanpot)(std::int32_t a);
 };
 
 // Twelve tables, NULL where the handler lacks the controller.
@@ -57,7 +99,7 @@ struct MediaTypedControlList {
 
 struct MediaExtension {
   const void* stream;
-  const void* multi;
+  const MediaMultiFunctions* multi;
   const MediaTypedControlList* typed;
 };
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "media/registry/audio3d.h"
 #include "media/registry/sound_chip_control.h"
 #include "vm/native/event_queues.h"
 #include "vm/native/vm_device_services.h"
@@ -89,9 +90,12 @@ std::int32_t mediaInitHandlers() {
   SoundChipEmuStart();
   omMediaMutex_create();
   if (sequenceFamilyInit() != 0) return 0;
+  env3dReset();
   gRegistry.handlerCount = 0;
+  gRegistry.handlers[gRegistry.handlerCount++] = phraseHandler();
   for (std::int32_t id : {kMediaSmaf, kMediaMidi, kMediaSpMidi, kMediaWav, kMediaToneSequence})
     gRegistry.handlers[gRegistry.handlerCount++] = sequenceHandler(id);
+  gRegistry.handlers[gRegistry.handlerCount++] = voiceScriptHandler();
   gRegistry.built = true;
   return mediaRegisterVmCallbacks();
 }

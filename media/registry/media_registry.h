@@ -47,6 +47,15 @@ std::int32_t mediaProbeToneSequence(const std::uint8_t* data, std::int32_t lengt
 const MediaHandler* sequenceHandler(std::int32_t id);
 std::int32_t sequenceFamilyInit();
 
+// The phrase (0x81) and voice-script (0x83) families' descriptors.
+const MediaHandler* phraseHandler();
+const MediaHandler* voiceScriptHandler();
+
+// The real-time MIDI devices' descriptor (id 1, never in the handler list), and the fill
+// of its controller table's MIDI entry.
+const MediaHandler* realtimeMidiHandler();
+void realtimeMidiFillControllers();
+
 }  // namespace quor
 
 namespace quor {

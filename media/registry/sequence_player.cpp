@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/registry/audio3d.h"
 #include "media/registry/media_registry.h"
+#include "media/registry/sequence_player.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
 #include "vm/rom/vm_data_sections.h"
@@ -41,6 +43,11 @@ struct SequencePlayer {
   std::int32_t keyShift;
   bool preparing;
   bool completionPending;
+  std::int32_t threeDFlags;
+  Audio3DBlock block;       // what the stream has not been sent yet
+  Audio3DBlock savedBlock;  // the stream's whole block while it is closed
+  bool blockSaved;
+  void (*destroyHook)(std::int32_t player);
 };
 
 struct ContentInfo {
@@ -88,6 +95,8 @@ SequencePlayer* NewRecord(std::int32_t mediaType, bool isCheck) {
       p.repeat = 1;
       p.volume = 100;
       p.speed = 100;
+      p.block.word[0] = 0x800;
+      p.block.word[k3dWordSourceMode] = 2;
       return &p;
     }
   return nullptr;
@@ -133,8 +142,30 @@ void LeaveRoute(const SequencePlayer& p) {
     if (r.player == static_cast<std::int32_t>(&p - gFamily.records) + 1) r = {-1, 0};
 }
 
+// The stream's 3D block is kept across a close, to be sent again on the next load.
+void Save3dBlock(SequencePlayer& p) {
+  if (p.handle >= 0 && (p.threeDFlags & 2) && SoftEmu44_control(p.handle, kCtl3dGet, &p.savedBlock) == 0)
+    p.blockSaved = true;
+}
+
+void Send3dBlocks(SequencePlayer& p) {
+  if (p.blockSaved) {
+    SoftEmu44_control(p.handle, kCtl3dSet, &p.savedBlock);
+    p.blockSaved = false;
+  }
+  SoftEmu44_control(p.handle, kCtl3dSet, &p.block);
+  SoftEmu44_control(p.handle, kCtl3dCommit, nullptr);
+  p.block.word[0] = 0;
+}
+
+void Give3dChannels(SequencePlayer& p) {
+  if (p.threeDFlags) audio3dGiveChannels(1);
+  p.threeDFlags = 0;
+}
+
 // Closes and unloads the stream and gives the library back: state 1, no handle.
 void CloseStream(SequencePlayer& p) {
+  Save3dBlock(p);
   if (p.handle >= 0) {
     SoftEmu50_close(p.handle);
     LeaveRoute(p);
@@ -251,6 +282,8 @@ std::int32_t Destroy(std::int32_t id) {
         CloseStream(*p);
       }
     }
+    Give3dChannels(*p);
+    if (p->destroyHook) p->destroyHook(p->id);
     FreeData(*p);
     p->used = false;
   }
@@ -305,6 +338,8 @@ std::int32_t Load(std::int32_t id) {
     return -1;
   }
   TakeRoute(*p);
+  if (p->threeDFlags & 1) p->threeDFlags |= 2;
+  Send3dBlocks(*p);
   bool ok = true;
   if (p->keyShift) ok &= Control(*p, kCtlKeyShift, p->keyShift) == 0;
   if (p->speed != 100 && p->kind != kKindWav) ok &= Control(*p, kCtlSpeed, p->speed) == 0;
@@ -390,6 +425,7 @@ std::int32_t Unload(std::int32_t id) {
   SequencePlayer* p = Find(id);
   if (!p) return -1;
   CloseStream(*p);
+  p->threeDFlags &= ~2;
   p->pendingSeek = -1;
   return 0;
 }
@@ -535,12 +571,39 @@ std::int32_t SpeedRange(std::int32_t, std::int32_t* minimum, std::int32_t* maxim
   return 0;
 }
 
+std::int32_t SetPitch(std::int32_t id, std::int32_t milliSemitones) {
+  SequencePlayer* p = Find(id);
+  if (!p || milliSemitones < -12000 || milliSemitones > 12000) return -1;
+  p->keyShift = milliSemitones / 1000;
+  if (p->handle >= 0) Control(*p, kCtlKeyShift, p->keyShift);
+  return 0;
+}
+
+std::int32_t GetPitch(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  return p ? p->keyShift * 1000 : 0;
+}
+
+std::int32_t PitchRange(std::int32_t, std::int32_t* minimum, std::int32_t* maximum) {
+  *minimum = -12000;
+  *maximum = 12000;
+  return 0;
+}
+
 const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
+const MediaPitchFunctions kPitch = {SetPitch, GetPitch, PitchRange};
 const MediaSpeedFunctions kSmafSpeed = {SetSpeed, GetSpeed, SpeedRange<70000>};
 const MediaSpeedFunctions kOtherSpeed = {SetSpeed, GetSpeed, SpeedRange<25000>};
-const MediaControllerTable kSmafControllers = {.speed = &kSmafSpeed};
-const MediaControllerTable kSpeedControllers = {.speed = &kOtherSpeed};
+const MediaControllerTable kSmafControllers = {.speed = &kSmafSpeed, .pitch = &kPitch};
+const MediaControllerTable kSpeedControllers = {.speed = &kOtherSpeed, .pitch = &kPitch};
 const MediaControllerTable kWavControllers = {};
+
+// The typed controls of every sequence handler: the 3D sound field's.
+const MediaTypedControl kTypedControls[] = {{kTypeExtendedAudio, audio3dExtendedFunctions()},
+                                            {kTypeAudio3d, audio3dFunctions()},
+                                            {kTypeReverb, audio3dReverbFunctions()}};
+const MediaTypedControlList kTypedList = {3, kTypedControls};
+const MediaExtension kExtension = {nullptr, nullptr, &kTypedList};
 
 template <std::int32_t kId>
 std::int32_t CheckOpenFor(const std::uint8_t* data, std::int32_t length) {
@@ -571,7 +634,7 @@ constexpr MediaHandler Handler(std::int32_t (*type)(const std::uint16_t**),
   return {kId,     type,    probe,   CheckOpenFor<kId>, Check,    CheckClose, MediaSize,        CreateFor<kId>,
           Destroy, SetData, Load,    Start,             Stop,     Pause,      Restart,          Unload,
           GetState, Duration, SetTime, GetTime,         IncludedContents, Suspend, Resume, nullptr,
-          &kVolume, nullptr, nullptr, controllers};
+          &kVolume, nullptr, &kExtension, controllers};
 }
 
 const MediaHandler kHandlers[] = {
@@ -593,6 +656,34 @@ const MediaHandler* sequenceHandler(std::int32_t id) {
 std::int32_t sequenceFamilyInit() {
   for (Route& r : gFamily.routes) r = {-1, 0};
   return 0;
+}
+
+std::int32_t sequenceGetLibraryHandle(std::int32_t player) {
+  SequencePlayer* p = Find(player);
+  return p ? p->handle : -1;
+}
+
+std::int32_t sequenceGetState(std::int32_t player) {
+  SequencePlayer* p = Find(player);
+  return p ? p->state : -1;
+}
+
+std::int32_t sequenceGet3dFlags(std::int32_t player) {
+  SequencePlayer* p = Find(player);
+  return p ? p->threeDFlags : 0;
+}
+
+void sequenceSet3dFlags(std::int32_t player, std::int32_t flags) {
+  if (SequencePlayer* p = Find(player)) p->threeDFlags = flags;
+}
+
+Audio3DBlock* sequenceGet3dBlock(std::int32_t player) {
+  SequencePlayer* p = Find(player);
+  return p ? &p->block : nullptr;
+}
+
+void sequenceSetDestroyHook(std::int32_t player, void (*hook)(std::int32_t player)) {
+  if (SequencePlayer* p = Find(player)) p->destroyHook = hook;
 }
 
 std::int32_t sequenceReleaseContentInfo(std::int32_t mediaType, std::int32_t id) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "media/registry/audio3d.h"
 #include "media/soundchip/soft_emu.h"
 #include "vm/rom/vm_data_sections.h"
 
@@ -121,7 +122,7 @@ void SoundChipEmuStart() {
   // The mixer thread must be gone before the program's statics are.
   static bool stopAtExit = std::atexit([] { SoundChipEmuStop(); }) == 0;
   (void)stopAtExit;
-  static const std::uint8_t kDeviceValue[2] = {0xF6, 0xF6};
+  static std::uint8_t kDeviceValue[2] = {0xF6, 0xF6};
   SoftEmu41_setting(0x10000, 0, nullptr);
   for (std::int32_t i = 0; i < 3; ++i) SoftEmu41_setting(0x10010, i, kDeviceValue);
   gStarted = true;
@@ -145,7 +146,11 @@ std::int32_t soundChipAcquire(std::int32_t kind) {
     if (c[kind] == 0 && SoftEmu32_setMode(kind) != 0) return -1;
   }
   ++c[kind];
-  if (kind == kSoundSequence && c[kind] == 1) SoftEmu41_setting(0x10031, 0, nullptr);
+  if (kind == kSoundSequence && c[kind] == 1) {
+    SoftEmu41_setting(0x10031, 0, nullptr);
+    audio3dApplyReverb();
+    audio3dApplyOutput();
+  }
   return 0;
 }
 
@@ -159,6 +164,7 @@ std::int32_t soundChipRelease(std::int32_t kind) {
     SoftEmu41_setting(0x10029, 0, &zero);
     SoftEmu41_setting(0x10031, 1, &zero);
     SoftEmu41_setting(0x10031, 12, &zero);
+    audio3dReleaseHolder(kHolderReverb);
   }
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,14 +56,76 @@ struct Stream {
   std::int32_t tickMs = 20;
   std::int64_t tickFrames = 0;
   std::size_t next = 0;            // the next MIDI message
+  std::int32_t keyShift = 0;       // semitones added to the notes of melodic channels
+  std::vector<std::uint8_t> script;  // voice scripts: the text, spoken again on a key shift
+  std::uint16_t drums = 1 << 9;    // channels that play drums (never shifted)
+  std::int32_t panpot = 64;        // phrases: 0 left, 64 centre, 127 right
+  std::int32_t linkMask = 0;       // phrases: the slots that follow this one
+  int stopAt = -1;                 // phrases: the frame of this block where its leader ended
+  bool rendered = false;           // phrases: this block is rendered already
+  Audio3DBlock block{};            // merged by kCtl3dSet
+  float gainLeft = 1, gainRight = 1, reverbSend = 0;  // from the committed block
+};
+
+// The reverb of the mix: four damped feedback combs into two all-passes (Schroeder),
+// the comb feedback set so that the tail falls by 60 dB over the reverb time.
+struct Reverb {
+  static constexpr std::array<int, 4> kCombs = {1031, 1117, 1201, 1279};
+  static constexpr std::array<int, 2> kAllPasses = {347, 113};
+  bool enabled = false;
+  std::int32_t type = 0, timeMs = 1490;
+  std::array<std::vector<float>, 4> comb;
+  std::array<std::vector<float>, 2> allPass;
+  std::array<std::size_t, 4> combAt{};
+  std::array<std::size_t, 2> allPassAt{};
+  std::array<float, 4> feedback{};
+  std::array<float, 4> damped{};
+
+  void Configure() {
+    for (std::size_t i = 0; i < kCombs.size(); ++i) {
+      comb[i].assign(static_cast<std::size_t>(kCombs[i]), 0.0f);
+      combAt[i] = 0;
+      damped[i] = 0;
+      double seconds = static_cast<double>(kCombs[i]) / 32000.0;
+      feedback[i] = static_cast<float>(std::pow(10.0, -3.0 * seconds / (std::max(timeMs, 1) / 1000.0)));
+    }
+    for (std::size_t i = 0; i < kAllPasses.size(); ++i) {
+      allPass[i].assign(static_cast<std::size_t>(kAllPasses[i]), 0.0f);
+      allPassAt[i] = 0;
+    }
+  }
+  float Process(float in) {
+    float out = 0;
+    for (std::size_t i = 0; i < comb.size(); ++i) {
+      float delayed = comb[i][combAt[i]];
+      damped[i] = delayed * 0.8f + damped[i] * 0.2f;
+      comb[i][combAt[i]] = in + damped[i] * feedback[i];
+      combAt[i] = (combAt[i] + 1) % comb[i].size();
+      out += delayed;
+    }
+    out *= 0.25f;
+    for (std::size_t i = 0; i < allPass.size(); ++i) {
+      float delayed = allPass[i][allPassAt[i]];
+      float y = delayed - 0.5f * out;
+      allPass[i][allPassAt[i]] = out + 0.5f * y;
+      allPassAt[i] = (allPassAt[i] + 1) % allPass[i].size();
+      out = y;
+    }
+    return out;
+  }
 };
 
 struct Check {
   bool used = false;
+  std::vector<std::pair<std::string, std::string>> items;  // a SMAF file's contents information
 };
 
 std::mutex gLock;
 Stream gStreams[kMaxStreams];
+Stream gPhrases[kPhraseSlots];
+SoftEmuEventCallback gPhraseCallback = nullptr;
+Reverb gReverb;
+std::int32_t gOutput = 1;
 Check gChecks[kMaxChecks];
 std::int32_t gMode = 1;
 bool gInitialized = false;
@@ -114,9 +178,8 @@ bool SelectSmafBank(fluid_synth_t* synth, int channel, std::uint8_t bank) {
   return true;
 }
 
-void SendMessage(fluid_synth_t* synth, std::uint8_t status, std::uint8_t d1, std::uint8_t d2, bool smaf = false) {
+void SendToSynth(fluid_synth_t* synth, std::uint8_t status, std::uint8_t d1, std::uint8_t d2) {
   int channel = status & 0x0F;
-  if (smaf && (status & 0xF0) == 0xB0 && d1 == 0 && SelectSmafBank(synth, channel, d2)) return;
   switch (status & 0xF0) {
     case 0x80: fluid_synth_noteoff(synth, channel, d1); break;
     case 0x90: d2 ? fluid_synth_noteon(synth, channel, d1, d2) : fluid_synth_noteoff(synth, channel, d1); break;
@@ -128,6 +191,62 @@ void SendMessage(fluid_synth_t* synth, std::uint8_t status, std::uint8_t d1, std
     default: break;
   }
 }
+
+// One channel message of a stream: SMAF bank selects choose the channel's type, and the
+// notes of melodic channels take the stream's key shift.
+void SendMessage(Stream& s, std::uint8_t status, std::uint8_t d1, std::uint8_t d2) {
+  if (!s.synth) return;
+  int channel = status & 0x0F;
+  bool smaf = s.kind == kKindSmaf || s.kind == kKindPhrase;
+  if (smaf && (status & 0xF0) == 0xB0 && d1 == 0 && SelectSmafBank(s.synth, channel, d2)) {
+    s.drums = static_cast<std::uint16_t>(d2 == kSmafDrumBank ? s.drums | 1 << channel : s.drums & ~(1 << channel));
+    return;
+  }
+  bool note = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
+  if (note && !(s.drums & 1 << channel)) {
+    int shifted = d1 + s.keyShift;
+    if (shifted < 0 || shifted > 127) return;
+    d1 = static_cast<std::uint8_t>(shifted);
+  }
+  SendToSynth(s.synth, status, d1, d2);
+}
+
+// The committed 3D block as channel gains: equal-power panning by the bearing of the
+// source in the listener's frame (right = up x front), an inverse-distance fall between
+// the two rolloff distances, and the reverb send level in percent.
+void Commit3d(Stream& s) {
+  const std::int32_t* w = s.block.word;
+  std::int32_t mode = w[k3dWordSourceMode];
+  s.reverbSend = mode == 2 ? 0.0f : std::clamp(w[k3dWordReverbLevel], 0, 100) / 100.0f;
+  s.gainLeft = s.gainRight = 1;
+  if (mode != 1) return;
+  double d[3], front[3], up[3];
+  for (int i = 0; i < 3; ++i) {
+    d[i] = static_cast<double>(w[2 + i]) - w[20 + i];
+    front[i] = w[23 + i];
+    up[i] = w[26 + i];
+  }
+  double right[3] = {up[1] * front[2] - up[2] * front[1], up[2] * front[0] - up[0] * front[2],
+                     up[0] * front[1] - up[1] * front[0]};
+  double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  double rightLength = std::sqrt(right[0] * right[0] + right[1] * right[1] + right[2] * right[2]);
+  double pan = distance > 0 && rightLength > 0 ? (d[0] * right[0] + d[1] * right[1] + d[2] * right[2]) / (distance * rightLength) : 0;
+  double angle = (std::clamp(pan, -1.0, 1.0) + 1) * M_PI / 4;
+  double nearest = std::max(1, std::min(w[15], w[16])), farthest = std::max(w[15], w[16]);
+  double factor = w[17] / 32768.0;
+  double clamped = std::clamp(distance, nearest, std::max(nearest, farthest));
+  double gain = nearest / (nearest + factor * (clamped - nearest));
+  s.gainLeft = static_cast<float>(std::cos(angle) * gain * M_SQRT2);
+  s.gainRight = static_cast<float>(std::sin(angle) * gain * M_SQRT2);
+}
+
+// Groups of a 3D block by mask bit: their first word and word count.
+struct BlockGroup {
+  std::int32_t first, count;
+};
+constexpr BlockGroup kBlockGroups[16] = {{1, 1},  {2, 3},  {5, 1},  {6, 3},   {9, 3},   {12, 1},  {13, 1},  {14, 1},
+                                         {15, 1}, {16, 1}, {17, 2}, {19, 1},  {20, 3},  {23, 3},  {26, 3},  {29, 5}};
+
 
 // A tone sequence as MIDI messages on channel 0, in milliseconds.
 bool ToneSequenceToMidi(const std::uint8_t* data, std::int32_t size, MidiSequence& out) {
@@ -150,6 +269,46 @@ bool ToneSequenceToMidi(const std::uint8_t* data, std::int32_t size, MidiSequenc
                    [](const MidiMessage& a, const MidiMessage& b) { return a.timeMs < b.timeMs; });
   out.lengthMs = t;
   return true;
+}
+
+// A voice script: "HV#", then its syllables, one a character (a Shift_JIS character
+// takes two bytes); a comma, full stop or space is a pause. Each syllable is a voiced
+// tone of 150 ms: five harmonics over a fundamental of 220 Hz moved by the key shift.
+// A script of more than a minute of syllables is refused (the whole text is rendered at
+// load).
+constexpr int kSyllableMs = 150, kVoiceFadeMs = 10;
+constexpr std::size_t kMaxSyllables = 400;
+
+bool IsVoiceScript(const std::uint8_t* data, std::int32_t size) {
+  return data && size >= 3 && data[0] == 'H' && data[1] == 'V' && data[2] == '#';
+}
+
+std::vector<float> SynthesizeVoice(const std::vector<std::uint8_t>& script, std::int32_t keyShift) {
+  std::vector<bool> voiced;
+  for (std::size_t i = 3; i < script.size(); ++i) {
+    std::uint8_t c = script[i];
+    if (c < 0x20) continue;
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (lead && i + 1 < script.size()) ++i;
+    voiced.push_back(!(c == ' ' || c == ',' || c == '.'));
+    if (voiced.size() > kMaxSyllables) return {};
+  }
+  const int syllable = kSyllableMs * kFramesPerMs, fade = kVoiceFadeMs * kFramesPerMs;
+  std::vector<float> pcm(voiced.size() * static_cast<std::size_t>(syllable) * 2, 0.0f);
+  double hz = 220.0 * std::pow(2.0, keyShift / 12.0);
+  for (std::size_t k = 0; k < voiced.size(); ++k) {
+    if (!voiced[k]) continue;
+    for (int i = 0; i < syllable; ++i) {
+      double t = static_cast<double>(k * static_cast<std::size_t>(syllable) + static_cast<std::size_t>(i)) / kRate;
+      double v = 0;
+      for (int h = 1; h <= 5; ++h) v += std::sin(2 * M_PI * hz * h * t) / h;
+      double envelope = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(syllable - i) / fade});
+      auto sample = static_cast<float>(0.2 * v * envelope);
+      std::size_t at = (k * static_cast<std::size_t>(syllable) + static_cast<std::size_t>(i)) * 2;
+      pcm[at] = pcm[at + 1] = sample;
+    }
+  }
+  return pcm;
 }
 
 // WAV PCM to stereo at the library's rate, by linear interpolation.
@@ -188,8 +347,7 @@ void SeekMidi(Stream& s, std::int64_t frame) {
   while (s.next < s.midi.messages.size() &&
          static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs < frame) {
     const MidiMessage& m = s.midi.messages[s.next++];
-    if ((m.status & 0xF0) != 0x90 && (m.status & 0xF0) != 0x80)
-      SendMessage(s.synth, m.status, m.data1, m.data2, s.kind == kKindSmaf);
+    if ((m.status & 0xF0) != 0x90 && (m.status & 0xF0) != 0x80) SendMessage(s, m.status, m.data1, m.data2);
   }
 }
 
@@ -202,12 +360,12 @@ void EndOfPass(Stream& s, std::int32_t handle, std::vector<PendingEvent>& events
     ++s.passes;
     if (s.synth) SeekMidi(s, 0);
     WritePosition(s);
-    if (s.callback) events.push_back({s.callback, handle, kEventLoop, 0});
+    if (s.callback) events.push_back({s.callback, handle, s.kind == kKindPhrase ? kPhraseEventPass : kEventLoop, 0});
   } else {
     s.passes = 0;
     s.state = kStreamReady;
     WritePosition(s);
-    if (s.callback) events.push_back({s.callback, handle, kEventEnd, 0});
+    if (s.callback) events.push_back({s.callback, handle, s.kind == kKindPhrase ? kPhraseEventEnd : kEventEnd, 0});
   }
 }
 
@@ -216,32 +374,38 @@ void RenderSynth(Stream& s, float* left, float* right, int frames) {
 }
 
 // Renders one stream for `frames` frames, adding into mix (stereo).
-void RenderStream(Stream& s, std::int32_t handle, float* mix, int frames, std::vector<PendingEvent>& events) {
+void StopFollowers(std::int32_t slot, int offset);
+void StopFollower(Stream& s);
+
+void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int frames, std::vector<PendingEvent>& events) {
   if (s.state < kStreamOpen) return;
   float left[kBlockFrames], right[kBlockFrames];
   std::fill(left, left + frames, 0.0f);
   std::fill(right, right + frames, 0.0f);
   int done = 0;
-  bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence || s.kind == kKindSmaf;
+  bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence || s.kind == kKindSmaf || s.kind == kKindPhrase;
   while (done < frames) {
+    if (s.stopAt >= 0 && done >= s.stopAt) StopFollower(s);
     int n = frames - done;
+    if (s.stopAt >= 0) n = std::min(n, s.stopAt - done);
     if (s.state == kStreamPlaying && s.kind != kKindEventStream) {
       std::int64_t end = s.lengthFrames;
       if (s.endPointMs > 0) end = std::min<std::int64_t>(end, static_cast<std::int64_t>(s.endPointMs) * kFramesPerMs);
       while (sequenced && s.next < s.midi.messages.size() &&
              static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs <= s.frame) {
         const MidiMessage& m = s.midi.messages[s.next++];
-        SendMessage(s.synth, m.status, m.data1, m.data2, s.kind == kKindSmaf);
+        SendMessage(s, m.status, m.data1, m.data2);
       }
       if (s.frame >= end) {
         EndOfPass(s, handle, events);
+        if (s.kind == kKindPhrase && s.state != kStreamPlaying) StopFollowers(handle, done);
         continue;
       }
       std::int64_t until = end;
       if (sequenced && s.next < s.midi.messages.size())
         until = std::min<std::int64_t>(until, static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs);
       n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, until - s.frame)));
-      if (s.kind == kKindWav)
+      if (s.kind == kKindWav || s.kind == kKindVoiceScript)
         for (int i = 0; i < n; ++i) {
           left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
           right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
@@ -260,19 +424,50 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, int frames, std::v
   }
   if (s.state == kStreamPlaying) WritePosition(s);
   float gain = s.volume / 127.0f;
+  float panLeft = s.gainLeft, panRight = s.gainRight;
+  if (s.panpot != 64) {
+    double angle = s.panpot / 127.0 * M_PI / 2;
+    panLeft *= static_cast<float>(std::cos(angle) * M_SQRT2);
+    panRight *= static_cast<float>(std::sin(angle) * M_SQRT2);
+  }
   for (int i = 0; i < frames; ++i) {
-    mix[i * 2] += left[i] * gain;
-    mix[i * 2 + 1] += right[i] * gain;
+    float l = left[i] * gain * panLeft, r = right[i] * gain * panRight;
+    mix[i * 2] += l;
+    mix[i * 2 + 1] += r;
+    if (s.reverbSend > 0) send[i] += (left[i] + right[i]) * 0.5f * gain * s.reverbSend;
   }
 }
 
 // One block of the mix under the lock; the events it raised, to be delivered after.
 void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events) {
   float mix[kBlockFrames * 2] = {};
+  float send[kBlockFrames] = {};
   {
     std::lock_guard<std::mutex> lock(gLock);
     for (std::int32_t h = 0; h < kMaxStreams; ++h)
-      if (gStreams[h].used) RenderStream(gStreams[h], h, mix, frames, events);
+      if (gStreams[h].used) RenderStream(gStreams[h], h, mix, send, frames, events);
+    if (gMode == 2) {
+      // Leaders first, so that a leader's end stops its followers at that very frame.
+      std::int32_t followers = 0;
+      for (Stream& p : gPhrases) {
+        p.rendered = false;
+        if (p.used) followers |= p.linkMask;
+      }
+      for (bool following : {false, true})
+        for (std::int32_t slot = 0; slot < kPhraseSlots; ++slot)
+          if (gPhrases[slot].used && ((followers >> slot & 1) != 0) == following) {
+            RenderStream(gPhrases[slot], slot, mix, send, frames, events);
+            gPhrases[slot].rendered = true;
+          }
+    }
+    if (gReverb.enabled)
+      for (int i = 0; i < frames; ++i) {
+        float wet = gReverb.Process(send[i]);
+        mix[i * 2] += wet;
+        mix[i * 2 + 1] += wet;
+      }
+    if (gOutput == 2)  // the handset's mono speaker
+      for (int i = 0; i < frames; ++i) mix[i * 2] = mix[i * 2 + 1] = (mix[i * 2] + mix[i * 2 + 1]) * 0.5f;
   }
   for (int i = 0; i < frames * 2; ++i)
     out[i] = static_cast<std::int16_t>(std::clamp(mix[i] * 32767.0f, -32768.0f, 32767.0f));
@@ -299,6 +494,14 @@ void FreeStream(Stream& s) {
 }
 
 }  // namespace
+
+void SoftEmuMerge3dBlock(Audio3DBlock& into, const Audio3DBlock& from) {
+  for (int bit = 0; bit < 16; ++bit)
+    if (from.word[0] & 1 << bit)
+      for (int i = 0; i < kBlockGroups[bit].count; ++i)
+        into.word[kBlockGroups[bit].first + i] = from.word[kBlockGroups[bit].first + i];
+  into.word[0] |= from.word[0] & 0xFFFF;
+}
 
 std::int32_t SoftEmu124_capabilities(std::int32_t query) { return query == 3 ? 0 : -1; }
 
@@ -332,12 +535,55 @@ std::int32_t SoftEmu121_terminate() {
   SoftEmu30_stop();
   std::lock_guard<std::mutex> lock(gLock);
   for (Stream& s : gStreams) FreeStream(s);
+  for (Stream& s : gPhrases) FreeStream(s);
   for (Check& c : gChecks) c = Check{};
+  gPhraseCallback = nullptr;
+  gReverb = Reverb{};
+  gOutput = 1;
   gInitialized = false;
   return 0;
 }
 
-std::int32_t SoftEmu41_setting(std::int32_t, std::int32_t, const void*) { return 0; }
+std::int32_t SoftEmu41_setting(std::int32_t setting, std::int32_t index, void* value) {
+  std::lock_guard<std::mutex> lock(gLock);
+  auto* words = static_cast<std::int32_t*>(value);
+  if (setting == kSettingOutput) {
+    if (!words || *words < 0 || *words > 2) return -1;
+    gOutput = *words == 2 ? 2 : 1;  // 0: the default, stereo
+    return 0;
+  }
+  if (setting != kSettingReverb) return 0;  // accepted, without effect here
+  switch (index) {
+    case kReverbEnable:
+      if (!words) return 0;
+      if (gReverb.enabled != (*words != 0)) {
+        gReverb.enabled = *words != 0;
+        gReverb.Configure();
+      }
+      return 0;
+    case kReverbTypeAndTime:
+      if (!words) return 0;
+      if (words[0] < 0 || words[0] > 9) return words[0] == 0 ? 0 : -1;
+      gReverb.type = words[0];
+      if (words[1] > 0) gReverb.timeMs = words[1];
+      gReverb.Configure();
+      return 0;
+    case kReverbReadRecord:
+      if (!words) return -1;
+      *static_cast<SoftEmuReverbRecord*>(value) = {};
+      words[0] = 0x40;
+      words[7] = gReverb.timeMs;
+      return 0;
+    case kReverbWriteRecord:
+      if (!words) return -1;
+      if ((words[0] & 0x40) && words[7] > 0) {
+        gReverb.timeMs = words[7];
+        gReverb.Configure();
+      }
+      return 0;
+    default: return 0;
+  }
+}
 
 std::int32_t SoftEmu32_setMode(std::int32_t mode) {
   if (mode != 1 && mode != 2) return -1;
@@ -351,22 +597,28 @@ std::int32_t SoftEmu33_getMode() {
   return gMode;
 }
 
-std::int32_t SoftEmu62_dropPhrases() { return 0; }
+std::int32_t SoftEmu62_dropPhrases() {
+  std::lock_guard<std::mutex> lock(gLock);
+  for (Stream& s : gPhrases) FreeStream(s);
+  return 0;
+}
 
 std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info) {
   if (!data || size <= 0 || !info) return -1;
   auto* bytes = static_cast<const std::uint8_t*>(data);
   std::string error;
   std::uint32_t lengthMs = 0;
+  std::vector<std::pair<std::string, std::string>> items;
   if (kind == kKindMidiCheck || kind == kKindMidi) {
     MidiSequence midi;
     if (!ReadSmf(bytes, static_cast<std::size_t>(size), midi, error)) return -1;
     lengthMs = midi.lengthMs;
     kind = kKindMidiCheck;
-  } else if (kind == kKindSmaf) {
+  } else if (kind == kKindSmaf || kind == kKindPhrase) {
     SmafContent smaf;
     if (!ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     lengthMs = smaf.score.lengthMs;
+    items = std::move(smaf.info);
   } else if (kind == kKindWav) {
     WavSound wav;
     if (!ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
@@ -375,13 +627,19 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     MidiSequence tones;
     if (!ToneSequenceToMidi(bytes, size, tones)) return -1;
     lengthMs = tones.lengthMs;
+  } else if (kind == kKindVoiceScript) {
+    if (!IsVoiceScript(bytes, size)) return -1;
+    std::vector<float> pcm = SynthesizeVoice(std::vector<std::uint8_t>(bytes, bytes + size), 0);
+    if (pcm.empty()) return -1;
+    lengthMs = static_cast<std::uint32_t>(pcm.size() / 2 / kFramesPerMs);
   } else {
-    return -1;  // phrases, audio and voice scripts are not read by this library
+    return -1;  // SMAF audio is not read by this library
   }
   std::lock_guard<std::mutex> lock(gLock);
   for (std::int32_t c = 0; c < kMaxChecks; ++c)
     if (!gChecks[c].used) {
       gChecks[c].used = true;
+      gChecks[c].items = std::move(items);
       *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, 0, 0};
       return c;
     }
@@ -391,11 +649,28 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
 std::int32_t SoftEmu36_checkClose(std::int32_t check) {
   std::lock_guard<std::mutex> lock(gLock);
   if (check < 0 || check >= kMaxChecks || !gChecks[check].used) return -1;
-  gChecks[check].used = false;
+  gChecks[check] = Check{};
   return 0;
 }
 
-std::int32_t SoftEmu37_checkItem(std::int32_t, SoftEmuItem*) { return 0; }  // no content items
+std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !item || item->code != kItemContentsInfo) return -1;
+  for (const auto& [tag, value] : gChecks[check].items)
+    if (tag.size() == 2 && tag[0] == item->tag[0] && tag[1] == item->tag[1]) {
+      auto length = static_cast<std::int32_t>(value.size());
+      if (item->buffer && item->size > 0)
+        std::memcpy(item->buffer, value.data(), static_cast<std::size_t>(std::min(length, item->size)));
+      return length;
+    }
+  return -1;
+}
+
+std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t, SoftEmuReferenceRecord* record) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !record) return -1;
+  return -1;  // the scores this library reads carry no reference events
+}
 
 std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t) {
   Stream loaded;
@@ -408,7 +683,7 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
                                   : ToneSequenceToMidi(bytes, size, loaded.midi);
     if (!read) return -1;
     loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
-  } else if (kind == kKindSmaf) {
+  } else if (kind == kKindSmaf || kind == kKindPhrase) {
     SmafContent smaf;
     if (!bytes || size <= 0 || !ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     loaded.midi = std::move(smaf.score);
@@ -418,14 +693,23 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
     if (!bytes || size <= 0 || !ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
     loaded.pcm = Resample(wav);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
+  } else if (kind == kKindVoiceScript) {
+    if (!IsVoiceScript(bytes, size)) return -1;
+    loaded.script.assign(bytes, bytes + size);
+    loaded.pcm = SynthesizeVoice(loaded.script, 0);
+    if (loaded.pcm.empty()) return -1;
+    loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
   } else if (kind != kKindEventStream) {
     return -1;
   }
+  bool sampled = kind == kKindWav || kind == kKindVoiceScript;
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
-  if (kind == kKindWav) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
-  if (kind != kKindWav && !(loaded.synth = NewSynth())) return -1;
-  if (kind == kKindSmaf && SelectSmafBank(loaded.synth, 9, kSmafMelodyBank))  // drums only where a track asks
+  if (sampled) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
+  if (!sampled && !(loaded.synth = NewSynth())) return -1;
+  if (kind == kKindSmaf && SelectSmafBank(loaded.synth, 9, kSmafMelodyBank)) {  // drums only where a track asks
     fluid_synth_program_change(loaded.synth, 9, 0);
+    loaded.drums = 0;
+  }
   loaded.used = true;
   loaded.state = kStreamLoaded;
   std::lock_guard<std::mutex> lock(gLock);
@@ -481,7 +765,36 @@ std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* ar
       return 0;
     case kCtlShortMessage:
       if (!bytes || !s->synth || s->state < kStreamOpen || bytes[0] < 0x80 || ((bytes[1] | bytes[2]) & 0x80)) return -1;
-      SendMessage(s->synth, bytes[0], bytes[1], bytes[2]);
+      SendMessage(*s, bytes[0], bytes[1], bytes[2]);
+      return 0;
+    case kCtlSystemExclusive: {
+      auto* message = static_cast<const SoftEmuSystemExclusive*>(argument);
+      if (!message || !message->data || !s->synth || s->state < kStreamOpen || message->length < 2 ||
+          message->data[0] != 0xF0 || message->data[message->length - 1] != 0xF7)
+        return -1;
+      return fluid_synth_sysex(s->synth, reinterpret_cast<const char*>(message->data + 1), message->length - 2, nullptr,
+                               nullptr, nullptr, 0) == FLUID_OK ? 0 : -1;
+    }
+    case kCtlKeyShift:
+      if (!value || *value < -12 || *value > 12) return -1;
+      if (s->synth && *value != s->keyShift) fluid_synth_all_notes_off(s->synth, -1);
+      if (s->kind == kKindVoiceScript && *value != s->keyShift) s->pcm = SynthesizeVoice(s->script, *value);
+      s->keyShift = *value;
+      return 0;
+    case kCtlPanpot:
+      if (!value || *value < 0 || *value > 127) return -1;
+      s->panpot = *value;
+      return 0;
+    case kCtl3dSet:
+      if (!argument) return -1;
+      SoftEmuMerge3dBlock(s->block, *static_cast<const Audio3DBlock*>(argument));
+      return 0;
+    case kCtl3dGet:
+      if (!argument) return -1;
+      *static_cast<Audio3DBlock*>(argument) = s->block;
+      return 0;
+    case kCtl3dCommit:
+      Commit3d(*s);
       return 0;
     case kCtlGetChannelVolume: {
       if (!bytes || !s->synth || bytes[1] > 15) return -1;
@@ -554,6 +867,224 @@ std::int32_t SoftEmu51_unload(std::int32_t handle) {
   Stream* s = Find(handle);
   if (!s) return -1;
   FreeStream(*s);
+  return 0;
+}
+
+std::int32_t SoftEmu82_voiceLoad(const void* data, std::int32_t size, std::int32_t) {
+  return SoftEmu42_load(data, size, kKindVoiceScript, 1);
+}
+
+std::int32_t SoftEmu83_voiceOpen(std::int32_t handle, std::int32_t, SoftEmuEventCallback callback) {
+  SoftEmuOpenRecord record;
+  SoftEmu52_openDefaults(&record);
+  record.callback = callback;
+  return SoftEmu43_open(handle, &record);
+}
+
+std::int32_t SoftEmu85_voiceStandby(std::int32_t handle) { return SoftEmu45_standby(handle, 0, 0); }
+std::int32_t SoftEmu86_voiceSeek(std::int32_t handle, std::int32_t, std::int32_t ms) { return SoftEmu46_seek(handle, ms); }
+std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t) { return SoftEmu47_start(handle); }
+std::int32_t SoftEmu88_voiceStop(std::int32_t handle) { return SoftEmu48_stop(handle); }
+std::int32_t SoftEmu89_voiceClose(std::int32_t handle) { return SoftEmu50_close(handle); }
+std::int32_t SoftEmu90_voiceUnload(std::int32_t handle) { return SoftEmu51_unload(handle); }
+
+namespace {
+
+Stream* FindPhrase(std::int32_t slot) {
+  if (slot < 0 || slot >= kPhraseSlots || !gPhrases[slot].used) return nullptr;
+  return &gPhrases[slot];
+}
+
+// The slot and every slot that follows it, each once (links may form a cycle).
+template <typename F>
+void ForLinked(std::int32_t slot, F&& f) {
+  std::int32_t done = 0, pending = 1 << slot;
+  while (pending) {
+    std::int32_t k = 0;
+    while (!(pending & 1 << k)) ++k;
+    pending &= ~(1 << k);
+    done |= 1 << k;
+    if (gPhrases[k].used) {
+      f(gPhrases[k]);
+      pending |= gPhrases[k].linkMask & ~done & ((1 << kPhraseSlots) - 1);
+    }
+  }
+}
+
+void StopPhrase(Stream& s) {
+  if (s.synth) fluid_synth_all_notes_off(s.synth, -1);
+  s.state = kStreamReady;
+  s.passes = 0;
+}
+
+void SeekPhrase(Stream& s, std::int32_t ms) {
+  s.frame = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms) * kFramesPerMs, 0, s.lengthFrames);
+  SeekMidi(s, s.frame);
+}
+
+// A follower stopped by its leader's end: its notes release as the leader's do.
+void StopFollower(Stream& s) {
+  s.stopAt = -1;
+  if (s.state != kStreamPlaying) return;
+  StopPhrase(s);
+  s.frame = 0;
+  s.next = 0;
+}
+
+// A slot that ended at `offset` of the block being mixed takes its followers with it
+// there; one whose block is mixed already stops at once.
+void StopFollowers(std::int32_t slot, int offset) {
+  ForLinked(slot, [&](Stream& s) {
+    if (&s == &gPhrases[slot]) return;
+    if (s.rendered) StopFollower(s);
+    else s.stopAt = offset;
+  });
+}
+
+std::int32_t PhraseStatus(const Stream& s) {
+  switch (s.state) {
+    case kStreamPlaying: return kPhrasePlaying;
+    case kStreamStopped: return kPhrasePaused;
+    default: return kPhraseReady;
+  }
+}
+
+}  // namespace
+
+std::int32_t SoftEmu55_phraseLoad(std::int32_t slot, const void* data, std::int32_t size, std::int32_t) {
+  if (slot < 0 || slot >= kPhraseSlots || !data || size <= 0) return -1;
+  SmafContent smaf;
+  std::string error;
+  if (!ReadSmaf(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size), smaf, error)) return -1;
+  Stream loaded;
+  loaded.kind = kKindPhrase;
+  loaded.midi = std::move(smaf.score);
+  loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
+  loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs) * kFramesPerMs;
+  if (!(loaded.synth = NewSynth())) return -1;
+  SelectSmafBank(loaded.synth, 9, kSmafMelodyBank);
+  fluid_synth_program_change(loaded.synth, 9, 0);
+  loaded.drums = 0;
+  loaded.used = true;
+  loaded.state = kStreamReady;
+  std::lock_guard<std::mutex> lock(gLock);
+  if (gMode != 2 || gPhrases[slot].used) {
+    delete_fluid_synth(loaded.synth);
+    return -1;
+  }
+  loaded.callback = gPhraseCallback;
+  gPhrases[slot] = std::move(loaded);
+  return 0;
+}
+
+std::int32_t SoftEmu56_phraseSeek(std::int32_t slot, std::int32_t ms) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!FindPhrase(slot) || ms < 0) return -1;
+  ForLinked(slot, [&](Stream& s) { SeekPhrase(s, ms); });
+  return 0;
+}
+
+std::int32_t SoftEmu57_phrasePlay(std::int32_t slot, std::int32_t passes) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!FindPhrase(slot)) return -1;
+  ForLinked(slot, [&](Stream& s) {
+    s.repeat = passes < 1 ? -1 : passes;
+    s.passes = 0;
+    if (s.frame == 0 || s.frame >= s.lengthFrames) SeekPhrase(s, 0);
+    s.state = kStreamPlaying;
+  });
+  return 0;
+}
+
+std::int32_t SoftEmu58_phrasePause(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  if (!s || s->state != kStreamPlaying) return -1;
+  ForLinked(slot, [](Stream& p) {
+    if (p.state != kStreamPlaying) return;
+    if (p.synth) fluid_synth_all_notes_off(p.synth, -1);
+    p.state = kStreamStopped;
+  });
+  return 0;
+}
+
+std::int32_t SoftEmu59_phraseRestart(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  if (!s || s->state != kStreamStopped) return -1;
+  ForLinked(slot, [](Stream& p) {
+    if (p.state == kStreamStopped) p.state = kStreamPlaying;
+  });
+  return 0;
+}
+
+std::int32_t SoftEmu60_phraseStop(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!FindPhrase(slot)) return -1;
+  ForLinked(slot, StopPhrase);
+  return 0;
+}
+
+std::int32_t SoftEmu61_phraseRemove(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!FindPhrase(slot)) return -1;
+  FreeStream(gPhrases[slot]);
+  for (Stream& s : gPhrases) s.linkMask &= ~(1 << slot);
+  return 0;
+}
+
+std::int32_t SoftEmu63_phraseStatus(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  return s ? PhraseStatus(*s) : slot >= 0 && slot < kPhraseSlots ? kPhraseEmpty : -1;
+}
+
+std::int32_t SoftEmu64_phrasePosition(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  return s ? static_cast<std::int32_t>(s->frame / kFramesPerMs) : -1;
+}
+
+std::int32_t SoftEmu65_phraseLength(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  return s ? s->lengthMs : -1;
+}
+
+std::int32_t SoftEmu68_phraseGetLink(std::int32_t slot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  return s ? s->linkMask : -1;
+}
+
+std::int32_t SoftEmu69_phraseVolume(std::int32_t slot, std::int32_t volume) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  if (!s || volume < 0 || volume > 127) return -1;
+  s->volume = volume;
+  return 0;
+}
+
+std::int32_t SoftEmu70_phrasePanpot(std::int32_t slot, std::int32_t panpot) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  if (!s || panpot < 0 || panpot > 127) return -1;
+  s->panpot = panpot;
+  return 0;
+}
+
+std::int32_t SoftEmu71_phraseSetLink(std::int32_t slot, std::int32_t mask) {
+  std::lock_guard<std::mutex> lock(gLock);
+  Stream* s = FindPhrase(slot);
+  if (!s || mask & ~((1 << kPhraseSlots) - 1) || mask & 1 << slot) return -1;
+  s->linkMask = mask;
+  return 0;
+}
+
+std::int32_t SoftEmu72_phraseSetEvent(SoftEmuEventCallback callback) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gPhraseCallback = callback;
+  for (Stream& s : gPhrases) s.callback = callback;
   return 0;
 }
 

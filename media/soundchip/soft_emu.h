@@ -1,8 +1,10 @@
 // The sound-chip emulator library, called by ordinal (the number in each name). It plays
 // sequence streams on a mixer thread of its own at 32000 Hz: Standard MIDI Files and tone
 // sequences through FluidSynth with a General MIDI SoundFont, WAV PCM mixed directly, and
-// event streams without data (kind 7) that take MIDI messages and tick every 20 ms. The
-// mix goes to the sink the sound setting names (sound_sink.h). Negative results are
+// event streams without data (kind 7) that take MIDI messages and tick every 20 ms; in
+// phrase mode also four phrase slots that can be linked. Each stream has a 3D parameter
+// block (panning and distance) and a reverb send into one reverb of the mix. The mix goes
+// to the sink the sound setting names (sound_sink.h). Negative results are
 // failures; handles are 0 or above. Event, tick and paint callbacks run on the mixer
 // thread, never while the library holds its own lock.
 #pragma once
@@ -27,6 +29,21 @@ constexpr std::uint32_t kCtlVoicePartVolume = 0x11110021, kCtlChannelVolume = 0x
                         kCtlTick = 0x11110038, kCtlLength = 0x10100005, kCtlDisplayRect = 0x10100200,
                         kCtlDisplayMode = 0x10100400, kCtlRepaint = 0x10100500, kCtlStreamState = 0x100006;
 
+// 3D parameter block of a stream (control codes of ordinal 44, the argument points to an
+// Audio3DBlock): set merges the groups of its mask, get reads the stream's block, commit
+// makes the merged block sound.
+constexpr std::uint32_t kCtl3dSet = 162, kCtl3dGet = 163, kCtl3dCommit = 164;
+
+// Device settings of ordinal 41: reverb (indexes below) and the output device (index 0,
+// the value points to 1 for stereo or 2 for the mono speaker).
+constexpr std::int32_t kSettingReverb = 0x10031, kSettingOutput = 0x10029;
+constexpr std::int32_t kReverbEnable = 1, kReverbWriteRecord = 7, kReverbReadRecord = 8, kReverbTypeAndTime = 12;
+
+// Phrase slots, events and statuses (ordinals 55 to 72).
+constexpr std::int32_t kPhraseSlots = 4;
+constexpr std::int32_t kPhraseEventPass = -2, kPhraseEventEnd = -1;
+constexpr std::int32_t kPhraseEmpty = 0, kPhraseReady = 2, kPhrasePlaying = 3, kPhrasePaused = 5;
+
 // Sequence events.
 constexpr std::int32_t kEventPrepared = 0, kEventLoop = 1, kEventEnd = 2, kEventUser = 3, kEventTick = 8;
 
@@ -42,6 +59,38 @@ struct SoftEmuItem {
   char tag[2];
   void* buffer;
   std::int32_t size;
+};
+
+// The 136-byte 3D parameter record: word 0 the mask of the groups that follow; by word:
+// 2-4 source position, 6-8 source velocity, 15 and 16 the two rolloff distances, 17 the
+// rolloff factor (16.16), 19 source mode (1 3D, 2 off without reverb send, 0 off with
+// it), 20-22 listener position, 23-25 listener front, 26-28 listener up, 29-33 the reverb
+// send record (its word 3 the send level). Positions have z pointing forward.
+struct Audio3DBlock {
+  std::int32_t word[34];
+};
+constexpr std::int32_t k3dWordSourceMode = 19, k3dWordReverbLevel = 32;
+
+// Copies the groups that `from`'s mask names into `into`, whose mask gains them.
+void SoftEmuMerge3dBlock(Audio3DBlock& into, const Audio3DBlock& from);
+
+// The reverb record of settings 7 and 8: word 0 the valid mask, word 7 the time in ms.
+struct SoftEmuReverbRecord {
+  std::int32_t word[11];
+};
+
+// The argument of kCtlSystemExclusive: one whole message, F0 to F7.
+struct SoftEmuSystemExclusive {
+  const std::uint8_t* data;
+  std::int32_t length;
+};
+
+constexpr std::uint16_t kItemContentsInfo = 255;
+
+struct SoftEmuReferenceRecord {
+  std::int32_t* times;
+  std::int16_t* values;
+  std::int32_t count;
 };
 
 using SoftEmuEventCallback = void (*)(std::int32_t handle, std::int32_t event, std::int32_t value);
@@ -70,14 +119,48 @@ std::int32_t SoftEmu29_start();
 std::int32_t SoftEmu30_stop();
 std::int32_t SoftEmu121_terminate();
 // Settings and modes (1 sequencer, 2 phrase).
-std::int32_t SoftEmu41_setting(std::int32_t setting, std::int32_t index, const void* value);
+std::int32_t SoftEmu41_setting(std::int32_t setting, std::int32_t index, void* value);
 std::int32_t SoftEmu32_setMode(std::int32_t mode);
 std::int32_t SoftEmu33_getMode();
 std::int32_t SoftEmu62_dropPhrases();
+// Phrases (phrase mode only): SMAF content whose score tracks play in one of four slots.
+// A slot's link mask has bit k set when slot k follows it: what starts, pauses, restarts,
+// seeks or stops the slot (its end too) does the same to its followers in the same frame.
+// Statuses: 0 empty, 2 ready, 3 playing, 5 paused. The phrase callback gets (slot, event,
+// 0): -2 a pass done, -1 the end.
+std::int32_t SoftEmu55_phraseLoad(std::int32_t slot, const void* data, std::int32_t size, std::int32_t zero);
+std::int32_t SoftEmu56_phraseSeek(std::int32_t slot, std::int32_t ms);
+std::int32_t SoftEmu57_phrasePlay(std::int32_t slot, std::int32_t passes);
+std::int32_t SoftEmu58_phrasePause(std::int32_t slot);
+std::int32_t SoftEmu59_phraseRestart(std::int32_t slot);
+std::int32_t SoftEmu60_phraseStop(std::int32_t slot);
+std::int32_t SoftEmu61_phraseRemove(std::int32_t slot);
+std::int32_t SoftEmu63_phraseStatus(std::int32_t slot);
+std::int32_t SoftEmu64_phrasePosition(std::int32_t slot);
+std::int32_t SoftEmu65_phraseLength(std::int32_t slot);
+std::int32_t SoftEmu68_phraseGetLink(std::int32_t slot);
+std::int32_t SoftEmu69_phraseVolume(std::int32_t slot, std::int32_t volume);
+std::int32_t SoftEmu70_phrasePanpot(std::int32_t slot, std::int32_t panpot);
+std::int32_t SoftEmu71_phraseSetLink(std::int32_t slot, std::int32_t mask);
+std::int32_t SoftEmu72_phraseSetEvent(SoftEmuEventCallback callback);
+// Voice scripts ("HV#" text, a voiced tone a syllable): a stream of kind 9 whose pitch
+// follows the key shift (control 0x11110030). Events: 1 a pass done, 2 the end.
+std::int32_t SoftEmu82_voiceLoad(const void* data, std::int32_t size, std::int32_t zero);
+std::int32_t SoftEmu83_voiceOpen(std::int32_t handle, std::int32_t zero, SoftEmuEventCallback callback);
+std::int32_t SoftEmu85_voiceStandby(std::int32_t handle);
+std::int32_t SoftEmu86_voiceSeek(std::int32_t handle, std::int32_t zero, std::int32_t ms);
+std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t zero);
+std::int32_t SoftEmu88_voiceStop(std::int32_t handle);
+std::int32_t SoftEmu89_voiceClose(std::int32_t handle);
+std::int32_t SoftEmu90_voiceUnload(std::int32_t handle);
 // Checks.
 std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info);
 std::int32_t SoftEmu36_checkClose(std::int32_t check);
+// An item of the checked content into item->buffer (up to item->size bytes): its length,
+// -1 when the content has none. Code 255 names a contents-information item by its tag.
 std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item);
+// The reference events of a part of the checked content: 0 with the record's count set.
+std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t part, SoftEmuReferenceRecord* record);
 // Sequences.
 std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t one);
 std::int32_t SoftEmu52_openDefaults(SoftEmuOpenRecord* record);

@@ -6,7 +6,9 @@ and half amplitude; and two SMAF files of square-lead notes, each note sounding 
 length: tune.mmf, a Mobile Standard score track (G4 250 ms, B4 250 ms, D5 500 ms, in units
 of 5 ms); tune_hps.mmf, a Handyphone Standard one (A4 300 ms, C5 300 ms, in units of
 10 ms); and scale.mmf, Mobile Standard again: the eight notes of C major from C5 to C6,
-250 ms each."""
+250 ms each. For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) and phrase_b.mmf (A4
+800 ms), SMAF phrases (an MMMG chunk beside the score track); long.mid (A4 2400 ms),
+short.mid (A4 200 ms) and note.mid (A4 400 ms), one square-lead note each."""
 import math
 import os
 import struct
@@ -23,6 +25,19 @@ def vlq(v):
         v >>= 7
     return bytes(out)
 
+
+def midi_file(notes):
+    """A format 0 file at 120 bpm (480 ticks = 500 ms) of square-lead notes (key, ms)."""
+    track = vlq(0) + b"\xff\x51\x03" + (500000).to_bytes(3, "big") + vlq(0) + b"\xc0\x50"
+    for key, ms in notes:
+        track += vlq(0) + bytes([0x90, key, 100]) + vlq(ms * 480 // 500) + bytes([0x80, key, 0])
+    track += vlq(0) + b"\xff\x2f\x00"
+    return b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(track)) + track
+
+
+for name, notes in (("long.mid", [(69, 2400)]), ("short.mid", [(69, 200)]), ("note.mid", [(69, 400)])):
+    with open(os.path.join(here, name), "wb") as f:
+        f.write(midi_file(notes))
 
 track = vlq(0) + b"\xff\x51\x03" + (500000).to_bytes(3, "big") + vlq(0) + b"\xc0\x50"
 for key, ticks in ((69, 288), (72, 288), (76, 576)):  # 480 ticks = 500 ms
@@ -43,10 +58,10 @@ def chunk(name, body):
     return name + struct.pack(">I", len(body)) + body
 
 
-def smaf(format_type, timebase, track, sequence):
+def smaf(format_type, timebase, track, sequence, extra=b""):
     channel_status = bytes(2 if format_type == 0 else 16)
     score = bytes([format_type, 0, timebase, timebase]) + channel_status + chunk(b"Mtsq", sequence)
-    body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Tune,") + chunk(b"MTR" + bytes([track]), score)
+    body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Tune,") + chunk(b"MTR" + bytes([track]), score) + extra
     return chunk(b"MMMD", body + b"\0\0")  # CRC left 0
 
 
@@ -63,6 +78,9 @@ def mobile_notes(notes):
 
 with open(os.path.join(here, "tune.mmf"), "wb") as f:
     f.write(smaf(2, 0x03, 5, mobile_notes(((67, 50), (71, 50), (74, 100)))))
+for name, key, units in (("phrase_a.mmf", 69, 80), ("phrase_b.mmf", 69, 160)):
+    with open(os.path.join(here, name), "wb") as f:
+        f.write(smaf(2, 0x03, 5, mobile_notes(((key, units),)), chunk(b"MMMG", b"\0\0")))
 with open(os.path.join(here, "scale.mmf"), "wb") as f:
     f.write(smaf(2, 0x03, 5, mobile_notes([(key, 50) for key in (72, 74, 76, 77, 79, 81, 83, 84)])))
 

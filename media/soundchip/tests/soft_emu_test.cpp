@@ -1,6 +1,8 @@
 // The library rendered offline: an event stream sounds the note it is sent, a WAV stream
 // plays its samples to the end and reports it, the stream volume scales the output, and
-// a closed stream is never written to again. And the sinks the sound setting names.
+// a closed stream is never written to again; linked phrases start and stop in one frame,
+// a 3D source pans by its bearing, reverb leaves a tail, key shift transposes. And the
+// sinks the sound setting names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,12 +47,16 @@ class SoftEmu : public ::testing::Test {
     EXPECT_EQ(SoftEmu49_wait(h, 0), 0);
     return h;
   }
-  std::vector<float> Render(int ms) {
+  std::vector<float> Render(int ms) { return RenderStereo(ms).first; }
+  std::pair<std::vector<float>, std::vector<float>> RenderStereo(int ms) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(kRate / 1000 * ms) * 2);
     SoftEmuRenderOffline(out.data(), kRate / 1000 * ms);
-    std::vector<float> left(out.size() / 2);
-    for (std::size_t i = 0; i < left.size(); ++i) left[i] = out[i * 2] / 32768.0f;
-    return left;
+    std::vector<float> left(out.size() / 2), right(out.size() / 2);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      left[i] = out[i * 2] / 32768.0f;
+      right[i] = out[i * 2 + 1] / 32768.0f;
+    }
+    return {left, right};
   }
 };
 
@@ -91,7 +97,197 @@ double Frequency(const std::vector<float>& s, std::size_t from, std::size_t to) 
   return kRate / (best + shift);
 }
 
+double Energy(const std::vector<float>& s, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to && i < s.size(); ++i) sum += double(s[i]) * s[i];
+  return sum;
+}
+
+// The first sample whose magnitude reaches `level`, or the length.
+std::size_t Onset(const std::vector<float>& s, double level) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (std::fabs(double(s[i])) >= level) return i;
+  return s.size();
+}
+
+// A block whose groups give the source mode, position, rolloff and listener (z forward).
+Audio3DBlock SourceAt(int x, int z, int mode = 1, int reverbLevel = 0) {
+  Audio3DBlock b{};
+  b.word[0] = 0x2 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000;
+  b.word[2] = x;
+  b.word[4] = z;
+  b.word[15] = 100000;
+  b.word[16] = 100;
+  b.word[17] = 0x8000;
+  b.word[19] = mode;
+  b.word[25] = 1;  // front (0, 0, 1)
+  b.word[27] = 1;  // up (0, 1, 0)
+  b.word[29] = 5;
+  b.word[30] = 100;
+  b.word[32] = reverbLevel;
+  return b;
+}
+
 }  // namespace
+
+TEST_F(SoftEmu, LinkedPhrasesStartInOneFrameAndStopWithTheirLeader) {
+  ASSERT_EQ(SoftEmu32_setMode(2), 0);
+  SoftEmu72_phraseSetEvent(Events::Record);
+  // The leader plays A4 for 400 ms hard left; its follower A4 for 800 ms hard right.
+  std::vector<std::uint8_t> leader = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}));
+  std::vector<std::uint8_t> follower = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 200}}));
+  ASSERT_EQ(SoftEmu55_phraseLoad(0, leader.data(), static_cast<std::int32_t>(leader.size()), 0), 0);
+  ASSERT_EQ(SoftEmu55_phraseLoad(1, follower.data(), static_cast<std::int32_t>(follower.size()), 0), 0);
+  EXPECT_EQ(SoftEmu55_phraseLoad(1, leader.data(), static_cast<std::int32_t>(leader.size()), 0), -1);  // taken
+  EXPECT_EQ(SoftEmu65_phraseLength(1), 800);
+  SoftEmu70_phrasePanpot(0, 0);
+  SoftEmu70_phrasePanpot(1, 127);
+  EXPECT_EQ(SoftEmu71_phraseSetLink(0, 1 << 0), -1);  // never to itself
+  ASSERT_EQ(SoftEmu71_phraseSetLink(0, 1 << 1), 0);
+  EXPECT_EQ(SoftEmu68_phraseGetLink(0), 2);
+  Render(60);  // some silence first, so that the start lies inside a block
+  ASSERT_EQ(SoftEmu57_phrasePlay(0, 1), 0);
+  EXPECT_EQ(SoftEmu63_phraseStatus(1), kPhrasePlaying);
+  auto [left, right] = RenderStereo(1000);
+  std::size_t a = Onset(left, 0.01), b = Onset(right, 0.01);
+  ASSERT_LT(a, left.size());
+  EXPECT_LE(std::max(a, b) - std::min(a, b), 64u);  // the attacks of two patches, not two starts
+  // The same note on both sides: the follower releases with the leader, frame for frame
+  // (cut at the start of that block instead, it would fall up to 20 ms earlier).
+  std::size_t end = a + kRate * 4 / 10;
+  for (std::size_t from : {end - kRate / 25, end, end + kRate / 50})
+    EXPECT_NEAR(Energy(right, from, from + kRate / 50) / Energy(left, from, from + kRate / 50), 1.0, 0.05) << from - a;
+  EXPECT_EQ(SoftEmu63_phraseStatus(0), kPhraseReady);
+  EXPECT_EQ(SoftEmu63_phraseStatus(1), kPhraseReady);
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(0, kPhraseEventEnd));
+  // Removed, the slot leaves every link mask.
+  ASSERT_EQ(SoftEmu61_phraseRemove(1), 0);
+  EXPECT_EQ(SoftEmu68_phraseGetLink(0), 0);
+  EXPECT_EQ(SoftEmu63_phraseStatus(1), kPhraseEmpty);
+  ASSERT_EQ(SoftEmu32_setMode(1), 0);
+  EXPECT_EQ(SoftEmu57_phrasePlay(2, 1), -1);
+}
+
+TEST_F(SoftEmu, PhrasesLoadOnlyInPhraseModeAndRefuseBrokenContent) {
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}));
+  EXPECT_EQ(SoftEmu55_phraseLoad(0, smaf.data(), static_cast<std::int32_t>(smaf.size()), 0), -1);
+  ASSERT_EQ(SoftEmu32_setMode(2), 0);
+  EXPECT_EQ(SoftEmu55_phraseLoad(0, smaf.data(), 20, 0), -1);
+  EXPECT_EQ(SoftEmu55_phraseLoad(4, smaf.data(), static_cast<std::int32_t>(smaf.size()), 0), -1);
+  EXPECT_EQ(SoftEmu55_phraseLoad(0, smaf.data(), static_cast<std::int32_t>(smaf.size()), 0), 0);
+  EXPECT_EQ(SoftEmu62_dropPhrases(), 0);
+  EXPECT_EQ(SoftEmu63_phraseStatus(0), kPhraseEmpty);
+}
+
+TEST_F(SoftEmu, ASourceInThreeDMovesTheEnergyToTheSideItIsOn) {
+  std::int32_t h = Open({}, kKindEventStream);
+  ASSERT_EQ(SoftEmu47_start(h), 0);
+  std::uint8_t program[4] = {0xC0, 80, 0, 0}, on[4] = {0x90, 69, 100, 0};
+  SoftEmu44_control(h, kCtlShortMessage, program);
+  SoftEmu44_control(h, kCtlShortMessage, on);
+  Render(100);
+  struct Case {
+    int x, z;
+    double minimumRatio, maximumRatio;  // right energy over left
+  } cases[] = {{-1000, 0, 0, 0.01}, {1000, 0, 100, HUGE_VAL}, {0, 1000, 0.9, 1.1}, {-700, 700, 0.01, 0.3}};
+  for (const Case& c : cases) {
+    Audio3DBlock block = SourceAt(c.x, c.z);
+    ASSERT_EQ(SoftEmu44_control(h, kCtl3dSet, &block), 0);
+    ASSERT_EQ(SoftEmu44_control(h, kCtl3dCommit, nullptr), 0);
+    auto [left, right] = RenderStereo(100);
+    double ratio = Energy(right, kRate / 50, right.size()) / Energy(left, kRate / 50, left.size());
+    EXPECT_GE(ratio, c.minimumRatio) << c.x << "," << c.z;
+    EXPECT_LE(ratio, c.maximumRatio) << c.x << "," << c.z;
+  }
+  // Farther away is quieter; the block reads back as merged.
+  Audio3DBlock near = SourceAt(0, 100), far = SourceAt(0, 1000);
+  SoftEmu44_control(h, kCtl3dSet, &near);
+  SoftEmu44_control(h, kCtl3dCommit, nullptr);
+  double nearEnergy = Energy(RenderStereo(100).first, kRate / 50, kRate / 10);
+  SoftEmu44_control(h, kCtl3dSet, &far);
+  SoftEmu44_control(h, kCtl3dCommit, nullptr);
+  double farEnergy = Energy(RenderStereo(100).first, kRate / 50, kRate / 10);
+  EXPECT_LT(farEnergy, nearEnergy / 10);
+  Audio3DBlock read{};
+  ASSERT_EQ(SoftEmu44_control(h, kCtl3dGet, &read), 0);
+  EXPECT_EQ(read.word[4], 1000);
+  EXPECT_EQ(read.word[0] & 0xFFFF, far.word[0]);
+}
+
+TEST_F(SoftEmu, AReverbPresetLeavesATailAfterTheSoundOfASendingStream) {
+  auto tail = [&](bool reverb, int level) {
+    std::int32_t on = reverb ? 1 : 0, typeAndTime[2] = {1, 1800};
+    SoftEmu41_setting(kSettingReverb, kReverbEnable, &on);
+    SoftEmu41_setting(kSettingReverb, kReverbTypeAndTime, typeAndTime);
+    std::int32_t h = Open(media_fixtures::SineWav(500, 100, 8000, 0.5), kKindWav);
+    Audio3DBlock block = SourceAt(0, 0, 0, level);
+    SoftEmu44_control(h, kCtl3dSet, &block);
+    SoftEmu44_control(h, kCtl3dCommit, nullptr);
+    SoftEmu47_start(h);
+    std::vector<float> s = Render(600);
+    SoftEmu51_unload(h);
+    return Energy(s, kRate * 15 / 100, kRate * 6 / 10) / Energy(s, 0, kRate / 10);
+  };
+  EXPECT_LT(tail(false, 100), 1e-6);
+  EXPECT_LT(tail(true, 0), 1e-6);  // no send, no tail
+  EXPECT_GT(tail(true, 100), 1e-3);
+  SoftEmuReverbRecord record{};
+  ASSERT_EQ(SoftEmu41_setting(kSettingReverb, kReverbReadRecord, &record), 0);
+  EXPECT_EQ(record.word[7], 1800);
+  std::int32_t badType[2] = {12, 1000};
+  EXPECT_EQ(SoftEmu41_setting(kSettingReverb, kReverbTypeAndTime, badType), -1);
+}
+
+TEST_F(SoftEmu, KeyShiftMovesMelodicNotesBySemitones) {
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}));
+  std::int32_t h = Open(smaf, kKindSmaf);
+  std::int32_t shift = 7, tooFar = 13;
+  EXPECT_EQ(SoftEmu44_control(h, kCtlKeyShift, &tooFar), -1);
+  ASSERT_EQ(SoftEmu44_control(h, kCtlKeyShift, &shift), 0);
+  ASSERT_EQ(SoftEmu47_start(h), 0);
+  std::vector<float> s = Render(400);
+  EXPECT_NEAR(Frequency(s, kRate / 20, kRate * 35 / 100), 440.0 * std::pow(2.0, 7 / 12.0), 6.6);
+}
+
+TEST_F(SoftEmu, AVoiceScriptSpeaksItsSyllablesAtTheKeyShiftedPitch) {
+  std::string text = "HV#ka,na";  // two syllables, a pause, a syllable: 150 ms each
+  std::vector<std::uint8_t> script(text.begin(), text.end());
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(script.data(), static_cast<std::int32_t>(script.size()), kKindVoiceScript, &info);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(info.lengthMs, 750u);
+  SoftEmu36_checkClose(c);
+  std::vector<std::uint8_t> notScript = {'H', 'X', '#', 'a'};
+  EXPECT_EQ(SoftEmu82_voiceLoad(notScript.data(), 4, 0), -1);
+  std::vector<std::uint8_t> endless(3 + 401, 'a');
+  endless[0] = 'H', endless[1] = 'V', endless[2] = '#';
+  EXPECT_EQ(SoftEmu82_voiceLoad(endless.data(), static_cast<std::int32_t>(endless.size()), 0), -1) << "over a minute";
+  std::int32_t h = SoftEmu82_voiceLoad(script.data(), static_cast<std::int32_t>(script.size()), 0);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(SoftEmu83_voiceOpen(h, 0, Events::Record), 0);
+  ASSERT_EQ(SoftEmu85_voiceStandby(h), 0);
+  std::int32_t shift = 7;
+  ASSERT_EQ(SoftEmu44_control(h, kCtlKeyShift, &shift), 0);
+  ASSERT_EQ(SoftEmu87_voiceStart(h, 0), 0);
+  std::vector<float> s = Render(900);
+  double shifted = 220.0 * std::pow(2.0, 7 / 12.0);
+  EXPECT_NEAR(Frequency(s, kRate / 50, kRate * 13 / 100), shifted, shifted * 0.01);
+  EXPECT_LT(Energy(s, kRate * 32 / 100, kRate * 43 / 100), 1e-6) << "the comma is a pause";
+  EXPECT_GT(Energy(s, kRate * 47 / 100, kRate * 58 / 100), 1.0);
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
+  EXPECT_EQ(SoftEmu90_voiceUnload(h), 0);
+}
+
+TEST_F(SoftEmu, SystemExclusiveGoesToTheSynthesiserWhenWhole) {
+  std::int32_t h = Open({}, kKindEventStream);
+  std::uint8_t reset[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, cut[] = {0xF0, 0x7E, 0x7F};
+  SoftEmuSystemExclusive whole{reset, 6}, broken{cut, 3}, none{nullptr, 6};
+  EXPECT_EQ(SoftEmu44_control(h, kCtlSystemExclusive, &whole), 0);
+  EXPECT_EQ(SoftEmu44_control(h, kCtlSystemExclusive, &broken), -1);
+  EXPECT_EQ(SoftEmu44_control(h, kCtlSystemExclusive, &none), -1);
+}
 
 TEST_F(SoftEmu, AnEventStreamSoundsTheNoteItIsSentAndTicks) {
   std::int32_t h = Open({}, kKindEventStream);

@@ -2,6 +2,11 @@ package com.ombrel.media;
 
 import com.ombrel.media.core.MediaBuffer;
 import com.ombrel.media.core.MediaControl;
+import com.ombrel.media.core.MediaCvclAudio3DController;
+import com.ombrel.media.core.MediaCvclExtendedAudioController;
+import com.ombrel.media.core.MediaCvclReverbController;
+import com.ombrel.media.core.MediaMultiController;
+import com.ombrel.media.core.MediaPitchController;
 import com.ombrel.media.core.MediaType;
 import com.ombrel.media.core.MediaVolumeController;
 import com.ombrel.micro.event.MediaEventThread;
@@ -51,6 +56,8 @@ public final class SoundPlayer implements Player {
     private final Vector listeners = new Vector();
     private Volume volume;
     private Tones tones;
+    // The handler's further controls, by name: null where the handler lacks one.
+    private final Hashtable extras = new Hashtable();
 
     private SoundPlayer(MediaType type, byte[] data, boolean toneDevice) {
         this.type = type;
@@ -218,6 +225,14 @@ public final class SoundPlayer implements Player {
         if (toneDevice) {
             tones = new Tones();
         }
+        addExtra("PitchControl", MediaPitchController.forPlayer(handler(), player));
+        addExtra("com.ombrel.media.core.MediaCvclAudio3DController",
+                MediaCvclAudio3DController.forPlayer(handler(), player));
+        addExtra("com.ombrel.media.core.MediaCvclExtendedAudioController",
+                MediaCvclExtendedAudioController.forPlayer(handler(), player));
+        addExtra("com.ombrel.media.core.MediaCvclReverbController",
+                MediaCvclReverbController.forPlayer(handler(), player));
+        addExtra("com.ombrel.media.core.MediaMultiController", MediaMultiController.forPlayer(handler(), player));
         state = REALIZED;
     }
 
@@ -377,9 +392,25 @@ public final class SoundPlayer implements Player {
         listeners.removeElement(listener);
     }
 
+    private void addExtra(String name, Control control) {
+        if (control != null) {
+            extras.put(name, control);
+        }
+    }
+
     public Control[] getControls() {
         checkRealized();
-        return tones != null ? new Control[] {volume, tones} : new Control[] {volume};
+        Vector all = new Vector();
+        all.addElement(volume);
+        if (tones != null) {
+            all.addElement(tones);
+        }
+        for (java.util.Enumeration e = extras.elements(); e.hasMoreElements();) {
+            all.addElement(e.nextElement());
+        }
+        Control[] controls = new Control[all.size()];
+        all.copyInto(controls);
+        return controls;
     }
 
     public Control getControl(String name) {
@@ -394,7 +425,7 @@ public final class SoundPlayer implements Player {
         if (bare.equals("ToneControl")) {
             return tones;
         }
-        return null;
+        return (Control) extras.get(bare);
     }
 
     private final class Volume implements VolumeControl {

@@ -1,5 +1,6 @@
 package javax.microedition.media;
 
+import com.ombrel.media.MidiDevicePlayer;
 import com.ombrel.media.SoundPlayer;
 import com.ombrel.media.core.MediaToneSeqController;
 import com.ombrel.media.core.MediaType;
@@ -36,7 +37,7 @@ public final class Manager {
     }
 
     public static String[] getSupportedProtocols(String contentType) {
-        if (contentType == null || contentType.equals("audio/x-tone-seq")) {
+        if (contentType == null || contentType.equals("audio/x-tone-seq") || contentType.equals("audio/midi")) {
             return new String[] {"device"};
         }
         return new String[0];
@@ -48,6 +49,9 @@ public final class Manager {
         }
         if (locator.equals(TONE_DEVICE_LOCATOR)) {
             return SoundPlayer.forToneDevice();
+        }
+        if (locator.equals(MIDI_DEVICE_LOCATOR)) {
+            return new MidiDevicePlayer();
         }
         throw new MediaException("no player for " + locator);
     }
