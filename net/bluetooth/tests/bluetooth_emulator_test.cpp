@@ -4,7 +4,6 @@
 // javax.bluetooth on this handset (it is an internal package; the operator's packages
 // wrap it), so the MIDlet runs as the test application of a test-kit run, whose classes
 // come from /tck.jar.
-#include <fstream>
 #include <string>
 
 #include "net/bluetooth/tests/btsim_process.h"
@@ -27,27 +26,9 @@ class BluetoothInTheEmulator : public NetworkWindowTest {
   }
   // The test kit's agent, pointing at the server that hands out the Bluetooth MIDlet.
   std::string AgentDescriptor(quor::TestKitServer& server) {
-    std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-    std::string jar;
-    {
-      std::ifstream in(QUOR_BT_MIDLET_JAR, std::ios::binary);
-      jar.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    server.answers("/test/getNextApp.jad",
-                   {quor::ok("MIDlet-Name: Bluetooth\r\nMIDlet-Vendor: Quor Tests\r\nMIDlet-Version: 1.0\r\n"
-                             "MIDlet-1: Bluetooth, , BluetoothMidlet\r\nMIDlet-Jar-URL: " + base +
-                             "test.jar\r\nMIDlet-Jar-Size: " + std::to_string(jar.size()) +
-                             "\r\nJAR-File-URL: " + base + "test.jar\r\n"),
-                    quor::kNotFound});
-    server.answer("/test.jar", quor::ok(jar));
-    std::filesystem::copy(QUOR_TCK_AGENT_JAR, Folder() + "/agent.jar",
-                          std::filesystem::copy_options::overwrite_existing);
-    std::string jad = Folder() + "/agent.jad";
-    std::ofstream(jad) << "MIDlet-1: Agent, , jp.co.dovra.midp.tck.TCK\nMIDlet-Name: Agent\n"
-                          "MIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
-                          "MicroEdition-Profile: MIDP-2.0\nMIDlet-Jar-URL: agent.jar\nmicroOmbrel-TckServer: "
-                       << base << "\n";
-    return jad;
+    return quor::WriteTestKitRun(server, Folder(), QUOR_TCK_AGENT_JAR, QUOR_BT_MIDLET_JAR,
+                                 "MIDlet-Name: Bluetooth\r\nMIDlet-Vendor: Quor Tests\r\nMIDlet-Version: 1.0\r\n"
+                                 "MIDlet-1: Bluetooth, , BluetoothMidlet\r\n");
   }
 };
 
