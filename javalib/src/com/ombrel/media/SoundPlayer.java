@@ -2,7 +2,10 @@ package com.ombrel.media;
 
 import com.ombrel.media.core.MediaBuffer;
 import com.ombrel.media.core.MediaControl;
+import com.ombrel.media.core.MediaCvclBarcodeController;
+import com.ombrel.media.core.MediaFrameController;
 import com.ombrel.media.core.MediaType;
+import com.ombrel.media.core.MediaVideoController;
 import com.ombrel.media.core.MediaVolumeController;
 import com.ombrel.micro.event.MediaEventThread;
 import java.io.IOException;
@@ -15,17 +18,22 @@ import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
 import javax.microedition.media.TimeBase;
+import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.ToneControl;
+import javax.microedition.media.control.VideoControl;
 import javax.microedition.media.control.VolumeControl;
 import javax.microedition.media.protocol.SourceStream;
 
 /**
- * A player of sound-chip content (MIDI, WAV, tone sequences) over a media handler. Its
- * events come from the media event thread; listeners hear them in order from one
- * delivery thread.
+ * A player over a media handler: sound-chip content (MIDI, WAV, tone sequences), pictures
+ * and animations, and the capture devices (camera, barcode reader). Its events come from
+ * the media event thread; listeners hear them in order from one delivery thread.
  */
 public final class SoundPlayer implements Player {
     private static final int TONE_SEQUENCE_ID = 0x91;
+    private static final int CAMERA_ID = 0x10000064;
+    private static final int BARCODE_READER_ID = 0x1000006E;
+    private static final int ANY_CHECK = 0x10000;
     private static final int EVENT_END = 3;
     private static final int EVENT_PASS = 128;
     private static final int EVENT_PREPARED = 0x8000;
@@ -39,6 +47,10 @@ public final class SoundPlayer implements Player {
 
     private final MediaType type;
     private final boolean toneDevice;
+    private final boolean captureDevice;
+    private int sourceWidth;
+    private int sourceHeight;
+    private Control[] pictureControls = new Control[0];
     private byte[] data;
     private long duration = TIME_UNKNOWN;
     private int contentInfo;
@@ -52,10 +64,24 @@ public final class SoundPlayer implements Player {
     private Volume volume;
     private Tones tones;
 
-    private SoundPlayer(MediaType type, byte[] data, boolean toneDevice) {
+    private SoundPlayer(MediaType type, byte[] data, boolean toneDevice, boolean captureDevice) {
         this.type = type;
         this.data = data;
         this.toneDevice = toneDevice;
+        this.captureDevice = captureDevice;
+    }
+
+    /** "capture://video" (the camera) or "capture://barcode" (the barcode reader); null for others. */
+    public static Player forCapture(String locator) throws MediaException {
+        int id = locator.equals("capture://video") ? CAMERA_ID : locator.equals("capture://barcode") ? BARCODE_READER_ID : 0;
+        if (id == 0) {
+            return null;
+        }
+        MediaType type = MediaType.forId(id);
+        if (type == null) {
+            throw new MediaException("no device for " + locator);
+        }
+        return new SoundPlayer(type, null, false, true);
     }
 
     public static Player forToneDevice() throws MediaException {
@@ -63,7 +89,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException("no tone sequence player");
         }
-        return new SoundPlayer(type, null, true);
+        return new SoundPlayer(type, null, true, false);
     }
 
     public static Player forData(byte[] data, String mime) throws MediaException {
@@ -71,7 +97,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException(mime == null ? "unknown content" : "unsupported content type " + mime);
         }
-        return new SoundPlayer(type, data, false);
+        return new SoundPlayer(type, data, false, false);
     }
 
     public static byte[] readAll(final InputStream in) throws IOException {
@@ -171,6 +197,8 @@ public final class SoundPlayer implements Player {
         int[] io = new int[1];
         int result = MediaBuffer.nativeCheck(handler(), check, io);
         long length = result == 0 ? MediaBuffer.nativeGetDuration(handler(), check) : TIME_UNKNOWN;
+        int[] size = new int[2];
+        boolean sized = result == 0 && MediaBuffer.nativeGetMediaSize(handler(), check, size) >= 0;
         MediaBuffer.nativeCheckClose(handler(), check);
         if (result != 0) {
             return false;
@@ -180,11 +208,19 @@ public final class SoundPlayer implements Player {
         if (MediaControl.nativeSet(handler(), player, content, io[0]) != 0) {
             return false;
         }
+        if (length == TIME_UNKNOWN) {
+            // Some handlers know the duration only once the player holds the content.
+            length = MediaBuffer.nativeGetDuration(handler(), player);
+        }
         releaseContentInfo();
         buffer = checked;
         contentInfo = io[0];
         duration = length;
         data = content;
+        if (sized) {
+            sourceWidth = size[0];
+            sourceHeight = size[1];
+        }
         return true;
     }
 
@@ -218,6 +254,14 @@ public final class SoundPlayer implements Player {
         if (toneDevice) {
             tones = new Tones();
         }
+        if (captureDevice) {
+            int[] size = new int[2];
+            if (MediaBuffer.nativeGetMediaSize(handler(), ANY_CHECK, size) >= 0) {
+                sourceWidth = size[0];
+                sourceHeight = size[1];
+            }
+        }
+        pictureControls = makePictureControls();
         state = REALIZED;
     }
 
@@ -226,7 +270,7 @@ public final class SoundPlayer implements Player {
         if (state != REALIZED) {
             return;
         }
-        if (data == null && !setContent(EMPTY_TONE_SEQUENCE)) {
+        if (data == null && !captureDevice && !setContent(EMPTY_TONE_SEQUENCE)) {
             throw new MediaException("tone sequence refused");
         }
         prepared = false;
@@ -377,9 +421,52 @@ public final class SoundPlayer implements Player {
         listeners.removeElement(listener);
     }
 
+    /** The video, frame and barcode controls that the handler's tables allow. */
+    private Control[] makePictureControls() {
+        Vector controls = new Vector();
+        int video = MediaVideoController.nativeGetFuncID(handler());
+        if (video != 0) {
+            controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight));
+            int frames = MediaFrameController.nativeGetFuncID(handler());
+            if (frames != 0) {
+                controls.addElement(new PictureControls.Frames(this, frames, player));
+            }
+        }
+        int barcode = MediaCvclBarcodeController.nativeGetFuncID(handler());
+        if (barcode != 0) {
+            controls.addElement(new MediaCvclBarcodeController(barcode, player));
+        }
+        Control[] result = new Control[controls.size()];
+        controls.copyInto(result);
+        return result;
+    }
+
     public Control[] getControls() {
         checkRealized();
-        return tones != null ? new Control[] {volume, tones} : new Control[] {volume};
+        Vector controls = new Vector();
+        controls.addElement(volume);
+        if (tones != null) {
+            controls.addElement(tones);
+        }
+        for (int i = 0; i < pictureControls.length; i++) {
+            controls.addElement(pictureControls[i]);
+        }
+        Control[] result = new Control[controls.size()];
+        controls.copyInto(result);
+        return result;
+    }
+
+    private Control pictureControl(String name) {
+        for (int i = 0; i < pictureControls.length; i++) {
+            Control c = pictureControls[i];
+            if (name.equals("VideoControl") && c instanceof VideoControl
+                    || name.equals("GUIControl") && c instanceof VideoControl
+                    || name.equals("FramePositioningControl") && c instanceof FramePositioningControl
+                    || name.equals("CvclBarcode") && c instanceof MediaCvclBarcodeController) {
+                return c;
+            }
+        }
+        return null;
     }
 
     public Control getControl(String name) {
@@ -394,7 +481,7 @@ public final class SoundPlayer implements Player {
         if (bare.equals("ToneControl")) {
             return tones;
         }
-        return null;
+        return pictureControl(bare);
     }
 
     private final class Volume implements VolumeControl {
