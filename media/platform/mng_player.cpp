@@ -591,7 +591,7 @@ std::int32_t Duration(std::int32_t id, std::int32_t* high, std::int32_t* low) {
   MngPlayer* p = id < kCheckIdBase ? Find(id) : nullptr;
   if (!p || p->duration < 0) {
     *high = *low = -1;
-    return p ? 0 : -1;
+    return 0;
   }
   *high = 0;
   *low = p->duration;

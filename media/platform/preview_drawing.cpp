@@ -28,14 +28,9 @@ GfxSurface* previewTarget(bool repaint) {
 
 void previewPushToLcd() { GfxScreenRepaint(GfxScreenGraphicsGet()); }
 
-// The LCD surfaces are not 24-bit: every value goes through the surface's own packing.
 void previewDraw(GfxSurface* surface, const PreviewGeometry& g, const PreviewSource& source) {
   if (!surface || !source.pixels) return;
-  const GfxPixelAccessors* pixels = GfxGetPixelAccessors(GfxSurfaceGetFormat(surface));
-  if (!pixels) return;
-  auto put = [&](std::int32_t x, std::int32_t y, std::uint32_t rgb) {
-    GfxSurfaceSetPixel(surface, x, y, pixels->pack(surface, 0xFF000000u | rgb));
-  };
+  auto put = [&](std::int32_t x, std::int32_t y, std::uint32_t rgb) { GfxSurfaceSetPixel(surface, x, y, rgb); };
   std::int32_t surfaceWidth = GfxSurfaceGetWidth(surface), surfaceHeight = GfxSurfaceGetHeight(surface);
   for (std::int32_t i = 0; i < g.height; ++i) {
     std::int64_t displayRow = static_cast<std::int64_t>(g.y) + i;

@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "ams_gui_services.h"
 #include "app_test_support.h"
 #include "dialog_framework.h"
+#include "settings_commands.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 namespace {
@@ -120,7 +122,10 @@ class CaptureMidlets : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
-    InstallAmsGuiServices();
+    InstallAmsGuiServices();  // as the program does
+    InstallEmulatorDialogs();
+    for (const auto& table : std::filesystem::directory_iterator(QUOR_PERMISSION_TABLES))  // beside the program
+      std::filesystem::copy(table.path(), Folder() + "/" + table.path().filename().string());
   }
   void TearDown() override {
     CDialog::SetShownHook({});
@@ -133,7 +138,9 @@ class CaptureMidlets : public WindowTest {
         << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
     return path;
   }
-  void Launch(const char* midlet) { ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor(midlet)})); }
+  void Launch(const char* midlet) {
+    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", WriteDescriptor(midlet)}));
+  }
   void Ini(const std::string& text) { std::ofstream(Folder() + "/cvcl20_barcode.ini") << text; }
   void ExpectInOrder(const std::vector<std::string>& expected) {
     std::string text = Console().toStdString();
