@@ -169,7 +169,7 @@ TEST_F(CaptureMidlets, TheCameraSeesThePictureUnderThePointer) {
       if (Pixel(kPreviewX + x, kPreviewY + y) != Rgb555(PictureRgb(kPointerX - 42 + x, kPointerY - 35 + y))) ++wrong;
   EXPECT_EQ(wrong, 0) << "preview pixels unlike the screen piece";
   EXPECT_EQ(Pixel(kPreviewX - 1, kPreviewY), Rgb555(0xFFFFFF)) << "the canvas around the preview";
-  Screenshot("camera_preview");
+  Screenshot("camera_preview.png");
   Key(13);
   ASSERT_TRUE(WaitForConsole("camera done\n")) << Console().toStdString();
   std::string console = Console().toStdString();
