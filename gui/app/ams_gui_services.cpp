@@ -25,6 +25,7 @@
 #include "settings/project_data.h"
 #include "gui_thread.h"
 #include "settings/shift_jis_text.h"
+#include "media_device_services.h"
 #include "native_ui_request.h"
 #include "win_vm_interface.h"
 
@@ -202,6 +203,7 @@ const quor::DevFeedbackSink kWindowFeedback = {
 void installHandsetDeviceServices() {
   quor::DevUiSetSender(&sendToMainFrame);
   quor::DevFeedbackSetSink(&kWindowFeedback);
+  InstallMediaDeviceServices();
   // The alert sounds are the desktop's beep, given on the GUI thread.
   quor::DevSetBeepPlayer([](std::int32_t) {
     PostToGuiThread([] { QApplication::beep(); });

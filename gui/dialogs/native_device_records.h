@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "device/handset/native_ui_requests.h"
 #include "native_ui_request.h"
 
 constexpr std::uint32_t kNativeUiBarcode = NativeUiCode("DBCD");
@@ -38,29 +39,10 @@ constexpr std::uint32_t kNativeUiVoiceRecognition = NativeUiCode("DRCS");
 // All bits set: a float the handset was not given.
 constexpr std::uint32_t kNotGivenBits = 0xFFFFFFFFu;
 
-struct BarcodeRecord {
-  std::int32_t requestedKind;
-  std::int32_t unused;
-  std::int32_t resultFlag;
-  std::int32_t kindRead;
-  std::int32_t length;
-  char data[255];
-};
-
-struct CameraRecord {
-  std::int32_t imageSize;
-  std::int32_t quality;  // 1 normal, 2 fine, 3 superfine
-  std::int32_t format;   // 1 JPEG, 2 PNG
-  std::uint32_t outputPath;
-  std::int32_t outputSize;
-  std::uint32_t frameName;
-};
-
-struct VideoRecord {
-  std::uint32_t outputPath;
-  std::int32_t outputSize;
-  std::uint32_t parameters;  // two ints: image size, shooting mode
-};
+// The barcode, camera and video records are the device layer's own.
+using BarcodeRecord = quor::BarcodeRequest;
+using CameraRecord = quor::CameraRequest;
+using VideoRecord = quor::VideoRequest;
 
 struct FileViewRecord {
   std::int32_t mode;  // 1 path, 2 attachment path, 3 data in memory

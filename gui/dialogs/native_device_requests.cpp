@@ -57,8 +57,8 @@ LRESULT Barcode(LPARAM lParam) {
   if (dialog.DoModal() != IDOK) return -1;
   static const std::int32_t kResults[] = {0, -1, -210, -211, -4, -99};
   if (dialog.m_choice != 0) return ResultOf(kResults, dialog.m_choice, -99);
-  record->resultFlag = 1;
-  record->kindRead = record->requestedKind == 1 ? 1 : 2;
+  record->status = 1;
+  record->dataType = record->mode == 1 ? 1 : 2;
   CopyBounded(dialog.m_text, record->data, sizeof record->data);
   record->length = static_cast<std::int32_t>(dialog.m_text.size());
   return 0;
@@ -75,15 +75,15 @@ LRESULT Camera(LPARAM lParam) {
   auto* record = RecordOf<CameraRecord>(lParam);
   if (!record) return -1;  // nothing to answer into
   CCameraDlg dialog(Owner());
-  dialog.m_imageSize = record->imageSize;
+  dialog.m_imageSize = record->cameraKind;
   dialog.m_quality = record->quality;
   dialog.m_format = record->format;
-  dialog.m_frameName = TextOrEmpty(record->frameName);
+  dialog.m_frameName = TextOrEmpty(record->caption);
   if (dialog.DoModal() != IDOK) return -1;
   static const std::int32_t kResults[] = {0, -201, -202, -203, -204, -205, -4, -99};
   if (dialog.m_choice == 0)
-    CopyBounded(dialog.m_path, quor::fromVmWord<char>(record->outputPath),
-                static_cast<std::size_t>(std::max(record->outputSize, 0)));
+    CopyBounded(dialog.m_path, quor::fromVmWord<char>(record->fileName),
+                static_cast<std::size_t>(std::max(record->bufferSize, 0)));
   return ResultOf(kResults, dialog.m_choice, -99);
 }
 
@@ -91,15 +91,15 @@ LRESULT VideoCamera(LPARAM lParam) {
   auto* record = RecordOf<VideoRecord>(lParam);
   if (!record) return -1;  // nothing to answer into
   CVideoCameraDlg dialog(Owner());
-  if (const auto* parameters = quor::fromVmWord<const std::int32_t>(record->parameters)) {
+  if (const auto* parameters = quor::fromVmWord<const std::int32_t>(record->input)) {
     dialog.m_imageSize = parameters[0];
     dialog.m_mode = parameters[1];
   }
   if (dialog.DoModal() != IDOK) return -1;
   static const std::int32_t kResults[] = {0, -4, -99};
   if (dialog.m_choice == 0)
-    CopyBounded(dialog.m_path, quor::fromVmWord<char>(record->outputPath),
-                static_cast<std::size_t>(std::max(record->outputSize, 0)));
+    CopyBounded(dialog.m_path, quor::fromVmWord<char>(record->fileName),
+                static_cast<std::size_t>(std::max(record->bufferSize, 0)));
   return ResultOf(kResults, dialog.m_choice, -99);
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "media/platform/platform_handlers.h"
 #include "media/registry/audio3d.h"
 #include "media/registry/sound_chip_control.h"
 #include "vm/native/event_queues.h"
@@ -96,6 +97,10 @@ std::int32_t mediaInitHandlers() {
   for (std::int32_t id : {kMediaSmaf, kMediaMidi, kMediaSpMidi, kMediaWav, kMediaToneSequence})
     gRegistry.handlers[gRegistry.handlerCount++] = sequenceHandler(id);
   gRegistry.handlers[gRegistry.handlerCount++] = voiceScriptHandler();
+  std::int32_t platformCount = 0;
+  const MediaHandler* const* platform = platformHandlers(&platformCount);
+  for (std::int32_t i = 0; i < platformCount && gRegistry.handlerCount < kMaxHandlers; ++i)
+    gRegistry.handlers[gRegistry.handlerCount++] = platform[i];
   gRegistry.built = true;
   return mediaRegisterVmCallbacks();
 }

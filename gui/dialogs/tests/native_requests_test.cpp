@@ -94,17 +94,17 @@ TEST_F(RequestTest, BarcodeOutcomesAndData) {
   const LRESULT results[] = {0, -1, -210, -211, -4, -99};
   for (int i = 0; i < 6; ++i) {
     auto* record = LowRecord<BarcodeRecord>();
-    record->requestedKind = 1;
+    record->mode = 1;
     LRESULT r = Send(kNativeUiBarcode, reinterpret_cast<LPARAM>(record), [&](CDialog& d) {
       Click(d, radios[i]);
       Type(d, 21020, "4901234567894");
       Ok(d);
     });
     EXPECT_EQ(r, results[i]) << i;
-    EXPECT_EQ(record->resultFlag, i == 0 ? 1 : 0) << "only success writes the record";
+    EXPECT_EQ(record->status, i == 0 ? 1 : 0) << "only success writes the record";
   }
   auto* record = LowRecord<BarcodeRecord>();
-  record->requestedKind = 2;
+  record->mode = 2;
   std::string longText(300, 'a');
   EXPECT_EQ(Send(kNativeUiBarcode, reinterpret_cast<LPARAM>(record),
                  [&](CDialog& d) {
@@ -118,7 +118,7 @@ TEST_F(RequestTest, BarcodeOutcomesAndData) {
   EXPECT_EQ(Texts(), std::vector<std::string>{"半角英数字で入力してください。"});
   EXPECT_EQ(record->length, 300);
   EXPECT_EQ(std::string(record->data), std::string(254, 'a'));
-  EXPECT_EQ(record->kindRead, 2);
+  EXPECT_EQ(record->dataType, 2);
   EXPECT_EQ(Send(kNativeUiBarcode, reinterpret_cast<LPARAM>(LowRecord<BarcodeRecord>()), Cancel), -1);
 }
 
@@ -128,8 +128,8 @@ TEST_F(RequestTest, CameraPathIsRequiredForSuccess) {
   for (int i = 0; i < 8; ++i) {
     auto* record = LowRecord<CameraRecord>();
     auto* out = static_cast<char*>(quor::lowArenaAllocZeroed(8));
-    record->outputPath = quor::toVmWord(out);
-    record->outputSize = 8;
+    record->fileName = quor::toVmWord(out);
+    record->bufferSize = 8;
     record->quality = 2;
     boxes_.clear();
     LRESULT r = Send(kNativeUiCamera, reinterpret_cast<LPARAM>(record), [&](CDialog& d) {
@@ -194,10 +194,10 @@ TEST_F(RequestTest, VideoCameraShowsTheRequestAndAnswersThePath) {
   auto* parameters = static_cast<std::int32_t*>(quor::lowArenaAllocZeroed(2 * sizeof(std::int32_t)));
   parameters[0] = 1;
   parameters[1] = 1;
-  record->parameters = quor::toVmWord(parameters);
+  record->input = quor::toVmWord(parameters);
   char* path = static_cast<char*>(quor::lowArenaAllocZeroed(32));
-  record->outputPath = quor::toVmWord(path);
-  record->outputSize = 32;
+  record->fileName = quor::toVmWord(path);
+  record->bufferSize = 32;
   std::string mode, size;
   EXPECT_EQ(Send(kNativeUiVideoCamera, reinterpret_cast<LPARAM>(record),
                  [&](CDialog& d) {

@@ -7,7 +7,10 @@ import com.ombrel.media.core.MediaCvclExtendedAudioController;
 import com.ombrel.media.core.MediaCvclReverbController;
 import com.ombrel.media.core.MediaMultiController;
 import com.ombrel.media.core.MediaPitchController;
+import com.ombrel.media.core.MediaCvclBarcodeController;
+import com.ombrel.media.core.MediaFrameController;
 import com.ombrel.media.core.MediaType;
+import com.ombrel.media.core.MediaVideoController;
 import com.ombrel.media.core.MediaVolumeController;
 import com.ombrel.micro.event.MediaEventThread;
 import java.io.IOException;
@@ -20,17 +23,22 @@ import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
 import javax.microedition.media.TimeBase;
+import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.ToneControl;
+import javax.microedition.media.control.VideoControl;
 import javax.microedition.media.control.VolumeControl;
 import javax.microedition.media.protocol.SourceStream;
 
 /**
- * A player of sound-chip content (MIDI, WAV, tone sequences) over a media handler. Its
- * events come from the media event thread; listeners hear them in order from one
- * delivery thread.
+ * A player over a media handler: sound-chip content (MIDI, WAV, tone sequences), pictures
+ * and animations, and the capture devices (camera, barcode reader). Its events come from
+ * the media event thread; listeners hear them in order from one delivery thread.
  */
 public final class SoundPlayer implements Player {
     private static final int TONE_SEQUENCE_ID = 0x91;
+    private static final int CAMERA_ID = 0x10000064;
+    private static final int BARCODE_READER_ID = 0x1000006E;
+    private static final int ANY_CHECK = 0x10000;
     private static final int EVENT_END = 3;
     private static final int EVENT_PASS = 128;
     private static final int EVENT_PREPARED = 0x8000;
@@ -44,6 +52,10 @@ public final class SoundPlayer implements Player {
 
     private final MediaType type;
     private final boolean toneDevice;
+    private final boolean captureDevice;
+    private int sourceWidth;
+    private int sourceHeight;
+    private Control[] pictureControls = new Control[0];
     private byte[] data;
     private long duration = TIME_UNKNOWN;
     private int contentInfo;
@@ -59,10 +71,24 @@ public final class SoundPlayer implements Player {
     // The handler's further controls, by name: null where the handler lacks one.
     private final Hashtable extras = new Hashtable();
 
-    private SoundPlayer(MediaType type, byte[] data, boolean toneDevice) {
+    private SoundPlayer(MediaType type, byte[] data, boolean toneDevice, boolean captureDevice) {
         this.type = type;
         this.data = data;
         this.toneDevice = toneDevice;
+        this.captureDevice = captureDevice;
+    }
+
+    /** "capture://video" (the camera) or "capture://barcode" (the barcode reader); null for others. */
+    public static Player forCapture(String locator) throws MediaException {
+        int id = locator.equals("capture://video") ? CAMERA_ID : locator.equals("capture://barcode") ? BARCODE_READER_ID : 0;
+        if (id == 0) {
+            return null;
+        }
+        MediaType type = MediaType.forId(id);
+        if (type == null) {
+            throw new MediaException("no device for " + locator);
+        }
+        return new SoundPlayer(type, null, false, true);
     }
 
     public static Player forToneDevice() throws MediaException {
@@ -70,7 +96,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException("no tone sequence player");
         }
-        return new SoundPlayer(type, null, true);
+        return new SoundPlayer(type, null, true, false);
     }
 
     public static Player forData(byte[] data, String mime) throws MediaException {
@@ -78,7 +104,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException(mime == null ? "unknown content" : "unsupported content type " + mime);
         }
-        return new SoundPlayer(type, data, false);
+        return new SoundPlayer(type, data, false, false);
     }
 
     public static byte[] readAll(final InputStream in) throws IOException {
@@ -178,6 +204,8 @@ public final class SoundPlayer implements Player {
         int[] io = new int[1];
         int result = MediaBuffer.nativeCheck(handler(), check, io);
         long length = result == 0 ? MediaBuffer.nativeGetDuration(handler(), check) : TIME_UNKNOWN;
+        int[] size = new int[2];
+        boolean sized = result == 0 && MediaBuffer.nativeGetMediaSize(handler(), check, size) >= 0;
         MediaBuffer.nativeCheckClose(handler(), check);
         if (result != 0) {
             return false;
@@ -187,11 +215,19 @@ public final class SoundPlayer implements Player {
         if (MediaControl.nativeSet(handler(), player, content, io[0]) != 0) {
             return false;
         }
+        if (length == TIME_UNKNOWN) {
+            // Some handlers know the duration only once the player holds the content.
+            length = MediaBuffer.nativeGetDuration(handler(), player);
+        }
         releaseContentInfo();
         buffer = checked;
         contentInfo = io[0];
         duration = length;
         data = content;
+        if (sized) {
+            sourceWidth = size[0];
+            sourceHeight = size[1];
+        }
         return true;
     }
 
@@ -233,6 +269,14 @@ public final class SoundPlayer implements Player {
         addExtra("com.ombrel.media.core.MediaCvclReverbController",
                 MediaCvclReverbController.forPlayer(handler(), player));
         addExtra("com.ombrel.media.core.MediaMultiController", MediaMultiController.forPlayer(handler(), player));
+        if (captureDevice) {
+            int[] size = new int[2];
+            if (MediaBuffer.nativeGetMediaSize(handler(), ANY_CHECK, size) >= 0) {
+                sourceWidth = size[0];
+                sourceHeight = size[1];
+            }
+        }
+        pictureControls = makePictureControls();
         state = REALIZED;
     }
 
@@ -241,7 +285,7 @@ public final class SoundPlayer implements Player {
         if (state != REALIZED) {
             return;
         }
-        if (data == null && !setContent(EMPTY_TONE_SEQUENCE)) {
+        if (data == null && !captureDevice && !setContent(EMPTY_TONE_SEQUENCE)) {
             throw new MediaException("tone sequence refused");
         }
         prepared = false;
@@ -398,6 +442,26 @@ public final class SoundPlayer implements Player {
         }
     }
 
+    /** The video, frame and barcode controls that the handler's tables allow. */
+    private Control[] makePictureControls() {
+        Vector controls = new Vector();
+        int video = MediaVideoController.nativeGetFuncID(handler());
+        if (video != 0) {
+            controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight));
+            int frames = MediaFrameController.nativeGetFuncID(handler());
+            if (frames != 0) {
+                controls.addElement(new PictureControls.Frames(this, frames, player));
+            }
+        }
+        int barcode = MediaCvclBarcodeController.nativeGetFuncID(handler());
+        if (barcode != 0) {
+            controls.addElement(new MediaCvclBarcodeController(barcode, player));
+        }
+        Control[] result = new Control[controls.size()];
+        controls.copyInto(result);
+        return result;
+    }
+
     public Control[] getControls() {
         checkRealized();
         Vector all = new Vector();
@@ -408,9 +472,25 @@ public final class SoundPlayer implements Player {
         for (java.util.Enumeration e = extras.elements(); e.hasMoreElements();) {
             all.addElement(e.nextElement());
         }
+        for (int i = 0; i < pictureControls.length; i++) {
+            all.addElement(pictureControls[i]);
+        }
         Control[] controls = new Control[all.size()];
         all.copyInto(controls);
         return controls;
+    }
+
+    private Control pictureControl(String name) {
+        for (int i = 0; i < pictureControls.length; i++) {
+            Control c = pictureControls[i];
+            if (name.equals("VideoControl") && c instanceof VideoControl
+                    || name.equals("GUIControl") && c instanceof VideoControl
+                    || name.equals("FramePositioningControl") && c instanceof FramePositioningControl
+                    || name.equals("CvclBarcode") && c instanceof MediaCvclBarcodeController) {
+                return c;
+            }
+        }
+        return null;
     }
 
     public Control getControl(String name) {
@@ -425,7 +505,8 @@ public final class SoundPlayer implements Player {
         if (bare.equals("ToneControl")) {
             return tones;
         }
-        return (Control) extras.get(bare);
+        Control extra = (Control) extras.get(bare);
+        return extra != null ? extra : pictureControl(bare);
     }
 
     private final class Volume implements VolumeControl {

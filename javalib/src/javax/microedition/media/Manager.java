@@ -25,6 +25,9 @@ public final class Manager {
     }
 
     public static String[] getSupportedContentTypes(String protocol) {
+        if (protocol != null && protocol.equals("capture")) {
+            return new String[] {"video", "barcode"};
+        }
         if (protocol != null && !protocol.equals("device")) {
             return new String[0];
         }
@@ -52,6 +55,12 @@ public final class Manager {
         }
         if (locator.equals(MIDI_DEVICE_LOCATOR)) {
             return new MidiDevicePlayer();
+        }
+        if (locator.startsWith("capture://")) {
+            Player capture = SoundPlayer.forCapture(locator);
+            if (capture != null) {
+                return capture;
+            }
         }
         throw new MediaException("no player for " + locator);
     }

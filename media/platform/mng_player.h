@@ -1,0 +1,26 @@
+// The MNG animation player: a platform media handler that decodes with libmng in its
+// display mode, paces the frames with one-shot platform timers, draws each finished
+// frame into its preview and loops a given number of times.
+#pragma once
+
+#include <cstdint>
+
+#include "media/registry/media_handler.h"
+
+namespace quor {
+
+constexpr std::int32_t kMediaMng = 456;
+// Animations longer than this are refused: measuring walks every frame.
+constexpr std::int32_t kMngMaxFrames = 10000;
+// Canvases larger than this are refused before anything is allocated.
+constexpr std::int32_t kMngMaxSide = 4096;
+
+const MediaHandler* mngHandler();
+std::int32_t mngProbe(const std::uint8_t* data, std::int32_t length);
+
+// Reads and measures an animation as set data does, with no timers and no display: the
+// frame count, or a negative value for data libmng cannot read (fuzzing, tests).
+std::int32_t mngMeasure(const std::uint8_t* data, std::int32_t length, std::int32_t* width, std::int32_t* height,
+                        std::int32_t* playTimeMs);
+
+}  // namespace quor

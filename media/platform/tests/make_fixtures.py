@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Writes the MNG fixtures of the platform player tests, the MNG fuzzer's seeds and the
+MIDlet resource: four solid-colour frames, built chunk by chunk from the MNG and PNG rules."""
+import os
+import struct
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)]
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png_chunks(width, height, colour, rows=None):
+    row = b"\0" + bytes(colour) * min(width, 64)
+    rows = height if rows is None else rows
+    return (chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(row * rows)) + chunk(b"IEND", b""))
+
+
+def mng(width, height, ticks, colours, frames=None, rows=None):
+    frames = len(colours) if frames is None else frames
+    head = chunk(b"MHDR", struct.pack(">IIIIIII", width, height, ticks, len(colours), frames, len(colours), 1))
+    # An empty FRAM starts each frame in the default framing mode.
+    body = b"".join(chunk(b"FRAM", b"") + png_chunks(width, height, c, rows) for c in colours)
+    return b"\x8aMNG\r\n\x1a\n" + head + body + chunk(b"MEND", b"")
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    four = mng(32, 24, 5, COLOURS)
+    write(os.path.join(HERE, "fixtures", "four_colours.mng"), four)
+    seeds = os.path.join(HERE, "..", "fuzz", "seeds")
+    write(os.path.join(seeds, "four_colours.mng"), four)
+    write(os.path.join(seeds, "truncated.mng"), four[: len(four) // 2])
+    write(os.path.join(seeds, "huge_canvas.mng"), mng(60000, 60000, 5, COLOURS[:1], rows=1))
+    write(os.path.join(seeds, "many_frames_claimed.mng"), mng(8, 8, 1000, COLOURS[:2], frames=0x7FFFFFFF))
+    write(os.path.join(seeds, "signature_only.mng"), b"\x8aMNG\r\n\x1a\n")
+    bad_crc = bytearray(four)
+    bad_crc[40] ^= 0xFF
+    write(os.path.join(seeds, "bad_crc.mng"), bytes(bad_crc))
+    if len(sys.argv) > 1:
+        write(sys.argv[1], four)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Runs a test program on a virtual X screen of its own (Xvfb), where the camera can grab
+# real desktop pixels. Without Xvfb the test is skipped (77) with a message saying why.
+if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb is not installed (Debian: xvfb): the capture tests need a virtual X screen; skipped"
+  exit 77
+fi
+QT_QPA_PLATFORM=xcb exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
