@@ -24,6 +24,7 @@
 #include "ams_gui_services.h"
 #include "app_test_support.h"
 #include "dialog_framework.h"
+#include "media/tests/media_midlet_fixture.h"
 #include "settings_commands.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
@@ -132,11 +133,7 @@ class CaptureMidlets : public WindowTest {
     WindowTest::TearDown();
   }
   std::string WriteDescriptor(const char* midlet) {
-    std::string path = Folder() + "/capture.jad";
-    std::ofstream jad(path);
-    jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
-    return path;
+    return media_tests::WriteMediaDescriptor(Folder(), "capture.jad", midlet);
   }
   void Launch(const char* midlet) {
     ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", WriteDescriptor(midlet)}));

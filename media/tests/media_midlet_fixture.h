@@ -25,6 +25,15 @@ struct Note {
   double startMs, durationMs, hz, peak;
 };
 
+// Writes folder/name, the descriptor that starts one MIDlet class of the media jar.
+inline std::string WriteMediaDescriptor(const std::string& folder, const std::string& name, const char* midlet) {
+  std::string path = folder + "/" + name;
+  std::ofstream jad(path);
+  jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+      << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
+  return path;
+}
+
 inline double NoteHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 class MediaMidlets : public WindowTest {
@@ -40,13 +49,7 @@ class MediaMidlets : public WindowTest {
     unsetenv("QUOR_SOUND_SINK");
     WindowTest::TearDown();
   }
-  std::string WriteDescriptor(const char* midlet) {
-    std::string path = Folder() + "/media.jad";
-    std::ofstream jad(path);
-    jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
-    return path;
-  }
+  std::string WriteDescriptor(const char* midlet) { return WriteMediaDescriptor(Folder(), "media.jad", midlet); }
   // Runs the MIDlet until it prints `done` and powers off; then no stream of the library
   // is left (the MIDlet's end released every player) and the library stops, so the file
   // holds the whole mix.
