@@ -156,246 +156,69 @@ extern "C" {
 #define OPGL_BOUND() \
   if (!targetBound()) return
 
-OPGL_NATIVE(ActiveTexture) {
-  OPGL_BOUND();
-  glActiveTexture(intArg(1));
-}
-OPGL_NATIVE(AlphaFunc) {
-  OPGL_BOUND();
-  glAlphaFunc(intArg(1), floatArg(2));
-}
-OPGL_NATIVE(BindTexture) {
-  OPGL_BOUND();
-  glBindTexture(intArg(1), intArg(2));
-}
-OPGL_NATIVE(BlendFunc) {
-  OPGL_BOUND();
-  glBlendFunc(intArg(1), intArg(2));
-}
-OPGL_NATIVE(Clear) {
-  OPGL_BOUND();
-  glClear(intArg(1));
-}
-OPGL_NATIVE(ClearColor) {
-  OPGL_BOUND();
-  glClearColor(floatArg(1), floatArg(2), floatArg(3), floatArg(4));
-}
-OPGL_NATIVE(ClearDepthf) {
-  OPGL_BOUND();
-  glClearDepthf(floatArg(1));
-}
-OPGL_NATIVE(ClearStencil) {
-  OPGL_BOUND();
-  glClearStencil(intArg(1));
-}
-OPGL_NATIVE(ClientActiveTexture) {
-  OPGL_BOUND();
-  glClientActiveTexture(intArg(1));
-}
-OPGL_NATIVE(Color4f) {
-  OPGL_BOUND();
-  glColor4f(floatArg(1), floatArg(2), floatArg(3), floatArg(4));
-}
-OPGL_NATIVE(Color4ub) {
-  OPGL_BOUND();
-  glColor4ub(byteArg(1), byteArg(2), byteArg(3), byteArg(4));
-}
-OPGL_NATIVE(ColorMask) {
-  OPGL_BOUND();
-  glColorMask(boolArg(1), boolArg(2), boolArg(3), boolArg(4));
-}
-OPGL_NATIVE(CopyTexImage2D) {
-  OPGL_BOUND();
-  glCopyTexImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8));
-}
-OPGL_NATIVE(CopyTexSubImage2D) {
-  OPGL_BOUND();
-  glCopyTexSubImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8));
-}
-OPGL_NATIVE(CullFace) {
-  OPGL_BOUND();
-  glCullFace(intArg(1));
-}
-OPGL_NATIVE(CurrentPaletteMatrixOES) {
-  OPGL_BOUND();
-  RkOpglCurrentPaletteMatrixOES(intArg(1));
-}
-OPGL_NATIVE(DepthFunc) {
-  OPGL_BOUND();
-  glDepthFunc(intArg(1));
-}
-OPGL_NATIVE(DepthMask) {
-  OPGL_BOUND();
-  glDepthMask(boolArg(1));
-}
-OPGL_NATIVE(DepthRangef) {
-  OPGL_BOUND();
-  glDepthRangef(floatArg(1), floatArg(2));
-}
-OPGL_NATIVE(Disable) {
-  OPGL_BOUND();
-  glDisable(intArg(1));
-}
-OPGL_NATIVE(DrawTexfOES) {
-  OPGL_BOUND();
-  RkOpglDrawTexfOES(floatArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5));
-}
-OPGL_NATIVE(DrawTexiOES) {
-  OPGL_BOUND();
-  RkOpglDrawTexiOES(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5));
-}
-OPGL_NATIVE(DrawTexsOES) {
-  OPGL_BOUND();
-  RkOpglDrawTexsOES(shortArg(1), shortArg(2), shortArg(3), shortArg(4), shortArg(5));
-}
-OPGL_NATIVE(Enable) {
-  OPGL_BOUND();
-  glEnable(intArg(1));
-}
-OPGL_NATIVE(Flush) {
-  OPGL_BOUND();
-  glFlush();
-}
-OPGL_NATIVE(Fogf) {
-  OPGL_BOUND();
-  glFogf(intArg(1), floatArg(2));
-}
-OPGL_NATIVE(FrontFace) {
-  OPGL_BOUND();
-  glFrontFace(intArg(1));
-}
-OPGL_NATIVE(Frustumf) {
-  OPGL_BOUND();
-  glFrustumf(floatArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5), floatArg(6));
-}
-OPGL_NATIVE(Hint) {
-  OPGL_BOUND();
-  glHint(intArg(1), intArg(2));
-}
-OPGL_NATIVE(LightModelf) {
-  OPGL_BOUND();
-  glLightModelf(intArg(1), floatArg(2));
-}
-OPGL_NATIVE(Lightf) {
-  OPGL_BOUND();
-  glLightf(intArg(1), intArg(2), floatArg(3));
-}
-OPGL_NATIVE(LineWidth) {
-  OPGL_BOUND();
-  glLineWidth(floatArg(1));
-}
-OPGL_NATIVE(LoadIdentity) {
-  OPGL_BOUND();
-  glLoadIdentity();
-}
-OPGL_NATIVE(LoadPaletteFromModelViewMatrixOES) {
-  OPGL_BOUND();
-  RkOpglLoadPaletteFromModelViewMatrixOES();
-}
-OPGL_NATIVE(LogicOp) {
-  OPGL_BOUND();
-  glLogicOp(intArg(1));
-}
-OPGL_NATIVE(Materialf) {
-  OPGL_BOUND();
-  glMaterialf(intArg(1), intArg(2), floatArg(3));
-}
-OPGL_NATIVE(MatrixMode) {
-  OPGL_BOUND();
-  glMatrixMode(intArg(1));
-}
-OPGL_NATIVE(MultiTexCoord4f) {
-  OPGL_BOUND();
-  glMultiTexCoord4f(intArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5));
-}
-OPGL_NATIVE(Normal3f) {
-  OPGL_BOUND();
-  glNormal3f(floatArg(1), floatArg(2), floatArg(3));
-}
-OPGL_NATIVE(Orthof) {
-  OPGL_BOUND();
-  glOrthof(floatArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5), floatArg(6));
-}
-OPGL_NATIVE(PixelStorei) {
-  OPGL_BOUND();
-  glPixelStorei(intArg(1), intArg(2));
-}
-OPGL_NATIVE(PointParameterf) {
-  OPGL_BOUND();
-  glPointParameterf(intArg(1), floatArg(2));
-}
-OPGL_NATIVE(PointSize) {
-  OPGL_BOUND();
-  glPointSize(floatArg(1));
-}
-OPGL_NATIVE(PolygonOffset) {
-  OPGL_BOUND();
-  glPolygonOffset(floatArg(1), floatArg(2));
-}
-OPGL_NATIVE(PopMatrix) {
-  OPGL_BOUND();
-  glPopMatrix();
-}
-OPGL_NATIVE(PushMatrix) {
-  OPGL_BOUND();
-  glPushMatrix();
-}
-OPGL_NATIVE(Rotatef) {
-  OPGL_BOUND();
-  glRotatef(floatArg(1), floatArg(2), floatArg(3), floatArg(4));
-}
-OPGL_NATIVE(SampleCoverage) {
-  OPGL_BOUND();
-  glSampleCoverage(floatArg(1), boolArg(2));
-}
-OPGL_NATIVE(Scalef) {
-  OPGL_BOUND();
-  glScalef(floatArg(1), floatArg(2), floatArg(3));
-}
-OPGL_NATIVE(Scissor) {
-  OPGL_BOUND();
-  glScissor(intArg(1), intArg(2), intArg(3), intArg(4));
-}
-OPGL_NATIVE(ShadeModel) {
-  OPGL_BOUND();
-  glShadeModel(intArg(1));
-}
-OPGL_NATIVE(StencilFunc) {
-  OPGL_BOUND();
-  glStencilFunc(intArg(1), intArg(2), intArg(3));
-}
-OPGL_NATIVE(StencilMask) {
-  OPGL_BOUND();
-  glStencilMask(intArg(1));
-}
-OPGL_NATIVE(StencilOp) {
-  OPGL_BOUND();
-  glStencilOp(intArg(1), intArg(2), intArg(3));
-}
-OPGL_NATIVE(TexEnvf) {
-  OPGL_BOUND();
-  glTexEnvf(intArg(1), intArg(2), floatArg(3));
-}
-OPGL_NATIVE(TexEnvi) {
-  OPGL_BOUND();
-  glTexEnvi(intArg(1), intArg(2), intArg(3));
-}
-OPGL_NATIVE(TexParameterf) {
-  OPGL_BOUND();
-  glTexParameterf(intArg(1), intArg(2), floatArg(3));
-}
-OPGL_NATIVE(TexParameteri) {
-  OPGL_BOUND();
-  glTexParameteri(intArg(1), intArg(2), intArg(3));
-}
-OPGL_NATIVE(Translatef) {
-  OPGL_BOUND();
-  glTranslatef(floatArg(1), floatArg(2), floatArg(3));
-}
-OPGL_NATIVE(Viewport) {
-  OPGL_BOUND();
-  glViewport(intArg(1), intArg(2), intArg(3), intArg(4));
-}
+// The natives with value arguments only: the call of the same name, arguments in order.
+// clang-format off
+OPGL_NATIVE(ActiveTexture) { OPGL_BOUND(); glActiveTexture(intArg(1)); }
+OPGL_NATIVE(AlphaFunc) { OPGL_BOUND(); glAlphaFunc(intArg(1), floatArg(2)); }
+OPGL_NATIVE(BindTexture) { OPGL_BOUND(); glBindTexture(intArg(1), intArg(2)); }
+OPGL_NATIVE(BlendFunc) { OPGL_BOUND(); glBlendFunc(intArg(1), intArg(2)); }
+OPGL_NATIVE(Clear) { OPGL_BOUND(); glClear(intArg(1)); }
+OPGL_NATIVE(ClearColor) { OPGL_BOUND(); glClearColor(floatArg(1), floatArg(2), floatArg(3), floatArg(4)); }
+OPGL_NATIVE(ClearDepthf) { OPGL_BOUND(); glClearDepthf(floatArg(1)); }
+OPGL_NATIVE(ClearStencil) { OPGL_BOUND(); glClearStencil(intArg(1)); }
+OPGL_NATIVE(ClientActiveTexture) { OPGL_BOUND(); glClientActiveTexture(intArg(1)); }
+OPGL_NATIVE(Color4f) { OPGL_BOUND(); glColor4f(floatArg(1), floatArg(2), floatArg(3), floatArg(4)); }
+OPGL_NATIVE(Color4ub) { OPGL_BOUND(); glColor4ub(byteArg(1), byteArg(2), byteArg(3), byteArg(4)); }
+OPGL_NATIVE(ColorMask) { OPGL_BOUND(); glColorMask(boolArg(1), boolArg(2), boolArg(3), boolArg(4)); }
+OPGL_NATIVE(CopyTexImage2D) { OPGL_BOUND(); glCopyTexImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8)); }
+OPGL_NATIVE(CopyTexSubImage2D) { OPGL_BOUND(); glCopyTexSubImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8)); }
+OPGL_NATIVE(CullFace) { OPGL_BOUND(); glCullFace(intArg(1)); }
+OPGL_NATIVE(CurrentPaletteMatrixOES) { OPGL_BOUND(); RkOpglCurrentPaletteMatrixOES(intArg(1)); }
+OPGL_NATIVE(DepthFunc) { OPGL_BOUND(); glDepthFunc(intArg(1)); }
+OPGL_NATIVE(DepthMask) { OPGL_BOUND(); glDepthMask(boolArg(1)); }
+OPGL_NATIVE(DepthRangef) { OPGL_BOUND(); glDepthRangef(floatArg(1), floatArg(2)); }
+OPGL_NATIVE(Disable) { OPGL_BOUND(); glDisable(intArg(1)); }
+OPGL_NATIVE(DrawTexfOES) { OPGL_BOUND(); RkOpglDrawTexfOES(floatArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5)); }
+OPGL_NATIVE(DrawTexiOES) { OPGL_BOUND(); RkOpglDrawTexiOES(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5)); }
+OPGL_NATIVE(DrawTexsOES) { OPGL_BOUND(); RkOpglDrawTexsOES(shortArg(1), shortArg(2), shortArg(3), shortArg(4), shortArg(5)); }
+OPGL_NATIVE(Enable) { OPGL_BOUND(); glEnable(intArg(1)); }
+OPGL_NATIVE(Flush) { OPGL_BOUND(); glFlush(); }
+OPGL_NATIVE(Fogf) { OPGL_BOUND(); glFogf(intArg(1), floatArg(2)); }
+OPGL_NATIVE(FrontFace) { OPGL_BOUND(); glFrontFace(intArg(1)); }
+OPGL_NATIVE(Frustumf) { OPGL_BOUND(); glFrustumf(floatArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5), floatArg(6)); }
+OPGL_NATIVE(Hint) { OPGL_BOUND(); glHint(intArg(1), intArg(2)); }
+OPGL_NATIVE(LightModelf) { OPGL_BOUND(); glLightModelf(intArg(1), floatArg(2)); }
+OPGL_NATIVE(Lightf) { OPGL_BOUND(); glLightf(intArg(1), intArg(2), floatArg(3)); }
+OPGL_NATIVE(LineWidth) { OPGL_BOUND(); glLineWidth(floatArg(1)); }
+OPGL_NATIVE(LoadIdentity) { OPGL_BOUND(); glLoadIdentity(); }
+OPGL_NATIVE(LoadPaletteFromModelViewMatrixOES) { OPGL_BOUND(); RkOpglLoadPaletteFromModelViewMatrixOES(); }
+OPGL_NATIVE(LogicOp) { OPGL_BOUND(); glLogicOp(intArg(1)); }
+OPGL_NATIVE(Materialf) { OPGL_BOUND(); glMaterialf(intArg(1), intArg(2), floatArg(3)); }
+OPGL_NATIVE(MatrixMode) { OPGL_BOUND(); glMatrixMode(intArg(1)); }
+OPGL_NATIVE(MultiTexCoord4f) { OPGL_BOUND(); glMultiTexCoord4f(intArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5)); }
+OPGL_NATIVE(Normal3f) { OPGL_BOUND(); glNormal3f(floatArg(1), floatArg(2), floatArg(3)); }
+OPGL_NATIVE(Orthof) { OPGL_BOUND(); glOrthof(floatArg(1), floatArg(2), floatArg(3), floatArg(4), floatArg(5), floatArg(6)); }
+OPGL_NATIVE(PixelStorei) { OPGL_BOUND(); glPixelStorei(intArg(1), intArg(2)); }
+OPGL_NATIVE(PointParameterf) { OPGL_BOUND(); glPointParameterf(intArg(1), floatArg(2)); }
+OPGL_NATIVE(PointSize) { OPGL_BOUND(); glPointSize(floatArg(1)); }
+OPGL_NATIVE(PolygonOffset) { OPGL_BOUND(); glPolygonOffset(floatArg(1), floatArg(2)); }
+OPGL_NATIVE(PopMatrix) { OPGL_BOUND(); glPopMatrix(); }
+OPGL_NATIVE(PushMatrix) { OPGL_BOUND(); glPushMatrix(); }
+OPGL_NATIVE(Rotatef) { OPGL_BOUND(); glRotatef(floatArg(1), floatArg(2), floatArg(3), floatArg(4)); }
+OPGL_NATIVE(SampleCoverage) { OPGL_BOUND(); glSampleCoverage(floatArg(1), boolArg(2)); }
+OPGL_NATIVE(Scalef) { OPGL_BOUND(); glScalef(floatArg(1), floatArg(2), floatArg(3)); }
+OPGL_NATIVE(Scissor) { OPGL_BOUND(); glScissor(intArg(1), intArg(2), intArg(3), intArg(4)); }
+OPGL_NATIVE(ShadeModel) { OPGL_BOUND(); glShadeModel(intArg(1)); }
+OPGL_NATIVE(StencilFunc) { OPGL_BOUND(); glStencilFunc(intArg(1), intArg(2), intArg(3)); }
+OPGL_NATIVE(StencilMask) { OPGL_BOUND(); glStencilMask(intArg(1)); }
+OPGL_NATIVE(StencilOp) { OPGL_BOUND(); glStencilOp(intArg(1), intArg(2), intArg(3)); }
+OPGL_NATIVE(TexEnvf) { OPGL_BOUND(); glTexEnvf(intArg(1), intArg(2), floatArg(3)); }
+OPGL_NATIVE(TexEnvi) { OPGL_BOUND(); glTexEnvi(intArg(1), intArg(2), intArg(3)); }
+OPGL_NATIVE(TexParameterf) { OPGL_BOUND(); glTexParameterf(intArg(1), intArg(2), floatArg(3)); }
+OPGL_NATIVE(TexParameteri) { OPGL_BOUND(); glTexParameteri(intArg(1), intArg(2), intArg(3)); }
+OPGL_NATIVE(Translatef) { OPGL_BOUND(); glTranslatef(floatArg(1), floatArg(2), floatArg(3)); }
+OPGL_NATIVE(Viewport) { OPGL_BOUND(); glViewport(intArg(1), intArg(2), intArg(3), intArg(4)); }
+// clang-format on
 
 OPGL_NATIVE(GetError) {
   OPGL_BOUND();

@@ -19,9 +19,21 @@ bool makeCurrent() {
   auto platformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   EGLDisplay display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  const EGLint attributes[] = {EGL_BUFFER_SIZE, 16, EGL_BLUE_SIZE, 5, EGL_GREEN_SIZE, 5, EGL_RED_SIZE, 5,
-                               EGL_DEPTH_SIZE, 16, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                               EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+  const EGLint attributes[] = {EGL_BUFFER_SIZE,
+                               16,
+                               EGL_BLUE_SIZE,
+                               5,
+                               EGL_GREEN_SIZE,
+                               5,
+                               EGL_RED_SIZE,
+                               5,
+                               EGL_DEPTH_SIZE,
+                               16,
+                               EGL_SURFACE_TYPE,
+                               EGL_PBUFFER_BIT,
+                               EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_ES_BIT,
+                               EGL_NONE};
   const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
   const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
   EGLConfig config;
@@ -56,8 +68,9 @@ int main() {
   std::vector<GLfloat> vertices;
   for (int r = 0; r <= kRows; ++r)
     for (int c = 0; c <= kColumns; ++c)
-      vertices.insert(vertices.end(), {c * kWidth / static_cast<GLfloat>(kColumns), r * kHeight / static_cast<GLfloat>(kRows),
-                                       c / static_cast<GLfloat>(kColumns), r / static_cast<GLfloat>(kRows)});
+      vertices.insert(vertices.end(),
+                      {c * kWidth / static_cast<GLfloat>(kColumns), r * kHeight / static_cast<GLfloat>(kRows),
+                       c / static_cast<GLfloat>(kColumns), r / static_cast<GLfloat>(kRows)});
   std::vector<GLushort> indices;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
@@ -100,6 +113,7 @@ int main() {
     draw(n);
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
   });
-  std::printf("straight, whole frames (read back): %.0f frames/s\nstraight, draws alone: %.0f frames/s\n", whole, alone);
+  std::printf("straight, whole frames (read back): %.0f frames/s\nstraight, draws alone: %.0f frames/s\n", whole,
+              alone);
   return 0;
 }

@@ -33,9 +33,21 @@ struct DirectSurface {
     auto platformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    const EGLint attributes[] = {EGL_BUFFER_SIZE, 16, EGL_BLUE_SIZE, 5, EGL_GREEN_SIZE, 5, EGL_RED_SIZE, 5,
-                                 EGL_DEPTH_SIZE, 16, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+    const EGLint attributes[] = {EGL_BUFFER_SIZE,
+                                 16,
+                                 EGL_BLUE_SIZE,
+                                 5,
+                                 EGL_GREEN_SIZE,
+                                 5,
+                                 EGL_RED_SIZE,
+                                 5,
+                                 EGL_DEPTH_SIZE,
+                                 16,
+                                 EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES_BIT,
+                                 EGL_NONE};
     const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
     const EGLint size[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
     EGLint found = 0;
@@ -69,7 +81,9 @@ struct DirectSurface {
   }
 };
 
-bool Named(const std::string& extensions, const char* name) { return (extensions + " ").find(std::string(name) + " ") != std::string::npos; }
+bool Named(const std::string& extensions, const char* name) {
+  return (extensions + " ").find(std::string(name) + " ") != std::string::npos;
+}
 
 // OpglMidlet's scene, call for call; the read-back block as the MIDlet prints it.
 std::string DrawScene(int w, int h) {
