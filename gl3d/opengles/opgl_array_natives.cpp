@@ -1,99 +1,230 @@
-// Client arrays from direct buffers and the draw calls that read them. OpenGL ES keeps
-// only an address per array; every draw is checked here against the bytes that lie
-// behind each enabled array's address before OpenGL ES reads any of them.
+// Client arrays from direct buffers or buffer objects and the draw calls that read them.
+// OpenGL ES keeps only an address (or a buffer-object offset) per array; every draw is
+// checked here against the bytes that lie behind each enabled array before OpenGL ES
+// reads any of them.
 #include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <climits>
 
 #include "gl3d/opengles/opgl_binding.h"
+#include "gl3d/opengles/opgl_porting.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
+#include "vm/platform/vm_word.h"
 
 using namespace quor;
 using namespace opgl;
 
 namespace {
 
-constexpr const char* kIllegalArgument = "java/lang/IllegalArgumentException";
-constexpr const char* kIllegalState = "java/lang/IllegalStateException";
-constexpr GLenum kClientStates[kKinds] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY,
-                                          0x86AD, 0x8844, 0x8B9C};
+constexpr GLenum kClientStates[kKinds] = {GL_VERTEX_ARRAY,        GL_NORMAL_ARRAY,     GL_COLOR_ARRAY,
+                                          GL_TEXTURE_COORD_ARRAY, GL_WEIGHT_ARRAY_OES, GL_MATRIX_INDEX_ARRAY_OES,
+                                          GL_POINT_SIZE_ARRAY_OES};
+// The buffer object each array reads from, as OpenGL ES reports it.
+constexpr GLenum kBufferBindings[kKinds] = {
+    GL_VERTEX_ARRAY_BUFFER_BINDING,        GL_NORMAL_ARRAY_BUFFER_BINDING,     GL_COLOR_ARRAY_BUFFER_BINDING,
+    GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_WEIGHT_ARRAY_BUFFER_BINDING_OES, GL_MATRIX_INDEX_ARRAY_BUFFER_BINDING_OES,
+    GL_POINT_SIZE_ARRAY_BUFFER_BINDING_OES};
 
-// The element size that a pointer of this kind and type takes from this buffer class,
-// 0 when the pair is refused.
-std::int32_t elementSizeFor(ClientArrayKind kind, GLenum type, ClassRecord* clazz) {
-  BindingState& s = binding();
-  if (kind == kColour) return type == GL_UNSIGNED_BYTE && clazz == s.byteBuffer ? 1
-                              : type == GL_FLOAT && clazz == s.floatBuffer ? 4 : 0;
-  if (type == GL_BYTE && clazz == s.byteBuffer) return 1;
-  if (type == GL_SHORT && clazz == s.shortBuffer) return 2;
-  if (type == GL_FLOAT && clazz == s.floatBuffer) return 4;
-  return 0;
+using Forwarder = std::int32_t (*)(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
+
+struct PointerCall {
+  ClientArrayKind kind;
+  std::int32_t size;  // components
+  GLenum type;
+  std::int32_t stride;
+};
+
+// The element size that an array of this kind takes for the type, 0 when the type is
+// refused. Weight and point-size arrays take floats only, matrix indices bytes only.
+std::int32_t typeSize(ClientArrayKind kind, GLenum type) {
+  switch (kind) {
+    case kColour:
+      return type == GL_UNSIGNED_BYTE ? 1 : type == GL_FLOAT ? 4 : 0;
+    case kWeight:
+    case kPointSize:
+      return type == GL_FLOAT ? 4 : 0;
+    case kMatrixIndex:
+      return type == GL_UNSIGNED_BYTE ? 1 : 0;
+    default:
+      return type == GL_BYTE ? 1 : type == GL_SHORT ? 2 : type == GL_FLOAT ? 4 : 0;
+  }
 }
 
-// The component counts OpenGL ES accepts; with another it refuses the call and keeps
-// the previous pointer, so the record keeps its previous bytes too.
-bool sizeAccepted(ClientArrayKind kind, std::int32_t size) {
-  return kind == kColour ? size == 4 : size >= 2 && size <= 4;
+ClassRecord* classForSize(std::int32_t size) {
+  BindingState& s = binding();
+  return size == 1 ? s.byteBuffer : size == 2 ? s.shortBuffer : s.floatBuffer;
 }
 
-void setPointer(ClientArrayKind kind, std::int32_t size, GLenum type, std::int32_t stride, void (*call)(GLint, GLenum, GLsizei, const void*)) {
-  BindingState& s = binding();
+// Type, stride and class of a direct-buffer pointer: the element size, or 0 with the
+// exception pending. The three OES arrays say "wrong buffer type" when only the class
+// is wrong.
+std::int32_t directRules(const PointerCall& c, ClassRecord* clazz) {
+  std::int32_t size = typeSize(c.kind, c.type);
+  bool oes = c.kind == kWeight || c.kind == kMatrixIndex || c.kind == kPointSize;
+  if (size == 0 || c.stride < 0 || c.stride % size != 0 || (!oes && clazz != classForSize(size))) {
+    nativeThrow(kIllegalArgument);
+    return 0;
+  }
+  if (clazz != classForSize(size)) {
+    nativeThrowWithMessage(kIllegalArgument, "wrong buffer type");
+    return 0;
+  }
+  return size;
+}
+
+std::int32_t components(const PointerCall& c) { return c.kind == kNormal ? 3 : c.kind == kPointSize ? 1 : c.size; }
+
+// The library refuses a pointer with a bad component count and keeps the previous one:
+// the record then keeps its own too. Its error stays for glGetError.
+bool forward(Forwarder call, const PointerCall& c, const void* pointer, std::int64_t bytes) {
+  std::int32_t result = 0;
+  bool taken = RkOpglSucceeds([&] { result = call(c.size, c.type, c.stride, pointer, bytes); });
+  if (result != 0) {
+    nativeThrowWithMessage("java/lang/RuntimeException", "OpenGL ES engine error");
+    return false;
+  }
+  return taken;
+}
+
+void setDirectPointer(const PointerCall& c, std::uint32_t bufferParameter, Forwarder call) {
   if (!targetBound()) return;
+  BindingState& s = binding();
   if (s.arrayBufferBound) return nativeThrowWithMessage(kIllegalState, "buffer object is bound");
-  JavaObject* buffer = nativeObjectParameter(4);
-  if (!buffer) return nativeThrow("java/lang/NullPointerException");
+  JavaObject* buffer = nativeObjectParameter(bufferParameter);
+  if (!buffer) return nativeThrow(kNullPointer);
+  std::int32_t size = directRules(c, buffer->clazz.get());
   DirectBuffer view;
-  if (!readDirectBuffer(buffer, &view)) return;
-  std::int32_t elementSize = elementSizeFor(kind, type, view.clazz);
-  if (elementSize == 0 || stride < 0 || stride % elementSize != 0) return nativeThrow(kIllegalArgument);
-  call(size, type, stride, view.pointer);
-  if (!sizeAccepted(kind, size)) return;
-  s.arrays[kind] = OpglClientArray{s.arrays[kind].enabled, 0, size * elementSize, stride,
-                                   std::int64_t{view.elementCount} * elementSize};
-  setObjectField(s.arrayFields[kind], getNativeReceiver(), buffer);
+  if (size == 0 || !readDirectBuffer(buffer, &view)) return;
+  if (!forward(call, c, view.pointer, view.bytes())) return;
+  OpglClientArray& a = s.arrays[c.kind];
+  a.fromBufferObject = 0;
+  a.bytesPerElement = components(c) * size;
+  a.stride = c.stride;
+  a.bytesAvailable = view.bytes();
+  setObjectField(s.arrayFields[c.kind], getNativeReceiver(), buffer);
+}
+
+void setOffsetPointer(const PointerCall& c, std::int32_t offset, Forwarder call) {
+  if (!targetBound()) return;
+  BindingState& s = binding();
+  if (!s.arrayBufferBound) return nativeThrowWithMessage(kIllegalState, "buffer object isn't bound");
+  std::int32_t size = typeSize(c.kind, c.type);
+  if (size == 0 || c.stride < 0 || offset < 0 || c.stride % size != 0 || offset % size != 0)
+    return nativeThrow(kIllegalArgument);
+  const void* pointer = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(offset)));
+  if (!forward(call, c, pointer, -1)) return;
+  OpglClientArray& a = s.arrays[c.kind];
+  a.fromBufferObject = 1;
+  a.objectBytesPerElement = components(c) * size;
+  a.objectStride = c.stride;
+  a.objectOffset = offset;
+}
+
+// The forms with a component count: (size, type, stride, data).
+void sizedPointer(ClientArrayKind kind, bool offsetForm, Forwarder call) {
+  PointerCall c{kind, nativeIntParameter(1), static_cast<GLenum>(nativeIntParameter(2)), nativeIntParameter(3)};
+  offsetForm ? setOffsetPointer(c, nativeIntParameter(4), call) : setDirectPointer(c, 4, call);
+}
+
+// The forms without: (type, stride, data).
+void unsizedPointer(ClientArrayKind kind, bool offsetForm, Forwarder call) {
+  PointerCall c{kind, 0, static_cast<GLenum>(nativeIntParameter(1)), nativeIntParameter(2)};
+  offsetForm ? setOffsetPointer(c, nativeIntParameter(3), call) : setDirectPointer(c, 3, call);
+}
+
+std::int32_t normalForwarder(GLint, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes) {
+  return RkOpglNormalPointer(type, stride, pointer, bytes);
+}
+std::int32_t pointSizeForwarder(GLint, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes) {
+  return RkOpglPointSizePointerOES(type, stride, pointer, bytes);
 }
 
 void setClientState(bool enable) {
   if (!targetBound()) return;
   GLenum array = static_cast<GLenum>(nativeIntParameter(1));
-  enable ? glEnableClientState(array) : glDisableClientState(array);
+  // An array the library does not know stays disabled there, and so here.
+  if (!RkOpglSucceeds([&] { enable ? glEnableClientState(array) : glDisableClientState(array); })) return;
   for (std::int32_t k = 0; k < kKinds; ++k)
     if (kClientStates[k] == array) binding().arrays[k].enabled = enable ? 1 : 0;
 }
 
+enum class Sourcing { kNone, kDirect, kObjects, kMixed };
+
+Sourcing sourcing() {
+  Sourcing found = Sourcing::kNone;
+  for (const OpglClientArray& a : binding().arrays) {
+    if (!a.enabled) continue;
+    Sourcing one = a.fromBufferObject ? Sourcing::kObjects : Sourcing::kDirect;
+    if (found != Sourcing::kNone && found != one) return Sourcing::kMixed;
+    found = one;
+  }
+  return found;
+}
+
+std::int64_t bytesNeeded(std::int64_t lastIndex, std::int32_t stride, std::int32_t bytesPerElement) {
+  return stride != 0 ? lastIndex * stride + bytesPerElement : (lastIndex + 1) * bytesPerElement;
+}
+
 // Whether every enabled array holds vertex lastIndex. An enabled array without a
 // pointer would let OpenGL ES read from address 0: refused too.
-bool arraysHoldVertex(std::int64_t lastIndex) {
+bool directArraysHold(std::int64_t lastIndex) {
   for (const OpglClientArray& a : binding().arrays) {
     if (!a.enabled) continue;
     if (a.bytesAvailable < 0 || a.bytesPerElement <= 0) return false;
-    std::int64_t needed = a.stride != 0 ? lastIndex * a.stride + a.bytesPerElement : (lastIndex + 1) * a.bytesPerElement;
-    if (needed > a.bytesAvailable) return false;
+    if (bytesNeeded(lastIndex, a.stride, a.bytesPerElement) > a.bytesAvailable) return false;
+  }
+  return true;
+}
+
+// The same against the buffer objects' stores. An array whose buffer object was deleted
+// reads from a client address (its offset): refused.
+bool objectArraysHold(std::int64_t lastIndex) {
+  for (std::int32_t k = 0; k < kKinds; ++k) {
+    const OpglClientArray& a = binding().arrays[k];
+    if (!a.enabled) continue;
+    GLint name = 0;
+    glGetIntegerv(kBufferBindings[k], &name);
+    if (name == 0 || a.objectBytesPerElement <= 0) return false;
+    std::int64_t needed = a.objectOffset + bytesNeeded(lastIndex, a.objectStride, a.objectBytesPerElement);
+    if (needed > bufferObjectSize(name)) return false;
   }
   return true;
 }
 
 template <class T>
-std::int64_t largestIndex(const std::uint8_t* pointer, std::int32_t count) {
+std::int64_t largestIndex(const std::uint8_t* pointer, std::int64_t count) {
   const T* indices = reinterpret_cast<const T*>(pointer);
   T largest = 0;
-  for (std::int32_t i = 0; i < count; ++i)
+  for (std::int64_t i = 0; i < count; ++i)
     if (indices[i] > largest) largest = indices[i];
   return largest;
+}
+
+std::int64_t largestIndex(GLenum type, const std::uint8_t* pointer, std::int64_t count) {
+  return type == GL_UNSIGNED_BYTE ? largestIndex<std::uint8_t>(pointer, count)
+                                  : largestIndex<std::uint16_t>(pointer, count);
 }
 
 }  // namespace
 
 extern "C" {
 
-void Java_com_quor_opgl_OpglGraphics_nativeGlVertexPointer() {
-  setPointer(kVertex, nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3),
-             [](GLint size, GLenum type, GLsizei stride, const void* p) { glVertexPointer(size, type, stride, p); });
-}
+// Both forms of a pointer native: the direct-buffer one and the buffer-object offset one.
+#define OPGL_POINTER(name, shape, form, kind, forwarder)                                      \
+  void Java_com_quor_opgl_OpglGraphics_nativeGl##name##__##shape##Lcom_quor_opgl_Buffer_2() { \
+    form(kind, false, forwarder);                                                             \
+  }                                                                                           \
+  void Java_com_quor_opgl_OpglGraphics_nativeGl##name##__##shape##I() { form(kind, true, forwarder); }
 
-void Java_com_quor_opgl_OpglGraphics_nativeGlColorPointer() {
-  setPointer(kColour, nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3),
-             [](GLint size, GLenum type, GLsizei stride, const void* p) { glColorPointer(size, type, stride, p); });
-}
+OPGL_POINTER(VertexPointer, III, sizedPointer, kVertex, RkOpglVertexPointer)
+OPGL_POINTER(ColorPointer, III, sizedPointer, kColour, RkOpglColorPointer)
+OPGL_POINTER(TexCoordPointer, III, sizedPointer, kTexCoord, RkOpglTexCoordPointer)
+OPGL_POINTER(WeightPointerOES, III, sizedPointer, kWeight, RkOpglWeightPointerOES)
+OPGL_POINTER(MatrixIndexPointerOES, III, sizedPointer, kMatrixIndex, RkOpglMatrixIndexPointerOES)
+OPGL_POINTER(NormalPointer, II, unsizedPointer, kNormal, normalForwarder)
+OPGL_POINTER(PointSizePointerOES, II, unsizedPointer, kPointSize, pointSizeForwarder)
 
 void Java_com_quor_opgl_OpglGraphics_nativeGlEnableClientState() { setClientState(true); }
 void Java_com_quor_opgl_OpglGraphics_nativeGlDisableClientState() { setClientState(false); }
@@ -102,26 +233,55 @@ void Java_com_quor_opgl_OpglGraphics_nativeGlDrawArrays() {
   if (!targetBound()) return;
   GLenum mode = nativeIntParameter(1);
   std::int32_t first = nativeIntParameter(2), count = nativeIntParameter(3);
+  Sourcing from = sourcing();
+  if (from == Sourcing::kMixed) return nativeThrowWithMessage(kIllegalState, "VBO/Buffer set mixed");
   if (first < 0 || count < 0 || std::int64_t{first} + count > INT32_MAX) return nativeThrow(kIllegalArgument);
-  if (count > 0 && !arraysHoldVertex(std::int64_t{first} + count - 1)) return nativeThrow(kIllegalArgument);
+  std::int64_t last = std::int64_t{first} + count - 1;
+  if (count > 0 && !(from == Sourcing::kObjects ? objectArraysHold(last) : directArraysHold(last)))
+    return nativeThrow(kIllegalArgument);
   glDrawArrays(mode, first, count);
 }
 
-void Java_com_quor_opgl_OpglGraphics_nativeGlDrawElements() {
+void Java_com_quor_opgl_OpglGraphics_nativeGlDrawElements__IILcom_quor_opgl_Buffer_2() {
   if (!targetBound()) return;
   BindingState& s = binding();
   if (s.elementArrayBufferBound) return nativeThrowWithMessage(kIllegalState, "buffer object is bound");
+  if (sourcing() == Sourcing::kObjects || sourcing() == Sourcing::kMixed)
+    return nativeThrowWithMessage(kIllegalState, "all arrays must be Buffer instance");
   GLenum mode = nativeIntParameter(1), type = nativeIntParameter(2);
   JavaObject* indices = nativeObjectParameter(3);
-  if (!indices) return nativeThrow("java/lang/NullPointerException");
+  if (!indices) return nativeThrow(kNullPointer);
+  ClassRecord* clazz = indices->clazz.get();
+  bool matched =
+      (type == GL_UNSIGNED_BYTE && clazz == s.byteBuffer) || (type == GL_UNSIGNED_SHORT && clazz == s.shortBuffer);
+  if (!matched) return nativeThrow(kIllegalArgument);
   DirectBuffer view;
   if (!readDirectBuffer(indices, &view)) return;
-  std::int64_t largest;
-  if (type == GL_UNSIGNED_BYTE && view.clazz == s.byteBuffer) largest = largestIndex<std::uint8_t>(view.pointer, view.elementCount);
-  else if (type == GL_UNSIGNED_SHORT && view.clazz == s.shortBuffer) largest = largestIndex<std::uint16_t>(view.pointer, view.elementCount);
-  else return nativeThrow(kIllegalArgument);
-  if (!arraysHoldVertex(largest)) return nativeThrow(kIllegalArgument);
+  if (!directArraysHold(largestIndex(type, view.pointer, view.elementCount))) return nativeThrow(kIllegalArgument);
   glDrawElements(mode, view.elementCount, type, view.pointer);
+}
+
+void Java_com_quor_opgl_OpglGraphics_nativeGlDrawElements__IIII() {
+  if (!targetBound()) return;
+  BindingState& s = binding();
+  if (!s.elementArrayBufferBound) return nativeThrowWithMessage(kIllegalState, "buffer object isn't bound");
+  if (sourcing() == Sourcing::kDirect || sourcing() == Sourcing::kMixed)
+    return nativeThrowWithMessage(kIllegalState, "all arrays must be VBO");
+  GLenum mode = nativeIntParameter(1), type = nativeIntParameter(3);
+  std::int32_t count = nativeIntParameter(2), offset = nativeIntParameter(4);
+  if (count < 0 || offset < 0 || (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT) ||
+      (type == GL_UNSIGNED_SHORT && offset % 2 != 0))
+    return nativeThrow(kIllegalArgument);
+  if (count > 0) {
+    // The indices are read from the store's copy: the library cannot be asked for them.
+    GLint name = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &name);
+    std::int64_t indexBytes = std::int64_t{count} * (type == GL_UNSIGNED_BYTE ? 1 : 2);
+    const std::uint8_t* store = bufferObjectData(name);
+    if (name == 0 || !store || offset + indexBytes > bufferObjectSize(name)) return nativeThrow(kIllegalArgument);
+    if (!objectArraysHold(largestIndex(type, store + offset, count))) return nativeThrow(kIllegalArgument);
+  }
+  glDrawElements(mode, count, type, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
 }
 
 }  // extern "C"

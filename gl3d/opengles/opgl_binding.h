@@ -15,6 +15,8 @@ struct OpglClientArray {
   std::int32_t bytesPerElement;  // -1 until a direct buffer is set
   std::int32_t stride;           // -1 until set
   std::int64_t bytesAvailable;   // -1 until set
+  // The last offset-form pointer, checked at a draw against the buffer object's size.
+  std::int32_t objectBytesPerElement, objectStride, objectOffset;
 };
 
 enum ClientArrayKind : std::int32_t { kVertex, kNormal, kColour, kTexCoord, kWeight, kMatrixIndex, kPointSize, kKinds };
@@ -35,6 +37,10 @@ struct BindingState {
 
 BindingState& binding();
 
+constexpr const char* kIllegalArgument = "java/lang/IllegalArgumentException";
+constexpr const char* kIllegalState = "java/lang/IllegalStateException";
+constexpr const char* kNullPointer = "java/lang/NullPointerException";
+
 // The bound-target check of every instance native: false (with IllegalStateException
 // pending) when the receiver has no target.
 bool targetBound();
@@ -46,9 +52,20 @@ struct DirectBuffer {
   std::uint8_t* pointer;  // the first element of the bounds
   std::int32_t elementCount;
   std::int32_t elementSize;
+  std::int64_t bytes() const { return std::int64_t{elementCount} * elementSize; }
 };
-// False (IllegalArgumentException pending) for a freed buffer, an unknown class or
-// bounds outside the memory.
-bool readDirectBuffer(quor::JavaObject* buffer, DirectBuffer* out);
+// False, with an exception pending, for null (NullPointerException), a class other than
+// the four (IllegalArgumentException with wrongClassMessage, or none), a freed buffer or
+// bounds outside the memory (IllegalArgumentException).
+bool readDirectBuffer(quor::JavaObject* buffer, DirectBuffer* out, const char* wrongClassMessage = nullptr);
+
+// The buffer objects of the VM run (opgl_buffer_objects.cpp).
+void resetBufferObjects();
+// glDeleteBuffers, forgetting the stores of the names deleted.
+void deleteBufferObjects(std::int32_t count, std::uint32_t* names);
+// The size in bytes of the data store of a buffer object, 0 for none.
+std::int64_t bufferObjectSize(std::uint32_t name);
+// Its contents (bufferObjectSize bytes), null for none.
+const std::uint8_t* bufferObjectData(std::uint32_t name);
 
 }  // namespace opgl

@@ -7,7 +7,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "device/handset/handset_state.h"
@@ -33,14 +36,57 @@ struct TargetRecord {
   std::int32_t shifted = 0, rowOffset = 0;
 };
 
+// The OES entry points the library exports only through eglGetProcAddress.
+struct ExtensionCalls {
+  bool resolved = false;
+  OpglExtensions present{};
+  PFNGLDRAWTEXFOESPROC drawTexf = nullptr;
+  PFNGLDRAWTEXIOESPROC drawTexi = nullptr;
+  PFNGLDRAWTEXSOESPROC drawTexs = nullptr;
+  PFNGLCURRENTPALETTEMATRIXOESPROC currentPalette = nullptr;
+  PFNGLLOADPALETTEFROMMODELVIEWMATRIXOESPROC loadPalette = nullptr;
+  PFNGLWEIGHTPOINTEROESPROC weightPointer = nullptr;
+  PFNGLMATRIXINDEXPOINTEROESPROC matrixIndexPointer = nullptr;
+};
+
 // Process-wide: kept across VM runs like the library's own state.
 EglState egl;
 TargetRecord target;
+ExtensionCalls extensions;
+// Errors the binding took from the library (to learn whether its own call failed) or
+// made for a call the library lacks; glGetError reports them before the library's own.
+std::vector<GLenum> keptErrors;
+
+void keepError(GLenum error) {
+  if (error != GL_NO_ERROR && std::find(keptErrors.begin(), keptErrors.end(), error) == keptErrors.end())
+    keptErrors.push_back(error);
+}
+
+// The library keeps one flag per error kind: a few calls empty them all.
+void keepLibraryErrors() {
+  for (int i = 0; i < 8; ++i) {
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return;
+    keepError(error);
+  }
+}
 
 // A 5-5-5 colour buffer or better with a 16-bit depth buffer, renderable by OpenGL ES 1.
-const EGLint kConfigAttributes[] = {EGL_BUFFER_SIZE, 16, EGL_BLUE_SIZE, 5, EGL_GREEN_SIZE, 5, EGL_RED_SIZE, 5,
-                                    EGL_DEPTH_SIZE, 16, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+const EGLint kConfigAttributes[] = {EGL_BUFFER_SIZE,
+                                    16,
+                                    EGL_BLUE_SIZE,
+                                    5,
+                                    EGL_GREEN_SIZE,
+                                    5,
+                                    EGL_RED_SIZE,
+                                    5,
+                                    EGL_DEPTH_SIZE,
+                                    16,
+                                    EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_ES_BIT,
+                                    EGL_NONE};
 const EGLint kContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
 
 EGLDisplay surfacelessDisplay() {
@@ -126,9 +172,40 @@ bool loadPixels(const TargetRecord& t) {
 
 // Target rows 0.. land this many rows down in the surface: the screen in the mode in
 // which the application owns everything below the status strip.
-std::int32_t rowOffsetInEffect() {
-  return target.shifted && NAppDisplayGetMode() == 0 ? target.rowOffset : 0;
+std::int32_t rowOffsetInEffect() { return target.shifted && NAppDisplayGetMode() == 0 ? target.rowOffset : 0; }
+
+bool named(const char* list, const char* extension) {
+  std::size_t length = std::strlen(extension);
+  for (const char* at = list ? std::strstr(list, extension) : nullptr; at; at = std::strstr(at + 1, extension))
+    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == 0)) return true;
+  return false;
 }
+
+template <class Fn>
+Fn entry(bool present, const char* name) {
+  return present ? reinterpret_cast<Fn>(eglGetProcAddress(name)) : nullptr;
+}
+
+// A stub of glvnd may stand behind a name the context does not have, so an entry point
+// counts only when the extension string names its extension.
+void resolveExtensions() {
+  if (extensions.resolved) return;
+  const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  ExtensionCalls& e = extensions;
+  e.present = {named(list, "GL_OES_point_size_array"), named(list, "GL_OES_matrix_palette"),
+               named(list, "GL_OES_draw_texture")};
+  e.drawTexf = entry<PFNGLDRAWTEXFOESPROC>(e.present.drawTexture, "glDrawTexfOES");
+  e.drawTexi = entry<PFNGLDRAWTEXIOESPROC>(e.present.drawTexture, "glDrawTexiOES");
+  e.drawTexs = entry<PFNGLDRAWTEXSOESPROC>(e.present.drawTexture, "glDrawTexsOES");
+  e.currentPalette = entry<PFNGLCURRENTPALETTEMATRIXOESPROC>(e.present.matrixPalette, "glCurrentPaletteMatrixOES");
+  e.loadPalette =
+      entry<PFNGLLOADPALETTEFROMMODELVIEWMATRIXOESPROC>(e.present.matrixPalette, "glLoadPaletteFromModelViewMatrixOES");
+  e.weightPointer = entry<PFNGLWEIGHTPOINTEROESPROC>(e.present.matrixPalette, "glWeightPointerOES");
+  e.matrixIndexPointer = entry<PFNGLMATRIXINDEXPOINTEROESPROC>(e.present.matrixPalette, "glMatrixIndexPointerOES");
+  e.resolved = true;
+}
+
+void recordMissingCall() { keepError(GL_INVALID_OPERATION); }
 
 void releaseSurface() {
   eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -148,16 +225,21 @@ void RkOpglFinalize(std::int32_t phase) {
   eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(egl.display, egl.context);
   eglDestroyContext(egl.display, egl.copier);
-  if (target.bound) releaseSurface();
+  if (target.bound) {
+    releaseSurface();
+    // The next application must not find rotations held by this one's surface.
+    NAppDisplayUnlockRotation();
+  }
   eglTerminate(egl.display);
   egl = EglState{};
+  extensions = ExtensionCalls{};
+  keptErrors.clear();
 }
 
 bool RkOpglIsBound() { return target.bound != nullptr; }
 
-std::int32_t RkOpglStart(GfxContext* context, std::int32_t gameScreen) {
-  NAppDisplayLockRotation();
-  if (!context || egl.display == EGL_NO_DISPLAY || target.bound) return -2;
+// The start proper; the caller holds the rotation.
+static std::int32_t startOn(GfxContext* context, std::int32_t gameScreen) {
   GfxSurface* surface = context->surface;
   TargetRecord t;
   t.width = GfxSurfaceGetWidth(surface);
@@ -191,9 +273,19 @@ std::int32_t RkOpglStart(GfxContext* context, std::int32_t gameScreen) {
     eglDestroySurface(egl.display, t.surface);
     return -2;
   }
+  resolveExtensions();
   t.bound = context;
   target = std::move(t);
   return 0;
+}
+
+std::int32_t RkOpglStart(GfxContext* context, std::int32_t gameScreen) {
+  if (!context || egl.display == EGL_NO_DISPLAY || target.bound) return -2;
+  NAppDisplayLockRotation();
+  std::int32_t result = startOn(context, gameScreen);
+  // A failed start leaves nothing bound, so no finish would lift the hold.
+  if (result != 0) NAppDisplayUnlockRotation();
+  return result;
 }
 
 void RkOpglFinish() {
@@ -202,8 +294,12 @@ void RkOpglFinish() {
   GfxRect clip = GfxContextGetClip(target.bound);
   eglWaitGL();
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(target.width) * target.height * 4);
+  // The application's context: its pack alignment is its own state.
+  GLint alignment = 4;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   fromGlRows(target, rgba);
   GfxSurface* surface = target.bound->surface;
   for (std::int32_t y = clip.y; y < clip.y + clip.height && y + offset < target.height; ++y)
@@ -212,6 +308,86 @@ void RkOpglFinish() {
         GfxSurfaceSetPixel(surface, x, y, target.pixels[static_cast<std::size_t>(y + offset) * target.width + x]);
   releaseSurface();
   NAppDisplayUnlockRotation();
+}
+
+OpglExtensions RkOpglExtensions() { return extensions.present; }
+
+std::int32_t RkOpglVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
+  glVertexPointer(size, type, stride, pointer);
+  return 0;
+}
+
+std::int32_t RkOpglNormalPointer(GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
+  glNormalPointer(type, stride, pointer);
+  return 0;
+}
+
+std::int32_t RkOpglColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
+  glColorPointer(size, type, stride, pointer);
+  return 0;
+}
+
+std::int32_t RkOpglTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
+  glTexCoordPointer(size, type, stride, pointer);
+  return 0;
+}
+
+std::int32_t RkOpglWeightPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
+  if (!extensions.weightPointer) return -1;
+  extensions.weightPointer(size, type, stride, pointer);
+  return 0;
+}
+
+std::int32_t RkOpglMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
+  if (!extensions.matrixIndexPointer) return -1;
+  extensions.matrixIndexPointer(size, type, stride, pointer);
+  return 0;
+}
+
+std::int32_t RkOpglPointSizePointerOES(GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
+  if (!extensions.present.pointSizeArray) return -1;
+  glPointSizePointerOES(type, stride, pointer);
+  return 0;
+}
+
+std::int32_t RkOpglBindBuffer(GLenum target, GLuint name) {
+  glBindBuffer(target, name);
+  return 0;
+}
+
+void RkOpglDrawTexfOES(GLfloat x, GLfloat y, GLfloat z, GLfloat width, GLfloat height) {
+  extensions.drawTexf ? extensions.drawTexf(x, y, z, width, height) : recordMissingCall();
+}
+
+void RkOpglDrawTexiOES(GLint x, GLint y, GLint z, GLint width, GLint height) {
+  extensions.drawTexi ? extensions.drawTexi(x, y, z, width, height) : recordMissingCall();
+}
+
+void RkOpglDrawTexsOES(GLshort x, GLshort y, GLshort z, GLshort width, GLshort height) {
+  extensions.drawTexs ? extensions.drawTexs(x, y, z, width, height) : recordMissingCall();
+}
+
+void RkOpglCurrentPaletteMatrixOES(GLuint index) {
+  extensions.currentPalette ? extensions.currentPalette(index) : recordMissingCall();
+}
+
+void RkOpglLoadPaletteFromModelViewMatrixOES() {
+  extensions.loadPalette ? extensions.loadPalette() : recordMissingCall();
+}
+
+GLenum RkOpglGetError() {
+  if (keptErrors.empty()) return glGetError();
+  GLenum error = keptErrors.front();
+  keptErrors.erase(keptErrors.begin());
+  return error;
+}
+
+bool RkOpglCallSucceeded(void (*call)(void*), void* argument) {
+  keepLibraryErrors();
+  call(argument);
+  GLenum error = glGetError();
+  keepError(error);
+  return error == GL_NO_ERROR;
 }
 
 }  // namespace opgl

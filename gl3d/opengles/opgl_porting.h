@@ -3,6 +3,8 @@
 // that holds a copy of the target's pixels while OpenGL ES draws.
 #pragma once
 
+#include <GLES/gl.h>
+
 #include <cstdint>
 
 struct GfxContext;
@@ -18,5 +20,43 @@ std::int32_t RkOpglStart(GfxContext* target, std::int32_t gameScreen);
 // Waits for OpenGL ES, copies the pixels inside the target's clip back and unbinds.
 void RkOpglFinish();
 bool RkOpglIsBound();
+
+// Which of the three OES extensions of the binding the library's context has; known
+// once a target has been bound.
+struct OpglExtensions {
+  bool pointSizeArray, matrixPalette, drawTexture;
+};
+OpglExtensions RkOpglExtensions();
+
+// The array-pointer forwarders: 0 when the library took the pointer, non-zero when it
+// cannot (its context lacks the array's extension). bytes is what lies behind the
+// pointer, -1 for an offset into a buffer object.
+std::int32_t RkOpglVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
+std::int32_t RkOpglNormalPointer(GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
+std::int32_t RkOpglColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
+std::int32_t RkOpglTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
+std::int32_t RkOpglWeightPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
+std::int32_t RkOpglMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer,
+                                         std::int64_t bytes);
+std::int32_t RkOpglPointSizePointerOES(GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
+std::int32_t RkOpglBindBuffer(GLenum target, GLuint name);
+
+// The OES calls that the library exports only through eglGetProcAddress. Without the
+// extension they leave GL_INVALID_OPERATION for RkOpglGetError, as a library that lacks
+// an entry point does.
+void RkOpglDrawTexfOES(GLfloat x, GLfloat y, GLfloat z, GLfloat width, GLfloat height);
+void RkOpglDrawTexiOES(GLint x, GLint y, GLint z, GLint width, GLint height);
+void RkOpglDrawTexsOES(GLshort x, GLshort y, GLshort z, GLshort width, GLshort height);
+void RkOpglCurrentPaletteMatrixOES(GLuint index);
+void RkOpglLoadPaletteFromModelViewMatrixOES();
+// glGetError, with the errors the binding kept reported first.
+GLenum RkOpglGetError();
+// Makes a library call and tells whether it raised an error; the error, and any the
+// application had not read yet, stay for RkOpglGetError.
+bool RkOpglCallSucceeded(void (*call)(void*), void* argument);
+template <class Call>
+bool RkOpglSucceeds(Call call) {
+  return RkOpglCallSucceeded([](void* c) { (*static_cast<Call*>(c))(); }, &call);
+}
 
 }  // namespace opgl
