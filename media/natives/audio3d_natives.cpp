@@ -19,8 +19,7 @@ void Vector3(std::int32_t out[3], std::uint32_t first) {
 }
 
 void PushTypedTable(std::int32_t type) {
-  const void* table = FindTypedControl(HandlerParameter(0), type);
-  pushIntResult(table ? toJavaInt(table) : 0);
+  pushIntResult(TableReference(FindTypedControl(HandlerParameter(0), type)));
 }
 
 }  // namespace

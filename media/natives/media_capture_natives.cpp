@@ -16,23 +16,7 @@ using namespace quor::media_natives;
 
 namespace {
 
-template <class Table>
-const Table* TableParameter(std::uint32_t index) {
-  std::int32_t reference = nativeIntParameter(index);
-  return reference ? fromJavaInt<const Table>(reference) : nullptr;
-}
-
-std::int32_t TableReference(const void* table) { return table ? toJavaInt(table) : 0; }
-
 const MediaControllerTable* Controllers(const MediaHandler* h) { return h ? h->controllers : nullptr; }
-
-const void* TypedControl(const MediaHandler* h, std::int32_t type) {
-  if (!h || !h->extension || !h->extension->typed) return nullptr;
-  const MediaTypedControlList* list = h->extension->typed;
-  for (std::int32_t i = 0; i < list->count; ++i)
-    if (list->controls[i].type == type) return list->controls[i].functions;
-  return nullptr;
-}
 
 // The pairs of a key and a value String array. Empty texts: the record, snapshot and
 // input natives refuse them (their copies cannot be made); the barcode natives pass them
@@ -273,7 +257,7 @@ void Java_com_ombrel_media_core_MediaInputDevice_nativeGetEncoderType() {
 // com/ombrel/media/core/MediaCvclBarcodeController
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetFuncID() {
-  pushIntResult(TableReference(TypedControl(HandlerParameter(0), kBarcodeControl)));
+  pushIntResult(TableReference(FindTypedControl(HandlerParameter(0), kBarcodeControl)));
 }
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetTypeID() { pushIntResult(kBarcodeControl); }

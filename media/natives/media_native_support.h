@@ -52,6 +52,9 @@ const T* TableParameter(std::uint32_t index) {
   return reference ? fromJavaInt<const T>(reference) : nullptr;
 }
 
+// The int by which the Java side holds a function table (0 for none).
+inline std::int32_t TableReference(const void* table) { return table ? toJavaInt(table) : 0; }
+
 // A new int[] of the values as the result (nothing pushed when it threw).
 inline void PushIntArray(const std::int32_t* values, std::int32_t count) {
   if (JavaArray* array = nativeNewIntArray(values, count)) pushObjectResult(array);
