@@ -24,7 +24,7 @@
 #include "ams_gui_services.h"
 #include "app_test_support.h"
 #include "dialog_framework.h"
-#include "media/tests/media_midlet_fixture.h"
+#include "media/tests/media_descriptor.h"
 #include "settings_commands.h"
 #include "vm/platform/VirtualPlatformThread.h"
 

@@ -14,6 +14,7 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "media/tests/media_descriptor.h"
 #include "win_vm_interface.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
@@ -24,15 +25,6 @@ namespace media_tests {
 struct Note {
   double startMs, durationMs, hz, peak;
 };
-
-// Writes folder/name, the descriptor that starts one MIDlet class of the media jar.
-inline std::string WriteMediaDescriptor(const std::string& folder, const std::string& name, const char* midlet) {
-  std::string path = folder + "/" + name;
-  std::ofstream jad(path);
-  jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-      << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
-  return path;
-}
 
 inline double NoteHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 

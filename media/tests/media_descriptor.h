@@ -1,0 +1,18 @@
+// The descriptor that starts one MIDlet class of the media tests' jar.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace media_tests {
+
+// Writes folder/name and answers its path.
+inline std::string WriteMediaDescriptor(const std::string& folder, const std::string& name, const char* midlet) {
+  std::string path = folder + "/" + name;
+  std::ofstream jad(path);
+  jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+      << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
+  return path;
+}
+
+}  // namespace media_tests
