@@ -323,7 +323,9 @@ TEST_F(HostRunTest, TheHandsetClassesReachTheDeviceAndItsAnswersComeBack) {
   ASSERT_EQ(device.sentFrames.size(), 2u);
   for (int f = 0; f < 2; ++f) {
     const FakeDevice::Frame& frame = device.sentFrames[static_cast<std::size_t>(f)];
-    for (int i = 0; i <= 10; ++i) EXPECT_EQ(frame.ints[static_cast<std::size_t>(i)], 100 * (f + 1) + i);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(frame.ints[static_cast<std::size_t>(i)], 100 * (f + 1) + i);
+    // The data length in bits (parameter 10) is cut to what the data array holds.
+    EXPECT_EQ(frame.ints[10], 8 * static_cast<int>(frame.data.size()));
     EXPECT_EQ(frame.ints[12], 100 * (f + 1) + 11);
     EXPECT_EQ(frame.ints[13], 100 * (f + 1) + 12);
   }

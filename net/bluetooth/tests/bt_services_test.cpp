@@ -291,9 +291,11 @@ TEST_F(BtServicesTest, L2capConnectionsKeepPacketsAndTheirMtus) {
   EXPECT_EQ(BtL2capGetTransmitMtu(server), 512);
   EXPECT_EQ(BtL2capGetReceiveMtu(server), 1024);
   std::vector<std::uint8_t> packet(1000, 0x5A), got(2000);
+  // One send after the other, as a Java thread's blocking sends come: requests run on
+  // the dispatcher's workers, so two in flight together keep no order.
   ASSERT_EQ(BtL2capSend(72, client, packet.data(), 1000), 0);
-  ASSERT_EQ(BtL2capSend(73, client, packet.data(), 10), 0);
   EXPECT_EQ(completionOf(72, 0x30081), Words({72, 0x30081, 1000}));
+  ASSERT_EQ(BtL2capSend(73, client, packet.data(), 10), 0);
   ASSERT_EQ(BtL2capReceive(74, server, got.data(), 2000), 0);
   EXPECT_EQ(completionOf(74, 0x30082), Words({74, 0x30082, 1000}));
   ASSERT_EQ(BtL2capReceive(75, server, got.data(), 2000), 0);
