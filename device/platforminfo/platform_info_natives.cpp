@@ -1,7 +1,7 @@
 // What Java code learns of the platform and of the running application: the screen and
 // input abilities and the software texts (com/ombrel/util/SystemProperties), the
-// application's attributes and trust (AppProperties' relatives in the security and record
-// store classes), and the one-line natives of the NXCL utility, application manager and
+// application's attributes and trust (DeclaredPermissions, SecurityManagerImpl), the
+// media type of each kind of media data, and the one-line natives of the NXCL utility, application manager and
 // extension-library classes.
 #include <cstdint>
 #include <string>
