@@ -18,6 +18,7 @@
 #include "device/handset/launcher.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
+#include "device/svg/svg_dummy_image.h"
 #include "gl3d/j3d/lumi3d_binding.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/settings_commands.h"
@@ -27,6 +28,7 @@
 #include "settings/shift_jis_text.h"
 #include "media_device_services.h"
 #include "native_ui_request.h"
+#include "ui_responders.h"
 #include "win_vm_interface.h"
 
 namespace {
@@ -224,6 +226,10 @@ void installHandsetDeviceServices() {
     quor::DevSetBatteryLevel(battery);
     quor::DevSetFieldIntensity(signal);
   };
+  // SVG data with error value 7 leaves the outcome of its decode to the developer.
+  SvgSetDeveloperQuestion([](const char* caption, const char* text) {
+    return static_cast<std::int32_t>(AfxMessageBox(text, MB_YESNOCANCEL, caption));
+  });
 }
 
 }  // namespace
