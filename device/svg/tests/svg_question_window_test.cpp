@@ -56,9 +56,9 @@ TEST_F(SvgQuestionWindow, YesCreatesNoIsAFormatErrorCancelInterrupts) {
   constexpr std::uint16_t kGreen = 0x03E0;
   ASSERT_TRUE(WaitPixel(12, 28, kGreen));
   EXPECT_EQ(Pixel(10, 10), kBlack);
-  EXPECT_EQ(Pixel(51, 20), 0x7FFF) << "nothing drawn right of the box";
+  EXPECT_EQ(Pixel(30, 36), 0x7FFF) << "nothing drawn below the box";
   EXPECT_GT(Ink(11, 11, 49, 29, kGreen), 400);
-  Screenshot("svg_question_placeholder");
+  Screenshot("svg_question_placeholder.png");
 }
 
 }  // namespace
