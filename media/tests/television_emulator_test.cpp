@@ -3,7 +3,7 @@
 // removes it, which the saved file shows too; fills the list until the handset refuses;
 // and switches the television to a channel, after which it runs on and reads that
 // channel back.
-#include <QDate>
+#include <QRegularExpression>
 #include <QString>
 
 #include <filesystem>
@@ -66,8 +66,10 @@ TEST_F(TelevisionMidlet, ReservationsReachTheProjectFileAndActivateSwitchesTheCh
   ASSERT_TRUE(Start({projectPath_, "-direct",
                      media_tests::WriteMediaDescriptor(Folder(), "television.jad", "TelevisionMidlet")}));
   ASSERT_TRUE(WaitForConsole("shown\n")) << Console().toStdString();
-  EXPECT_TRUE(Console().contains("tv capabilities 7\n")) << Console().toStdString();
-  std::string year = std::to_string(std::stoi(QDate::currentDate().toString("yyyy").toStdString()) + 1);
+  // The MIDlet reserves in January of the year after its own clock's.
+  QRegularExpressionMatch opened = QRegularExpression("tv capabilities 7 year (\\d{4})\n").match(Console());
+  ASSERT_TRUE(opened.hasMatch()) << Console().toStdString();
+  std::string year = opened.captured(1).toStdString();
 
   Step(1, "added 1 count 1\n");
   std::unique_ptr<CProjectData> saved = SavedProject();

@@ -25,7 +25,7 @@ public class TelevisionMidlet extends MIDlet {
             System.out.println("tv open failed: " + t);
             return;
         }
-        System.out.println("tv capabilities " + tv.getCapabilities());
+        System.out.println("tv capabilities " + tv.getCapabilities() + " year " + year);
         Display.getDisplay(this).setCurrent(new Canvas() {
             private boolean painted;
 

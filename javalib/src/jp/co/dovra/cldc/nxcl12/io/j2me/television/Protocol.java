@@ -62,27 +62,17 @@ public class Protocol implements ConnectionImplFactory, TelevisionConnection {
 
     public int addReserveData(TelevisionReserveData data) {
         TelevisionReserveDataImpl reservation = checked(data);
-        synchronized (reservationLock) {
-            int handle = NativeThreadJoinner.newHandle();
-            int result = finish(handle, nativeAddReserveData(reservation, handle));
-            nativeReservePostProcess();
-            if (result > 0) {
-                synchronized (reservation) {
-                    reservation._number = result;
-                }
+        int result = changeReservations(reservation, true);
+        if (result > 0) {
+            synchronized (reservation) {
+                reservation._number = result;
             }
-            return result;
         }
+        return result;
     }
 
     public int removeReserveData(TelevisionReserveData data) {
-        TelevisionReserveDataImpl reservation = checked(data);
-        synchronized (reservationLock) {
-            int handle = NativeThreadJoinner.newHandle();
-            int result = finish(handle, nativeRemoveReserveData(reservation, handle));
-            nativeReservePostProcess();
-            return result;
-        }
+        return changeReservations(checked(data), false);
     }
 
     public TelevisionReserveData getReserveData(int n) throws IOException {
@@ -137,6 +127,17 @@ public class Protocol implements ConnectionImplFactory, TelevisionConnection {
 
     private static boolean isTime(String time) {
         return time != null && time.length() >= TIME_LENGTH;
+    }
+
+    // Adds or removes the reservation: the worker's result, or the start's when it failed.
+    private static int changeReservations(TelevisionReserveDataImpl reservation, boolean add) {
+        synchronized (reservationLock) {
+            int handle = NativeThreadJoinner.newHandle();
+            int started = add ? nativeAddReserveData(reservation, handle) : nativeRemoveReserveData(reservation, handle);
+            int result = finish(handle, started);
+            nativeReservePostProcess();
+            return result;
+        }
     }
 
     // The worker's result when the job started, else the start's; the handle is free after it.
