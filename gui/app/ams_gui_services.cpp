@@ -13,6 +13,7 @@
 #include "ams/appbase/push_launch.h"
 #include "vmhost/host_notices.h"
 #include "vmhost/nappvm.h"
+#include "device/handset/device_control.h"
 #include "device/handset/device_feedback.h"
 #include "device/handset/handset_state.h"
 #include "device/handset/launcher.h"
@@ -205,6 +206,7 @@ const quor::DevFeedbackSink kWindowFeedback = {
 void installHandsetDeviceServices() {
   quor::DevUiSetSender(&sendToMainFrame);
   quor::DevFeedbackSetSink(&kWindowFeedback);
+  quor::DevSetCtrlKeyQuery([] { return CWinVMInterface::IsPcCtrlKeyHeld(); });
   InstallMediaDeviceServices();
   // The alert sounds are the desktop's beep, given on the GUI thread.
   quor::DevSetBeepPlayer([](std::int32_t) {
