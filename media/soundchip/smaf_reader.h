@@ -1,14 +1,15 @@
 // SMAF reader: the chunk tree of a SMAF file ("MMMD" holding "CNTI", then optional data,
 // score, audio and graphics tracks, the last two bytes a CRC) and the sequence data of its
-// score tracks ("MTR" chunks), in the Handyphone Standard and the uncompressed Mobile
-// Standard formats, as one list of MIDI channel messages for a General MIDI synthesiser.
+// score tracks ("MTR" chunks), in the Handyphone Standard and the Mobile Standard formats
+// (uncompressed, or compressed with a Huffman code), as one list of MIDI channel messages
+// for a General MIDI synthesiser.
 // Every chunk size, variable-length number and event is checked against the data.
 //
 // Rendered: notes with their gate times, program and bank changes, volume, pan,
 // expression, modulation, pitch bend and the Handyphone octave shift. Not rendered: the
-// compressed Mobile Standard (refused), the FM and PCM voice definitions of the set-up
-// data (General MIDI programs stand in), stream PCM, HV data, audio and graphics tracks,
-// and the seek and phrase information (the whole sequence plays).
+// FM and PCM voice definitions of the set-up data (General MIDI programs stand in), stream
+// PCM, HV data, audio and graphics tracks, and the seek and phrase information (the whole
+// sequence plays).
 #pragma once
 
 #include <cstddef>

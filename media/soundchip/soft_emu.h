@@ -28,6 +28,9 @@ constexpr std::uint32_t kCtlVoicePartVolume = 0x11110021, kCtlChannelVolume = 0x
                         kCtlEndPoint = 0x11110035, kCtlShortMessage = 0x11110036, kCtlSystemExclusive = 0x11110037,
                         kCtlTick = 0x11110038, kCtlLength = 0x10100005, kCtlDisplayRect = 0x10100200,
                         kCtlDisplayMode = 0x10100400, kCtlRepaint = 0x10100500, kCtlStreamState = 0x100006;
+// An item of the stream's content information (the argument is a SoftEmuItem, as for
+// ordinal 37): its length, -1 when the content has none.
+constexpr std::uint32_t kCtlItem = 0x1000a;
 
 // 3D parameter block of a stream (control codes of ordinal 44, the argument points to an
 // Audio3DBlock): set merges the groups of its mask, get reads the stream's block, commit

@@ -1,6 +1,6 @@
-// The SMAF reader: the score track events of both uncompressed formats as timed MIDI
-// messages, the content information items, and a clear refusal for every broken chunk,
-// number and event.
+// The SMAF reader: the score track events of both formats (and of compressed Mobile
+// Standard tracks) as timed MIDI messages, the content information items, and a clear
+// refusal for every broken chunk, number, event and compressed stream.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +40,49 @@ TEST(SmafReader, MobileStandardNotesLastTheirGateTimesInTimebaseUnits) {
                               {600, 0x90, 76}, {1200, 0x80, 76}});
   EXPECT_EQ(smaf.score.messages[1].data2, 100);
   EXPECT_EQ(smaf.score.lengthMs, 1200u);
+}
+
+TEST(SmafReader, CompressedMobileStandardTracksReadAsTheirPlainSequence) {
+  Bytes sequence = media_fixtures::SmafMobileNotes({{69, 75}, {72, 75}, {76, 150}, {69, 20}, {69, 20}});
+  SmafContent plain, compressed;
+  std::string error;
+  Bytes file = media_fixtures::Smaf(sequence);
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), plain, error)) << error;
+  file = media_fixtures::Smaf(media_fixtures::HuffmanCompress(sequence), 1);
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), compressed, error)) << error;
+  ASSERT_EQ(compressed.score.messages.size(), plain.score.messages.size());
+  for (std::size_t i = 0; i < plain.score.messages.size(); ++i) {
+    EXPECT_EQ(compressed.score.messages[i].timeMs, plain.score.messages[i].timeMs) << i;
+    EXPECT_EQ(compressed.score.messages[i].status, plain.score.messages[i].status) << i;
+    EXPECT_EQ(compressed.score.messages[i].data1, plain.score.messages[i].data1) << i;
+  }
+  EXPECT_EQ(compressed.score.lengthMs, plain.score.lengthMs);
+  EXPECT_EQ(plain.score.lengthMs, 1360u);
+}
+
+TEST(SmafReader, BrokenCompressedSequencesAreRefused) {
+  Bytes sequence = media_fixtures::SmafMobileNotes({{60, 10}, {62, 10}});
+  Bytes packed = media_fixtures::HuffmanCompress(sequence);
+  Bytes larger = packed, empty = packed, huge = packed, cut(packed.begin(), packed.end() - 2);
+  larger[3] = static_cast<std::uint8_t>(larger[3] + 40);  // more bytes than the codes give
+  empty[0] = empty[1] = empty[2] = empty[3] = 0;
+  huge[0] = 0x7F;
+  Bytes leafOnly{0, 0, 0, 4, 0x00, 0x00};  // a tree of one leaf: four zero bytes, no events
+  Bytes branches(4 + 80, 0xFF);            // a tree of branches only, deeper than any code
+  branches[3] = 10;
+  struct Case {
+    const char* name;
+    Bytes data;
+  };
+  for (const Case& c : {Case{"size larger than the codes", larger}, Case{"size 0", empty}, Case{"size 2 GB", huge},
+                        Case{"codes cut", cut}, Case{"size cut", {0, 0}}, Case{"one-leaf tree", leafOnly}, Case{"tree cut", {0, 0, 0, 4, 0x80}},
+                        Case{"tree of branches", branches}}) {
+    Bytes file = media_fixtures::Smaf(c.data, 1);
+    SmafContent smaf;
+    std::string error;
+    EXPECT_FALSE(ReadSmaf(file.data(), file.size(), smaf, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
 }
 
 TEST(SmafReader, HandyphoneStandardNotesTakeOctaveShiftsAndTwoByteNumbers) {
