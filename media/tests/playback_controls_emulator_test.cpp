@@ -1,7 +1,8 @@
 // The playback controls of the sequence players in the real emulator window (offscreen),
 // with the mix written to a WAV file: rate and tempo change the rendered notes' timing,
-// a stop time ends a note at its media time, a MIDI control's messages sound, and the
-// metadata of SMAF, MIDI and WAV files is read from their content.
+// a stop time ends a note at its media time, a MIDI control's messages sound, the
+// metadata of SMAF, MIDI and WAV files is read from their content, and a SMAF file with a
+// compressed score track (packed by make_resources.py) plays.
 #include "media/tests/media_midlet_fixture.h"
 
 using namespace media_tests;
@@ -18,10 +19,12 @@ TEST_F(MediaMidlets, RateTempoStopTimeAndMidiControlsShapeTheRenderedNotes) {
                        "smaf keys 62: title=Tune contentsclass=0 contentstype=50 copystatus=0 copycount=0\n",
                        "smaf last key endPf\n", "smaf metadata listed true\n",
                        "midi keys 4: copyright=Quor title=Scale\n", "midi last key title\n",
-                       "wav keys 9: format=1 channel=1 rate=8000 bits=16 datasize=6400\n", "wav last key datasize\n"});
+                       "wav keys 9: format=1 channel=1 rate=8000 bits=16 datasize=6400\n", "wav last key datasize\n",
+                       "compressed type application/x-smaf duration 1000000\n", "compressed endOfMedia"});
   std::vector<Note> notes = Notes();
-  // tune.mid at half rate, then at 130 %; long.mid stopped at 1 s; C5 of the MIDI control.
-  ASSERT_EQ(notes.size(), 8u) << Describe(notes);
+  // tune.mid at half rate, then at 130 %; long.mid stopped at 1 s; C5 of the MIDI control;
+  // the compressed SMAF score.
+  ASSERT_EQ(notes.size(), 11u) << Describe(notes);
   ExpectNote(notes[0], 69, 600, "half rate A4");
   ExpectNote(notes[1], 72, 600, "half rate C5");
   ExpectNote(notes[2], 76, 1200, "half rate E5");
@@ -38,6 +41,10 @@ TEST_F(MediaMidlets, RateTempoStopTimeAndMidiControlsShapeTheRenderedNotes) {
   // The MIDlet's own sleep times the note: loose on a loaded machine.
   EXPECT_NEAR(notes[7].hz, NoteHz(72), NoteHz(72) * 0.01);
   EXPECT_NEAR(notes[7].durationMs, 400, 80) << Describe(notes);
+  ExpectNote(notes[8], 67, 250, "compressed G4", kShortNoteToleranceMs);
+  ExpectNote(notes[9], 71, 250, "compressed B4", kShortNoteToleranceMs);
+  ExpectNote(notes[10], 74, 500, "compressed D5", 30);
+  EXPECT_NEAR(notes[10].startMs - notes[8].startMs, 500, 15) << "D5 follows two notes of 250 ms";
 }
 
 TEST_F(MediaMidlets, StreamedSourcesFactoriesAndMediaInformationAnswerThisHandset) {

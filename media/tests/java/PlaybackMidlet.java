@@ -14,7 +14,8 @@ import javax.microedition.midlet.MIDlet;
  * The playback controls of the sequence players, one after the other: tune.mid (A4 300
  * ms, C5 300 ms, E5 600 ms) at half rate, then at the highest tempo (130 %); long.mid
  * (A4 2400 ms) stopped at 1 s by its stop time; C5 sent through the MIDI control for
- * 400 ms; then the metadata of a SMAF, a MIDI and a WAV file printed.
+ * 400 ms; then the metadata of a SMAF, a MIDI and a WAV file printed; last a SMAF file
+ * with a compressed score track (G4 250 ms, B4 250 ms, D5 500 ms), found by its content.
  */
 public class PlaybackMidlet extends MIDlet {
     protected void startApp() {
@@ -25,6 +26,7 @@ public class PlaybackMidlet extends MIDlet {
                     stopTime();
                     midi();
                     metadata();
+                    compressed();
                 } catch (Exception e) {
                     System.out.println("failed: " + e);
                 }
@@ -163,6 +165,18 @@ public class PlaybackMidlet extends MIDlet {
             listed |= controls[i] == meta;
         }
         System.out.println(name + " metadata listed " + listed);
+        p.close();
+    }
+
+    private void compressed() throws Exception {
+        Player p = Manager.createPlayer(getClass().getResourceAsStream("/tune_compressed.mmf"), null);
+        Ends ends = new Ends("compressed");
+        p.addPlayerListener(ends);
+        p.realize();
+        System.out.println("compressed type " + p.getContentType() + " duration " + p.getDuration());
+        p.start();
+        ends.await(5000);
+        Thread.sleep(300);
         p.close();
     }
 
