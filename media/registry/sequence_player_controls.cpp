@@ -38,12 +38,14 @@ constexpr std::int32_t kSmafTextKeys = 16, kMidiKeys = 4, kSmafMarkerKeys = 46;
 // The section markers: "start" and "end" of the seven named sections, then P0 to Pf.
 constexpr const char16_t* kSections[] = {u"MelodyA", u"MelodyB", u"Ending",  u"Intro",
                                          u"Interlude", u"Climax", u"Refrain"};
+constexpr char kSectionTags[] = "ABEIKSR";
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::u16string MarkerKey(std::int32_t marker) {
   std::int32_t section = marker / 2;
   std::u16string key = marker % 2 == 0 ? u"start" : u"end";
   if (section < 7) return key + kSections[section];
-  return key + u"P" + static_cast<char16_t>(u"0123456789abcdef"[section - 7]);
+  return key + u"P" + static_cast<char16_t>(kHexDigits[section - 7]);
 }
 
 // Copies text of `count` characters when it fits; the count either way.
@@ -56,6 +58,16 @@ std::int32_t Answer(const std::u16string& text, std::uint16_t* out, std::int32_t
 std::u16string Decimal(std::int64_t value) {
   std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
+}
+
+// A marker's value from the open stream: its start or end in ms, -1 when the content does
+// not name its section.
+std::int32_t MarkerValue(std::int32_t handle, std::int32_t marker, std::uint16_t* out, std::int32_t capacity) {
+  std::int32_t section = marker / 2;
+  SoftEmuMarker query{{'P', section < 7 ? kSectionTags[section] : kHexDigits[section - 7]}, -1, -1};
+  if (SoftEmu44_control(handle, kCtlMarker, &query) != 0) return -1;
+  std::int32_t ms = marker % 2 == 0 ? query.startMs : query.endMs;
+  return ms < 0 ? -1 : Answer(Decimal(ms), out, capacity);
 }
 
 template <std::int32_t kMediaType>
@@ -83,13 +95,13 @@ std::int32_t Key(std::int32_t player, std::int32_t index, std::uint16_t* out, st
 }
 
 // The value of a key from the open stream: texts through the handset's text conversion,
-// numbers as decimal digits. This library keeps no section markers, so markers have no
-// value.
+// numbers and marker times as decimal digits.
 template <std::int32_t kMediaType>
 std::int32_t Value(std::int32_t player, std::int32_t index, std::uint16_t* out, std::int32_t capacity) {
   std::int32_t handle = sequenceGetLibraryHandle(player);
+  if (handle < 0 || index < 0 || index >= KeyCount<kMediaType>()) return -1;
   const MetadataKey* key = KeyAt<kMediaType>(index);
-  if (handle < 0 || !key) return -1;
+  if (!key) return MarkerValue(handle, index - kSmafTextKeys, out, capacity);
   SoftEmuItem item{kItemContentsInfo, {key->tag[0], key->tag[1]}, nullptr, 0};
   std::int32_t length = SoftEmu44_control(handle, kCtlItem, &item);
   if (length <= 0) return -1;

@@ -294,8 +294,29 @@ class HuffmanSequence {
   TreeNode nodes_[kMaxNodes] = {};
 };
 
+// The phrase items of a seek and phrase information chunk, in milliseconds; items of
+// other tags or lengths are passed over, and the walk ends at a byte that breaks the form.
+void ReadPhraseMarkers(Cursor c, std::uint32_t durationMs, std::vector<SmafMarker>& out) {
+  while (c.Has(3) && c.p[c.at + 2] == ':') {
+    char tag[2] = {static_cast<char>(c.p[c.at]), static_cast<char>(c.p[c.at + 1])};
+    c.at += 3;
+    std::size_t end = c.at;
+    bool phrase = tag[0] == 'P' && c.Has(9) && c.p[c.at + 8] == ',';
+    if (phrase) {
+      std::uint64_t start = c.Be(4), stop = c.Be(4);
+      if (start * durationMs <= kMaxMs && stop * durationMs <= kMaxMs && start <= stop)
+        out.push_back({{tag[0], tag[1]}, static_cast<std::uint32_t>(start * durationMs),
+                       static_cast<std::uint32_t>(stop * durationMs)});
+      end = c.at;
+    } else {
+      while (end < c.size && c.p[end] != ',') ++end;
+    }
+    c.at = end + 1;
+  }
+}
+
 bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>& out, std::uint64_t& endMs,
-                    std::string& error) {
+                    std::vector<SmafMarker>& markers, std::string& error) {
   std::uint8_t format, sequenceType, baseD, baseG;
   if (!track.Byte(format) || !track.Byte(sequenceType) || !track.Byte(baseD) || !track.Byte(baseG))
     return error = "score track header cut", false;
@@ -313,7 +334,8 @@ bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>
     char id[4];
     Cursor body{nullptr, 0};
     if (!NextChunk(track, id, body, error)) return false;
-    if (std::memcmp(id, "Mtsq", 4) != 0) continue;  // set-up, seek and phrase, stream PCM, HV data
+    if (std::memcmp(id, "MspI", 4) == 0 && markers.empty()) ReadPhraseMarkers(body, durationMs, markers);
+    if (std::memcmp(id, "Mtsq", 4) != 0) continue;  // set-up, stream PCM, HV data
     if (sequenced) return error = "two sequence data chunks", false;
     sequenced = true;
     std::vector<std::uint8_t> decoded;
@@ -372,7 +394,7 @@ bool ReadSmaf(const std::uint8_t* data, std::size_t size, SmafContent& out, std:
     if (!NextChunk(body, id, chunk, error)) return false;
     if (std::memcmp(id, "MTR", 3) != 0) continue;  // optional data, audio and graphics tracks
     std::uint64_t endMs = 0;
-    if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, error)) return false;
+    if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, out.markers, error)) return false;
     lengthMs = std::max(lengthMs, endMs);
     ++out.scoreTracks;
   }

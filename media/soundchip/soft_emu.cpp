@@ -64,6 +64,7 @@ struct Stream {
   std::int32_t speed = 100;        // sequenced content: media time per real time, in percent
   std::int32_t speedRest = 0;      // media frames owed, in hundredths of a frame
   Items items;
+  std::vector<SmafMarker> markers;
   std::vector<std::uint8_t> script;  // voice scripts: the text, spoken again on a key shift
   std::uint16_t drums = 1 << 9;    // channels that play drums (never shifted)
   std::int32_t panpot = 64;        // phrases: 0 left, 64 centre, 127 right
@@ -125,7 +126,20 @@ struct Reverb {
 struct Check {
   bool used = false;
   Items items;
+  std::vector<SmafMarker> markers;
 };
+
+// A marker by its tag: 0 with its times, -1 when the content names no such section.
+std::int32_t FindMarker(const std::vector<SmafMarker>& markers, const char tag[2], std::int32_t* startMs,
+                        std::int32_t* endMs) {
+  for (const SmafMarker& m : markers)
+    if (m.tag[0] == tag[0] && m.tag[1] == tag[1]) {
+      if (startMs) *startMs = static_cast<std::int32_t>(m.startMs);
+      if (endMs) *endMs = static_cast<std::int32_t>(m.endMs);
+      return 0;
+    }
+  return -1;
+}
 
 std::string NumberItem(std::uint32_t value) {
   std::string bytes(4, '\0');
@@ -663,6 +677,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
   std::string error;
   std::uint32_t lengthMs = 0;
   Items items;
+  std::vector<SmafMarker> markers;
   if (kind == kKindMidiCheck || kind == kKindMidi) {
     MidiSequence midi;
     if (!ReadSmf(bytes, static_cast<std::size_t>(size), midi, error)) return -1;
@@ -673,6 +688,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     SmafContent smaf;
     if (!ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     lengthMs = smaf.score.lengthMs;
+    markers = std::move(smaf.markers);
     items = SmafItems(smaf);
   } else if (kind == kKindWav) {
     WavSound wav;
@@ -696,6 +712,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     if (!gChecks[c].used) {
       gChecks[c].used = true;
       gChecks[c].items = std::move(items);
+      gChecks[c].markers = std::move(markers);
       *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, 0, 0};
       return c;
     }
@@ -713,6 +730,12 @@ std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item) {
   std::lock_guard<std::mutex> lock(gLock);
   if (check < 0 || check >= kMaxChecks || !gChecks[check].used) return -1;
   return ReadItem(gChecks[check].items, item);
+}
+
+std::int32_t SoftEmu38_checkMarker(std::int32_t check, const char tag[2], std::int32_t* startMs, std::int32_t* endMs) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !tag) return -1;
+  return FindMarker(gChecks[check].markers, tag, startMs, endMs);
 }
 
 std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t, SoftEmuReferenceRecord* record) {
@@ -738,6 +761,7 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
     if (!bytes || size <= 0 || !ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     loaded.midi = std::move(smaf.score);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
+    loaded.markers = std::move(smaf.markers);
     loaded.items = SmafItems(smaf);
   } else if (kind == kKindWav) {
     WavSound wav;
@@ -838,6 +862,10 @@ std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* ar
       s->speed = *value;
       return 0;
     case kCtlItem: return ReadItem(s->items, static_cast<SoftEmuItem*>(argument));
+    case kCtlMarker: {
+      auto* marker = static_cast<SoftEmuMarker*>(argument);
+      return marker ? FindMarker(s->markers, marker->tag, &marker->startMs, &marker->endMs) : -1;
+    }
     case kCtlPanpot:
       if (!value || *value < 0 || *value > 127) return -1;
       s->panpot = *value;

@@ -7,7 +7,8 @@ length: tune.mmf, a Mobile Standard score track (G4 250 ms, B4 250 ms, D5 500 ms
 of 5 ms); tune_hps.mmf, a Handyphone Standard one (A4 300 ms, C5 300 ms, in units of
 10 ms); and scale.mmf, Mobile Standard again: the eight notes of C major from C5 to C6,
 250 ms each; tune_compressed.mmf, tune.mmf's score with its sequence data Huffman-compressed
-(a Mobile Standard compressed track). For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) and phrase_b.mmf (A4
+(a Mobile Standard compressed track) and two phrases marked (melody A 0 to 500 ms, the
+refrain 500 to 1000 ms). For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) and phrase_b.mmf (A4
 800 ms), SMAF phrases (an MMMG chunk beside the score track); long.mid (A4 2400 ms),
 short.mid (A4 200 ms) and note.mid (A4 400 ms), one square-lead note each."""
 import math
@@ -59,9 +60,12 @@ def chunk(name, body):
     return name + struct.pack(">I", len(body)) + body
 
 
-def smaf(format_type, timebase, track, sequence, extra=b""):
+def smaf(format_type, timebase, track, sequence, extra=b"", seek=b""):
     channel_status = bytes(2 if format_type == 0 else 16)
-    score = bytes([format_type, 0, timebase, timebase]) + channel_status + chunk(b"Mtsq", sequence)
+    score = bytes([format_type, 0, timebase, timebase]) + channel_status
+    if seek:
+        score += chunk(b"MspI", seek)  # seek and phrase information
+    score += chunk(b"Mtsq", sequence)
     body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Tune,") + chunk(b"MTR" + bytes([track]), score) + extra
     return chunk(b"MMMD", body + b"\0\0")  # CRC left 0
 
@@ -121,7 +125,9 @@ def huffman(data):
 
 
 with open(os.path.join(here, "tune_compressed.mmf"), "wb") as f:
-    f.write(smaf(1, 0x03, 5, huffman(mobile_notes(((67, 50), (71, 50), (74, 100))))))
+    # Phrases: melody A over the first two notes, the refrain over the last (units of 5 ms).
+    phrases = b"PA:" + struct.pack(">II", 0, 100) + b"," + b"PR:" + struct.pack(">II", 100, 200) + b","
+    f.write(smaf(1, 0x03, 5, huffman(mobile_notes(((67, 50), (71, 50), (74, 100)))), seek=phrases))
 with open(os.path.join(here, "scale.mmf"), "wb") as f:
     f.write(smaf(2, 0x03, 5, mobile_notes([(key, 50) for key in (72, 74, 76, 77, 79, 81, 83, 84)])))
 

@@ -20,7 +20,8 @@ TEST_F(MediaMidlets, RateTempoStopTimeAndMidiControlsShapeTheRenderedNotes) {
                        "smaf last key endPf\n", "smaf metadata listed true\n",
                        "midi keys 4: copyright=Quor title=Scale\n", "midi last key title\n",
                        "wav keys 9: format=1 channel=1 rate=8000 bits=16 datasize=6400\n", "wav last key datasize\n",
-                       "compressed type application/x-smaf duration 1000000\n", "compressed endOfMedia"});
+                       "compressed type application/x-smaf duration 1000000\n", "phrases 0 500 500 1000 null\n",
+                       "compressed endOfMedia"});
   std::vector<Note> notes = Notes();
   // tune.mid at half rate, then at 130 %; long.mid stopped at 1 s; C5 of the MIDI control;
   // the compressed SMAF score.

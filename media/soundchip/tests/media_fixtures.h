@@ -63,13 +63,15 @@ inline void Chunk(Bytes& b, const char* id, const Bytes& body) {
 // A SMAF file: "MMMD" holding a CNTI chunk with `info` ("ST:title," items) and one score
 // track chunk "MTR" + `track` whose header is format, sequence type 0, the two timebase
 // codes and the channel status (2 bytes for the Handyphone Standard, 16 otherwise), and
-// whose sequence data chunk "Mtsq" holds `sequence`; a zero CRC ends it.
+// whose sequence data chunk "Mtsq" holds `sequence` (after a seek and phrase chunk "MspI"
+// of `seekAndPhrase` when that is given); a zero CRC ends it.
 inline Bytes Smaf(const Bytes& sequence, std::uint8_t format = 2, std::uint8_t timebase = 0x02, std::uint8_t track = 5,
-                  const std::string& info = "ST:Tune,") {
+                  const std::string& info = "ST:Tune,", const Bytes& seekAndPhrase = {}) {
   Bytes cnti{0x00, 0x32, 0x01, 0x00, 0x00};
   cnti.insert(cnti.end(), info.begin(), info.end());
   Bytes mtr{format, 0x00, timebase, timebase};
   mtr.insert(mtr.end(), format == 0 ? 2 : 16, 0);
+  if (!seekAndPhrase.empty()) Chunk(mtr, "MspI", seekAndPhrase);
   Chunk(mtr, "Mtsq", sequence);
   Bytes body;
   Chunk(body, "CNTI", cnti);
@@ -156,6 +158,16 @@ inline Bytes HuffmanCompress(const Bytes& data) {
     out.push_back(byte);
   }
   return out;
+}
+
+// A phrase item of a seek and phrase chunk: "P" and the section letter, ':', the start and
+// end ticks (four bytes each, most significant first), ','.
+inline Bytes PhraseItem(char section, std::uint32_t start, std::uint32_t end) {
+  Bytes b{'P', static_cast<std::uint8_t>(section), ':'};
+  Be(b, start, 4);
+  Be(b, end, 4);
+  b.push_back(',');
+  return b;
 }
 
 // 16-bit mono PCM: a sine of `hz` at `amplitude` (0 to 1) for `ms` at `rate`.

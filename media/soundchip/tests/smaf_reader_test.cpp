@@ -113,6 +113,29 @@ TEST(SmafReader, ContentInformationItemsAreRead) {
   EXPECT_EQ(smaf.info[1], std::make_pair(std::string("AN"), std::string("Me")));
 }
 
+TEST(SmafReader, PhraseItemsOfTheSeekAndPhraseChunkAreMarkersInMilliseconds) {
+  // Timebase 4 ms. A start point item and a cut phrase item are passed over.
+  Bytes seek{'s', 't', ':', 0, 0, 0, 0, ','};
+  for (Bytes item : {media_fixtures::PhraseItem('A', 0, 50), media_fixtures::PhraseItem('R', 50, 100),
+                     media_fixtures::PhraseItem('3', 10, 20)})
+    seek.insert(seek.end(), item.begin(), item.end());
+  seek.insert(seek.end(), {'P', 'B', ':', 0, 1, ','});
+  seek.insert(seek.end(), {'P', 'E', ':', 0, 0, 0, 9, 0, 0, 0, 1, ','});  // ends before it starts
+  Bytes file = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{60, 100}}), 2, 0x02, 5, "ST:Tune,", seek);
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  ASSERT_EQ(smaf.markers.size(), 3u);
+  EXPECT_EQ(std::string(smaf.markers[0].tag, 2), "PA");
+  EXPECT_EQ(smaf.markers[0].startMs, 0u);
+  EXPECT_EQ(smaf.markers[0].endMs, 200u);
+  EXPECT_EQ(std::string(smaf.markers[1].tag, 2), "PR");
+  EXPECT_EQ(smaf.markers[1].startMs, 200u);
+  EXPECT_EQ(smaf.markers[1].endMs, 400u);
+  EXPECT_EQ(std::string(smaf.markers[2].tag, 2), "P3");
+  EXPECT_EQ(smaf.markers[2].endMs, 80u);
+}
+
 TEST(SmafReader, BrokenFilesAreRefusedWithAReason) {
   Bytes notes = media_fixtures::SmafMobileNotes({{60, 10}});
   Bytes good = media_fixtures::Smaf(notes);

@@ -456,3 +456,23 @@ TEST_F(SoftEmu, ContentItemsAreReadByTagFromChecksAndStreams) {
   EXPECT_GT(length, 2);
   EXPECT_NE(title[0], 0);
 }
+
+TEST_F(SoftEmu, SectionMarkersAreAnsweredByChecksAndStreams) {
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}), 2, 0x02, 5,
+                                                        "ST:Tune,", media_fixtures::PhraseItem('I', 25, 75));
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info);
+  ASSERT_GE(c, 0);
+  std::int32_t start = -1, end = -1;
+  EXPECT_EQ(SoftEmu38_checkMarker(c, "PI", &start, &end), 0);
+  EXPECT_EQ(start, 100);
+  EXPECT_EQ(end, 300);
+  EXPECT_EQ(SoftEmu38_checkMarker(c, "PA", &start, &end), -1);
+  SoftEmu36_checkClose(c);
+  std::int32_t h = Open(smaf, kKindSmaf);
+  SoftEmuMarker intro{{'P', 'I'}, -1, -1}, refrain{{'P', 'R'}, -1, -1};
+  EXPECT_EQ(SoftEmu44_control(h, kCtlMarker, &intro), 0);
+  EXPECT_EQ(intro.startMs, 100);
+  EXPECT_EQ(intro.endMs, 300);
+  EXPECT_EQ(SoftEmu44_control(h, kCtlMarker, &refrain), -1);
+}

@@ -174,6 +174,11 @@ public class PlaybackMidlet extends MIDlet {
         p.addPlayerListener(ends);
         p.realize();
         System.out.println("compressed type " + p.getContentType() + " duration " + p.getDuration());
+        p.prefetch();
+        MetaDataControl meta = (MetaDataControl) p.getControl("MetaDataControl");
+        System.out.println("phrases " + meta.getKeyValue("startMelodyA") + " " + meta.getKeyValue("endMelodyA") + " "
+                + meta.getKeyValue("startRefrain") + " " + meta.getKeyValue("endRefrain") + " "
+                + meta.getKeyValue("startIntro"));
         p.start();
         ends.await(5000);
         Thread.sleep(300);
