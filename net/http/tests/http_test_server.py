@@ -51,12 +51,13 @@ def read_body(conn, head, rest):
     if length is None:
         return rest
     length = int(length)
-    while len(rest) < length:
+    body = bytearray(rest)  # grows in place: a large body is not copied again at each piece
+    while len(body) < length:
         chunk = conn.recv(65536)
         if not chunk:
             break
-        rest += chunk
-    return rest[:length]
+        body += chunk
+    return bytes(body[:length])
 
 
 def response(status, body, headers=()):
