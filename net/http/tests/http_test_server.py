@@ -14,6 +14,7 @@ import socket
 import ssl
 import sys
 import threading
+import zlib
 
 BIG_SIZE = 10 * 1024 * 1024
 
@@ -90,6 +91,8 @@ def serve_http(conn, record):
         conn.sendall(response(200, head + body, ["Content-Type: application/octet-stream"]))
     elif path == "/post":
         conn.sendall(response(200, b"got " + str(len(body)).encode() + b": " + body[:64]))
+    elif path == "/crc":
+        conn.sendall(response(200, b"got %d crc %08x" % (len(body), zlib.crc32(body))))
     elif path == "/chunked":
         pieces = [b"chunk one|", b"chunk two|", b"last"]
         out = b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
