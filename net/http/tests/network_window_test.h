@@ -58,7 +58,7 @@ class NetworkWindowTest : public WindowTest {
   // Answers each network question the run asks with "Allow for this session" until the
   // console shows the text; `step` runs at every look at the console.
   template <typename Step>
-  bool RunUntil(const QString& text, Step step) {
+  bool RunUntil(const QString& text, Step step, int limitMs = 90000) {
     int answered = UserConfirmQuestionsShown();
     return GuiWait([&] {
       if (UserConfirmQuestionsShown() > answered) {
@@ -70,7 +70,7 @@ class NetworkWindowTest : public WindowTest {
       }
       step();
       return Console().contains(text);
-    }, 90000);
+    }, limitMs);
   }
   bool RunUntil(const QString& text) {
     return RunUntil(text, [] {});
