@@ -93,6 +93,7 @@ std::int32_t mediaInitHandlers() {
   if (sequenceFamilyInit() != 0) return 0;
   env3dReset();
   gRegistry.handlerCount = 0;
+  gRegistry.handlers[gRegistry.handlerCount++] = smafAudioHandler();
   gRegistry.handlers[gRegistry.handlerCount++] = phraseHandler();
   for (std::int32_t id : {kMediaSmaf, kMediaMidi, kMediaSpMidi, kMediaWav, kMediaToneSequence})
     gRegistry.handlers[gRegistry.handlerCount++] = sequenceHandler(id);

@@ -47,7 +47,8 @@ std::int32_t mediaProbeToneSequence(const std::uint8_t* data, std::int32_t lengt
 const MediaHandler* sequenceHandler(std::int32_t id);
 std::int32_t sequenceFamilyInit();
 
-// The phrase (0x81) and voice-script (0x83) families' descriptors.
+// The SMAF audio (0x82), phrase (0x81) and voice-script (0x83) families' descriptors.
+const MediaHandler* smafAudioHandler();
 const MediaHandler* phraseHandler();
 const MediaHandler* voiceScriptHandler();
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "media/registry/tone_sequence.h"
+#include "media/soundchip/smaf_audio_reader.h"
 #include "media/soundchip/smaf_reader.h"
 #include "media/soundchip/smf_reader.h"
 #include "media/soundchip/sound_sink.h"
@@ -405,7 +406,7 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
       if (sequenced && s.next < s.midi.messages.size())
         until = std::min<std::int64_t>(until, static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs);
       n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, until - s.frame)));
-      if (s.kind == kKindWav || s.kind == kKindVoiceScript)
+      if (s.kind == kKindWav || s.kind == kKindVoiceScript || s.kind == kKindAudio)
         for (int i = 0; i < n; ++i) {
           left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
           right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
@@ -632,8 +633,12 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     std::vector<float> pcm = SynthesizeVoice(std::vector<std::uint8_t>(bytes, bytes + size), 0);
     if (pcm.empty()) return -1;
     lengthMs = static_cast<std::uint32_t>(pcm.size() / 2 / kFramesPerMs);
+  } else if (kind == kKindAudio) {
+    WavSound wav;
+    if (!ReadSmafAudio(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
+    lengthMs = static_cast<std::uint32_t>(wav.Frames() * 1000 / static_cast<std::size_t>(wav.rate));
   } else {
-    return -1;  // SMAF audio is not read by this library
+    return -1;
   }
   std::lock_guard<std::mutex> lock(gLock);
   for (std::int32_t c = 0; c < kMaxChecks; ++c)
@@ -688,9 +693,12 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
     if (!bytes || size <= 0 || !ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     loaded.midi = std::move(smaf.score);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
-  } else if (kind == kKindWav) {
+  } else if (kind == kKindWav || kind == kKindAudio) {
     WavSound wav;
-    if (!bytes || size <= 0 || !ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
+    if (!bytes || size <= 0) return -1;
+    bool read = kind == kKindWav ? ReadWav(bytes, static_cast<std::size_t>(size), wav, error)
+                                 : ReadSmafAudio(bytes, static_cast<std::size_t>(size), wav, error);
+    if (!read) return -1;
     loaded.pcm = Resample(wav);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
   } else if (kind == kKindVoiceScript) {
@@ -702,7 +710,7 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
   } else if (kind != kKindEventStream) {
     return -1;
   }
-  bool sampled = kind == kKindWav || kind == kKindVoiceScript;
+  bool sampled = kind == kKindWav || kind == kKindVoiceScript || kind == kKindAudio;
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
   if (sampled) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
   if (!sampled && !(loaded.synth = NewSynth())) return -1;
@@ -887,6 +895,25 @@ std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t) { return So
 std::int32_t SoftEmu88_voiceStop(std::int32_t handle) { return SoftEmu48_stop(handle); }
 std::int32_t SoftEmu89_voiceClose(std::int32_t handle) { return SoftEmu50_close(handle); }
 std::int32_t SoftEmu90_voiceUnload(std::int32_t handle) { return SoftEmu51_unload(handle); }
+
+std::int32_t SoftEmu73_audioLoad(const void* data, std::int32_t size, std::int32_t) {
+  return SoftEmu42_load(data, size, kKindAudio, 1);
+}
+
+std::int32_t SoftEmu74_audioOpen(std::int32_t handle, std::int32_t zero, SoftEmuEventCallback callback) {
+  return SoftEmu83_voiceOpen(handle, zero, callback);
+}
+
+std::int32_t SoftEmu75_audioControl(std::int32_t handle, std::uint32_t code, void* argument) {
+  return SoftEmu44_control(handle, code, argument);
+}
+
+std::int32_t SoftEmu76_audioStandby(std::int32_t handle) { return SoftEmu45_standby(handle, 0, 0); }
+std::int32_t SoftEmu77_audioSeek(std::int32_t handle, std::int32_t, std::int32_t ms) { return SoftEmu46_seek(handle, ms); }
+std::int32_t SoftEmu78_audioStart(std::int32_t handle, std::int32_t) { return SoftEmu47_start(handle); }
+std::int32_t SoftEmu79_audioStop(std::int32_t handle) { return SoftEmu48_stop(handle); }
+std::int32_t SoftEmu80_audioClose(std::int32_t handle) { return SoftEmu50_close(handle); }
+std::int32_t SoftEmu81_audioUnload(std::int32_t handle) { return SoftEmu51_unload(handle); }
 
 namespace {
 

@@ -153,6 +153,17 @@ std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t zero);
 std::int32_t SoftEmu88_voiceStop(std::int32_t handle);
 std::int32_t SoftEmu89_voiceClose(std::int32_t handle);
 std::int32_t SoftEmu90_voiceUnload(std::int32_t handle);
+// SMAF audio (the wave of its first audio track, smaf_audio_reader.h): a stream of kind 3
+// in phrase mode. Events: 1 a pass done, 2 the end.
+std::int32_t SoftEmu73_audioLoad(const void* data, std::int32_t size, std::int32_t check);
+std::int32_t SoftEmu74_audioOpen(std::int32_t handle, std::int32_t zero, SoftEmuEventCallback callback);
+std::int32_t SoftEmu75_audioControl(std::int32_t handle, std::uint32_t code, void* argument);
+std::int32_t SoftEmu76_audioStandby(std::int32_t handle);
+std::int32_t SoftEmu77_audioSeek(std::int32_t handle, std::int32_t zero, std::int32_t ms);
+std::int32_t SoftEmu78_audioStart(std::int32_t handle, std::int32_t zero);
+std::int32_t SoftEmu79_audioStop(std::int32_t handle);
+std::int32_t SoftEmu80_audioClose(std::int32_t handle);
+std::int32_t SoftEmu81_audioUnload(std::int32_t handle);
 // Checks.
 std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info);
 std::int32_t SoftEmu36_checkClose(std::int32_t check);

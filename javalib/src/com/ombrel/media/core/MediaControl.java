@@ -39,6 +39,9 @@ public final class MediaControl {
 
     public static native int nativeGetState(int handler, int player);
 
+    /** The name of a control type the handler offers ("Volume", "CvclAudio3D"...); null when it has none. */
+    public static native String nativeGetControlName(int handler, int type);
+
     public static native int nativeGetIncludedContents(int handler, int player);
 
     public static native int nativeSetTime(int handler, int player, long micros);
