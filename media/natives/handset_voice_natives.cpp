@@ -31,7 +31,8 @@ constexpr std::int32_t kLanguageUnits = 127, kLanguageSlots = 10;
 
 enum : std::int32_t { kIdle = 0, kRunning = 1, kFinished = 2, kAborted = 3 };
 
-// This VM run's field indexes of the scan data's arrays.
+// This VM run's field indexes of the scan data's arrays (0 is a field index too).
+VM_BSS std::int32_t scanFieldsKnown;
 VM_BSS std::uint32_t pitchDataField;
 VM_BSS std::uint32_t voiceDataField;
 // The recognition of this VM run: its state and the handle its Java call waits on. The
@@ -42,7 +43,7 @@ VM_BSS std::atomic<std::int32_t> recognitionHandle;
 // Sample i of a byte array of 32-bit little-endian samples; 0 outside it.
 std::int32_t sampleOf(std::uint32_t field, std::int32_t index) {
   JavaObject* self = nativeObjectParameter(0);
-  void* array = self && field ? getObjectField(field, self) : nullptr;
+  void* array = self && scanFieldsKnown ? getObjectField(field, self) : nullptr;
   if (!array || index < 0 || index >= getByteArrayLength(array) / 4) return 0;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(getByteArrayData(array)) + 4 * index;
   return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
@@ -97,6 +98,7 @@ void Java_com_nuvix_io_PitchScanData_initializeFieldIndex() {
   if (!getClass(kPitchScanData)) return;
   pitchDataField = getFieldIndexByClassName("_pitchData", "[B", kPitchScanData);
   voiceDataField = getFieldIndexByClassName("_voiceData", "[B", kPitchScanData);
+  scanFieldsKnown = 1;
 }
 
 void Java_com_nuvix_io_PitchScanData_nativeGetCurrentIndex() { pushIntResult(RkNxclPitchScanGetCurrentIndex()); }

@@ -1,8 +1,11 @@
-// Voice recognition in the real emulator (offscreen): an application's recognition opens
-// the window's dialog, and what the developer chooses there reaches the application.
+// Voice recognition and the karaoke pitch scan in the real emulator (offscreen): an
+// application's recognition opens the window's dialog, and what the developer chooses
+// there reaches the application; a pitch scan replays the project's karaoke file into the
+// application's scan data.
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,8 +39,20 @@ class VoiceRecognitionWindow : public MediaMidlets {
     EXPECT_TRUE(project);
     if (!project) return path;
     project->m_handset.m_optionPack.m_flags[OptionPack::kVoiceRecognition] = 1;
+    project->m_handset.m_optionPack.m_flags[OptionPack::kKaraoke] = 1;
     project->m_handset.m_ext.m_recognitionLanguages = "Japanese|English";
+    project->m_status.m_device.m_pitchInterval = 20;
+    project->SetPath(kPathKaraoke, KaraokeFile());
     EXPECT_TRUE(SaveProjectFile(*project));
+    return path;
+  }
+  std::string KaraokeFile() const { return Folder() + "/karaoke.csv"; }
+  // A descriptor that asks for the karaoke microphone.
+  std::string WriteKaraokeDescriptor() {
+    std::string path = Folder() + "/karaoke.jad";
+    std::ofstream jad(path);
+    jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
+        << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Karaoke, , KaraokeMidlet\nMIDqlet-Karaoke: X\n";
     return path;
   }
 };
@@ -65,6 +80,19 @@ TEST_F(VoiceRecognitionWindow, TheDialogsAnswerReachesTheApplication) {
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(console.find("round 0 event", console.find("round 0 event 2\n") + 1), std::string::npos)
       << "one outcome a recognition";
+}
+
+TEST_F(VoiceRecognitionWindow, APitchScanFillsTheShorterArrayFromTheKaraokeFileAndEnds) {
+  {
+    std::ofstream karaoke(KaraokeFile());
+    for (int i = 0; i < 8; ++i) karaoke << (60 + i) << "," << (i * 7) << "\r\n";  // levels 0 to 31
+  }
+  ASSERT_TRUE(Start({WriteVoiceProject(), "-direct", WriteKaraokeDescriptor()}));
+  ASSERT_TRUE(WaitForConsole("karaoke done\n")) << Console().toStdString();
+  Finish();
+  // Five voice samples bound the scan; what lies beyond the data reads 0.
+  ExpectInOrder(Console().toStdString(), {"karaoke true\n", "scan started true\n", "mic event 504\n", "index 5\n",
+                                          "samples 60/0 61/7 62/14 63/21 64/28 0/0\n"});
 }
 
 }  // namespace
