@@ -119,6 +119,7 @@ struct Reverb {
 struct Check {
   bool used = false;
   std::vector<std::pair<std::string, std::string>> items;  // a SMAF file's contents information
+  MidiSequence score;                                      // a SMAF file's score, for its reference events
 };
 
 std::mutex gLock;
@@ -610,6 +611,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
   std::string error;
   std::uint32_t lengthMs = 0;
   std::vector<std::pair<std::string, std::string>> items;
+  MidiSequence score;
   if (kind == kKindMidiCheck || kind == kKindMidi) {
     MidiSequence midi;
     if (!ReadSmf(bytes, static_cast<std::size_t>(size), midi, error)) return -1;
@@ -620,6 +622,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     if (!ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     lengthMs = smaf.score.lengthMs;
     items = std::move(smaf.info);
+    score = std::move(smaf.score);
   } else if (kind == kKindWav) {
     WavSound wav;
     if (!ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
@@ -645,6 +648,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     if (!gChecks[c].used) {
       gChecks[c].used = true;
       gChecks[c].items = std::move(items);
+      gChecks[c].score = std::move(score);
       *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, 0, 0};
       return c;
     }
@@ -671,10 +675,22 @@ std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item) {
   return -1;
 }
 
-std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t, SoftEmuReferenceRecord* record) {
+// The reference events of a part are the notes its channel sings: each note-on's time in
+// milliseconds and its key, in play order, as many as the record holds.
+std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t part, SoftEmuReferenceRecord* record) {
   std::lock_guard<std::mutex> lock(gLock);
-  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !record) return -1;
-  return -1;  // the scores this library reads carry no reference events
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !record || record->count < 0) return -1;
+  if (part < 0 || part > 15 || (record->count > 0 && (!record->times || !record->values))) return -1;
+  std::int32_t found = 0;
+  for (const MidiMessage& m : gChecks[check].score.messages) {
+    if (found == record->count) break;
+    if (m.status != (0x90 | part) || m.data2 == 0) continue;
+    record->times[found] = static_cast<std::int32_t>(m.timeMs);
+    record->values[found] = m.data1;
+    ++found;
+  }
+  record->count = found;
+  return 0;
 }
 
 std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t) {

@@ -170,7 +170,8 @@ std::int32_t SoftEmu36_checkClose(std::int32_t check);
 // An item of the checked content into item->buffer (up to item->size bytes): its length,
 // -1 when the content has none. Code 255 names a contents-information item by its tag.
 std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item);
-// The reference events of a part of the checked content: 0 with the record's count set.
+// The reference events of a part (a channel, 0 to 15) of checked SMAF content: its note-ons'
+// times in ms and keys, at most record->count of them; 0 with the count set to those written.
 std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t part, SoftEmuReferenceRecord* record);
 // Sequences.
 std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t one);

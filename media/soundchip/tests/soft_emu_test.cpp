@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -380,6 +382,37 @@ TEST_F(SoftEmu, ASmafStreamSoundsItsScoreTrack) {
   EXPECT_NEAR(Frequency(s, kRate * 45 / 100, kRate * 75 / 100), 659.26, 6.6);
   ASSERT_EQ(Events::seen.size(), 1u);
   EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
+}
+
+// tune.mmf of the project's resources, written by make_resources.py: G4 250 ms, B4 250 ms
+// and D5 500 ms on channel 0.
+TEST_F(SoftEmu, ReferenceEventsAreTheNotesOfThePartInAFileOfTheEncoder) {
+  std::ifstream file(std::string(MEDIA_RESOURCES) + "/tune.mmf", std::ios::binary);
+  std::vector<std::uint8_t> smaf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(smaf.empty());
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info);
+  ASSERT_GE(c, 0);
+  std::int32_t times[4] = {-1, -1, -1, -1};
+  std::int16_t values[4] = {-1, -1, -1, -1};
+  SoftEmuReferenceRecord record{times, values, 4};
+  ASSERT_EQ(SoftEmu39_referenceEvents(c, 0, &record), 0);
+  EXPECT_EQ(record.count, 3);
+  EXPECT_EQ(std::vector<std::int32_t>(times, times + 4), (std::vector<std::int32_t>{0, 250, 500, -1}));
+  EXPECT_EQ(std::vector<std::int16_t>(values, values + 4), (std::vector<std::int16_t>{67, 71, 74, -1}));
+  record = {times, values, 2};  // a short record takes the first events
+  ASSERT_EQ(SoftEmu39_referenceEvents(c, 0, &record), 0);
+  EXPECT_EQ(record.count, 2);
+  record = {times, values, 4};
+  ASSERT_EQ(SoftEmu39_referenceEvents(c, 1, &record), 0);  // a silent part
+  EXPECT_EQ(record.count, 0);
+  record = {times, values, 4};
+  EXPECT_EQ(SoftEmu39_referenceEvents(c, 16, &record), -1);
+  record = {times, values, -1};
+  EXPECT_EQ(SoftEmu39_referenceEvents(c, 0, &record), -1);
+  SoftEmu36_checkClose(c);
+  record = {times, values, 4};
+  EXPECT_EQ(SoftEmu39_referenceEvents(c, 0, &record), -1);  // the check is gone
 }
 
 TEST(SoundSink, TheWavSinkKeepsAWholeFileAfterEveryBlockAndUnknownSinksFallBackToNull) {
