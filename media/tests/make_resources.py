@@ -9,7 +9,9 @@ of 5 ms); tune_hps.mmf, a Handyphone Standard one (A4 300 ms, C5 300 ms, in unit
 250 ms each. For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) and phrase_b.mmf (A4
 800 ms), SMAF phrases (an MMMG chunk beside the score track); long.mid (A4 2400 ms),
 short.mid (A4 200 ms) and note.mid (A4 400 ms), one square-lead note each; audio.mmf, SMAF
-audio of an 880 Hz sine (400 ms, ADPCM)."""
+audio of an 880 Hz sine (400 ms, ADPCM). For the karaoke MIDlet: karaoke.mmf, Mobile
+Standard with the karaoke information "MD:ref1" and two parts, C5 at 0 ms, E5 at 200 ms
+and G5 at 400 ms on channel 0 and C3 at 0 ms on channel 1."""
 import math
 import os
 import struct
@@ -59,10 +61,10 @@ def chunk(name, body):
     return name + struct.pack(">I", len(body)) + body
 
 
-def smaf(format_type, timebase, track, sequence, extra=b""):
+def smaf(format_type, timebase, track, sequence, extra=b"", info=b"ST:Tune,"):
     channel_status = bytes(2 if format_type == 0 else 16)
     score = bytes([format_type, 0, timebase, timebase]) + channel_status + chunk(b"Mtsq", sequence)
-    body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Tune,") + chunk(b"MTR" + bytes([track]), score) + extra
+    body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + info) + chunk(b"MTR" + bytes([track]), score) + extra
     return chunk(b"MMMD", body + b"\0\0")  # CRC left 0
 
 
@@ -121,3 +123,13 @@ atr = bytes([0, 0, 0x11, 0, 2, 2]) + chunk(b"Awa\x01", yamaha_adpcm(sine))
 audio_body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Audio,") + chunk(b"ATR\x00", atr)
 with open(os.path.join(here, "audio.mmf"), "wb") as f:
     f.write(chunk(b"MMMD", audio_body + b"\0\0"))
+
+# karaoke.mmf: the melody part on channel 0 and an accompaniment on channel 1 (units of 5 ms).
+karaoke = b"\x00\xc0\x50\x00\xc1\x50"
+karaoke += vlq(0) + bytes([0x90, 72, 100]) + vlq(40)
+karaoke += vlq(0) + bytes([0x91, 48, 100]) + vlq(160)
+karaoke += vlq(40) + bytes([0x90, 76, 100]) + vlq(40)
+karaoke += vlq(40) + bytes([0x90, 79, 100]) + vlq(80)
+karaoke += vlq(80) + b"\xff\x2f\x00"
+with open(os.path.join(here, "karaoke.mmf"), "wb") as f:
+    f.write(smaf(2, 0x03, 5, karaoke, info=b"ST:Song,MD:ref1,"))

@@ -123,3 +123,12 @@ TEST_F(MediaMidlets, SmafAudioPlaysByTypeAndStartsAgainFromItsBeginning) {
   EXPECT_NEAR(notes[1].durationMs, 400, 2 * kBufferMs) << "the whole wave again, from its beginning";
   EXPECT_NEAR(notes[1].startMs - notes[0].startMs, 500, 4 * kBufferMs);
 }
+
+TEST_F(MediaMidlets, TheKaraokeReferenceNativesReadTheInformationAndTheNotesOfEachPart) {
+  Run("ReferenceMidlet", "reference done\n");
+  // karaoke.mmf of make_resources.py: "MD:ref1"; C5, E5, G5 on channel 0, C3 on channel 1.
+  ExpectInOrder(Console().toStdString(),
+                {"info 4 ref1\n", "part 0 count 3 0/72 200/76 400/79\n", "part 1 count 1 0/48\n",
+                 "part 0 count 2 0/72 200/76\n", "part 16 count -1\n", "broken info -101 events -1\n",
+                 "phrase mode info -102 7\n"});
+}
