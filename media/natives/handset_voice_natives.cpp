@@ -11,11 +11,11 @@
 #include "device/handset/karaoke.h"
 #include "device/handset/voice_recognition.h"
 #include "device/pim/phonedata/phone_data_java.h"
+#include "media/registry/media_registry.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/execution/exceptions.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
-#include "vm/native/vm_device_services.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/rom/vm_records.h"
 #include "vmhost/platform_notify.h"
@@ -67,7 +67,7 @@ std::vector<std::uint16_t> terminatedCopy(JavaObject* object) {
   return text;
 }
 
-void giveSoundBack() { vmDeviceServices().mediaPostResourceEvent(kSoundDevice, kGiveSoundBack); }
+void giveSoundBack() { mediaPostResourceEvent(kSoundDevice, kGiveSoundBack); }
 
 // Every result of the recognition (on the window's threads).
 std::int32_t recognitionDone(std::int32_t handle, std::int32_t result) {
@@ -118,7 +118,7 @@ void Java_com_nuvix_io_VoiceRecognition_nativeRecognize() {
   auto result = static_cast<std::int16_t>(DevVoiceRecogStart(grammar.data(), nativeIntParameter(2), nativeIntParameter(3),
                                                              nativeIntParameter(4), &recognitionDone, handle));
   if (result == 0) {
-    vmDeviceServices().mediaPostResourceEvent(kSoundDevice, kTakeSound);
+    mediaPostResourceEvent(kSoundDevice, kTakeSound);
   } else {
     recognitionHandle = previousHandle;
     recognitionState = previousState;

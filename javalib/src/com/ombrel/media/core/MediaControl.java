@@ -50,5 +50,12 @@ public final class MediaControl {
 
     public static native int nativeFlushEvents(int player, int mediaType);
 
+    /** Ends the sound-device hand-over of the platform (true: the device was taken). */
+    public static native void nativeNotifyBlockingComplete(boolean taken);
+
+    public static native void nativeNotifyDeviceRelased(int resource);
+
+    public static native void nativeNotifyDeviceAcquired(int resource);
+
     private static native void nativeInitialize();
 }
