@@ -5,14 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   ecj default-jdk-headless openjdk-17-jre-zero zip unzip
   qt6-base-dev libgl-dev xvfb xauth x11-apps
   libssl-dev openssl ca-certificates zlib1g-dev libjpeg-dev libmng-dev libpng-dev
   libosmesa6-dev libgles-dev libegl-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk
-  python3 imagemagick python3-numpy python3-geographiclib
+  python3 tzdata imagemagick python3-numpy python3-geographiclib
   libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
 )
 

@@ -38,6 +38,13 @@ VM_BSS std::int32_t launchedVmId;
 VM_BSS std::int32_t testKitRun;
 constexpr const char* kTckJar = "/tck.jar";
 
+// The Java heap of a launched run is the host's block for it (the project's heap size),
+// not the VM's own default.
+void* launchHeapArea(std::uint32_t, std::uint32_t* size) {
+  *size = static_cast<std::uint32_t>(launchRecord->heapSize);
+  return launchRecord->heap;
+}
+
 struct PropertySources {
   std::int32_t jarSize;
   const void* jarBytes;
@@ -184,7 +191,10 @@ std::int32_t omVm_launch(std::int32_t vmId, const omLaunchRecord* launch, std::i
   for (std::string& a : arguments) vector.push_back(a.data());
   setVmHost(&launchedHost);
   omProperties_install();
+  bool hostHeap = launch->heap && launch->heapSize > 0;
+  if (hostHeap) setHeapAreaProvider(&launchHeapArea);
   int code = parseVmCommandLine(static_cast<int>(vector.size()), vector.data());
+  if (hostHeap) setHeapAreaProvider(nullptr);
   if (!precheckMode) {
     omVm_setRunning(0);
     omVmCallback_runStopped(code);

@@ -16,6 +16,8 @@
 #include "device/handset/launcher.h"
 #include "device/handset/telephony.h"
 #include "device/keypad/keypad_state.h"
+#include "device/pim/phonedata/phone_data.h"
+#include "gl3d/j3d/dmx3d_module.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/nxcl_app_db.h"
 #include "ams/ota/network_setting.h"
@@ -397,10 +399,14 @@ std::int32_t NAppStartServices() {
   // The handset device layer answers the VM's device questions and posts the developer's
   // handset events; a call blocks media of the type the start option names.
   quor::DevInstallHandsetServices();
-  // A handset function's dialog holds the VM thread: the players pause meanwhile.
-  static const quor::DevLaunchHooks kLaunchHooks = {[] { quor::mediaSuspendAllPlayers(); },
-                                                    [] { quor::mediaResumeAllPlayers(); }, nullptr, nullptr,
-                                                    nullptr, nullptr};
+  // A handset function's dialog holds the VM thread: the players pause and the 3D engine
+  // is let go meanwhile. A mail attachment is viewed from the file it is saved to.
+  static const quor::DevLaunchHooks kLaunchHooks = {
+      .suspendMedia = [] { quor::mediaSuspendAllPlayers(); },
+      .resumeMedia = [] { quor::mediaResumeAllPlayers(); },
+      .release3dEngine = &::Dmx3d_releaseEngine,
+      .saveMailAttachment = &quor::PFMailGetAttachedFileRootPath,
+  };
   quor::DevSetLaunchHooks(&kLaunchHooks);
   quor::DevSetLastVmEventQuery(&NAppAmsGetLastVmEvent);
   quor::PhoneDeviceInit(NxclBlockedMediaType());

@@ -16,6 +16,7 @@
 #include "device/keypad/keypad_state.h"
 #include "settings/project_data.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace quor {
 
@@ -48,19 +49,19 @@ void deliverPosition(std::unique_ptr<DevicePositionRequest> request) {
 // The key-repeat switches of the keypad's indexes 0-11 and 16-22, one bit a key, kept
 // over a suspension of the application.
 constexpr std::int32_t kRepeatKeys[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22};
-std::atomic<std::uint32_t> savedRepeat{0};
+std::atomic<std::int32_t> savedRepeat{0};
 
-void saveKeyRepeat() {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < std::size(kRepeatKeys); ++i)
-    if (RkNxclDeviceGetKeyRepeat(kRepeatKeys[i]) == 1) bits |= 1u << i;
-  savedRepeat = bits;
-}
+void saveKeyRepeat() { savedRepeat = getPlatformEventMask(); }
+void restoreKeyRepeat() { setPlatformEventMask(savedRepeat); }
 
-void restoreKeyRepeat() {
-  std::uint32_t bits = savedRepeat;
-  for (std::size_t i = 0; i < std::size(kRepeatKeys); ++i)
-    RkNxclDeviceSetKeyRepeat(kRepeatKeys[i], (bits >> i) & 1u);
+// Marked for the VM run: the section is cleared at every VM start.
+VM_BSS std::int32_t deviceControlInUse;
+
+std::atomic<bool (*)()> ctrlKeyQuery{nullptr};
+
+bool ctrlKeyHeld() {
+  bool (*query)() = ctrlKeyQuery;
+  return query && query();
 }
 
 void endDisplayBlinking() {
@@ -81,7 +82,8 @@ std::int32_t RkNxclDeviceGetState(std::int32_t kind) {
   switch (kind) {
     case 1: return DevGetBatteryLevel();
     case 2: return DevGetFieldIntensity();
-    case 3: return static_cast<std::int32_t>(DevGetKeyMask(false));  // Ctrl is not read here
+    // The second arrow layout: the key sensor's mode 1 with Ctrl held at the query.
+    case 3: return static_cast<std::int32_t>(DevGetKeyMask(DevMotionSensorGetKeyMode() == 1 && ctrlKeyHeld()));
     case 4: return DevVibrationGetTime();
     case 5: return DevBacklightIsOn();
     case 7: return DevGetFoldState();
@@ -165,6 +167,23 @@ void DevLocationUpdateWait() {
   std::unique_lock<std::mutex> lock(updateMutex);
   updateDone.wait(lock, [] { return updatesRunning == 0; });
 }
+
+std::int32_t getPlatformEventMask() {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < std::size(kRepeatKeys); ++i)
+    if (RkNxclDeviceGetKeyRepeat(kRepeatKeys[i]) == 1) bits |= 1u << i;
+  return static_cast<std::int32_t>(bits);
+}
+
+void setPlatformEventMask(std::int32_t mask) {
+  auto bits = static_cast<std::uint32_t>(mask);
+  for (std::size_t i = 0; i < std::size(kRepeatKeys); ++i)
+    RkNxclDeviceSetKeyRepeat(kRepeatKeys[i], (bits >> i) & 1u);
+}
+
+bool omDeviceControl_isInUse() { return deviceControlInUse != 0; }
+void DevDeviceControlSetInUse(bool inUse) { deviceControlInUse = inUse ? 1 : 0; }
+void DevSetCtrlKeyQuery(bool (*query)()) { ctrlKeyQuery = query; }
 
 const DeviceControlModule& DevDeviceControlModule() {
   static const DeviceControlModule module = {&saveKeyRepeat, &restoreKeyRepeat, &endDisplayBlinking};

@@ -42,8 +42,20 @@ struct DeviceControlModule {
   void (*onStopped)();
 };
 const DeviceControlModule& DevDeviceControlModule();
-// Whether this VM run's device-control module is registered (by the class's first use).
+// Whether this VM run's device-control module is registered (by the class's first use);
+// the natives mark it when the registration succeeded.
 bool omDeviceControl_isInUse();
+void DevDeviceControlSetInUse(bool inUse);
+
+// The platform event mask: the key-repeat switches an application chooses (platform key
+// indexes 0-11 and 16-22, one bit a key, in that order), which a suspension and a
+// handset function's launch keep for it.
+std::int32_t getPlatformEventMask();
+void setPlatformEventMask(std::int32_t mask);
+
+// Whether the PC's Ctrl key is held now: the device-control key mask's second arrow
+// layout needs it. The GUI installs the query; without one Ctrl counts as up.
+void DevSetCtrlKeyQuery(bool (*query)());
 
 struct SubDisplayInfo {
   std::int32_t width, height, isColor, numColors, fullWidth, fullHeight;

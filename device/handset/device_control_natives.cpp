@@ -68,14 +68,13 @@ bool BooleanParameter(std::uint32_t index) { return quor::nativeIntParameter(ind
 
 // This run's device-control module: registered by the first initialisation.
 VM_BSS std::int32_t moduleTried;
-VM_BSS std::int32_t moduleRegistered;
 
 void RegisterModuleOnce() {
   if (moduleTried) return;
   moduleTried = 1;
   const quor::DeviceControlModule& module = quor::DevDeviceControlModule();
   static const quor::omVmCallbackOps ops = {nullptr, module.onSuspended, module.onResumed, module.onStopped};
-  moduleRegistered = quor::omVmCallback_registerFunction(&ops);
+  quor::DevDeviceControlSetInUse(quor::omVmCallback_registerFunction(&ops) != 0);
 }
 
 // The texts the application fetches after a query, kept for the run (UTF-16).
@@ -124,8 +123,6 @@ void ReturnWakeupParam(std::int32_t (*lookUp)(const std::uint16_t*, std::int32_t
 }
 
 }  // namespace
-
-bool quor::omDeviceControl_isInUse() { return moduleRegistered != 0; }
 
 extern "C" void Java_com_nuvix_system_DeviceControl_nativeGetDeviceState() {
   quor::pushIntResult(DeviceState(quor::nativeIntParameter(0)));

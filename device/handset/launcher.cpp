@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "device/datafolder/data_folder_entry.h"
 #include "device/datafolder/data_folder_map.h"
+#include "device/handset/device_control.h"
 #include "device/handset/device_properties.h"
 #include "device/handset/handset_state.h"
 #include "device/handset/native_ui_requests.h"
@@ -157,20 +158,47 @@ std::int32_t viewFile(std::int32_t kind, const char* text, std::int32_t size) {
   return DevUiRequestFileView(&view);
 }
 
+// The entry of a handset path must exist before the viewer is shown: -101 when it does
+// not (or is a folder or hidden), -4 for a path that is not one of the data folders'.
+std::int32_t checkEntry(const std::uint16_t* path, std::int32_t length, const char* sjisPath) {
+  char host[kDataFolderHostPathBytes];
+  if (DataFolderMapPath(sjisPath, host) != 0) return -4;
+  DataFolderEntryInfo info{};
+  std::int32_t result = RkNxclStorageGetEntryInfo(path, length, &info);
+  if (result == -12) return -101;
+  return result == 0 ? 0 : -4;
+}
+
+std::int32_t viewDataFolderFile(const std::uint16_t* path) {
+  std::int32_t length = utf16Length(path);
+  LowText sjis(static_cast<std::size_t>(length) * 2 + 1);
+  if (!toShiftJis(path, length, sjis)) return -4;
+  if (std::int32_t checked = checkEntry(path, length, sjis.data())) return checked;
+  return viewFile(1, sjis.data(), -1);
+}
+
+// The attachment is saved into the handset storage first; the viewer shows that file.
+std::int32_t viewMailAttachment(const MailAttachmentSource* source) {
+  const DevLaunchHooks* hooks = launchHooks;
+  if ((source->box != 0 && source->box != 1) || !hooks || !hooks->saveMailAttachment) return -101;
+  constexpr std::int32_t kPathBytes = 260;
+  char path[kPathBytes + 1] = {};
+  if (hooks->saveMailAttachment(source->box, source->mail, source->attachment, path, kPathBytes) != 0 || !path[0])
+    return -101;
+  std::uint16_t units[kPathBytes + 1] = {};
+  int written = 0;
+  if (sjisToUtf16(reinterpret_cast<const std::uint8_t*>(path), static_cast<int>(std::strlen(path)), units, kPathBytes,
+                  &written, nullptr, nullptr, 0) < 0)
+    return -4;
+  if (std::int32_t checked = checkEntry(units, written, path)) return checked;
+  return viewFile(2, path, -1);
+}
+
 std::int32_t launchContent(const ContentLaunchRequest* request) {
   if (!request || !request->pointer) return -4;
   switch (request->source) {
-    case 1: {
-      const auto* path = static_cast<const std::uint16_t*>(request->pointer);
-      std::int32_t length = utf16Length(path);
-      LowText sjis(static_cast<std::size_t>(length) * 2 + 1);
-      if (!toShiftJis(path, length, sjis)) return -4;
-      char host[kDataFolderHostPathBytes];
-      if (DataFolderMapPath(sjis.data(), host) != 0) return -4;
-      std::error_code error;
-      if (!std::filesystem::exists(host, error)) return -101;  // no such entry
-      return viewFile(1, sjis.data(), -1);
-    }
+    case 1: return viewDataFolderFile(static_cast<const std::uint16_t*>(request->pointer));
+    case 2: return viewMailAttachment(static_cast<const MailAttachmentSource*>(request->pointer));
     case 3: {
       const auto* data = static_cast<const ContentSourceData*>(request->pointer);
       if (!data->present || data->size < 1) return -4;
@@ -178,7 +206,6 @@ std::int32_t launchContent(const ContentLaunchRequest* request) {
       if (!type) return -102;
       return viewFile(3, type, data->size);
     }
-    case 2: return -101;  // attachments need the mail boxes, which cannot save one here
     default: return -4;
   }
 }
@@ -189,14 +216,15 @@ void DevSetLaunchHooks(const DevLaunchHooks* hooks) { launchHooks = hooks; }
 
 std::int32_t launchNativeAppBlocking(std::int32_t kind, const void* p, std::int32_t length, void* q, std::int32_t count) {
   const DevLaunchHooks* hooks = launchHooks;
-  bool deviceControl = hooks && hooks->deviceControlInUse && hooks->deviceControlInUse();
-  std::int32_t mask = deviceControl && hooks->getPlatformEventMask ? hooks->getPlatformEventMask() : 0;
+  // The handset function may change the key-repeat switches; the application gets its own back.
+  bool deviceControl = omDeviceControl_isInUse();
+  std::int32_t mask = deviceControl ? getPlatformEventMask() : 0;
   if (hooks && hooks->suspendMedia) hooks->suspendMedia();
   if (hooks && hooks->release3dEngine) hooks->release3dEngine();
   omBlockingCall_suspendDevices();
   omBlockingCall_runBeforeHandlers();
   std::int32_t result = RkNxclLaunchNativeApp(kind, p, length, q, count);
-  if (deviceControl && hooks->setPlatformEventMask) hooks->setPlatformEventMask(mask);
+  if (deviceControl) setPlatformEventMask(mask);
   if (hooks && hooks->resumeMedia) hooks->resumeMedia();
   omTime_updateBase();
   omBlockingCall_resumeDevices();

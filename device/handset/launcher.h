@@ -7,15 +7,15 @@
 
 namespace quor {
 
-// The steps around a blocking launch that belong to other subsystems (media players, the
-// 3D engine, the platform event mask); each may be null.
+// What a launch needs of the layers beside this one: the steps around a blocking launch
+// (media players, the 3D engine) and the saving of a mail attachment as a file (box 0
+// received, 1 sent; the Shift_JIS handset path goes to path, 0 when saved). Each may be null.
 struct DevLaunchHooks {
   void (*suspendMedia)();
   void (*resumeMedia)();
   void (*release3dEngine)();
-  bool (*deviceControlInUse)();
-  std::int32_t (*getPlatformEventMask)();
-  void (*setPlatformEventMask)(std::int32_t mask);
+  std::int32_t (*saveMailAttachment)(std::int32_t box, std::int32_t mail, std::int32_t attachment, char* path,
+                                     std::int32_t size);
 };
 void DevSetLaunchHooks(const DevLaunchHooks* hooks);
 
@@ -41,8 +41,12 @@ struct BarcodeLaunchResult {
 struct ContentSourceData {
   std::int32_t present, size, contentType;
 };
+// Source 2: an attachment of a mail of a box (0 received, 1 sent).
+struct MailAttachmentSource {
+  std::int32_t box, mail, attachment;
+};
 struct ContentLaunchRequest {
-  std::int32_t source;  // 1 data-folder path (UTF-16, NUL-ended), 2 mail attachment, 3 data
+  std::int32_t source;  // 1 data-folder path (UTF-16, NUL-ended), 2 MailAttachmentSource, 3 ContentSourceData
   const void* pointer;
 };
 struct TvLaunchRequest {

@@ -22,7 +22,7 @@ using namespace quor;
 
 namespace {
 
-// One pinned array per out header (Name, Type, Time, Body), as VM words.
+// One pinned array per out header (Name, Type, Time, Length, Body), as VM words.
 VM_BSS std::uint32_t headerPins[kObexSlotCount];
 
 void releasePins() {
@@ -69,7 +69,7 @@ void Java_jp_co_dovra_cldc_nxcl12_io_j2me_obex_Common_nativeEndAddHeader() { pus
 void Java_jp_co_dovra_cldc_nxcl12_io_j2me_obex_Common_nativeAddHeaderAsBytes() {
   std::int32_t session = nativeIntParameter(0), id = nativeIntParameter(1), length = nativeIntParameter(3);
   auto* data = reinterpret_cast<JavaArray*>(nativeObjectParameter(2));
-  int slot = id == kObexName || id == kObexType || id == kObexTime || id == kObexBody ? ObexSlotOf(id) : -1;
+  int slot = id >= 0 && id <= 0xFF && id != kObexEndOfBody ? ObexSlotOf(static_cast<std::uint8_t>(id)) : -1;
   // The length is checked against the array: the packets are built from these bytes.
   std::int64_t bytes = static_cast<std::int64_t>(length) * (id == kObexName ? 2 : 1);
   if (slot < 0 || !data || length < 0 || bytes > getByteArrayLength(data)) {

@@ -8,8 +8,18 @@ namespace quor {
 
 namespace {
 
-constexpr std::uint8_t kSlotIds[kObexSlotCount] = {kObexName, kObexType, kObexTime, kObexBody};
+constexpr std::uint8_t kSlotIds[kObexSlotCount] = {kObexName, kObexType, kObexTime, kObexLength, kObexBody};
 constexpr std::size_t kHead = 3;
+
+// The whole size of a header whose form fixes it (one-byte and four-byte quantities:
+// the id and the value); 0 for the forms that carry a length.
+std::size_t fixedHeaderSize(std::uint8_t id) {
+  switch (id & 0xC0) {
+    case 0x80: return 2;
+    case 0xC0: return 1 + kObexLengthBytes;
+    default: return 0;
+  }
+}
 
 void putBigEndian16(std::uint8_t* at, std::size_t value) {
   at[0] = static_cast<std::uint8_t>(value >> 8);
@@ -18,15 +28,17 @@ void putBigEndian16(std::uint8_t* at, std::size_t value) {
 
 bool unsent(const ObexHeaderSlot& slot) { return slot.present && slot.position < slot.length; }
 
-// Name, Type and Time go whole or wait for a later packet.
+// Name, Type, Time and Length go whole or wait for a later packet.
 bool putWholeHeader(ObexHeaderSlot& slot, std::uint8_t* packet, std::size_t& used, std::size_t room) {
   if (!unsent(slot)) return true;
-  std::size_t size = slot.length + kHead;
+  bool fixed = fixedHeaderSize(slot.id) != 0;
+  std::size_t head = fixed ? 1 : kHead;
+  std::size_t size = slot.length + head;
   if (size > room) return false;  // can never fit: the caller checked against a whole packet
   if (used + size > room) return true;
   packet[kHead + used] = slot.id;
-  putBigEndian16(packet + kHead + used + 1, size);
-  std::copy(slot.data, slot.data + slot.length, packet + kHead + used + kHead);
+  if (!fixed) putBigEndian16(packet + kHead + used + 1, size);
+  std::copy(slot.data, slot.data + slot.length, packet + kHead + used + head);
   used += size;
   slot.position = slot.length;
   return true;
@@ -54,6 +66,7 @@ int ObexSlotOf(std::uint8_t id) {
     case kObexName: return kSlotName;
     case kObexType: return kSlotType;
     case kObexTime: return kSlotTime;
+    case kObexLength: return kSlotLength;
     case kObexBody:
     case kObexEndOfBody: return kSlotBody;
     default: return -1;
@@ -96,10 +109,12 @@ bool ObexBuildPacket(std::uint8_t code, ObexHeaders& out, std::uint16_t maxPacke
   } else if (code != kObexDisconnect && code != kObexContinue && code != kObexBadRequest && code != kObexAbort) {
     std::size_t room = maxPacketLength > kHead ? maxPacketLength - kHead : 0;
     std::size_t used = 0;
-    for (int i = kSlotName; i <= kSlotTime; ++i)
+    bool othersSent = true;
+    for (int i = kSlotName; i < kSlotBody; ++i) {
       if (!putWholeHeader(out[i], packet, used, room)) return false;
+      othersSent = othersSent && !unsent(out[i]);
+    }
     ObexHeaderSlot& body = out[kSlotBody];
-    bool othersSent = !unsent(out[kSlotName]) && !unsent(out[kSlotType]) && !unsent(out[kSlotTime]);
     if (othersSent && unsent(body) && room - used > kHead) {
       std::size_t chunk = std::min(body.length - body.position, room - used - kHead);
       packet[kHead + used] = kObexBody;
@@ -124,12 +139,17 @@ ObexParseResult ObexParsePacket(const std::uint8_t* packet, std::size_t received
   std::size_t end = ObexPacketLengthField(packet);
   std::size_t at = kHead;
   while (at < end) {
-    if (end - at < kHead) return ObexParseResult::kMalformed;
     std::uint8_t id = packet[at];
-    std::size_t length = ObexPacketLengthField(packet + at);
-    if (length < kHead || length > end - at) return ObexParseResult::kMalformed;
-    const std::uint8_t* value = packet + at + kHead;
-    std::size_t valueLength = length - kHead;
+    std::size_t length = fixedHeaderSize(id), head = 1;
+    if (length == 0) {
+      if (end - at < kHead) return ObexParseResult::kMalformed;
+      length = ObexPacketLengthField(packet + at);
+      head = kHead;
+      if (length < kHead) return ObexParseResult::kMalformed;
+    }
+    if (length > end - at) return ObexParseResult::kMalformed;
+    const std::uint8_t* value = packet + at + head;
+    std::size_t valueLength = length - head;
     at += length;
     int slot = ObexSlotOf(id);
     if (valueLength == 0 || slot < 0) continue;

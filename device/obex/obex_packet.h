@@ -1,9 +1,11 @@
 // OBEX packets as the emulated infrared link carries them: byte 0 the opcode or response
 // code (bit 7 the final bit), bytes 1-2 the big-endian packet length including these
-// three bytes, then headers of id, big-endian length including its three bytes, data.
-// The session keeps four headers each way (Name, Type, Time, Body); this file builds
-// packets from the out headers and parses received packets into the in headers. Every
-// length from the peer is checked against the bytes received before it is used.
+// three bytes, then headers. A header's id says its form in its top two bits: text and
+// byte sequences (0x00, 0x40) are id, big-endian length including its three bytes, data;
+// one-byte (0x80) and four-byte (0xC0) quantities are the id and the value alone.
+// The session keeps five headers each way (Name, Type, Time, Length, Body); this file
+// builds packets from the out headers and parses received packets into the in headers.
+// Every length from the peer is checked against the bytes received before it is used.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +14,10 @@
 
 namespace quor {
 
-constexpr std::uint8_t kObexName = 0x01, kObexType = 0x42, kObexTime = 0x44, kObexBody = 0x48,
-                       kObexEndOfBody = 0x49;
+constexpr std::uint8_t kObexName = 0x01, kObexType = 0x42, kObexTime = 0x44, kObexLength = 0xC3,
+                       kObexBody = 0x48, kObexEndOfBody = 0x49;
+// The Length header's value: the object's size, four bytes big-endian.
+constexpr std::size_t kObexLengthBytes = 4;
 constexpr std::uint8_t kObexConnect = 0x80, kObexDisconnect = 0x81, kObexPut = 0x82, kObexGet = 0x83,
                        kObexContinue = 0x90, kObexSuccess = 0xA0, kObexBadRequest = 0xC0,
                        kObexInternalError = 0xD0, kObexAbort = 0xFF;
@@ -25,7 +29,8 @@ constexpr std::uint16_t kObexVersion = 0x12;
 constexpr std::size_t kObexInTotalLimit = 102400, kObexInNameLimit = 512, kObexInTypeLimit = 129,
                       kObexInTimeLimit = 16;
 
-enum ObexSlot { kSlotName, kSlotType, kSlotTime, kSlotBody, kObexSlotCount };
+// Name, Type, Time and Length go into packets whole and in this order, then the Body.
+enum ObexSlot { kSlotName, kSlotType, kSlotTime, kSlotLength, kSlotBody, kObexSlotCount };
 
 struct ObexHeaderSlot {
   // Out: a view of the application's pinned array; in: the slot's own copy (owned).
@@ -59,8 +64,8 @@ bool ObexBuildPacket(std::uint8_t code, ObexHeaders& out, std::uint16_t maxPacke
                      std::uint8_t* packet, std::uint16_t* packetLength);
 
 enum class ObexParseResult { kOk, kMalformed, kNoMemory };
-// Parses the headers of a complete packet into the in headers (Name, Type and Time
-// replace, Body and End-of-Body append until an End-of-Body, other ids are skipped).
+// Parses the headers of a complete packet into the in headers (Name, Type, Time and
+// Length replace, Body and End-of-Body append until an End-of-Body, other ids are skipped).
 // The packet's code without the final bit and the final bit are the caller's to read.
 ObexParseResult ObexParsePacket(const std::uint8_t* packet, std::size_t received, ObexHeaders& in);
 // Whether the in headers stay inside the limits above.

@@ -496,6 +496,7 @@ std::int32_t RkNxclObexAddHeader(std::int32_t id, std::int32_t header, std::int3
   std::shared_ptr<ObexSession> s = find(id);
   int slot = header >= 0 && header <= 0xFF ? ObexSlotOf(static_cast<std::uint8_t>(header)) : -1;
   if (!s || slot < 0 || length < 0 || (length > 0 && !data)) return -1;
+  if (slot == kSlotLength && length != static_cast<std::int32_t>(kObexLengthBytes)) return -1;
   ObexHeaderSlot& out = s->out[slot];
   out.data = data;
   out.length = static_cast<std::size_t>(length) * (slot == kSlotName ? 2 : 1);

@@ -33,8 +33,9 @@ std::int32_t RkNxclObexDestroy(std::int32_t session);
 void ObexTerminate();
 
 std::int32_t RkNxclObexBeginAddHeader(std::int32_t session);
-// Name (0x01, length in characters of UTF-16), Type (0x42), Time (0x44), Body (0x48 or
-// 0x49); the data stays the caller's (a pinned array) until the operation completes.
+// Name (0x01, length in characters of UTF-16), Type (0x42), Time (0x44), Length (0xC3,
+// four bytes big-endian), Body (0x48 or 0x49); the data stays the caller's (a pinned
+// array) until the operation completes.
 std::int32_t RkNxclObexAddHeader(std::int32_t session, std::int32_t id, std::int32_t length,
                                  const std::uint8_t* data);
 // The received header (Name: length in characters); -1 when absent.

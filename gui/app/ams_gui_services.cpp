@@ -13,12 +13,14 @@
 #include "ams/appbase/push_launch.h"
 #include "vmhost/host_notices.h"
 #include "vmhost/nappvm.h"
+#include "device/handset/device_control.h"
 #include "device/handset/device_feedback.h"
 #include "device/handset/handset_state.h"
 #include "device/handset/launcher.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
 #include "device/handset/voice_recognition.h"
+#include "device/svg/svg_dummy_image.h"
 #include "gl3d/j3d/lumi3d_binding.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/settings_commands.h"
@@ -29,6 +31,7 @@
 #include "settings/shift_jis_text.h"
 #include "media_device_services.h"
 #include "native_ui_request.h"
+#include "ui_responders.h"
 #include "win_vm_interface.h"
 
 namespace {
@@ -212,6 +215,7 @@ void installHandsetDeviceServices() {
   quor::DevUiSetSender(&sendToMainFrame);
   quor::DevVoiceRecogSetBackend(&kWindowVoiceRecognition);
   quor::DevFeedbackSetSink(&kWindowFeedback);
+  quor::DevSetCtrlKeyQuery([] { return CWinVMInterface::IsPcCtrlKeyHeld(); });
   InstallMediaDeviceServices();
   // The alert sounds are the desktop's beep, given on the GUI thread.
   quor::DevSetBeepPlayer([](std::int32_t) {
@@ -233,6 +237,10 @@ void installHandsetDeviceServices() {
     quor::DevSetBatteryLevel(battery);
     quor::DevSetFieldIntensity(signal);
   };
+  // SVG data with error value 7 leaves the outcome of its decode to the developer.
+  SvgSetDeveloperQuestion([](const char* caption, const char* text) {
+    return static_cast<std::int32_t>(AfxMessageBox(text, MB_YESNOCANCEL, caption));
+  });
 }
 
 }  // namespace

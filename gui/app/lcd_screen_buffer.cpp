@@ -41,6 +41,7 @@ CLcdScreenBuffer::~CLcdScreenBuffer() {
   quor::lowArenaFree(frame_);
   quor::lowArenaFree(pixels_);
   quor::lowArenaFree(dimmed_);
+  quor::lowArenaFree(shown_);
 }
 
 bool CLcdScreenBuffer::Fill(int width, int height, CWinVMInterface* owner) {
@@ -51,7 +52,10 @@ bool CLcdScreenBuffer::Fill(int width, int height, CWinVMInterface* owner) {
     if (!frame_) {
       auto* frame = static_cast<LcdFrameDescriptor*>(quor::lowArenaAllocZeroed(sizeof(LcdFrameDescriptor)));
       if (!frame) return false;
-      // The bitmaps stay allocated across power cycles: the GUI may still paint them.
+      // The bitmaps stay allocated across power cycles: the GUI may still paint them. A
+      // bitmap of an earlier cycle is cleared; a new one is zero, and clearing it again
+      // would touch megabytes the handset never draws into.
+      bool kept = pixels_ != nullptr;
       if (!pixels_) pixels_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kPixelCount * 2));
       if (!pixels_) {
         quor::lowArenaFree(frame);
@@ -64,7 +68,7 @@ bool CLcdScreenBuffer::Fill(int width, int height, CWinVMInterface* owner) {
         quor::lowArenaFree(frame);
         return false;
       }
-      std::fill(pixels_, pixels_ + kPixelCount, 0);
+      if (kept) std::fill(pixels_, pixels_ + kPixelCount, 0);
       *frame = LcdFrameDescriptor{16, kSide, kSide, kSide, 0, 0x7C00, 0x03E0, 0x001F, quor::toVmWord(pixels_),
                                   quor::toVmWord(owner)};
       frame_ = frame;
@@ -100,11 +104,11 @@ QRect CLcdScreenBuffer::SourceRect() const {
 
 void CLcdScreenBuffer::Paint(QPainter& painter, const QRect& destination) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!frame_ || shown_.empty()) {
+  if (!frame_ || !shown_) {
     painter.fillRect(destination, kGray);
     return;
   }
-  const std::uint16_t* source = shown_.data();
+  const std::uint16_t* source = shown_;
   if (!backlight_) {
     DimPixels(reinterpret_cast<const std::uint32_t*>(source), reinterpret_cast<std::uint32_t*>(dimmed_),
               kPixelCount / 2);
@@ -143,11 +147,12 @@ void CLcdScreenBuffer::Invalidate() {
 
 void CLcdScreenBuffer::TakeFrame() {
   if (!pixels_) return;
-  if (shown_.empty()) shown_.assign(kPixelCount, 0);
+  if (!shown_) shown_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kPixelCount * 2));
+  if (!shown_) return;
   QRect area = SourceRect().intersected(QRect(0, 0, kSide, kSide));
   for (int y = area.top(); y <= area.bottom(); ++y) {
     std::size_t row = static_cast<std::size_t>(y) * kSide + area.left();
-    std::copy_n(pixels_ + row, area.width(), shown_.data() + row);
+    std::copy_n(pixels_ + row, area.width(), shown_ + row);
   }
 }
 

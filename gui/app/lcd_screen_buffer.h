@@ -63,7 +63,7 @@ class CLcdScreenBuffer {
   int width_ = 0;
   int height_ = 0;
   std::uint16_t* pixels_ = nullptr;
-  std::vector<std::uint16_t> shown_;
+  std::uint16_t* shown_ = nullptr;  // from the low arena, as the others
   std::uint16_t* dimmed_ = nullptr;
   bool backlight_ = true;
   int screenIndex_;

@@ -28,6 +28,8 @@ std::atomic<CWinVMInterface*> g_vmInterface{nullptr};
 std::mutex g_suiteMutex;
 std::function<std::string()> g_suiteNameProvider;
 std::atomic<int> g_livePlatformThreads{0};
+std::atomic<bool> g_ctrlHeld{false};
+constexpr int kPcControlKey = 17;
 // Held shared while a call runs into a platform thread object taken from vm_, and
 // taken exclusively before one is deleted: a key that raced with the power off never
 // meets a deleted object.
@@ -268,7 +270,10 @@ QWidget* CWinVMInterface::GetMainLcdWindow() {
   return buffer ? buffer->Owner() : nullptr;
 }
 
+bool CWinVMInterface::IsPcCtrlKeyHeld() { return g_ctrlHeld; }
+
 bool CWinVMInterface::OnPcKeyUp(int virtualKey, std::uint32_t flagWord) {
+  if (virtualKey == kPcControlKey) g_ctrlHeld = false;
   int code = MapPcKeyToHandsetKey(virtualKey);
   if (code < 0) return false;
   int repeat = (flagWord & (1u << 14)) ? 2 : 0;
@@ -277,6 +282,7 @@ bool CWinVMInterface::OnPcKeyUp(int virtualKey, std::uint32_t flagWord) {
 }
 
 bool CWinVMInterface::OnPcKeyDown(int virtualKey, std::uint32_t flagWord) {
+  if (virtualKey == kPcControlKey) g_ctrlHeld = true;
   int code = MapPcKeyToHandsetKey(virtualKey);
   if (code < 0) return false;
   int repeat = (flagWord & (1u << 14)) ? 2 : 0;

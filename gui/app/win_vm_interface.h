@@ -86,6 +86,8 @@ class CWinVMInterface : public VirtualPlatformHost {
   // Platform thread objects created and not yet deleted (any thread).
   static int LivePlatformThreads();
   bool IsVibrating();
+  // Whether the PC's Ctrl key is held, as the key messages of the handset windows tell (any thread).
+  static bool IsPcCtrlKeyHeld();
   VirtualPlatfromPropertyManager& GetOptionManager() { return options_; }
   // Where a power-off sends WM_CLOSE when -shutdown is in force; null otherwise.
   void SetShutdownTarget(CMessageTarget* mainFrame) { shutdownTarget_ = mainFrame; }

@@ -110,11 +110,9 @@ Run measuredMedian(const std::string& command, int runs) {
   return last;
 }
 
-// Floating point keeps the software path's exact results, so it may cost up to twice
-// the faster desktop interpreter; every other kernel must be no slower.
-double allowedRatio(const std::string& kernel) {
-  return kernel == "floats" || kernel == "doubles" || kernel == "roots" ? 2.0 : 1.0;
-}
+// The aim against the faster desktop interpreter: allocation at most 0.6 of its time,
+// every other kernel, floating point included, at most 0.8.
+double allowedRatio(const std::string& kernel) { return kernel == "allocation" ? 0.6 : 0.8; }
 
 }  // namespace
 
@@ -183,10 +181,10 @@ int main(int argc, char** argv) {
     std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s  %s%s\n", kernel.c_str(), show(millis[kVm]).c_str(),
                 show(millis[kPlain]).c_str(), show(millis[kXint]).c_str(), show(millis[kZero]).c_str(),
                 ratio(millis[kVm], millis[kXint]).c_str(), ratio(millis[kVm], millis[kZero]).c_str(),
-                ratio(millis[kPlain], best).c_str(), same ? "same" : "DIFFERENT", slow ? "  SLOWER" : "");
+                ratio(millis[kPlain], best).c_str(), same ? "same" : "DIFFERENT", slow ? "  ABOVE AIM" : "");
     std::fflush(stdout);
   }
-  if (over) std::printf("%d kernel(s) slower than the faster desktop interpreter allows\n", over);
+  if (over) std::printf("%d kernel(s) above the aim against the faster desktop interpreter\n", over);
   if (mismatches) std::printf("%d kernel(s) did not compute what the desktop JVM computes\n", mismatches);
   return mismatches ? 1 : 0;
 }

@@ -36,8 +36,13 @@ namespace host_float_detail {
 
 inline float f(FloatBits b) { return std::bit_cast<float>(b); }
 inline double d(DoubleBits b) { return std::bit_cast<double>(b); }
-inline FloatBits bits(float x) { return x != x ? kFloatNaN : std::bit_cast<FloatBits>(x); }
-inline DoubleBits bits(double x) { return x != x ? kDoubleNaN : std::bit_cast<DoubleBits>(x); }
+// NaN is rare: a predicted branch to an out-of-line answer keeps the NaN test out of the
+// chain from one result to the next instruction that reads it, where a select (which a
+// constant in line would become) sits on it. noipa: so that the call is not folded back.
+[[gnu::noipa, gnu::cold]] FloatBits canonicalFloatNaN();
+[[gnu::noipa, gnu::cold]] DoubleBits canonicalDoubleNaN();
+inline FloatBits bits(float x) { return x != x ? canonicalFloatNaN() : std::bit_cast<FloatBits>(x); }
+inline DoubleBits bits(double x) { return x != x ? canonicalDoubleNaN() : std::bit_cast<DoubleBits>(x); }
 
 // Java's truncation with NaN to 0 and saturation at the type's ends.
 template <typename Int, typename Real>

@@ -10,7 +10,7 @@
 
 #include "device/handset/karaoke.h"
 #include "device/handset/voice_recognition.h"
-#include "device/pim/phonedata/phone_data_java.h"
+#include "device/text/string_lists.h"
 #include "media/registry/media_registry.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/execution/exceptions.h"

@@ -5,6 +5,7 @@
 // what they released, so a source kept for another collection never releases it twice.
 #include <cstdint>
 
+#include "media/natives/media_buffer_cleanup.h"
 #include "media/natives/media_native_support.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/native_finalizer.h"
@@ -29,9 +30,11 @@ VM_BSS SourceFields gSource;
 VM_BSS NativeFinalizerRecord gBufferFinalizer;
 VM_BSS NativeFinalizerRecord gResourceFinalizer;
 
+}  // namespace
+
 // A collected buffer: its bytes unpinned once if they are still locked, and the content
 // record the handler kept for it dropped.
-int mediaBufferCleanup(void* object) {
+int quor::media_natives::mediaBufferCleanup(void* object) {
   if (!gSource.bufferKnown) return 0;
   if (getIntField(gSource.lockCount, object) > 0) {
     if (void* data = getObjectField(gSource.data, object)) objectUnlock(data);
@@ -44,6 +47,8 @@ int mediaBufferCleanup(void* object) {
   }
   return 0;
 }
+
+namespace {
 
 // A collected resource: the registered file content released, then the buffer's cleanup.
 int mediaResourceFinalize(void* object) {

@@ -40,14 +40,13 @@ struct BarcodePlayer {
   std::int32_t id = 0;
   std::int32_t state = kMediaNoData;
   PreviewValues preview;
-  std::uint32_t elapsed = 0, start = 0;
+  PlayClock clock;
   std::int32_t remembered = -1;
   bool loaded = false;
 };
 
-std::recursive_mutex gFamilyMutex;
-PlayerList<BarcodePlayer> gPlayers;
-TwoStepIds gIds;
+PlayerFamily<BarcodePlayer> gFamily;
+using Shared = LiveInputFunctions<gFamily>;
 std::int32_t gLoaded = 0;
 std::mutex gDataFileMutex;
 char gDataFile[kDataFileSize];
@@ -55,11 +54,6 @@ std::atomic<std::int32_t> gPending{0};
 std::uint8_t* gData = nullptr;
 std::uint16_t gCodeType[kTypeBytes];
 std::atomic<BarcodeFilePicker> gPicker{nullptr};
-
-std::uint32_t Now() {
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
-}
 
 // An ini-format file, read whole when it is there and not too large; otherwise empty
 // (every value its default), with a line in the log.
@@ -91,39 +85,23 @@ void SetDataFile(const char* name) {
   std::snprintf(gDataFile, sizeof gDataFile, "%s", name);
 }
 
-BarcodePlayer* Find(std::int32_t id) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  return gPlayers.find(id);
-}
+BarcodePlayer* Find(std::int32_t id) { return gFamily.find(id); }
 
 std::int32_t ContentType(const std::uint16_t** text) { return mediaTextAnswer(kBarcode, text); }
-// The reader has no content format of its own: taking every byte string as barcode
-// content would hand unknown data a barcode reader instead of refusing it.
-std::int32_t Probe(const std::uint8_t*, std::int32_t) { return 0; }
-std::int32_t CheckOpen(const std::uint8_t*, std::int32_t) { return kCheckIdBase; }
-std::int32_t Check(std::int32_t, std::int32_t*) { return 0; }
-std::int32_t CheckClose(std::int32_t) { return 0; }
+// The reader probes nothing: taking every byte string as barcode content would hand
+// unknown data a barcode reader instead of refusing it.
 std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
   *width = 84;
   *height = 70;
   return 0;
 }
 
-std::int32_t Create() {
-  BarcodePlayer* p = newPlayer<BarcodePlayer>();
-  if (!p) return -1;
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  p->id = gIds.take();
-  gPlayers.append(p);
-  gIds.afterListing();
-  return p->id;
-}
 
 std::int32_t SetStateTimed(std::int32_t id, std::int32_t state) {
   BarcodePlayer* p = Find(id);
   if (!p) return -1;
   p->state = state;
-  p->elapsed = Now() - p->start;
+  p->clock.hold();
   return 0;
 }
 std::int32_t Stop(std::int32_t id) { return SetStateTimed(id, kMediaPrefetched); }
@@ -134,16 +112,12 @@ std::int32_t Destroy(std::int32_t id) {
   if (!p) return -1;
   if (p->state == kMediaStarted || p->state == kMediaPaused) Stop(id);
   if (p->loaded) --gLoaded;
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  gPlayers.unlink(p);
+  std::lock_guard<std::recursive_mutex> lock(gFamily.mutex);
+  gFamily.players.unlink(p);
   deletePlayer(p);
   return 0;
 }
 
-std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t, std::int32_t) {
-  if (BarcodePlayer* p = Find(id)) p->state = data ? kMediaDataSet : kMediaNoData;
-  return 0;
-}
 
 std::int32_t Load(std::int32_t id) {
   BarcodePlayer* p = Find(id);
@@ -164,7 +138,7 @@ std::int32_t Start(std::int32_t id, std::int32_t) {
     if (previous) GfxContextSelect(previous);
   }
   p->state = kMediaStarted;
-  p->start = p->elapsed = Now();
+  p->clock.begin();
   return 0;
 }
 
@@ -172,7 +146,7 @@ std::int32_t Restart(std::int32_t id) {
   BarcodePlayer* p = Find(id);
   if (!p) return -1;
   p->state = kMediaStarted;
-  p->start = p->elapsed = Now();
+  p->clock.begin();
   return 0;
 }
 
@@ -185,27 +159,7 @@ std::int32_t Unload(std::int32_t id) {
   return 0;
 }
 
-std::int32_t GetState(std::int32_t id) {
-  BarcodePlayer* p = Find(id);
-  return p ? p->state : -1;
-}
 
-std::int32_t Duration(std::int32_t, std::int32_t* high, std::int32_t* low) {
-  *high = *low = -1;
-  return 0;
-}
-std::int32_t SetTime(std::int32_t, std::int32_t, std::int32_t) { return -1; }
-
-std::int32_t GetTime(std::int32_t id, std::int32_t* high, std::int32_t* low) {
-  BarcodePlayer* p = Find(id);
-  if (!p) return -1;
-  if (p->state == kMediaStarted) p->elapsed = Now() - p->start;
-  *high = 0;
-  *low = static_cast<std::int32_t>(p->elapsed * 1000u);
-  return 0;
-}
-
-std::int32_t IncludedContents(std::int32_t id) { return Find(id) ? 2 : 0; }
 
 void PostBarcodeEvent(std::int32_t id, std::int32_t code) {
   std::int32_t event[5] = {id, kMediaBarcode, code, -1, -1};
@@ -237,21 +191,6 @@ std::int32_t Resume(std::int32_t id) {
 
 // Video table.
 std::int32_t ScalingMode(std::int32_t) { return 0; }
-std::int32_t SetBounds(std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       std::int32_t zoomX, std::int32_t zoomY) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  BarcodePlayer* p = gPlayers.find(id);
-  if (!p) return -1;
-  p->preview.setBounds(x, y, width, height, zoomX, zoomY);
-  return 0;
-}
-std::int32_t SetOffset(std::int32_t id, std::int32_t x, std::int32_t y) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  BarcodePlayer* p = gPlayers.find(id);
-  if (!p) return -1;
-  p->preview.setOffset(x, y);
-  return 0;
-}
 
 // The reader's mark: a green rectangle with a black outline and "<Barcode>" in it.
 std::int32_t Repaint(std::int32_t id) {
@@ -275,15 +214,6 @@ std::int32_t Repaint(std::int32_t id) {
   return 0;
 }
 
-std::int32_t SetUpdate(std::int32_t id, bool update) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  BarcodePlayer* p = gPlayers.find(id);
-  if (!p) return -1;
-  p->preview.update = update;
-  return 0;
-}
-std::int32_t StartUpdate(std::int32_t id) { return SetUpdate(id, true); }
-std::int32_t StopUpdate(std::int32_t id) { return SetUpdate(id, false); }
 
 // Decode parameters: every key "type", every value one of the five code types.
 bool DecodeParamsValid(const MediaParamPair* pairs, std::int32_t count) {
@@ -302,7 +232,6 @@ std::int32_t InputMime(const std::uint16_t** text) { return mediaTextAnswer(kOct
 std::int32_t InputSetParams(const MediaParamPair* pairs, std::int32_t count) {
   return DecodeParamsValid(pairs, count) ? 0 : -1;
 }
-std::int32_t InputNothing() { return 0; }
 
 // What a capture does, by common.behavior.
 std::int32_t CaptureBehaviour() {
@@ -444,8 +373,9 @@ std::int32_t ReleaseData(std::int32_t) {
   return 0;
 }
 
-const MediaVideoFunctions kVideoTable = {ScalingMode, SetBounds, SetOffset, Repaint, StartUpdate, StopUpdate};
-const MediaInputDeviceFunctions kInputTable = {InputMime, InputSetParams, InputNothing, InputNothing};
+const MediaVideoFunctions kVideoTable = {ScalingMode,       Shared::setBounds,   Shared::setOffset,
+                                         Repaint,           Shared::startUpdate, Shared::stopUpdate};
+const MediaInputDeviceFunctions kInputTable = {InputMime, InputSetParams, Shared::inputNothing, Shared::inputNothing};
 const MediaBarcodeFunctions kBarcodeTable = {Prepare, Unprepare, SetDecodeParams, ParamsSupported,
                                              Capture, GetData,   GetCodeType,     ReleaseData};
 const MediaTypedControl kControls[] = {{kBarcodeControl, &kBarcodeTable}};
@@ -460,10 +390,12 @@ MediaControllerTable MakeControllers() {
 }
 const MediaControllerTable kControllers = MakeControllers();
 
-const MediaHandler kReader = {kMediaBarcode, ContentType, Probe,   CheckOpen, Check,    CheckClose, MediaSize,
-                              Create,        Destroy,     SetData, Load,      Start,    Stop,       Pause,
-                              Restart,       Unload,      GetState, Duration, SetTime,  GetTime,    IncludedContents,
-                              Suspend,       Resume,      nullptr, nullptr,   nullptr,  &kExtension, &kControllers};
+const MediaHandler kReader = {kMediaBarcode,      ContentType,       Shared::probe,   Shared::checkOpen, Shared::check,
+                              Shared::checkClose, MediaSize,         Shared::create,  Destroy,           Shared::setData,
+                              Load,               Start,             Stop,            Pause,             Restart,
+                              Unload,             Shared::getState,  Shared::duration, Shared::setTime,  Shared::getTime,
+                              Shared::includedContents, Suspend,     Resume,          nullptr,           nullptr,
+                              nullptr,            &kExtension,       &kControllers};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ struct CameraPlayer {
   std::int32_t state = kMediaNoData;
   bool engine = false;
   PreviewValues preview;
-  std::uint32_t elapsed = 0, start = 0;
+  PlayClock clock;
   std::int32_t encoding = kSnapshotNone;
   RgbImageBuffer* captured = nullptr;
   std::uint8_t* encoded = nullptr;
@@ -46,26 +46,17 @@ struct CaptureEngine {
   bool stopTimer = false;
 };
 
-std::recursive_mutex gFamilyMutex;
-PlayerList<CameraPlayer> gPlayers;
-TwoStepIds gIds;
+PlayerFamily<CameraPlayer> gFamily;
+using Shared = LiveInputFunctions<gFamily>;
 CaptureEngine gEngine;
 std::atomic<CameraScreenGrab> gGrab{nullptr};
 
-std::uint32_t Now() {
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
-}
-
-CameraPlayer* Find(std::int32_t id) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  return gPlayers.find(id);
-}
+CameraPlayer* Find(std::int32_t id) { return gFamily.find(id); }
 
 // Draws a frame into the player's preview; nothing unless update or repaint is set.
 void DrawFrame(const std::uint8_t* frame, std::int32_t id) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  CameraPlayer* p = gPlayers.find(id);
+  std::lock_guard<std::recursive_mutex> lock(gFamily.mutex);
+  CameraPlayer* p = gFamily.players.find(id);
   if (!p || !frame || !(p->preview.update || p->preview.repaint)) return;
   RgbRows rows{frame, kCameraFrameWidth * 3};
   previewDraw(previewTarget(p->preview.repaint), p->preview.geometry,
@@ -131,24 +122,10 @@ void FreeSnapshot(CameraPlayer* p) {
 }
 
 std::int32_t ContentType(const std::uint16_t** text) { return mediaTextAnswer(kVideo, text); }
-std::int32_t Probe(const std::uint8_t*, std::int32_t) { return 0; }
-std::int32_t CheckOpen(const std::uint8_t*, std::int32_t) { return kCheckIdBase; }
-std::int32_t Check(std::int32_t, std::int32_t*) { return 0; }
-std::int32_t CheckClose(std::int32_t) { return 0; }
 std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
   *width = kCameraFrameWidth;
   *height = kCameraFrameHeight;
   return 0;
-}
-
-std::int32_t Create() {
-  CameraPlayer* p = newPlayer<CameraPlayer>();
-  if (!p) return -1;
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  p->id = gIds.take();
-  gPlayers.append(p);
-  gIds.afterListing();
-  return p->id;
 }
 
 std::int32_t Stop(std::int32_t id);
@@ -158,15 +135,10 @@ std::int32_t Destroy(std::int32_t id) {
   if (!p) return -1;
   if (p->state == kMediaStarted || p->state == kMediaPaused) Stop(id);
   FreeEngine(p);
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  gPlayers.unlink(p);
+  std::lock_guard<std::recursive_mutex> lock(gFamily.mutex);
+  gFamily.players.unlink(p);
   FreeSnapshot(p);
   deletePlayer(p);
-  return 0;
-}
-
-std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t, std::int32_t) {
-  if (CameraPlayer* p = Find(id)) p->state = data ? kMediaDataSet : kMediaNoData;
   return 0;
 }
 
@@ -187,7 +159,7 @@ std::int32_t Start(std::int32_t id, std::int32_t) {
   CameraPlayer* p = Find(id);
   if (!p || !p->engine || !StartTimer(id)) return -1;
   p->state = kMediaStarted;
-  p->start = p->elapsed = Now();
+  p->clock.begin();
   return 0;
 }
 
@@ -196,7 +168,7 @@ std::int32_t Stop(std::int32_t id) {
   if (!p) return -1;
   if (p->state == kMediaStarted) KillTimer();
   p->state = kMediaPrefetched;
-  p->elapsed = Now() - p->start;
+  p->clock.hold();
   return 0;
 }
 
@@ -205,7 +177,7 @@ std::int32_t Pause(std::int32_t id) {
   if (!p) return -1;
   KillTimer();
   p->state = kMediaPaused;
-  p->elapsed = Now() - p->start;
+  p->clock.hold();
   return 0;
 }
 
@@ -218,29 +190,6 @@ std::int32_t Unload(std::int32_t id) {
   p->state = kMediaNoData;
   return 0;
 }
-
-std::int32_t GetState(std::int32_t id) {
-  CameraPlayer* p = Find(id);
-  return p ? p->state : -1;
-}
-
-std::int32_t Duration(std::int32_t, std::int32_t* high, std::int32_t* low) {
-  *high = *low = -1;
-  return 0;
-}
-
-std::int32_t SetTime(std::int32_t, std::int32_t, std::int32_t) { return -1; }
-
-std::int32_t GetTime(std::int32_t id, std::int32_t* high, std::int32_t* low) {
-  CameraPlayer* p = Find(id);
-  if (!p) return -1;
-  if (p->state == kMediaStarted) p->elapsed = Now() - p->start;
-  *high = 0;
-  *low = static_cast<std::int32_t>(p->elapsed * 1000u);
-  return 0;
-}
-
-std::int32_t IncludedContents(std::int32_t id) { return Find(id) ? 2 : 0; }
 
 struct Remembered {
   std::int32_t id, state;
@@ -281,45 +230,18 @@ std::int32_t Resume(std::int32_t id) {
 // Video table.
 std::int32_t ScalingMode(std::int32_t) { return 2; }
 
-std::int32_t SetBounds(std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       std::int32_t zoomX, std::int32_t zoomY) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  CameraPlayer* p = gPlayers.find(id);
-  if (!p) return -1;
-  p->preview.setBounds(x, y, width, height, zoomX, zoomY);
-  return 0;
-}
-
-std::int32_t SetOffset(std::int32_t id, std::int32_t x, std::int32_t y) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  CameraPlayer* p = gPlayers.find(id);
-  if (!p) return -1;
-  p->preview.setOffset(x, y);
-  return 0;
-}
-
 std::int32_t Repaint(std::int32_t id) {
   CameraPlayer* p = Find(id);
   if (!p) return -1;
   {
-    std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
+    std::lock_guard<std::recursive_mutex> lock(gFamily.mutex);
     p->preview.repaint = true;
   }
   if (gEngine.running && p->engine) GrabAndDraw(id);
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
+  std::lock_guard<std::recursive_mutex> lock(gFamily.mutex);
   p->preview.repaint = false;
   return 0;
 }
-
-std::int32_t SetUpdate(std::int32_t id, bool update) {
-  std::lock_guard<std::recursive_mutex> lock(gFamilyMutex);
-  CameraPlayer* p = gPlayers.find(id);
-  if (!p) return -1;
-  p->preview.update = update;
-  return 0;
-}
-std::int32_t StartUpdate(std::int32_t id) { return SetUpdate(id, true); }
-std::int32_t StopUpdate(std::int32_t id) { return SetUpdate(id, false); }
 
 // Snapshot table.
 std::int32_t EncoderCount() { return 1; }
@@ -380,12 +302,12 @@ std::int32_t ReleaseImage(std::int32_t id) {
 // Input device table.
 std::int32_t InputMime(const std::uint16_t** text) { return mediaTextAnswer(kVideoRgb, text); }
 std::int32_t InputSetParams(const MediaParamPair*, std::int32_t) { return 0; }
-std::int32_t InputNothing() { return 0; }
 
-const MediaVideoFunctions kVideoTable = {ScalingMode, SetBounds, SetOffset, Repaint, StartUpdate, StopUpdate};
+const MediaVideoFunctions kVideoTable = {ScalingMode,       Shared::setBounds,   Shared::setOffset,
+                                         Repaint,           Shared::startUpdate, Shared::stopUpdate};
 const MediaSnapshotFunctions kSnapshotTable = {EncoderCount, snapshotEncoderType, Prepare, Prepare, SetEncodeParams,
                                                Capture,      Encode,              GetImage, ReleaseImage};
-const MediaInputDeviceFunctions kInputTable = {InputMime, InputSetParams, InputNothing, InputNothing};
+const MediaInputDeviceFunctions kInputTable = {InputMime, InputSetParams, Shared::inputNothing, Shared::inputNothing};
 
 MediaControllerTable MakeControllers() {
   MediaControllerTable t;
@@ -396,10 +318,12 @@ MediaControllerTable MakeControllers() {
 }
 const MediaControllerTable kControllers = MakeControllers();
 
-const MediaHandler kCamera = {kMediaCamera, ContentType, Probe,   CheckOpen, Check,    CheckClose, MediaSize,
-                              Create,       Destroy,     SetData, Load,      Start,    Stop,       Pause,
-                              Restart,      Unload,      GetState, Duration, SetTime,  GetTime,    IncludedContents,
-                              Suspend,      Resume,      nullptr, nullptr,   nullptr,  nullptr,    &kControllers};
+const MediaHandler kCamera = {kMediaCamera,       ContentType,       Shared::probe,   Shared::checkOpen, Shared::check,
+                              Shared::checkClose, MediaSize,         Shared::create,  Destroy,           Shared::setData,
+                              Load,               Start,             Stop,            Pause,             Restart,
+                              Unload,             Shared::getState,  Shared::duration, Shared::setTime,  Shared::getTime,
+                              Shared::includedContents, Suspend,     Resume,          nullptr,           nullptr,
+                              nullptr,            nullptr,           &kControllers};
 
 }  // namespace
 

@@ -61,6 +61,42 @@ struct MediaMidiFunctions {
                           std::uint16_t* out, std::int32_t capacity);
 };
 
+struct MediaTempoFunctions {
+  std::int32_t (*set)(std::int32_t player, std::int32_t tempo);
+  std::int32_t (*get)(std::int32_t player);
+};
+
+// Stop times in microseconds, as two halves, high first.
+struct MediaStopFunctions {
+  std::int32_t (*set)(std::int32_t player, std::int32_t high, std::int32_t low);
+  std::int32_t (*get)(std::int32_t player, std::int32_t* high, std::int32_t* low);
+};
+
+// Keys and values as UTF-16 into a buffer of `capacity` characters: the whole count
+// (the characters are copied only when they fit), negative on failure.
+struct MediaMetadataFunctions {
+  std::int32_t (*count)(std::int32_t player);
+  std::int32_t (*key)(std::int32_t player, std::int32_t index, std::uint16_t* out, std::int32_t capacity);
+  std::int32_t (*value)(std::int32_t player, std::int32_t index, std::uint16_t* out, std::int32_t capacity);
+};
+
+// A handler's stream functions (the first entry of its extension).
+struct MediaStreamFunctions {
+  std::int32_t (*checkOpen)(std::int32_t a, std::int32_t b);
+  std::int32_t (*checkClose)(std::int32_t a);
+  std::int32_t (*set)(std::int32_t a, std::int32_t b, std::int32_t c);
+};
+
+// The functions of one stream protocol; texts as UTF-16 with their count.
+struct MediaStreamControlFunctions {
+  std::int32_t (*protocolName)(const std::uint16_t** text);
+  std::int32_t (*create)(const std::uint16_t* locator, std::int32_t count);
+  std::int32_t (*connect)(std::int32_t id);
+  std::int32_t (*permission)(std::int32_t id, std::uint16_t* out, std::int32_t capacity);
+  std::int32_t (*mimeType)(std::int32_t id, std::uint16_t* out, std::int32_t capacity);
+  std::int32_t (*destroy)(std::int32_t id);
+};
+
 // Players that play together (phrases): a follows b's master slot.
 struct MediaMultiFunctions {
   std::int32_t (*trackCount)();

@@ -656,9 +656,14 @@ const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
 const MediaPitchFunctions kPitch = {SetPitch, GetPitch, PitchRange};
 const MediaSpeedFunctions kSmafSpeed = {SetSpeed, GetSpeed, SpeedRange<70000>};
 const MediaSpeedFunctions kOtherSpeed = {SetSpeed, GetSpeed, SpeedRange<25000>};
-const MediaControllerTable kSmafControllers = {.speed = &kSmafSpeed, .pitch = &kPitch};
-const MediaControllerTable kSpeedControllers = {.speed = &kOtherSpeed, .pitch = &kPitch};
-const MediaControllerTable kWavControllers = {};
+const MediaControllerTable kSmafControllers = {
+    .speed = &kSmafSpeed, .pitch = &kPitch, .metadata = sequenceMetadataFunctions(kMediaSmaf)};
+const MediaControllerTable kMidiControllers = {.speed = &kOtherSpeed,
+                                               .pitch = &kPitch,
+                                               .metadata = sequenceMetadataFunctions(kMediaMidi),
+                                               .midi = sequenceMidiFunctions()};
+const MediaControllerTable kToneControllers = {.speed = &kOtherSpeed, .pitch = &kPitch};
+const MediaControllerTable kWavControllers = {.metadata = sequenceMetadataFunctions(kMediaWav)};
 
 // The typed controls of every sequence handler: the 3D sound field's.
 const MediaTypedControl kTypedControls[] = {{kTypeExtendedAudio, audio3dExtendedFunctions()},
@@ -701,10 +706,10 @@ constexpr MediaHandler Handler(std::int32_t (*type)(const std::uint16_t**),
 
 const MediaHandler kHandlers[] = {
     Handler<kMediaSmaf>(SmafType, mediaProbeSmaf, &kSmafControllers),
-    Handler<kMediaMidi>(MidiType, mediaProbeMidi, &kSpeedControllers),
-    Handler<kMediaSpMidi>(SpMidiType, mediaProbeMidi, &kSpeedControllers),
+    Handler<kMediaMidi>(MidiType, mediaProbeMidi, &kMidiControllers),
+    Handler<kMediaSpMidi>(SpMidiType, mediaProbeMidi, &kMidiControllers),
     Handler<kMediaWav>(WavType, mediaProbeWav, &kWavControllers),
-    Handler<kMediaToneSequence>(ToneType, mediaProbeToneSequence, &kSpeedControllers),
+    Handler<kMediaToneSequence>(ToneType, mediaProbeToneSequence, &kToneControllers),
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "media/registry/media_handler.h"
 #include "media/soundchip/soft_emu.h"
 
 namespace quor {
@@ -15,5 +16,10 @@ std::int32_t sequenceGet3dFlags(std::int32_t player);
 void sequenceSet3dFlags(std::int32_t player, std::int32_t flags);
 soundchip::Audio3DBlock* sequenceGet3dBlock(std::int32_t player);
 void sequenceSetDestroyHook(std::int32_t player, void (*hook)(std::int32_t player));
+
+// The metadata functions of a handler of the family (NULL for tone sequences) and the
+// MIDI functions of its MIDI handlers.
+const MediaMetadataFunctions* sequenceMetadataFunctions(std::int32_t mediaType);
+const MediaMidiFunctions* sequenceMidiFunctions();
 
 }  // namespace quor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace quor::soundchip {
 namespace {
@@ -216,12 +217,111 @@ class ScoreTrack {
   int octaveShift_[4] = {};
 };
 
+// Mobile Standard compressed sequence data: the decoded size (four bytes, most
+// significant first), then a bit stream read from the most significant bit of each byte:
+// the Huffman tree, each node one bit (1: its 0 branch and then its 1 branch follow; 0: a
+// leaf, whose byte is the next eight bits), then the codes of the decoded bytes.
+class HuffmanSequence {
+ public:
+  static constexpr std::uint32_t kMaxDecoded = 1u << 20;  // far beyond any handset score
+
+  bool Decode(Cursor in, std::vector<std::uint8_t>& out, std::string& error) {
+    if (!in.Has(4)) return error = "compressed sequence size cut", false;
+    std::uint32_t size = in.Be(4);
+    if (size == 0 || size > kMaxDecoded) return error = "compressed sequence size out of range", false;
+    in_ = in;
+    int root = Node(0);
+    if (root < 0) return error = "bad compressed sequence tree", false;
+    out.clear();
+    out.reserve(size);
+    while (out.size() < size) {
+      int node = root;
+      while (nodes_[node].leaf < 0) {
+        int bit = Bit();
+        if (bit < 0) return error = "compressed sequence cut", false;
+        node = nodes_[node].child[bit];
+      }
+      out.push_back(static_cast<std::uint8_t>(nodes_[node].leaf));
+    }
+    return true;
+  }
+
+ private:
+  struct TreeNode {
+    int leaf;  // the byte, or -1 for a branch
+    int child[2];
+  };
+
+  int Bit() {
+    if (bit_ == 0) {
+      if (in_.AtEnd()) return -1;
+      byte_ = in_.p[in_.at++];
+      bit_ = 8;
+    }
+    return byte_ >> --bit_ & 1;
+  }
+
+  // A subtree read from the stream: its index, -1 for a broken tree (cut, deeper than any
+  // code of 256 bytes needs, or with more than 256 leaves).
+  int Node(int depth) {
+    int kind = Bit();
+    if (kind < 0 || depth > 256 || count_ >= kMaxNodes) return -1;
+    int index = count_++;
+    if (kind == 0) {
+      int value = 0;
+      for (int i = 0; i < 8; ++i) {
+        int bit = Bit();
+        if (bit < 0) return -1;
+        value = value << 1 | bit;
+      }
+      nodes_[index] = {value, {-1, -1}};
+      return index;
+    }
+    nodes_[index] = {-1, {-1, -1}};
+    int zero = Node(depth + 1);
+    int one = zero < 0 ? -1 : Node(depth + 1);
+    if (one < 0) return -1;
+    nodes_[index].child[0] = zero;
+    nodes_[index].child[1] = one;
+    return index;
+  }
+
+  static constexpr int kMaxNodes = 511;  // 256 leaves and their branches
+  Cursor in_{nullptr, 0};
+  std::uint8_t byte_ = 0;
+  int bit_ = 0;
+  int count_ = 0;
+  TreeNode nodes_[kMaxNodes] = {};
+};
+
+// The phrase items of a seek and phrase information chunk, in milliseconds; items of
+// other tags or lengths are passed over, and the walk ends at a byte that breaks the form.
+void ReadPhraseMarkers(Cursor c, std::uint32_t durationMs, std::vector<SmafMarker>& out) {
+  while (c.Has(3) && c.p[c.at + 2] == ':') {
+    char tag[2] = {static_cast<char>(c.p[c.at]), static_cast<char>(c.p[c.at + 1])};
+    c.at += 3;
+    std::size_t end = c.at;
+    bool phrase = tag[0] == 'P' && c.Has(9) && c.p[c.at + 8] == ',';
+    if (phrase) {
+      std::uint64_t start = c.Be(4), stop = c.Be(4);
+      if (start * durationMs <= kMaxMs && stop * durationMs <= kMaxMs && start <= stop)
+        out.push_back({{tag[0], tag[1]}, static_cast<std::uint32_t>(start * durationMs),
+                       static_cast<std::uint32_t>(stop * durationMs)});
+      end = c.at;
+    } else {
+      while (end < c.size && c.p[end] != ',') ++end;
+    }
+    c.at = end + 1;
+  }
+}
+
 bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>& out, std::uint64_t& endMs,
-                    std::string& error) {
+                    std::vector<SmafMarker>& markers, std::string& error) {
   std::uint8_t format, sequenceType, baseD, baseG;
   if (!track.Byte(format) || !track.Byte(sequenceType) || !track.Byte(baseD) || !track.Byte(baseG))
     return error = "score track header cut", false;
-  if (format == kFormatMobileCompressed) return error = "compressed score tracks are not read", false;
+  bool compressed = format == kFormatMobileCompressed;
+  if (compressed) format = kFormatMobile;  // the same events once decoded
   if (format != kFormatHandyphone && format != kFormatMobile) return error = "unknown score track format", false;
   std::uint32_t durationMs = TimebaseMs(baseD), gateMs = TimebaseMs(baseG);
   if (!durationMs || !gateMs) return error = "unknown timebase", false;
@@ -234,9 +334,16 @@ bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>
     char id[4];
     Cursor body{nullptr, 0};
     if (!NextChunk(track, id, body, error)) return false;
-    if (std::memcmp(id, "Mtsq", 4) != 0) continue;  // set-up, seek and phrase, stream PCM, HV data
+    if (std::memcmp(id, "MspI", 4) == 0 && markers.empty()) ReadPhraseMarkers(body, durationMs, markers);
+    if (std::memcmp(id, "Mtsq", 4) != 0) continue;  // set-up, stream PCM, HV data
     if (sequenced) return error = "two sequence data chunks", false;
     sequenced = true;
+    std::vector<std::uint8_t> decoded;
+    if (compressed) {
+      auto huffman = std::make_unique<HuffmanSequence>();
+      if (!huffman->Decode(body, decoded, error)) return false;
+      body = Cursor{decoded.data(), decoded.size()};
+    }
     if (!score.Read(body, endMs, error)) return false;
   }
   if (!sequenced) return error = "score track without sequence data", false;
@@ -287,7 +394,7 @@ bool ReadSmaf(const std::uint8_t* data, std::size_t size, SmafContent& out, std:
     if (!NextChunk(body, id, chunk, error)) return false;
     if (std::memcmp(id, "MTR", 3) != 0) continue;  // optional data, audio and graphics tracks
     std::uint64_t endMs = 0;
-    if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, error)) return false;
+    if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, out.markers, error)) return false;
     lengthMs = std::max(lengthMs, endMs);
     ++out.scoreTracks;
   }

@@ -1,14 +1,17 @@
 // SMAF reader: the chunk tree of a SMAF file ("MMMD" holding "CNTI", then optional data,
 // score, audio and graphics tracks, the last two bytes a CRC) and the sequence data of its
-// score tracks ("MTR" chunks), in the Handyphone Standard and the uncompressed Mobile
-// Standard formats, as one list of MIDI channel messages for a General MIDI synthesiser.
+// score tracks ("MTR" chunks), in the Handyphone Standard and the Mobile Standard formats
+// (uncompressed, or compressed with a Huffman code), as one list of MIDI channel messages
+// for a General MIDI synthesiser.
 // Every chunk size, variable-length number and event is checked against the data.
 //
 // Rendered: notes with their gate times, program and bank changes, volume, pan,
 // expression, modulation, pitch bend and the Handyphone octave shift. Not rendered: the
-// compressed Mobile Standard (refused), the FM and PCM voice definitions of the set-up
-// data (General MIDI programs stand in), stream PCM, HV data, audio and graphics tracks,
-// and the seek and phrase information (the whole sequence plays).
+// FM and PCM voice definitions of the set-up data (General MIDI programs stand in), stream
+// PCM, HV data, audio and graphics tracks, and the start and stop points (the whole
+// sequence plays). The phrase items of the seek and phrase information ("MspI": items
+// "TAG:" value ",", a phrase's value its start and end as two four-byte tick counts, most
+// significant byte first) are read as markers.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +24,18 @@
 
 namespace quor::soundchip {
 
+// A section of the score that the seek and phrase information names: its two-letter tag
+// ("PA" melody A, "PB", "PE" ending, "PI" intro, "PK" interlude, "PS" climax, "PR" refrain,
+// "P0" to "Pf") and where it starts and ends.
+struct SmafMarker {
+  char tag[2];
+  std::uint32_t startMs, endMs;
+};
+
 struct SmafContent {
   std::uint8_t contentsClass = 0, contentsType = 0, codeType = 0, copyStatus = 0, copyCount = 0;
   std::vector<std::pair<std::string, std::string>> info;  // the CNTI items: tag, value
+  std::vector<SmafMarker> markers;                        // of the first score track that has any
   MidiSequence score;                                     // every score track, merged
   int scoreTracks = 0;
 };

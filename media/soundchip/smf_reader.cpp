@@ -43,7 +43,14 @@ int DataBytes(std::uint8_t status) {
   return high == 0xC0 || high == 0xD0 ? 1 : 2;
 }
 
-bool ReadTrack(Cursor track, std::vector<TickEvent>& events, std::string& error) {
+// The texts a file names itself by: the first copyright notice of any track, and the
+// name of the first track.
+struct SmfTexts {
+  std::string* copyright;
+  std::string* title;
+};
+
+bool ReadTrack(Cursor track, std::vector<TickEvent>& events, const SmfTexts& texts, std::string& error) {
   std::uint64_t tick = 0;
   std::uint8_t running = 0;
   while (track.at < track.size) {
@@ -69,6 +76,8 @@ bool ReadTrack(Cursor track, std::vector<TickEvent>& events, std::string& error)
         if (tempo == 0) return error = "tempo 0", false;
         events.push_back({tick, static_cast<std::uint32_t>(events.size()), 0xFF, 0, 0, tempo});
       } else {
+        std::string* text = type == 0x02 ? texts.copyright : type == 0x03 ? texts.title : nullptr;
+        if (text && text->empty()) text->assign(reinterpret_cast<const char*>(track.p + track.at), length);
         track.at += length;
         events.push_back({tick, static_cast<std::uint32_t>(events.size()), 0xFE, 0, 0, 0});  // a time mark
         if (type == 0x2F) return true;
@@ -113,7 +122,8 @@ bool ReadSmf(const std::uint8_t* data, std::size_t size, MidiSequence& out, std:
     file.at += 4;
     std::uint32_t length = file.Be(4);
     if (!file.Has(length)) return error = "track length beyond the data", false;
-    if (isTrack && !ReadTrack(Cursor{data + file.at, length}, events, error)) return false;
+    SmfTexts texts{&out.copyright, t == 0 ? &out.title : nullptr};
+    if (isTrack && !ReadTrack(Cursor{data + file.at, length}, events, texts, error)) return false;
     file.at += length;
   }
   std::stable_sort(events.begin(), events.end(), [](const TickEvent& a, const TickEvent& b) {

@@ -18,6 +18,7 @@ struct MidiMessage {
 struct MidiSequence {
   std::vector<MidiMessage> messages;  // by time, stable within one time
   std::uint32_t lengthMs = 0;         // the time of the last event of any track
+  std::string copyright, title;       // the first copyright notice; the first track's name
 };
 
 // False with a reason for data that is not a readable SMF.

@@ -38,6 +38,10 @@ struct PendingEvent {
   std::int32_t handle, event, value;
 };
 
+// Items of a content's information by two-letter tag: texts as the file holds them,
+// numbers as four bytes, least significant first.
+using Items = std::vector<std::pair<std::string, std::string>>;
+
 struct Stream {
   bool used = false;
   std::int32_t kind = 0;
@@ -58,6 +62,10 @@ struct Stream {
   std::int64_t tickFrames = 0;
   std::size_t next = 0;            // the next MIDI message
   std::int32_t keyShift = 0;       // semitones added to the notes of melodic channels
+  std::int32_t speed = 100;        // sequenced content: media time per real time, in percent
+  std::int32_t speedRest = 0;      // media frames owed, in hundredths of a frame
+  Items items;
+  std::vector<SmafMarker> markers;
   std::vector<std::uint8_t> script;  // voice scripts: the text, spoken again on a key shift
   std::uint16_t drums = 1 << 9;    // channels that play drums (never shifted)
   std::int32_t panpot = 64;        // phrases: 0 left, 64 centre, 127 right
@@ -118,9 +126,65 @@ struct Reverb {
 
 struct Check {
   bool used = false;
-  std::vector<std::pair<std::string, std::string>> items;  // a SMAF file's contents information
-  MidiSequence score;                                      // a SMAF file's score, for its reference events
+  Items items;                     // the content's information, for its metadata
+  std::vector<SmafMarker> markers;
+  MidiSequence score;              // a SMAF file's score, for its reference events
 };
+
+// A marker by its tag: 0 with its times, -1 when the content names no such section.
+std::int32_t FindMarker(const std::vector<SmafMarker>& markers, const char tag[2], std::int32_t* startMs,
+                        std::int32_t* endMs) {
+  for (const SmafMarker& m : markers)
+    if (m.tag[0] == tag[0] && m.tag[1] == tag[1]) {
+      if (startMs) *startMs = static_cast<std::int32_t>(m.startMs);
+      if (endMs) *endMs = static_cast<std::int32_t>(m.endMs);
+      return 0;
+    }
+  return -1;
+}
+
+std::string NumberItem(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+  return bytes;
+}
+
+Items SmafItems(SmafContent& smaf) {
+  Items items = std::move(smaf.info);
+  items.emplace_back("C0", NumberItem(smaf.contentsClass));
+  items.emplace_back("C1", NumberItem(smaf.contentsType));
+  items.emplace_back("C2", NumberItem(smaf.copyStatus));
+  items.emplace_back("C3", NumberItem(smaf.copyCount));
+  return items;
+}
+
+Items MidiItems(const MidiSequence& midi) {
+  Items items;
+  if (!midi.copyright.empty()) items.emplace_back("CR", midi.copyright);
+  if (!midi.title.empty()) items.emplace_back("ST", midi.title);
+  return items;
+}
+
+Items WavItems(const WavSound& wav) {
+  return {{"W0", NumberItem(1)},
+          {"W1", NumberItem(static_cast<std::uint32_t>(wav.channels))},
+          {"W2", NumberItem(static_cast<std::uint32_t>(wav.rate))},
+          {"W5", NumberItem(static_cast<std::uint32_t>(wav.bits))},
+          {"W6", NumberItem(static_cast<std::uint32_t>(wav.samples.size() * static_cast<std::size_t>(wav.bits / 8)))}};
+}
+
+// An item by its tag into item->buffer: its whole length, -1 when there is none.
+std::int32_t ReadItem(const Items& items, SoftEmuItem* item) {
+  if (!item || item->code != kItemContentsInfo) return -1;
+  for (const auto& [tag, value] : items)
+    if (tag.size() == 2 && tag[0] == item->tag[0] && tag[1] == item->tag[1]) {
+      auto length = static_cast<std::int32_t>(value.size());
+      if (item->buffer && item->size > 0)
+        std::memcpy(item->buffer, value.data(), static_cast<std::size_t>(std::min(length, item->size)));
+      return length;
+    }
+  return -1;
+}
 
 std::mutex gLock;
 Stream gStreams[kMaxStreams];
@@ -406,13 +470,17 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
       std::int64_t until = end;
       if (sequenced && s.next < s.midi.messages.size())
         until = std::min<std::int64_t>(until, static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs);
-      n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, until - s.frame)));
+      std::int32_t speed = sequenced ? s.speed : 100;
+      std::int64_t owed = (until - s.frame) * 100 - s.speedRest;  // media to the next event, in 1/100 frames
+      n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, (owed + speed - 1) / speed)));
       if (s.kind == kKindWav || s.kind == kKindVoiceScript || s.kind == kKindAudio)
         for (int i = 0; i < n; ++i) {
           left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
           right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
         }
-      s.frame += n;
+      std::int64_t advance = static_cast<std::int64_t>(n) * speed + s.speedRest;
+      s.frame += advance / 100;
+      s.speedRest = static_cast<std::int32_t>(advance % 100);
     }
     RenderSynth(s, left + done, right + done, n);
     done += n;
@@ -610,23 +678,27 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
   auto* bytes = static_cast<const std::uint8_t*>(data);
   std::string error;
   std::uint32_t lengthMs = 0;
-  std::vector<std::pair<std::string, std::string>> items;
+  Items items;
+  std::vector<SmafMarker> markers;
   MidiSequence score;
   if (kind == kKindMidiCheck || kind == kKindMidi) {
     MidiSequence midi;
     if (!ReadSmf(bytes, static_cast<std::size_t>(size), midi, error)) return -1;
     lengthMs = midi.lengthMs;
+    items = MidiItems(midi);
     kind = kKindMidiCheck;
   } else if (kind == kKindSmaf || kind == kKindPhrase) {
     SmafContent smaf;
     if (!ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     lengthMs = smaf.score.lengthMs;
-    items = std::move(smaf.info);
+    markers = std::move(smaf.markers);
+    items = SmafItems(smaf);
     score = std::move(smaf.score);
   } else if (kind == kKindWav) {
     WavSound wav;
     if (!ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
     lengthMs = static_cast<std::uint32_t>(wav.Frames() * 1000 / static_cast<std::size_t>(wav.rate));
+    items = WavItems(wav);
   } else if (kind == kKindToneSequence) {
     MidiSequence tones;
     if (!ToneSequenceToMidi(bytes, size, tones)) return -1;
@@ -648,6 +720,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     if (!gChecks[c].used) {
       gChecks[c].used = true;
       gChecks[c].items = std::move(items);
+      gChecks[c].markers = std::move(markers);
       gChecks[c].score = std::move(score);
       *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, 0, 0};
       return c;
@@ -664,15 +737,14 @@ std::int32_t SoftEmu36_checkClose(std::int32_t check) {
 
 std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item) {
   std::lock_guard<std::mutex> lock(gLock);
-  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !item || item->code != kItemContentsInfo) return -1;
-  for (const auto& [tag, value] : gChecks[check].items)
-    if (tag.size() == 2 && tag[0] == item->tag[0] && tag[1] == item->tag[1]) {
-      auto length = static_cast<std::int32_t>(value.size());
-      if (item->buffer && item->size > 0)
-        std::memcpy(item->buffer, value.data(), static_cast<std::size_t>(std::min(length, item->size)));
-      return length;
-    }
-  return -1;
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used) return -1;
+  return ReadItem(gChecks[check].items, item);
+}
+
+std::int32_t SoftEmu38_checkMarker(std::int32_t check, const char tag[2], std::int32_t* startMs, std::int32_t* endMs) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !tag) return -1;
+  return FindMarker(gChecks[check].markers, tag, startMs, endMs);
 }
 
 // The reference events of a part are the notes its channel sings: each note-on's time in
@@ -704,11 +776,14 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
                                   : ToneSequenceToMidi(bytes, size, loaded.midi);
     if (!read) return -1;
     loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
+    if (kind == kKindMidi) loaded.items = MidiItems(loaded.midi);
   } else if (kind == kKindSmaf || kind == kKindPhrase) {
     SmafContent smaf;
     if (!bytes || size <= 0 || !ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
     loaded.midi = std::move(smaf.score);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
+    loaded.markers = std::move(smaf.markers);
+    loaded.items = SmafItems(smaf);
   } else if (kind == kKindWav || kind == kKindAudio) {
     WavSound wav;
     if (!bytes || size <= 0) return -1;
@@ -716,6 +791,7 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
                                  : ReadSmafAudio(bytes, static_cast<std::size_t>(size), wav, error);
     if (!read) return -1;
     loaded.pcm = Resample(wav);
+    if (kind == kKindWav) loaded.items = WavItems(wav);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
   } else if (kind == kKindVoiceScript) {
     if (!IsVoiceScript(bytes, size)) return -1;
@@ -805,6 +881,15 @@ std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* ar
       if (s->kind == kKindVoiceScript && *value != s->keyShift) s->pcm = SynthesizeVoice(s->script, *value);
       s->keyShift = *value;
       return 0;
+    case kCtlSpeed:
+      if (!value || *value < 1 || *value > 1000) return -1;
+      s->speed = *value;
+      return 0;
+    case kCtlItem: return ReadItem(s->items, static_cast<SoftEmuItem*>(argument));
+    case kCtlMarker: {
+      auto* marker = static_cast<SoftEmuMarker*>(argument);
+      return marker ? FindMarker(s->markers, marker->tag, &marker->startMs, &marker->endMs) : -1;
+    }
     case kCtlPanpot:
       if (!value || *value < 0 || *value > 127) return -1;
       s->panpot = *value;

@@ -28,6 +28,12 @@ constexpr std::uint32_t kCtlVoicePartVolume = 0x11110021, kCtlChannelVolume = 0x
                         kCtlEndPoint = 0x11110035, kCtlShortMessage = 0x11110036, kCtlSystemExclusive = 0x11110037,
                         kCtlTick = 0x11110038, kCtlLength = 0x10100005, kCtlDisplayRect = 0x10100200,
                         kCtlDisplayMode = 0x10100400, kCtlRepaint = 0x10100500, kCtlStreamState = 0x100006;
+// An item of the stream's content information (the argument is a SoftEmuItem, as for
+// ordinal 37): its length, -1 when the content has none.
+constexpr std::uint32_t kCtlItem = 0x1000a;
+// A section marker of the stream's content (the argument is a SoftEmuMarker): 0 with its
+// start and end in ms, -1 when the content has no section of that tag.
+constexpr std::uint32_t kCtlMarker = 0x1000b;
 
 // 3D parameter block of a stream (control codes of ordinal 44, the argument points to an
 // Audio3DBlock): set merges the groups of its mask, get reads the stream's block, commit
@@ -52,6 +58,11 @@ struct SoftEmuCheckInfo {
   std::uint32_t reserved;
   std::uint32_t lengthMs;
   std::int16_t width, height;
+};
+
+struct SoftEmuMarker {
+  char tag[2];
+  std::int32_t startMs, endMs;
 };
 
 struct SoftEmuItem {
@@ -170,6 +181,9 @@ std::int32_t SoftEmu36_checkClose(std::int32_t check);
 // An item of the checked content into item->buffer (up to item->size bytes): its length,
 // -1 when the content has none. Code 255 names a contents-information item by its tag.
 std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item);
+// A section marker of the checked content by its tag: 0 with its start and end in ms,
+// -1 when it has none.
+std::int32_t SoftEmu38_checkMarker(std::int32_t check, const char tag[2], std::int32_t* startMs, std::int32_t* endMs);
 // The reference events of a part (a channel, 0 to 15) of checked SMAF content: its note-ons'
 // times in ms and keys, at most record->count of them; 0 with the count set to those written.
 std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t part, SoftEmuReferenceRecord* record);

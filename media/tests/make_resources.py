@@ -6,7 +6,9 @@ and half amplitude; and two SMAF files of square-lead notes, each note sounding 
 length: tune.mmf, a Mobile Standard score track (G4 250 ms, B4 250 ms, D5 500 ms, in units
 of 5 ms); tune_hps.mmf, a Handyphone Standard one (A4 300 ms, C5 300 ms, in units of
 10 ms); and scale.mmf, Mobile Standard again: the eight notes of C major from C5 to C6,
-250 ms each. For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) and phrase_b.mmf (A4
+250 ms each; tune_compressed.mmf, tune.mmf's score with its sequence data Huffman-compressed
+(a Mobile Standard compressed track) and two phrases marked (melody A 0 to 500 ms, the
+refrain 500 to 1000 ms). For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) and phrase_b.mmf (A4
 800 ms), SMAF phrases (an MMMG chunk beside the score track); long.mid (A4 2400 ms),
 short.mid (A4 200 ms) and note.mid (A4 400 ms), one square-lead note each; audio.mmf, SMAF
 audio of an 880 Hz sine (400 ms, ADPCM). For the karaoke MIDlet: karaoke.mmf, Mobile
@@ -61,9 +63,12 @@ def chunk(name, body):
     return name + struct.pack(">I", len(body)) + body
 
 
-def smaf(format_type, timebase, track, sequence, extra=b"", info=b"ST:Tune,"):
+def smaf(format_type, timebase, track, sequence, extra=b"", seek=b"", info=b"ST:Tune,"):
     channel_status = bytes(2 if format_type == 0 else 16)
-    score = bytes([format_type, 0, timebase, timebase]) + channel_status + chunk(b"Mtsq", sequence)
+    score = bytes([format_type, 0, timebase, timebase]) + channel_status
+    if seek:
+        score += chunk(b"MspI", seek)  # seek and phrase information
+    score += chunk(b"Mtsq", sequence)
     body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + info) + chunk(b"MTR" + bytes([track]), score) + extra
     return chunk(b"MMMD", body + b"\0\0")  # CRC left 0
 
@@ -84,6 +89,48 @@ with open(os.path.join(here, "tune.mmf"), "wb") as f:
 for name, key, units in (("phrase_a.mmf", 69, 80), ("phrase_b.mmf", 69, 160)):
     with open(os.path.join(here, name), "wb") as f:
         f.write(smaf(2, 0x03, 5, mobile_notes(((key, units),)), chunk(b"MMMG", b"\0\0")))
+
+
+def huffman(data):
+    """Compressed sequence data: the size, then (most significant bit first) the code tree in
+    preorder, 1 a branch whose 0 side follows first, 0 a leaf and its eight bits, then the
+    codes of the bytes."""
+    import heapq
+    counts = {}
+    for b in data:
+        counts[b] = counts.get(b, 0) + 1
+    heap = [(n, i, b) for i, (b, n) in enumerate(sorted(counts.items()))]
+    heapq.heapify(heap)
+    order = len(heap)
+    while len(heap) > 1:
+        n1, _, a = heapq.heappop(heap)
+        n2, _, b = heapq.heappop(heap)
+        heapq.heappush(heap, (n1 + n2, order, (a, b)))
+        order += 1
+    bits, codes = [], {}
+
+    def walk(node, path):
+        if isinstance(node, tuple):
+            bits.append(1)
+            walk(node[0], path + [0])
+            walk(node[1], path + [1])
+        else:
+            bits.append(0)
+            bits.extend((node >> k) & 1 for k in range(7, -1, -1))
+            codes[node] = path
+
+    walk(heap[0][2], [])
+    for b in data:
+        bits.extend(codes[b])
+    bits.extend([0] * (-len(bits) % 8))
+    packed = bytes(int("".join(map(str, bits[i:i + 8])), 2) for i in range(0, len(bits), 8))
+    return struct.pack(">I", len(data)) + packed
+
+
+with open(os.path.join(here, "tune_compressed.mmf"), "wb") as f:
+    # Phrases: melody A over the first two notes, the refrain over the last (units of 5 ms).
+    phrases = b"PA:" + struct.pack(">II", 0, 100) + b"," + b"PR:" + struct.pack(">II", 100, 200) + b","
+    f.write(smaf(1, 0x03, 5, huffman(mobile_notes(((67, 50), (71, 50), (74, 100)))), seek=phrases))
 with open(os.path.join(here, "scale.mmf"), "wb") as f:
     f.write(smaf(2, 0x03, 5, mobile_notes([(key, 50) for key in (72, 74, 76, 77, 79, 81, 83, 84)])))
 

@@ -5,8 +5,10 @@
 // from 0.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "device/text/text_temporaries.h"
 #include "vmhost/vm_life_cycle.h"
 #include "vmhost/vm_modules.h"
 #include "net/natives/inflate_step.h"
@@ -45,20 +47,18 @@ JavaString* stringArg(std::uint32_t index) { return reinterpret_cast<JavaString*
 
 // The string as printable ASCII text, terminated; false for null, a string that cannot
 // be pinned, an empty or too long text, or a character outside '!'..'~' (no name of a
-// scheme or class has one).
+// scheme or class has one; the single-byte text shows any other character as "?").
 bool asciiOf(JavaString* string, char* out, std::int32_t room) {
   if (!string) return false;
   std::int32_t length = getStringLength(string);
   if (length <= 0 || length >= room) return false;
   if (!stringLock(string)) return false;
-  const std::uint16_t* chars = getStringChars(string);
-  bool ok = true;
-  for (std::int32_t i = 0; i < length && ok; ++i) {
-    ok = chars[i] >= '!' && chars[i] <= '~';
-    out[i] = static_cast<char>(chars[i]);
-  }
-  out[length] = 0;
+  std::int32_t bytes = 0;
+  char* text = Utf16ToAsciiTemp(getStringChars(string), length, &bytes);
   if (stringUnlock(string) != 0) nativeFatalError("failed to unlock an object.");
+  bool ok = bytes == length && std::all_of(text, text + bytes, [](char c) { return c >= '!' && c <= '~' && c != '?'; });
+  std::memcpy(out, text, static_cast<std::size_t>(bytes) + 1);
+  Utf16ToAsciiTempFree(text);
   return ok;
 }
 

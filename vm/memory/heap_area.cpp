@@ -1,6 +1,8 @@
 // The heap block from the low arena (see heap_area.h).
 #include "vm/memory/heap_area.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -14,11 +16,23 @@ namespace quor {
 static void* arenaBlock = nullptr;
 static HeapAreaProvider provider = nullptr;
 
+// The heap's pages are touched in address order as objects are allocated, and a first
+// touch of a small page costs a fault (tens of microseconds on virtual hosts: a 16 MB
+// heap took some 190 ms to fault in). Large pages where the kernel offers them on
+// request turn thousands of faults into a few; elsewhere the advice changes nothing.
+static void adviseLargePages(void* block, std::uint32_t bytes) {
+  constexpr std::uintptr_t kLargePage = 2u << 20;
+  auto from = (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+  auto to = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLargePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 static void* lowArenaHeapArea(std::uint32_t requestedBytes, std::uint32_t* size) {
   if (arenaBlock) lowArenaFree(arenaBlock);
   std::uint32_t bytes = (requestedBytes ? requestedBytes : kDefaultHeapBytes) & ~3u;
   arenaBlock = lowArenaAlloc(bytes);
   *size = arenaBlock ? bytes : 0;
+  if (arenaBlock) adviseLargePages(arenaBlock, bytes);
   return arenaBlock;
 }
 

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,19 +34,32 @@ class Arena {
     std::call_once(mapped_, [this] { map(); });
   }
 
-  void* alloc(std::size_t size) {
+  // zeroed: the payload reads as zeros; of it only what lies below the written limit
+  // is cleared, since the mapping's untouched pages are zero already and clearing them
+  // would fault every one in (megabytes of LCD bitmaps at power-on).
+  void* alloc(std::size_t size, bool zeroed) {
     init();
     if (size > capacity_) return nullptr;
     std::size_t need = roundUp(size) + sizeof(BlockTag);
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = free_.lower_bound(need);
-    if (it == free_.end()) return nullptr;
-    BlockTag* block = it->second;
-    free_.erase(it);
-    split(block, need);
-    block->used = 1;
-    inUse_ += block->size - sizeof(BlockTag);
-    return block + 1;
+    char* written;
+    BlockTag* block;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = free_.lower_bound(need);
+      if (it == free_.end()) return nullptr;
+      block = it->second;
+      free_.erase(it);
+      written = writtenEnd_;
+      split(block, need);
+      block->used = 1;
+      inUse_ += block->size - sizeof(BlockTag);
+      // The payload and the tag that split may have put right after it.
+      char* end = reinterpret_cast<char*>(block) + block->size + sizeof(BlockTag);
+      if (end > writtenEnd_) writtenEnd_ = std::min(end, base_ + capacity_);
+    }
+    char* payload = reinterpret_cast<char*>(block + 1);
+    if (zeroed && written > payload) std::memset(payload, 0, std::min<std::size_t>(size, written - payload));
+    return payload;
   }
 
   void release(void* payload) {
@@ -140,6 +154,7 @@ class Arena {
       capacity_ = bytes;
       auto* first = reinterpret_cast<BlockTag*>(base_);
       *first = {static_cast<std::uint32_t>(bytes), 0, 0, kMagic};
+      writtenEnd_ = base_ + sizeof(BlockTag);
       free_.emplace(first->size, first);
       return;
     }
@@ -154,6 +169,8 @@ class Arena {
   char* base_ = nullptr;
   std::size_t capacity_ = 0;
   std::size_t inUse_ = 0;
+  // Above it nothing was ever written: payloads and tags all lie below.
+  char* writtenEnd_ = nullptr;
   std::multimap<std::size_t, BlockTag*> free_;
 };
 
@@ -171,12 +188,8 @@ void vmWordOverflow(const void* address) {
 }
 
 void lowArenaInit() { arena().init(); }
-void* lowArenaAlloc(std::size_t size) { return arena().alloc(size); }
-void* lowArenaAllocZeroed(std::size_t size) {
-  void* p = arena().alloc(size);
-  if (p) std::memset(p, 0, size);
-  return p;
-}
+void* lowArenaAlloc(std::size_t size) { return arena().alloc(size, false); }
+void* lowArenaAllocZeroed(std::size_t size) { return arena().alloc(size, true); }
 void lowArenaFree(void* block) { arena().release(block); }
 std::size_t lowArenaBlockSize(const void* block) { return arena().blockSize(block); }
 bool lowArenaContains(const void* address) { return arena().contains(address); }

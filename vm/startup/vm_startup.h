@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "vm/memory/heap_area.h"  // kDefaultHeapBytes
+
 namespace quor {
 
 // Exit codes of a run.
@@ -13,7 +15,6 @@ constexpr int kExitStartupAfterMain = 128;
 constexpr int kExitBadCommandLine = -1;
 constexpr int kExitKilled = -11;
 
-constexpr std::uint32_t kDefaultHeapBytes = 262144;
 constexpr std::uint32_t kMinHeapBytes = 32768;
 constexpr std::uint32_t kMaxHeapOptionBytes = 67108864;
 

@@ -130,6 +130,7 @@ TEST_F(StorageInTheEmulator, WorksBothStoresAndNoPathLeavesThem) {
     ExpectLine(r + " created true true");
     ExpectLine(r + " written 1048576");
     ExpectLine(r + " seek 524291 true end 1048576 -1 beyond refused read 1048576 true");
+    ExpectLine(r + " closed again Stream closed Stream closed Stream closed Stream closed range null");
     ExpectLine(r + " renamed moved.bin 17 1048576 false old false");
     ExpectLine(r + " deleted false");
   }

@@ -173,6 +173,52 @@ TEST_F(DeviceControlTest, TheModuleKeepsKeyRepeatOverASuspensionAndEndsBlinking)
   EXPECT_FALSE(getDisplayBlinking());
 }
 
+// The arrows use the second layout only while the key sensor is in mode 1 and Ctrl is
+// held at the moment of the query.
+TEST_F(DeviceControlTest, TheSecondArrowLayoutNeedsKeyModeOneAndCtrl) {
+  static bool ctrl = false;
+  DevSetCtrlKeyQuery([] { return ctrl; });
+  project_.m_handset.m_optionPack.m_flags[OptionPack::kMotionControlSensor] = 1;
+  KeyStateTableReset();
+  KeyStateTableSetKey(38, 1);  // up
+  KeyStateTableSetKey(39, 1);  // right
+  struct Case {
+    std::int32_t mode;
+    bool ctrl;
+    std::uint32_t mask;
+  } cases[] = {{1, true, 0x10000000}, {1, false, 0x100000}, {0, true, 0x100000}, {-1, true, 0x100000}};
+  for (const Case& c : cases) {
+    if (c.mode < 0) RkNxclMotionSensorStop();
+    else ASSERT_EQ(DevMotionSensorSetKeyMode(c.mode), 0);
+    ctrl = c.ctrl;
+    EXPECT_EQ(static_cast<std::uint32_t>(RkNxclDeviceGetState(3)), c.mask) << c.mode << " " << c.ctrl;
+  }
+  KeyStateTableSetKey(39, 0);
+  ASSERT_EQ(DevMotionSensorSetKeyMode(1), 0);
+  ctrl = true;
+  EXPECT_EQ(static_cast<std::uint32_t>(RkNxclDeviceGetState(3)), 0x1000000u) << "up alone";
+  DevSetCtrlKeyQuery(nullptr);
+  EXPECT_EQ(static_cast<std::uint32_t>(RkNxclDeviceGetState(3)), 0x1000u) << "without a query Ctrl is up";
+  RkNxclMotionSensorStop();
+  KeyStateTableReset();
+}
+
+// The mask of the key-repeat switches: bit n for the n-th of the indexes 0-11, 16-22.
+TEST_F(DeviceControlTest, ThePlatformEventMaskIsTheKeyRepeatSwitches) {
+  DevStateInitForApp(nullptr);
+  KeyRepeatTableReset(true);
+  for (std::int32_t index : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22})
+    RkNxclDeviceSetKeyRepeat(index, false);
+  EXPECT_EQ(getPlatformEventMask(), 0);
+  RkNxclDeviceSetKeyRepeat(2, true);
+  RkNxclDeviceSetKeyRepeat(17, true);
+  EXPECT_EQ(getPlatformEventMask(), (1 << 2) | (1 << 13));
+  setPlatformEventMask(1 << 18);  // index 22
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(22), 1);
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(2), 0);
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(17), 0);
+}
+
 TEST_F(DeviceControlTest, WakeupParametersOwnNumberAndStyle) {
   project_.m_handset.m_myPhoneNumber.m_number = "0312345678";
   std::uint16_t units[64] = {};

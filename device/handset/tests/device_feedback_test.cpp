@@ -117,6 +117,27 @@ TEST_F(FeedbackTest, ASuspensionKeepsTheRemainingVibration) {
   EXPECT_LT(more, 900);
 }
 
+// A flash suspended 300 ms in stops with the backlight on and blinks for the rest of its
+// time after the resume, ending at the default.
+TEST_F(FeedbackTest, ASuspensionPausesAFlashAndTheResumeBlinksTheRest) {
+  DevBacklightSetDefault(false);
+  ASSERT_EQ(RkDisplayStartBacklightFlash(1000), 1);
+  sleepMs(300);
+  DevStateOnVmStateChange(2);
+  EXPECT_TRUE(windowBacklight) << "a suspended application's handset is lit";
+  int atSuspend = backlightChanges;
+  sleepMs(500);
+  EXPECT_EQ(backlightChanges, atSuspend) << "no blinking while suspended";
+  DevStateOnVmStateChange(3);
+  sleepMs(450);
+  EXPECT_GE(backlightChanges - atSuspend, 2) << "blinking again";
+  sleepMs(900);
+  int ended = backlightChanges;
+  EXPECT_FALSE(windowBacklight) << "ends with the default state";
+  sleepMs(300);
+  EXPECT_EQ(backlightChanges, ended) << "the rest of the time is over";
+}
+
 TEST_F(FeedbackTest, SuspensionLightsTheBacklightAndResumeRestoresIt) {
   DevBacklightOff();
   DevStateOnVmStateChange(2);

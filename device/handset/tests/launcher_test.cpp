@@ -1,18 +1,36 @@
 // Launches of handset functions and platform requests: what is sent to the window and
 // what the application is answered.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "device/datafolder/data_folder_map.h"
+#include "device/handset/device_control.h"
 #include "device/handset/launcher.h"
+#include "device/keypad/keypad_state.h"
 #include "handset_test_support.h"
+#include "vm/native/vm_hooks.h"
 #include "vm/platform/vm_word.h"
 
 namespace quor::testing {
 namespace {
 
-using LauncherTest = HandsetTest;
+class LauncherTest : public HandsetTest {
+ protected:
+  void TearDown() override {
+    DevSetLaunchHooks(nullptr);
+    DevDeviceControlSetInUse(false);
+    omBlockingCall_clearHandlers();
+    HandsetTest::TearDown();
+  }
+};
+
+// What the launch steps did, in order.
+std::vector<std::string>& steps() {
+  static std::vector<std::string> list;
+  return list;
+}
 
 std::u16string u(const char* text) { return std::u16string(text, text + std::strlen(text)); }
 const std::uint16_t* units(const std::u16string& text) { return reinterpret_cast<const std::uint16_t*>(text.data()); }
@@ -175,6 +193,115 @@ TEST_F(LauncherTest, TelevisionLaunchChecksTheChannelOfItsKind) {
   EXPECT_EQ(DevTvLaunch(&digital20), -102);
   project_.m_status.m_tv.m_recording = 0;
   EXPECT_EQ(DevTvLaunch(nullptr), -4);
+}
+
+// A handset function's dialog runs with the players paused, the 3D engine let go and the
+// blocking-call pairs run around it; an application using device control gets its
+// key-repeat switches back, whatever the function did to them.
+TEST_F(LauncherTest, ALaunchQuiescesTheVmAroundTheDialogAndRestoresTheKeyRepeatSwitches) {
+  steps().clear();
+  static const DevLaunchHooks hooks = {
+      .suspendMedia = [] { steps().push_back("suspend media"); },
+      .resumeMedia = [] { steps().push_back("resume media"); },
+      .release3dEngine = [] { steps().push_back("release 3d"); },
+      .saveMailAttachment = nullptr,
+  };
+  DevSetLaunchHooks(&hooks);
+  static BlockingCallHandler pair = {[](BlockingCallHandler*) { steps().push_back("before"); },
+                                     [](BlockingCallHandler*) { steps().push_back("after"); }};
+  ASSERT_EQ(omBlockingCall_registerHandler(&pair), 0);
+  DevStateInitForApp(nullptr);
+  KeyRepeatTableReset(true);
+  RkNxclDeviceSetKeyRepeat(2, true);
+  RkNxclDeviceSetKeyRepeat(17, false);
+  dialogAnswer() = [](std::uint32_t, std::intptr_t) -> std::intptr_t {
+    steps().push_back("dialog");
+    RkNxclDeviceSetKeyRepeat(2, false);
+    RkNxclDeviceSetKeyRepeat(17, true);
+    return 0;
+  };
+  std::u16string url = u("http://a/");
+  const std::int32_t length = static_cast<std::int32_t>(url.size());
+
+  // Without device control the switches stay as the function left them.
+  EXPECT_EQ(launchNativeAppBlocking(1, units(url), length, nullptr, 0), 0);
+  EXPECT_EQ(steps(), (std::vector<std::string>{"suspend media", "release 3d", "before", "dialog", "resume media",
+                                               "after"}));
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(2), 0);
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(17), 1);
+
+  RkNxclDeviceSetKeyRepeat(2, true);
+  RkNxclDeviceSetKeyRepeat(17, false);
+  DevDeviceControlSetInUse(true);
+  EXPECT_EQ(launchNativeAppBlocking(1, units(url), length, nullptr, 0), 0);
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(2), 1);
+  EXPECT_EQ(RkNxclDeviceGetKeyRepeat(17), 0);
+}
+
+// A mail attachment is saved into the handset storage and that file is viewed (kind 2);
+// another box, a failed save or a saved path without a file answer -101.
+TEST_F(LauncherTest, AMailAttachmentIsViewedFromTheFileItIsSavedTo) {
+  auto root = std::filesystem::temp_directory_path() / ("handset_attach_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Pictures");
+  std::ofstream(root / "Pictures" / "photo.jpg") << "x";
+  DataFolderSetRoots(root.c_str(), "");
+  static std::string savedPath;
+  static std::int32_t saveResult;
+  static std::vector<std::int32_t> asked;
+  static const DevLaunchHooks hooks = {
+      .suspendMedia = nullptr,
+      .resumeMedia = nullptr,
+      .release3dEngine = nullptr,
+      .saveMailAttachment = [](std::int32_t box, std::int32_t mail, std::int32_t attachment, char* path,
+                               std::int32_t size) -> std::int32_t {
+        asked = {box, mail, attachment, size};
+        std::snprintf(path, static_cast<std::size_t>(size), "%s", savedPath.c_str());
+        return saveResult;
+      },
+  };
+  DevSetLaunchHooks(&hooks);
+  std::string shown;
+  std::int32_t kind = 0, size = 0;
+  dialogAnswer() = [&](std::uint32_t, std::intptr_t value) -> std::intptr_t {
+    auto* view = reinterpret_cast<FileViewRequest*>(value);
+    kind = view->kind;
+    shown = fromVmWord<const char>(view->text);
+    size = view->size;
+    return 0;
+  };
+  struct Case {
+    std::int32_t box;
+    const char* saved;
+    std::int32_t saveResult, answer;
+  } cases[] = {
+      {0, "/ms/Pictures/photo.jpg", 0, 0},   {1, "/ms/Pictures/photo.jpg", 0, 0},
+      {2, "/ms/Pictures/photo.jpg", 0, -101}, {0, "/ms/Pictures/photo.jpg", -1, -101},
+      {0, "/ms/Pictures/gone.jpg", 0, -101},  {0, "", 0, -101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " " + c.saved);
+    std::size_t before = sent().size();
+    savedPath = c.saved;
+    saveResult = c.saveResult;
+    MailAttachmentSource source{c.box, 7, 1};
+    ContentLaunchRequest request{2, &source};
+    EXPECT_EQ(RkNxclLaunchNativeApp(8, &request, 0, nullptr, 0), c.answer);
+    if (c.answer == 0) {
+      ASSERT_EQ(sent().size(), before + 1);
+      EXPECT_EQ(kind, 2);
+      EXPECT_EQ(shown, c.saved);
+      EXPECT_EQ(size, -1);
+      EXPECT_EQ(asked, (std::vector<std::int32_t>{c.box, 7, 1, 260}));
+    } else {
+      EXPECT_EQ(sent().size(), before);
+    }
+  }
+  DevSetLaunchHooks(nullptr);
+  MailAttachmentSource source{0, 7, 1};
+  ContentLaunchRequest request{2, &source};
+  EXPECT_EQ(RkNxclLaunchNativeApp(8, &request, 0, nullptr, 0), -101) << "no mail boxes to save from";
+  DataFolderSetRoots("", "");
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Handset events raised from the event view reach a running application of the first
-// class library through its platform event handler, in the real emulator (offscreen).
+// Handset events raised from the event view reach a running application of either class
+// library through its platform events, in the real emulator (offscreen).
 #include <QElapsedTimer>
+#include <QImage>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "ams/appbase/ams_host_services.h"
@@ -15,6 +17,7 @@
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/push_history_views.h"
 #include "gui/app/view_frames.h"
+#include "lcd_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "vmhost/host_notices.h"
 #include "win_vm_interface.h"
@@ -43,17 +46,19 @@ class PhoneEventsTest : public WindowTest {
     quor::SetNAppHostServices(nullptr);
     CWinVMInterface::SetSuiteNameProvider({});
   }
-  // A descriptor of the first class library; `resident` is the MIDqlet-Resident value.
-  std::string WriteDescriptor(const char* resident) {
+  // A descriptor of the first class library, or of the second (no MIDqlet-API naming the
+  // first) with its MIDlet class; `resident` is the MIDqlet-Resident value.
+  std::string WriteDescriptor(const char* resident, bool firstLibrary) {
     std::string path = Folder() + "/phone.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: PhoneEvents\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_PHONE_EVENTS_JAR << "\nMIDlet-1: Phone, , PhoneEventMidlet\n"
-        << "MIDqlet-API: NXCL\nMIDqlet-Resident: " << resident << "\n";
+        << "MIDlet-Jar-URL: " << QUOR_PHONE_EVENTS_JAR << "\nMIDqlet-Resident: " << resident << "\n"
+        << (firstLibrary ? "MIDlet-1: Phone, , PhoneEventMidlet\nMIDqlet-API: NXCL\n"
+                         : "MIDlet-1: Phone, , CvclPhoneEventMidlet\n");
     return path;
   }
-  void RunListening(const char* resident) {
-    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", WriteDescriptor(resident)}));
+  void RunListening(const char* resident, bool firstLibrary = true) {
+    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", WriteDescriptor(resident, firstLibrary)}));
     ASSERT_TRUE(WaitForConsole("listening\n")) << Console().toStdString();
   }
   void Press(int button) {
@@ -91,6 +96,59 @@ TEST_F(PhoneEventsTest, ANonResidentApplicationSeesTheCallButNoEndOfInterruption
   Press(kIncomingCall);
   ASSERT_TRUE(WaitForConsole("platform event 303 0\n")) << Console().toStdString();
   EXPECT_EQ(Count("platform event 321"), 0) << Console().toStdString();
+  EndTheHandsetRun();
+}
+
+// The second class library's resident application: the call, its end of interruption
+// after the handset's two seconds, the hang-up; then the vibrator shakes the frame and a
+// backlight flash dims and lights the LCD in turn.
+TEST_F(PhoneEventsTest, TheSecondLibrarysResidentApplicationSeesTheCallAndDrivesTheDevices) {
+  RunListening("Y", false);
+  Press(kIncomingCall);
+  ASSERT_TRUE(WaitForConsole("platform event 300 0\n")) << Console().toStdString();
+  QElapsedTimer ringing;
+  ringing.start();
+  ASSERT_TRUE(WaitForConsole("platform event 321 0\n")) << Console().toStdString();
+  EXPECT_GE(ringing.elapsed(), 1500);
+  EXPECT_LE(ringing.elapsed(), 10000);
+  Press(kIncomingCall);
+  ASSERT_TRUE(WaitForConsole("platform event 303 0\n")) << Console().toStdString();
+  EXPECT_EQ(Count("platform event 300"), 1);
+  EXPECT_EQ(Count("platform event 321"), 1) << Console().toStdString();
+
+  CMainLCDFrame* lcd = app_->GetMainLcdFrame();
+  Key(103);  // '7'
+  ASSERT_TRUE(WaitForConsole("vibrate true\n")) << Console().toStdString();
+  std::set<int> positions;
+  bool vibrating = false;
+  GuiWait([&] {
+    positions.insert(lcd->pos().x());
+    vibrating = vibrating || GetVMInterface()->IsVibrating();
+    return false;
+  }, 700);
+  EXPECT_TRUE(vibrating);
+  EXPECT_GE(positions.size(), 2u) << "the frame did not shake";
+  EXPECT_TRUE(GuiWait([] { return !GetVMInterface()->IsVibrating(); }, 3000)) << "the vibration did not end";
+
+  // The canvas is white; a dimmed channel is the 5-bit white halved (15 of 31).
+  Key(105);  // '9'
+  ASSERT_TRUE(WaitForConsole("flash true\n")) << Console().toStdString();
+  QWidget* screen = lcd->Client();
+  const QPoint centre(screen->width() / 2, screen->height() / 2);
+  bool lit = false, dimmed = false;
+  GuiWait([&] {
+    QImage picture = screen->grab().toImage();
+    int red = qRed(picture.pixel(centre));
+    lit = lit || red == 255;
+    if (red >= 115 && red <= 131 && !dimmed) {
+      dimmed = true;
+      Screenshot("cvcl_backlight_dimmed.png");
+    }
+    return lit && dimmed;
+  }, 1500);
+  EXPECT_TRUE(lit && dimmed) << "lit " << lit << " dimmed " << dimmed;
+  EXPECT_TRUE(GuiWait([&] { return qRed(screen->grab().toImage().pixel(centre)) == 255; }, 4000))
+      << "the flash ends with the backlight on";
   EndTheHandsetRun();
 }
 

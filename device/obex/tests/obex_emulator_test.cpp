@@ -1,9 +1,10 @@
 // Two handsets exchange an object over the emulated infrared link, each a real emulator
 // (offscreen) in a process of its own, on loopback: this process runs the client handset,
 // and starts itself again to run the server handset (the ServerHandset test, which runs
-// only when the client's test gives it the port). The client PUTs 30,000 bytes with a
-// Name and a Type, GETs them back, compares and disconnects; then it connects to a peer
-// that accepts and never answers, and its VM goes on once the watchdog has cut that.
+// only when the client's test gives it the port). The client PUTs 100,000 bytes with a
+// Name, a Type and their Length, GETs them back, compares and disconnects; then it
+// connects to a peer that accepts and never answers, and its VM goes on once the
+// watchdog has cut that.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -103,7 +104,7 @@ TEST_F(ObexHandsets, ServerHandset) {
   ExpectConsole("server done\n");
   std::printf("%s", Console().toStdString().c_str());
   EXPECT_TRUE(Console().contains("server accepted mode 0\n"));
-  EXPECT_TRUE(Console().contains("server put name=photo.bin type=application/octet-stream length=30000\n"));
+  EXPECT_TRUE(Console().contains("server put name=photo.bin type=application/octet-stream length=100000 body=100000\n"));
   EXPECT_TRUE(Console().contains("server get name=photo.bin\n"));
   EXPECT_TRUE(Console().contains("server disconnected\n"));
   EXPECT_FALSE(Console().contains("server failed"));
@@ -128,8 +129,13 @@ TEST_F(ObexHandsets, TwoHandsetsExchangeAnObject) {
   // The client tries again until the server's emulator has started and listens.
   ASSERT_TRUE(GuiWait([&] { return Console().contains("client connected mode 0\n"); }, 150000))
       << Console().toStdString();
+  // The application's heap is the project's (12 MB), not the VM's own default.
+  QRegularExpressionMatch heap = QRegularExpression("client heap (\\d+)\n").match(Console());
+  ASSERT_TRUE(heap.hasMatch()) << Console().toStdString();
+  EXPECT_GT(heap.captured(1).toLongLong(), 12 * 1024 * 1024 - 4096);
+  EXPECT_LE(heap.captured(1).toLongLong(), 12 * 1024 * 1024);
   ExpectConsole("client put 0xa0\n");
-  ExpectConsole("client get 0xa0 length=30000 same=true\n");
+  ExpectConsole("client get 0xa0 length=100000 body=100000 same=true\n");
   ExpectConsole("client closed\n");
 
   int status = -1;
@@ -140,7 +146,7 @@ TEST_F(ObexHandsets, TwoHandsetsExchangeAnObject) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
-  EXPECT_NE(text.str().find("server put name=photo.bin type=application/octet-stream length=30000"),
+  EXPECT_NE(text.str().find("server put name=photo.bin type=application/octet-stream length=100000 body=100000"),
             std::string::npos)
       << text.str();
 

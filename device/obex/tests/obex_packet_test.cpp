@@ -129,7 +129,7 @@ TEST_F(ObexPacketTest, AHeaderThatDoesNotFitNowWaitsForTheNextPacket) {
 TEST_F(ObexPacketTest, ParsesNameTypeAndBodiesIntoTheInHeaders) {
   Bytes p = packet(0xA0, header(kObexName, {0, 'a', 0, 'b', 0, 0}) + header(kObexType, text("x/y")) +
                              header(kObexBody, text("first ")) + header(kObexEndOfBody, text("second")) +
-                             header(0xCB, text("1234")) + header(kObexTime, {}));
+                             Bytes{0xCB, '1', '2', '3', '4'} + header(kObexTime, {}));
   ASSERT_EQ(Parse(p), ObexParseResult::kOk);
   EXPECT_EQ(In(kSlotName), (Bytes{0, 'a', 0, 'b', 0, 0}));
   EXPECT_EQ(In(kSlotType), text("x/y"));
@@ -145,6 +145,34 @@ TEST_F(ObexPacketTest, ParsesNameTypeAndBodiesIntoTheInHeaders) {
   EXPECT_EQ(in_[kSlotName].total, 10u);
 }
 
+TEST_F(ObexPacketTest, LengthGoesAsAFourByteQuantityBeforeTheBody) {
+  Put(kSlotName, {0, 'f', 0, 0});
+  Put(kSlotLength, {0x00, 0x01, 0x86, 0xA0});
+  Put(kSlotBody, text("abc"));
+  EXPECT_EQ(Build(kObexPut), packet(0x82, header(kObexName, {0, 'f', 0, 0}) + Bytes{0xC3, 0x00, 0x01, 0x86, 0xA0} +
+                                              header(kObexBody, text("abc"))));
+  // A Length that does not fit waits for the next packet, and the Body with it.
+  ObexHeadersClear(out_);
+  Put(kSlotName, Bytes(240, 1));
+  Put(kSlotLength, {0, 0, 0, 3});
+  Put(kSlotBody, text("abc"));
+  Bytes first = Build(kObexPut, 247);
+  EXPECT_EQ(first, packet(0x02, header(kObexName, Bytes(240, 1))));
+  EXPECT_EQ(Build(kObexPut, 247), packet(0x82, Bytes{0xC3, 0, 0, 0, 3} + header(kObexBody, text("abc"))));
+}
+
+TEST_F(ObexPacketTest, OneAndFourByteHeadersCarryNoLengthField) {
+  // 0x97 and 0xCB are skipped, 0xC3 is the Length; none has a length field to read.
+  Bytes p = packet(0xA0, Bytes{0x97, 0x01} + Bytes{0xC3, 0x00, 0x00, 0x01, 0x00} + Bytes{0xCB, 0, 0, 0, 7} +
+                             header(kObexBody, text("xyz")));
+  ASSERT_EQ(Parse(p), ObexParseResult::kOk);
+  EXPECT_EQ(In(kSlotLength), (Bytes{0x00, 0x00, 0x01, 0x00}));
+  EXPECT_EQ(In(kSlotBody), text("xyz"));
+  // A later Length replaces the first.
+  ASSERT_EQ(Parse(packet(0xA0, Bytes{0xC3, 0, 0, 0, 9})), ObexParseResult::kOk);
+  EXPECT_EQ(In(kSlotLength), (Bytes{0, 0, 0, 9}));
+}
+
 TEST_F(ObexPacketTest, MalformedPacketsAreRefusedBeforeAnyLengthIsUsed) {
   struct Case {
     const char* what;
@@ -157,6 +185,8 @@ TEST_F(ObexPacketTest, MalformedPacketsAreRefusedBeforeAnyLengthIsUsed) {
       {"header length below three", packet(0x82, {0x01, 0, 2})},
       {"header length past the packet", packet(0x82, {0x48, 0x10, 0, 'a', 'b'})},
       {"a header head cut by the packet's end", packet(0x82, header(kObexBody, text("a")) + Bytes{0x49, 0})},
+      {"a four-byte quantity cut by the packet's end", packet(0x82, Bytes{0xC3, 0, 0, 1})},
+      {"a one-byte quantity cut by the packet's end", packet(0x82, Bytes{0x97})},
   };
   for (const Case& c : cases) {
     ObexHeadersClear(in_);

@@ -193,7 +193,10 @@ TEST_F(ObexSessionTest, ClientPutsABodyOverThreeConnectionsAndDisconnectsOnClose
   Bytes body(50000);
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i % 251);
   RkNxclObexBeginAddHeader(s);
+  const Bytes length = {0x00, 0x00, 0xC3, 0x50};
   ASSERT_EQ(RkNxclObexAddHeader(s, kObexName, 3, kNameAb.data()), 0);
+  EXPECT_EQ(RkNxclObexAddHeader(s, kObexLength, 2, length.data()), -1) << "a Length is four bytes";
+  ASSERT_EQ(RkNxclObexAddHeader(s, kObexLength, 4, length.data()), 0);
   ASSERT_EQ(RkNxclObexAddHeader(s, kObexBody, static_cast<std::int32_t>(body.size()), body.data()), 0);
   ASSERT_EQ(RkNxclObexSendRequest(s, kObexPut, 2, record), 0);
   EXPECT_EQ(RkNxclObexSendRequest(s, kObexPut, 9, record), -1) << "one operation at a time";
@@ -202,7 +205,12 @@ TEST_F(ObexSessionTest, ClientPutsABodyOverThreeConnectionsAndDisconnectsOnClose
     Bytes p = Serve(i < 2 ? packet(kObexContinue) : packet(kObexSuccess));
     ASSERT_GE(p.size(), 6u);
     EXPECT_EQ(p[0], i < 2 ? 0x02 : 0x82) << i;
-    std::size_t at = i == 0 ? 3 + kNameAb.size() + 3 : 3;
+    std::size_t at = 3;
+    if (i == 0) {
+      at += kNameAb.size() + 3;
+      EXPECT_EQ(Bytes(p.begin() + at, p.begin() + at + 5), Bytes{kObexLength} + length);
+      at += 5;
+    }
     ASSERT_EQ(p[at], kObexBody) << i;
     received.insert(received.end(), p.begin() + at + 3, p.end());
   }
@@ -347,10 +355,11 @@ TEST_F(ObexSessionTest, ServerTakesAPutAndAnswersAGetInTwoPackets) {
   EXPECT_EQ(accepted.value, 0x80);
 
   ASSERT_EQ(DevObexAccept(s, 2, record), 0);
-  EXPECT_EQ(Exchange(packet(0x02, header(kObexName, kNameAb) + header(kObexBody, {'h', 'e'}))),
+  const Bytes length = {0xC3, 0, 0, 0, 3};
+  EXPECT_EQ(Exchange(packet(0x02, header(kObexName, kNameAb) + length + header(kObexBody, {'h', 'e'}))),
             packet(kObexContinue));
   EXPECT_EQ(Exchange(packet(0x84)), packet(kObexBadRequest)) << "not the operation under way";
-  EXPECT_EQ(Exchange(packet(0x02, header(kObexName, kNameAb) + header(kObexBody, {'h', 'e'}))),
+  EXPECT_EQ(Exchange(packet(0x02, header(kObexName, kNameAb) + length + header(kObexBody, {'h', 'e'}))),
             packet(kObexContinue));
   std::thread answer([&] { EXPECT_EQ(Exchange(packet(0x82, header(kObexEndOfBody, {'y'}))), packet(0xA0)); });
   Completion put = waitFor(2);
@@ -358,6 +367,7 @@ TEST_F(ObexSessionTest, ServerTakesAPutAndAnswersAGetInTwoPackets) {
   EXPECT_EQ(put.value, 0x82);
   EXPECT_EQ(In(s, kObexName), kNameAb);
   EXPECT_EQ(In(s, kObexBody), (Bytes{'h', 'e', 'y'}));
+  EXPECT_EQ(In(s, kObexLength), (Bytes{0, 0, 0, 3}));
   ASSERT_EQ(DevObexSendResponse(s, 0xA0, 3, record), 0);
   answer.join();
   EXPECT_EQ(waitFor(3).result, 0);

@@ -9,6 +9,7 @@
 #include "device/datafolder/data_folder_entry.h"
 #include "device/pim/phonedata/phone_data.h"
 #include "device/pim/phonedata/phone_data_java.h"
+#include "device/text/string_lists.h"
 #include "vm/memory/pinning.h"
 #include "vm/memory/temporary_roots.h"
 #include "vm/native/event_queues.h"

@@ -1,5 +1,6 @@
 // What the phone-data natives share: Java texts copied out of the heap, NUL-separated
-// UTF-16 lists built from String arrays and turned back into them, and field lookups.
+// UTF-16 lists built from String arrays (device/text/string_lists.h turns lists back
+// into them), and field lookups.
 // Copies live in host memory, so no collection can move what a porting call reads.
 #pragma once
 
@@ -17,17 +18,12 @@ using Units = std::vector<std::uint16_t>;
 Units JavaTextWithTerminator(const void* string);
 // Up to `look` elements of the array (null and empty ones skipped), at most `count`
 // taken, each followed by a terminator, the list closed by one more; empty when the
-// array is null or count is 0 or less. *taken: the texts taken.
-Units JavaListOf(const void* array, std::int32_t look, std::int32_t count, std::int32_t* taken = nullptr);
+// array is null, count is 0 or less, or no text is taken.
+Units JavaListOf(const void* array, std::int32_t look, std::int32_t count);
 
 // A String of the units up to the first 0 (at most max); the String creators end the
 // run when the heap is full.
 JavaString* NewStringFromUnits(const std::uint16_t* units, std::int32_t max);
-
-// A new String array of capacity elements filled from a NUL-separated list (an item's
-// leading tab dropped; an empty item leaves null); null after OutOfMemoryError.
-JavaArray* Utf16ListToStringArray(const std::uint16_t* list, std::int32_t units, std::int32_t capacity,
-                                  std::int32_t* count);
 
 // 0 when the class is found; sets *clazz.
 bool FindJavaClass(const char* name, ClassRecord** clazz);

@@ -11,6 +11,7 @@
 #include "device/handset/launcher.h"
 #include "device/pim/phonedata/phone_data.h"
 #include "device/pim/phonedata/phone_data_java.h"
+#include "device/text/string_lists.h"
 #include "vm/memory/pinning.h"
 #include "vm/memory/temporary_roots.h"
 #include "vm/native/native_interface.h"
@@ -31,21 +32,13 @@ Units JavaTextWithTerminator(const void* string) {
   return out;
 }
 
-Units JavaListOf(const void* array, std::int32_t look, std::int32_t count, std::int32_t* taken) {
-  Units out;
-  std::int32_t n = 0;
-  if (array && count > 0) {
-    const std::int32_t length = std::min(getObjectArrayLength(array), look);
-    for (std::int32_t i = 0; i < length && n < count; ++i) {
-      void* element = getObjectArrayElement(array, i);
-      if (!element || getStringLength(static_cast<JavaString*>(element)) == 0) continue;
-      Units text = JavaTextWithTerminator(element);
-      out.insert(out.end(), text.begin(), text.end());
-      ++n;
-    }
-    if (n > 0) out.push_back(0);
-  }
-  if (taken) *taken = n;
+Units JavaListOf(const void* array, std::int32_t look, std::int32_t count) {
+  // A list without a text (size 1: the end alone) is no list for the porting functions.
+  const std::int32_t size = StringArrayUtf16Size(array, count, look);
+  if (size <= 1) return {};
+  Units out(static_cast<std::size_t>(size));
+  std::int32_t written = 0;
+  StringArrayToUtf16List(array, count, look, out.data(), &written);
   return out;
 }
 
@@ -53,28 +46,6 @@ JavaString* NewStringFromUnits(const std::uint16_t* units, std::int32_t max) {
   std::int32_t n = 0;
   while (n < max && units[n] != 0) ++n;
   return nativeNewStringFromChars(units, n);
-}
-
-JavaArray* Utf16ListToStringArray(const std::uint16_t* list, std::int32_t units, std::int32_t capacity,
-                                  std::int32_t* count) {
-  *count = 0;
-  TemporaryRootsScope scope;
-  JavaArray* array = nativeNewStringArray(capacity);
-  if (!array) return nullptr;
-  pushTemporaryRoot(&array);
-  std::int32_t at = 0;
-  while (list && at < units && *count < capacity && list[at] != 0) {
-    std::int32_t length = 0;
-    while (at + length < units && list[at + length] != 0) ++length;
-    std::int32_t from = at + (list[at] == 9 ? 1 : 0);
-    if (from < at + length) {
-      JavaString* text = nativeNewStringFromChars(list + from, at + length - from);  // may move the array
-      setObjectArrayElement(array, *count, text);
-    }
-    ++*count;
-    at += length + 1;
-  }
-  return array;
 }
 
 bool FindJavaClass(const char* name, ClassRecord** clazz) {

@@ -26,14 +26,6 @@ class PlatformInfoWindow : public NetworkWindowTest {
                                  "MIDlet-Permissions: javax.microedition.io.Connector.http\r\n"
                                  "MIDqlet-OPGL: Yes\r\nMIDqlet-Rotate: Y\r\nX-Long: " + longValue + "\r\n");
   }
-  std::map<std::string, std::string> Answers() {
-    std::map<std::string, std::string> answers;
-    for (const QString& line : Console().split('\n')) {
-      qsizetype at = line.indexOf('=');
-      if (at > 0) answers[line.left(at).toStdString()] = line.mid(at + 1).toStdString();
-    }
-    return answers;
-  }
 };
 
 TEST_F(PlatformInfoWindow, TheMidletReadsThePlatformAndItsOwnAttributes) {
@@ -43,7 +35,7 @@ TEST_F(PlatformInfoWindow, TheMidletReadsThePlatformAndItsOwnAttributes) {
   quor::TestKitServer server;
   ASSERT_TRUE(Start({Project("info", kUntrustedDomain), "-direct", WriteRun(server, longValue), "-tck"}));
   ASSERT_TRUE(RunUntil("done\n")) << Console().toStdString();
-  std::map<std::string, std::string> answers = Answers();
+  std::map<std::string, std::string> answers = ConsoleAnswers();
 
   // The application area is the project's screen less the soft-key bar; the full-screen
   // layout has the whole screen.

@@ -436,6 +436,18 @@ TEST_F(VmInterfaceTest, KeyEventsFollowTheHandsetRules) {
   EXPECT_EQ(window_.messages[1].text, std::to_string('M'));
 }
 
+// Ctrl is no handset key, but the device-control key mask asks whether it is held.
+TEST_F(VmInterfaceTest, CtrlIsHeldBetweenItsPressAndItsRelease) {
+  PowerOnWithProject();
+  EXPECT_FALSE(CWinVMInterface::IsPcCtrlKeyHeld());
+  EXPECT_FALSE(vm_->OnPcKeyDown(17, 0x001D));
+  EXPECT_TRUE(CWinVMInterface::IsPcCtrlKeyHeld());
+  EXPECT_TRUE(vm_->OnPcKeyDown(38, 0x0148));
+  EXPECT_TRUE(CWinVMInterface::IsPcCtrlKeyHeld()) << "another key leaves it held";
+  EXPECT_FALSE(vm_->OnPcKeyUp(17, 0xC01D));
+  EXPECT_FALSE(CWinVMInterface::IsPcCtrlKeyHeld());
+}
+
 TEST_F(VmInterfaceTest, KeysPassThePlatformThreadsFilter) {
   PowerOnWithProject();
   vm_->KeyEvent(60, 0);  // a release of a key that is not down is dropped

@@ -21,7 +21,10 @@ std::vector<Bytes> Seeds() {
           media_fixtures::Smaf({0x00, 0x00, 0x30, 80, 0x00, 0x00, 0x32, 0x81, 0x00, 0x29, 100, 100, 0x50, 0x80, 0x48,
                                 0x00, 0xFF, 0xF0, 0x03, 0x43, 0x01, 0xF7, 0x80, 0x48, 0x00, 0x00, 0x00},
                                0, 0x11, 1),
-          Bytes{254, 1, 253, 30, 252, 64, 251, 0, 60, 8, 247, 3, 62, 8, 250, 0, 249, 0, 248, 50, 255, 16, 249, 0}};
+          Bytes{254, 1, 253, 30, 252, 64, 251, 0, 60, 8, 247, 3, 62, 8, 250, 0, 249, 0, 248, 50, 255, 16, 249, 0},
+          media_fixtures::Smaf(media_fixtures::HuffmanCompress(media_fixtures::SmafMobileNotes({{60, 100}, {64, 200}})), 1),
+          media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{60, 100}}), 2, 0x02, 5, "ST:Tune,",
+                               media_fixtures::PhraseItem('A', 0, 50))};
 }
 
 void RunAll(const Bytes& b) {
@@ -51,7 +54,7 @@ TEST(MediaReaderFuzzReplay, SeedsAndTheirMutationsRunCleanly) {
       ++runs;
     }
   }
-  EXPECT_EQ(runs, 15000);
+  EXPECT_EQ(runs, 21000);
 }
 
 // Inputs the fuzzers found, kept in fuzz_fixtures/.

@@ -64,13 +64,15 @@ inline void Chunk(Bytes& b, const char* id, const Bytes& body) {
 // A SMAF file: "MMMD" holding a CNTI chunk with `info` ("ST:title," items) and one score
 // track chunk "MTR" + `track` whose header is format, sequence type 0, the two timebase
 // codes and the channel status (2 bytes for the Handyphone Standard, 16 otherwise), and
-// whose sequence data chunk "Mtsq" holds `sequence`; a zero CRC ends it.
+// whose sequence data chunk "Mtsq" holds `sequence` (after a seek and phrase chunk "MspI"
+// of `seekAndPhrase` when that is given); a zero CRC ends it.
 inline Bytes Smaf(const Bytes& sequence, std::uint8_t format = 2, std::uint8_t timebase = 0x02, std::uint8_t track = 5,
-                  const std::string& info = "ST:Tune,") {
+                  const std::string& info = "ST:Tune,", const Bytes& seekAndPhrase = {}) {
   Bytes cnti{0x00, 0x32, 0x01, 0x00, 0x00};
   cnti.insert(cnti.end(), info.begin(), info.end());
   Bytes mtr{format, 0x00, timebase, timebase};
   mtr.insert(mtr.end(), format == 0 ? 2 : 16, 0);
+  if (!seekAndPhrase.empty()) Chunk(mtr, "MspI", seekAndPhrase);
   Chunk(mtr, "Mtsq", sequence);
   Bytes body;
   Chunk(body, "CNTI", cnti);
@@ -98,6 +100,75 @@ inline Bytes SmafMobileNotes(const std::vector<std::pair<int, int>>& notes, int 
   Vlq(s, static_cast<std::uint32_t>(previous));
   s.insert(s.end(), {0xFF, 0x2F, 0x00});
   return s;
+}
+
+// Sequence data compressed as the Mobile Standard compressed score tracks carry it: the
+// size, then (most significant bit first) the Huffman tree in preorder, 1 a branch whose
+// 0 side comes first, 0 a leaf and its eight bits, then each byte's code. The tree is
+// built the textbook way from the byte counts (two leaves at least).
+inline Bytes HuffmanCompress(const Bytes& data) {
+  struct Tree {
+    long count;
+    int byte;  // -1 for a branch
+    int zero, one;
+  };
+  std::vector<Tree> nodes;
+  long counts[256] = {};
+  for (std::uint8_t b : data) ++counts[b];
+  std::vector<int> open;
+  for (int b = 0; b < 256; ++b)
+    if (counts[b]) {
+      nodes.push_back({counts[b], b, -1, -1});
+      open.push_back(static_cast<int>(nodes.size()) - 1);
+    }
+  while (open.size() < 2) {
+    nodes.push_back({0, open.empty() ? 0 : (nodes[open[0]].byte + 1) % 256, -1, -1});
+    open.push_back(static_cast<int>(nodes.size()) - 1);
+  }
+  while (open.size() > 1) {
+    std::sort(open.begin(), open.end(), [&](int a, int b) { return nodes[a].count > nodes[b].count; });
+    int a = open.back();
+    open.pop_back();
+    int b = open.back();
+    open.pop_back();
+    nodes.push_back({nodes[a].count + nodes[b].count, -1, a, b});
+    open.push_back(static_cast<int>(nodes.size()) - 1);
+  }
+  std::vector<std::vector<int>> codes(256);
+  std::vector<int> bits;
+  auto tree = [&](auto& self, int node, std::vector<int> path) -> void {
+    if (nodes[node].byte >= 0) {
+      bits.push_back(0);
+      for (int i = 7; i >= 0; --i) bits.push_back(nodes[node].byte >> i & 1);
+      codes[nodes[node].byte] = path;
+      return;
+    }
+    bits.push_back(1);
+    path.push_back(0);
+    self(self, nodes[node].zero, path);
+    path.back() = 1;
+    self(self, nodes[node].one, path);
+  };
+  tree(tree, open[0], {});
+  for (std::uint8_t b : data) bits.insert(bits.end(), codes[b].begin(), codes[b].end());
+  Bytes out;
+  Be(out, static_cast<std::uint32_t>(data.size()), 4);
+  for (std::size_t i = 0; i < bits.size(); i += 8) {
+    std::uint8_t byte = 0;
+    for (std::size_t k = 0; k < 8; ++k) byte = static_cast<std::uint8_t>(byte << 1 | (i + k < bits.size() ? bits[i + k] : 0));
+    out.push_back(byte);
+  }
+  return out;
+}
+
+// A phrase item of a seek and phrase chunk: "P" and the section letter, ':', the start and
+// end ticks (four bytes each, most significant first), ','.
+inline Bytes PhraseItem(char section, std::uint32_t start, std::uint32_t end) {
+  Bytes b{'P', static_cast<std::uint8_t>(section), ':'};
+  Be(b, start, 4);
+  Be(b, end, 4);
+  b.push_back(',');
+  return b;
 }
 
 // 16-bit mono PCM: a sine of `hz` at `amplitude` (0 to 1) for `ms` at `rate`.

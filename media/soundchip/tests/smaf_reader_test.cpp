@@ -1,6 +1,6 @@
-// The SMAF reader: the score track events of both uncompressed formats as timed MIDI
-// messages, the content information items, and a clear refusal for every broken chunk,
-// number and event.
+// The SMAF reader: the score track events of both formats (and of compressed Mobile
+// Standard tracks) as timed MIDI messages, the content information items, and a clear
+// refusal for every broken chunk, number, event and compressed stream.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,49 @@ TEST(SmafReader, MobileStandardNotesLastTheirGateTimesInTimebaseUnits) {
   EXPECT_EQ(smaf.score.lengthMs, 1200u);
 }
 
+TEST(SmafReader, CompressedMobileStandardTracksReadAsTheirPlainSequence) {
+  Bytes sequence = media_fixtures::SmafMobileNotes({{69, 75}, {72, 75}, {76, 150}, {69, 20}, {69, 20}});
+  SmafContent plain, compressed;
+  std::string error;
+  Bytes file = media_fixtures::Smaf(sequence);
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), plain, error)) << error;
+  file = media_fixtures::Smaf(media_fixtures::HuffmanCompress(sequence), 1);
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), compressed, error)) << error;
+  ASSERT_EQ(compressed.score.messages.size(), plain.score.messages.size());
+  for (std::size_t i = 0; i < plain.score.messages.size(); ++i) {
+    EXPECT_EQ(compressed.score.messages[i].timeMs, plain.score.messages[i].timeMs) << i;
+    EXPECT_EQ(compressed.score.messages[i].status, plain.score.messages[i].status) << i;
+    EXPECT_EQ(compressed.score.messages[i].data1, plain.score.messages[i].data1) << i;
+  }
+  EXPECT_EQ(compressed.score.lengthMs, plain.score.lengthMs);
+  EXPECT_EQ(plain.score.lengthMs, 1360u);
+}
+
+TEST(SmafReader, BrokenCompressedSequencesAreRefused) {
+  Bytes sequence = media_fixtures::SmafMobileNotes({{60, 10}, {62, 10}});
+  Bytes packed = media_fixtures::HuffmanCompress(sequence);
+  Bytes larger = packed, empty = packed, huge = packed, cut(packed.begin(), packed.end() - 2);
+  larger[3] = static_cast<std::uint8_t>(larger[3] + 40);  // more bytes than the codes give
+  empty[0] = empty[1] = empty[2] = empty[3] = 0;
+  huge[0] = 0x7F;
+  Bytes leafOnly{0, 0, 0, 4, 0x00, 0x00};  // a tree of one leaf: four zero bytes, no events
+  Bytes branches(4 + 80, 0xFF);            // a tree of branches only, deeper than any code
+  branches[3] = 10;
+  struct Case {
+    const char* name;
+    Bytes data;
+  };
+  for (const Case& c : {Case{"size larger than the codes", larger}, Case{"size 0", empty}, Case{"size 2 GB", huge},
+                        Case{"codes cut", cut}, Case{"size cut", {0, 0}}, Case{"one-leaf tree", leafOnly}, Case{"tree cut", {0, 0, 0, 4, 0x80}},
+                        Case{"tree of branches", branches}}) {
+    Bytes file = media_fixtures::Smaf(c.data, 1);
+    SmafContent smaf;
+    std::string error;
+    EXPECT_FALSE(ReadSmaf(file.data(), file.size(), smaf, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+}
+
 TEST(SmafReader, HandyphoneStandardNotesTakeOctaveShiftsAndTwoByteNumbers) {
   Bytes sequence = {0x00, 0x00, 0x30, 80,    // program 80 on channel 0
                     0x00, 0x00, 0x32, 0x01,  // octave shift +1 on channel 0
@@ -68,6 +111,29 @@ TEST(SmafReader, ContentInformationItemsAreRead) {
   ASSERT_EQ(smaf.info.size(), 2u);
   EXPECT_EQ(smaf.info[0], std::make_pair(std::string("ST"), std::string("Tu,ne")));
   EXPECT_EQ(smaf.info[1], std::make_pair(std::string("AN"), std::string("Me")));
+}
+
+TEST(SmafReader, PhraseItemsOfTheSeekAndPhraseChunkAreMarkersInMilliseconds) {
+  // Timebase 4 ms. A start point item and a cut phrase item are passed over.
+  Bytes seek{'s', 't', ':', 0, 0, 0, 0, ','};
+  for (Bytes item : {media_fixtures::PhraseItem('A', 0, 50), media_fixtures::PhraseItem('R', 50, 100),
+                     media_fixtures::PhraseItem('3', 10, 20)})
+    seek.insert(seek.end(), item.begin(), item.end());
+  seek.insert(seek.end(), {'P', 'B', ':', 0, 1, ','});
+  seek.insert(seek.end(), {'P', 'E', ':', 0, 0, 0, 9, 0, 0, 0, 1, ','});  // ends before it starts
+  Bytes file = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{60, 100}}), 2, 0x02, 5, "ST:Tune,", seek);
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  ASSERT_EQ(smaf.markers.size(), 3u);
+  EXPECT_EQ(std::string(smaf.markers[0].tag, 2), "PA");
+  EXPECT_EQ(smaf.markers[0].startMs, 0u);
+  EXPECT_EQ(smaf.markers[0].endMs, 200u);
+  EXPECT_EQ(std::string(smaf.markers[1].tag, 2), "PR");
+  EXPECT_EQ(smaf.markers[1].startMs, 200u);
+  EXPECT_EQ(smaf.markers[1].endMs, 400u);
+  EXPECT_EQ(std::string(smaf.markers[2].tag, 2), "P3");
+  EXPECT_EQ(smaf.markers[2].endMs, 80u);
 }
 
 TEST(SmafReader, BrokenFilesAreRefusedWithAReason) {

@@ -505,3 +505,69 @@ TEST_F(SoftEmu, SmafAudioPlaysItsWaveAtItsRateAndRefusesWhatItCannotRead) {
   EXPECT_EQ(SoftEmu80_audioClose(h), 0);
   EXPECT_EQ(SoftEmu81_audioUnload(h), 0);
 }
+
+TEST_F(SoftEmu, SpeedStretchesASequenceButNotItsPositionsMeaning) {
+  std::vector<std::uint8_t> midi = media_fixtures::Smf({{69, 480}, {72, 480}});  // 500 ms each
+  std::int32_t position = -1;
+  std::int32_t h = Open(midi, kKindMidi, &position);
+  std::int32_t half = 50, none = 0, tooFast = 1001;
+  EXPECT_EQ(SoftEmu44_control(h, kCtlSpeed, &none), -1);
+  EXPECT_EQ(SoftEmu44_control(h, kCtlSpeed, &tooFast), -1);
+  ASSERT_EQ(SoftEmu44_control(h, kCtlSpeed, &half), 0);
+  ASSERT_EQ(SoftEmu47_start(h), 0);
+  std::vector<float> s = Render(1200);
+  // The first note sounds for a second of real time, the second starts at media time 500 ms.
+  EXPECT_NEAR(Frequency(s, kRate / 10, kRate * 95 / 100), 440.0, 4.4);
+  EXPECT_NEAR(Frequency(s, kRate * 105 / 100, kRate * 12 / 10), 523.25, 5.2);
+  EXPECT_EQ(position, 600);
+  EXPECT_TRUE(Events::seen.empty());
+  Render(850);
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
+}
+
+TEST_F(SoftEmu, ContentItemsAreReadByTagFromChecksAndStreams) {
+  std::vector<std::uint8_t> wav = media_fixtures::SineWav(440, 100);  // 800 frames of 16 bits
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(wav.data(), static_cast<std::int32_t>(wav.size()), kKindWav, &info);
+  ASSERT_GE(c, 0);
+  std::int32_t value = 0;
+  SoftEmuItem rate{kItemContentsInfo, {'W', '2'}, &value, 4};
+  EXPECT_EQ(SoftEmu37_checkItem(c, &rate), 4);
+  EXPECT_EQ(value, 8000);
+  SoftEmuItem missing{kItemContentsInfo, {'S', 'T'}, &value, 4};
+  EXPECT_EQ(SoftEmu37_checkItem(c, &missing), -1);
+  SoftEmu36_checkClose(c);
+  std::int32_t h = Open(wav, kKindWav);
+  SoftEmuItem size{kItemContentsInfo, {'W', '6'}, &value, 4};
+  EXPECT_EQ(SoftEmu44_control(h, kCtlItem, &size), 4);
+  EXPECT_EQ(value, 1600);
+  // A SMAF title is longer than the buffer: the whole length, the buffer filled.
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 10}}));
+  std::int32_t s = Open(smaf, kKindSmaf);
+  char title[2] = {};
+  SoftEmuItem name{kItemContentsInfo, {'S', 'T'}, title, 2};
+  std::int32_t length = SoftEmu44_control(s, kCtlItem, &name);
+  EXPECT_GT(length, 2);
+  EXPECT_NE(title[0], 0);
+}
+
+TEST_F(SoftEmu, SectionMarkersAreAnsweredByChecksAndStreams) {
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}), 2, 0x02, 5,
+                                                        "ST:Tune,", media_fixtures::PhraseItem('I', 25, 75));
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info);
+  ASSERT_GE(c, 0);
+  std::int32_t start = -1, end = -1;
+  EXPECT_EQ(SoftEmu38_checkMarker(c, "PI", &start, &end), 0);
+  EXPECT_EQ(start, 100);
+  EXPECT_EQ(end, 300);
+  EXPECT_EQ(SoftEmu38_checkMarker(c, "PA", &start, &end), -1);
+  SoftEmu36_checkClose(c);
+  std::int32_t h = Open(smaf, kKindSmaf);
+  SoftEmuMarker intro{{'P', 'I'}, -1, -1}, refrain{{'P', 'R'}, -1, -1};
+  EXPECT_EQ(SoftEmu44_control(h, kCtlMarker, &intro), 0);
+  EXPECT_EQ(intro.startMs, 100);
+  EXPECT_EQ(intro.endMs, 300);
+  EXPECT_EQ(SoftEmu44_control(h, kCtlMarker, &refrain), -1);
+}

@@ -1,23 +1,14 @@
 import com.ombrel.media.core.MediaCvclBarcodeController;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
-import javax.microedition.midlet.MIDlet;
 
 /** The barcode reader's steps, each result printed: prepare, capture, the data and its type. */
-public class BarcodeMidlet extends MIDlet {
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    run0();
-                } catch (Throwable t) {
-                    System.out.println("barcode failed: " + t);
-                }
-            }
-        }.start();
+public class BarcodeMidlet extends ThreadedMidlet {
+    public BarcodeMidlet() {
+        super("barcode");
     }
 
-    private void run0() throws Exception {
+    protected void steps() throws Exception {
         Player p = Manager.createPlayer("capture://barcode");
         p.realize();
         MediaCvclBarcodeController reader = (MediaCvclBarcodeController) p.getControl("CvclBarcode");
@@ -29,11 +20,5 @@ public class BarcodeMidlet extends MIDlet {
         System.out.println("barcode unprepare " + reader.unprepare());
         p.close();
         System.out.println("barcode done");
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

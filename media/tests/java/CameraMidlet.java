@@ -4,29 +4,20 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
 import javax.microedition.media.control.VideoControl;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * The camera's preview at (20, 30) on a white canvas, 1:1; on the first key a PNG and a
  * JPEG snapshot, printed as hex lines for the test to decode.
  */
-public class CameraMidlet extends MIDlet {
+public class CameraMidlet extends ThreadedMidlet {
     private final Object lock = new Object();
     private boolean keyed;
 
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    run0();
-                } catch (Throwable t) {
-                    System.out.println("camera failed: " + t);
-                }
-            }
-        }.start();
+    public CameraMidlet() {
+        super("camera");
     }
 
-    private void run0() throws Exception {
+    protected void steps() throws Exception {
         Canvas canvas = new Canvas() {
             protected void paint(Graphics g) {
                 g.setColor(0xFFFFFF);
@@ -60,11 +51,5 @@ public class CameraMidlet extends MIDlet {
         Hex.print("jpeg", vc.getSnapshot("encoding=jpeg"));
         p.close();
         System.out.println("camera done");
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -7,29 +7,20 @@ import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
 import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.VideoControl;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * four_colours.mng (red, green, blue, yellow; 200 ms a frame) at (100, 40) zoomed to
  * 64 x 48, played twice; each end of media is printed.
  */
-public class MngMidlet extends MIDlet implements PlayerListener {
+public class MngMidlet extends ThreadedMidlet implements PlayerListener {
     private final Object lock = new Object();
     private int ends;
 
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    run0();
-                } catch (Throwable t) {
-                    System.out.println("mng failed: " + t);
-                }
-            }
-        }.start();
+    public MngMidlet() {
+        super("mng");
     }
 
-    private void run0() throws Exception {
+    protected void steps() throws Exception {
         Canvas canvas = new Canvas() {
             protected void paint(Graphics g) {
                 g.setColor(0xFFFFFF);
@@ -73,11 +64,5 @@ public class MngMidlet extends MIDlet implements PlayerListener {
                 lock.notifyAll();
             }
         }
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -11,12 +11,14 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,7 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
   fs::create_directories(folder + "/res");
   std::ofstream(folder + "/res/urls.txt") << "get " << http << "/hello\n"
                                           << "post " << http << "/post\n"
+                                          << "largepost " << http << "/crc\n"
                                           << "chunked " << http << "/chunked\n"
                                           << "redirect " << http << "/redirect\n"
                                           << "missing " << http << "/status/404\n"
@@ -76,6 +79,12 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
                                           << "secure " << https(*secure) << "/hello\n"
                                           << "otherhost " << https(*otherHost) << "/hello\n"
                                           << "selfsigned " << https(*selfSigned) << "/hello\n";
+  // The large body arrives whole and in order (its CRC-32 as zlib computes it).
+  std::vector<unsigned char> body(70000);
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<unsigned char>(i * 7 + 3);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08lx", crc32(0L, body.data(), static_cast<uInt>(body.size())));
+  const std::string largePost = std::string("largepost: body 22 \"got 70000 crc ") + crc + "\"\n";
   std::string out = run("cd " + folder + " && timeout 120 ./vmrun -classpath " + QUOR_HTTP_MIDLET_CLASSES + ":" +
                         folder + "/res javax.microedition.midlet.MIDlet HttpMidlet 2>&1");
   const char* expected[] = {
@@ -84,6 +93,7 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
       "get: body 13 \"Hello, world\"\n",
       "post: 200 OK\n",
       "post: body 19 \"got 11: hello=world\"\n",
+      largePost.c_str(),
       "chunked: body 24 \"chunk one|chunk two|last\"\n",
       "redirect: 302 Found\n",
       "redirect: Location /hello\n",
@@ -131,6 +141,12 @@ TEST(HttpMidlet, HttpsThroughTheProjectsProxyWithTheTrafficLog) {
   fs::create_directories(folder + "/res");
   std::string target = "127.0.0.1:" + std::to_string(secure->port());
   std::ofstream(folder + "/res/urls.txt") << "secure https://" << target << "/hello\n";
+  // The large body arrives whole and in order (its CRC-32 as zlib computes it).
+  std::vector<unsigned char> body(70000);
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<unsigned char>(i * 7 + 3);
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08lx", crc32(0L, body.data(), static_cast<uInt>(body.size())));
+  const std::string largePost = std::string("largepost: body 22 \"got 70000 crc ") + crc + "\"\n";
   std::string out = run("cd " + folder + " && timeout 120 ./vmrun -project " + projectFile + " -classpath " +
                         QUOR_HTTP_MIDLET_CLASSES + ":" + folder + "/res javax.microedition.midlet.MIDlet HttpMidlet 2>&1");
   EXPECT_NE(out.find("secure: 200 OK\n"), std::string::npos) << out;

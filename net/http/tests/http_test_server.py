@@ -14,6 +14,7 @@ import socket
 import ssl
 import sys
 import threading
+import zlib
 
 BIG_SIZE = 10 * 1024 * 1024
 
@@ -51,12 +52,13 @@ def read_body(conn, head, rest):
     if length is None:
         return rest
     length = int(length)
-    while len(rest) < length:
+    body = bytearray(rest)  # grows in place: a large body is not copied again at each piece
+    while len(body) < length:
         chunk = conn.recv(65536)
         if not chunk:
             break
-        rest += chunk
-    return rest[:length]
+        body += chunk
+    return bytes(body[:length])
 
 
 def response(status, body, headers=()):
@@ -89,6 +91,8 @@ def serve_http(conn, record):
         conn.sendall(response(200, head + body, ["Content-Type: application/octet-stream"]))
     elif path == "/post":
         conn.sendall(response(200, b"got " + str(len(body)).encode() + b": " + body[:64]))
+    elif path == "/crc":
+        conn.sendall(response(200, b"got %d crc %08x" % (len(body), zlib.crc32(body))))
     elif path == "/chunked":
         pieces = [b"chunk one|", b"chunk two|", b"last"]
         out = b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"

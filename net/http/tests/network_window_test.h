@@ -4,7 +4,10 @@
 // question the way a user allows it.
 #pragma once
 
+#include <QString>
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -71,5 +74,14 @@ class NetworkWindowTest : public WindowTest {
   }
   bool RunUntil(const QString& text) {
     return RunUntil(text, [] {});
+  }
+  // The console's "name=value" lines, for MIDlets that print their answers so.
+  std::map<std::string, std::string> ConsoleAnswers() {
+    std::map<std::string, std::string> answers;
+    for (const QString& line : Console().split('\n')) {
+      qsizetype at = line.indexOf('=');
+      if (at > 0) answers[line.left(at).toStdString()] = line.mid(at + 1).toStdString();
+    }
+    return answers;
   }
 };

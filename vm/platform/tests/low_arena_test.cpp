@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,28 @@ TEST(LowArena, FreedNeighboursMergeSoTheWholeArenaIsUsableAgain) {
   LowArenaStats after = lowArenaStats();
   EXPECT_EQ(after.inUse, before.inUse);
   EXPECT_EQ(after.largestFree, before.largestFree);
+}
+
+// Zeroed blocks read as zeros wherever they fall: over payloads written before, over the
+// tags that freed and merged neighbours left inside, and over memory never touched.
+TEST(LowArena, ZeroedBlocksAreZeroOverWrittenAndFreshMemoryAlike) {
+  std::vector<void*> blocks;
+  for (std::size_t size : {100u, 5000u, 1u << 16, 300u, 1u << 20}) {
+    void* p = lowArenaAlloc(size);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, size);
+    blocks.push_back(p);
+  }
+  for (void* p : blocks) lowArenaFree(p);
+  for (std::size_t size : {4u << 20, 200u, 1u << 16, 6000u}) {
+    auto* p = static_cast<unsigned char*>(lowArenaAllocZeroed(size));
+    ASSERT_NE(p, nullptr);
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < size; ++i) nonZero += p[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << size;
+    std::memset(p, 0xCD, size);
+    lowArenaFree(p);
+  }
 }
 
 TEST(LowArena, RefusesWhatDoesNotFit) {

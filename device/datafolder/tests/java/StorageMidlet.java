@@ -127,6 +127,7 @@ public class StorageMidlet extends MIDlet {
         in.close();
         System.out.println(root + " seek " + position + " " + fewOk + " end " + end + " " + atEnd + " beyond " + beyond
                 + " read " + total + " " + allOk);
+        System.out.println(root + " closed" + afterClose(in, out));
 
         file.rename("moved.bin");
         StringBuffer names = new StringBuffer();
@@ -145,6 +146,43 @@ public class StorageMidlet extends MIDlet {
         OutputStream kept = open(pictures + "kept.txt", Connector.WRITE).openOutputStream();
         kept.write(("kept on " + root).getBytes());
         kept.close();
+    }
+
+    // Closed streams: a second close does nothing, every other use is refused; a bad range is
+    // refused before the stream is looked at.
+    private static String afterClose(InputRandomAccess in, RandomAccess out) {
+        StringBuffer outcome = new StringBuffer();
+        try {
+            in.close();
+            out.close();
+            outcome.append(" again");
+        } catch (IOException e) {
+            outcome.append(" again:").append(e.getMessage());
+        }
+        outcome.append(' ').append(refused(in, out, 0)).append(' ').append(refused(in, out, 1)).append(' ')
+                .append(refused(in, out, 2)).append(' ').append(refused(in, out, 3)).append(' ')
+                .append(refused(in, out, 4)).append(' ').append(refused(in, out, 5));
+        return outcome.toString();
+    }
+
+    private static String refused(InputRandomAccess in, RandomAccess out, int use) {
+        try {
+            switch (use) {
+                case 0: in.read(new byte[1], 0, 1); break;
+                case 1: in.seek(0, InputRandomAccess.SEEK_SET); break;
+                case 2: out.write(new byte[1], 0, 1); break;
+                case 3: out.flush(); break;
+                case 4: out.write(new byte[1], 1, 1); break;
+                default: in.read(null, 0, 1); break;
+            }
+            return "allowed";
+        } catch (IOException e) {
+            return e.getMessage();
+        } catch (IndexOutOfBoundsException e) {
+            return "range";
+        } catch (NullPointerException e) {
+            return "null";
+        }
     }
 
     private void listPictures() throws IOException {

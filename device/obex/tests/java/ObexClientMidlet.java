@@ -10,12 +10,13 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * The OBEX client handset: connects to its infrared peer (trying again while the peer is
- * not up yet), PUTs a 30,000-byte object (two packets each way), GETs it back and compares it byte for byte,
- * and disconnects. '5' then connects once more, to whatever peer the project names now,
+ * not up yet), PUTs a 100,000-byte object (five packets each way) with its Name and Type
+ * (the Length goes with the body), GETs it back and compares it byte for byte, and
+ * disconnects. '5' then connects once more, to whatever peer the project names now,
  * and prints how that ended and how long it took.
  */
 public class ObexClientMidlet extends MIDlet implements Runnable {
-    private static final int SIZE = 30000;
+    private static final int SIZE = 100000;
     private boolean again;
 
     protected void startApp() {
@@ -40,6 +41,7 @@ public class ObexClientMidlet extends MIDlet implements Runnable {
             connectOnce();
             return;
         }
+        System.out.println("client heap " + Runtime.getRuntime().totalMemory());
         try {
             ClientObexConnection client = connected();
             byte[] object = new byte[SIZE];
@@ -60,7 +62,7 @@ public class ObexClientMidlet extends MIDlet implements Runnable {
                 same = back[i] == object[i];
             }
             System.out.println("client get 0x" + Integer.toHexString(client.getResponseCode()) + " length="
-                    + back.length + " same=" + same);
+                    + client.getLength() + " body=" + back.length + " same=" + same);
             client.close();
             System.out.println("client closed");
         } catch (IOException e) {

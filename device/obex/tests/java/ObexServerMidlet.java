@@ -28,7 +28,7 @@ public class ObexServerMidlet extends MIDlet implements Runnable {
                 if (operation == ObexConnection.PUT) {
                     kept = readAll(server.openInputStream());
                     System.out.println("server put name=" + server.getName() + " type=" + server.getType()
-                            + " length=" + server.getLength());
+                            + " length=" + server.getLength() + " body=" + kept.length);
                     server.sendResponse(ObexConnection.SUCCESS);
                 } else if (operation == ObexConnection.GET) {
                     System.out.println("server get name=" + server.getName());

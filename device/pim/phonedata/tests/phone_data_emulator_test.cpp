@@ -152,6 +152,11 @@ TEST_F(PhoneDataInTheEmulator, WorksTheStoresAndTheFilesFollow) {
   ExpectLine("send with a line feed -204");
   ExpectLine("sent event -1");
   ExpectLine("sent box 2 Hello=1 Again=3");
+  // The sent box shares the received box's code: no unread count, the stores' capacity, a
+  // null mail refused, a second close harmless and a closed box refused.
+  ExpectLine("sent unread 0 max 1000");
+  ExpectLine("sent null NullPointerException");
+  ExpectLine("closed sent box IOException");
   EXPECT_FALSE(Console().contains("failed")) << Console().toStdString();
   // The mail box's rest count is no count: the native logs it and answers 0; a failing store
   // operation leaves its trace line.

@@ -41,9 +41,7 @@ public class ByteArrayInputStream extends InputStream {
         if (len <= 0) {
             return 0;
         }
-        for (int i = 0; i < len; i++) {
-            b[off + i] = buf[pos + i];
-        }
+        System.arraycopy(buf, pos, b, off, len);
         pos += len;
         return len;
     }

@@ -24,9 +24,7 @@ public class ByteArrayOutputStream extends OutputStream {
                 capacity = minimum;
             }
             byte[] grown = new byte[capacity];
-            for (int i = 0; i < count; i++) {
-                grown[i] = buf[i];
-            }
+            System.arraycopy(buf, 0, grown, 0, count);
             buf = grown;
         }
     }
@@ -41,9 +39,7 @@ public class ByteArrayOutputStream extends OutputStream {
             throw new IndexOutOfBoundsException();
         }
         ensure(count + len);
-        for (int i = 0; i < len; i++) {
-            buf[count + i] = b[off + i];
-        }
+        System.arraycopy(b, off, buf, count, len);
         count += len;
     }
 
@@ -53,9 +49,7 @@ public class ByteArrayOutputStream extends OutputStream {
 
     public synchronized byte[] toByteArray() {
         byte[] copy = new byte[count];
-        for (int i = 0; i < count; i++) {
-            copy[i] = buf[i];
-        }
+        System.arraycopy(buf, 0, copy, 0, count);
         return copy;
     }
 

@@ -19,7 +19,8 @@ import javax.microedition.pki.CertificateException;
  * application sees: status, header fields, body sizes and sums, security information,
  * and the exceptions of refused servers. Kind "agent" prints the User-Agent line that the
  * echo page sent back; kind "silent" opens with time-outs; kind "closed" closes the
- * connection from another thread while waiting for the answer.
+ * connection from another thread while waiting for the answer; kind "largepost" POSTs
+ * 70,000 bytes, a hundred of them one by one and the rest in pieces of 999.
  */
 public class HttpMidlet extends MIDlet {
     protected void startApp() {
@@ -51,6 +52,21 @@ public class HttpMidlet extends MIDlet {
                 c.setRequestProperty("Content-Type", "application/x-www-form-urlencoded");
                 OutputStream out = c.openOutputStream();
                 out.write("hello=world".getBytes());
+                out.close();
+            }
+            if (kind.equals("largepost")) {
+                c.setRequestMethod(HttpConnection.POST);
+                OutputStream out = c.openOutputStream();
+                byte[] body = new byte[70000];
+                for (int i = 0; i < body.length; i++) {
+                    body[i] = (byte) (i * 7 + 3);
+                }
+                for (int i = 0; i < 100; i++) {
+                    out.write(body[i]);
+                }
+                for (int at = 100; at < body.length; at += 999) {
+                    out.write(body, at, Math.min(999, body.length - at));
+                }
                 out.close();
             }
             System.out.println(kind + ": " + c.getResponseCode() + " " + c.getResponseMessage());

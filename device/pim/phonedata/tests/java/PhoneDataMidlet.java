@@ -156,7 +156,21 @@ public class PhoneDataMidlet extends MIDlet implements MailAgentListener {
             states.append(' ').append(m.getSubject()).append('=').append(m.getSendState());
         }
         System.out.println("sent box " + sent.size() + states);
+        System.out.println("sent unread " + sent.getUnreadCount() + " max " + sent.getMaxCount());
+        try {
+            sent.delete(null);
+            System.out.println("sent null deleted");
+        } catch (NullPointerException e) {
+            System.out.println("sent null NullPointerException");
+        }
         sent.close();
+        sent.close();
+        try {
+            sent.elements();
+            System.out.println("closed sent box listed");
+        } catch (IOException e) {
+            System.out.println("closed sent box IOException");
+        }
     }
 
     private static String names(Enumeration e) {

@@ -36,7 +36,7 @@ public interface ObexConnection extends StreamConnection {
 
     String getType();
 
-    /** The bytes of the body last received, -1 before any. */
+    /** The Length header last received, else the bytes of the body last received; -1 before any. */
     long getLength();
 
     /** One of the COMM_MODE_ values. */

@@ -9,6 +9,9 @@ import com.ombrel.media.core.MediaMultiController;
 import com.ombrel.media.core.MediaPitchController;
 import com.ombrel.media.core.MediaCvclBarcodeController;
 import com.ombrel.media.core.MediaFrameController;
+import com.ombrel.media.core.MediaMIDIController;
+import com.ombrel.media.core.MediaMetaDataController;
+import com.ombrel.media.core.MediaSpeedController;
 import com.ombrel.media.core.MediaType;
 import com.ombrel.media.core.MediaVideoController;
 import com.ombrel.media.core.MediaVolumeController;
@@ -70,6 +73,7 @@ public final class SoundPlayer implements Player {
     private final Vector listeners = new Vector();
     private Volume volume;
     private Tones tones;
+    private PlaybackControls.StopTime stopTime;
     // The handler's further controls, by name: null where the handler lacks one.
     private final Hashtable extras = new Hashtable();
 
@@ -285,6 +289,7 @@ public final class SoundPlayer implements Player {
         addExtra("com.ombrel.media.core.MediaCvclReverbController",
                 MediaCvclReverbController.forPlayer(handler(), player));
         addExtra("com.ombrel.media.core.MediaMultiController", MediaMultiController.forPlayer(handler(), player));
+        addPlaybackControls();
         if (captureDevice) {
             int[] size = new int[2];
             if (MediaBuffer.nativeGetMediaSize(handler(), ANY_CHECK, size) >= 0) {
@@ -334,6 +339,9 @@ public final class SoundPlayer implements Player {
         }
         state = STARTED;
         ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(getMediaTime()));
+        if (stopTime != null) {
+            stopTime.watch();
+        }
     }
 
     public synchronized void stop() throws MediaException {
@@ -452,6 +460,50 @@ public final class SoundPlayer implements Player {
         listeners.removeElement(listener);
     }
 
+    /** Rate (and tempo for MIDI content), metadata, MIDI and stop time, as the handler allows. */
+    private void addPlaybackControls() {
+        int speed = MediaSpeedController.nativeGetFuncID(handler());
+        if (speed != 0) {
+            PlaybackControls.Rate rate = new PlaybackControls.Rate(speed, player, PlaybackControls.midiTempo(data));
+            addExtra("RateControl", rate);
+            if (rate.hasTempo()) {
+                addExtra("TempoControl", rate);
+            }
+        }
+        int metadata = MediaMetaDataController.nativeGetFuncID(handler());
+        if (metadata != 0) {
+            addExtra("MetaDataControl", new PlaybackControls.MetaData(metadata, player));
+        }
+        int midi = MediaMIDIController.nativeGetFuncID(handler());
+        if (midi != 0) {
+            addExtra("MIDIControl", new PlaybackControls.Midi(this, midi, player));
+        }
+        if (!captureDevice) {
+            stopTime = new PlaybackControls.StopTime(this);
+            addExtra("StopTimeControl", stopTime);
+        }
+    }
+
+    boolean isPrefetched() {
+        int now = state;
+        return now == PREFETCHED || now == STARTED;
+    }
+
+    boolean isStarted() {
+        return state == STARTED;
+    }
+
+    /** The stop time was reached: stopped there, with its event; false when not playing. */
+    synchronized boolean stopAtTime(long at) {
+        if (state != STARTED) {
+            return false;
+        }
+        MediaControl.nativePause(handler(), player);
+        state = PREFETCHED;
+        ListenerThread.post(this, listeners, PlayerListener.STOPPED_AT_TIME, new Long(getMediaTime()));
+        return true;
+    }
+
     private void addExtra(String name, Control control) {
         if (control != null) {
             extras.put(name, control);
@@ -486,7 +538,10 @@ public final class SoundPlayer implements Player {
             all.addElement(tones);
         }
         for (java.util.Enumeration e = extras.elements(); e.hasMoreElements();) {
-            all.addElement(e.nextElement());
+            Object extra = e.nextElement();
+            if (!all.contains(extra)) {
+                all.addElement(extra);  // one control may serve under two names
+            }
         }
         for (int i = 0; i < pictureControls.length; i++) {
             all.addElement(pictureControls[i]);

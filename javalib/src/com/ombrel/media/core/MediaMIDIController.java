@@ -13,9 +13,19 @@ public final class MediaMIDIController {
 
     public static native int nativeSetChVolume(int functions, int player, int channel, int volume);
 
+    public static native int nativeGetProgram(int functions, int player, int channel, int[] out);
+
     public static native int nativeSetProgram(int functions, int player, int channel, int bank, int program);
 
     public static native int nativeSendShortEvent(int functions, int player, int a, int b, int c);
 
     public static native int nativeSendLongEvent(int functions, int player, byte[] data, int offset, int length);
+
+    public static native int[] nativeGetBankList(int functions, int player, boolean custom);
+
+    public static native int[] nativeGetProgramList(int functions, int player, int bank);
+
+    public static native String nativeGetProgramName(int functions, int player, int bank, int program);
+
+    public static native String nativeGetKeyName(int functions, int player, int bank, int program, int key);
 }

@@ -5,77 +5,49 @@ import java.io.IOException;
 import javax.bluetooth.L2CAPConnection;
 
 /** An L2CAP channel: packets up to the transmit MTU out, up to the receive MTU in. */
-public class L2CAPConnectionImpl implements L2CAPConnection, BluetoothPeer {
-    private int socket = -1;
-    private byte[] remote;
-    private int psm;
+public class L2CAPConnectionImpl extends BluetoothPeer implements L2CAPConnection {
     private int transmitMtu = -1, receiveMtu = -1;
-    private boolean closed;
 
     private L2CAPConnectionImpl() {
     }
 
     public static L2CAPConnectionImpl connect(BluetoothUrl url) throws IOException {
         L2CAPConnectionImpl connection = new L2CAPConnectionImpl();
-        if (connection.nativeCreateSocket() != 0) {
-            throw Connections.noSlot();
-        }
-        connection.remote = url.address;
-        connection.psm = url.channelOrPsm;
-        int id = Requests.newId();
-        int status = Requests.status(id, nativeReqConnect(id, connection.socket, url.address, url.channelOrPsm,
-                url.receiveMtu, url.transmitMtu, url.flags), -1);
-        if (status != 0) {
-            connection.close();
-            throw Connections.connectFailure(status);
-        }
+        connection.connectTo(url);
         return connection;
     }
 
     static L2CAPConnectionImpl accepted(int socket, byte[] peer, int psm) {
         L2CAPConnectionImpl connection = new L2CAPConnectionImpl();
-        connection.socket = socket;
-        connection.remote = peer;
-        connection.psm = psm;
+        connection.adopt(socket, peer, psm);
         return connection;
-    }
-
-    public byte[] getRemoteAddress() {
-        return remote;
     }
 
     public int getKind() {
         return OmbrelConstants.RK_JABWT_PROTOCOL_L2CAP;
     }
 
-    public int getPsmOrChannel() {
-        return psm;
-    }
-
-    public synchronized boolean isClosed() {
-        return closed;
-    }
-
     public int getTransmitMTU() throws IOException {
-        Connections.checkOpen(isClosed());
+        checkOpen();
         if (transmitMtu < 0) {
-            transmitMtu = nativeGetTransmitMTU(socket);
-            if (transmitMtu < 0) {
-                throw new IOException("the MTU cannot be had");
-            }
+            transmitMtu = mtu(nativeGetTransmitMTU(socket));
         }
         return transmitMtu;
     }
 
     public int getReceiveMTU() throws IOException {
-        Connections.checkOpen(isClosed());
+        checkOpen();
         if (receiveMtu < 0) {
-            receiveMtu = nativeGetReceiveMTU(socket);
-            if (receiveMtu < 0) {
-                throw new IOException("the MTU cannot be had");
-            }
+            receiveMtu = mtu(nativeGetReceiveMTU(socket));
         }
         return receiveMtu;
+    }
+
+    private static int mtu(int answer) throws IOException {
+        if (answer < 0) {
+            throw new IOException("the MTU cannot be had");
+        }
+        return answer;
     }
 
     /** One packet; bytes beyond the transmit MTU are not sent. */
@@ -97,7 +69,7 @@ public class L2CAPConnectionImpl implements L2CAPConnection, BluetoothPeer {
         if (inBuf == null) {
             throw new NullPointerException("inBuf");
         }
-        Connections.checkOpen(isClosed());
+        checkOpen();
         int id = Requests.newId();
         int[] event = Requests.completion(id, nativeReqReceive(id, socket, inBuf));
         nativeUnlockBuffer(inBuf);
@@ -108,19 +80,21 @@ public class L2CAPConnectionImpl implements L2CAPConnection, BluetoothPeer {
     }
 
     public boolean ready() throws IOException {
-        Connections.checkOpen(isClosed());
+        checkOpen();
         return nativeIsReady(socket) == 1;
     }
 
-    public void close() throws IOException {
-        synchronized (this) {
-            if (closed) {
-                return;
-            }
-            closed = true;
-        }
-        int id = Requests.newId();
-        Requests.completion(id, nativeReqClose(id, socket));
+    int createSlot() {
+        return nativeCreateSocket();
+    }
+
+    int requestConnect(int callerId, BluetoothUrl url) {
+        return nativeReqConnect(callerId, socket, url.address, url.channelOrPsm, url.receiveMtu, url.transmitMtu,
+                url.flags);
+    }
+
+    int requestClose(int callerId, int slot) {
+        return nativeReqClose(callerId, slot);
     }
 
     private native int nativeCreateSocket();

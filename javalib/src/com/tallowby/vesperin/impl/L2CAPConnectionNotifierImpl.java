@@ -2,67 +2,43 @@ package com.tallowby.vesperin.impl;
 
 import java.io.IOException;
 
-import javax.bluetooth.BluetoothStateException;
 import javax.bluetooth.L2CAPConnection;
 import javax.bluetooth.L2CAPConnectionNotifier;
-import javax.bluetooth.ServiceRecord;
 
 /** An L2CAP service: a PSM and its record in the service database. */
-public class L2CAPConnectionNotifierImpl implements L2CAPConnectionNotifier, ServiceNotifier {
-    private int socket = -1;
-    private int psm;
-    private ServiceDatabaseImpl.LocalServiceRecordImpl record;
-    private boolean closed;
-
+public class L2CAPConnectionNotifierImpl extends ServiceNotifier implements L2CAPConnectionNotifier {
     private L2CAPConnectionNotifierImpl() {
     }
 
     public static L2CAPConnectionNotifierImpl open(BluetoothUrl url) throws IOException {
         L2CAPConnectionNotifierImpl notifier = new L2CAPConnectionNotifierImpl();
-        if (notifier.nativeCreateSocket() != 0) {
-            throw Connections.noSlot();
-        }
-        notifier.psm = nativeListen(0, notifier.socket, url.receiveMtu, url.transmitMtu, url.flags);
-        if (notifier.psm < 0) {
-            notifier.close();
-            throw new BluetoothStateException("the service cannot listen");
-        }
-        notifier.record = ServiceDatabaseImpl.newRecord(url.uuid, url.name, OmbrelConstants.RK_JABWT_PROTOCOL_L2CAP,
-                notifier.psm);
-        try {
-            ServiceDatabaseImpl.register(notifier.record);
-        } catch (IOException e) {
-            notifier.close();
-            throw e;
-        }
+        notifier.listen(url);
         return notifier;
     }
 
-    public ServiceRecord getRecord() {
-        return record;
-    }
-
     public L2CAPConnection acceptAndOpen() throws IOException {
-        synchronized (this) {
-            Connections.checkOpen(closed);
-        }
-        int id = Requests.newId();
-        int accepted = Connections.accepted(Requests.completion(id, nativeReqAccept(id, socket)));
-        return L2CAPConnectionImpl.accepted(accepted, nativeGetPeerAddress(accepted), psm);
+        int accepted = acceptSlot();
+        return L2CAPConnectionImpl.accepted(accepted, nativeGetPeerAddress(accepted), getPsmOrChannel());
     }
 
-    public void close() throws IOException {
-        synchronized (this) {
-            if (closed) {
-                return;
-            }
-            closed = true;
-        }
-        if (record != null) {
-            ServiceDatabaseImpl.remove(record);
-        }
-        int id = Requests.newId();
-        Requests.completion(id, nativeReqClose(id, socket));
+    int kind() {
+        return OmbrelConstants.RK_JABWT_PROTOCOL_L2CAP;
+    }
+
+    int createSlot() {
+        return nativeCreateSocket();
+    }
+
+    int requestListen(BluetoothUrl url) {
+        return nativeListen(0, socket, url.receiveMtu, url.transmitMtu, url.flags);
+    }
+
+    int requestAccept(int callerId, int slot) {
+        return nativeReqAccept(callerId, slot);
+    }
+
+    int requestClose(int callerId, int slot) {
+        return nativeReqClose(callerId, slot);
     }
 
     private native int nativeCreateSocket();

@@ -9,60 +9,31 @@ import java.io.OutputStream;
 import javax.microedition.io.StreamConnection;
 
 /** An RFCOMM (serial port profile) connection: a byte stream each way. */
-public class RFCommConnectionImpl implements StreamConnection, BluetoothPeer {
-    private int socket = -1;
-    private byte[] remote;
-    private int channel;
-    private boolean closed;
-
+public class RFCommConnectionImpl extends BluetoothPeer implements StreamConnection {
     private RFCommConnectionImpl() {
     }
 
-    /** Connects to a remote device's channel. */
-    public static RFCommConnectionImpl connect(byte[] address, int channel, int flags) throws IOException {
+    /** Connects to the URL's device and channel. */
+    public static RFCommConnectionImpl connect(BluetoothUrl url) throws IOException {
         RFCommConnectionImpl connection = new RFCommConnectionImpl();
-        if (connection.nativeCreateSocket() != 0) {
-            throw Connections.noSlot();
-        }
-        connection.remote = address;
-        connection.channel = channel;
-        int id = Requests.newId();
-        int status = Requests.status(id, nativeReqConnect(id, connection.socket, address, channel, flags), -1);
-        if (status != 0) {
-            connection.close();
-            throw Connections.connectFailure(status);
-        }
+        connection.connectTo(url);
         return connection;
     }
 
     /** A connection a notifier accepted into slot `socket`. */
     static RFCommConnectionImpl accepted(int socket, byte[] peer, int channel) {
         RFCommConnectionImpl connection = new RFCommConnectionImpl();
-        connection.socket = socket;
-        connection.remote = peer;
-        connection.channel = channel;
+        connection.adopt(socket, peer, channel);
         return connection;
-    }
-
-    public byte[] getRemoteAddress() {
-        return remote;
     }
 
     public int getKind() {
         return OmbrelConstants.RK_JABWT_PROTOCOL_SPP;
     }
 
-    public int getPsmOrChannel() {
-        return channel;
-    }
-
-    public synchronized boolean isClosed() {
-        return closed;
-    }
-
     /** Up to `length` bytes: the count, -1 at the end of the stream. */
     int read(byte[] buffer, int offset, int length) throws IOException {
-        Connections.checkOpen(isClosed());
+        checkOpen();
         if (length == 0) {
             return 0;
         }
@@ -77,7 +48,7 @@ public class RFCommConnectionImpl implements StreamConnection, BluetoothPeer {
 
     void write(byte[] data, int offset, int length) throws IOException {
         while (length > 0) {
-            Connections.checkOpen(isClosed());
+            checkOpen();
             int id = Requests.newId();
             int[] event = Requests.completion(id, nativeReqWrite(id, socket, data, offset, length));
             nativeUnlockBuffer(data);
@@ -90,13 +61,13 @@ public class RFCommConnectionImpl implements StreamConnection, BluetoothPeer {
     }
 
     int available() throws IOException {
-        Connections.checkOpen(isClosed());
+        checkOpen();
         int count = nativeGetAvailable(socket);
         return count < 0 ? 0 : count;
     }
 
     public InputStream openInputStream() throws IOException {
-        Connections.checkOpen(isClosed());
+        checkOpen();
         return new InputStream() {
             public int read() throws IOException {
                 byte[] one = new byte[1];
@@ -121,7 +92,7 @@ public class RFCommConnectionImpl implements StreamConnection, BluetoothPeer {
     }
 
     public OutputStream openOutputStream() throws IOException {
-        Connections.checkOpen(isClosed());
+        checkOpen();
         return new OutputStream() {
             public void write(int b) throws IOException {
                 RFCommConnectionImpl.this.write(new byte[] {(byte) b}, 0, 1);
@@ -135,7 +106,7 @@ public class RFCommConnectionImpl implements StreamConnection, BluetoothPeer {
             }
 
             public void flush() throws IOException {
-                Connections.checkOpen(isClosed());
+                checkOpen();
                 nativeReqFlush(0, socket);
             }
         };
@@ -145,15 +116,16 @@ public class RFCommConnectionImpl implements StreamConnection, BluetoothPeer {
         return new DataOutputStream(openOutputStream());
     }
 
-    public void close() throws IOException {
-        synchronized (this) {
-            if (closed) {
-                return;
-            }
-            closed = true;
-        }
-        int id = Requests.newId();
-        Requests.completion(id, nativeReqClose(id, socket));
+    int createSlot() {
+        return nativeCreateSocket();
+    }
+
+    int requestConnect(int callerId, BluetoothUrl url) {
+        return nativeReqConnect(callerId, socket, url.address, url.channelOrPsm, url.flags);
+    }
+
+    int requestClose(int callerId, int slot) {
+        return nativeReqClose(callerId, slot);
     }
 
     private native int nativeCreateSocket();

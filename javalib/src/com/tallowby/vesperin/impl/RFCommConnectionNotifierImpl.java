@@ -2,67 +2,43 @@ package com.tallowby.vesperin.impl;
 
 import java.io.IOException;
 
-import javax.bluetooth.BluetoothStateException;
-import javax.bluetooth.ServiceRecord;
 import javax.microedition.io.StreamConnection;
 import javax.microedition.io.StreamConnectionNotifier;
 
 /** An RFCOMM service: a server channel and its record in the service database. */
-public class RFCommConnectionNotifierImpl implements StreamConnectionNotifier, ServiceNotifier {
-    private int socket = -1;
-    private int channel;
-    private ServiceDatabaseImpl.LocalServiceRecordImpl record;
-    private boolean closed;
-
+public class RFCommConnectionNotifierImpl extends ServiceNotifier implements StreamConnectionNotifier {
     private RFCommConnectionNotifierImpl() {
     }
 
     public static RFCommConnectionNotifierImpl open(BluetoothUrl url) throws IOException {
         RFCommConnectionNotifierImpl notifier = new RFCommConnectionNotifierImpl();
-        if (notifier.nativeCreateSocket() != 0) {
-            throw Connections.noSlot();
-        }
-        notifier.channel = nativeListen(0, notifier.socket, url.flags);
-        if (notifier.channel < 0) {
-            notifier.close();
-            throw new BluetoothStateException("the service cannot listen");
-        }
-        notifier.record = ServiceDatabaseImpl.newRecord(url.uuid, url.name, OmbrelConstants.RK_JABWT_PROTOCOL_SPP,
-                notifier.channel);
-        try {
-            ServiceDatabaseImpl.register(notifier.record);
-        } catch (IOException e) {
-            notifier.close();
-            throw e;
-        }
+        notifier.listen(url);
         return notifier;
     }
 
-    public ServiceRecord getRecord() {
-        return record;
-    }
-
     public StreamConnection acceptAndOpen() throws IOException {
-        synchronized (this) {
-            Connections.checkOpen(closed);
-        }
-        int id = Requests.newId();
-        int accepted = Connections.accepted(Requests.completion(id, nativeReqAccept(id, socket)));
-        return RFCommConnectionImpl.accepted(accepted, nativeGetPeerAddress(accepted), channel);
+        int accepted = acceptSlot();
+        return RFCommConnectionImpl.accepted(accepted, nativeGetPeerAddress(accepted), getPsmOrChannel());
     }
 
-    public void close() throws IOException {
-        synchronized (this) {
-            if (closed) {
-                return;
-            }
-            closed = true;
-        }
-        if (record != null) {
-            ServiceDatabaseImpl.remove(record);
-        }
-        int id = Requests.newId();
-        Requests.completion(id, nativeReqClose(id, socket));
+    int kind() {
+        return OmbrelConstants.RK_JABWT_PROTOCOL_SPP;
+    }
+
+    int createSlot() {
+        return nativeCreateSocket();
+    }
+
+    int requestListen(BluetoothUrl url) {
+        return nativeListen(0, socket, url.flags);
+    }
+
+    int requestAccept(int callerId, int slot) {
+        return nativeReqAccept(callerId, slot);
+    }
+
+    int requestClose(int callerId, int slot) {
+        return nativeReqClose(callerId, slot);
     }
 
     private native int nativeCreateSocket();

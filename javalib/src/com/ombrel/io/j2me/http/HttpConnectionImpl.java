@@ -1,6 +1,5 @@
 package com.ombrel.io.j2me.http;
 
-import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
@@ -34,7 +33,14 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
     private String method = GET;
     private final Vector propertyKeys = new Vector();
     private final Vector propertyValues = new Vector();
-    private ByteArrayOutputStream body;
+    /**
+     * The request body in blocks that grow to BODY_BLOCK bytes, sent one by one: a large
+     * body never needs one array of its whole size, nor a copy of it.
+     */
+    private static final int BODY_BLOCK = 65536;
+    private Vector body;
+    private int bodyLength;
+    private int lastBlockUsed;
     private boolean outputOpen;
     private boolean inputOpen;
     private boolean closeRequested;
@@ -190,21 +196,26 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
             throw new IOException("output stream already opened");
         }
         outputOpen = true;
-        body = new ByteArrayOutputStream();
+        body = new Vector();
         if (GET.equals(method)) {
             method = POST;
         }
         return new OutputStream() {
             private boolean closed;
+            private final byte[] one = new byte[1];
 
             public void write(int b) throws IOException {
                 check();
-                body.write(b);
+                one[0] = (byte) b;
+                appendBody(one, 0, 1);
             }
 
             public void write(byte[] b, int offset, int length) throws IOException {
                 check();
-                body.write(b, offset, length);
+                if (offset < 0 || length < 0 || offset > b.length - length) {
+                    throw new IndexOutOfBoundsException();
+                }
+                appendBody(b, offset, length);
             }
 
             public void flush() throws IOException {
@@ -225,6 +236,24 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
                 }
             }
         };
+    }
+
+    private void appendBody(byte[] b, int offset, int length) {
+        while (length > 0) {
+            byte[] last = body.isEmpty() ? null : (byte[]) body.lastElement();
+            if (last == null || lastBlockUsed == last.length) {
+                // Small bodies stay small: blocks double from 256 bytes up to BODY_BLOCK.
+                last = new byte[last == null ? 256 : Math.min(BODY_BLOCK, last.length * 2)];
+                body.addElement(last);
+                lastBlockUsed = 0;
+            }
+            int n = Math.min(length, last.length - lastBlockUsed);
+            System.arraycopy(b, offset, last, lastBlockUsed, n);
+            lastBlockUsed += n;
+            bodyLength += n;
+            offset += n;
+            length -= n;
+        }
     }
 
     public DataOutputStream openDataOutputStream() throws IOException {
@@ -326,16 +355,15 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
     }
 
     private void sendRequest() throws IOException {
-        byte[] content = body == null ? null : body.toByteArray();
         Vector keys = new Vector();
         Vector contents = new Vector();
         for (int i = 0; i < propertyKeys.size(); i++) {
             keys.addElement(propertyKeys.elementAt(i));
             contents.addElement(propertyValues.elementAt(i));
         }
-        if (content != null && propertyIndex("Content-Length") < 0) {
+        if (body != null && propertyIndex("Content-Length") < 0) {
             keys.addElement("Content-Length");
-            contents.addElement(String.valueOf(content.length));
+            contents.addElement(String.valueOf(bodyLength));
         }
         byte[][] names = new byte[keys.size()][];
         byte[][] values = new byte[keys.size()][];
@@ -344,8 +372,12 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
             values[i] = ((String) contents.elementAt(i)).getBytes("ISO-8859-1");
         }
         engine.writeHeaders(names, values);
-        if (content != null && content.length > 0) {
-            engine.write(content, 0, content.length);
+        for (int i = 0; body != null && i < body.size(); i++) {
+            byte[] block = (byte[]) body.elementAt(i);
+            engine.write(block, 0, i == body.size() - 1 ? lastBlockUsed : block.length);
+        }
+        if (body != null) {
+            body.removeAllElements();  // sent: the heap has it back before the response is read
         }
         engine.finishRequest();
     }

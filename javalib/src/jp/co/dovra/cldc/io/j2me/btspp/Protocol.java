@@ -19,7 +19,7 @@ public class Protocol implements ConnectionImplFactory {
         if (url.server) {
             return RFCommConnectionNotifierImpl.open(url);
         }
-        return RFCommConnectionImpl.connect(url.address, url.channelOrPsm, url.flags);
+        return RFCommConnectionImpl.connect(url);
     }
 
     private static native void nativeCheckAccessRestriction();

@@ -22,4 +22,13 @@ class ObexOutputStream extends ByteArrayOutputStream {
     public synchronized void close() throws IOException {
         closed = true;
     }
+
+    /**
+     * Closes the stream and gives the collected bytes in place (the first size() of
+     * them), not copied: the session sends from them, and later writes are dropped.
+     */
+    synchronized byte[] take() {
+        closed = true;
+        return buf;
+    }
 }

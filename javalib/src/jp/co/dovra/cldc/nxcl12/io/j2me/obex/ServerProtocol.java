@@ -1,13 +1,8 @@
 package jp.co.dovra.cldc.nxcl12.io.j2me.obex;
 
-import java.io.DataInputStream;
-import java.io.DataOutputStream;
 import java.io.IOException;
-import java.io.InputStream;
-import java.io.OutputStream;
 
 import com.nuvix.io.ServerObexConnection;
-import com.ombrel.micro.thread.NativeThreadJoinner;
 
 /**
  * The server side of an OBEX session of the handset ("obex:/irserver"): waiting for a
@@ -15,129 +10,52 @@ import com.ombrel.micro.thread.NativeThreadJoinner;
  * the session and completes through the native-thread joiner with {result, value}
  * (result 0 on success; the value is the operation code of what arrived).
  */
-public class ServerProtocol implements ServerObexConnection {
+public class ServerProtocol extends Common implements ServerObexConnection {
     /** The values of a completed accept: ordinary OBEX and the two IrSimple modes. */
     public static final int OP_CONNECT = 0x80;
     public static final int OP_CONNECT_IRSIMPLE_UNILATERALLY = 1;
     public static final int OP_CONNECT_IRSIMPLE_INTERACTIVE = 2;
 
-    private final int session;
-    private int commMode;
-    private String name;
-    private String type;
-    private byte[] received;
-    private ObexOutputStream body;
-    private boolean closed;
+    private static final int ACCEPT = 0;
+    private static final int RECEIVE = 1;
+    private static final int RESPOND = 2;
 
     public ServerProtocol(int session) {
-        this.session = session;
+        super(session, SERVER, COMM_MODE_IRDA);
     }
 
     public synchronized void accept() throws IOException {
-        int[] done = run(0, 0);
+        int[] done = run(ACCEPT, 0);
         if (done[0] != 0) {
-            throw Common.failure("accept", done);
+            throw failure("accept", done);
         }
         commMode = done[1] == OP_CONNECT ? COMM_MODE_IRDA : done[1];
     }
 
+    /** The request's Name, Type, Length and body replace those last received. */
     public synchronized int receiveRequest() throws IOException {
-        int[] done = run(1, 0);
+        int[] done = run(RECEIVE, 0);
         if (done[0] != 0) {
-            throw Common.failure("receive", done);
+            throw failure("receive", done);
         }
-        name = Common.receivedName(session);
-        type = Common.receivedType(session);
-        received = Common.receivedBytes(session, Common.HEADER_BODY);
+        takeReceivedNameAndType();
+        takeReceivedBody();
         return done[1] & 0x7F;
     }
 
+    /** The response carries the body written so far, with its Length. */
     public synchronized void sendResponse(int responseCode) throws IOException {
-        byte[] bytes = body != null ? body.toByteArray() : null;
-        int[] done;
-        try {
-            Common.addHeaders(session, null, null, bytes);
-            done = run(2, responseCode);
-        } finally {
-            Common.unlock();
-        }
-        body = null;
+        int[] done = runWithHeaders(RESPOND, responseCode, null, null, true);
         if (done[0] != 0) {
-            throw Common.failure("response", done);
+            throw failure("response", done);
         }
     }
 
-    public synchronized void setName(String name) {
-        this.name = name;
-    }
-
-    public synchronized String getName() {
-        return name;
-    }
-
-    public synchronized void setType(String type) {
-        this.type = type;
-    }
-
-    public synchronized String getType() {
-        return type;
-    }
-
-    public synchronized long getLength() {
-        return received == null ? -1 : received.length;
-    }
-
-    public int getCommMode() {
-        return commMode;
-    }
-
-    public synchronized InputStream openInputStream() throws IOException {
-        checkOpen();
-        return new ObexInputStream(received);
-    }
-
-    public DataInputStream openDataInputStream() throws IOException {
-        return new DataInputStream(openInputStream());
-    }
-
-    public synchronized OutputStream openOutputStream() throws IOException {
-        checkOpen();
-        body = new ObexOutputStream();
-        return body;
-    }
-
-    public DataOutputStream openDataOutputStream() throws IOException {
-        return new DataOutputStream(openOutputStream());
-    }
-
-    public void close() throws IOException {
-        synchronized (this) {
-            if (closed) {
-                return;
-            }
-            closed = true;
+    int queue(int operation, int handle, int code) {
+        if (operation == ACCEPT) {
+            return nativeAccept(session, handle);
         }
-        Common.close(session, Common.SERVER);
-    }
-
-    private void checkOpen() throws IOException {
-        if (closed) {
-            throw new IOException("Connection closed");
-        }
-    }
-
-    private int[] run(int step, int response) throws IOException {
-        checkOpen();
-        int request = NativeThreadJoinner.newHandle();
-        int queued;
-        if (step == 0) {
-            queued = nativeAccept(session, request);
-        } else if (step == 1) {
-            queued = nativeReceiveRequest(session, request);
-        } else {
-            queued = nativeSendResponse(session, request, response);
-        }
-        return Common.await(queued, request);
+        return operation == RECEIVE ? nativeReceiveRequest(session, handle) : nativeSendResponse(session, handle, code);
     }
 
     private static native int nativeAccept(int session, int request);

@@ -7,10 +7,10 @@ import java.io.InputStream;
 
 /** A data-folder file open for reading: a stream that can also seek. */
 class StorageInputStream extends InputStream implements InputRandomAccess {
-    private int fd;
+    private final StorageFile file;
 
     StorageInputStream(int fd) {
-        this.fd = fd;
+        file = new StorageFile(fd);
     }
 
     public int read() throws IOException {
@@ -19,39 +19,18 @@ class StorageInputStream extends InputStream implements InputRandomAccess {
     }
 
     public int read(byte[] buffer, int offset, int length) throws IOException {
-        checkRange(buffer, offset, length);
+        StorageFile.checkRange(buffer, offset, length);
         if (length == 0) {
             return 0;
         }
-        return Protocol.read(descriptor(), buffer, offset, length);
+        return Protocol.read(file.descriptor(), buffer, offset, length);
     }
 
     public int seek(int offset, int origin) throws IOException {
-        return Protocol.seek(descriptor(), offset, origin);
+        return file.seek(offset, origin);
     }
 
-    public synchronized void close() throws IOException {
-        if (fd < 0) {
-            return;
-        }
-        int closing = fd;
-        fd = -1;
-        Protocol.close(closing);
-    }
-
-    private synchronized int descriptor() throws IOException {
-        if (fd < 0) {
-            throw new IOException("Stream closed");
-        }
-        return fd;
-    }
-
-    static void checkRange(byte[] buffer, int offset, int length) {
-        if (buffer == null) {
-            throw new NullPointerException();
-        }
-        if (offset < 0 || length < 0 || offset > buffer.length - length) {
-            throw new IndexOutOfBoundsException();
-        }
+    public void close() throws IOException {
+        file.close();
     }
 }

@@ -7,10 +7,10 @@ import java.io.OutputStream;
 
 /** A data-folder file open for writing: a stream that can also seek. */
 class StorageOutputStream extends OutputStream implements RandomAccess {
-    private int fd;
+    private final StorageFile file;
 
     StorageOutputStream(int fd) {
-        this.fd = fd;
+        file = new StorageFile(fd);
     }
 
     public void write(int b) throws IOException {
@@ -18,33 +18,21 @@ class StorageOutputStream extends OutputStream implements RandomAccess {
     }
 
     public void write(byte[] buffer, int offset, int length) throws IOException {
-        StorageInputStream.checkRange(buffer, offset, length);
+        StorageFile.checkRange(buffer, offset, length);
         if (length > 0) {
-            Protocol.write(descriptor(), buffer, offset, length);
+            Protocol.write(file.descriptor(), buffer, offset, length);
         }
     }
 
     public int seek(int offset, int origin) throws IOException {
-        return Protocol.seek(descriptor(), offset, origin);
+        return file.seek(offset, origin);
     }
 
     public void flush() throws IOException {
-        Protocol.flush(descriptor());
+        Protocol.flush(file.descriptor());
     }
 
-    public synchronized void close() throws IOException {
-        if (fd < 0) {
-            return;
-        }
-        int closing = fd;
-        fd = -1;
-        Protocol.close(closing);
-    }
-
-    private synchronized int descriptor() throws IOException {
-        if (fd < 0) {
-            throw new IOException("Stream closed");
-        }
-        return fd;
+    public void close() throws IOException {
+        file.close();
     }
 }
