@@ -11,6 +11,7 @@
 #include "device/handset/karaoke.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
+#include "device/handset/voice_recognition.h"
 #include "device/ir/ir_remote_control.h"
 #include "device/obex/obex_session.h"
 #include "vm/native/vm_device_services.h"
@@ -82,6 +83,7 @@ class HandsetDeviceServices : public VmDeviceServices {
   void irRemoConStop() override { RkNxclIrRemoConStop(); }
   // A blocking call ends the send under way: its caller gets -1.
   void irRemoteAbortTransmission() override { DmNxclCancelIrRemoCon(); }
+  void voiceRecognitionAbort() override { DevVoiceRecogCancelPending(); }
   std::int32_t cvclIrRemoConStop() override { return RkCvclIrRemoConStop(); }
   void subDisplaySetWallPaperImage(std::int32_t index, std::int32_t type, std::int32_t image) override {
     RkNxclSubDisplaySetWallPaperImage(index, type, image);

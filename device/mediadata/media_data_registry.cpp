@@ -11,6 +11,7 @@
 #include "device/datafolder/data_folder_map.h"
 #include "interp/charset/string_conversion.h"
 #include "interp/charset/work_buffer.h"
+#include "settings/file_functions.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool utf8Of(const std::uint16_t* path, std::int32_t length, std::string* out) {
 }
 
 // A built-in resource path, "res" then a folder and a name, with '\\' or '/' between: the
-// host path below the working directory. No component may be empty, "." or "..".
+// host path beside the program. No component may be empty, "." or "..".
 bool resourceHostPath(const std::string& path, std::string* host) {
   std::string p = path;
   for (char& c : p)
@@ -57,7 +58,7 @@ bool resourceHostPath(const std::string& path, std::string* host) {
     if (part.empty() || part == "." || part == "..") return false;
     start = end + 1;
   }
-  *host = p;
+  *host = GetProgramFilePath(p);
   return true;
 }
 

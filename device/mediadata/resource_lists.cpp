@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interp/charset/string_conversion.h"
+#include "settings/file_functions.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ struct ResourceListEntry {
 constexpr char16_t kMelodyPath[] = u"res\\melody\\";
 constexpr char16_t kImagePath[] = u"res\\image\\";
 
-const char* folderOf(std::int32_t kind) { return kind == kResourceMelody ? "res/melody" : "res/image"; }
+// Beside the program, wherever it was started from.
+std::string folderOf(std::int32_t kind) { return GetProgramFilePath(kind == kResourceMelody ? "res/melody" : "res/image"); }
 
 std::u16string utf16Of(const std::string& name) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
@@ -38,8 +40,8 @@ std::u16string utf16Of(const std::string& name) {
 // the folder is missing or memory runs out.
 std::vector<ResourceListEntry> buildList(std::int32_t kind) {
   std::vector<ResourceListEntry> list;
-  const char* folder = folderOf(kind);
-  DIR* dir = ::opendir(folder);
+  const std::string folder = folderOf(kind);
+  DIR* dir = ::opendir(folder.c_str());
   if (!dir) return list;
   try {
     std::vector<std::string> names;
@@ -47,7 +49,7 @@ std::vector<ResourceListEntry> buildList(std::int32_t kind) {
       std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
       struct stat st {};
-      std::string path = std::string(folder) + "/" + name;
+      std::string path = folder + "/" + name;
       if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
       names.push_back(name);
     }

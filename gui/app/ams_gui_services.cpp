@@ -19,11 +19,13 @@
 #include "device/handset/launcher.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/telephony.h"
+#include "device/handset/voice_recognition.h"
 #include "device/svg/svg_dummy_image.h"
 #include "gl3d/j3d/lumi3d_binding.h"
 #include "gui/dialogs/handset_event_services.h"
 #include "gui/dialogs/settings_commands.h"
 #include "gui/dialogs/native_device_records.h"
+#include "gui/dialogs/voice_recognition.h"
 #include "settings/project_data.h"
 #include "gui_thread.h"
 #include "settings/shift_jis_text.h"
@@ -202,9 +204,16 @@ const quor::DevFeedbackSink kWindowFeedback = {
     },
 };
 
+// The handset's voice recognition is the window's recognition dialog.
+const quor::DevVoiceRecogBackend kWindowVoiceRecognition = {
+    &VoiceRecogSetLanguage, &VoiceRecogStart,           &VoiceRecogStop,
+    &VoiceRecogAbort,       &VoiceRecogGetCandidateWord, &VoiceRecogGetCandidateScore,
+};
+
 // The event view and the status sheet act on the handset device layer.
 void installHandsetDeviceServices() {
   quor::DevUiSetSender(&sendToMainFrame);
+  quor::DevVoiceRecogSetBackend(&kWindowVoiceRecognition);
   quor::DevFeedbackSetSink(&kWindowFeedback);
   quor::DevSetCtrlKeyQuery([] { return CWinVMInterface::IsPcCtrlKeyHeld(); });
   InstallMediaDeviceServices();

@@ -3,6 +3,7 @@
 // are typed controls of the sequence handlers.
 #include <cstdint>
 
+#include "media/natives/control_type_names.h"
 #include "media/natives/media_native_support.h"
 #include "media/registry/audio3d.h"
 
@@ -10,6 +11,10 @@ using namespace quor;
 using namespace quor::media_natives;
 
 namespace {
+
+MediaControlTypeName gAudio3dName{nullptr, kTypeAudio3d, "CvclAudio3D", 11};
+MediaControlTypeName gExtendedAudioName{nullptr, kTypeExtendedAudio, "CvclExtendedAudio", 17};
+MediaControlTypeName gReverbName{nullptr, kTypeReverb, "CvclReverb", 10};
 
 // The listener state belongs to the VM run the handler list was built for.
 void Ready() { mediaInitHandlers(); }
@@ -127,7 +132,7 @@ void Java_com_ombrel_media_cvcl_Environment3DImpl_nativeGetReverbPresetName() {
 
 // com/ombrel/media/core/MediaCvclAudio3DController: (table, player, values...)
 
-void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeGetTypeID() { pushIntResult(kTypeAudio3d); }
+void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeGetTypeID() { pushIntResult(enterControlType(gAudio3dName)); }
 
 void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeGetFuncID() {
   PushTypedTable(kTypeAudio3d);
@@ -167,7 +172,7 @@ void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeSetListenerRela
 
 // com/ombrel/media/core/MediaCvclExtendedAudioController
 
-void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeGetTypeID() { pushIntResult(kTypeExtendedAudio); }
+void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeGetTypeID() { pushIntResult(enterControlType(gExtendedAudioName)); }
 
 void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeGetFuncID() {
   PushTypedTable(kTypeExtendedAudio);
@@ -183,7 +188,7 @@ void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeSetMode()
 
 // com/ombrel/media/core/MediaCvclReverbController
 
-void Java_com_ombrel_media_core_MediaCvclReverbController_nativeGetTypeID() { pushIntResult(kTypeReverb); }
+void Java_com_ombrel_media_core_MediaCvclReverbController_nativeGetTypeID() { pushIntResult(enterControlType(gReverbName)); }
 
 void Java_com_ombrel_media_core_MediaCvclReverbController_nativeGetFuncID() {
   PushTypedTable(kTypeReverb);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "media/natives/control_type_names.h"
 #include "media/natives/media_native_support.h"
 #include "media/platform/barcode_player.h"
 #include "media/platform/platform_family.h"
@@ -15,6 +16,8 @@ using namespace quor;
 using namespace quor::media_natives;
 
 namespace {
+
+MediaControlTypeName gBarcodeName{nullptr, kBarcodeControl, "CvclBarcode", 11};
 
 const MediaControllerTable* Controllers(const MediaHandler* h) { return h ? h->controllers : nullptr; }
 
@@ -260,7 +263,9 @@ void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetFuncID() {
   pushIntResult(TableReference(FindTypedControl(HandlerParameter(0), kBarcodeControl)));
 }
 
-void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetTypeID() { pushIntResult(kBarcodeControl); }
+void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetTypeID() {
+  pushIntResult(enterControlType(gBarcodeName));
+}
 
 #define BARCODE_CALL(name, slot)                                                                        \
   void Java_com_ombrel_media_core_MediaCvclBarcodeController_##name() {                                 \

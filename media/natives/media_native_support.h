@@ -36,13 +36,17 @@ class PinnedBytes {
   JavaArray* array_;
 };
 
-// The function table of a handler's typed control, NULL when it lists none of that type.
-inline const void* FindTypedControl(const MediaHandler* h, std::int32_t type) {
-  if (!h || !h->extension || !h->extension->typed || !h->extension->typed->controls) return nullptr;
-  const MediaTypedControlList* list = h->extension->typed;
+// The function table of the list's control of that type, NULL when it lists none.
+inline const void* FindTypedControl(const MediaTypedControlList* list, std::int32_t type) {
+  if (!list || !list->controls) return nullptr;
   for (std::int32_t i = 0; i < list->count; ++i)
     if (list->controls[i].type == type) return list->controls[i].functions;
   return nullptr;
+}
+
+// The function table of a handler's typed control, NULL when it lists none of that type.
+inline const void* FindTypedControl(const MediaHandler* h, std::int32_t type) {
+  return h && h->extension ? FindTypedControl(h->extension->typed, type) : nullptr;
 }
 
 // A function table the Java side holds as an int (0 for none).

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "media/natives/media_native_support.h"
+#include "media/registry/sound_chip_control.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/native_finalizer.h"
 #include "vm/rom/vm_data_sections.h"
@@ -135,6 +136,18 @@ void Java_com_ombrel_media_core_MediaControl_nativeFlushEvents() {
   DmmNotifyMediaEvent(event);
   pushIntResult(1);
 }
+
+// Java's answers to the sound-device events: the completion the platform left waits for them.
+void Java_com_ombrel_media_core_MediaControl_nativeNotifyBlockingComplete() {
+  mediaRunCompletionCallback(nativeIntParameter(0) ? 1 : 0);
+}
+
+void Java_com_ombrel_media_core_MediaControl_nativeNotifyDeviceRelased() {
+  std::int32_t resource = nativeIntParameter(0);
+  if (resource == -1 || resource == -3) singleToneStopAll();
+}
+
+void Java_com_ombrel_media_core_MediaControl_nativeNotifyDeviceAcquired() {}
 
 // com/ombrel/media/core/MediaVolumeController
 

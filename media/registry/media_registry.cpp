@@ -41,6 +41,13 @@ struct RegistryState {
 };
 VM_BSS RegistryState gRegistry;
 
+struct CompletionSlot {
+  MediaCompletion function;
+  std::int32_t values[3];
+};
+VM_BSS CompletionSlot gCompletions[2];  // slot 0: the device given back, slot 1: taken
+constexpr std::int32_t kEventReleased = 5, kEventAcquired = 6;
+
 std::mutex gMediaMutex;
 std::atomic<std::thread::id> gMediaMutexOwner;
 
@@ -93,6 +100,7 @@ std::int32_t mediaInitHandlers() {
   if (sequenceFamilyInit() != 0) return 0;
   env3dReset();
   gRegistry.handlerCount = 0;
+  gRegistry.handlers[gRegistry.handlerCount++] = smafAudioHandler();
   gRegistry.handlers[gRegistry.handlerCount++] = phraseHandler();
   for (std::int32_t id : {kMediaSmaf, kMediaMidi, kMediaSpMidi, kMediaWav, kMediaToneSequence})
     gRegistry.handlers[gRegistry.handlerCount++] = sequenceHandler(id);
@@ -208,6 +216,32 @@ std::int32_t mediaInitEventQueue(std::int32_t events) {
 std::int32_t DmmNotifyMediaEvent(const std::int32_t* event) {
   if (gRegistry.queueId <= 0) return 0;
   return omEventQueue_post(gRegistry.queueId, event, kEventInts) == 1 ? 0 : -1;
+}
+
+std::int32_t mediaSetCompletionCallback(MediaCompletion function, std::int32_t first, std::int32_t second,
+                                        std::int32_t third, std::int32_t slot) {
+  gCompletions[slot == 1 ? 1 : 0] = {function, {first, second, third}};
+  return 0;
+}
+
+std::int32_t mediaRunCompletionCallback(std::int32_t slot) {
+  CompletionSlot& c = gCompletions[slot == 1 ? 1 : 0];
+  MediaCompletion function = c.function;
+  c.function = nullptr;
+  if (function) function(c.values[0], c.values[1], c.values[2]);
+  return 0;
+}
+
+std::int32_t mediaPostResourceEvent(std::int32_t code, std::int32_t kind) {
+  if (gRegistry.queueId > 0) {
+    const std::int32_t event[kEventInts] = {0, code, kind == 1 ? kEventReleased : kEventAcquired, 0, 0};
+    std::int32_t posted = DmmNotifyMediaEvent(event);
+    if (posted != 0) mediaRunCompletionCallback(kind);
+    return posted;
+  }
+  if (kind == 1 && (code == -1 || code == -3)) singleToneStopAll();
+  mediaRunCompletionCallback(kind);
+  return 0;
 }
 
 std::int32_t mediaPlaySingleTone(std::int32_t note, std::int32_t durationMs, std::int32_t volume) {

@@ -27,6 +27,16 @@ std::int32_t mediaRegisteredPlayerCount();
 std::int32_t mediaInitEventQueue(std::int32_t events);
 std::int32_t DmmNotifyMediaEvent(const std::int32_t* event);
 
+// The sound-device hand-over: resource codes -1 to -3, kind 1 the platform takes the
+// device, 0 it gives it back. With a media event queue the players hear of it (event 5 or
+// 6) and Java runs the completion of the kind's slot (1 or 0) when done; without one, or
+// when the post is refused, the completion runs at once.
+using MediaCompletion = void (*)(std::int32_t, std::int32_t, std::int32_t);
+std::int32_t mediaSetCompletionCallback(MediaCompletion function, std::int32_t first, std::int32_t second,
+                                        std::int32_t third, std::int32_t slot);
+std::int32_t mediaRunCompletionCallback(std::int32_t slot);
+std::int32_t mediaPostResourceEvent(std::int32_t code, std::int32_t kind);
+
 std::int32_t mediaRegisterVmCallbacks();
 std::int32_t mediaPlaySingleTone(std::int32_t note, std::int32_t durationMs, std::int32_t volume);
 
@@ -47,7 +57,8 @@ std::int32_t mediaProbeToneSequence(const std::uint8_t* data, std::int32_t lengt
 const MediaHandler* sequenceHandler(std::int32_t id);
 std::int32_t sequenceFamilyInit();
 
-// The phrase (0x81) and voice-script (0x83) families' descriptors.
+// The SMAF audio (0x82), phrase (0x81) and voice-script (0x83) families' descriptors.
+const MediaHandler* smafAudioHandler();
 const MediaHandler* phraseHandler();
 const MediaHandler* voiceScriptHandler();
 

@@ -48,11 +48,18 @@ struct SequencePlayer {
   Audio3DBlock savedBlock;  // the stream's whole block while it is closed
   bool blockSaved;
   void (*destroyHook)(std::int32_t player);
+  // What SMAF content asks for in its contents information: 3D channels and effects.
+  std::int32_t channels3d;
+  bool effect;
+  std::int32_t contentChannels;  // taken for the content while its stream is open
+  bool holdsEffects;
 };
 
 struct ContentInfo {
   std::int32_t id;  // 0 when free
   std::int32_t kind;
+  std::int32_t channels3d;
+  bool effect;
 };
 
 struct Route {
@@ -158,14 +165,64 @@ void Send3dBlocks(SequencePlayer& p) {
   p.block.word[0] = 0;
 }
 
+// The 3D channels and the effects that the content took at its load.
+void ReleaseContentEffects(SequencePlayer& p) {
+  if (p.contentChannels > 0) {
+    audio3dGiveChannels(p.contentChannels);
+    p.threeDFlags &= ~2;
+  }
+  p.contentChannels = 0;
+  if (p.holdsEffects) audio3dReleaseHolder(kHolderSmafEffects);
+  p.holdsEffects = false;
+}
+
 void Give3dChannels(SequencePlayer& p) {
+  ReleaseContentEffects(p);
   if (p.threeDFlags) audio3dGiveChannels(1);
   p.threeDFlags = 0;
+}
+
+// The open flags (byte 1) of a stream, taking what its content asks for: SMAF with
+// effects holds the 3D mode unless another holds it (then its effects are off), and the
+// 3D channels of the content are taken when enough are free.
+std::uint32_t TakeContentEffects(SequencePlayer& p) {
+  std::uint32_t flags = 0x02;
+  if (p.kind == kKindSmaf) {
+    flags = 0;
+    if (p.effect && audio3dGetHolder() == kHolderNone) {
+      p.holdsEffects = audio3dClaimHolder(kHolderSmafEffects) != 0;
+    } else if (p.effect) {
+      flags = 0x02;
+    }
+  }
+  std::int32_t needed = p.kind == kKindSmaf ? p.channels3d : 0;
+  bool flagged = (p.threeDFlags & 3) != 0;
+  if (needed == 0 || audio3dFreeChannels() < needed) {
+    flags |= flagged ? 0x10 : 0x20;
+  } else if (!flagged && audio3dTakeChannels(needed)) {
+    p.contentChannels = needed;
+    p.threeDFlags |= 2;
+  }
+  return flags;
+}
+
+// The 3D channel count and effect flag of SMAF content: items "3D" (bits 0 to 3, one
+// channel each) and "FX" (bit 0 or 1) of its contents information.
+void ReadContentEffects(std::int32_t check, ContentInfo& info) {
+  auto item = [check](const char (&tag)[3]) -> std::int32_t {
+    std::uint8_t value = 0;
+    SoftEmuItem request{kItemContentsInfo, {tag[0], tag[1]}, &value, 1};
+    return SoftEmu37_checkItem(check, &request) >= 1 ? value : 0;
+  };
+  std::int32_t bits = item("3D") & 0x0F;
+  for (info.channels3d = 0; bits; bits &= bits - 1) ++info.channels3d;
+  info.effect = (item("FX") & 3) != 0;
 }
 
 // Closes and unloads the stream and gives the library back: state 1, no handle.
 void CloseStream(SequencePlayer& p) {
   Save3dBlock(p);
+  ReleaseContentEffects(p);
   if (p.handle >= 0) {
     SoftEmu50_close(p.handle);
     LeaveRoute(p);
@@ -234,6 +291,8 @@ std::int32_t Check(std::int32_t checkId, std::int32_t* contentInfo) {
   SoftEmuCheckInfo info{};
   std::int32_t check = SoftEmu35_checkOpen(p->data, p->dataLength, kind, &info);
   bool found = check >= 0 && info.kindFound == static_cast<std::uint32_t>(kind);
+  ContentInfo effects{};
+  if (found && p->kind == kKindSmaf) ReadContentEffects(check, effects);
   if (check >= 0) SoftEmu36_checkClose(check);
   ContentInfo* slot = nullptr;
   for (ContentInfo& c : gFamily.infos)
@@ -242,7 +301,7 @@ std::int32_t Check(std::int32_t checkId, std::int32_t* contentInfo) {
       break;
     }
   if (found && slot) {
-    *slot = {NextId(gFamily.lastInfoId), p->kind};
+    *slot = {NextId(gFamily.lastInfoId), p->kind, effects.channels3d, effects.effect};
     p->length = static_cast<std::int32_t>(info.lengthMs);
     if (contentInfo) *contentInfo = slot->id;
   }
@@ -311,6 +370,8 @@ std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t len
   p->data = copy;
   p->dataLength = length;
   p->contentInfo = contentInfo;
+  p->channels3d = info->channels3d;
+  p->effect = info->effect;
   p->pendingSeek = p->playEnd = p->length = -1;
   p->repeat = 1;
   p->passes = 0;
@@ -330,8 +391,9 @@ std::int32_t Load(std::int32_t id) {
   SoftEmu52_openDefaults(&record);
   record.callback = EventCallback;
   record.position = &p->position;
-  record.flags = 0x02 << 8;
+  record.flags = TakeContentEffects(*p) << 8;
   if (!RouteFree() || SoftEmu43_open(p->handle, &record) != 0) {
+    ReleaseContentEffects(*p);
     SoftEmu51_unload(p->handle);
     soundChipRelease(kSoundSequence);
     p->handle = -1;

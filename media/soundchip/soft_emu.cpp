@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "media/registry/tone_sequence.h"
+#include "media/soundchip/smaf_audio_reader.h"
 #include "media/soundchip/smaf_reader.h"
 #include "media/soundchip/smf_reader.h"
 #include "media/soundchip/sound_sink.h"
@@ -125,8 +126,9 @@ struct Reverb {
 
 struct Check {
   bool used = false;
-  Items items;
+  Items items;                     // the content's information, for its metadata
   std::vector<SmafMarker> markers;
+  MidiSequence score;              // a SMAF file's score, for its reference events
 };
 
 // A marker by its tag: 0 with its times, -1 when the content names no such section.
@@ -471,7 +473,7 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
       std::int32_t speed = sequenced ? s.speed : 100;
       std::int64_t owed = (until - s.frame) * 100 - s.speedRest;  // media to the next event, in 1/100 frames
       n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, (owed + speed - 1) / speed)));
-      if (s.kind == kKindWav || s.kind == kKindVoiceScript)
+      if (s.kind == kKindWav || s.kind == kKindVoiceScript || s.kind == kKindAudio)
         for (int i = 0; i < n; ++i) {
           left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
           right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
@@ -678,6 +680,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
   std::uint32_t lengthMs = 0;
   Items items;
   std::vector<SmafMarker> markers;
+  MidiSequence score;
   if (kind == kKindMidiCheck || kind == kKindMidi) {
     MidiSequence midi;
     if (!ReadSmf(bytes, static_cast<std::size_t>(size), midi, error)) return -1;
@@ -690,6 +693,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     lengthMs = smaf.score.lengthMs;
     markers = std::move(smaf.markers);
     items = SmafItems(smaf);
+    score = std::move(smaf.score);
   } else if (kind == kKindWav) {
     WavSound wav;
     if (!ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
@@ -704,8 +708,12 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     std::vector<float> pcm = SynthesizeVoice(std::vector<std::uint8_t>(bytes, bytes + size), 0);
     if (pcm.empty()) return -1;
     lengthMs = static_cast<std::uint32_t>(pcm.size() / 2 / kFramesPerMs);
+  } else if (kind == kKindAudio) {
+    WavSound wav;
+    if (!ReadSmafAudio(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
+    lengthMs = static_cast<std::uint32_t>(wav.Frames() * 1000 / static_cast<std::size_t>(wav.rate));
   } else {
-    return -1;  // SMAF audio is not read by this library
+    return -1;
   }
   std::lock_guard<std::mutex> lock(gLock);
   for (std::int32_t c = 0; c < kMaxChecks; ++c)
@@ -713,6 +721,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
       gChecks[c].used = true;
       gChecks[c].items = std::move(items);
       gChecks[c].markers = std::move(markers);
+      gChecks[c].score = std::move(score);
       *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, 0, 0};
       return c;
     }
@@ -738,10 +747,22 @@ std::int32_t SoftEmu38_checkMarker(std::int32_t check, const char tag[2], std::i
   return FindMarker(gChecks[check].markers, tag, startMs, endMs);
 }
 
-std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t, SoftEmuReferenceRecord* record) {
+// The reference events of a part are the notes its channel sings: each note-on's time in
+// milliseconds and its key, in play order, as many as the record holds.
+std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t part, SoftEmuReferenceRecord* record) {
   std::lock_guard<std::mutex> lock(gLock);
-  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !record) return -1;
-  return -1;  // the scores this library reads carry no reference events
+  if (check < 0 || check >= kMaxChecks || !gChecks[check].used || !record || record->count < 0) return -1;
+  if (part < 0 || part > 15 || (record->count > 0 && (!record->times || !record->values))) return -1;
+  std::int32_t found = 0;
+  for (const MidiMessage& m : gChecks[check].score.messages) {
+    if (found == record->count) break;
+    if (m.status != (0x90 | part) || m.data2 == 0) continue;
+    record->times[found] = static_cast<std::int32_t>(m.timeMs);
+    record->values[found] = m.data1;
+    ++found;
+  }
+  record->count = found;
+  return 0;
 }
 
 std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t) {
@@ -763,11 +784,14 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
     loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
     loaded.markers = std::move(smaf.markers);
     loaded.items = SmafItems(smaf);
-  } else if (kind == kKindWav) {
+  } else if (kind == kKindWav || kind == kKindAudio) {
     WavSound wav;
-    if (!bytes || size <= 0 || !ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
+    if (!bytes || size <= 0) return -1;
+    bool read = kind == kKindWav ? ReadWav(bytes, static_cast<std::size_t>(size), wav, error)
+                                 : ReadSmafAudio(bytes, static_cast<std::size_t>(size), wav, error);
+    if (!read) return -1;
     loaded.pcm = Resample(wav);
-    loaded.items = WavItems(wav);
+    if (kind == kKindWav) loaded.items = WavItems(wav);
     loaded.lengthMs = static_cast<std::int32_t>(loaded.pcm.size() / 2 / kFramesPerMs);
   } else if (kind == kKindVoiceScript) {
     if (!IsVoiceScript(bytes, size)) return -1;
@@ -778,7 +802,7 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
   } else if (kind != kKindEventStream) {
     return -1;
   }
-  bool sampled = kind == kKindWav || kind == kKindVoiceScript;
+  bool sampled = kind == kKindWav || kind == kKindVoiceScript || kind == kKindAudio;
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
   if (sampled) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
   if (!sampled && !(loaded.synth = NewSynth())) return -1;
@@ -972,6 +996,25 @@ std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t) { return So
 std::int32_t SoftEmu88_voiceStop(std::int32_t handle) { return SoftEmu48_stop(handle); }
 std::int32_t SoftEmu89_voiceClose(std::int32_t handle) { return SoftEmu50_close(handle); }
 std::int32_t SoftEmu90_voiceUnload(std::int32_t handle) { return SoftEmu51_unload(handle); }
+
+std::int32_t SoftEmu73_audioLoad(const void* data, std::int32_t size, std::int32_t) {
+  return SoftEmu42_load(data, size, kKindAudio, 1);
+}
+
+std::int32_t SoftEmu74_audioOpen(std::int32_t handle, std::int32_t zero, SoftEmuEventCallback callback) {
+  return SoftEmu83_voiceOpen(handle, zero, callback);
+}
+
+std::int32_t SoftEmu75_audioControl(std::int32_t handle, std::uint32_t code, void* argument) {
+  return SoftEmu44_control(handle, code, argument);
+}
+
+std::int32_t SoftEmu76_audioStandby(std::int32_t handle) { return SoftEmu45_standby(handle, 0, 0); }
+std::int32_t SoftEmu77_audioSeek(std::int32_t handle, std::int32_t, std::int32_t ms) { return SoftEmu46_seek(handle, ms); }
+std::int32_t SoftEmu78_audioStart(std::int32_t handle, std::int32_t) { return SoftEmu47_start(handle); }
+std::int32_t SoftEmu79_audioStop(std::int32_t handle) { return SoftEmu48_stop(handle); }
+std::int32_t SoftEmu80_audioClose(std::int32_t handle) { return SoftEmu50_close(handle); }
+std::int32_t SoftEmu81_audioUnload(std::int32_t handle) { return SoftEmu51_unload(handle); }
 
 namespace {
 

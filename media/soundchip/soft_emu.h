@@ -164,6 +164,17 @@ std::int32_t SoftEmu87_voiceStart(std::int32_t handle, std::int32_t zero);
 std::int32_t SoftEmu88_voiceStop(std::int32_t handle);
 std::int32_t SoftEmu89_voiceClose(std::int32_t handle);
 std::int32_t SoftEmu90_voiceUnload(std::int32_t handle);
+// SMAF audio (the wave of its first audio track, smaf_audio_reader.h): a stream of kind 3
+// in phrase mode. Events: 1 a pass done, 2 the end.
+std::int32_t SoftEmu73_audioLoad(const void* data, std::int32_t size, std::int32_t check);
+std::int32_t SoftEmu74_audioOpen(std::int32_t handle, std::int32_t zero, SoftEmuEventCallback callback);
+std::int32_t SoftEmu75_audioControl(std::int32_t handle, std::uint32_t code, void* argument);
+std::int32_t SoftEmu76_audioStandby(std::int32_t handle);
+std::int32_t SoftEmu77_audioSeek(std::int32_t handle, std::int32_t zero, std::int32_t ms);
+std::int32_t SoftEmu78_audioStart(std::int32_t handle, std::int32_t zero);
+std::int32_t SoftEmu79_audioStop(std::int32_t handle);
+std::int32_t SoftEmu80_audioClose(std::int32_t handle);
+std::int32_t SoftEmu81_audioUnload(std::int32_t handle);
 // Checks.
 std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info);
 std::int32_t SoftEmu36_checkClose(std::int32_t check);
@@ -173,7 +184,8 @@ std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item);
 // A section marker of the checked content by its tag: 0 with its start and end in ms,
 // -1 when it has none.
 std::int32_t SoftEmu38_checkMarker(std::int32_t check, const char tag[2], std::int32_t* startMs, std::int32_t* endMs);
-// The reference events of a part of the checked content: 0 with the record's count set.
+// The reference events of a part (a channel, 0 to 15) of checked SMAF content: its note-ons'
+// times in ms and keys, at most record->count of them; 0 with the count set to those written.
 std::int32_t SoftEmu39_referenceEvents(std::int32_t check, std::int32_t part, SoftEmuReferenceRecord* record);
 // Sequences.
 std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t one);

@@ -10,7 +10,10 @@ of 5 ms); tune_hps.mmf, a Handyphone Standard one (A4 300 ms, C5 300 ms, in unit
 (a Mobile Standard compressed track) and two phrases marked (melody A 0 to 500 ms, the
 refrain 500 to 1000 ms). For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) and phrase_b.mmf (A4
 800 ms), SMAF phrases (an MMMG chunk beside the score track); long.mid (A4 2400 ms),
-short.mid (A4 200 ms) and note.mid (A4 400 ms), one square-lead note each."""
+short.mid (A4 200 ms) and note.mid (A4 400 ms), one square-lead note each; audio.mmf, SMAF
+audio of an 880 Hz sine (400 ms, ADPCM). For the karaoke MIDlet: karaoke.mmf, Mobile
+Standard with the karaoke information "MD:ref1" and two parts, C5 at 0 ms, E5 at 200 ms
+and G5 at 400 ms on channel 0 and C3 at 0 ms on channel 1."""
 import math
 import os
 import struct
@@ -60,13 +63,13 @@ def chunk(name, body):
     return name + struct.pack(">I", len(body)) + body
 
 
-def smaf(format_type, timebase, track, sequence, extra=b"", seek=b""):
+def smaf(format_type, timebase, track, sequence, extra=b"", seek=b"", info=b"ST:Tune,"):
     channel_status = bytes(2 if format_type == 0 else 16)
     score = bytes([format_type, 0, timebase, timebase]) + channel_status
     if seek:
         score += chunk(b"MspI", seek)  # seek and phrase information
     score += chunk(b"Mtsq", sequence)
-    body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Tune,") + chunk(b"MTR" + bytes([track]), score) + extra
+    body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + info) + chunk(b"MTR" + bytes([track]), score) + extra
     return chunk(b"MMMD", body + b"\0\0")  # CRC left 0
 
 
@@ -138,3 +141,42 @@ handyphone += bytes([30, 0x30, 30])  # C5 after 30 units, 30 units
 handyphone += bytes([30]) + b"\x00\x00\x00"  # the end after 30 units
 with open(os.path.join(here, "tune_hps.mmf"), "wb") as f:
     f.write(smaf(0, 0x10, 1, handyphone))
+
+
+def yamaha_adpcm(samples):
+    """4-bit YAMAHA ADPCM, low nibble first: each code the one whose decoded sample comes
+    nearest (predictor += step * (2 * magnitude + 1) / 8 with the sign bit 3; the step
+    scaled by 230, 230, 230, 230, 307, 409, 512, 614 / 256 by magnitude, kept in 127..24576)."""
+    scale = (230, 230, 230, 230, 307, 409, 512, 614)
+    predictor, step, codes = 0, 127, []
+    for sample in samples:
+        best = None
+        for code in range(16):
+            change = int((2 * (code & 7) + 1) * step / 8)
+            value = max(-32768, min(32767, predictor - change if code & 8 else predictor + change))
+            if best is None or abs(value - sample) < abs(best[1] - sample):
+                best = (code, value, max(127, min(24576, step * scale[code & 7] >> 8)))
+        codes.append(best[0])
+        predictor, step = best[1], best[2]
+    if len(codes) % 2:
+        codes.append(0)
+    return bytes(codes[i] | codes[i + 1] << 4 for i in range(0, len(codes), 2))
+
+
+# audio.mmf: SMAF audio, one audio track whose wave is 400 ms of an 880 Hz sine at half
+# amplitude, 8000 Hz mono ADPCM (wave type 0x11).
+sine = [round(0.5 * 32767 * math.sin(2 * math.pi * 880 * i / 8000)) for i in range(8000 * 400 // 1000)]
+atr = bytes([0, 0, 0x11, 0, 2, 2]) + chunk(b"Awa\x01", yamaha_adpcm(sine))
+audio_body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Audio,") + chunk(b"ATR\x00", atr)
+with open(os.path.join(here, "audio.mmf"), "wb") as f:
+    f.write(chunk(b"MMMD", audio_body + b"\0\0"))
+
+# karaoke.mmf: the melody part on channel 0 and an accompaniment on channel 1 (units of 5 ms).
+karaoke = b"\x00\xc0\x50\x00\xc1\x50"
+karaoke += vlq(0) + bytes([0x90, 72, 100]) + vlq(40)
+karaoke += vlq(0) + bytes([0x91, 48, 100]) + vlq(160)
+karaoke += vlq(40) + bytes([0x90, 76, 100]) + vlq(40)
+karaoke += vlq(40) + bytes([0x90, 79, 100]) + vlq(80)
+karaoke += vlq(80) + b"\xff\x2f\x00"
+with open(os.path.join(here, "karaoke.mmf"), "wb") as f:
+    f.write(smaf(2, 0x03, 5, karaoke, info=b"ST:Song,MD:ref1,"))

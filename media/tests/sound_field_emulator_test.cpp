@@ -101,17 +101,34 @@ TEST_F(MediaMidlets, PitchShiftMovesTheRenderedFrequencyByTheAskedSemitones) {
 }
 
 TEST_F(MediaMidlets, TheHandsetMelodyListIsTheFilesOfResMelodyBesideTheProgram) {
-  // The program runs in its folder, as a handset emulator is started.
+  // The working directory stays the test's: the lists come from the program's folder.
   ASSERT_EQ(std::system(("mkdir -p '" + Folder() + "/res/melody/sub' '" + Folder() + "/res/image'").c_str()), 0);
   for (const char* name : {"/res/melody/b.mld", "/res/melody/a.mid", "/res/image/p.png"})
     std::ofstream(Folder() + name) << "x";
-  char* previous = getcwd(nullptr, 0);
-  ASSERT_EQ(chdir(Folder().c_str()), 0);
   Run("HandsetMediaMidlet", "handset media done\n");
-  ASSERT_EQ(chdir(previous), 0);
-  std::free(previous);
   std::string console = Console().toStdString();
   ExpectInOrder(console, {"melodies 2\n", "melody 0 a.mid at 0 path res\\melody\\a.mid\n",
                           "melody 1 b.mld at 1 path res\\melody\\b.mld\n", "melody past the end -1\n",
                           "images 1 first 10000\n", "tracks 4 1 0\n", "https true video false keep true\n"});
+}
+
+TEST_F(MediaMidlets, SmafAudioPlaysByTypeAndStartsAgainFromItsBeginning) {
+  Run("AudioMidlet", "audio done\n");
+  std::string console = Console().toStdString();
+  ExpectInOrder(console, {"audio started", "audio stopped", "audio started", "audio endOfMedia", "ended true\n"});
+  std::vector<Note> notes = Notes();
+  ASSERT_EQ(notes.size(), 2u) << Describe(notes);
+  for (const Note& n : notes) EXPECT_NEAR(n.hz, 880, 880 * 0.01) << Describe(notes);
+  EXPECT_NEAR(notes[0].durationMs, 200, 3 * kBufferMs) << "stopped after 200 ms";
+  EXPECT_NEAR(notes[1].durationMs, 400, 2 * kBufferMs) << "the whole wave again, from its beginning";
+  EXPECT_NEAR(notes[1].startMs - notes[0].startMs, 500, 4 * kBufferMs);
+}
+
+TEST_F(MediaMidlets, TheKaraokeReferenceNativesReadTheInformationAndTheNotesOfEachPart) {
+  Run("ReferenceMidlet", "reference done\n");
+  // karaoke.mmf of make_resources.py: "MD:ref1"; C5, E5, G5 on channel 0, C3 on channel 1.
+  ExpectInOrder(Console().toStdString(),
+                {"info 4 ref1\n", "part 0 count 3 0/72 200/76 400/79\n", "part 1 count 1 0/48\n",
+                 "part 0 count 2 0/72 200/76\n", "part 16 count -1\n", "broken info -101 events -1\n",
+                 "phrase mode info -102 7\n"});
 }

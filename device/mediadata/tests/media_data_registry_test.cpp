@@ -7,12 +7,13 @@
 
 #include "device/datafolder/data_folder_map.h"
 #include "device/mediadata/media_data_registry.h"
+#include "settings/file_functions.h"
 #include "vm/platform/RkPorting.h"
 
 namespace {
 
-// Runs in a fresh working directory with res/melody, a storage data folder and a file
-// outside both.
+// Runs in a fresh folder, the program's and the working directory, with res/melody, a
+// storage data folder and a file outside both.
 class MediaDataRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -20,6 +21,7 @@ class MediaDataRegistryTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     ASSERT_EQ(chdir(folder_.c_str()), 0);
+    SetProgramFolder(folder_);
     ASSERT_EQ(std::system("mkdir -p res/melody storage card"), 0);
     write("res/melody/tone.mld", "melody");
     write("res/melody/empty.mld", "");
@@ -31,6 +33,7 @@ class MediaDataRegistryTest : public ::testing::Test {
   void TearDown() override {
     MediaResourceReleaseAll();
     DataFolderSetRoots("", "");
+    SetProgramFolder("");
     ASSERT_EQ(chdir("/"), 0);
     std::system(("rm -rf " + folder_).c_str());
   }
@@ -110,6 +113,15 @@ TEST_F(MediaDataRegistryTest, PortingFunctionsForwardToTheRegistry) {
   ASSERT_EQ(RkMediaResourceOpen(reinterpret_cast<const std::uint16_t*>(path.data()), 12), 2);
   RkMediaResourceReleaseAll();
   EXPECT_EQ(RkMediaDataGet(2, &data, &size), -1);
+}
+
+TEST_F(MediaDataRegistryTest, ResourcesLieBesideTheProgramWhereverItWasStarted) {
+  ASSERT_EQ(std::system("mkdir -p elsewhere/res/melody"), 0);
+  write("elsewhere/res/melody/other.mld", "other");
+  ASSERT_EQ(chdir("elsewhere"), 0);
+  EXPECT_EQ(load(u"res\\melody\\other.mld"), -1) << "the working directory's file";
+  std::int32_t melody = load(u"res\\melody\\tone.mld");
+  EXPECT_EQ(bytesOf(melody), "melody");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/mediadata/resource_lists.h"
+#include "settings/file_functions.h"
 #include "vm/platform/RkPorting.h"
 
 namespace {
@@ -17,12 +18,14 @@ class ResourceListsTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     ASSERT_EQ(chdir(folder_.c_str()), 0);
+    SetProgramFolder(folder_);
     ASSERT_EQ(std::system("mkdir -p res/melody/sub"), 0);
     // Created out of order: the lists are in byte order of the names.
     for (const char* name : {"res/melody/b.mld", "res/melody/A.mld", "res/melody/\xE6\x9B\xB2.mid"})
       std::ofstream(name) << "x";
   }
   void TearDown() override {
+    SetProgramFolder("");
     ASSERT_EQ(chdir("/"), 0);
     std::system(("rm -rf " + folder_).c_str());
   }
@@ -94,6 +97,17 @@ TEST_F(ResourceListsTest, ImagesTakeIdsFrom0x10000AndFollowTheFolder) {
   EXPECT_EQ(RkResourceGetIndex(0x10000), 0);
   EXPECT_EQ(RkResourceGetIndex(0x10001), 1);
   EXPECT_EQ(RkResourceGetTitle(0x10000, text, 32), 5);  // a.png comes first now
+}
+
+TEST_F(ResourceListsTest, TheListsAreTheFoldersBesideTheProgramNotTheWorkingDirectory) {
+  ASSERT_EQ(std::system("mkdir -p elsewhere/res/melody elsewhere/res/image"), 0);
+  std::ofstream("elsewhere/res/melody/other.mld") << "x";
+  std::ofstream("elsewhere/res/image/other.png") << "x";
+  ASSERT_EQ(chdir("elsewhere"), 0);
+  EXPECT_EQ(ResourceOperatorGetCount(kResourceMelody), 3);
+  EXPECT_EQ(ResourceOperatorGetCount(kResourceImage), 0);
+  std::int32_t length = 0;
+  EXPECT_EQ(title(0, 32, &length), u"A.mld");
 }
 
 }  // namespace

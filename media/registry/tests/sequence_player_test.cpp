@@ -139,3 +139,23 @@ TEST_F(SequencePlayers, FourSingleTonesSoundAtOnceAndTheirSlotsComeBack) {
   singleToneStopAll();
   EXPECT_EQ(soundChipSequenceActive(), 0);
 }
+
+// Without a media event queue (no VM runs) the hand-over is done at once: taking the
+// device (code -1) ends the single tones, and each kind runs its own slot's completion once.
+TEST_F(SequencePlayers, TheSoundDeviceHandOverWithoutAVmRunsItsCompletionAtOnce) {
+  static std::vector<std::vector<std::int32_t>> runs;
+  runs.clear();
+  auto record = [](std::int32_t a, std::int32_t b, std::int32_t c) { runs.push_back({a, b, c}); };
+  ASSERT_EQ(singleToneStart(60, 5000, 100), 0);
+  EXPECT_EQ(mediaSetCompletionCallback(record, 300, 7, 1, 1), 0);
+  EXPECT_EQ(mediaSetCompletionCallback(record, 321, 8, 1, 0), 0);
+  EXPECT_EQ(mediaPostResourceEvent(-1, 1), 0);
+  EXPECT_EQ(runs, (std::vector<std::vector<std::int32_t>>{{300, 7, 1}}));
+  EXPECT_EQ(soundChipSequenceActive(), 0) << "the single tone was ended";
+  EXPECT_EQ(mediaPostResourceEvent(-1, 1), 0);
+  EXPECT_EQ(runs.size(), 1u) << "a completion runs once";
+  EXPECT_EQ(mediaPostResourceEvent(-1, 0), 0);
+  EXPECT_EQ(runs.back(), (std::vector<std::int32_t>{321, 8, 1}));
+  EXPECT_EQ(mediaRunCompletionCallback(0), 0);  // an empty slot: nothing
+  EXPECT_EQ(runs.size(), 2u);
+}

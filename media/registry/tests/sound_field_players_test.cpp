@@ -174,6 +174,65 @@ TEST_F(Players, ThreeDModeIsTakenBeforeTheLoadAndDeferredListenerMovesWaitForThe
   env3dReset();
 }
 
+TEST_F(Players, SmafContentTakesTheThreeDChannelsAndEffectsItsInformationAsksFor) {
+  env3dReset();
+  // "3D" bits 0 to 2: three channels; "FX" bit 0: effects.
+  Bytes effects = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 80}}), 2, 0x02, 5,
+                                       "ST:Tune,3D:\x07,FX:\x01,");
+  Bytes plain = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 80}}));
+  const MediaHandler* h = mediaFindHandler(kMediaSmaf);
+  std::int32_t first = Made(kMediaSmaf, effects);
+  EXPECT_EQ(audio3dFreeChannels(), 1);
+  EXPECT_EQ(audio3dGetHolder(), kHolderSmafEffects);
+  EXPECT_EQ(audio3dClaimHolder(kHolderReverb), 0) << "the environment's reverb waits for the content's effects";
+  std::int32_t second = Made(kMediaSmaf, effects);
+  EXPECT_EQ(audio3dFreeChannels(), 1) << "too few channels left: the second plays without 3D";
+  EXPECT_EQ(sequenceGet3dFlags(second), 0);
+  std::int32_t third = Made(kMediaSmaf, plain);
+  EXPECT_EQ(sequenceGet3dFlags(third), 0);
+  EXPECT_EQ(h->unload(second), 0);
+  EXPECT_EQ(audio3dGetHolder(), kHolderSmafEffects) << "the second never held the effects";
+  EXPECT_EQ(h->unload(first), 0);
+  EXPECT_EQ(audio3dFreeChannels(), 4);
+  EXPECT_EQ(audio3dGetHolder(), kHolderNone);
+  ASSERT_EQ(h->load(first), 0) << "taken again at the next load";
+  EXPECT_EQ(audio3dFreeChannels(), 1);
+  h->destroy(first);
+  EXPECT_EQ(audio3dFreeChannels(), 4);
+  EXPECT_EQ(audio3dGetHolder(), kHolderNone);
+  mediaUnregisterPlayer(kMediaSmaf, first);
+  env3dReset();
+}
+
+TEST_F(Players, SmafAudioIsPlayedByTypeOnlyAndAlwaysRestartsFromItsBeginning) {
+  Bytes audio = media_fixtures::SmafAudio(media_fixtures::AdpcmOf(media_fixtures::Sine(500, 300, 8000, 0.5)));
+  EXPECT_NE(mediaDetectType(audio.data(), static_cast<std::int32_t>(audio.size())), kMediaSmafAudio);
+  const MediaHandler* h = mediaFindHandler(kMediaSmafAudio);
+  ASSERT_NE(h, nullptr);
+  std::int32_t p = Made(kMediaSmafAudio, audio);
+  EXPECT_EQ(h->getState(p), kMediaPrefetched);
+  std::int32_t sequence = Made(kMediaMidi, media_fixtures::Smf({{69, 960}}), false);
+  EXPECT_EQ(mediaFindHandler(kMediaMidi)->load(sequence), -1) << "audio and sequences never sound together";
+  EXPECT_EQ(h->start(p, 256), 0);
+  EXPECT_EQ(h->pause(p), 0);
+  EXPECT_EQ(h->getState(p), kMediaPaused);
+  std::int32_t high = 0, low = 0;
+  EXPECT_EQ(h->getTime(p, &high, &low), -1);
+  EXPECT_EQ(h->setTime(p, 0, 0), -1);
+  EXPECT_EQ(h->restart(p), 0);
+  EXPECT_EQ(h->getState(p), kMediaStarted);
+  const MediaMultiFunctions* multi = h->extension->multi;
+  EXPECT_EQ(multi->trackCount(), 1);
+  EXPECT_EQ(multi->setSlave(p, p), -1);
+  EXPECT_EQ(multi->setPanpot(p, 10), 0);
+  EXPECT_EQ(multi->getPanpot(p), 10);
+  EXPECT_EQ(multi->setPanpot(p, 128), -1);
+  EXPECT_EQ(h->stop(p), 0);
+  EXPECT_EQ(h->unload(p), 0);
+  EXPECT_EQ(h->getState(p), kMediaDataSet);
+  EXPECT_EQ(mediaFindHandler(kMediaMidi)->load(sequence), 0) << "the library is free again";
+}
+
 TEST_F(Players, AMidiDeviceTakesWholeMessagesOnlyWhileOpen) {
   realtimeMidiFillControllers();
   const MediaHandler* h = realtimeMidiHandler();

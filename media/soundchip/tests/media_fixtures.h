@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -188,6 +189,60 @@ inline Bytes SineWav(double hz, int ms, int rate = 8000, double amplitude = 0.5)
   for (int i = 0; i < frames; ++i)
     Le(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * i / rate)))), 2);
   return b;
+}
+
+// YAMAHA 4-bit ADPCM of 16-bit samples as SMAF audio carries it, low nibble first: each
+// nibble is the code whose decoded sample comes nearest (the decoder's rules: the
+// predictor moves by step × (2 |code & 7| + 1) / 8 with the sign of bit 3; the step is
+// scaled by 230/256 for magnitudes 0 to 3, then 307, 409, 512, 614, kept in 127..24576).
+inline Bytes AdpcmOf(const std::vector<std::int16_t>& pcm) {
+  static const int kScale[8] = {230, 230, 230, 230, 307, 409, 512, 614};
+  int predictor = 0, step = 127;
+  auto next = [&](int code, int* p, int* st) {
+    int magnitude = (2 * (code & 7) + 1) * step / 8;
+    *p = std::min(32767, std::max(-32768, predictor + ((code & 8) ? -magnitude : magnitude)));
+    *st = std::min(24576, std::max(127, step * kScale[code & 7] >> 8));
+  };
+  Bytes out((pcm.size() + 1) / 2, 0);
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    int best = 0, bestError = 1 << 30, bestPredictor = 0, bestStep = 0;
+    for (int code = 0; code < 16; ++code) {
+      int p = 0, st = 0;
+      next(code, &p, &st);
+      if (std::abs(p - pcm[i]) < bestError) {
+        best = code, bestError = std::abs(p - pcm[i]), bestPredictor = p, bestStep = st;
+      }
+    }
+    predictor = bestPredictor;
+    step = bestStep;
+    out[i / 2] |= static_cast<std::uint8_t>(i % 2 ? best << 4 : best);
+  }
+  return out;
+}
+
+// A SMAF audio file: CNTI, then one audio track "ATR" with format type 0, sequence type 0,
+// the wave type (bit 7 stereo, bits 4-6 format: 0 PCM, 1 ADPCM; bits 0-3 the rate: 0 4000,
+// 1 8000, 2 11025, 3 22050, 4 44100 Hz), wave base bit, timebases, and one wave data chunk
+// "Awa" 1 holding `wave`; a zero CRC ends it.
+inline Bytes SmafAudio(const Bytes& wave, std::uint8_t waveType = 0x11) {
+  Bytes cnti{0x00, 0x32, 0x01, 0x00, 0x00, 'S', 'T', ':', 'A', ','};
+  Bytes atr{0x00, 0x00, waveType, 0x00, 0x02, 0x02};
+  Chunk(atr, "Awa\x01", wave);
+  Bytes body;
+  Chunk(body, "CNTI", cnti);
+  Chunk(body, "ATR\x00", atr);
+  body.insert(body.end(), {0, 0});
+  Bytes file;
+  Chunk(file, "MMMD", body);
+  return file;
+}
+
+// 16-bit samples of a sine of `hz` at `amplitude` (0 to 1) for `ms` at `rate`.
+inline std::vector<std::int16_t> Sine(double hz, int ms, int rate, double amplitude) {
+  std::vector<std::int16_t> pcm(static_cast<std::size_t>(rate * ms / 1000));
+  for (std::size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * i / rate)));
+  return pcm;
 }
 
 }  // namespace media_fixtures

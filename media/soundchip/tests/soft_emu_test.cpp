@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "media/soundchip/smaf_audio_reader.h"
 #include "media/soundchip/soft_emu.h"
 #include "media/soundchip/sound_sink.h"
 #include "media/soundchip/wav_reader.h"
@@ -381,6 +384,37 @@ TEST_F(SoftEmu, ASmafStreamSoundsItsScoreTrack) {
   EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
 }
 
+// tune.mmf of the project's resources, written by make_resources.py: G4 250 ms, B4 250 ms
+// and D5 500 ms on channel 0.
+TEST_F(SoftEmu, ReferenceEventsAreTheNotesOfThePartInAFileOfTheEncoder) {
+  std::ifstream file(std::string(MEDIA_RESOURCES) + "/tune.mmf", std::ios::binary);
+  std::vector<std::uint8_t> smaf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(smaf.empty());
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info);
+  ASSERT_GE(c, 0);
+  std::int32_t times[4] = {-1, -1, -1, -1};
+  std::int16_t values[4] = {-1, -1, -1, -1};
+  SoftEmuReferenceRecord record{times, values, 4};
+  ASSERT_EQ(SoftEmu39_referenceEvents(c, 0, &record), 0);
+  EXPECT_EQ(record.count, 3);
+  EXPECT_EQ(std::vector<std::int32_t>(times, times + 4), (std::vector<std::int32_t>{0, 250, 500, -1}));
+  EXPECT_EQ(std::vector<std::int16_t>(values, values + 4), (std::vector<std::int16_t>{67, 71, 74, -1}));
+  record = {times, values, 2};  // a short record takes the first events
+  ASSERT_EQ(SoftEmu39_referenceEvents(c, 0, &record), 0);
+  EXPECT_EQ(record.count, 2);
+  record = {times, values, 4};
+  ASSERT_EQ(SoftEmu39_referenceEvents(c, 1, &record), 0);  // a silent part
+  EXPECT_EQ(record.count, 0);
+  record = {times, values, 4};
+  EXPECT_EQ(SoftEmu39_referenceEvents(c, 16, &record), -1);
+  record = {times, values, -1};
+  EXPECT_EQ(SoftEmu39_referenceEvents(c, 0, &record), -1);
+  SoftEmu36_checkClose(c);
+  record = {times, values, 4};
+  EXPECT_EQ(SoftEmu39_referenceEvents(c, 0, &record), -1);  // the check is gone
+}
+
 TEST(SoundSink, TheWavSinkKeepsAWholeFileAfterEveryBlockAndUnknownSinksFallBackToNull) {
   std::string path = ::testing::TempDir() + "/sink_test.wav";
   std::vector<std::int16_t> block(640 * 2);
@@ -409,6 +443,67 @@ TEST(SoundSink, TheWavSinkKeepsAWholeFileAfterEveryBlockAndUnknownSinksFallBackT
   for (const char* setting : {"bogus", "wav:/nonexistent-folder/x.wav", "null", ""})
     MakeSoundSink(setting, kRate)->Write(block.data(), 64);  // null sinks: they only keep time
   std::remove(path.c_str());
+}
+
+TEST(SmafAudioAdpcm, TheDecoderFollowsTheStepRules) {
+  // From rest (step 127): code 7 adds 127 × 15 / 8 and scales the step by 614/256; code
+  // 8 subtracts step / 8 and scales by 230/256; the step never falls below 127.
+  SmafAdpcm adpcm;
+  EXPECT_EQ(adpcm.Decode(7), 238);
+  EXPECT_EQ(adpcm.step, 304);
+  EXPECT_EQ(adpcm.Decode(8), 200);
+  EXPECT_EQ(adpcm.step, 273);
+  for (int i = 0; i < 20; ++i) adpcm.Decode(0);
+  EXPECT_EQ(adpcm.step, 127);
+  for (int i = 0; i < 40; ++i) adpcm.Decode(7);
+  EXPECT_EQ(adpcm.predictor, 32767) << "clipped";
+  EXPECT_EQ(adpcm.step, 24576);
+}
+
+TEST_F(SoftEmu, SmafAudioPlaysItsWaveAtItsRateAndRefusesWhatItCannotRead) {
+  using media_fixtures::Bytes;
+  using media_fixtures::SmafAudio;
+  Bytes adpcm = SmafAudio(media_fixtures::AdpcmOf(media_fixtures::Sine(500, 400, 8000, 0.5)), 0x11);
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(adpcm.data(), static_cast<std::int32_t>(adpcm.size()), kKindAudio, &info);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(info.kindFound, static_cast<std::uint32_t>(kKindAudio));
+  EXPECT_EQ(info.lengthMs, 400u);
+  SoftEmu36_checkClose(c);
+  Bytes pcm8;
+  for (std::int16_t v : media_fixtures::Sine(1000, 100, 22050, 0.5)) pcm8.push_back(static_cast<std::uint8_t>(v >> 8));
+  struct Refused {
+    Bytes data;
+    const char* why;
+  } refused[] = {
+      {SmafAudio(pcm8, 0x93), "stereo"},
+      {SmafAudio(pcm8, 0x23), "an unknown format"},
+      {SmafAudio(pcm8, 0x07), "an unknown rate"},
+      {SmafAudio({}, 0x11), "no wave data"},
+      {media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 80}})), "no audio track"},
+      {Bytes(adpcm.begin(), adpcm.end() - 20), "cut"},
+  };
+  for (const Refused& r : refused) {
+    EXPECT_EQ(SoftEmu73_audioLoad(r.data.data(), static_cast<std::int32_t>(r.data.size()), 1), -1) << r.why;
+    EXPECT_LT(SoftEmu35_checkOpen(r.data.data(), static_cast<std::int32_t>(r.data.size()), kKindAudio, &info), 0)
+        << r.why;
+  }
+  std::int32_t h = SoftEmu73_audioLoad(adpcm.data(), static_cast<std::int32_t>(adpcm.size()), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(SoftEmu74_audioOpen(h, 0, Events::Record), 0);
+  ASSERT_EQ(SoftEmu76_audioStandby(h), 0);
+  std::int32_t volume = 127, repeat = 1;
+  SoftEmu75_audioControl(h, kCtlVolume, &volume);
+  SoftEmu75_audioControl(h, kCtlRepeat, &repeat);
+  ASSERT_EQ(SoftEmu78_audioStart(h, 0), 0);
+  std::vector<float> s = Render(500);
+  EXPECT_NEAR(Frequency(s, kRate / 10, kRate * 3 / 10), 500.0, 5.0);
+  EXPECT_NEAR(Peak(s, kRate / 10, kRate * 3 / 10), 0.5, 0.1);
+  EXPECT_LT(Peak(s, kRate * 41 / 100, s.size()), 1e-4) << "silent after the wave";
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
+  EXPECT_EQ(SoftEmu80_audioClose(h), 0);
+  EXPECT_EQ(SoftEmu81_audioUnload(h), 0);
 }
 
 TEST_F(SoftEmu, SpeedStretchesASequenceButNotItsPositionsMeaning) {

@@ -5,6 +5,10 @@ public class PitchScanData {
     private final byte[] _pitchData;
     private final byte[] _voiceData;
 
+    static {
+        initializeFieldIndex();
+    }
+
     public PitchScanData(int pitchWords, int voiceWords) {
         if (pitchWords < 1 || voiceWords < 1) {
             throw new IllegalArgumentException();
@@ -20,4 +24,27 @@ public class PitchScanData {
     public byte[] getVoiceData() {
         return _voiceData;
     }
+
+    /** The number of samples the running scan has written so far. */
+    public static int getCurrentIndex() {
+        return nativeGetCurrentIndex();
+    }
+
+    /** Pitch sample i; 0 outside the data. */
+    public int getPitch(int i) {
+        return nativeGetPitchData(i);
+    }
+
+    /** Voice level sample i; 0 outside the data. */
+    public int getVoice(int i) {
+        return nativeGetVoiceData(i);
+    }
+
+    private static native void initializeFieldIndex();
+
+    private static native int nativeGetCurrentIndex();
+
+    private native int nativeGetVoiceData(int i);
+
+    private native int nativeGetPitchData(int i);
 }

@@ -44,6 +44,8 @@ public final class SoundPlayer implements Player {
     private static final int ANY_CHECK = 0x10000;
     private static final int EVENT_END = 3;
     private static final int EVENT_PASS = 128;
+    private static final int EVENT_DEVICE_RELEASED = 5;
+    private static final int EVENT_DEVICE_ACQUIRED = 6;
     private static final int EVENT_PREPARED = 0x8000;
     private static final int NATIVE_PAUSED = 4;
     private static final long PREPARE_WAIT_MS = 5000;
@@ -149,10 +151,24 @@ public final class SoundPlayer implements Player {
 
     /** An event of the media event thread. */
     public static void dispatch(int player, int mediaType, int code, int micros) {
+        if (player == 0 && (code == EVENT_DEVICE_RELEASED || code == EVENT_DEVICE_ACQUIRED)) {
+            handOverSoundDevice(mediaType, code == EVENT_DEVICE_RELEASED);
+            return;
+        }
         SoundPlayer p = (SoundPlayer) players.get(key(mediaType, player));
         if (p != null) {
             p.handleEvent(code, micros);
         }
+    }
+
+    /** The platform took the sound device (or gave it back): answer, then let it go on. */
+    private static void handOverSoundDevice(int resource, boolean taken) {
+        if (taken) {
+            MediaControl.nativeNotifyDeviceRelased(resource);
+        } else {
+            MediaControl.nativeNotifyDeviceAcquired(resource);
+        }
+        MediaControl.nativeNotifyBlockingComplete(taken);
     }
 
     private static String key(int mediaType, int player) {

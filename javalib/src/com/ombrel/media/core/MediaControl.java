@@ -39,6 +39,9 @@ public final class MediaControl {
 
     public static native int nativeGetState(int handler, int player);
 
+    /** The name of a control type the handler offers ("Volume", "CvclAudio3D"...); null when it has none. */
+    public static native String nativeGetControlName(int handler, int type);
+
     public static native int nativeGetIncludedContents(int handler, int player);
 
     public static native int nativeSetTime(int handler, int player, long micros);
@@ -46,6 +49,13 @@ public final class MediaControl {
     public static native long nativeGetTime(int handler, int player);
 
     public static native int nativeFlushEvents(int player, int mediaType);
+
+    /** Ends the sound-device hand-over of the platform (true: the device was taken). */
+    public static native void nativeNotifyBlockingComplete(boolean taken);
+
+    public static native void nativeNotifyDeviceRelased(int resource);
+
+    public static native void nativeNotifyDeviceAcquired(int resource);
 
     private static native void nativeInitialize();
 }

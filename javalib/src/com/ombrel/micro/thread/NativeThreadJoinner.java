@@ -1,6 +1,7 @@
 package com.ombrel.micro.thread;
 
 import java.util.Hashtable;
+import java.util.Vector;
 
 /**
  * Joins Java callers with the platform worker threads that finish their native calls:
@@ -10,7 +11,7 @@ import java.util.Hashtable;
 public final class NativeThreadJoinner {
     private static final Object lock = new Object();
     private static final Object WAITING = new Object();
-    // Handle -> WAITING, or the completion's int[] {result, value} once it came.
+    // Handle -> WAITING, or the Vector of completions {result, value} not yet taken.
     private static final Hashtable calls = new Hashtable();
     private static NativeThreadJoinnerEventThread reader;
     private static int lastHandle;
@@ -50,7 +51,31 @@ public final class NativeThreadJoinner {
                 throw new IllegalArgumentException("no native call " + handle);
             }
             calls.remove(key);
-            return (int[]) state;
+            return (int[]) ((Vector) state).elementAt(0);
+        }
+    }
+
+    /**
+     * Waits for the next completion of a call that completes more than once: {result,
+     * value}. The handle stays taken for the later ones until it is released.
+     */
+    public static int[] waitForNext(int handle) throws InterruptedException {
+        Integer key = new Integer(handle);
+        synchronized (lock) {
+            Object state;
+            while ((state = calls.get(key)) == WAITING) {
+                lock.wait();
+            }
+            if (state == null) {
+                throw new IllegalArgumentException("no native call " + handle);
+            }
+            Vector results = (Vector) state;
+            int[] first = (int[]) results.elementAt(0);
+            results.removeElementAt(0);
+            if (results.isEmpty()) {
+                calls.put(key, WAITING);
+            }
+            return first;
         }
     }
 
@@ -66,9 +91,14 @@ public final class NativeThreadJoinner {
     static void complete(int handle, int result, int value) {
         Integer key = new Integer(handle);
         synchronized (lock) {
-            if (calls.get(key) == WAITING) {
-                calls.put(key, new int[] {result, value});
+            Object state = calls.get(key);
+            if (state == WAITING) {
+                Vector results = new Vector();
+                results.addElement(new int[] {result, value});
+                calls.put(key, results);
                 lock.notifyAll();
+            } else if (state != null) {
+                ((Vector) state).addElement(new int[] {result, value});
             }
         }
     }

@@ -1,0 +1,353 @@
+// The SMAF audio family (handler 0x82): one library stream per loaded player, played in
+// the library's phrase mode. Pausing stops and rewinds, so a restart plays from the
+// beginning. The library's events go to the player whose stream was opened last.
+// Records are VM-run data; the content is copied into the record.
+#include <cstdlib>
+#include <cstring>
+
+#include "media/registry/media_registry.h"
+#include "media/registry/sound_chip_control.h"
+#include "media/soundchip/soft_emu.h"
+#include "vm/rom/vm_data_sections.h"
+
+namespace quor {
+namespace {
+
+using namespace quor::soundchip;
+
+constexpr std::int32_t kMaxRecords = 16, kCheckIdBase = 0x10000, kMaxPasses = 255;
+
+struct AudioPlayer {
+  bool used;
+  bool isCheck;
+  std::int32_t id;
+  std::int32_t handle;  // -1 while nothing is loaded
+  std::int32_t length;
+  std::int32_t passes;
+  std::int32_t volume;
+  std::int32_t panpot;
+  std::int32_t state;
+  std::uint8_t* data;
+  std::int32_t dataLength;
+};
+
+struct AudioFamily {
+  AudioPlayer records[kMaxRecords];
+  AudioPlayer* target;  // receives the library's events
+  std::int32_t lastId;
+};
+VM_BSS AudioFamily gAudio;
+
+AudioPlayer* Find(std::int32_t id, bool isCheck = false) {
+  if (isCheck) id -= kCheckIdBase;
+  for (AudioPlayer& p : gAudio.records)
+    if (p.used && p.id == id && p.isCheck == isCheck) return &p;
+  return nullptr;
+}
+
+AudioPlayer* NewRecord(bool isCheck) {
+  for (AudioPlayer& p : gAudio.records)
+    if (!p.used) {
+      p = {};
+      p.used = true;
+      p.isCheck = isCheck;
+      p.id = gAudio.lastId = gAudio.lastId >= 0x7FFFFFFF ? 1 : gAudio.lastId + 1;
+      p.handle = -1;
+      p.length = -1;
+      p.passes = 1;
+      p.volume = 100;
+      p.panpot = 64;
+      return &p;
+    }
+  return nullptr;
+}
+
+bool CopyData(AudioPlayer& p, const std::uint8_t* data, std::int32_t length) {
+  auto* copy = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
+  if (!copy) return false;
+  std::memcpy(copy, data, static_cast<std::size_t>(length));
+  std::free(p.data);
+  p.data = copy;
+  p.dataLength = length;
+  return true;
+}
+
+void FreeData(AudioPlayer& p) {
+  std::free(p.data);
+  p.data = nullptr;
+  p.dataLength = 0;
+}
+
+void Post(const AudioPlayer& p, std::int32_t code) {
+  std::int32_t event[5] = {p.id, kMediaSmafAudio, code, 0, 0};
+  DmmNotifyMediaEvent(event);
+}
+
+std::int32_t Control(AudioPlayer& p, std::uint32_t code, std::int32_t value) {
+  return SoftEmu44_control(p.handle, code, &value);
+}
+
+// The library's thread.
+void EventCallback(std::int32_t, std::int32_t event, std::int32_t) {
+  AudioPlayer* p = gAudio.target;
+  if (!p) return;
+  if (event == kEventLoop) {
+    if (p->passes > 1) --p->passes;
+    if (p->state == kMediaStarted) Post(*p, kMediaEventPass);
+  } else if (event == kEventEnd) {
+    omMediaMutex_lock();
+    if (p->state == kMediaStarted) {
+      Post(*p, kMediaEventEnd);
+      p->state = kMediaPrefetched;
+    }
+    omMediaMutex_unlock();
+  }
+}
+
+// Closes and unloads the stream and gives the library back.
+void CloseStream(AudioPlayer& p) {
+  if (gAudio.target == &p) gAudio.target = nullptr;
+  if (p.handle >= 0) {
+    SoftEmu80_audioClose(p.handle);
+    SoftEmu81_audioUnload(p.handle);
+    soundChipRelease(kSoundPhrase);
+  }
+  p.handle = -1;
+}
+
+// Loads the content into a stream with the player's volume and panpot, ready at its start.
+bool OpenStream(AudioPlayer& p) {
+  if (soundChipAcquire(kSoundPhrase) < 0) return false;
+  p.handle = SoftEmu73_audioLoad(p.data, p.dataLength, 1);
+  bool ok = p.handle >= 0 && SoftEmu74_audioOpen(p.handle, 0, EventCallback) == 0;
+  if (ok) {
+    gAudio.target = &p;
+    ok = SoftEmu76_audioStandby(p.handle) == 0 && Control(p, kCtlVolume, p.volume) == 0 &&
+         Control(p, kCtlPanpot, p.panpot) == 0;
+  }
+  if (ok) return true;
+  if (p.handle >= 0) {
+    CloseStream(p);
+  } else {
+    soundChipRelease(kSoundPhrase);
+  }
+  return false;
+}
+
+// Plays from where the stream stands with the player's passes.
+bool Play(AudioPlayer& p) { return Control(p, kCtlRepeat, p.passes) == 0 && SoftEmu78_audioStart(p.handle, 0) == 0; }
+
+// Operations.
+
+std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) {
+  if (!data || length <= 0) return -1;
+  AudioPlayer* p = NewRecord(true);
+  if (!p) return -1;
+  if (!CopyData(*p, data, length)) return p->used = false, -1;
+  return p->id + kCheckIdBase;
+}
+
+std::int32_t Check(std::int32_t checkId, std::int32_t*) {
+  AudioPlayer* p = Find(checkId, true);
+  if (!p || soundChipAcquire(kSoundCheck) < 0) return -1;
+  SoftEmuCheckInfo info{};
+  std::int32_t check = SoftEmu35_checkOpen(p->data, p->dataLength, kKindAudio, &info);
+  bool found = check >= 0 && info.kindFound == static_cast<std::uint32_t>(kKindAudio);
+  if (found) p->length = static_cast<std::int32_t>(info.lengthMs);
+  if (check >= 0) SoftEmu36_checkClose(check);
+  soundChipRelease(kSoundCheck);
+  return found ? 0 : -1;
+}
+
+std::int32_t CheckClose(std::int32_t checkId) {
+  AudioPlayer* p = Find(checkId, true);
+  if (!p) return -1;
+  FreeData(*p);
+  p->used = false;
+  return 0;
+}
+
+std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
+  *width = *height = 0;
+  return 0;
+}
+
+std::int32_t Create() {
+  AudioPlayer* p = NewRecord(false);
+  return p ? p->id : -1;
+}
+
+std::int32_t Destroy(std::int32_t id) {
+  omMediaMutex_lock();
+  if (AudioPlayer* p = Find(id)) {
+    if (p->state == kMediaStarted || p->state == kMediaPaused) SoftEmu79_audioStop(p->handle);
+    CloseStream(*p);
+    FreeData(*p);
+    p->used = false;
+  }
+  omMediaMutex_unlock();
+  return 0;
+}
+
+std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t length, std::int32_t) {
+  AudioPlayer* p = Find(id);
+  if (!p) return -1;
+  if (!data) {
+    FreeData(*p);
+    p->state = kMediaNoData;
+    return 0;
+  }
+  if ((p->state != kMediaNoData && p->state != kMediaDataSet) || length <= 0 || !CopyData(*p, data, length)) return -1;
+  p->length = -1;
+  p->state = kMediaDataSet;
+  return 0;
+}
+
+std::int32_t Load(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  if (!p || p->state != kMediaDataSet || !OpenStream(*p)) return -1;
+  p->state = kMediaPrefetched;
+  return 0;
+}
+
+std::int32_t Start(std::int32_t id, std::int32_t passes) {
+  AudioPlayer* p = Find(id);
+  if (!p || p->state != kMediaPrefetched) return -1;
+  p->passes = passes > kMaxPasses ? kMaxPasses : passes < 1 ? -1 : passes;
+  if (SoftEmu77_audioSeek(p->handle, 0, 0) != 0 || !Play(*p)) return -1;
+  p->state = kMediaStarted;
+  return 0;
+}
+
+std::int32_t Stop(std::int32_t id) {
+  omMediaMutex_lock();
+  AudioPlayer* p = Find(id);
+  std::int32_t result = -1;
+  if (p && p->state == kMediaPrefetched) {
+    result = 0;
+  } else if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) {
+    if (p->state == kMediaStarted) SoftEmu79_audioStop(p->handle);
+    SoftEmu77_audioSeek(p->handle, 0, 0);
+    p->state = kMediaPrefetched;
+    result = 0;
+  }
+  omMediaMutex_unlock();
+  return result;
+}
+
+std::int32_t Pause(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  if (!p) return -1;
+  if (p->state == kMediaPrefetched) return 0;
+  if (p->state != kMediaStarted) return -1;
+  SoftEmu79_audioStop(p->handle);
+  SoftEmu77_audioSeek(p->handle, 0, 0);
+  p->state = kMediaPaused;
+  return 0;
+}
+
+std::int32_t Restart(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  if (!p || p->state != kMediaPaused || !Play(*p)) return -1;
+  p->state = kMediaStarted;
+  return 0;
+}
+
+std::int32_t Unload(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  if (!p || p->handle < 0) return -1;
+  if (gAudio.target == p) gAudio.target = nullptr;
+  if (SoftEmu80_audioClose(p->handle) != 0 || SoftEmu81_audioUnload(p->handle) != 0) return -1;
+  p->handle = -1;
+  soundChipRelease(kSoundPhrase);
+  p->state = kMediaDataSet;
+  return 0;
+}
+
+std::int32_t GetState(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  return p ? p->state : -1;
+}
+
+std::int32_t NoTime(std::int32_t, std::int32_t* high, std::int32_t* low) {
+  *high = *low = -1;
+  return -1;
+}
+
+std::int32_t SetTime(std::int32_t, std::int32_t, std::int32_t) { return -1; }
+
+std::int32_t IncludedContents(std::int32_t) { return 1; }
+
+std::int32_t Suspend(std::int32_t id) {
+  omMediaMutex_lock();
+  AudioPlayer* p = Find(id);
+  if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) SoftEmu79_audioStop(p->handle);
+  if (p && p->state >= kMediaPrefetched) CloseStream(*p);
+  omMediaMutex_unlock();
+  return p ? 0 : -1;
+}
+
+std::int32_t Resume(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  if (!p) return -1;
+  if (p->state < kMediaPrefetched || p->handle >= 0) return 0;
+  if (!OpenStream(*p) || (p->state == kMediaStarted && !Play(*p))) {
+    CloseStream(*p);
+    p->state = kMediaDataSet;
+    return -1;
+  }
+  return 0;
+}
+
+std::int32_t SetVolume(std::int32_t id, std::int32_t volume) {
+  AudioPlayer* p = Find(id);
+  if (!p || volume < 0 || volume > 127) return -1;
+  p->volume = volume;
+  if (p->handle >= 0 && p->state >= kMediaPrefetched) Control(*p, kCtlVolume, volume);
+  return 0;
+}
+
+std::int32_t GetVolume(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  return p ? p->volume : -1;
+}
+
+std::int32_t TrackCount() { return 1; }
+std::int32_t NoLink(std::int32_t, std::int32_t) { return -1; }
+std::int32_t NoMaster(std::int32_t) { return -1; }
+
+std::int32_t SetPanpot(std::int32_t id, std::int32_t panpot) {
+  AudioPlayer* p = Find(id);
+  if (!p || panpot < 0 || panpot > 127) return -1;
+  p->panpot = panpot;
+  if (p->handle >= 0 && p->state >= kMediaPrefetched) Control(*p, kCtlPanpot, panpot);
+  return 0;
+}
+
+std::int32_t GetPanpot(std::int32_t id) {
+  AudioPlayer* p = Find(id);
+  return p ? p->panpot : -1;
+}
+
+constexpr char16_t kType[] = u"application/x-smaf-audio";
+std::int32_t ContentType(const std::uint16_t** out) {
+  *out = reinterpret_cast<const std::uint16_t*>(kType);
+  return static_cast<std::int32_t>(sizeof kType / sizeof kType[0] - 1);
+}
+
+// Never chosen from data: SMAF audio is played by type.
+std::int32_t Probe(const std::uint8_t*, std::int32_t) { return 0; }
+
+const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
+const MediaMultiFunctions kMulti = {TrackCount, NoLink, NoMaster, NoMaster, SetPanpot, GetPanpot};
+const MediaExtension kExtension = {nullptr, &kMulti, nullptr};
+const MediaHandler kHandler = {kMediaSmafAudio, ContentType, Probe, CheckOpen, Check, CheckClose, MediaSize, Create,
+                               Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload, GetState, NoTime,
+                               SetTime, NoTime, IncludedContents, Suspend, Resume, nullptr, &kVolume, nullptr,
+                               &kExtension, nullptr};
+
+}  // namespace
+
+const MediaHandler* smafAudioHandler() { return &kHandler; }
+
+}  // namespace quor
