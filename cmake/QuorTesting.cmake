@@ -11,6 +11,29 @@ set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
 # -fPIC compile). The code under test keeps the build type's flags.
 function(quor_use_test_code_flags target)
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:RelWithDebInfo>:-g1> -fPIC)
+  if(QUOR_TEST_COMPILE_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${QUOR_TEST_COMPILE_LAUNCHER}")
+  endif()
+endfunction()
+
+# Test code is compiled by clang where it is installed. At -O0 clang compiles a test in
+# about half the CPU time gcc takes: it reads the precompiled GoogleTest header lazily,
+# where gcc maps the whole of it into every compile, and instantiates the assertions
+# faster. On a 2-core machine that is most of the build. The code under test keeps the
+# project's compiler; both follow the same C++ ABI and standard library, so their objects
+# link into one program. A test whose own code is built with a sanitizer calls
+# quor_compile_test_with_project_compiler, since each compiler has its own sanitizer runtime.
+find_program(QUOR_TEST_CLANG NAMES clang++ clang++-14)
+set(QUOR_TEST_COMPILE_LAUNCHER)
+if(QUOR_TEST_CLANG AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(QUOR_TEST_COMPILE_LAUNCHER sh ${PROJECT_SOURCE_DIR}/cmake/compile_test_code.sh ${QUOR_TEST_CLANG})
+  if(CCACHE_PROGRAM)
+    list(PREPEND QUOR_TEST_COMPILE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros QUOR_CCACHE=${CCACHE_PROGRAM})
+  endif()
+endif()
+
+function(quor_compile_test_with_project_compiler target)
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
 endfunction()
 
 # Every test program reads GoogleTest's header, which costs more than most tests' own
@@ -20,9 +43,14 @@ add_library(quor_test_pch STATIC ${CMAKE_BINARY_DIR}/test_pch_anchor.cpp)
 target_link_libraries(quor_test_pch PUBLIC GTest::gtest Threads::Threads)
 quor_use_test_code_flags(quor_test_pch)
 target_precompile_headers(quor_test_pch PRIVATE <gtest/gtest.h>)
-# Compiled directly: ccache cannot always restore a precompiled header's dependency file,
-# and the header is made once per build tree anyway.
-set_target_properties(quor_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "")
+# Compiled without ccache: it cannot always restore a precompiled header's dependency
+# file, and the header is made once per build tree anyway.
+if(QUOR_TEST_COMPILE_LAUNCHER)
+  set_target_properties(quor_test_pch PROPERTIES CXX_COMPILER_LAUNCHER
+                        "sh;${PROJECT_SOURCE_DIR}/cmake/compile_test_code.sh;${QUOR_TEST_CLANG}")
+else()
+  set_target_properties(quor_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "")
+endif()
 
 # quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...] [TIMEOUT seconds]
 #               [LAUNCHER script])
