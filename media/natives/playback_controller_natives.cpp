@@ -35,7 +35,7 @@ MediaControlTypeName gPlayEndName{nullptr, kTypePlayEnd, "MapiPlayEnd", 11};
 MediaControlTypeName gVoicePartName{nullptr, kTypeVoicePartVolume, "HVVolume", 8};
 MediaControlTypeName gChannelsName{nullptr, kTypeChannelVolumes, "CHVolume", 8};
 
-// A typed control's set refused raises RuntimeException (no message); else its value.
+// A typed control's function refused raises RuntimeException (no message); else the value.
 void PushSet(std::int32_t result, std::int32_t value) {
   if (result < 0) return nativeThrow("java/lang/RuntimeException");
   pushIntResult(value);
@@ -214,7 +214,8 @@ void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetFuncID() { Push
 
 void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetHVVolume() {
   std::int32_t volume = -1;
-  PushSet(Value()->get(nativeIntParameter(1), &volume), volume);
+  std::int32_t result = Value()->get(nativeIntParameter(1), &volume);
+  PushSet(result, volume);
 }
 
 void Java_com_ombrel_media_core_MediaHVVolumeController_nativeSetHVVolume() {

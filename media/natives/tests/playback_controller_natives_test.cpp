@@ -166,6 +166,10 @@ MediaHandler Handler(const MediaControllerTable* controllers, bool typed = true)
   return h;
 }
 
+// Handlers live where a 32-bit VM word can name them: in the program image.
+const MediaHandler kAlone = Handler(&kTempoAlone), kBoth = Handler(&kTempoAndSpeed), kBare = Handler(nullptr, false),
+                   kNone{};
+
 std::uint32_t Ref(const void* p) { return word(p ? toJavaInt(p) : 0); }
 
 class PlaybackControllerNatives : public ::testing::Test {
@@ -192,9 +196,8 @@ class PlaybackControllerNatives : public ::testing::Test {
 }  // namespace
 
 TEST_F(PlaybackControllerNatives, LookupsFindTheirTablesAndTheTempoNeedsASpeedBesideIt) {
-  MediaHandler alone = Handler(&kTempoAlone), both = Handler(&kTempoAndSpeed), bare = Handler(nullptr, false);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {Ref(&alone)}).result, 0);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {Ref(&both)}).result, toJavaInt(&kTempo));
+  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {Ref(&kAlone)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {Ref(&kBoth)}).result, toJavaInt(&kTempo));
   struct Case {
     void (*lookup)();
     const void* table;
@@ -204,10 +207,10 @@ TEST_F(PlaybackControllerNatives, LookupsFindTheirTablesAndTheTempoNeedsASpeedBe
                {NATIVE(MediaEventController, nativeGetFuncID), &kEvents},
                {NATIVE(MediaUserController, nativeGetFuncID), &kUser}};
   for (const Case& c : cases) {
-    EXPECT_EQ(callStaticNative(c.lookup, {Ref(&both)}).result, toJavaInt(c.table));
+    EXPECT_EQ(callStaticNative(c.lookup, {Ref(&kBoth)}).result, toJavaInt(c.table));
     EXPECT_EQ(callStaticNative(c.lookup, {0}).result, 0) << "no handler";
   }
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(callStaticNative(cases[i].lookup, {Ref(&bare)}).result, 0) << "no extension";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(callStaticNative(cases[i].lookup, {Ref(&kBare)}).result, 0) << "no extension";
 }
 
 TEST_F(PlaybackControllerNatives, FailedFunctionsGiveTheNormalSpeedNullListsAndNullNames) {
@@ -280,7 +283,6 @@ TEST_F(PlaybackControllerNatives, TypedControlsReturnTheirValueOrRaiseRuntimeExc
 }
 
 TEST_F(PlaybackControllerNatives, AnExtensionControllerNamesItsTypeOnceItHasAskedForIt) {
-  MediaHandler listing = Handler(&kTempoAndSpeed), bare = Handler(nullptr, false);
   struct Case {
     void (*typeId)();
     std::int32_t type;
@@ -292,10 +294,10 @@ TEST_F(PlaybackControllerNatives, AnExtensionControllerNamesItsTypeOnceItHasAske
     return Utf8(callStaticNative(NATIVE(MediaControl, nativeGetControlName), {Ref(&h), word(type)}));
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(name(listing, c.type), "(null)") << "not asked for yet: " << c.name;
+    EXPECT_EQ(name(kBoth, c.type), "(null)") << "not asked for yet: " << c.name;
     EXPECT_EQ(callStaticNative(c.typeId).result, c.type);
-    EXPECT_EQ(name(listing, c.type), c.name);
-    EXPECT_EQ(name(bare, c.type), "(null)") << "a handler that does not list it";
+    EXPECT_EQ(name(kBoth, c.type), c.name);
+    EXPECT_EQ(name(kBare, c.type), "(null)") << "a handler that does not list it";
   }
 }
 
@@ -336,17 +338,16 @@ TEST_F(PlaybackControllerNatives, UserParametersGoThroughABufferThatComesBackEve
 }
 
 TEST_F(PlaybackControllerNatives, UserClassesAreCountedAndNamedWithTheirIds) {
-  MediaHandler h = Handler(nullptr, false), none{};
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {Ref(&h)}).result, 3);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {Ref(&none)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {Ref(&kBare)}).result, 3);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {Ref(&kNone)}).result, 0);
   fake.textLength = 4;
   JavaArray* id = IntArray({0});
-  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&h), 2, toVmWord(id)})), "abcd");
+  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&kBare), 2, toVmWord(id)})), "abcd");
   EXPECT_EQ(getIntArrayElement(id, 0), 102);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&none), 2, toVmWord(id)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&kNone), 2, toVmWord(id)}).result, 0);
   fake.result = -1;
   JavaArray* untouched = IntArray({-9});
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&h), 2, toVmWord(untouched)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&kBare), 2, toVmWord(untouched)}).result, 0);
   EXPECT_EQ(getIntArrayElement(untouched, 0), -9) << "a failed class leaves the id alone";
 }
 
