@@ -33,17 +33,23 @@ void PushEventValue(EventValue MediaEventFunctions::*function) {
   pushIntResult(f ? (f->*function)(nativeIntParameter(1), nativeIntParameter(2)) : -1);
 }
 
-// The int array of argument 4 in a heap buffer of its length; null for an empty or null
-// array or when no buffer can be had.
-std::int32_t* CopyOfValues(std::int32_t& count) {
+// Calls the user function with (a, b, c) and the int array of argument 4 in a heap buffer
+// of its length, the buffer copied back into the array afterwards when asked; -1 without
+// a table, for an empty or null array and when no buffer can be had.
+template <typename Values>
+void PushWithValues(std::int32_t (*MediaUserFunctions::*function)(std::int32_t, std::int32_t, std::int32_t, Values,
+                                                                   std::int32_t),
+                    bool copyBack) {
+  const MediaUserFunctions* f = User();
   auto* values = fromVmWord<JavaArray>(nativeParameter(4));
-  count = values ? getIntArrayLength(values) : 0;
-  if (count <= 0) return nullptr;
-  auto* buffer = static_cast<std::int32_t*>(allocHeapBuffer(static_cast<std::int64_t>(count) * 4));
-  if (!buffer) return nullptr;
+  std::int32_t count = values ? getIntArrayLength(values) : 0;
+  auto* buffer = f && count > 0 ? static_cast<std::int32_t*>(allocHeapBuffer(static_cast<std::int64_t>(count) * 4)) : nullptr;
+  if (!buffer) return pushIntResult(-1);
   values = fromVmWord<JavaArray>(nativeParameter(4));  // the allocation may have moved it
   std::memcpy(buffer, getIntArrayData(values), static_cast<std::size_t>(count) * 4);
-  return buffer;
+  pushIntResult((f->*function)(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), buffer, count));
+  if (copyBack) std::memcpy(getIntArrayData(values), buffer, static_cast<std::size_t>(count) * 4);
+  freeHeapBuffer(buffer);
 }
 
 }  // namespace
@@ -85,23 +91,12 @@ void Java_com_ombrel_media_core_MediaUserController_nativeGetFuncID() {
 }
 
 void Java_com_ombrel_media_core_MediaUserController_nativeSetParam() {
-  const MediaUserFunctions* f = User();
-  std::int32_t count = 0;
-  std::int32_t* buffer = f ? CopyOfValues(count) : nullptr;
-  if (!buffer) return pushIntResult(-1);
-  pushIntResult(f->setParameters(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), buffer, count));
-  freeHeapBuffer(buffer);
+  PushWithValues(&MediaUserFunctions::setParameters, false);
 }
 
 // The buffer goes back into the array whatever the function answered.
 void Java_com_ombrel_media_core_MediaUserController_nativeGetParam() {
-  const MediaUserFunctions* f = User();
-  std::int32_t count = 0;
-  std::int32_t* buffer = f ? CopyOfValues(count) : nullptr;
-  if (!buffer) return pushIntResult(-1);
-  pushIntResult(f->getParameters(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), buffer, count));
-  std::memcpy(getIntArrayData(fromVmWord<JavaArray>(nativeParameter(4))), buffer, static_cast<std::size_t>(count) * 4);
-  freeHeapBuffer(buffer);
+  PushWithValues(&MediaUserFunctions::getParameters, true);
 }
 
 void Java_com_ombrel_media_core_MediaUserController_nativeGetString() {

@@ -66,15 +66,18 @@ TEST_F(MediaMidlets, SmafPartVolumesAndThePlayEndShapeTheSoundAndUserEventsReach
   EXPECT_EQ(text.find("cut user event jp.co.dravol.smaf.User 5"), std::string::npos) << "beyond the play end";
   std::vector<Note> notes = Notes();
   ASSERT_EQ(notes.size(), 8u) << Describe(notes);
+  // Notes before silence end where the patch's release falls below three tenths of their
+  // loudest frame: up to 50 ms late when the note ends at the top of one of its beats.
+  constexpr double kReleaseToleranceMs = 50;
   for (int pass = 0; pass < 3; ++pass) {
     const Note& voice = notes[static_cast<std::size_t>(pass) * 3];
     ExpectNote(voice, 57, 150, "the voice part's syllable", kShortNoteToleranceMs);
     ExpectNote(notes[static_cast<std::size_t>(pass) * 3 + 1], 69, pass == 2 ? 200 : 400, "A4 on channel 0",
-               pass == 2 ? 30 : 0);
+               kReleaseToleranceMs);
     EXPECT_NEAR(notes[static_cast<std::size_t>(pass) * 3 + 1].startMs - voice.startMs, 300, 15) << Describe(notes);
   }
-  ExpectNote(notes[2], 76, 400, "E5 on channel 1");
-  ExpectNote(notes[5], 76, 400, "quieter E5 on channel 1");
+  ExpectNote(notes[2], 76, 400, "E5 on channel 1", kReleaseToleranceMs);
+  ExpectNote(notes[5], 76, 400, "quieter E5 on channel 1", kReleaseToleranceMs);
   EXPECT_NEAR(notes[2].startMs - notes[0].startMs, 900, 15) << Describe(notes);
   EXPECT_NEAR(notes[3].peak / notes[0].peak, 64.0 / 127, 0.03) << "the voice part at 64";
   EXPECT_NEAR(notes[4].peak / notes[1].peak, 1.0, 0.05) << "channel 0 kept its volume";

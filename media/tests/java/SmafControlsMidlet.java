@@ -31,6 +31,12 @@ public class SmafControlsMidlet extends MIDlet implements PlayerListener {
         }.start();
     }
 
+    protected void pauseApp() {
+    }
+
+    protected void destroyApp(boolean unconditional) {
+    }
+
     public synchronized void playerUpdate(Player player, String event, Object data) {
         if (event.equals(PlayerListener.END_OF_MEDIA)) {
             System.out.println(pass + " ended");
