@@ -23,10 +23,6 @@ void Vector3(std::int32_t out[3], std::uint32_t first) {
   for (std::uint32_t i = 0; i < 3; ++i) out[i] = nativeIntParameter(first + i);
 }
 
-void PushTypedTable(std::int32_t type) {
-  pushIntResult(TableReference(FindTypedControl(HandlerParameter(0), type)));
-}
-
 }  // namespace
 
 extern "C" {

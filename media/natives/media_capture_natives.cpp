@@ -260,7 +260,7 @@ void Java_com_ombrel_media_core_MediaInputDevice_nativeGetEncoderType() {
 // com/ombrel/media/core/MediaCvclBarcodeController
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetFuncID() {
-  pushIntResult(TableReference(FindTypedControl(HandlerParameter(0), kBarcodeControl)));
+  PushTypedTable(kBarcodeControl);
 }
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetTypeID() {

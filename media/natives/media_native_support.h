@@ -59,6 +59,11 @@ const T* TableParameter(std::uint32_t index) {
 // The int by which the Java side holds a function table (0 for none).
 inline std::int32_t TableReference(const void* table) { return table ? toJavaInt(table) : 0; }
 
+// A typed control's nativeGetFuncID (handler): the table of that type, 0 for none.
+inline void PushTypedTable(std::int32_t type) {
+  pushIntResult(TableReference(FindTypedControl(HandlerParameter(0), type)));
+}
+
 // A new int[] of the values as the result (nothing pushed when it threw).
 inline void PushIntArray(const std::int32_t* values, std::int32_t count) {
   if (JavaArray* array = nativeNewIntArray(values, count)) pushObjectResult(array);

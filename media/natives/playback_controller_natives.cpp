@@ -1,8 +1,11 @@
 // Natives of the playback controllers that pass a player's rate, tempo, stop time,
 // metadata and MIDI programs to its handler's function tables, values unchanged (the
-// Mobile Media API's units). Every native but the lookups gets a table the lookup gave.
+// Mobile Media API's units), and of the typed controls of SMAF content: play end,
+// voice-part volume and channel volumes. Every native but the lookups gets a table the
+// lookup gave.
 #include <cstdint>
 
+#include "media/natives/control_type_names.h"
 #include "media/natives/grown_text.h"
 #include "media/natives/media_native_support.h"
 
@@ -25,6 +28,25 @@ const MediaTempoFunctions* Tempo() { return TableParameter<MediaTempoFunctions>(
 const MediaStopFunctions* Stop() { return TableParameter<MediaStopFunctions>(0); }
 const MediaMetadataFunctions* Metadata() { return TableParameter<MediaMetadataFunctions>(0); }
 const MediaMidiFunctions* Midi() { return TableParameter<MediaMidiFunctions>(0); }
+const MediaTypedValueFunctions* Value() { return TableParameter<MediaTypedValueFunctions>(0); }
+const MediaChannelVolumeFunctions* Channels() { return TableParameter<MediaChannelVolumeFunctions>(0); }
+
+MediaControlTypeName gPlayEndName{nullptr, kTypePlayEnd, "MapiPlayEnd", 11};
+MediaControlTypeName gVoicePartName{nullptr, kTypeVoicePartVolume, "HVVolume", 8};
+MediaControlTypeName gChannelsName{nullptr, kTypeChannelVolumes, "CHVolume", 8};
+
+// A typed control's function refused raises RuntimeException (no message); else the value.
+void PushSet(std::int32_t result, std::int32_t value) {
+  if (result < 0) return nativeThrow("java/lang/RuntimeException");
+  pushIntResult(value);
+}
+
+// (table, player): the value the get function stored.
+std::int32_t StoredValue() {
+  std::int32_t value = -1;
+  Value()->get(nativeIntParameter(1), &value);
+  return value;
+}
 
 std::int32_t SpeedBound(bool maximum) {
   std::int32_t low = 0, high = 0;
@@ -165,6 +187,53 @@ void Java_com_ombrel_media_core_MediaMIDIController_nativeGetKeyName() {
                key = nativeIntParameter(4);
   PushGrownText(
       [&](std::uint16_t* out, std::int32_t capacity) { return f->keyName(player, bank, program, key, out, capacity); });
+}
+
+// com/ombrel/media/core/MediaCHVolumeController: (table, player, channel...)
+
+void Java_com_ombrel_media_core_MediaCHVolumeController_nativeGetTypeID() { pushIntResult(enterControlType(gChannelsName)); }
+
+void Java_com_ombrel_media_core_MediaCHVolumeController_nativeGetFuncID() { PushTypedTable(kTypeChannelVolumes); }
+
+void Java_com_ombrel_media_core_MediaCHVolumeController_nativeGetCHVolume() {
+  std::int32_t volume = -1;
+  Channels()->get(nativeIntParameter(1), nativeIntParameter(2), &volume);
+  pushIntResult(volume);
+}
+
+void Java_com_ombrel_media_core_MediaCHVolumeController_nativeSetCHVolume() {
+  std::int32_t volume = nativeIntParameter(3);
+  PushSet(Channels()->set(nativeIntParameter(1), nativeIntParameter(2), volume), volume);
+}
+
+// com/ombrel/media/core/MediaHVVolumeController
+
+void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetTypeID() { pushIntResult(enterControlType(gVoicePartName)); }
+
+void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetFuncID() { PushTypedTable(kTypeVoicePartVolume); }
+
+void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetHVVolume() {
+  std::int32_t volume = -1;
+  std::int32_t result = Value()->get(nativeIntParameter(1), &volume);
+  PushSet(result, volume);
+}
+
+void Java_com_ombrel_media_core_MediaHVVolumeController_nativeSetHVVolume() {
+  std::int32_t volume = nativeIntParameter(2);
+  PushSet(Value()->set(nativeIntParameter(1), volume), volume);
+}
+
+// com/ombrel/media/core/MediaMapiPlayEndController
+
+void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeGetTypeID() { pushIntResult(enterControlType(gPlayEndName)); }
+
+void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeGetFuncID() { PushTypedTable(kTypePlayEnd); }
+
+void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeGetPlayEnd() { pushIntResult(StoredValue()); }
+
+void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeSetPlayEnd() {
+  std::int32_t ms = nativeIntParameter(2);
+  PushSet(Value()->set(nativeIntParameter(1), ms), ms);
 }
 
 }  // extern "C"

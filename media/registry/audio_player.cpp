@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
@@ -343,7 +344,7 @@ const MediaMultiFunctions kMulti = {TrackCount, NoLink, NoMaster, NoMaster, SetP
 const MediaExtension kExtension = {nullptr, &kMulti, nullptr};
 const MediaHandler kHandler = {kMediaSmafAudio, ContentType, Probe, CheckOpen, Check, CheckClose, MediaSize, Create,
                                Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload, GetState, NoTime,
-                               SetTime, NoTime, IncludedContents, Suspend, Resume, nullptr, &kVolume, nullptr,
+                               SetTime, NoTime, IncludedContents, Suspend, Resume, noUserEvents(), &kVolume, nullptr,
                                &kExtension, nullptr};
 
 }  // namespace

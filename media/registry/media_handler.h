@@ -107,6 +107,47 @@ struct MediaMultiFunctions {
   std::int32_t (*getPanpot)(std::int32_t a);
 };
 
+// What a player's events tell beyond their code (e, 0x10000 + n for user event n): texts
+// as UTF-16 into a buffer of `capacity` characters, the whole count answered (the
+// characters copied only when they fit); parameter type 1 is an int.
+struct MediaEventFunctions {
+  std::int32_t (*errorCause)(std::int32_t player, std::int32_t event, std::uint16_t* out, std::int32_t capacity);
+  std::int32_t (*userType)(std::int32_t player, std::int32_t event, std::uint16_t* out, std::int32_t capacity);
+  std::int32_t (*userParameterType)(std::int32_t player, std::int32_t event);
+  std::int32_t (*userParameterInt)(std::int32_t player, std::int32_t event);
+  std::int32_t (*userParameterString)(std::int32_t player, std::int32_t event, std::uint16_t* out,
+                                      std::int32_t capacity);
+};
+
+// A handler's user classes and their parameters, addressed by three ints.
+struct MediaUserFunctions {
+  std::int32_t (*classCount)();
+  std::int32_t (*userClass)(std::int32_t index, std::int32_t* id, std::uint16_t* out, std::int32_t capacity);
+  std::int32_t (*setParameters)(std::int32_t a, std::int32_t b, std::int32_t c, const std::int32_t* values,
+                                std::int32_t count);
+  std::int32_t (*getParameters)(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t* values,
+                                std::int32_t count);
+  std::int32_t (*setString)(std::int32_t a, std::int32_t b, std::int32_t c, const std::uint16_t* characters,
+                            std::int32_t count);
+  std::int32_t (*getString)(std::int32_t a, std::int32_t b, std::int32_t c, std::uint16_t* out, std::int32_t capacity);
+};
+
+// Typed controls of one value a player (the play end in ms, the voice-part volume): get
+// stores the value in every case (-1 when it has none).
+struct MediaTypedValueFunctions {
+  std::int32_t (*set)(std::int32_t player, std::int32_t value);
+  std::int32_t (*get)(std::int32_t player, std::int32_t* value);
+};
+
+// The volumes of a player's 16 channels (0 to 127).
+struct MediaChannelVolumeFunctions {
+  std::int32_t (*set)(std::int32_t player, std::int32_t channel, std::int32_t volume);
+  std::int32_t (*get)(std::int32_t player, std::int32_t channel, std::int32_t* volume);
+};
+
+// Control types of the typed controls that play content.
+constexpr std::int32_t kTypePlayEnd = 0x10000010, kTypeVoicePartVolume = 0x10000011, kTypeChannelVolumes = 0x1000001F;
+
 // Twelve tables, NULL where the handler lacks the controller.
 struct MediaControllerTable {
   const void* tempo = nullptr;
@@ -163,9 +204,9 @@ struct MediaHandler {
   std::int32_t (*includedContents)(std::int32_t player);
   std::int32_t (*suspend)(std::int32_t player);
   std::int32_t (*resume)(std::int32_t player);
-  const void* eventFunctions;
+  const MediaEventFunctions* eventFunctions;
   const MediaVolumeFunctions* volumeFunctions;
-  const void* userFunctions;
+  const MediaUserFunctions* userFunctions;
   const MediaExtension* extension;
   const MediaControllerTable* controllers;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
@@ -524,8 +525,8 @@ const MediaExtension kExtension = {nullptr, &kMulti, nullptr};
 const MediaControllerTable kControllers = {};
 const MediaHandler kHandler = {kMediaSmafPhrase, ContentType, mediaProbeSmafPhrase, CheckOpen, Check, CheckClose,
                                MediaSize, Create, Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload,
-                               GetState, Duration, SetTime, GetTime, IncludedContents, Suspend, Resume, nullptr,
-                               &kVolume, nullptr, &kExtension, &kControllers};
+                               GetState, Duration, SetTime, GetTime, IncludedContents, Suspend, Resume,
+                               phraseUserEvents(), &kVolume, nullptr, &kExtension, &kControllers};
 
 }  // namespace
 

@@ -249,10 +249,22 @@ std::int32_t State(std::int32_t) { return kMediaPrefetched; }
 std::int32_t SetTime(std::int32_t, std::int32_t, std::int32_t) { return 0; }
 std::int32_t Included(std::int32_t) { return 1; }
 
+// A device has no events of its own and no user classes.
+std::int32_t NoText(std::int32_t, std::int32_t, std::uint16_t*, std::int32_t) { return 0; }
+std::int32_t NoParameter(std::int32_t, std::int32_t) { return 0; }
+const MediaEventFunctions kEvents = {NoText, NoText, NoParameter, NoParameter, NoText};
+std::int32_t NoClasses() { return 0; }
+std::int32_t NoClass(std::int32_t, std::int32_t*, std::uint16_t*, std::int32_t) { return 0; }
+std::int32_t NoValues(std::int32_t, std::int32_t, std::int32_t, const std::int32_t*, std::int32_t) { return -1; }
+std::int32_t NoValuesOut(std::int32_t, std::int32_t, std::int32_t, std::int32_t*, std::int32_t) { return -1; }
+std::int32_t NoString(std::int32_t, std::int32_t, std::int32_t, const std::uint16_t*, std::int32_t) { return -1; }
+std::int32_t NoStringOut(std::int32_t, std::int32_t, std::int32_t, std::uint16_t*, std::int32_t) { return -1; }
+const MediaUserFunctions kUser = {NoClasses, NoClass, NoValues, NoValuesOut, NoString, NoStringOut};
+
 const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
 const MediaHandler kHandler = {kMediaRealtimeMidi, ContentType, Probe, CheckOpen, Check, Zero1, ZeroSize, Create,
                                Destroy, SetData, OpenDevice, Start, Zero1, Zero1, Zero1, CloseDevice, State,
-                               ZeroSize, SetTime, ZeroSize, Included, Suspend, Resume, nullptr, &kVolume, nullptr,
+                               ZeroSize, SetTime, ZeroSize, Included, Suspend, Resume, &kEvents, &kVolume, &kUser,
                                nullptr, &gDevices.controllers};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "media/registry/audio3d.h"
+#include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
 #include "media/registry/sequence_player.h"
 #include "media/registry/sound_chip_control.h"
@@ -30,7 +31,7 @@ struct SequencePlayer {
   std::int32_t mediaTime;
   std::int32_t position;  // written by the library while the stream is open
   std::int32_t pendingSeek;
-  std::int32_t playEnd;
+  SequencePartSettings parts;
   std::int32_t length;
   std::int32_t repeat;
   std::int32_t passes;
@@ -98,7 +99,9 @@ SequencePlayer* NewRecord(std::int32_t mediaType, bool isCheck) {
       p.kind = LoadKind(mediaType);
       p.handle = -1;
       p.id = NextId(gFamily.lastId);
-      p.pendingSeek = p.playEnd = p.length = -1;
+      p.pendingSeek = p.parts.playEnd = p.length = -1;
+      p.parts.voicePartVolume = 127;
+      for (std::int32_t& v : p.parts.channelVolumes) v = 127;
       p.repeat = 1;
       p.volume = 100;
       p.speed = 100;
@@ -237,6 +240,17 @@ std::int32_t Control(SequencePlayer& p, std::uint32_t code, std::int32_t value) 
   return SoftEmu44_control(p.handle, code, &value);
 }
 
+// The voice-part and channel volumes that differ from the full 127.
+bool SendPartVolumes(SequencePlayer& p) {
+  bool ok = p.parts.voicePartVolume == 127 || Control(p, kCtlVoicePartVolume, p.parts.voicePartVolume) == 0;
+  for (std::int32_t channel = 0; channel < 16; ++channel) {
+    std::uint8_t bytes[4] = {static_cast<std::uint8_t>(channel),
+                             static_cast<std::uint8_t>(p.parts.channelVolumes[channel]), 0, 0};
+    if (p.parts.channelVolumes[channel] != 127) ok &= SoftEmu44_control(p.handle, kCtlChannelVolume, bytes) == 0;
+  }
+  return ok;
+}
+
 std::int32_t LibraryPosition(SequencePlayer& p) {
   std::int32_t ms = 0;
   return SoftEmu44_control(p.handle, kCtlPosition, &ms) < 0 ? -1 : ms;
@@ -372,7 +386,7 @@ std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t len
   p->contentInfo = contentInfo;
   p->channels3d = info->channels3d;
   p->effect = info->effect;
-  p->pendingSeek = p->playEnd = p->length = -1;
+  p->pendingSeek = p->parts.playEnd = p->length = -1;
   p->repeat = 1;
   p->passes = 0;
   p->state = kMediaDataSet;
@@ -405,13 +419,14 @@ std::int32_t Load(std::int32_t id) {
   bool ok = true;
   if (p->keyShift) ok &= Control(*p, kCtlKeyShift, p->keyShift) == 0;
   if (p->speed != 100 && p->kind != kKindWav) ok &= Control(*p, kCtlSpeed, p->speed) == 0;
+  if (p->kind == kKindSmaf) ok &= SendPartVolumes(*p);
   ok &= Control(*p, kCtlVolume, p->volume) == 0;
   std::int32_t length = -1;
   ok &= SoftEmu44_control(p->handle, kCtlLength, &length) == 0;
   p->length = length;
   std::int32_t start = p->pendingSeek < 0 ? 0 : (length >= 0 && p->pendingSeek > length ? length : p->pendingSeek);
   p->pendingSeek = -1;
-  if (p->playEnd >= 1 && p->playEnd < length) ok &= Control(*p, kCtlEndPoint, p->playEnd) == 0;
+  if (p->parts.playEnd >= 1 && p->parts.playEnd < length) ok &= Control(*p, kCtlEndPoint, p->parts.playEnd) == 0;
   p->preparing = true;
   omMediaMutex_lock();
   ok &= SoftEmu45_standby(p->handle, 0, start) == 0;
@@ -519,7 +534,7 @@ std::int32_t SetTime(std::int32_t id, std::int32_t high, std::int32_t low) {
   if (p) {
     auto lowBits = static_cast<std::uint32_t>(low);
     std::int32_t ms = high != 0 || lowBits > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>((lowBits + 500) / 1000);
-    if (!(p->playEnd >= 0 && p->playEnd < ms)) {
+    if (!(p->parts.playEnd >= 0 && p->parts.playEnd < ms)) {
       if (p->length >= 0 && ms > p->length) ms = p->length;
       p->pendingSeek = ms;
       p->passes = 0;
@@ -671,6 +686,7 @@ const MediaTypedControl kTypedControls[] = {{kTypeExtendedAudio, audio3dExtended
                                             {kTypeReverb, audio3dReverbFunctions()}};
 const MediaTypedControlList kTypedList = {3, kTypedControls};
 const MediaExtension kExtension = {nullptr, nullptr, &kTypedList};
+const MediaExtension kSmafExtension = {nullptr, nullptr, sequenceSmafTypedControls()};
 
 template <std::int32_t kId>
 std::int32_t CheckOpenFor(const std::uint8_t* data, std::int32_t length) {
@@ -697,15 +713,16 @@ std::int32_t ToneType(const std::uint16_t** out) { return Text(kToneType, out); 
 template <std::int32_t kId>
 constexpr MediaHandler Handler(std::int32_t (*type)(const std::uint16_t**),
                                std::int32_t (*probe)(const std::uint8_t*, std::int32_t),
-                               const MediaControllerTable* controllers) {
+                               const MediaControllerTable* controllers, const MediaEventFunctions* events = nullptr,
+                               const MediaExtension* extension = &kExtension) {
   return {kId,     type,    probe,   CheckOpenFor<kId>, Check,    CheckClose, MediaSize,        CreateFor<kId>,
           Destroy, SetData, Load,    Start,             Stop,     Pause,      Restart,          Unload,
-          GetState, Duration, SetTime, GetTime,         IncludedContents, Suspend, Resume, nullptr,
-          &kVolume, nullptr, &kExtension, controllers};
+          GetState, Duration, SetTime, GetTime,         IncludedContents, Suspend, Resume, events,
+          &kVolume, nullptr, extension, controllers};
 }
 
 const MediaHandler kHandlers[] = {
-    Handler<kMediaSmaf>(SmafType, mediaProbeSmaf, &kSmafControllers),
+    Handler<kMediaSmaf>(SmafType, mediaProbeSmaf, &kSmafControllers, smafUserEvents(), &kSmafExtension),
     Handler<kMediaMidi>(MidiType, mediaProbeMidi, &kMidiControllers),
     Handler<kMediaSpMidi>(SpMidiType, mediaProbeMidi, &kMidiControllers),
     Handler<kMediaWav>(WavType, mediaProbeWav, &kWavControllers),
@@ -747,6 +764,11 @@ void sequenceSet3dFlags(std::int32_t player, std::int32_t flags) {
 Audio3DBlock* sequenceGet3dBlock(std::int32_t player) {
   SequencePlayer* p = Find(player);
   return p ? &p->block : nullptr;
+}
+
+SequencePartSettings* sequenceGetPartSettings(std::int32_t player) {
+  SequencePlayer* p = Find(player);
+  return p ? &p->parts : nullptr;
 }
 
 void sequenceSetDestroyHook(std::int32_t player, void (*hook)(std::int32_t player)) {

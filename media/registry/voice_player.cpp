@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
@@ -372,8 +373,8 @@ const MediaPitchFunctions kPitch = {SetPitch, GetPitch, PitchRange};
 const MediaControllerTable kControllers = {.pitch = &kPitch};
 const MediaHandler kHandler = {kMediaVoiceScript, ContentType, Probe, CheckOpen, Check, CheckClose, MediaSize, Create,
                                Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload, GetState, Duration,
-                               SetTime, GetTime, IncludedContents, Suspend, Resume, nullptr, &kVolume, nullptr,
-                               nullptr, &kControllers};
+                               SetTime, GetTime, IncludedContents, Suspend, Resume, voiceScriptUserEvents(), &kVolume,
+                               nullptr, nullptr, &kControllers};
 
 }  // namespace
 

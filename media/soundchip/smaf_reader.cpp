@@ -11,6 +11,7 @@ constexpr std::size_t kMaxEvents = 1u << 22;             // far beyond any hands
 constexpr std::uint64_t kMaxMs = 0x7FFFFFFF;             // media times are signed 32-bit ms
 constexpr std::uint8_t kFormatHandyphone = 0, kFormatMobileCompressed = 1, kFormatMobile = 2;
 constexpr std::uint8_t kHandyphoneVelocity = 100;        // that format has no velocities
+constexpr std::uint8_t kUserEvent[] = {0x43, 0x79, 0x06, 0x7F, 0x10};  // then the number and 0xF7
 
 struct Cursor {
   const std::uint8_t* p;
@@ -124,9 +125,15 @@ class ScoreTrack {
     return Push(now_, 2, 0x90 | channel, static_cast<std::uint8_t>(key), velocity, error) &&
            Push(off, 0, 0x80 | channel, static_cast<std::uint8_t>(key), 0, error);
   }
+  // A user event is kept as status 0xFF with its number; other exclusive messages set the
+  // sound chip's voices and effects, which General MIDI has no counterpart for.
   bool Exclusive(Cursor& c, std::uint32_t length, std::string& error) {
     if (!c.Has(length)) return error = "exclusive message cut", false;
-    c.at += length;  // voice and effect settings of the sound chip: not General MIDI
+    const std::uint8_t* data = c.p + c.at;
+    c.at += length;
+    if (length == sizeof kUserEvent + 2 && std::memcmp(data, kUserEvent, sizeof kUserEvent) == 0 &&
+        data[sizeof kUserEvent] < 16 && data[length - 1] == 0xF7)
+      return Control(kUserEventStatus, data[sizeof kUserEvent], 0, error);
     return true;
   }
 
@@ -315,8 +322,19 @@ void ReadPhraseMarkers(Cursor c, std::uint32_t durationMs, std::vector<SmafMarke
   }
 }
 
+// The script of an HV data chunk: its first HV script chunk.
+bool ReadVoiceScript(Cursor hv, std::vector<std::uint8_t>& script, std::string& error) {
+  while (!hv.AtEnd()) {
+    char id[4];
+    Cursor body{nullptr, 0};
+    if (!NextChunk(hv, id, body, error)) return false;
+    if (std::memcmp(id, "Mhvs", 4) == 0 && script.empty()) script.assign(body.p, body.p + body.size);
+  }
+  return true;
+}
+
 bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>& out, std::uint64_t& endMs,
-                    std::vector<SmafMarker>& markers, std::string& error) {
+                    SmafContent& content, std::string& error) {
   std::uint8_t format, sequenceType, baseD, baseG;
   if (!track.Byte(format) || !track.Byte(sequenceType) || !track.Byte(baseD) || !track.Byte(baseG))
     return error = "score track header cut", false;
@@ -334,8 +352,10 @@ bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>
     char id[4];
     Cursor body{nullptr, 0};
     if (!NextChunk(track, id, body, error)) return false;
-    if (std::memcmp(id, "MspI", 4) == 0 && markers.empty()) ReadPhraseMarkers(body, durationMs, markers);
-    if (std::memcmp(id, "Mtsq", 4) != 0) continue;  // set-up, stream PCM, HV data
+    if (std::memcmp(id, "MspI", 4) == 0 && content.markers.empty()) ReadPhraseMarkers(body, durationMs, content.markers);
+    if (std::memcmp(id, "Mthv", 4) == 0 && content.voiceScript.empty() && !ReadVoiceScript(body, content.voiceScript, error))
+      return false;
+    if (std::memcmp(id, "Mtsq", 4) != 0) continue;  // set-up, stream PCM
     if (sequenced) return error = "two sequence data chunks", false;
     sequenced = true;
     std::vector<std::uint8_t> decoded;
@@ -394,7 +414,7 @@ bool ReadSmaf(const std::uint8_t* data, std::size_t size, SmafContent& out, std:
     if (!NextChunk(body, id, chunk, error)) return false;
     if (std::memcmp(id, "MTR", 3) != 0) continue;  // optional data, audio and graphics tracks
     std::uint64_t endMs = 0;
-    if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, out.markers, error)) return false;
+    if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, out, error)) return false;
     lengthMs = std::max(lengthMs, endMs);
     ++out.scoreTracks;
   }

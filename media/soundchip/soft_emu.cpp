@@ -33,6 +33,12 @@ constexpr int kMaxChecks = 8;
 constexpr int kToneProgram = 80;  // square lead: a clear pitch for tones
 constexpr int kSmafMelodyBank = 0x7C, kSmafDrumBank = 0x7D;  // bank select MSB of SMAF score tracks
 
+constexpr std::array<std::uint8_t, 16> Filled(std::uint8_t value) {
+  std::array<std::uint8_t, 16> a{};
+  for (std::uint8_t& v : a) v = value;
+  return a;
+}
+
 struct PendingEvent {
   SoftEmuEventCallback callback;
   std::int32_t handle, event, value;
@@ -68,6 +74,11 @@ struct Stream {
   std::vector<SmafMarker> markers;
   std::vector<std::uint8_t> script;  // voice scripts: the text, spoken again on a key shift
   std::uint16_t drums = 1 << 9;    // channels that play drums (never shifted)
+  // SMAF: each channel's volume scales the volume its content sets (General MIDI's 100
+  // until it sets one); the voice part is the HV script's speech beside the score.
+  std::array<std::uint8_t, 16> channelVolume = Filled(127), contentVolume = Filled(100);
+  std::vector<float> voicePart;    // stereo, from the start of the sequence
+  std::int32_t voicePartVolume = 127;
   std::int32_t panpot = 64;        // phrases: 0 left, 64 centre, 127 right
   std::int32_t linkMask = 0;       // phrases: the slots that follow this one
   int stopAt = -1;                 // phrases: the frame of this block where its leader ended
@@ -258,8 +269,15 @@ void SendToSynth(fluid_synth_t* synth, std::uint8_t status, std::uint8_t d1, std
   }
 }
 
-// One channel message of a stream: SMAF bank selects choose the channel's type, and the
-// notes of melodic channels take the stream's key shift.
+// The volume a channel sounds at: its content's scaled by the stream's channel volume.
+std::uint8_t ChannelVolume(const Stream& s, int channel) {
+  auto c = static_cast<std::size_t>(channel);
+  return static_cast<std::uint8_t>((s.contentVolume[c] * s.channelVolume[c] + 63) / 127);
+}
+
+// One channel message of a stream: SMAF bank selects choose the channel's type, a
+// channel's volume is scaled by the stream's, and the notes of melodic channels take the
+// stream's key shift.
 void SendMessage(Stream& s, std::uint8_t status, std::uint8_t d1, std::uint8_t d2) {
   if (!s.synth) return;
   int channel = status & 0x0F;
@@ -267,6 +285,10 @@ void SendMessage(Stream& s, std::uint8_t status, std::uint8_t d1, std::uint8_t d
   if (smaf && (status & 0xF0) == 0xB0 && d1 == 0 && SelectSmafBank(s.synth, channel, d2)) {
     s.drums = static_cast<std::uint16_t>(d2 == kSmafDrumBank ? s.drums | 1 << channel : s.drums & ~(1 << channel));
     return;
+  }
+  if ((status & 0xF0) == 0xB0 && d1 == 7) {
+    s.contentVolume[static_cast<std::size_t>(channel)] = d2;
+    d2 = ChannelVolume(s, channel);
   }
   bool note = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
   if (note && !(s.drums & 1 << channel)) {
@@ -349,9 +371,11 @@ bool IsVoiceScript(const std::uint8_t* data, std::int32_t size) {
   return data && size >= 3 && data[0] == 'H' && data[1] == 'V' && data[2] == '#';
 }
 
-std::vector<float> SynthesizeVoice(const std::vector<std::uint8_t>& script, std::int32_t keyShift) {
+// The syllables of script text from `from` on, each voiced or a pause; empty for more
+// than the syllables a script may have.
+std::vector<bool> Syllables(const std::vector<std::uint8_t>& script, std::size_t from) {
   std::vector<bool> voiced;
-  for (std::size_t i = 3; i < script.size(); ++i) {
+  for (std::size_t i = from; i < script.size(); ++i) {
     std::uint8_t c = script[i];
     if (c < 0x20) continue;
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -359,6 +383,11 @@ std::vector<float> SynthesizeVoice(const std::vector<std::uint8_t>& script, std:
     voiced.push_back(!(c == ' ' || c == ',' || c == '.'));
     if (voiced.size() > kMaxSyllables) return {};
   }
+  return voiced;
+}
+
+// The speech of syllables (stereo at the library's rate).
+std::vector<float> Speak(const std::vector<bool>& voiced, std::int32_t keyShift) {
   const int syllable = kSyllableMs * kFramesPerMs, fade = kVoiceFadeMs * kFramesPerMs;
   std::vector<float> pcm(voiced.size() * static_cast<std::size_t>(syllable) * 2, 0.0f);
   double hz = 220.0 * std::pow(2.0, keyShift / 12.0);
@@ -375,6 +404,18 @@ std::vector<float> SynthesizeVoice(const std::vector<std::uint8_t>& script, std:
     }
   }
   return pcm;
+}
+
+std::vector<float> SynthesizeVoice(const std::vector<std::uint8_t>& script, std::int32_t keyShift) {
+  return Speak(Syllables(script, 3), keyShift);
+}
+
+// SMAF content lasts as long as its score or its voice part (which phrases do not
+// speak), whichever ends later.
+std::uint32_t SmafLengthMs(const SmafContent& smaf, std::int32_t kind) {
+  if (kind != kKindSmaf) return smaf.score.lengthMs;
+  auto voiceMs = static_cast<std::uint32_t>(Syllables(smaf.voiceScript, 0).size() * kSyllableMs);
+  return std::max(smaf.score.lengthMs, voiceMs);
 }
 
 // WAV PCM to stereo at the library's rate, by linear interpolation.
@@ -439,15 +480,28 @@ void RenderSynth(Stream& s, float* left, float* right, int frames) {
   if (s.synth) fluid_synth_write_float(s.synth, frames, left, 0, 1, right, 0, 1);
 }
 
+// The voice part of the next `frames` output frames of a SMAF stream at its speed (media
+// frames advance by speed / 100 an output frame), at the voice-part volume.
+void SpeakVoicePart(const Stream& s, float* out, int frames, std::int32_t speed) {
+  float gain = s.voicePartVolume / 127.0f;
+  auto length = static_cast<std::int64_t>(s.voicePart.size() / 2);
+  for (int i = 0; i < frames; ++i) {
+    std::int64_t at = s.frame + (static_cast<std::int64_t>(i) * speed + s.speedRest) / 100;
+    if (at >= length) break;
+    out[i] = s.voicePart[static_cast<std::size_t>(at) * 2] * gain;
+  }
+}
+
 // Renders one stream for `frames` frames, adding into mix (stereo).
 void StopFollowers(std::int32_t slot, int offset);
 void StopFollower(Stream& s);
 
 void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int frames, std::vector<PendingEvent>& events) {
   if (s.state < kStreamOpen) return;
-  float left[kBlockFrames], right[kBlockFrames];
+  float left[kBlockFrames], right[kBlockFrames], voice[kBlockFrames];
   std::fill(left, left + frames, 0.0f);
   std::fill(right, right + frames, 0.0f);
+  std::fill(voice, voice + frames, 0.0f);
   int done = 0;
   bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence || s.kind == kKindSmaf || s.kind == kKindPhrase;
   while (done < frames) {
@@ -460,7 +514,11 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
       while (sequenced && s.next < s.midi.messages.size() &&
              static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs <= s.frame) {
         const MidiMessage& m = s.midi.messages[s.next++];
-        SendMessage(s, m.status, m.data1, m.data2);
+        if (m.status == kUserEventStatus && s.callback)
+          events.push_back(s.kind == kKindPhrase ? PendingEvent{s.callback, handle, m.data1, 0}
+                                                 : PendingEvent{s.callback, handle, kEventUser, m.data1});
+        else
+          SendMessage(s, m.status, m.data1, m.data2);
       }
       if (s.frame >= end) {
         EndOfPass(s, handle, events);
@@ -478,12 +536,17 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
           left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
           right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
         }
+      if (!s.voicePart.empty()) SpeakVoicePart(s, voice + done, n, speed);
       std::int64_t advance = static_cast<std::int64_t>(n) * speed + s.speedRest;
       s.frame += advance / 100;
       s.speedRest = static_cast<std::int32_t>(advance % 100);
     }
     RenderSynth(s, left + done, right + done, n);
     done += n;
+  }
+  for (int i = 0; i < frames; ++i) {
+    left[i] += voice[i];
+    right[i] += voice[i];
   }
   if (s.state == kStreamPlaying && s.kind == kKindEventStream && s.tickMs > 0) {
     s.tickFrames += frames;
@@ -690,7 +753,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
   } else if (kind == kKindSmaf || kind == kKindPhrase) {
     SmafContent smaf;
     if (!ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
-    lengthMs = smaf.score.lengthMs;
+    lengthMs = SmafLengthMs(smaf, kind);
     markers = std::move(smaf.markers);
     items = SmafItems(smaf);
     score = std::move(smaf.score);
@@ -780,8 +843,9 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
   } else if (kind == kKindSmaf || kind == kKindPhrase) {
     SmafContent smaf;
     if (!bytes || size <= 0 || !ReadSmaf(bytes, static_cast<std::size_t>(size), smaf, error)) return -1;
+    loaded.lengthMs = static_cast<std::int32_t>(SmafLengthMs(smaf, kind));
+    if (kind == kKindSmaf) loaded.voicePart = Speak(Syllables(smaf.voiceScript, 0), 0);
     loaded.midi = std::move(smaf.score);
-    loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
     loaded.markers = std::move(smaf.markers);
     loaded.items = SmafItems(smaf);
   } else if (kind == kKindWav || kind == kKindAudio) {
@@ -904,6 +968,15 @@ std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* ar
       return 0;
     case kCtl3dCommit:
       Commit3d(*s);
+      return 0;
+    case kCtlVoicePartVolume:
+      if (!value || *value < 0 || *value > 127 || s->kind != kKindSmaf) return -1;
+      s->voicePartVolume = *value;
+      return 0;
+    case kCtlChannelVolume:
+      if (!bytes || bytes[0] > 15 || bytes[1] > 127 || s->kind != kKindSmaf) return -1;
+      s->channelVolume[bytes[0]] = bytes[1];
+      if (s->synth) fluid_synth_cc(s->synth, bytes[0], 7, ChannelVolume(*s, bytes[0]));
       return 0;
     case kCtlGetChannelVolume: {
       if (!bytes || !s->synth || bytes[1] > 15) return -1;

@@ -4,7 +4,8 @@
 // event streams without data (kind 7) that take MIDI messages and tick every 20 ms; in
 // phrase mode also four phrase slots that can be linked. Each stream has a 3D parameter
 // block (panning and distance) and a reverb send into one reverb of the mix. The mix goes
-// to the sink the sound setting names (sound_sink.h). Negative results are
+// to the sink the sound setting names (sound_sink.h). SMAF streams also speak their voice
+// part (its HV script) and scale each channel's volume by a channel volume of their own. Negative results are
 // failures; handles are 0 or above. Event, tick and paint callbacks run on the mixer
 // thread, never while the library holds its own lock.
 #pragma once

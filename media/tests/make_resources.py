@@ -13,7 +13,10 @@ refrain 500 to 1000 ms). For the sound-field MIDlets: phrase_a.mmf (A4 400 ms) a
 short.mid (A4 200 ms) and note.mid (A4 400 ms), one square-lead note each; audio.mmf, SMAF
 audio of an 880 Hz sine (400 ms, ADPCM). For the karaoke MIDlet: karaoke.mmf, Mobile
 Standard with the karaoke information "MD:ref1" and two parts, C5 at 0 ms, E5 at 200 ms
-and G5 at 400 ms on channel 0 and C3 at 0 ms on channel 1."""
+and G5 at 400 ms on channel 0 and C3 at 0 ms on channel 1. For the SMAF controls MIDlet:
+parts.mmf, Mobile Standard (units of 5 ms) with a voice part ("a": one voiced syllable,
+220 Hz for 150 ms, from the start), A4 on channel 0 from 300 to 700 ms and E5 on channel
+1 from 900 to 1300 ms, each note preceded by a user event (3, then 5)."""
 import math
 import os
 import struct
@@ -63,11 +66,13 @@ def chunk(name, body):
     return name + struct.pack(">I", len(body)) + body
 
 
-def smaf(format_type, timebase, track, sequence, extra=b"", seek=b"", info=b"ST:Tune,"):
+def smaf(format_type, timebase, track, sequence, extra=b"", seek=b"", info=b"ST:Tune,", voice=b""):
     channel_status = bytes(2 if format_type == 0 else 16)
     score = bytes([format_type, 0, timebase, timebase]) + channel_status
     if seek:
         score += chunk(b"MspI", seek)  # seek and phrase information
+    if voice:
+        score += chunk(b"Mthv", chunk(b"Mhvs", voice))  # HV data: the voice part's script
     score += chunk(b"Mtsq", sequence)
     body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + info) + chunk(b"MTR" + bytes([track]), score) + extra
     return chunk(b"MMMD", body + b"\0\0")  # CRC left 0
@@ -180,3 +185,15 @@ karaoke += vlq(40) + bytes([0x90, 79, 100]) + vlq(80)
 karaoke += vlq(80) + b"\xff\x2f\x00"
 with open(os.path.join(here, "karaoke.mmf"), "wb") as f:
     f.write(smaf(2, 0x03, 5, karaoke, info=b"ST:Song,MD:ref1,"))
+
+# parts.mmf: user event n is the exclusive message 43 79 06 7F 10 n F7.
+def user_event(n):
+    return b"\xf0\x07\x43\x79\x06\x7f\x10" + bytes([n]) + b"\xf7"
+
+
+parts = b"\x00\xc0\x50\x00\xc1\x50"  # program 80 on channels 0 and 1
+parts += vlq(60) + user_event(3) + vlq(0) + bytes([0x90, 69, 100]) + vlq(80)
+parts += vlq(120) + user_event(5) + vlq(0) + bytes([0x91, 76, 100]) + vlq(80)
+parts += vlq(80) + b"\xff\x2f\x00"
+with open(os.path.join(here, "parts.mmf"), "wb") as f:
+    f.write(smaf(2, 0x03, 5, parts, info=b"ST:Parts,", voice=b"a"))

@@ -1,8 +1,9 @@
 // The playback controls of the sequence players in the real emulator window (offscreen),
 // with the mix written to a WAV file: rate and tempo change the rendered notes' timing,
 // a stop time ends a note at its media time, a MIDI control's messages sound, the
-// metadata of SMAF, MIDI and WAV files is read from their content, and a SMAF file with a
-// compressed score track (packed by make_resources.py) plays.
+// metadata of SMAF, MIDI and WAV files is read from their content, a SMAF file with a
+// compressed score track (packed by make_resources.py) plays, and a SMAF file's voice-part
+// and channel volumes, play end and user events take effect.
 #include "media/tests/media_midlet_fixture.h"
 
 using namespace media_tests;
@@ -46,6 +47,42 @@ TEST_F(MediaMidlets, RateTempoStopTimeAndMidiControlsShapeTheRenderedNotes) {
   ExpectNote(notes[9], 71, 250, "compressed B4", kShortNoteToleranceMs);
   ExpectNote(notes[10], 74, 500, "compressed D5", 30);
   EXPECT_NEAR(notes[10].startMs - notes[8].startMs, 500, 15) << "D5 follows two notes of 250 ms";
+}
+
+// parts.mmf three times: as it is, with its voice part and channel 1 at 64, and cut by a
+// play end at 500 ms. Voice-part volumes scale the speech linearly, channel volumes as
+// General MIDI's volume does (40 log10(v / 127) dB: (64 / 127)^2 in amplitude).
+TEST_F(MediaMidlets, SmafPartVolumesAndThePlayEndShapeTheSoundAndUserEventsReachTheListener) {
+  Run("SmafControlsMidlet", "smaf controls done\n");
+  std::string text = Console().toStdString();
+  EXPECT_EQ(text.find("failed"), std::string::npos) << text;
+  ExpectInOrder(text, {"controls by type name and class name: true true true\n", "defaults 127 127 -1\n",
+                       "plain user event jp.co.dravol.smaf.User 3\n", "plain user event jp.co.dravol.smaf.User 5\n",
+                       "plain ended\n", "set 64 64\n", "channel 16 refused\n",
+                       "quieter user event jp.co.dravol.smaf.User 3\n",
+                       "quieter user event jp.co.dravol.smaf.User 5\n", "quieter ended\n",
+                       "play end 500, now 64 64 127 500\n", "cut user event jp.co.dravol.smaf.User 3\n",
+                       "cut ended\n", "midi has null null\n"});
+  EXPECT_EQ(text.find("cut user event jp.co.dravol.smaf.User 5"), std::string::npos) << "beyond the play end";
+  std::vector<Note> notes = Notes();
+  ASSERT_EQ(notes.size(), 8u) << Describe(notes);
+  // Notes before silence end where the patch's release falls below three tenths of their
+  // loudest frame: up to 50 ms late when the note ends at the top of one of its beats.
+  constexpr double kReleaseToleranceMs = 50;
+  for (int pass = 0; pass < 3; ++pass) {
+    const Note& voice = notes[static_cast<std::size_t>(pass) * 3];
+    ExpectNote(voice, 57, 150, "the voice part's syllable", kShortNoteToleranceMs);
+    ExpectNote(notes[static_cast<std::size_t>(pass) * 3 + 1], 69, pass == 2 ? 200 : 400, "A4 on channel 0",
+               kReleaseToleranceMs);
+    EXPECT_NEAR(notes[static_cast<std::size_t>(pass) * 3 + 1].startMs - voice.startMs, 300, 15) << Describe(notes);
+  }
+  ExpectNote(notes[2], 76, 400, "E5 on channel 1", kReleaseToleranceMs);
+  ExpectNote(notes[5], 76, 400, "quieter E5 on channel 1", kReleaseToleranceMs);
+  EXPECT_NEAR(notes[2].startMs - notes[0].startMs, 900, 15) << Describe(notes);
+  EXPECT_NEAR(notes[3].peak / notes[0].peak, 64.0 / 127, 0.03) << "the voice part at 64";
+  EXPECT_NEAR(notes[4].peak / notes[1].peak, 1.0, 0.05) << "channel 0 kept its volume";
+  EXPECT_NEAR(notes[5].peak / notes[2].peak, (64.0 / 127) * (64.0 / 127), 0.03) << "channel 1 at 64";
+  EXPECT_NEAR(notes[7].peak / notes[1].peak, 1.0, 0.05);
 }
 
 TEST_F(MediaMidlets, StreamedSourcesFactoriesAndMediaInformationAnswerThisHandset) {

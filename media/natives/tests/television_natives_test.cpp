@@ -18,6 +18,7 @@
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/platform/Psai.h"
+#include "media/natives/tests/native_call.h"
 #include "vm/tests/vm_test_support.h"
 
 #define TV_NATIVE(name) extern "C" void Java_jp_co_dovra_cldc_nxcl12_io_j2me_television_Protocol_##name();
@@ -43,12 +44,7 @@ namespace {
 std::mutex joinLock;
 std::vector<std::pair<std::int32_t, std::int32_t>> joins;
 
-// What a native left: the exception's class and message, or its result word.
-struct Outcome {
-  std::string thrown, message;
-  bool pushed = false;
-  std::int32_t result = 0;
-};
+using Outcome = test::NativeOutcome;
 
 class TelevisionNatives : public ::testing::Test {
  protected:
@@ -76,29 +72,10 @@ class TelevisionNatives : public ::testing::Test {
     SetCurrentProject(nullptr);
   }
 
-  // Runs a static native with the argument words.
   Outcome call(void (*native)(), std::vector<std::uint32_t> words = {}) {
-    auto count = static_cast<std::uint16_t>(words.size());
-    MethodRecord* method = test::fakeMethod("java/lang/Object", count, count, 0);
-    method->accessFlags = ACC_NATIVE | METHOD_NATIVE_BOUND | ACC_STATIC;
-    method->code = toVmWord(reinterpret_cast<void*>(native));
-    std::uint32_t* entry = vmRegisters.sp;
-    for (std::uint32_t word : words) *++vmRegisters.sp = word;
-    Outcome outcome;
-    std::uint32_t thrown = catchVmThrow([&] { invokeNativeMethod(method); });
-    if (thrown) {
-      outcome.thrown = test::classNameOf(thrown);
-      JavaString* message = throwableMessage(fromVmWord<JavaObject>(thrown));
-      char text[64];
-      outcome.message = message ? getStringContentsSafely(message, text, sizeof text) : "(none)";
-    } else if (vmRegisters.sp > entry) {
-      outcome.pushed = true;
-      outcome.result = static_cast<std::int32_t>(*vmRegisters.sp);
-    }
-    vmRegisters.sp = entry;
-    return outcome;
+    return test::callStaticNative(native, words);
   }
-  static std::uint32_t word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+  static std::uint32_t word(std::int32_t value) { return test::word(value); }
 
   static JavaString* text(const char* utf8) {
     return utf8 ? newStringFromUtf8(utf8, static_cast<std::uint32_t>(std::strlen(utf8))) : nullptr;

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "media/registry/media_registry.h"
+#include "media/registry/sequence_player.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/tests/media_fixtures.h"
 
@@ -25,10 +28,7 @@ class SequencePlayers : public ::testing::Test {
   // A player of the handler with the bytes set and loaded (state 2).
   std::int32_t Loaded(std::int32_t id, const Bytes& data) {
     const MediaHandler* h = mediaFindHandler(id);
-    std::int32_t check = h->checkOpen(data.data(), static_cast<std::int32_t>(data.size()));
-    std::int32_t info = 0;
-    EXPECT_EQ(h->check(check, &info), 0);
-    h->checkClose(check);
+    std::int32_t info = Checked(h, data);
     std::int32_t player = h->create();
     EXPECT_GT(player, 0);
     EXPECT_EQ(mediaRegisterPlayer(id, player, h), 0);
@@ -36,6 +36,14 @@ class SequencePlayers : public ::testing::Test {
     EXPECT_EQ(h->load(player), 0);
     EXPECT_EQ(h->getState(player), kMediaPrefetched);
     return player;
+  }
+  // The content information id of checked bytes.
+  static std::int32_t Checked(const MediaHandler* h, const Bytes& data) {
+    std::int32_t check = h->checkOpen(data.data(), static_cast<std::int32_t>(data.size()));
+    std::int32_t info = 0;
+    EXPECT_EQ(h->check(check, &info), 0);
+    h->checkClose(check);
+    return info;
   }
   static std::int64_t Micros(const MediaHandler* h, std::int32_t player) {
     std::int32_t high = 0, low = 0;
@@ -158,4 +166,114 @@ TEST_F(SequencePlayers, TheSoundDeviceHandOverWithoutAVmRunsItsCompletionAtOnce)
   EXPECT_EQ(runs.back(), (std::vector<std::int32_t>{321, 8, 1}));
   EXPECT_EQ(mediaRunCompletionCallback(0), 0);  // an empty slot: nothing
   EXPECT_EQ(runs.size(), 2u);
+}
+
+namespace {
+
+template <typename T>
+const T* Typed(const MediaHandler* h, std::int32_t type) {
+  const MediaTypedControlList* list = h->extension ? h->extension->typed : nullptr;
+  for (std::int32_t i = 0; list && i < list->count; ++i)
+    if (list->controls[i].type == type) return static_cast<const T*>(list->controls[i].functions);
+  return nullptr;
+}
+
+std::int32_t LibraryChannelVolume(std::int32_t player, std::int32_t channel) {
+  std::uint8_t query[4] = {1, static_cast<std::uint8_t>(channel), 0, 0};
+  return soundchip::SoftEmu44_control(sequenceGetLibraryHandle(player), soundchip::kCtlGetChannelVolume, query);
+}
+
+// A text function's count, and its text when it fitted.
+std::pair<std::int32_t, std::u16string> Text(std::int32_t (*f)(std::int32_t, std::int32_t, std::uint16_t*, std::int32_t),
+                                             std::int32_t event, std::int32_t capacity = 64) {
+  std::uint16_t out[64] = {};
+  std::int32_t n = f(1, event, out, capacity);
+  if (n < 0 || n > capacity) return {n, u""};
+  return {n, std::u16string(reinterpret_cast<const char16_t*>(out), static_cast<std::size_t>(n))};
+}
+
+}  // namespace
+
+// The SMAF handler's typed controls: kept by the player for its loads, the play end sent
+// as the stream's end point, the volumes sent to an open stream at once.
+TEST_F(SequencePlayers, SmafPlayersKeepTheirPlayEndAndPartVolumesForTheirLoads) {
+  const MediaHandler* h = mediaFindHandler(kMediaSmaf);
+  const auto* playEnd = Typed<MediaTypedValueFunctions>(h, kTypePlayEnd);
+  const auto* voicePart = Typed<MediaTypedValueFunctions>(h, kTypeVoicePartVolume);
+  const auto* channels = Typed<MediaChannelVolumeFunctions>(h, kTypeChannelVolumes);
+  ASSERT_TRUE(playEnd && voicePart && channels);
+  EXPECT_EQ(Typed<MediaTypedValueFunctions>(mediaFindHandler(kMediaMidi), kTypePlayEnd), nullptr) << "SMAF only";
+  Bytes smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 250}}));  // 1000 ms
+  std::int32_t p = Loaded(kMediaSmaf, smaf);
+  std::int32_t value = 0;
+  EXPECT_EQ(playEnd->get(p, &value), 0);
+  EXPECT_EQ(value, -1) << "none until set";
+  EXPECT_EQ(voicePart->get(p, &value), 0);
+  EXPECT_EQ(value, 127);
+  ASSERT_EQ(channels->set(p, 0, 64), 0);
+  EXPECT_EQ(LibraryChannelVolume(p, 0), 50) << "the content's 100 scaled by 64 / 127, at once";
+  EXPECT_EQ(voicePart->set(p, 80), 0);
+  for (auto [channel, volume] : {std::pair{16, 10}, std::pair{-1, 10}, std::pair{3, 128}})
+    EXPECT_EQ(channels->set(p, channel, volume), -1);
+  EXPECT_EQ(voicePart->set(p, -1), -1);
+  EXPECT_EQ(channels->get(p, 16, &value), -1);
+  EXPECT_EQ(value, -1);
+
+  // The play end waits for the next load; a time beyond it is refused.
+  ASSERT_EQ(playEnd->set(p, 300), 0);
+  ASSERT_EQ(h->unload(p), 0);
+  ASSERT_EQ(h->load(p), 0);
+  EXPECT_EQ(LibraryChannelVolume(p, 0), 50) << "sent again at the load";
+  EXPECT_EQ(h->setTime(p, 0, 400000), -1);
+  ASSERT_EQ(h->start(p, 1), 0);
+  Sleep(150);
+  EXPECT_EQ(h->getState(p), kMediaStarted);
+  Sleep(450);
+  EXPECT_EQ(h->getState(p), kMediaPrefetched) << "ended at its play end, not at 1000 ms";
+  EXPECT_EQ(channels->get(p, 0, &value), 0);
+  EXPECT_EQ(value, 64);
+  EXPECT_EQ(voicePart->get(p, &value), 0);
+  EXPECT_EQ(value, 80);
+
+  // Without a stream a volume waits for the load; new content clears the play end.
+  ASSERT_EQ(h->unload(p), 0);
+  EXPECT_EQ(channels->set(p, 1, 20), 0);
+  ASSERT_EQ(h->setData(p, smaf.data(), static_cast<std::int32_t>(smaf.size()), Checked(h, smaf)), 0);
+  EXPECT_EQ(playEnd->get(p, &value), 0);
+  EXPECT_EQ(value, -1);
+  EXPECT_EQ(h->load(p), 0);
+  EXPECT_EQ(LibraryChannelVolume(p, 1), 16) << "100 scaled by 20 / 127";
+  for (std::int32_t unknown : {12345, 0}) {
+    EXPECT_EQ(playEnd->set(unknown, 1), -1);
+    EXPECT_EQ(playEnd->get(unknown, &value), -1);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(voicePart->set(unknown, 1), -1);
+    EXPECT_EQ(channels->get(unknown, 0, &value), -1);
+  }
+}
+
+// A user event n comes as event 0x10000 + n, of a type named for the content.
+TEST_F(SequencePlayers, SoundChipHandlersNameTheirUserEventsAndGiveTheirNumber) {
+  const std::int32_t event = kMediaEventUser + 7;
+  struct Case {
+    std::int32_t id;
+    std::u16string type;
+    std::int32_t parameterType, parameter;
+  } cases[] = {{kMediaSmaf, u"jp.co.dravol.smaf.User", 1, 7},
+               {kMediaSmafPhrase, u"jp.co.dravol.smaf.phrase.User", 1, 7},
+               {kMediaVoiceScript, u"jp.co.dravol.hvscript.User", 1, 7},
+               {kMediaSmafAudio, u"", 0, -1}};
+  for (const Case& c : cases) {
+    const MediaEventFunctions* f = mediaFindHandler(c.id)->eventFunctions;
+    ASSERT_NE(f, nullptr) << c.id;
+    EXPECT_EQ(Text(f->errorCause, event).first, 0) << c.id;
+    EXPECT_EQ(Text(f->userType, event).second, c.type) << c.id;
+    EXPECT_EQ(f->userParameterType(1, event), c.parameterType) << c.id;
+    EXPECT_EQ(f->userParameterInt(1, event), c.parameter) << c.id;
+    EXPECT_EQ(Text(f->userParameterString, event).first, -1) << c.id;
+  }
+  auto tooSmall = Text(mediaFindHandler(kMediaVoiceScript)->eventFunctions->userType, event, 10);
+  EXPECT_EQ(tooSmall.first, 26);
+  EXPECT_EQ(tooSmall.second, u"") << "given only when there is room";
+  for (std::int32_t id : {kMediaMidi, kMediaWav, kMediaToneSequence}) EXPECT_EQ(mediaFindHandler(id)->eventFunctions, nullptr);
 }

@@ -65,14 +65,20 @@ inline void Chunk(Bytes& b, const char* id, const Bytes& body) {
 // track chunk "MTR" + `track` whose header is format, sequence type 0, the two timebase
 // codes and the channel status (2 bytes for the Handyphone Standard, 16 otherwise), and
 // whose sequence data chunk "Mtsq" holds `sequence` (after a seek and phrase chunk "MspI"
-// of `seekAndPhrase` when that is given); a zero CRC ends it.
+// of `seekAndPhrase` and an HV data chunk "Mthv" whose HV script chunk "Mhvs" holds
+// `voiceScript`, when those are given); a zero CRC ends it.
 inline Bytes Smaf(const Bytes& sequence, std::uint8_t format = 2, std::uint8_t timebase = 0x02, std::uint8_t track = 5,
-                  const std::string& info = "ST:Tune,", const Bytes& seekAndPhrase = {}) {
+                  const std::string& info = "ST:Tune,", const Bytes& seekAndPhrase = {}, const std::string& voiceScript = "") {
   Bytes cnti{0x00, 0x32, 0x01, 0x00, 0x00};
   cnti.insert(cnti.end(), info.begin(), info.end());
   Bytes mtr{format, 0x00, timebase, timebase};
   mtr.insert(mtr.end(), format == 0 ? 2 : 16, 0);
   if (!seekAndPhrase.empty()) Chunk(mtr, "MspI", seekAndPhrase);
+  if (!voiceScript.empty()) {
+    Bytes hv;
+    Chunk(hv, "Mhvs", Bytes(voiceScript.begin(), voiceScript.end()));
+    Chunk(mtr, "Mthv", hv);
+  }
   Chunk(mtr, "Mtsq", sequence);
   Bytes body;
   Chunk(body, "CNTI", cnti);
@@ -101,6 +107,9 @@ inline Bytes SmafMobileNotes(const std::vector<std::pair<int, int>>& notes, int 
   s.insert(s.end(), {0xFF, 0x2F, 0x00});
   return s;
 }
+
+// A Mobile Standard user event n: the exclusive message 43 79 06 7F 10 n F7.
+inline Bytes SmafUserEvent(std::uint8_t n) { return {0xF0, 0x07, 0x43, 0x79, 0x06, 0x7F, 0x10, n, 0xF7}; }
 
 // Sequence data compressed as the Mobile Standard compressed score tracks carry it: the
 // size, then (most significant bit first) the Huffman tree in preorder, 1 a branch whose

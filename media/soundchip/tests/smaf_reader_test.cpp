@@ -136,6 +136,34 @@ TEST(SmafReader, PhraseItemsOfTheSeekAndPhraseChunkAreMarkersInMilliseconds) {
   EXPECT_EQ(smaf.markers[2].endMs, 80u);
 }
 
+TEST(SmafReader, UserEventsAreKeptInTheScoreAndOtherExclusiveMessagesAreNot) {
+  // Timebase 4 ms: user event 3 at 200 ms; then a number beyond 15 and another message.
+  Bytes s{0x00, 0xC0, 80};
+  media_fixtures::Vlq(s, 50);
+  for (Bytes part : {media_fixtures::SmafUserEvent(3), Bytes{0x00}, media_fixtures::SmafUserEvent(16), Bytes{0x00},
+                     Bytes{0xF0, 0x03, 0x43, 0x79, 0xF7}, Bytes{25, 0x90, 69, 100, 25, 25, 0xFF, 0x2F, 0x00}})
+    s.insert(s.end(), part.begin(), part.end());
+  Bytes file = media_fixtures::Smaf(s);
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  ExpectMessages(smaf.score, {{0, 0xC0, 80}, {200, kUserEventStatus, 3}, {300, 0x90, 69}, {400, 0x80, 69}});
+  EXPECT_EQ(smaf.score.lengthMs, 400u);
+}
+
+TEST(SmafReader, TheVoicePartIsTheScriptOfTheFirstHvScriptChunk) {
+  Bytes file = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{60, 10}}), 2, 0x02, 5, "ST:Tune,", {}, "ka,ra");
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  EXPECT_EQ(std::string(smaf.voiceScript.begin(), smaf.voiceScript.end()), "ka,ra");
+  // The script chunk's size beyond its HV data chunk.
+  auto at = static_cast<std::size_t>(std::search(file.begin(), file.end(), "Mhvs", "Mhvs" + 4) - file.begin());
+  file[at + 7] = 9;
+  EXPECT_FALSE(ReadSmaf(file.data(), file.size(), smaf, error));
+  EXPECT_EQ(error, "chunk size beyond its parent");
+}
+
 TEST(SmafReader, BrokenFilesAreRefusedWithAReason) {
   Bytes notes = media_fixtures::SmafMobileNotes({{60, 10}});
   Bytes good = media_fixtures::Smaf(notes);

@@ -28,7 +28,11 @@ constexpr int kRate = 32000;
 
 struct Events {
   static inline std::vector<std::pair<int, int>> seen;
-  static void Record(std::int32_t handle, std::int32_t event, std::int32_t) { seen.push_back({handle, event}); }
+  static inline std::vector<int> values;
+  static void Record(std::int32_t handle, std::int32_t event, std::int32_t value) {
+    seen.push_back({handle, event});
+    values.push_back(value);
+  }
 };
 
 class SoftEmu : public ::testing::Test {
@@ -37,6 +41,7 @@ class SoftEmu : public ::testing::Test {
     static const char config[72] = {};
     ASSERT_EQ(SoftEmu120_initialize(0, config, nullptr, nullptr, nullptr, 0), 0);
     Events::seen.clear();
+    Events::values.clear();
   }
   void TearDown() override { SoftEmu121_terminate(); }
   std::int32_t Open(const std::vector<std::uint8_t>& data, std::int32_t kind, std::int32_t* position = nullptr) {
@@ -340,6 +345,90 @@ TEST_F(SoftEmu, AWavStreamPlaysToItsEndAtTheStreamVolume) {
   EXPECT_EQ(position, 77);
   EXPECT_EQ(SoftEmu51_unload(h), 0);
   EXPECT_EQ(SoftEmu44_control(h, kCtlStreamState, &state), -1);
+}
+
+// The amplitude of a steady stretch (RMS over 50 ms windows), for level ratios.
+double Level(const std::vector<float>& s, std::size_t from, std::size_t to) {
+  return std::sqrt(Energy(s, from, to) / static_cast<double>(to - from));
+}
+
+TEST_F(SoftEmu, SmafChannelVolumesScaleTheirChannelsAsMidiVolumeDoes) {
+  // A4 on channel 0 for 1 s, rendered whole (the patch's detuned voices beat), with the
+  // channel volumes set before the start.
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 250}}));
+  auto level = [&](std::uint8_t channel, std::uint8_t volume) {
+    std::int32_t h = Open(smaf, kKindSmaf);
+    std::uint8_t bytes[4] = {channel, volume, 0, 0};
+    EXPECT_EQ(SoftEmu44_control(h, kCtlChannelVolume, bytes), 0);
+    EXPECT_EQ(SoftEmu47_start(h), 0);
+    std::vector<float> s = Render(1000);
+    SoftEmu50_close(h);
+    SoftEmu51_unload(h);
+    return Level(s, 0, s.size());
+  };
+  double full = level(0, 127);
+  EXPECT_NEAR(level(1, 0) / full, 1.0, 0.01) << "another channel";
+  // General MIDI's volume curve, 40 log10(volume / 127) dB: (64 / 127)^2 in amplitude.
+  EXPECT_NEAR(level(0, 64) / full, (64.0 / 127) * (64.0 / 127), 0.01);
+  std::int32_t h = Open(smaf, kKindSmaf);
+  std::uint8_t channel16[4] = {16, 64, 0, 0}, loud[4] = {0, 128, 0, 0}, half[4] = {0, 64, 0, 0};
+  EXPECT_EQ(SoftEmu44_control(h, kCtlChannelVolume, channel16), -1);
+  EXPECT_EQ(SoftEmu44_control(h, kCtlChannelVolume, loud), -1);
+  std::int32_t midi = Open(media_fixtures::Smf({{69, 480}}), kKindMidi);
+  EXPECT_EQ(SoftEmu44_control(midi, kCtlChannelVolume, half), -1) << "SMAF streams only";
+}
+
+TEST_F(SoftEmu, ASmafVoicePartSpeaksItsScriptBesideTheScoreAtTheVoicePartVolume) {
+  // A score without notes beside four voiced syllables of 150 ms: 600 ms in all.
+  std::vector<std::uint8_t> smaf =
+      media_fixtures::Smaf(media_fixtures::SmafMobileNotes({}), 2, 0x02, 5, "ST:Tune,", {}, "aaaa");
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(info.lengthMs, 600u);
+  SoftEmu36_checkClose(c);
+  std::int32_t h = Open(smaf, kKindSmaf);
+  std::int32_t length = 0, quarter = 32, loud = 128;
+  ASSERT_EQ(SoftEmu44_control(h, kCtlLength, &length), 0);
+  EXPECT_EQ(length, 600);
+  ASSERT_EQ(SoftEmu47_start(h), 0);
+  std::vector<float> full = Render(300);
+  EXPECT_NEAR(Frequency(full, kRate / 50, kRate * 14 / 100), 220.0, 2.2);
+  ASSERT_EQ(SoftEmu44_control(h, kCtlVoicePartVolume, &quarter), 0);
+  EXPECT_EQ(SoftEmu44_control(h, kCtlVoicePartVolume, &loud), -1);
+  std::vector<float> quiet = Render(400);
+  EXPECT_NEAR(Level(quiet, kRate / 50, kRate * 13 / 100) / Level(full, kRate / 50, kRate * 13 / 100), 32.0 / 127, 0.01);
+  EXPECT_LT(Peak(quiet, kRate * 3 / 10 + 32, quiet.size()), 1e-4) << "silent after the script";
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventEnd));
+  std::int32_t wav = Open(media_fixtures::SineWav(440, 100), kKindWav);
+  EXPECT_EQ(SoftEmu44_control(wav, kCtlVoicePartVolume, &quarter), -1) << "SMAF streams only";
+}
+
+TEST_F(SoftEmu, UserEventsOfTheScoreReachTheCallbackAtTheirTime) {
+  // User event 5 at 200 ms (timebase 4 ms), then A4 for 100 ms.
+  std::vector<std::uint8_t> s{0x00, 0xC0, 80, 50};
+  for (std::uint8_t b : media_fixtures::SmafUserEvent(5)) s.push_back(b);
+  s.insert(s.end(), {0, 0x90, 69, 100, 25, 25, 0xFF, 0x2F, 0x00});
+  std::vector<std::uint8_t> smaf = media_fixtures::Smaf(s);
+  std::int32_t h = Open(smaf, kKindSmaf);
+  ASSERT_EQ(SoftEmu47_start(h), 0);
+  Render(180);
+  EXPECT_TRUE(Events::seen.empty());
+  Render(40);
+  ASSERT_EQ(Events::seen.size(), 1u);
+  EXPECT_EQ(Events::seen[0], std::make_pair(h, kEventUser));
+  EXPECT_EQ(Events::values[0], 5);
+  SoftEmu50_close(h);
+  SoftEmu51_unload(h);
+  // A phrase reports the event by its number, with the slot.
+  ASSERT_EQ(SoftEmu32_setMode(2), 0);
+  SoftEmu72_phraseSetEvent(Events::Record);
+  ASSERT_EQ(SoftEmu55_phraseLoad(2, smaf.data(), static_cast<std::int32_t>(smaf.size()), 0), 0);
+  ASSERT_EQ(SoftEmu57_phrasePlay(2, 1), 0);
+  Render(220);
+  ASSERT_EQ(Events::seen.size(), 2u);
+  EXPECT_EQ(Events::seen[1], std::make_pair(2, 5));
 }
 
 TEST_F(SoftEmu, ChecksFindTheKindAndLengthOrRefuse) {

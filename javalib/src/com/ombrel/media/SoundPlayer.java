@@ -1,6 +1,7 @@
 package com.ombrel.media;
 
 import com.ombrel.media.core.MediaBuffer;
+import com.ombrel.media.core.MediaCHVolumeController;
 import com.ombrel.media.core.MediaControl;
 import com.ombrel.media.core.MediaCvclAudio3DController;
 import com.ombrel.media.core.MediaCvclExtendedAudioController;
@@ -8,8 +9,11 @@ import com.ombrel.media.core.MediaCvclReverbController;
 import com.ombrel.media.core.MediaMultiController;
 import com.ombrel.media.core.MediaPitchController;
 import com.ombrel.media.core.MediaCvclBarcodeController;
+import com.ombrel.media.core.MediaEventController;
 import com.ombrel.media.core.MediaFrameController;
+import com.ombrel.media.core.MediaHVVolumeController;
 import com.ombrel.media.core.MediaMIDIController;
+import com.ombrel.media.core.MediaMapiPlayEndController;
 import com.ombrel.media.core.MediaMetaDataController;
 import com.ombrel.media.core.MediaSpeedController;
 import com.ombrel.media.core.MediaType;
@@ -68,6 +72,7 @@ public final class SoundPlayer implements Player {
     private MediaControl control;
     private int player;
     private int state = UNREALIZED;
+    private int eventFunctions;
     private int loopCount = 1;
     private boolean prepared;
     private final Vector listeners = new Vector();
@@ -195,7 +200,27 @@ public final class SoundPlayer implements Player {
             ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
         } else if (code == EVENT_PASS && state == STARTED) {
             ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+        } else if (code >= MediaEventController.USER_EVENT && code <= MediaEventController.LAST_USER_EVENT) {
+            postUserEvent(code);
         }
+    }
+
+    /**
+     * A user event of the content: the listeners hear it as an event of the type its handler
+     * names ("jp.co.dravol.smaf.User" for SMAF), its parameter as the data (an Integer).
+     */
+    private void postUserEvent(int code) {
+        if (eventFunctions == 0) {
+            return;
+        }
+        String name = MediaEventController.nativeGetUserType(eventFunctions, player, code);
+        if (name == null || name.length() == 0) {
+            return;
+        }
+        Object data = MediaEventController.nativeGetUserParamType(eventFunctions, player, code) == MediaEventController.PARAMETER_INT
+                ? (Object) new Integer(MediaEventController.nativeGetUserParamInt(eventFunctions, player, code))
+                : MediaEventController.nativeGetUserParamString(eventFunctions, player, code);
+        ListenerThread.post(this, listeners, name, data);
     }
 
     private void checkOpen() {
@@ -289,6 +314,13 @@ public final class SoundPlayer implements Player {
         addExtra("com.ombrel.media.core.MediaCvclReverbController",
                 MediaCvclReverbController.forPlayer(handler(), player));
         addExtra("com.ombrel.media.core.MediaMultiController", MediaMultiController.forPlayer(handler(), player));
+        addTypedControl("com.ombrel.media.core.MediaCHVolumeController", MediaCHVolumeController.forPlayer(handler(), player),
+                MediaCHVolumeController.nativeGetTypeID());
+        addTypedControl("com.ombrel.media.core.MediaHVVolumeController", MediaHVVolumeController.forPlayer(handler(), player),
+                MediaHVVolumeController.nativeGetTypeID());
+        addTypedControl("com.ombrel.media.core.MediaMapiPlayEndController",
+                MediaMapiPlayEndController.forPlayer(handler(), player), MediaMapiPlayEndController.nativeGetTypeID());
+        eventFunctions = MediaEventController.nativeGetFuncID(handler());
         addPlaybackControls();
         if (captureDevice) {
             int[] size = new int[2];
@@ -507,6 +539,18 @@ public final class SoundPlayer implements Player {
     private void addExtra(String name, Control control) {
         if (control != null) {
             extras.put(name, control);
+        }
+    }
+
+    /** A control of the handler's typed list, by its class name and by its type's name ("HVVolume"). */
+    private void addTypedControl(String className, Control control, int type) {
+        if (control == null) {
+            return;
+        }
+        addExtra(className, control);
+        String typeName = MediaControl.nativeGetControlName(handler(), type);
+        if (typeName != null) {
+            addExtra(typeName, control);
         }
     }
 

@@ -44,6 +44,11 @@ public final class MediaControl {
 
     public static native int nativeGetIncludedContents(int handler, int player);
 
+    /** The handler's user classes: how many, and each one's name with its id into id[0]. */
+    public static native int nativeGetUserClassCount(int handler);
+
+    public static native String nativeGetUserClass(int handler, int index, int[] id);
+
     public static native int nativeSetTime(int handler, int player, long micros);
 
     public static native long nativeGetTime(int handler, int player);

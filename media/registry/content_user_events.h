@@ -1,0 +1,15 @@
+// The event functions of sound-chip content: a user event n found in the content reaches
+// Java as event 0x10000 + n of a type named for the content, with n as its int parameter.
+#pragma once
+
+#include "media/registry/media_handler.h"
+
+namespace quor {
+
+const MediaEventFunctions* smafUserEvents();         // "jp.co.dravol.smaf.User"
+const MediaEventFunctions* phraseUserEvents();       // "jp.co.dravol.smaf.phrase.User"
+const MediaEventFunctions* voiceScriptUserEvents();  // "jp.co.dravol.hvscript.User"
+// Content without user events (SMAF audio): no type, no parameters.
+const MediaEventFunctions* noUserEvents();
+
+}  // namespace quor
