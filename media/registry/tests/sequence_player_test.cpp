@@ -10,6 +10,7 @@
 #include "media/registry/media_registry.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/tests/media_fixtures.h"
+#include "vm/native/vm_sound_device.h"
 
 using namespace quor;
 using media_fixtures::Bytes;
@@ -158,4 +159,19 @@ TEST_F(SequencePlayers, TheSoundDeviceHandOverWithoutAVmRunsItsCompletionAtOnce)
   EXPECT_EQ(runs.back(), (std::vector<std::int32_t>{321, 8, 1}));
   EXPECT_EQ(mediaRunCompletionCallback(0), 0);  // an empty slot: nothing
   EXPECT_EQ(runs.size(), 2u);
+}
+
+// Installed, this hand-over is the one the platform's notifiers reach: taking the device
+// for the sequencer's media (code -3) ends the single tones before the completion runs.
+TEST_F(SequencePlayers, ThePlatformsNotifiersReachTheInstalledHandOver) {
+  static std::vector<std::vector<std::int32_t>> runs;
+  runs.clear();
+  mediaInstallSoundDevice();
+  ASSERT_EQ(singleToneStart(62, 5000, 100), 0);
+  vmSoundDevice().setCompletion(1, [](std::int32_t a, std::int32_t b, std::int32_t c) { runs.push_back({a, b, c}); },
+                                301, 2, 1);
+  vmSoundDevice().postResourceEvent(-3, 1);
+  EXPECT_EQ(soundChipSequenceActive(), 0) << "the single tone was ended";
+  EXPECT_EQ(runs, (std::vector<std::vector<std::int32_t>>{{301, 2, 1}}));
+  setVmSoundDevice(nullptr);
 }
