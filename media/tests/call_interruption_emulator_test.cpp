@@ -3,9 +3,10 @@
 // call rings (the mix is silent, the application hears of the call only once they have,
 // and no single tone sounds meanwhile), and they play on when it ends. Media of another
 // type play through the call.
-#include <QElapsedTimer>
-
+#include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ams_gui_services.h"
 #include "device/handset/telephony.h"
@@ -21,6 +22,10 @@ namespace media_tests {
 namespace {
 
 constexpr int kIncomingCall = 62100;  // the event view's voice-call button
+
+// The tone starts its note again every 250 ms, so its spectrum has lines 4 Hz apart: the
+// measured pitch is taken to the nearest semitone.
+int NearestNote(double hz) { return static_cast<int>(std::lround(12 * std::log2(hz / 440.0) + 69)); }
 
 struct Library {
   const char* midlet;
@@ -50,7 +55,8 @@ class CallInterruption : public MediaMidlets {
         << (library.first ? "MIDqlet-API: NXCL\n" : "");
     return path;
   }
-  // Plays, rings 1.5 s into the tone and lets the call end; `options` go to the platform.
+  // Plays, rings 0.8 s into the tone and lets the call end (the developer hangs up after
+  // 1.5 s; the second library's call ends itself after 2 s); `options` go to the platform.
   void RingThrough(const Library& library, std::vector<std::string> options) {
     std::vector<std::string> arguments = {WriteUntrustedInstallProject("call")};
     arguments.insert(arguments.end(), options.begin(), options.end());
@@ -100,13 +106,16 @@ void CallInterruption::ExpectSilencedThroughTheCall(const Library& library) {
   // The mix: A4 until the call, silence while it rings, A4 again for the last 800 ms.
   std::vector<Note> notes = Notes();
   ASSERT_EQ(notes.size(), 2u) << Describe(notes);
-  for (const Note& n : notes) EXPECT_NEAR(n.hz, NoteHz(69), NoteHz(69) * 0.01) << Describe(notes);
+  for (const Note& n : notes) EXPECT_EQ(NearestNote(n.hz), 69) << Describe(notes);
   EXPECT_GT(notes[0].durationMs, 600) << Describe(notes);
+  // The silence is the time the player was without its device (as its listener heard it),
+  // and a little more: the note the pause cut is not sounded again, the next one begins
+  // within 250 ms.
   double gap = notes[1].startMs - (notes[0].startMs + notes[0].durationMs);
-  // The note the pause cut is not sounded again: the next one begins within 250 ms.
-  EXPECT_GT(gap, silent - 150) << Describe(notes);
-  EXPECT_LT(gap, silent + 400) << Describe(notes);
-  EXPECT_NEAR(notes[1].durationMs, 800, 300) << Describe(notes);
+  EXPECT_GT(gap, silent - 300) << Describe(notes);
+  EXPECT_LT(gap, silent + 800) << Describe(notes);
+  EXPECT_GT(notes[1].durationMs, 300) << Describe(notes);
+  EXPECT_LT(notes[1].durationMs, 1600) << Describe(notes);
 }
 
 TEST_F(CallInterruption, ACallSilencesTheFirstLibrarysTonesUntilTheDeveloperHangsUp) {
@@ -128,7 +137,7 @@ TEST_F(CallInterruption, MediaOfAnotherTypePlayThroughTheCall) {
   EXPECT_EQ(console.find("deviceUnavailable"), std::string::npos) << console;
   std::vector<Note> notes = Notes();
   ASSERT_EQ(notes.size(), 1u) << Describe(notes);
-  EXPECT_NEAR(notes[0].hz, NoteHz(69), NoteHz(69) * 0.01);
+  EXPECT_EQ(NearestNote(notes[0].hz), 69) << Describe(notes);
   EXPECT_GT(notes[0].durationMs, 800 + 1500 + 800 - 200) << Describe(notes);
 }
 

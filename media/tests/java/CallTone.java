@@ -25,9 +25,10 @@ final class CallTone implements PlayerListener {
             player = Manager.createPlayer(Manager.TONE_DEVICE_LOCATOR);
             player.addPlayerListener(this);
             player.realize();
-            // Eight eighth notes of A4 (250 ms each at 120 beats a minute), looped.
+            // Four eighth notes of A4 (250 ms each at 120 beats a minute), looped: the note a
+            // pause cuts is not sounded again, the next one is.
             ((ToneControl) player.getControl("ToneControl")).setSequence(new byte[] {ToneControl.VERSION, 1,
-                ToneControl.TEMPO, 30, ToneControl.REPEAT, 8, 69, 8});
+                ToneControl.TEMPO, 30, 69, 8, 69, 8, 69, 8, 69, 8});
             player.setLoopCount(-1);
             player.start();
             System.out.println("playing");
