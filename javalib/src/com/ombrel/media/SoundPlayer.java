@@ -210,10 +210,13 @@ public final class SoundPlayer implements Player {
         boolean phrase = id == 0x81 || id == 0x82 || id == 0x83;
         boolean sequencer = id == 0x80 || id == 0x90 || id == 0x91 || id == 0x92 || id == 0x98;
         synchronized (takenDevices) {
-            return takenDevices[0] > 0 && (phrase || sequencer)
-                    || takenDevices[1] > 0 && phrase
-                    || takenDevices[2] > 0 && sequencer;
+            return held(DEVICE_ALL) && (phrase || sequencer) || held(DEVICE_PHRASES) && phrase
+                    || held(DEVICE_SEQUENCER) && sequencer;
         }
+    }
+
+    private static boolean held(int resource) {
+        return takenDevices[-resource - 1] > 0;
     }
 
     /**
