@@ -7,6 +7,7 @@
 #include "vm/native/event_queue_natives.h"
 #include "vm/native/event_queues.h"
 #include "vm/native/vm_device_services.h"
+#include "vm/native/vm_sound_device.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_printf.h"
@@ -119,16 +120,16 @@ std::int32_t DmNxclNotifyPlatformEvent(std::int32_t code, std::int32_t value, st
     std::int32_t flagged = media ? 1 : 0;
     bool wasInterrupted = devices.platformInterruptFlag();
     if (interruption && media && !wasInterrupted) {
-      devices.mediaSetResourceCompletion(1, &postNxclDeferred, code, value, 1);
-      devices.mediaPostResourceEvent(parameter, 1);
+      vmSoundDevice().setCompletion(1, &postNxclDeferred, code, value, 1);
+      vmSoundDevice().postResourceEvent(parameter, 1);
       devices.setPlatformInterruptFlag(true);
       return 1;
     }
     if (code == 321 && wasInterrupted) {
       devices.setPlatformInterruptFlag(false);
       if (media) {
-        devices.mediaSetResourceCompletion(0, &postNxclDeferred, 321, value, 1);
-        devices.mediaPostResourceEvent(parameter, 0);
+        vmSoundDevice().setCompletion(0, &postNxclDeferred, 321, value, 1);
+        vmSoundDevice().postResourceEvent(parameter, 0);
         return 1;
       }
     }
@@ -200,8 +201,8 @@ std::int32_t DmCvclNotifyPlatformEvent(std::int32_t code, std::int32_t value, st
       return -2;
     }
     if (parameter != 0 && state.cvclInterruption == 0) {
-      devices.mediaSetResourceCompletion(1, &postCvclDeferred, code, value, 0);
-      devices.mediaPostResourceEvent(parameter, 1);
+      vmSoundDevice().setCompletion(1, &postCvclDeferred, code, value, 0);
+      vmSoundDevice().postResourceEvent(parameter, 1);
       devices.backlightStopFlashing();
       devices.vibrationStop();
       state.cvclInterruption = parameter;
@@ -214,8 +215,8 @@ std::int32_t DmCvclNotifyPlatformEvent(std::int32_t code, std::int32_t value, st
   }
   if (code == 321) {
     if (state.cvclInterruption != 0) {
-      devices.mediaSetResourceCompletion(0, &postCvclDeferred, 321, value, 0);
-      devices.mediaPostResourceEvent(state.cvclInterruption, 0);
+      vmSoundDevice().setCompletion(0, &postCvclDeferred, 321, value, 0);
+      vmSoundDevice().postResourceEvent(state.cvclInterruption, 0);
     }
     state.cvclInterruption = 0;
     return state.residentEvents ? 0 : 1;

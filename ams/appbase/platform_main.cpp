@@ -16,6 +16,7 @@
 #include "device/handset/launcher.h"
 #include "device/handset/telephony.h"
 #include "device/keypad/keypad_state.h"
+#include "device/location/motion_sensor.h"
 #include "device/pim/phonedata/phone_data.h"
 #include "gl3d/j3d/dmx3d_module.h"
 #include "ams/appbase/manager_display.h"
@@ -29,6 +30,7 @@
 #include "device/datafolder/data_folder_entry.h"
 #include "device/datafolder/data_folder_map.h"
 #include "media/registry/media_registry.h"
+#include "media/registry/media_text.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "net/http/http_natives.h"
@@ -399,6 +401,12 @@ std::int32_t NAppStartServices() {
   // The handset device layer answers the VM's device questions and posts the developer's
   // handset events; a call blocks media of the type the start option names.
   quor::DevInstallHandsetServices();
+  // A ringing call takes the sound device from the players and gives it back after; the
+  // media natives' forwarders convert metadata text; the key sensor and the blocking calls
+  // drive the motion-sensor emulation.
+  quor::mediaInstallSoundDevice();
+  quor::mediaInstallTextServices();
+  quor::location::MotionSensorInstall();
   // A handset function's dialog holds the VM thread: the players pause and the 3D engine
   // is let go meanwhile. A mail attachment is viewed from the file it is saved to.
   static const quor::DevLaunchHooks kLaunchHooks = {

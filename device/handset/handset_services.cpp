@@ -66,6 +66,14 @@ class HandsetDeviceServices : public VmDeviceServices {
   }
   std::int32_t keySensorStart(std::int32_t mode) override { return DevMotionSensorSetKeyMode(mode); }
   void keySensorStop() override { RkNxclMotionSensorStop(); }
+  // The recorded-sample sensor around a blocking call; without the emulation nothing runs.
+  void motionSensorStop() override {
+    if (const DevMotionSensorEmulation* emulation = DevMotionSensorEmulationInstalled()) emulation->stop();
+  }
+  std::int32_t motionSensorStartDetection(std::int32_t parameter) override {
+    const DevMotionSensorEmulation* emulation = DevMotionSensorEmulationInstalled();
+    return emulation ? emulation->startDetection(parameter) : -1;
+  }
   std::int32_t vibrationRemaining() override { return DevVibrationGetRemaining(); }
   void vibrationStop() override { RkDisplayStopVibration(); }
   std::int32_t registerVmCallbackOps(const omVmCallbackOps* ops) override {

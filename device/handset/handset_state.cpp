@@ -266,14 +266,29 @@ std::int32_t DevLocationInitFromSettings() {
   return 0;
 }
 
+namespace {
+
+constexpr std::int32_t kKeySensorEmulationMode = 5;
+std::atomic<const DevMotionSensorEmulation*> motionEmulation{nullptr};
+
+}  // namespace
+
+void DevSetMotionSensorEmulation(const DevMotionSensorEmulation* emulation) { motionEmulation = emulation; }
+const DevMotionSensorEmulation* DevMotionSensorEmulationInstalled() { return motionEmulation; }
+
 std::int32_t DevMotionSensorSetKeyMode(std::int32_t mode) {
   if (!DevPropSupportsMotionSensor()) return -1;
   device.motionKeyMode = mode;
+  if (const DevMotionSensorEmulation* emulation = motionEmulation) emulation->start(kKeySensorEmulationMode);
   return 0;
 }
 
 std::int32_t DevMotionSensorGetKeyMode() { return device.motionKeyMode; }
-void RkNxclMotionSensorStop() { device.motionKeyMode = -1; }
+
+void RkNxclMotionSensorStop() {
+  device.motionKeyMode = -1;
+  if (const DevMotionSensorEmulation* emulation = motionEmulation) emulation->stop();
+}
 
 std::int32_t DevGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,
                                std::int32_t* outLength) {

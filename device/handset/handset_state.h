@@ -82,11 +82,21 @@ void DevSetLongitude(std::int32_t value);
 std::int32_t DevLocationIsInitialised();
 std::int32_t DevLocationInitFromSettings();  // 0 once, then -1
 
-// The motion sensor's key mode (only with "nxcl.supports.msensor" true): 0 stored, -1
-// refused; -1 when none is set.
+// The motion sensor's key mode (only with "nxcl.supports.msensor" true): 0 stored and the
+// emulation started in its key mode, -1 refused; -1 when none is set. The stop forgets the
+// mode and stops the emulation.
 std::int32_t DevMotionSensorSetKeyMode(std::int32_t mode);
 std::int32_t DevMotionSensorGetKeyMode();
 void RkNxclMotionSensorStop();
+// The motion-sensor emulation of the location layer, which installs it (null: none).
+// startDetection reloads the recorded samples and starts on them: 0 or 1 on success.
+struct DevMotionSensorEmulation {
+  std::int32_t (*start)(std::int32_t mode);
+  void (*stop)();
+  std::int32_t (*startDetection)(std::int32_t parameter);
+};
+void DevSetMotionSensorEmulation(const DevMotionSensorEmulation* emulation);
+const DevMotionSensorEmulation* DevMotionSensorEmulationInstalled();
 
 // Wake-up parameter of the key (UTF-16) into out (UTF-16, at most 512 units); 0 or -1.
 std::int32_t DevGetWakeupParam(const std::uint16_t* key, std::int32_t keyLength, std::uint16_t* out,

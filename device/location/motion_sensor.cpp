@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "device/handset/handset_state.h"
 #include "device/pim/csvdata/csv_tables.h"
 #include "settings/project_data.h"
 
@@ -87,5 +88,19 @@ std::int32_t MotionSensorBytesAfter(const MotionSample* from) {
   if (from < table.samples || from >= table.samples + table.count) return 0;
   return static_cast<std::int32_t>(table.samples + table.count - from) * kMotionSampleBytes;
 }
+
+namespace {
+
+// A blocking call's device steps start the recorded-sample sensor again with fresh samples.
+std::int32_t startDetection(std::int32_t parameter) {
+  MotionSensorLoadSamples();
+  return MotionSensorStart(parameter);
+}
+
+const DevMotionSensorEmulation kEmulation = {&MotionSensorStart, &MotionSensorStop, &startDetection};
+
+}  // namespace
+
+void MotionSensorInstall() { DevSetMotionSensorEmulation(&kEmulation); }
 
 }  // namespace quor::location

@@ -33,6 +33,10 @@ const MotionSample* MotionSensorGetLatestSample();
 // Bytes from `from` up to the end of the loaded samples (what a copy may read).
 std::int32_t MotionSensorBytesAfter(const MotionSample* from);
 
+// Makes this emulation the one the handset's key sensor and the blocking call's device
+// steps start and stop (at platform start).
+void MotionSensorInstall();
+
 // The sensor's part in the VM's suspend, resume and end (by the state the natives keep).
 void MotionSensorOnVmSuspended();
 void MotionSensorOnVmResumed();

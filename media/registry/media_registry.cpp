@@ -10,6 +10,7 @@
 #include "media/registry/sound_chip_control.h"
 #include "vm/native/event_queues.h"
 #include "vm/native/vm_device_services.h"
+#include "vm/native/vm_sound_device.h"
 #include "vm/platform/Psai.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vmhost/vm_modules.h"
@@ -242,6 +243,24 @@ std::int32_t mediaPostResourceEvent(std::int32_t code, std::int32_t kind) {
   if (kind == 1 && (code == -1 || code == -3)) singleToneStopAll();
   mediaRunCompletionCallback(kind);
   return 0;
+}
+
+namespace {
+
+class MediaSoundDevice : public VmSoundDevice {
+ public:
+  void setCompletion(std::int32_t slot, Completion completion, std::int32_t code, std::int32_t value,
+                     std::int32_t parameter) override {
+    mediaSetCompletionCallback(completion, code, value, parameter, slot);
+  }
+  void postResourceEvent(std::int32_t code, std::int32_t kind) override { mediaPostResourceEvent(code, kind); }
+};
+
+}  // namespace
+
+void mediaInstallSoundDevice() {
+  static MediaSoundDevice device;
+  setVmSoundDevice(&device);
 }
 
 std::int32_t mediaPlaySingleTone(std::int32_t note, std::int32_t durationMs, std::int32_t volume) {

@@ -36,6 +36,9 @@ std::int32_t mediaSetCompletionCallback(MediaCompletion function, std::int32_t f
                                         std::int32_t third, std::int32_t slot);
 std::int32_t mediaRunCompletionCallback(std::int32_t slot);
 std::int32_t mediaPostResourceEvent(std::int32_t code, std::int32_t kind);
+// Makes this hand-over the one the platform's event notifiers use (vm_sound_device.h), so
+// that a ringing call takes the sound device from the players. Once, at platform start.
+void mediaInstallSoundDevice();
 
 std::int32_t mediaRegisterVmCallbacks();
 std::int32_t mediaPlaySingleTone(std::int32_t note, std::int32_t durationMs, std::int32_t volume);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "media/registry/sequence_player.h"
-#include "vm/platform/media_text_services.h"
+#include "media/registry/media_text.h"
 
 namespace quor {
 namespace {
@@ -118,7 +118,7 @@ std::int32_t Value(std::int32_t player, std::int32_t index, std::uint16_t* out, 
   std::vector<std::uint16_t> units(bytes.size());
   std::int32_t count = RkMediaTextToUnicode(0, reinterpret_cast<const std::uint8_t*>(bytes.data()), length,
                                             units.data(), static_cast<std::int32_t>(units.size()));
-  if (count < 0) return -1;
+  if (count < 0 || count > static_cast<std::int32_t>(units.size())) return -1;
   return Answer(std::u16string(units.begin(), units.begin() + count), out, capacity);
 }
 

@@ -1,6 +1,6 @@
-// What the VM hooks need from the device emulation, the media services and the
-// application manager's event queues. Each subsystem installs its implementation
-// with setVmDeviceServices; the stand-in has no device running and no event queue.
+// What the VM hooks need from the device emulation and the application manager's event
+// queues (the media layer's sound device is in vm_sound_device.h). Each subsystem installs
+// its implementation with setVmDeviceServices; the stand-in has no device running.
 #pragma once
 
 #include <cstdint>
@@ -78,20 +78,6 @@ class VmDeviceServices {
   virtual bool platformInterruptFlag() { return interruptFlag_; }
   virtual void setPlatformInterruptFlag(bool set) { interruptFlag_ = set; }
   virtual void backlightStopFlashing() {}
-  // The media layer gives up (acquire 0: takes back) its sound resource for an
-  // interruption of the given blocking type (-3 to -1) and then calls the completion it
-  // keeps in slot 1 (slot 0) with the three words stored with it. The stand-in has no
-  // media playing, so it is done at once.
-  using MediaResourceCompletion = void (*)(std::int32_t code, std::int32_t value, std::int32_t parameter);
-  virtual void mediaSetResourceCompletion(std::int32_t slot, MediaResourceCompletion completion, std::int32_t code,
-                                          std::int32_t value, std::int32_t parameter) {
-    if (slot == 0 || slot == 1) completions_[slot] = {completion, code, value, parameter};
-  }
-  virtual void mediaPostResourceEvent(std::int32_t blockingType, std::int32_t release) {
-    Completion done = completions_[release ? 1 : 0];
-    completions_[release ? 1 : 0] = {};
-    if (done.function) done.function(done.code, done.value, done.parameter);
-  }
   // RkCvclIrRemoConStop: ends the second class library's infrared send; 0 or -1.
   virtual std::int32_t cvclIrRemoConStop() { return 0; }
   // The application manager's posting into a VM event queue: 1 posted. By default the
@@ -102,12 +88,7 @@ class VmDeviceServices {
                                                       std::int32_t count);
 
  private:
-  struct Completion {
-    MediaResourceCompletion function = nullptr;
-    std::int32_t code = 0, value = 0, parameter = 0;
-  };
   bool interruptFlag_ = false;
-  Completion completions_[2];
 };
 
 void setVmDeviceServices(VmDeviceServices* services);  // null: the stand-in

@@ -1,8 +1,12 @@
+#include <atomic>
+
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/media_text_services.h"
 
 namespace {
+
+std::atomic<const RkMediaTextServices*> mediaText{nullptr};
 
 constexpr std::int32_t kSupportedTypes[kRkMediaTypeCount] = {456, 356, 556, 0x10000064, 0x1000006E};
 constexpr RkMediaHandler kHandlers[kRkMediaTypeCount] = {{456}, {356}, {556}, {0x10000064}, {0x1000006E}};
@@ -21,6 +25,8 @@ constexpr ProfileGroup kProfileGroups[] = {
 };
 
 }  // namespace
+
+void RkSetMediaTextServices(const RkMediaTextServices* services) { mediaText = services; }
 
 const std::int32_t* RkMediaGetSupportedTypes(std::int32_t* count) {
   if (count) *count = kRkMediaTypeCount;
@@ -51,9 +57,12 @@ std::int32_t RkMediaMutexLock(std::int32_t id) { return PsaiMutexGet(id); }
 std::int32_t RkMediaMutexUnlock(std::int32_t id) { return PsaiMutexRelease(id); }
 
 std::int32_t RkMediaQueryTextEncodings(std::int32_t* array, std::int32_t size) {
-  return RkMediaGetTextEncodings(array, size);
+  const RkMediaTextServices* services = mediaText;
+  return services ? services->getTextEncodings(array, size) : 0;
 }
+
 std::int32_t RkMediaConvertTextToUnicode(std::int32_t flag, const std::uint8_t* sjis, std::int32_t length,
                                          std::uint16_t* buffer, std::int32_t size) {
-  return RkMediaTextToUnicode(flag, sjis, length, buffer, size);
+  const RkMediaTextServices* services = mediaText;
+  return services ? services->textToUnicode(flag, sjis, length, buffer, size) : -1;
 }

@@ -68,7 +68,8 @@ std::int32_t RkMediaMutexLock(std::int32_t id);
 std::int32_t RkMediaMutexUnlock(std::int32_t id);
 // Forwarders of the media natives to the device emulation's media data and built-in
 // resource lists (defined there, device/mediadata) and to the media library's text
-// encodings (media_text_services.h): arguments and results unchanged.
+// encodings (media_text_services.h): arguments and results unchanged; without the media
+// library's conversion no encoding (0) and no text (-1).
 std::int32_t RkMediaResourceOpen(const std::uint16_t* path, std::int32_t length);
 std::int32_t RkMediaDataGet(std::int32_t id, const std::uint8_t** data, std::int32_t* size);
 std::int32_t RkMediaResourceRelease(std::int32_t id);

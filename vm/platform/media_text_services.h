@@ -1,13 +1,15 @@
 // What the porting forwarders of the media natives reach in the media library: the text
-// encodings of media metadata. Until the media library serves them,
-// media_text_stand_ins.cpp does; the media library removes the stand-in when it takes over.
+// encodings of media metadata. The media library installs its conversion when the platform
+// starts (mediaInstallTextServices); without it no encoding is known and no text converts.
 #pragma once
 
 #include <cstdint>
 
-// Writes the one supported encoding code 0 when size is greater than 1; returns 1.
-std::int32_t RkMediaGetTextEncodings(std::int32_t* array, std::int32_t size);
-// Shift_JIS metadata text to UTF-16: the unit count, or -1 (non-zero flag, text that
-// does not fit or cannot be converted).
-std::int32_t RkMediaTextToUnicode(std::int32_t flag, const std::uint8_t* sjis, std::int32_t length,
-                                  std::uint16_t* buffer, std::int32_t size);
+struct RkMediaTextServices {
+  // The encoding codes into the array: their count.
+  std::int32_t (*getTextEncodings)(std::int32_t* array, std::int32_t size);
+  // Metadata text in the encoding `code` to UTF-16: the unit count, -1 for an unknown code.
+  std::int32_t (*textToUnicode)(std::int32_t code, const std::uint8_t* text, std::int32_t length,
+                                std::uint16_t* buffer, std::int32_t size);
+};
+void RkSetMediaTextServices(const RkMediaTextServices* services);  // null: none

@@ -18,6 +18,7 @@
 #include "vm/native/event_queues.h"
 #include "vm/native/system_properties.h"
 #include "vm/native/vm_device_services.h"
+#include "vm/native/vm_sound_device.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/support/vm_options.h"
@@ -244,16 +245,23 @@ TEST_F(NotifyTest, TheUdpQueryQueue) {
   EXPECT_EQ(drain(handle), (Events{{1}, {0}}));
 }
 
-// A media layer that keeps its completions until the test says it is done.
-class RecordingMedia : public VmDeviceServices {
+// A media layer that keeps its completions until the test says it is done, and the
+// devices an interruption stops.
+class RecordingMedia : public VmDeviceServices, public VmSoundDevice {
  public:
-  void mediaSetResourceCompletion(std::int32_t slot, MediaResourceCompletion completion, std::int32_t code,
-                                  std::int32_t value, std::int32_t parameter) override {
+  RecordingMedia() {
+    setVmDeviceServices(this);
+    setVmSoundDevice(this);
+  }
+  ~RecordingMedia() override {
+    setVmDeviceServices(nullptr);
+    setVmSoundDevice(nullptr);
+  }
+  void setCompletion(std::int32_t slot, Completion completion, std::int32_t code, std::int32_t value,
+                     std::int32_t parameter) override {
     stored[slot] = {completion, code, value, parameter};
   }
-  void mediaPostResourceEvent(std::int32_t type, std::int32_t release) override {
-    resourceEvents.push_back({type, release});
-  }
+  void postResourceEvent(std::int32_t type, std::int32_t release) override { resourceEvents.push_back({type, release}); }
   void vibrationStop() override { ++vibrationStops; }
   void backlightStopFlashing() override { ++backlightStops; }
   std::int32_t cvclIrRemoConStop() override {
@@ -267,7 +275,7 @@ class RecordingMedia : public VmDeviceServices {
     s.completion(s.code, s.value, s.parameter);
   }
   struct Stored {
-    MediaResourceCompletion completion = nullptr;
+    Completion completion = nullptr;
     std::int32_t code = 0, value = 0, parameter = 0;
   } stored[2];
   std::vector<std::vector<std::int32_t>> resourceEvents;
@@ -276,7 +284,6 @@ class RecordingMedia : public VmDeviceServices {
 
 TEST_F(NotifyTest, NxclInterruptionsWaitForTheMediaLayer) {
   RecordingMedia media;
-  setVmDeviceServices(&media);
   EXPECT_EQ(DmNxclNotifyPlatformEvent(300, 1, -1), 1) << "no queue";
   std::int32_t handle = omNxclPlatformEventThread_createQueue(3);
   EXPECT_EQ(DmNxclNotifyPlatformEvent(300, 1, 5), 1) << "a parameter outside -3..-1 posts at once as 0";
@@ -313,7 +320,6 @@ TEST_F(NotifyTest, MicrophoneEventsCompleteThePendingCall) {
 
 TEST_F(NotifyTest, CvclPlatformEventsFollowTheirSwitches) {
   RecordingMedia media;
-  setVmDeviceServices(&media);
   EXPECT_EQ(DmCvclNotifyPlatformEvent(303, 0, 0), 1) << "no queue";
   std::int32_t handle = omCvclPlatformEventThread_createQueue(2);
   struct Case {
@@ -350,7 +356,6 @@ TEST_F(NotifyTest, CvclPlatformEventsFollowTheirSwitches) {
 
 TEST_F(NotifyTest, CvclJoinerAndTheInfraredCallEndedBySuspend) {
   RecordingMedia media;
-  setVmDeviceServices(&media);
   EXPECT_EQ(DmCvclPostJoinerEvent101(1, 2, 3), -1);
   EXPECT_EQ(console, "[CVCL] Not ready to enqueue event.\n");
   std::int32_t handle = omCvclJoinerThread_createQueue(4);

@@ -2,6 +2,7 @@
 // developer's changes as platform events, and the settings readers.
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "device/handset/settings_readers.h"
 #include "handset_test_support.h"
@@ -155,14 +156,29 @@ TEST_F(HandsetStateTest, OwnNumberCountIsTheUnitsWrittenNeverMoreThanTheBuffer) 
   EXPECT_EQ(count, 64) << "a 127-byte setting into a 64-unit buffer";
 }
 
+// The key sensor runs the motion-sensor emulation in its key mode (5) while it is on.
 TEST_F(HandsetStateTest, MotionSensorKeyModeNeedsTheSensor) {
+  static std::vector<std::int32_t> calls;  // modes started, -1 a stop
+  calls.clear();
+  const DevMotionSensorEmulation emulation = {
+      [](std::int32_t mode) {
+        calls.push_back(mode);
+        return 0;
+      },
+      [] { calls.push_back(-1); },
+      [](std::int32_t) { return 0; },
+  };
+  DevSetMotionSensorEmulation(&emulation);
   EXPECT_EQ(DevMotionSensorSetKeyMode(1), -1);
   EXPECT_EQ(DevMotionSensorGetKeyMode(), -1);
+  EXPECT_TRUE(calls.empty()) << "no sensor: the emulation is not started";
   project_.m_handset.m_optionPack.m_flags[OptionPack::kMotionControlSensor] = 1;
   EXPECT_EQ(DevMotionSensorSetKeyMode(1), 0);
   EXPECT_EQ(DevMotionSensorGetKeyMode(), 1);
   RkNxclMotionSensorStop();
   EXPECT_EQ(DevMotionSensorGetKeyMode(), -1);
+  EXPECT_EQ(calls, (std::vector<std::int32_t>{5, -1}));
+  DevSetMotionSensorEmulation(nullptr);
 }
 
 TEST_F(HandsetStateTest, CameraSizesAndVideoUses) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "device/handset/handset_state.h"
 #include "device/location/motion_sensor.h"
 
 namespace quor::location {
@@ -89,6 +90,25 @@ TEST_F(MotionSensorTest, StartKeepsTheFirstModeUntilStopped) {
   EXPECT_FALSE(MotionSensorRunning());
   EXPECT_EQ(MotionSensorGetSamples(6), nullptr);
   EXPECT_NE(MotionSensorGetSamples(5), nullptr);
+}
+
+// Installed, the emulation is what the blocking call's device steps restart: with the
+// samples read again from the file.
+TEST_F(MotionSensorTest, TheInstalledEmulationRestartsOnFreshSamples) {
+  MotionSensorInstall();
+  const DevMotionSensorEmulation* emulation = DevMotionSensorEmulationInstalled();
+  ASSERT_NE(emulation, nullptr);
+  Write(rows(3));
+  EXPECT_EQ(emulation->startDetection(2), 0);
+  EXPECT_TRUE(MotionSensorRunning());
+  EXPECT_EQ(MotionSensorGetSampleCount(), 3);
+  emulation->stop();
+  EXPECT_FALSE(MotionSensorRunning());
+  Write(rows(7));
+  EXPECT_EQ(emulation->startDetection(2), 0);
+  EXPECT_EQ(MotionSensorGetSampleCount(), 7) << "the file is read again";
+  emulation->stop();
+  DevSetMotionSensorEmulation(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "media/registry/sequence_player.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/tests/media_fixtures.h"
+#include "vm/native/vm_sound_device.h"
 
 using namespace quor;
 using media_fixtures::Bytes;
@@ -276,4 +277,19 @@ TEST_F(SequencePlayers, SoundChipHandlersNameTheirUserEventsAndGiveTheirNumber) 
   EXPECT_EQ(tooSmall.first, 26);
   EXPECT_EQ(tooSmall.second, u"") << "given only when there is room";
   for (std::int32_t id : {kMediaMidi, kMediaWav, kMediaToneSequence}) EXPECT_EQ(mediaFindHandler(id)->eventFunctions, nullptr);
+}
+
+// Installed, this hand-over is the one the platform's notifiers reach: taking the device
+// for the sequencer's media (code -3) ends the single tones before the completion runs.
+TEST_F(SequencePlayers, ThePlatformsNotifiersReachTheInstalledHandOver) {
+  static std::vector<std::vector<std::int32_t>> runs;
+  runs.clear();
+  mediaInstallSoundDevice();
+  ASSERT_EQ(singleToneStart(62, 5000, 100), 0);
+  vmSoundDevice().setCompletion(1, [](std::int32_t a, std::int32_t b, std::int32_t c) { runs.push_back({a, b, c}); },
+                                301, 2, 1);
+  vmSoundDevice().postResourceEvent(-3, 1);
+  EXPECT_EQ(soundChipSequenceActive(), 0) << "the single tone was ended";
+  EXPECT_EQ(runs, (std::vector<std::vector<std::int32_t>>{{301, 2, 1}}));
+  setVmSoundDevice(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "vm/native/vm_device_services.h"
 #include "vm/native/vm_hooks.h"
+#include "vm/native/vm_sound_device.h"
 
 namespace quor {
 namespace {
@@ -164,6 +165,26 @@ TEST_F(VmHooksTest, ExitHookAndPrecheckSwitch) {
   resetVmHooks();
   EXPECT_EQ(getPrecheckSwitch(), 0);
   EXPECT_EQ(runExitHook(3), 0);
+}
+
+// Without the media layer nothing plays: the stand-in completes each hand-over as soon
+// as it is posted, with the words of the kind's own slot, and only once.
+TEST(VmSoundDeviceStandIn, CompletesEachHandOverAtOnce) {
+  static std::vector<std::vector<std::int32_t>> runs;
+  runs.clear();
+  VmSoundDevice& device = vmSoundDevice();
+  auto record = [](std::int32_t code, std::int32_t value, std::int32_t parameter) {
+    runs.push_back({code, value, parameter});
+  };
+  device.setCompletion(1, record, 300, 4, 1);
+  device.setCompletion(0, record, 321, 5, 1);
+  device.setCompletion(2, record, 999, 0, 0);  // no such slot: kept nowhere
+  device.postResourceEvent(-1, 1);
+  device.postResourceEvent(-1, 1);
+  EXPECT_EQ(runs, (std::vector<std::vector<std::int32_t>>{{300, 4, 1}}));
+  device.postResourceEvent(-1, 0);
+  EXPECT_EQ(runs.back(), (std::vector<std::int32_t>{321, 5, 1}));
+  EXPECT_EQ(runs.size(), 2u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/media_text_services.h"
 
 namespace {
 
@@ -127,21 +128,36 @@ TEST(RkMedia, TypesAndHandlers) {
   EXPECT_EQ(RkMediaGetHandler(145), nullptr);
 }
 
-// The media natives' text forwarders reach the media library's conversion.
+// The media natives' text forwarders reach the conversion the media library installs,
+// arguments and results unchanged; without it no encoding and no text.
 TEST_F(RkPortingTest, MediaTextForwarders) {
   std::int32_t codes[2] = {-5, -5};
-  EXPECT_EQ(RkMediaQueryTextEncodings(codes, 2), 1);
-  EXPECT_EQ(codes[0], 0);
-  codes[0] = -5;
-  EXPECT_EQ(RkMediaQueryTextEncodings(codes, 1), 1);
-  EXPECT_EQ(codes[0], -5);
-  const std::uint8_t text[] = {'A', 0xB1, 'z'};
   std::uint16_t units[4] = {};
-  EXPECT_EQ(RkMediaConvertTextToUnicode(0, text, 3, units, 4), 3);
-  EXPECT_EQ(units[0], u'A');
-  EXPECT_EQ(units[1], 0xFF71);  // half-width katakana A
-  EXPECT_EQ(RkMediaConvertTextToUnicode(1, text, 3, units, 4), -1);
-  EXPECT_EQ(RkMediaConvertTextToUnicode(0, text, 3, units, 2), -1);
+  const std::uint8_t text[] = {'A', 0xB1, 'z'};
+  EXPECT_EQ(RkMediaQueryTextEncodings(codes, 2), 0);
+  EXPECT_EQ(codes[0], -5);
+  EXPECT_EQ(RkMediaConvertTextToUnicode(0, text, 3, units, 4), -1);
+  static std::vector<std::int32_t> seen;
+  seen.clear();
+  const RkMediaTextServices services = {
+      [](std::int32_t* array, std::int32_t size) {
+        seen.push_back(size);
+        array[0] = 7;
+        return 1;
+      },
+      [](std::int32_t code, const std::uint8_t* bytes, std::int32_t length, std::uint16_t* buffer, std::int32_t size) {
+        seen.insert(seen.end(), {code, bytes[0], length, size});
+        buffer[0] = u'x';
+        return 9;
+      },
+  };
+  RkSetMediaTextServices(&services);
+  EXPECT_EQ(RkMediaQueryTextEncodings(codes, 2), 1);
+  EXPECT_EQ(codes[0], 7);
+  EXPECT_EQ(RkMediaConvertTextToUnicode(3, text, 3, units, 4), 9);
+  EXPECT_EQ(units[0], u'x');
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{2, 3, 'A', 3, 4}));
+  RkSetMediaTextServices(nullptr);
 }
 
 TEST(RkGlue, StubsAndLookups) {

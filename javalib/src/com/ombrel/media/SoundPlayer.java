@@ -52,11 +52,21 @@ public final class SoundPlayer implements Player {
     private static final int EVENT_DEVICE_ACQUIRED = 6;
     private static final int EVENT_PREPARED = 0x8000;
     private static final int NATIVE_PAUSED = 4;
+    // The parts of the sound device that the platform takes for a call, by resource code:
+    // the whole device, the phrase, audio and voice-script players, or the sequencer's
+    // players (SMAF, MIDI, SP-MIDI, WAV, tone sequences) with the single tones.
+    private static final int DEVICE_ALL = -1;
+    private static final int DEVICE_PHRASES = -2;
+    private static final int DEVICE_SEQUENCER = -3;
+    private static final String DEVICE_NAME = "sound";
     private static final long PREPARE_WAIT_MS = 5000;
     // Plays nothing: what a tone player without a sequence plays.
     private static final byte[] EMPTY_TONE_SEQUENCE = {-2, 1, -1, 1};
 
     private static final Hashtable players = new Hashtable();
+    // How often each resource code (-1 at index 0 to -3 at index 2) is taken now: two
+    // takers (a call and a voice recognition) may overlap.
+    private static final int[] takenDevices = new int[3];
     private static MediaEventThread eventThread;
 
     private final MediaType type;
@@ -74,6 +84,8 @@ public final class SoundPlayer implements Player {
     private int state = UNREALIZED;
     private int eventFunctions;
     private int loopCount = 1;
+    // Paused because the platform took its sound device: it plays on when the device is back.
+    private boolean interrupted;
     private boolean prepared;
     private final Vector listeners = new Vector();
     private Volume volume;
@@ -166,14 +178,76 @@ public final class SoundPlayer implements Player {
         }
     }
 
-    /** The platform took the sound device (or gave it back): answer, then let it go on. */
+    /**
+     * The platform took the sound device (or gave it back): the players it covers pause (or
+     * play on), then the platform hears the answer and goes on with its event.
+     */
     private static void handOverSoundDevice(int resource, boolean taken) {
+        if (resource >= DEVICE_SEQUENCER && resource <= DEVICE_ALL) {
+            synchronized (takenDevices) {
+                int index = -resource - 1;
+                if (taken) {
+                    takenDevices[index]++;
+                } else if (takenDevices[index] > 0) {
+                    takenDevices[index]--;
+                }
+            }
+            Vector all = new Vector();
+            synchronized (players) {
+                for (java.util.Enumeration e = players.elements(); e.hasMoreElements();) {
+                    all.addElement(e.nextElement());
+                }
+            }
+            for (int i = 0; i < all.size(); i++) {
+                ((SoundPlayer) all.elementAt(i)).followSoundDevice();
+            }
+        }
         if (taken) {
             MediaControl.nativeNotifyDeviceRelased(resource);
         } else {
             MediaControl.nativeNotifyDeviceAcquired(resource);
         }
         MediaControl.nativeNotifyBlockingComplete(taken);
+    }
+
+    /** Whether the platform holds a part of the sound device that media of this id play on. */
+    private static boolean soundDeviceTaken(int id) {
+        boolean phrase = id == 0x81 || id == 0x82 || id == 0x83;
+        boolean sequencer = id == 0x80 || id == 0x90 || id == 0x91 || id == 0x92 || id == 0x98;
+        synchronized (takenDevices) {
+            return held(DEVICE_ALL) && (phrase || sequencer) || held(DEVICE_PHRASES) && phrase
+                    || held(DEVICE_SEQUENCER) && sequencer;
+        }
+    }
+
+    private static boolean held(int resource) {
+        return takenDevices[-resource - 1] > 0;
+    }
+
+    /**
+     * Before a single tone: the media event thread runs, so that a call reaches the tones;
+     * while a call holds the sequencer no tone sounds.
+     */
+    public static void checkSingleTone() throws MediaException {
+        startEventThread();
+        if (soundDeviceTaken(TONE_SEQUENCE_ID)) {
+            throw new MediaException("the sound device is taken by the handset");
+        }
+    }
+
+    /** A player the platform's hand-over covers pauses, and plays on when it is over. */
+    private synchronized void followSoundDevice() {
+        boolean taken = soundDeviceTaken(type.getId());
+        if (taken && state == STARTED) {
+            MediaControl.nativePause(handler(), player);
+            state = PREFETCHED;
+            interrupted = true;
+            ListenerThread.post(this, listeners, PlayerListener.DEVICE_UNAVAILABLE, DEVICE_NAME);
+        } else if (!taken && interrupted) {
+            interrupted = false;
+            ListenerThread.post(this, listeners, PlayerListener.DEVICE_AVAILABLE, DEVICE_NAME);
+            play();
+        }
     }
 
     private static String key(int mediaType, int player) {
@@ -362,22 +436,34 @@ public final class SoundPlayer implements Player {
         if (state == STARTED) {
             return;
         }
+        if (soundDeviceTaken(type.getId())) {
+            throw new MediaException("the sound device is taken by the handset");
+        }
+        if (!play()) {
+            state = REALIZED;
+            throw new MediaException("the player did not start");
+        }
+    }
+
+    /** Starts the native player, or restarts it where it paused: STARTED with its event. */
+    private boolean play() {
         int result = MediaControl.nativeGetState(handler(), player) == NATIVE_PAUSED
                 ? MediaControl.nativeRestart(handler(), player)
                 : MediaControl.nativeStart(handler(), player, loopCount);
         if (result != 0) {
-            state = REALIZED;
-            throw new MediaException("the player did not start");
+            return false;
         }
         state = STARTED;
         ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(getMediaTime()));
         if (stopTime != null) {
             stopTime.watch();
         }
+        return true;
     }
 
     public synchronized void stop() throws MediaException {
         checkOpen();
+        interrupted = false;  // stopped by the application: it stays stopped after a call
         if (state != STARTED) {
             return;
         }
@@ -388,6 +474,7 @@ public final class SoundPlayer implements Player {
 
     public synchronized void deallocate() {
         checkOpen();
+        interrupted = false;
         if (state == STARTED) {
             try {
                 stop();
@@ -405,6 +492,7 @@ public final class SoundPlayer implements Player {
         if (state == CLOSED) {
             return;
         }
+        interrupted = false;
         if (state != UNREALIZED) {
             if (state == STARTED) {
                 MediaControl.nativePause(handler(), player);

@@ -100,6 +100,7 @@ public final class Manager {
             throw new IllegalArgumentException("duration not positive: " + duration);
         }
         int level = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+        SoundPlayer.checkSingleTone();
         if (MediaToneSeqController.nativePlaySingleTone(note, duration, level * 127 / 100) < 0) {
             throw new MediaException("no tone channel free");
         }
