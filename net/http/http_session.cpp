@@ -245,6 +245,22 @@ std::int32_t HttpSessionRecv(HttpHandle handle, std::uint8_t* buffer, std::int32
   return received;
 }
 
+std::int32_t HttpSessionArrived(HttpHandle handle) {
+  HttpResource* resource = HttpGetResource(handle);
+  if (!resource) return -1;
+  SessionSocket socket = takeSocket(resource);
+  std::int32_t arrived = -1;
+  // A TLS socket may hold part of a record only: the plaintext count says whether a
+  // read would wait.
+  if (socket.tls) {
+    arrived = AiSecureSocketAvailable(socket.tls) > 0 ? 1 : 0;
+  } else if (socket.plain >= 0) {
+    arrived = waitReadable(socket, 0) != 0 ? 1 : 0;
+  }
+  giveBack(socket);
+  return arrived;
+}
+
 std::int32_t HttpSessionAvailable(HttpHandle handle) {
   HttpResource* resource = HttpGetResource(handle);
   if (!resource) return -1;
