@@ -1,8 +1,8 @@
 // The HTTP engine: every HTTP and HTTPS request of the handset. Each porting function
-// hands one phase of a connection (request line, headers, body, flush, finish, read,
-// close) to one of three worker threads and returns at once; the worker reports the
-// phase's outcome as an event (event target, code, value) through the host's HTTP
-// notifier. The request goes out as HTTP/1.1 with "Connection: close"; the response
+// but HttpReadArrived (which takes bytes already there) hands one phase of a connection
+// (request line, headers, body, flush, finish, read, close) to one of three worker
+// threads and returns at once; the worker reports the phase's outcome as an event
+// (event target, code, value) through the host's HTTP notifier. The request goes out as HTTP/1.1 with "Connection: close"; the response
 // comes back as raw bytes for the Java side to parse.
 //
 // The caller keeps the URL, header entries, body and read buffer in place (pinned)
