@@ -344,10 +344,24 @@ std::int32_t httpThread(std::uintptr_t argument) {
     }
     for (std::int32_t phase : phases) {
       if (slot->closeFlag) break;
+      std::lock_guard<std::mutex> use(slot->useLock);
       runPhase(slot, phase);
     }
-    if (slot->closeFlag && slot->served != kHttpInvalidHandle) closeConnection(slot);
+    if (slot->closeFlag && slot->served != kHttpInvalidHandle) {
+      std::lock_guard<std::mutex> use(slot->useLock);
+      closeConnection(slot);
+    }
   }
+}
+
+// The slot's socket for a read on the caller's thread: only while the worker has
+// nothing to do for the connection and its request has gone out.
+std::unique_lock<std::mutex> claimIdleSlot(HttpThreadSlot* slot, HttpHandle handle) {
+  std::unique_lock<std::mutex> use(slot->useLock, std::try_to_lock);
+  if (!use) return use;
+  std::lock_guard<std::mutex> guard(slot->phaseLock);
+  if (!slot->phases.empty() || slot->closeFlag || !slot->connected || slot->served != handle) use.unlock();
+  return use;
 }
 
 // ---- Porting-function checks -------------------------------------------------------
@@ -521,6 +535,18 @@ std::int32_t HttpRead(HttpHandle handle, std::uint8_t* buffer, std::int32_t size
   resource->readBuffer = buffer;
   resource->readSize = size;
   return wake(handle, kPhaseRead, "Read");
+}
+
+std::int32_t HttpReadArrived(HttpHandle handle, std::uint8_t* buffer, std::int32_t size) {
+  HttpThreadSlot* slot = buffer && size >= 0 ? HttpFindThread(handle) : nullptr;
+  if (!slot) return kHttpReadLater;  // HttpRead refuses it with its own message
+  std::unique_lock<std::mutex> use = claimIdleSlot(slot, handle);
+  if (!use || HttpSessionArrived(handle) <= 0) return kHttpReadLater;
+  HttpLog("###[INFO] HttpRead : Access HttpHandle : %x\n", handle);
+  std::int32_t count = HttpSessionRecv(handle, buffer, size);
+  if (count >= 0) return count;
+  failWithSlotError(slot);
+  return kHttpReadFailed;
 }
 
 std::int32_t HttpAvailable(HttpHandle handle) {

@@ -1,8 +1,8 @@
 // The HTTP engine: every HTTP and HTTPS request of the handset. Each porting function
-// hands one phase of a connection (request line, headers, body, flush, finish, read,
-// close) to one of three worker threads and returns at once; the worker reports the
-// phase's outcome as an event (event target, code, value) through the host's HTTP
-// notifier. The request goes out as HTTP/1.1 with "Connection: close"; the response
+// but HttpReadArrived (which takes bytes already there) hands one phase of a connection
+// (request line, headers, body, flush, finish, read, close) to one of three worker
+// threads and returns at once; the worker reports the phase's outcome as an event
+// (event target, code, value) through the host's HTTP notifier. The request goes out as HTTP/1.1 with "Connection: close"; the response
 // comes back as raw bytes for the Java side to parse.
 //
 // The caller keeps the URL, header entries, body and read buffer in place (pinned)
@@ -56,6 +56,14 @@ std::int32_t HttpWrite(HttpHandle handle, const std::uint8_t* body, std::int32_t
 std::int32_t HttpFlush(HttpHandle handle);
 std::int32_t HttpFinishRequest(HttpHandle handle);
 std::int32_t HttpRead(HttpHandle handle, std::uint8_t* buffer, std::int32_t size);
+// The read without a hand-off: takes what has already arrived on the caller's thread
+// and answers with the count (0 at the end of the response), as the read event would.
+// kHttpReadLater when nothing has arrived or the connection's worker is busy: HttpRead
+// then waits for the data. kHttpReadFailed when the receive failed: its failure event
+// has been posted, as after HttpRead.
+constexpr std::int32_t kHttpReadLater = -1;
+constexpr std::int32_t kHttpReadFailed = -3;
+std::int32_t HttpReadArrived(HttpHandle handle, std::uint8_t* buffer, std::int32_t size);
 std::int32_t HttpAvailable(HttpHandle handle);
 std::int32_t HttpClose(HttpHandle handle);
 // The connection's reads end after the time-out instead of the bound; 0, or -1.

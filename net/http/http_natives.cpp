@@ -60,19 +60,22 @@ struct ArrayRange {
   std::int32_t length;
 };
 
-bool pinnedRange(ArrayRange* range) {
+// Without a pin, the range is good only until the native returns.
+bool checkedRange(ArrayRange* range, bool pinned) {
   JavaObject* array = nativeObjectParameter(2);
   std::int32_t offset = nativeIntParameter(3);
   std::int32_t length = nativeIntParameter(4);
   if (!array) throwByClassName("java/lang/NullPointerException");
   std::int32_t size = getByteArrayLength(array);
   if (offset < 0 || length < 0 || offset > size - length) throwByClassName("java/lang/ArrayIndexOutOfBoundsException");
-  pin(array);
+  if (pinned) pin(array);
   range->record = openRecord(nativeIntParameter(1));
   range->bytes = reinterpret_cast<std::uint8_t*>(getByteArrayData(array)) + offset;
   range->length = length;
   return range->record != nullptr;
 }
+
+bool pinnedRange(ArrayRange* range) { return checkedRange(range, true); }
 
 // Pins (or unpins) the name and value arrays of every header.
 void forEachHeaderArray(JavaObject* names, JavaObject* values, std::int32_t count, void (*action)(void*)) {
@@ -175,6 +178,14 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHt
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpRead() {
   ArrayRange range;
   pushIntResult(pinnedRange(&range) ? HttpRead(range.record->portingHandle, range.bytes, range.length) : -2);
+}
+
+// Bytes that have arrived go straight into the array while the native runs, so the
+// array needs no pin and the read no event.
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpReadArrived() {
+  ArrayRange range;
+  pushIntResult(checkedRange(&range, false) ? HttpReadArrived(range.record->portingHandle, range.bytes, range.length)
+                                            : -2);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpFlush() {

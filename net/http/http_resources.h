@@ -67,9 +67,12 @@ struct HttpThreadSlot {
   // the previous one waits behind it instead of replacing it.
   std::mutex phaseLock;
   std::deque<std::int32_t> phases;
+  // Held while a phase or the close runs on the connection, by the worker or by a read
+  // that takes arrived bytes on the caller's thread: one user of the socket at a time.
+  std::mutex useLock;
   std::int32_t eventTarget = 0;
   std::int32_t lastError = 0;
-  bool connected = false;
+  bool connected = false;  // the worker changes it under useLock
   bool headerEnded = false;
   std::atomic<bool> closeFlag{false};
 };

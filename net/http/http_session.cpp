@@ -122,6 +122,17 @@ int waitReadable(const SessionSocket& socket, std::int32_t waitMs) {
   return ready < 0 ? -1 : ready > 0 ? 1 : 0;
 }
 
+// One question to the connection's socket, TLS or plain; -1 without one.
+template <typename TlsQuestion, typename PlainQuestion>
+std::int32_t askSocket(HttpHandle handle, TlsQuestion askTls, PlainQuestion askPlain) {
+  HttpResource* resource = HttpGetResource(handle);
+  if (!resource) return -1;
+  SessionSocket socket = takeSocket(resource);
+  std::int32_t answer = socket.tls ? askTls(socket.tls) : socket.plain >= 0 ? askPlain(socket.plain) : -1;
+  giveBack(socket);
+  return answer;
+}
+
 // False once the caller has closed the connection, whether before or after the socket
 // was taken.
 bool isHooked(HttpResource* resource, const SessionSocket& socket) {
@@ -245,18 +256,16 @@ std::int32_t HttpSessionRecv(HttpHandle handle, std::uint8_t* buffer, std::int32
   return received;
 }
 
+// A TLS socket may hold part of a record only: its plaintext count says whether a read
+// would wait.
+std::int32_t HttpSessionArrived(HttpHandle handle) {
+  return askSocket(
+      handle, [](AiSecureSocket* tls) { return AiSecureSocketAvailable(tls) > 0 ? 1 : 0; },
+      [](std::int32_t plain) { return waitReadable(SessionSocket{nullptr, plain}, 0) != 0 ? 1 : 0; });
+}
+
 std::int32_t HttpSessionAvailable(HttpHandle handle) {
-  HttpResource* resource = HttpGetResource(handle);
-  if (!resource) return -1;
-  SessionSocket socket = takeSocket(resource);
-  std::int32_t count = -1;
-  if (socket.tls) {
-    count = AiSecureSocketAvailable(socket.tls);
-  } else if (socket.plain >= 0) {
-    count = PsaiSocketAvailable(socket.plain);
-  }
-  giveBack(socket);
-  return count;
+  return askSocket(handle, AiSecureSocketAvailable, PsaiSocketAvailable);
 }
 
 std::int32_t HttpSessionDisconnect(HttpHandle handle) {

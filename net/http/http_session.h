@@ -1,7 +1,7 @@
 // The session layer of the HTTP engine: the network connection of one engine connection
 // (proxy, TCP connect, CONNECT tunnel, TLS handshake and host check), its sends and
-// receives, and the traffic log. Every function but Available, Close and Release runs
-// on the connection's worker thread.
+// receives, and the traffic log. Every function but Arrived, Available, Close and Release
+// runs on the connection's worker thread, or on a thread that holds the slot's useLock.
 #pragma once
 
 #include "net/http/http_engine.h"
@@ -17,6 +17,9 @@ std::int32_t HttpSessionOpen(HttpHandle handle);
 std::int32_t HttpSessionConnect(HttpResource* resource);
 std::int32_t HttpSessionSend(HttpHandle handle, const std::uint8_t* bytes, std::int32_t count);
 std::int32_t HttpSessionRecv(HttpHandle handle, std::uint8_t* buffer, std::int32_t size);
+// 1 when a receive would not wait (bytes, the end of the stream or an error are there),
+// 0 when it would, -1 without a connection. May run on the caller's thread.
+std::int32_t HttpSessionArrived(HttpHandle handle);
 std::int32_t HttpSessionAvailable(HttpHandle handle);
 std::int32_t HttpSessionDisconnect(HttpHandle handle);
 // From the caller's thread: ends the connection at once (a receive in progress fails);

@@ -122,27 +122,37 @@ class Request {
     body_ = bytes;
     HttpWrite(handle_, reinterpret_cast<const std::uint8_t*>(body_.data()), static_cast<std::int32_t>(body_.size()));
   }
-  // Reads until the end of the response, or a failure event; the bytes received.
-  std::string readAll(std::int32_t chunk = 8192, HttpEvent* last = nullptr) {
+  // Reads until the end of the response, or a failure event; the bytes received. With
+  // arrivedFirst, as the Java side reads: what has arrived at once, the rest through the
+  // worker.
+  std::string readAll(std::int32_t chunk = 8192, HttpEvent* last = nullptr, bool arrivedFirst = false) {
     std::string received;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(chunk));
     for (;;) {
-      if (HttpRead(handle_, buffer.data(), chunk) != 0) break;
-      HttpEvent e = expectPhase();
+      std::int32_t taken = arrivedFirst ? HttpReadArrived(handle_, buffer.data(), chunk) : kHttpReadLater;
+      if (taken >= 0) ++arrivedReads_;
+      if (taken > 0) {
+        received.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(taken));
+        continue;
+      }
+      if (taken == kHttpReadLater && HttpRead(handle_, buffer.data(), chunk) != 0) break;
+      HttpEvent e = taken == 0 ? HttpEvent{target_, 7, 0} : expectPhase();
       if (last) *last = e;
       if (e.code != 7 || e.value <= 0) break;
       received.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(e.value));
     }
     return received;
   }
+  // Reads that took arrived bytes (or the end) without the worker.
+  int arrivedReads() const { return arrivedReads_; }
   // open, headers, finish, read all, close: the bytes of the response.
-  std::string simpleGet(std::vector<std::pair<std::string, std::string>> list = {}) {
+  std::string simpleGet(std::vector<std::pair<std::string, std::string>> list = {}, bool arrivedFirst = false) {
     expectPhase();
     headers(std::move(list));
     expectPhase();
     HttpFinishRequest(handle_);
     expectPhase();
-    std::string response = readAll();
+    std::string response = readAll(8192, nullptr, arrivedFirst);
     close();
     return response;
   }
@@ -163,6 +173,7 @@ class Request {
   std::vector<HttpHeaderEntry> entries_;
   std::string body_;
   std::vector<HttpEvent> events_;
+  int arrivedReads_ = 0;
 };
 
 }  // namespace http_test

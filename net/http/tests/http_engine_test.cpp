@@ -185,19 +185,99 @@ TEST(HttpEngine, ServerStoppingMidBodyEndsTheReads) {
   EXPECT_EQ(bodyOf(response).size(), 1000u);  // of the 100000 announced
 }
 
-TEST(HttpEngine, TenMegabyteBody) {
-  const LoopbackServer& server = plainServer();
-  Request request(base(server) + "/big", kHttpGet, nextTarget++);
+// The request line, no headers and the finish, each phase's event awaited.
+void sendWholeRequest(Request& request) {
   request.expectPhase();
   request.headers({});
   request.expectPhase();
   HttpFinishRequest(request.handle());
-  request.expectPhase();
-  std::string body = bodyOf(request.readAll(65536));
-  request.close();
-  ASSERT_EQ(body.size(), 10u * 1024 * 1024);
-  for (std::size_t i = 0; i < body.size(); i += 4099)
-    ASSERT_EQ(static_cast<std::uint8_t>(body[i]), static_cast<std::uint8_t>(((i % 256) * 7 + 3) & 0xFF)) << i;
+  EXPECT_EQ(request.expectPhase().code, 6);
+}
+
+// The 10 MB body arrives whole and in order, read through the worker alone and as the
+// Java side reads it (what has arrived at once), in pieces below and above the socket's.
+TEST(HttpEngine, TenMegabyteBody) {
+  const LoopbackServer& server = plainServer();
+  struct Case {
+    std::int32_t chunk;
+    bool arrivedFirst;
+  };
+  const Case cases[] = {{65536, false}, {65536, true}, {5000, true}};
+  for (const Case& c : cases) {
+    Request request(base(server) + "/big", kHttpGet, nextTarget++);
+    sendWholeRequest(request);
+    std::string body = bodyOf(request.readAll(c.chunk, nullptr, c.arrivedFirst));
+    request.close();
+    ASSERT_EQ(body.size(), 10u * 1024 * 1024) << c.chunk << " " << c.arrivedFirst;
+    for (std::size_t i = 0; i < body.size(); i += 4099) {
+      ASSERT_EQ(static_cast<std::uint8_t>(body[i]), static_cast<std::uint8_t>(((i % 256) * 7 + 3) & 0xFF)) << i;
+    }
+    if (c.arrivedFirst) {
+      EXPECT_GT(request.arrivedReads(), 0) << c.chunk;
+    }
+  }
+}
+
+// Bytes that have arrived are taken at once and without an event, up to the end of the
+// response.
+TEST(HttpEngine, ArrivedReadTakesTheResponseWithoutTheWorker) {
+  Request request(base(plainServer()) + "/hello", kHttpGet, nextTarget++);
+  sendWholeRequest(request);
+  std::string response;
+  std::uint8_t buffer[8192];
+  for (int tries = 0; tries < 400; ++tries) {
+    std::int32_t taken = HttpReadArrived(request.handle(), buffer, sizeof buffer);
+    ASSERT_NE(taken, kHttpReadFailed);
+    if (taken == 0) break;
+    if (taken > 0) response.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(taken));
+    if (taken == kHttpReadLater) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(bodyOf(response), "Hello, world\n");
+  EXPECT_TRUE(EventRecorder::get().pending(request.target()).empty());
+  EXPECT_EQ(request.close().code, 8);
+}
+
+// An arrived read takes nothing while the worker has the connection or nothing has come:
+// the wait stays with HttpRead, which also refuses a handle without a connection.
+TEST(HttpEngine, ArrivedReadLeavesTheWaitToTheWorker) {
+  std::uint8_t buffer[64];
+  EXPECT_EQ(HttpReadArrived(123456, buffer, sizeof buffer), kHttpReadLater);
+  EXPECT_EQ(HttpRead(123456, buffer, sizeof buffer), -1);
+  LoopbackListener listener;  // takes the request and never answers
+  Request request(listener.url("/"), kHttpGet, nextTarget++);
+  EXPECT_EQ(HttpReadArrived(request.handle(), buffer, sizeof buffer), kHttpReadLater);  // not sent yet
+  sendWholeRequest(request);
+  EXPECT_EQ(HttpReadArrived(request.handle(), buffer, sizeof buffer), kHttpReadLater);
+  EXPECT_EQ(HttpReadArrived(request.handle(), nullptr, 0), kHttpReadLater);
+  EXPECT_TRUE(EventRecorder::get().pending(request.target()).empty());
+  EXPECT_EQ(request.close().code, 8);
+}
+
+// A connection the server resets fails the arrived read with the read's own failure event.
+TEST(HttpEngine, ArrivedReadOfAResetConnectionPostsTheFailure) {
+  LoopbackListener listener;
+  Request request(listener.url("/"), kHttpGet, nextTarget++);
+  std::thread server([&] {
+    int fd = accept(listener.fd(), nullptr, nullptr);
+    std::string head;
+    char piece[512];
+    for (ssize_t n; head.find("\r\n\r\n") == std::string::npos && (n = recv(fd, piece, sizeof piece, 0)) > 0;)
+      head.append(piece, static_cast<std::size_t>(n));
+    linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(fd);
+  });
+  sendWholeRequest(request);
+  server.join();
+  std::uint8_t buffer[64];
+  std::int32_t taken = kHttpReadLater;
+  for (int tries = 0; tries < 400 && taken == kHttpReadLater; ++tries) {
+    taken = HttpReadArrived(request.handle(), buffer, sizeof buffer);
+    if (taken == kHttpReadLater) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(taken, kHttpReadFailed);
+  EXPECT_EQ(request.expectPhase(), (HttpEvent{request.target(), 0, kHttpErrorValue}));
+  EXPECT_EQ(request.close().code, 8);
 }
 
 TEST(HttpEngine, AtMostThreeConnectionsAndHandlesCountUp) {
@@ -248,15 +328,6 @@ TEST(HttpEngine, AnOpenRightAfterTheCloseEventFindsAFreeConnection) {
     next.close();
   }
   for (int i = 1; i < 3; ++i) open[i]->close();
-}
-
-// The request line, no headers and the finish, each phase's event awaited.
-void sendWholeRequest(Request& request) {
-  request.expectPhase();
-  request.headers({});
-  request.expectPhase();
-  HttpFinishRequest(request.handle());
-  EXPECT_EQ(request.expectPhase().code, 6);
 }
 
 TEST(HttpEngine, CloseEndsABlockedRead) {

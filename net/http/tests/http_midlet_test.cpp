@@ -50,6 +50,16 @@ std::unique_ptr<LoopbackServer> httpsServer(const TlsFiles& files) {
   return std::make_unique<LoopbackServer>(std::vector<std::string>{"https", "--cert", files.cert, "--key", files.key});
 }
 
+// The MIDlet's sum of the server's 10 MB body (sum * 31 + byte, as hex), from the rule
+// the server builds it by.
+std::string bigBodySum() {
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < 10u * 1024 * 1024; ++i) sum = sum * 31 + (((i % 256) * 7 + 3) & 0xFF);
+  char text[9];
+  std::snprintf(text, sizeof text, "%x", sum);
+  return text;
+}
+
 TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
   std::string folder = http_test::scratchFolder("http_midlet");
   // vmrun reads the store beside itself: a link of the program in a folder of our own.
@@ -75,8 +85,13 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
                                           << "redirect " << http << "/redirect\n"
                                           << "missing " << http << "/status/404\n"
                                           << "big " << http << "/big\n"
+                                          << "bigpieces " << http << "/big\n"
+                                          << "chunkedbig " << http << "/bigchunked\n"
+                                          << "chunkedpieces " << http << "/bigchunked\n"
                                           << "truncated " << http << "/truncated\n"
+                                          << "truncatedchunked " << http << "/truncatedchunked\n"
                                           << "secure " << https(*secure) << "/hello\n"
+                                          << "securepieces " << https(*secure) << "/big\n"
                                           << "otherhost " << https(*otherHost) << "/hello\n"
                                           << "selfsigned " << https(*selfSigned) << "/hello\n";
   // The large body arrives whole and in order (its CRC-32 as zlib computes it).
@@ -85,22 +100,28 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
   char crc[9];
   std::snprintf(crc, sizeof crc, "%08lx", crc32(0L, body.data(), static_cast<uInt>(body.size())));
   const std::string largePost = std::string("largepost: body 22 \"got 70000 crc ") + crc + "\"\n";
+  const std::string bigSum = bigBodySum() + "\n";
   std::string out = run("cd " + folder + " && timeout 120 ./vmrun -classpath " + QUOR_HTTP_MIDLET_CLASSES + ":" +
                         folder + "/res javax.microedition.midlet.MIDlet HttpMidlet 2>&1");
-  const char* expected[] = {
+  const std::string expected[] = {
       "get: 200 OK\n",
       "get: X-Test yes, type text/plain, length 13, field 0 Content-Length\n",
       "get: body 13 \"Hello, world\"\n",
       "post: 200 OK\n",
       "post: body 19 \"got 11: hello=world\"\n",
-      largePost.c_str(),
+      largePost,
       "chunked: body 24 \"chunk one|chunk two|last\"\n",
       "redirect: 302 Found\n",
       "redirect: Location /hello\n",
       "missing: 404 Not Found\n",
       "big: 200 OK\n",
-      "big: body 10485760 sum ",
+      "big: body 10485760 sum " + bigSum,
+      "bigpieces: body 10485760 sum " + bigSum,
+      "chunkedbig: body 10485760 sum " + bigSum,
+      "chunkedpieces: body 10485760 sum " + bigSum,
       "truncated: IOException connection closed before the end of the response\n",
+      "truncatedchunked: IOException connection closed before the end of the response\n",
+      "securepieces: body 10485760 sum " + bigSum,
       "secure: 200 OK\n",
       "secure: SSL 3.0 UNKNOWN_ALGORITHM\n",
       "secure: subject C=JP;O=Example;CN=127.0.0.1, issuer C=JP;O=Quor Test;CN=Quor Test Root\n",
@@ -110,7 +131,7 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
       "selfsigned: CertificateException reason 8\n",
       "DONE\n",
   };
-  for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+  for (const std::string& line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
   EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
 }
 

@@ -120,38 +120,42 @@ TEST(HttpSession, CertificateRefusals) {
   }
 }
 
+// The same lines whether a read went through the worker or took what had arrived.
 TEST(HttpSession, TrafficLogLinesAndDumps) {
   static LoopbackServer server({"http"});
-  CProjectData project;
-  project.m_option.m_httpLog = 1;
-  SetCurrentProject(&project);
-  testing::internal::CaptureStdout();
-  Request request("http://127.0.0.1:" + std::to_string(server.port()) + "/hello", kHttpGet, nextTarget++);
-  request.simpleGet();
-  std::string out = testing::internal::GetCapturedStdout();
-  SetCurrentProject(nullptr);
-  char line[160];
-  HttpHandle h = request.handle();
-  const char* expected[] = {
-      "###[INFO] Http Open : HttpHandle : %x  Access URL : http://127.0.0.1:",
-      "###[INFO] Http Open : URL length : ",
-      "###[INFO] Http writeRequestLine : Success. HttpHandle : %x\n",
-      "###[INFO] Http WriteHeader : Success. HttpHandle : %x\n",
-      "###[INFO] HttpSessionSend : HttpHandle : %x  SendRequest Length ",
-      "[HTTP]\n47 45 54 20 2f 68 65 6c 6c 6f 20 48 54 54 50 2f  : GET /hello HTTP/\n",
-      "###[INFO] HttpSessionSend : HttpHandle : %x  Sent deta Length ",
-      "###[INFO] HttpSessionRecv : HttpHandle : %x  Receive buff Length 8192\n",
-      "###[INFO] HttpSessionRecv : HttpHandle : %x  Received deta Length 0\n",
-      "###[INFO] Http closeConnection : Normal end.  HttpHandle : %x\n",
-  };
-  for (const char* text : expected) {
-    std::snprintf(line, sizeof line, text, h);
-    EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+  for (bool arrivedFirst : {false, true}) {
+    CProjectData project;
+    project.m_option.m_httpLog = 1;
+    SetCurrentProject(&project);
+    testing::internal::CaptureStdout();
+    Request request("http://127.0.0.1:" + std::to_string(server.port()) + "/hello", kHttpGet, nextTarget++);
+    request.simpleGet({}, arrivedFirst);
+    std::string out = testing::internal::GetCapturedStdout();
+    SetCurrentProject(nullptr);
+    char line[160];
+    HttpHandle h = request.handle();
+    const char* expected[] = {
+        "###[INFO] Http Open : HttpHandle : %x  Access URL : http://127.0.0.1:",
+        "###[INFO] Http Open : URL length : ",
+        "###[INFO] Http writeRequestLine : Success. HttpHandle : %x\n",
+        "###[INFO] Http WriteHeader : Success. HttpHandle : %x\n",
+        "###[INFO] HttpSessionSend : HttpHandle : %x  SendRequest Length ",
+        "[HTTP]\n47 45 54 20 2f 68 65 6c 6c 6f 20 48 54 54 50 2f  : GET /hello HTTP/\n",
+        "###[INFO] HttpSessionSend : HttpHandle : %x  Sent deta Length ",
+        "###[INFO] HttpRead : Access HttpHandle : %x\n###[INFO] HttpSessionRecv : HttpHandle : %x  Receive buff Length 8192\n",
+        "[HTTP]\n48 54 54 50 2f 31 2e 31 20 32 30 30 20 4f 4b 0d  : HTTP/1.1 200 OK_\n",
+        "###[INFO] HttpSessionRecv : HttpHandle : %x  Received deta Length 0\n",
+        "###[INFO] Http closeConnection : Normal end.  HttpHandle : %x\n",
+    };
+    for (const char* text : expected) {
+      std::snprintf(line, sizeof line, text, h, h);
+      EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+    }
+    testing::internal::CaptureStdout();
+    Request quiet("http://127.0.0.1:" + std::to_string(server.port()) + "/hello", kHttpGet, nextTarget++);
+    quiet.simpleGet({}, arrivedFirst);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << arrivedFirst;
   }
-  testing::internal::CaptureStdout();
-  Request quiet("http://127.0.0.1:" + std::to_string(server.port()) + "/hello", kHttpGet, nextTarget++);
-  quiet.simpleGet();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(HttpSession, HexDumpLayout) {

@@ -25,6 +25,20 @@ def big_body():
 
 
 BIG = None
+# Chunk sizes of /bigchunked, in turn: below, at and beyond a reader's buffers.
+CHUNK_SIZES = (1, 8191, 32768, 32769, 100000, 5, 65536)
+
+
+def chunked(body):
+    out = bytearray()
+    at = n = 0
+    while at < len(body):
+        size = min(CHUNK_SIZES[n % len(CHUNK_SIZES)], len(body) - at)
+        extension = b";piece=%d" % n if n % 3 == 0 else b""
+        out += b"%x%s\r\n" % (size, extension) + body[at:at + size] + b"\r\n"
+        at += size
+        n += 1
+    return bytes(out)
 
 
 def read_head(conn):
@@ -105,6 +119,14 @@ def serve_http(conn, record):
         if BIG is None:
             BIG = big_body()
         conn.sendall(response(200, BIG, ["Content-Type: application/octet-stream"]))
+    elif path == "/bigchunked":
+        if BIG is None:
+            BIG = big_body()
+        conn.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n")
+        conn.sendall(chunked(BIG) + b"0\r\n\r\n")
+    elif path == "/truncatedchunked":
+        conn.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                     b"10\r\n0123456789abcdef\r\n186a0\r\n" + b"x" * 1000)
     elif path == "/truncated":
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + b"x" * 1000)
     elif path.startswith("/status/"):

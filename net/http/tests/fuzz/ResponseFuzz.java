@@ -77,7 +77,8 @@ public class ResponseFuzz {
             }
         }, random.nextInt(8) == 0);
         response.getHeaderField("Content-Type");
-        byte[] body = new byte[1 + random.nextInt(100)];
+        // Now and then reads large enough to go past the parser's buffer.
+        byte[] body = new byte[random.nextInt(4) == 0 ? 8192 + random.nextInt(100) : 1 + random.nextInt(100)];
         long total = 0;
         for (int n; (n = response.readBody(body, 0, body.length)) >= 0;) {
             if (n == 0 || n > body.length) {

@@ -20,7 +20,8 @@ import javax.microedition.pki.CertificateException;
  * and the exceptions of refused servers. Kind "agent" prints the User-Agent line that the
  * echo page sent back; kind "silent" opens with time-outs; kind "closed" closes the
  * connection from another thread while waiting for the answer; kind "largepost" POSTs
- * 70,000 bytes, a hundred of them one by one and the rest in pieces of 999.
+ * 70,000 bytes, a hundred of them one by one and the rest in pieces of 999; kinds that
+ * end in "pieces" read the body in pieces of many sizes.
  */
 public class HttpMidlet extends MIDlet {
     protected void startApp() {
@@ -83,7 +84,7 @@ public class HttpMidlet extends MIDlet {
             if (kind.equals("agent")) {
                 printAgent(kind, c.openInputStream());
             } else {
-                printBody(kind, c.openInputStream());
+                printBody(kind, c.openInputStream(), kind.endsWith("pieces") ? PIECES : WHOLE);
             }
         } catch (CertificateException e) {
             System.out.println(kind + ": CertificateException reason " + e.getReason());
@@ -102,13 +103,18 @@ public class HttpMidlet extends MIDlet {
         }
     }
 
-    private static void printBody(String kind, InputStream in) throws IOException {
-        byte[] buffer = new byte[65536];
+    /** Read sizes of the kinds that end in "pieces", in turn: below, at and above the stream's buffers. */
+    private static final int[] PIECES = {1, 7, 8191, 8192, 8193, 32767, 32768, 32769, 65536, 100000};
+    private static final int[] WHOLE = {65536};
+
+    /** Reads in the sizes given, in turn, at offsets 0 to 3 of the buffer. */
+    private static void printBody(String kind, InputStream in, int[] sizes) throws IOException {
+        byte[] buffer = new byte[100003];
         long total = 0;
         int sum = 0;
         StringBuffer text = new StringBuffer();
-        for (int n; (n = in.read(buffer, 0, buffer.length)) > 0;) {
-            for (int i = 0; i < n; i++) {
+        for (int r = 0, n; (n = in.read(buffer, r % 4, sizes[r % sizes.length])) > 0; r++) {
+            for (int i = r % 4; i < r % 4 + n; i++) {
                 sum = sum * 31 + (buffer[i] & 0xFF);
                 if (text.length() < 40) {
                     text.append((char) (buffer[i] & 0xFF));

@@ -15,6 +15,8 @@ public final class HttpResponse {
     public static final int MAX_LINE = 8192;
     public static final int MAX_FIELDS = 256;
     private static final int BUFFER_SIZE = 32768;
+    /** Body reads of at least this many bytes bypass the buffer when it is empty. */
+    private static final int DIRECT_READ = 8192;
 
     private final ByteSource source;
     private final byte[] buffer = new byte[BUFFER_SIZE];
@@ -261,7 +263,12 @@ public final class HttpResponse {
         return true;
     }
 
+    // A large read with nothing buffered goes straight into the caller's array: the
+    // framing above has bounded it to the body's own bytes.
     private int take(byte[] b, int offset, int length) throws IOException {
+        if (position == limit && length >= DIRECT_READ) {
+            return readDirect(b, offset, length);
+        }
         if (position == limit && !fill()) {
             return -1;
         }
@@ -269,6 +276,18 @@ public final class HttpResponse {
         System.arraycopy(buffer, position, b, offset, count);
         position += count;
         return count;
+    }
+
+    private int readDirect(byte[] b, int offset, int length) throws IOException {
+        if (sourceEnded) {
+            return -1;
+        }
+        int n = source.read(b, offset, length);
+        if (n <= 0) {
+            sourceEnded = true;
+            return -1;
+        }
+        return n;
     }
 
     // A line ended by LF (a CR before it is dropped), as ISO-8859-1; null at the end of

@@ -27,6 +27,8 @@ public class HttpNativeConnection implements ConnectionEventListener {
     private static final int EVENT_READ = 7;
     private static final int EVENT_CLOSED = 8;
     private static final int CERTIFICATE_BASE = 100;
+    private static final int READ_LATER = -1;
+    private static final int READ_FAILED = -3;
     private static final int TIMED_OUT = 10001;
     private static final int WAIT_BOUND = 10002;
     private static final int CLOSED = 10003;
@@ -118,8 +120,22 @@ public class HttpNativeConnection implements ConnectionEventListener {
         awaitPhase(EVENT_FINISHED);
     }
 
-    /** Bytes received into the array, 0 at the end of the response. */
+    /**
+     * Bytes received into the array, 0 at the end of the response. Bytes that have
+     * arrived are taken at once; only a read that must wait for the network goes to the
+     * engine's worker.
+     */
     public int read(byte[] buffer, int offset, int length) throws IOException {
+        int taken = nativeHttpReadArrived(connection, buffer, offset, length);
+        if (taken >= 0) {
+            return taken;
+        }
+        if (taken == READ_FAILED) {
+            return awaitPhase(EVENT_READ);  // the failure event is there: it throws
+        }
+        if (taken != READ_LATER) {
+            checkOpen(taken);
+        }
         try {
             checkOpen(nativeHttpRead(connection, buffer, offset, length));
             return awaitPhase(EVENT_READ);
@@ -237,6 +253,9 @@ public class HttpNativeConnection implements ConnectionEventListener {
     private native int nativeHttpAvailable(int connection);
 
     private native int nativeHttpRead(int connection, byte[] buffer, int offset, int length);
+
+    /** Takes bytes that have arrived: their count, READ_LATER, READ_FAILED or -2 (closed). */
+    private native int nativeHttpReadArrived(int connection, byte[] buffer, int offset, int length);
 
     private native int nativeHttpClose(int connection);
 
