@@ -7,8 +7,10 @@
 
 #include <cstring>
 
+// Aligned as the ABI aligns an array of 16 bytes or more, which compilers may assume.
 asm(".section vmbss,\"aw\",@nobits\n"
     ".globl vmAsmBss\n"
+    ".balign 16\n"
     "vmAsmBss: .zero 64\n"
     ".previous\n");
 extern "C" char vmAsmBss[64];
