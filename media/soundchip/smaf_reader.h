@@ -8,10 +8,11 @@
 // Rendered: notes with their gate times, program and bank changes, volume, pan,
 // expression, modulation, pitch bend and the Handyphone octave shift. Not rendered: the
 // FM and PCM voice definitions of the set-up data (General MIDI programs stand in), stream
-// PCM, HV data, audio and graphics tracks, and the start and stop points (the whole
-// sequence plays). The phrase items of the seek and phrase information ("MspI": items
-// "TAG:" value ",", a phrase's value its start and end as two four-byte tick counts, most
-// significant byte first) are read as markers.
+// PCM, HV data, audio tracks, and the start and stop points (the whole sequence plays).
+// The phrase items of the seek and phrase information ("MspI": items "TAG:" value ",", a
+// phrase's value its start and end as two four-byte tick counts, most significant byte
+// first) are read as markers. The first graphics track gives the pictures when it follows
+// smaf_graphics_reader.h; one that does not is passed over.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/soundchip/smaf_graphics_reader.h"
 #include "media/soundchip/smf_reader.h"
 
 namespace quor::soundchip {
@@ -38,6 +40,7 @@ struct SmafContent {
   std::vector<SmafMarker> markers;                        // of the first score track that has any
   MidiSequence score;                                     // every score track, merged
   int scoreTracks = 0;
+  SmafPictures pictures;                                  // of the first graphics track
 };
 
 // False with a reason for data that is not a readable SMAF file.
