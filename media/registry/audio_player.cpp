@@ -41,14 +41,9 @@ AudioPlayer* NewRecord() {
   return p;
 }
 
-void Post(const AudioPlayer& p, std::int32_t code) {
-  std::int32_t event[5] = {p.id, kMediaSmafAudio, code, 0, 0};
-  DmmNotifyMediaEvent(event);
-}
+void Post(const AudioPlayer& p, std::int32_t code) { playerPost(p, kMediaSmafAudio, code); }
 
-std::int32_t Control(AudioPlayer& p, std::uint32_t code, std::int32_t value) {
-  return SoftEmu44_control(p.handle, code, &value);
-}
+std::int32_t Control(AudioPlayer& p, std::uint32_t code, std::int32_t value) { return playerControl(p.handle, code, value); }
 
 // The library's thread.
 void EventCallback(std::int32_t, std::int32_t event, std::int32_t) {
@@ -146,21 +141,9 @@ std::int32_t Start(std::int32_t id, std::int32_t passes) {
   return 0;
 }
 
-std::int32_t Stop(std::int32_t id) {
-  omMediaMutex_lock();
-  AudioPlayer* p = Find(id);
-  std::int32_t result = -1;
-  if (p && p->state == kMediaPrefetched) {
-    result = 0;
-  } else if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) {
-    if (p->state == kMediaStarted) SoftEmu79_audioStop(p->handle);
-    SoftEmu77_audioSeek(p->handle, 0, 0);
-    p->state = kMediaPrefetched;
-    result = 0;
-  }
-  omMediaMutex_unlock();
-  return result;
-}
+constexpr PlayerStreamCalls kStreamCalls = {SoftEmu79_audioStop, SoftEmu77_audioSeek};
+
+std::int32_t Stop(std::int32_t id) { return gAudio.list.StopStream(id, kStreamCalls); }
 
 std::int32_t Pause(std::int32_t id) {
   AudioPlayer* p = Find(id);
@@ -191,10 +174,7 @@ std::int32_t Unload(std::int32_t id) {
   return 0;
 }
 
-std::int32_t GetState(std::int32_t id) {
-  AudioPlayer* p = Find(id);
-  return p ? p->state : -1;
-}
+std::int32_t GetState(std::int32_t id) { return gAudio.list.State(id); }
 
 std::int32_t NoTime(std::int32_t, std::int32_t* high, std::int32_t* low) {
   *high = *low = -1;
@@ -205,14 +185,7 @@ std::int32_t SetTime(std::int32_t, std::int32_t, std::int32_t) { return -1; }
 
 std::int32_t IncludedContents(std::int32_t) { return 1; }
 
-std::int32_t Suspend(std::int32_t id) {
-  omMediaMutex_lock();
-  AudioPlayer* p = Find(id);
-  if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) SoftEmu79_audioStop(p->handle);
-  if (p && p->state >= kMediaPrefetched) CloseStream(*p);
-  omMediaMutex_unlock();
-  return p ? 0 : -1;
-}
+std::int32_t Suspend(std::int32_t id) { return gAudio.list.SuspendStream(id, kStreamCalls, CloseStream); }
 
 std::int32_t Resume(std::int32_t id) {
   AudioPlayer* p = Find(id);

@@ -48,10 +48,7 @@ PhrasePlayer* NewRecord() {
   return p;
 }
 
-void Post(const PhrasePlayer& p, std::int32_t code) {
-  std::int32_t event[5] = {p.id, kMediaSmafPhrase, code, 0, 0};
-  DmmNotifyMediaEvent(event);
-}
+void Post(const PhrasePlayer& p, std::int32_t code) { playerPost(p, kMediaSmafPhrase, code); }
 
 bool IsLinked(const PhrasePlayer& p) { return p.master >= 0; }
 
@@ -271,10 +268,7 @@ std::int32_t Unload(std::int32_t id) {
   return 0;
 }
 
-std::int32_t GetState(std::int32_t id) {
-  PhrasePlayer* p = Find(id);
-  return p ? p->state : -1;
-}
+std::int32_t GetState(std::int32_t id) { return gPhrase.list.State(id); }
 
 void SplitMicros(std::int64_t micros, std::int32_t* high, std::int32_t* low) {
   *high = static_cast<std::int32_t>(micros >> 32);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/registry/media_handler.h"
+#include "media/registry/media_registry.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
 
@@ -49,6 +50,15 @@ std::int32_t playerSetData(PlayerRecordHead* p, const std::uint8_t* data, std::i
     return -1;
   p->state = kMediaDataSet;
   return 1;
+}
+
+void playerPost(const PlayerRecordHead& p, std::int32_t mediaType, std::int32_t code) {
+  std::int32_t event[5] = {p.id, mediaType, code, 0, 0};
+  DmmNotifyMediaEvent(event);
+}
+
+std::int32_t playerControl(std::int32_t handle, std::uint32_t code, std::int32_t value) {
+  return SoftEmu44_control(handle, code, &value);
 }
 
 std::int32_t playerNoPictureSize(std::int32_t, std::int32_t* width, std::int32_t* height) {

@@ -1,11 +1,15 @@
 // The record list that the phrase, SMAF audio and voice-script families share: records
 // found by player id or by check id (the record's id + 0x10000), ids counting from 1 and
 // wrapping from 0x7FFFFFFF, the content copied into the record; and the steps of their
-// content checks and of setting their data. The lists are VM-run data (zero-filled).
+// content checks, of setting their data and, for the families that play one library
+// stream a player, of stopping and suspending it. The lists are VM-run data (zero-filled).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "media/registry/media_handler.h"
+#include "media/registry/media_registry.h"
 
 namespace quor {
 
@@ -33,6 +37,17 @@ std::int32_t playerSetData(PlayerRecordHead* p, const std::uint8_t* data, std::i
 // Operation 6 of content without pictures.
 std::int32_t playerNoPictureSize(std::int32_t check, std::int32_t* width, std::int32_t* height);
 
+// Posts the player's media event {id, media type, code, 0, 0}.
+void playerPost(const PlayerRecordHead& p, std::int32_t mediaType, std::int32_t code);
+// A library control of the stream with an int value.
+std::int32_t playerControl(std::int32_t handle, std::uint32_t code, std::int32_t value);
+
+// The library's stop and rewind of a family with one stream a player.
+struct PlayerStreamCalls {
+  std::int32_t (*stop)(std::int32_t handle);
+  std::int32_t (*rewind)(std::int32_t handle, std::int32_t zero, std::int32_t ms);
+};
+
 template <typename Record, std::size_t kCount>
 struct PlayerRecords {
   Record records[kCount];
@@ -43,6 +58,10 @@ struct PlayerRecords {
     for (Record& p : records)
       if (p.used && p.id == id && p.isCheck == isCheck) return &p;
     return nullptr;
+  }
+  std::int32_t State(std::int32_t id) {
+    Record* p = Find(id);
+    return p ? p->state : -1;
   }
   // A player or a check id (checks are above 0x10000).
   Record* FindAny(std::int32_t id) { return id > kPlayerCheckIdBase ? Find(id, true) : Find(id); }
@@ -77,6 +96,33 @@ struct PlayerRecords {
     playerFreeData(*p);
     p->used = false;
     return 0;
+  }
+
+  // For records with a stream (`handle`), under the media mutex. Operation 12: a started
+  // or paused player's stream stops and goes back to its start (state 2).
+  std::int32_t StopStream(std::int32_t id, const PlayerStreamCalls& calls) {
+    omMediaMutex_lock();
+    Record* p = Find(id);
+    std::int32_t result = -1;
+    if (p && p->state == kMediaPrefetched) {
+      result = 0;
+    } else if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) {
+      if (p->state == kMediaStarted) calls.stop(p->handle);
+      calls.rewind(p->handle, 0, 0);
+      p->state = kMediaPrefetched;
+      result = 0;
+    }
+    omMediaMutex_unlock();
+    return result;
+  }
+  // Operation 21: a loaded player's stream stops and is closed; the state is kept.
+  std::int32_t SuspendStream(std::int32_t id, const PlayerStreamCalls& calls, void (*close)(Record&)) {
+    omMediaMutex_lock();
+    Record* p = Find(id);
+    if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) calls.stop(p->handle);
+    if (p && p->state >= kMediaPrefetched) close(*p);
+    omMediaMutex_unlock();
+    return p ? 0 : -1;
   }
 };
 

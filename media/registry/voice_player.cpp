@@ -42,14 +42,9 @@ VoicePlayer* NewRecord() {
   return p;
 }
 
-void Post(const VoicePlayer& p, std::int32_t code) {
-  std::int32_t event[5] = {p.id, kMediaVoiceScript, code, 0, 0};
-  DmmNotifyMediaEvent(event);
-}
+void Post(const VoicePlayer& p, std::int32_t code) { playerPost(p, kMediaVoiceScript, code); }
 
-std::int32_t Control(VoicePlayer& p, std::uint32_t code, std::int32_t value) {
-  return SoftEmu44_control(p.handle, code, &value);
-}
+std::int32_t Control(VoicePlayer& p, std::uint32_t code, std::int32_t value) { return playerControl(p.handle, code, value); }
 
 // The library's thread.
 void EventCallback(std::int32_t, std::int32_t event, std::int32_t value) {
@@ -158,21 +153,9 @@ std::int32_t Start(std::int32_t id, std::int32_t repeat) {
   return 0;
 }
 
-std::int32_t Stop(std::int32_t id) {
-  omMediaMutex_lock();
-  VoicePlayer* p = Find(id);
-  std::int32_t result = -1;
-  if (p && p->state == kMediaPrefetched) {
-    result = 0;
-  } else if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) {
-    if (p->state == kMediaStarted) SoftEmu88_voiceStop(p->handle);
-    SoftEmu86_voiceSeek(p->handle, 0, 0);
-    p->state = kMediaPrefetched;
-    result = 0;
-  }
-  omMediaMutex_unlock();
-  return result;
-}
+constexpr PlayerStreamCalls kStreamCalls = {SoftEmu88_voiceStop, SoftEmu86_voiceSeek};
+
+std::int32_t Stop(std::int32_t id) { return gVoice.list.StopStream(id, kStreamCalls); }
 
 std::int32_t Pause(std::int32_t id) {
   VoicePlayer* p = Find(id);
@@ -199,10 +182,7 @@ std::int32_t Unload(std::int32_t id) {
   return 0;
 }
 
-std::int32_t GetState(std::int32_t id) {
-  VoicePlayer* p = Find(id);
-  return p ? p->state : -1;
-}
+std::int32_t GetState(std::int32_t id) { return gVoice.list.State(id); }
 
 std::int32_t Duration(std::int32_t id, std::int32_t* high, std::int32_t* low) {
   *high = *low = -1;
@@ -228,14 +208,7 @@ std::int32_t GetTime(std::int32_t id, std::int32_t* high, std::int32_t* low) {
 
 std::int32_t IncludedContents(std::int32_t id) { return Find(id) ? 1 : -1; }
 
-std::int32_t Suspend(std::int32_t id) {
-  omMediaMutex_lock();
-  VoicePlayer* p = Find(id);
-  if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) SoftEmu88_voiceStop(p->handle);
-  if (p && p->state >= kMediaPrefetched) CloseStream(*p);
-  omMediaMutex_unlock();
-  return p ? 0 : -1;
-}
+std::int32_t Suspend(std::int32_t id) { return gVoice.list.SuspendStream(id, kStreamCalls, CloseStream); }
 
 std::int32_t Resume(std::int32_t id) {
   VoicePlayer* p = Find(id);

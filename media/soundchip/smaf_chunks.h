@@ -12,7 +12,7 @@ namespace quor::soundchip {
 struct SmafCursor {
   const std::uint8_t* p;
   std::size_t size, at = 0;
-  bool Has(std::size_t n) const { return n <= size - at; }
+  bool Has(std::size_t n) const { return at <= size && n <= size - at; }
   bool AtEnd() const { return at >= size; }
   // `bytes` bytes, most significant first; the caller checked Has(bytes).
   std::uint32_t Be(int bytes) {

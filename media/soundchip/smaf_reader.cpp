@@ -271,7 +271,7 @@ void ReadPhraseMarkers(Cursor c, std::uint32_t durationMs, std::vector<SmafMarke
     } else {
       while (end < c.size && c.p[end] != ',') ++end;
     }
-    c.at = end + 1;
+    c.at = std::min(end + 1, c.size);
   }
 }
 
@@ -321,7 +321,7 @@ void ReadInfoItems(Cursor c, SmafContent& out) {
       if (c.p[c.at] == '\\' && c.Has(2)) ++c.at;
       value.push_back(static_cast<char>(c.p[c.at++]));
     }
-    ++c.at;
+    if (!c.AtEnd()) ++c.at;  // the comma; the last item may end with the data
     out.info.emplace_back(tag, value);
   }
 }

@@ -41,6 +41,7 @@ struct PendingEvent {
 // A picture for the paint callback: the display's pixels, the part of them to paint and
 // where it goes.
 struct PendingPaint {
+  std::int32_t handle;
   std::int32_t kind;
   std::int16_t rect[4], destination[2];
   std::vector<std::uint16_t> pixels;
@@ -472,11 +473,18 @@ bool MakePaint(Stream& s, std::int32_t kind, PendingPaint& paint) {
 }
 
 // A changed picture goes to the paint callback after the block.
-void QueuePaint(Stream& s) {
+void QueuePaint(Stream& s, std::int32_t handle) {
   if (!s.pictureChanged) return;
   s.pictureChanged = false;
   PendingPaint paint;
+  paint.handle = handle;
   if (MakePaint(s, s.displayMode, paint)) gPaints.push_back(std::move(paint));
+}
+
+// A closed stream's pictures are not painted any more.
+void DropPaints(std::int32_t handle) {
+  gPaints.erase(std::remove_if(gPaints.begin(), gPaints.end(), [handle](const PendingPaint& p) { return p.handle == handle; }),
+                gPaints.end());
 }
 
 void DeliverPaints() {
@@ -573,7 +581,7 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
     done += n;
   }
   if (s.state == kStreamPlaying) AdvancePictures(s);
-  QueuePaint(s);
+  if (HasPictures(s)) QueuePaint(s, handle);
   if (s.state == kStreamPlaying && s.kind == kKindEventStream && s.tickMs > 0) {
     s.tickFrames += frames;
     while (s.tickFrames >= static_cast<std::int64_t>(s.tickMs) * kFramesPerMs) {
@@ -1117,6 +1125,7 @@ std::int32_t SoftEmu50_close(std::int32_t handle) {
   s->callback = nullptr;
   s->position = nullptr;
   if (s->synth) fluid_synth_all_sounds_off(s->synth, -1);
+  DropPaints(handle);
   return 0;
 }
 

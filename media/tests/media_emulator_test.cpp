@@ -179,6 +179,7 @@ TEST_F(MediaMidlets, ASmafFileShowsItsPicturesOnTheCanvasThroughAVideoControl) {
   ASSERT_TRUE(WaitForConsole("pictures done\n")) << Console().toStdString();
   Finish();
   std::string text = Console().toStdString();
+  EXPECT_NE(text.find("sound-only smaf video none\n"), std::string::npos) << text;
   EXPECT_NE(text.find("pictures source 96 x 64\n"), std::string::npos) << text;
   std::vector<Note> notes = Notes();
   ASSERT_EQ(notes.size(), 4u) << Describe(notes);

@@ -287,3 +287,13 @@ TEST(SmafReader, ABrokenGraphicsTrackIsPassedOver) {
   EXPECT_FALSE(ReadSmafGraphics(noSetUp.data(), noSetUp.size(), pictures, error));
   EXPECT_EQ(error, "graphics track without set-up");
 }
+
+// The last item of the content information may end with the chunk, without its comma.
+TEST(SmafReader, AnInfoItemMayEndWithTheChunk) {
+  Bytes file = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 10}}), 2, 0x02, 5, "AN:Quor,ST:Tune");
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  ASSERT_EQ(smaf.info.size(), 2u);
+  EXPECT_EQ(smaf.info[1], (std::pair<std::string, std::string>{"ST", "Tune"}));
+}

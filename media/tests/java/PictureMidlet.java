@@ -9,7 +9,8 @@ import javax.microedition.media.control.VideoControl;
 
 /**
  * pictures.mmf (a 96 x 64 display of pictures over its sound) shown on a white canvas at
- * (40, 60) through a VideoControl; the sizes, the start and the end are printed.
+ * (40, 60) through a VideoControl; the sizes, the start and the end are printed. A SMAF
+ * file without pictures offers no VideoControl.
  */
 public class PictureMidlet extends ThreadedMidlet implements PlayerListener {
     private final Object lock = new Object();
@@ -33,6 +34,10 @@ public class PictureMidlet extends ThreadedMidlet implements PlayerListener {
             Thread.sleep(50);
         }
         Thread.sleep(300);
+        Player plain = Manager.createPlayer(getClass().getResourceAsStream("/tune.mmf"), "application/x-smaf");
+        plain.realize();
+        System.out.println("sound-only smaf video " + (plain.getControl("VideoControl") == null ? "none" : "offered"));
+        plain.close();
         InputStream in = getClass().getResourceAsStream("/pictures.mmf");
         Player p = Manager.createPlayer(in, "application/x-smaf");
         p.addPlayerListener(this);
@@ -57,6 +62,7 @@ public class PictureMidlet extends ThreadedMidlet implements PlayerListener {
         Thread.sleep(1000);
         p.close();
         System.out.println("pictures done");
+        notifyDestroyed();
     }
 
     public void playerUpdate(Player player, String event, Object data) {
