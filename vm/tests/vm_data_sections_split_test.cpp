@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+// Aligned as the compiler takes a 64-byte array to be (it clears it with 16-byte stores).
 asm(".section vmbss,\"aw\",@nobits\n"
+    ".balign 16\n"
     ".globl vmAsmBss\n"
     "vmAsmBss: .zero 64\n"
     ".previous\n");
