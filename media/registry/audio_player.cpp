@@ -2,11 +2,9 @@
 // the library's phrase mode. Pausing stops and rewinds, so a restart plays from the
 // beginning. The library's events go to the player whose stream was opened last.
 // Records are VM-run data; the content is copied into the record.
-#include <cstdlib>
-#include <cstring>
-
 #include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
+#include "media/registry/player_records.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
 #include "vm/rom/vm_data_sections.h"
@@ -16,77 +14,37 @@ namespace {
 
 using namespace quor::soundchip;
 
-constexpr std::int32_t kMaxRecords = 16, kCheckIdBase = 0x10000, kMaxPasses = 255;
+constexpr std::int32_t kMaxRecords = 16, kMaxPasses = 255;
 
-struct AudioPlayer {
-  bool used;
-  bool isCheck;
-  std::int32_t id;
+struct AudioPlayer : PlayerRecordHead {
   std::int32_t handle;  // -1 while nothing is loaded
-  std::int32_t length;
   std::int32_t passes;
   std::int32_t volume;
   std::int32_t panpot;
-  std::int32_t state;
-  std::uint8_t* data;
-  std::int32_t dataLength;
 };
 
 struct AudioFamily {
-  AudioPlayer records[kMaxRecords];
+  PlayerRecords<AudioPlayer, kMaxRecords> list;
   AudioPlayer* target;  // receives the library's events
-  std::int32_t lastId;
 };
 VM_BSS AudioFamily gAudio;
 
-AudioPlayer* Find(std::int32_t id, bool isCheck = false) {
-  if (isCheck) id -= kCheckIdBase;
-  for (AudioPlayer& p : gAudio.records)
-    if (p.used && p.id == id && p.isCheck == isCheck) return &p;
-  return nullptr;
+AudioPlayer* Find(std::int32_t id) { return gAudio.list.Find(id); }
+
+AudioPlayer* NewRecord() {
+  AudioPlayer* p = gAudio.list.New(false);
+  if (p) {
+    p->handle = -1;
+    p->passes = 1;
+    p->volume = 100;
+    p->panpot = 64;
+  }
+  return p;
 }
 
-AudioPlayer* NewRecord(bool isCheck) {
-  for (AudioPlayer& p : gAudio.records)
-    if (!p.used) {
-      p = {};
-      p.used = true;
-      p.isCheck = isCheck;
-      p.id = gAudio.lastId = gAudio.lastId >= 0x7FFFFFFF ? 1 : gAudio.lastId + 1;
-      p.handle = -1;
-      p.length = -1;
-      p.passes = 1;
-      p.volume = 100;
-      p.panpot = 64;
-      return &p;
-    }
-  return nullptr;
-}
+void Post(const AudioPlayer& p, std::int32_t code) { playerPost(p, kMediaSmafAudio, code); }
 
-bool CopyData(AudioPlayer& p, const std::uint8_t* data, std::int32_t length) {
-  auto* copy = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
-  if (!copy) return false;
-  std::memcpy(copy, data, static_cast<std::size_t>(length));
-  std::free(p.data);
-  p.data = copy;
-  p.dataLength = length;
-  return true;
-}
-
-void FreeData(AudioPlayer& p) {
-  std::free(p.data);
-  p.data = nullptr;
-  p.dataLength = 0;
-}
-
-void Post(const AudioPlayer& p, std::int32_t code) {
-  std::int32_t event[5] = {p.id, kMediaSmafAudio, code, 0, 0};
-  DmmNotifyMediaEvent(event);
-}
-
-std::int32_t Control(AudioPlayer& p, std::uint32_t code, std::int32_t value) {
-  return SoftEmu44_control(p.handle, code, &value);
-}
+std::int32_t Control(AudioPlayer& p, std::uint32_t code, std::int32_t value) { return playerControl(p.handle, code, value); }
 
 // The library's thread.
 void EventCallback(std::int32_t, std::int32_t event, std::int32_t) {
@@ -140,41 +98,12 @@ bool Play(AudioPlayer& p) { return Control(p, kCtlRepeat, p.passes) == 0 && Soft
 
 // Operations.
 
-std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) {
-  if (!data || length <= 0) return -1;
-  AudioPlayer* p = NewRecord(true);
-  if (!p) return -1;
-  if (!CopyData(*p, data, length)) return p->used = false, -1;
-  return p->id + kCheckIdBase;
-}
-
-std::int32_t Check(std::int32_t checkId, std::int32_t*) {
-  AudioPlayer* p = Find(checkId, true);
-  if (!p || soundChipAcquire(kSoundCheck) < 0) return -1;
-  SoftEmuCheckInfo info{};
-  std::int32_t check = SoftEmu35_checkOpen(p->data, p->dataLength, kKindAudio, &info);
-  bool found = check >= 0 && info.kindFound == static_cast<std::uint32_t>(kKindAudio);
-  if (found) p->length = static_cast<std::int32_t>(info.lengthMs);
-  if (check >= 0) SoftEmu36_checkClose(check);
-  soundChipRelease(kSoundCheck);
-  return found ? 0 : -1;
-}
-
-std::int32_t CheckClose(std::int32_t checkId) {
-  AudioPlayer* p = Find(checkId, true);
-  if (!p) return -1;
-  FreeData(*p);
-  p->used = false;
-  return 0;
-}
-
-std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
-  *width = *height = 0;
-  return 0;
-}
+std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) { return gAudio.list.CheckOpen(data, length); }
+std::int32_t Check(std::int32_t checkId, std::int32_t*) { return gAudio.list.Check(checkId, kKindAudio); }
+std::int32_t CheckClose(std::int32_t checkId) { return gAudio.list.CheckClose(checkId); }
 
 std::int32_t Create() {
-  AudioPlayer* p = NewRecord(false);
+  AudioPlayer* p = NewRecord();
   return p ? p->id : -1;
 }
 
@@ -183,7 +112,7 @@ std::int32_t Destroy(std::int32_t id) {
   if (AudioPlayer* p = Find(id)) {
     if (p->state == kMediaStarted || p->state == kMediaPaused) SoftEmu79_audioStop(p->handle);
     CloseStream(*p);
-    FreeData(*p);
+    playerFreeData(*p);
     p->used = false;
   }
   omMediaMutex_unlock();
@@ -192,16 +121,9 @@ std::int32_t Destroy(std::int32_t id) {
 
 std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t length, std::int32_t) {
   AudioPlayer* p = Find(id);
-  if (!p) return -1;
-  if (!data) {
-    FreeData(*p);
-    p->state = kMediaNoData;
-    return 0;
-  }
-  if ((p->state != kMediaNoData && p->state != kMediaDataSet) || length <= 0 || !CopyData(*p, data, length)) return -1;
-  p->length = -1;
-  p->state = kMediaDataSet;
-  return 0;
+  std::int32_t set = playerSetData(p, data, length);
+  if (set == 1) p->length = -1;
+  return set < 0 ? -1 : 0;
 }
 
 std::int32_t Load(std::int32_t id) {
@@ -220,21 +142,9 @@ std::int32_t Start(std::int32_t id, std::int32_t passes) {
   return 0;
 }
 
-std::int32_t Stop(std::int32_t id) {
-  omMediaMutex_lock();
-  AudioPlayer* p = Find(id);
-  std::int32_t result = -1;
-  if (p && p->state == kMediaPrefetched) {
-    result = 0;
-  } else if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) {
-    if (p->state == kMediaStarted) SoftEmu79_audioStop(p->handle);
-    SoftEmu77_audioSeek(p->handle, 0, 0);
-    p->state = kMediaPrefetched;
-    result = 0;
-  }
-  omMediaMutex_unlock();
-  return result;
-}
+constexpr PlayerStreamCalls kStreamCalls = {SoftEmu79_audioStop, SoftEmu77_audioSeek};
+
+std::int32_t Stop(std::int32_t id) { return gAudio.list.StopStream(id, kStreamCalls); }
 
 std::int32_t Pause(std::int32_t id) {
   AudioPlayer* p = Find(id);
@@ -265,10 +175,7 @@ std::int32_t Unload(std::int32_t id) {
   return 0;
 }
 
-std::int32_t GetState(std::int32_t id) {
-  AudioPlayer* p = Find(id);
-  return p ? p->state : -1;
-}
+std::int32_t GetState(std::int32_t id) { return gAudio.list.State(id); }
 
 std::int32_t NoTime(std::int32_t, std::int32_t* high, std::int32_t* low) {
   *high = *low = -1;
@@ -279,14 +186,7 @@ std::int32_t SetTime(std::int32_t, std::int32_t, std::int32_t) { return -1; }
 
 std::int32_t IncludedContents(std::int32_t) { return 1; }
 
-std::int32_t Suspend(std::int32_t id) {
-  omMediaMutex_lock();
-  AudioPlayer* p = Find(id);
-  if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) SoftEmu79_audioStop(p->handle);
-  if (p && p->state >= kMediaPrefetched) CloseStream(*p);
-  omMediaMutex_unlock();
-  return p ? 0 : -1;
-}
+std::int32_t Suspend(std::int32_t id) { return gAudio.list.SuspendStream(id, kStreamCalls, CloseStream); }
 
 std::int32_t Resume(std::int32_t id) {
   AudioPlayer* p = Find(id);
@@ -342,7 +242,7 @@ std::int32_t Probe(const std::uint8_t*, std::int32_t) { return 0; }
 const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
 const MediaMultiFunctions kMulti = {TrackCount, NoLink, NoMaster, NoMaster, SetPanpot, GetPanpot};
 const MediaExtension kExtension = {nullptr, &kMulti, nullptr};
-const MediaHandler kHandler = {kMediaSmafAudio, ContentType, Probe, CheckOpen, Check, CheckClose, MediaSize, Create,
+const MediaHandler kHandler = {kMediaSmafAudio, ContentType, Probe, CheckOpen, Check, CheckClose, playerNoPictureSize, Create,
                                Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload, GetState, NoTime,
                                SetTime, NoTime, IncludedContents, Suspend, Resume, noUserEvents(), &kVolume, nullptr,
                                &kExtension, nullptr};

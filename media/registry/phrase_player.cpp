@@ -2,11 +2,9 @@
 // phrase slots; a player whose master is set follows the player in that slot, so that
 // the master's start, pause, restart, seek and stop (its end too) carry it along.
 // Records are VM-run data; the content is copied into the record.
-#include <cstdlib>
-#include <cstring>
-
 #include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
+#include "media/registry/player_records.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
 #include "vm/rom/vm_data_sections.h"
@@ -16,80 +14,42 @@ namespace {
 
 using namespace quor::soundchip;
 
-constexpr std::int32_t kMaxRecords = 16, kCheckIdBase = 0x10000, kMaxPasses = 255;
+constexpr std::int32_t kMaxRecords = 16, kMaxPasses = 255;
 
-struct PhrasePlayer {
-  bool used;
-  bool isCheck;
+struct PhrasePlayer : PlayerRecordHead {
   std::int32_t slot;  // -1 when none
-  std::int32_t id;
   std::int32_t position;
   std::int32_t pendingSeek;
-  std::int32_t length;
   std::int32_t passes;  // remaining
   std::int32_t volume;
   std::int32_t panpot;
   std::int32_t master;  // the slot it follows, -1 when not linked
-  std::int32_t state;
-  std::uint8_t* data;
-  std::int32_t dataLength;
 };
 
 struct PhraseFamily {
-  PhrasePlayer records[kMaxRecords];
+  PlayerRecords<PhrasePlayer, kMaxRecords> list;
   PhrasePlayer* slots[kPhraseSlots];
   bool callbackRegistered;
   bool suspended;
-  std::int32_t lastId;
 };
 VM_BSS PhraseFamily gPhrase;
 
-PhrasePlayer* Find(std::int32_t id, bool isCheck = false) {
-  if (isCheck) id -= kCheckIdBase;
-  for (PhrasePlayer& p : gPhrase.records)
-    if (p.used && p.id == id && p.isCheck == isCheck) return &p;
-  return nullptr;
+PhrasePlayer* Find(std::int32_t id) { return gPhrase.list.Find(id); }
+PhrasePlayer* FindAny(std::int32_t id) { return gPhrase.list.FindAny(id); }
+
+PhrasePlayer* NewRecord() {
+  PhrasePlayer* p = gPhrase.list.New(false);
+  if (p) {
+    p->slot = p->master = -1;
+    p->pendingSeek = -1;
+    p->passes = 1;
+    p->volume = 100;
+    p->panpot = 64;
+  }
+  return p;
 }
 
-PhrasePlayer* FindAny(std::int32_t id) { return id > kCheckIdBase ? Find(id, true) : Find(id); }
-
-PhrasePlayer* NewRecord(bool isCheck) {
-  for (PhrasePlayer& p : gPhrase.records)
-    if (!p.used) {
-      p = {};
-      p.used = true;
-      p.isCheck = isCheck;
-      p.slot = p.master = -1;
-      p.id = gPhrase.lastId = gPhrase.lastId >= 0x7FFFFFFF ? 1 : gPhrase.lastId + 1;
-      p.pendingSeek = p.length = -1;
-      p.passes = 1;
-      p.volume = 100;
-      p.panpot = 64;
-      return &p;
-    }
-  return nullptr;
-}
-
-bool CopyData(PhrasePlayer& p, const std::uint8_t* data, std::int32_t length) {
-  auto* copy = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
-  if (!copy) return false;
-  std::memcpy(copy, data, static_cast<std::size_t>(length));
-  std::free(p.data);
-  p.data = copy;
-  p.dataLength = length;
-  return true;
-}
-
-void FreeData(PhrasePlayer& p) {
-  std::free(p.data);
-  p.data = nullptr;
-  p.dataLength = 0;
-}
-
-void Post(const PhrasePlayer& p, std::int32_t code) {
-  std::int32_t event[5] = {p.id, kMediaSmafPhrase, code, 0, 0};
-  DmmNotifyMediaEvent(event);
-}
+void Post(const PhrasePlayer& p, std::int32_t code) { playerPost(p, kMediaSmafPhrase, code); }
 
 bool IsLinked(const PhrasePlayer& p) { return p.master >= 0; }
 
@@ -167,41 +127,12 @@ void EventCallback(std::int32_t slot, std::int32_t event, std::int32_t) {
 
 // Operations.
 
-std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) {
-  if (!data || length <= 0) return -1;
-  PhrasePlayer* p = NewRecord(true);
-  if (!p) return -1;
-  if (!CopyData(*p, data, length)) return p->used = false, -1;
-  return p->id + kCheckIdBase;
-}
-
-std::int32_t Check(std::int32_t checkId, std::int32_t*) {
-  PhrasePlayer* p = Find(checkId, true);
-  if (!p || soundChipAcquire(kSoundCheck) < 0) return -1;
-  SoftEmuCheckInfo info{};
-  std::int32_t check = SoftEmu35_checkOpen(p->data, p->dataLength, kKindPhrase, &info);
-  bool found = check >= 0 && info.kindFound == static_cast<std::uint32_t>(kKindPhrase);
-  if (found) p->length = static_cast<std::int32_t>(info.lengthMs);
-  if (check >= 0) SoftEmu36_checkClose(check);
-  soundChipRelease(kSoundCheck);
-  return found ? 0 : -1;
-}
-
-std::int32_t CheckClose(std::int32_t checkId) {
-  PhrasePlayer* p = Find(checkId, true);
-  if (!p) return -1;
-  FreeData(*p);
-  p->used = false;
-  return 0;
-}
-
-std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
-  *width = *height = 0;
-  return 0;
-}
+std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) { return gPhrase.list.CheckOpen(data, length); }
+std::int32_t Check(std::int32_t checkId, std::int32_t*) { return gPhrase.list.Check(checkId, kKindPhrase); }
+std::int32_t CheckClose(std::int32_t checkId) { return gPhrase.list.CheckClose(checkId); }
 
 std::int32_t Create() {
-  PhrasePlayer* p = NewRecord(false);
+  PhrasePlayer* p = NewRecord();
   return p ? p->id : -1;
 }
 
@@ -226,7 +157,7 @@ std::int32_t Destroy(std::int32_t id) {
     for (PhrasePlayer* q : gPhrase.slots)
       if (q && p->slot >= 0 && q->master == p->slot) q->master = -1;
     LeaveSlot(*p);
-    FreeData(*p);
+    playerFreeData(*p);
     p->used = false;
   }
   omMediaMutex_unlock();
@@ -235,17 +166,9 @@ std::int32_t Destroy(std::int32_t id) {
 
 std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t length, std::int32_t) {
   PhrasePlayer* p = Find(id);
-  if (!p) return -1;
-  if (!data) {
-    FreeData(*p);
-    p->state = kMediaNoData;
-    return 0;
-  }
-  if ((p->state != kMediaNoData && p->state != kMediaDataSet) || length <= 0 || !CopyData(*p, data, length)) return -1;
-  p->state = kMediaDataSet;
-  p->length = -1;
-  p->pendingSeek = -1;
-  return 0;
+  std::int32_t set = playerSetData(p, data, length);
+  if (set == 1) p->length = p->pendingSeek = -1;
+  return set < 0 ? -1 : 0;
 }
 
 // Puts the content into the player's slot with its volume, panpot and pending seek.
@@ -346,10 +269,7 @@ std::int32_t Unload(std::int32_t id) {
   return 0;
 }
 
-std::int32_t GetState(std::int32_t id) {
-  PhrasePlayer* p = Find(id);
-  return p ? p->state : -1;
-}
+std::int32_t GetState(std::int32_t id) { return gPhrase.list.State(id); }
 
 void SplitMicros(std::int64_t micros, std::int32_t* high, std::int32_t* low) {
   *high = static_cast<std::int32_t>(micros >> 32);
@@ -524,7 +444,7 @@ const MediaMultiFunctions kMulti = {TrackCount, SetSlave, ResetSlave, GetMaster,
 const MediaExtension kExtension = {nullptr, &kMulti, nullptr};
 const MediaControllerTable kControllers = {};
 const MediaHandler kHandler = {kMediaSmafPhrase, ContentType, mediaProbeSmafPhrase, CheckOpen, Check, CheckClose,
-                               MediaSize, Create, Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload,
+                               playerNoPictureSize, Create, Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload,
                                GetState, Duration, SetTime, GetTime, IncludedContents, Suspend, Resume,
                                phraseUserEvents(), &kVolume, nullptr, &kExtension, &kControllers};
 

@@ -2,12 +2,15 @@
 // WAV and tone-sequence handlers, all played through the library's sequencer. Records,
 // content information and the routing table are VM-run data. The content bytes are
 // copied into the record, so a moved or collected Java array never reaches the library.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "media/registry/audio3d.h"
 #include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
+#include "media/registry/media_text.h"
 #include "media/registry/sequence_player.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
@@ -54,6 +57,16 @@ struct SequencePlayer {
   bool effect;
   std::int32_t contentChannels;  // taken for the content while its stream is open
   bool holdsEffects;
+  // What the check of SMAF content found: the display size of its pictures, the times of
+  // its sections and its content-type number as text; the metadata's text encodings.
+  std::int32_t width, height;
+  bool hasPicture;
+  std::int32_t sectionTimes[2 * kSequenceSections];
+  char16_t contentType[kSequenceMaxContentType];
+  std::int32_t contentTypeLength;
+  std::int32_t encodings[kSequenceMaxEncodings];
+  std::int32_t encodingCount;  // 0 until loaded
+  SequenceDisplay display;
 };
 
 struct ContentInfo {
@@ -61,6 +74,7 @@ struct ContentInfo {
   std::int32_t kind;
   std::int32_t channels3d;
   bool effect;
+  bool hasPicture;
 };
 
 struct Route {
@@ -107,6 +121,8 @@ SequencePlayer* NewRecord(std::int32_t mediaType, bool isCheck) {
       p.speed = 100;
       p.block.word[0] = 0x800;
       p.block.word[k3dWordSourceMode] = 2;
+      for (std::int32_t& t : p.sectionTimes) t = -1;
+      p.contentTypeLength = -1;
       return &p;
     }
   return nullptr;
@@ -209,17 +225,73 @@ std::uint32_t TakeContentEffects(SequencePlayer& p) {
   return flags;
 }
 
+// The first byte of a contents-information item of checked content, 0 when it has none.
+std::int32_t CheckByte(std::int32_t check, const char (&tag)[3]) {
+  std::uint8_t value = 0;
+  SoftEmuItem request{kItemContentsInfo, {tag[0], tag[1]}, &value, 1};
+  return SoftEmu37_checkItem(check, &request) >= 1 ? value : 0;
+}
+
 // The 3D channel count and effect flag of SMAF content: items "3D" (bits 0 to 3, one
 // channel each) and "FX" (bit 0 or 1) of its contents information.
 void ReadContentEffects(std::int32_t check, ContentInfo& info) {
-  auto item = [check](const char (&tag)[3]) -> std::int32_t {
-    std::uint8_t value = 0;
-    SoftEmuItem request{kItemContentsInfo, {tag[0], tag[1]}, &value, 1};
-    return SoftEmu37_checkItem(check, &request) >= 1 ? value : 0;
-  };
-  std::int32_t bits = item("3D") & 0x0F;
+  std::int32_t bits = CheckByte(check, "3D") & 0x0F;
   for (info.channels3d = 0; bits; bits &= bits - 1) ++info.channels3d;
-  info.effect = (item("FX") & 3) != 0;
+  info.effect = (CheckByte(check, "FX") & 3) != 0;
+}
+
+// The metadata's text encodings: asked with room for two, again with room for all when
+// there are more.
+bool LoadEncodings(SequencePlayer& p) {
+  if (p.encodingCount > 0) return true;
+  std::int32_t codes[kSequenceMaxEncodings] = {};
+  std::int32_t count = RkMediaGetTextEncodings(codes, 2);
+  if (count > 2 && count <= kSequenceMaxEncodings) count = std::min(count, RkMediaGetTextEncodings(codes, count));
+  if (count < 1 || count > kSequenceMaxEncodings) return false;
+  std::copy(codes, codes + count, p.encodings);
+  p.encodingCount = count;
+  return true;
+}
+
+// The start and end of every section the checked content names.
+void ReadSectionTimes(std::int32_t check, SequencePlayer& p) {
+  for (std::int32_t i = 0; i < kSequenceSections; ++i) {
+    const char tag[2] = {'P', kSequenceSectionTags[i]};
+    std::int32_t start = -1, end = -1;
+    if (SoftEmu38_checkMarker(check, tag, &start, &end) != 0) start = end = -1;
+    p.sectionTimes[2 * i] = start;
+    p.sectionTimes[2 * i + 1] = end;
+  }
+}
+
+// The "contentstype" number (item "C1", its first int) as decimal digits, by the first
+// text encoding that has it; none when no encoding has.
+void ReadContentType(std::int32_t check, SequencePlayer& p) {
+  p.contentTypeLength = -1;
+  for (std::int32_t e = 0; e < p.encodingCount; ++e) {
+    std::uint8_t bytes[4] = {};
+    SoftEmuItem item{static_cast<std::uint16_t>(p.encodings[e]), {'C', '1'}, bytes, 4};
+    if (SoftEmu37_checkItem(check, &item) < 4) continue;
+    std::int32_t value = static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                                   static_cast<std::uint32_t>(bytes[3]) << 24);
+    std::string digits = std::to_string(value);
+    std::size_t count = std::min<std::size_t>(digits.size(), kSequenceMaxContentType);
+    std::copy(digits.begin(), digits.begin() + static_cast<long>(count), p.contentType);
+    p.contentTypeLength = static_cast<std::int32_t>(count);
+    return;
+  }
+}
+
+// What the check keeps of SMAF content: the display size, the sections, the encodings
+// and the content-type text.
+bool ReadSmafCheck(std::int32_t check, const SoftEmuCheckInfo& info, SequencePlayer& p) {
+  p.width = info.width;
+  p.height = info.height;
+  p.hasPicture = p.width > 0 && p.height > 0;
+  ReadSectionTimes(check, p);
+  if (!LoadEncodings(p)) return false;
+  ReadContentType(check, p);
+  return true;
 }
 
 // Closes and unloads the stream and gives the library back: state 1, no handle.
@@ -305,8 +377,9 @@ std::int32_t Check(std::int32_t checkId, std::int32_t* contentInfo) {
   SoftEmuCheckInfo info{};
   std::int32_t check = SoftEmu35_checkOpen(p->data, p->dataLength, kind, &info);
   bool found = check >= 0 && info.kindFound == static_cast<std::uint32_t>(kind);
-  ContentInfo effects{};
-  if (found && p->kind == kKindSmaf) ReadContentEffects(check, effects);
+  if (found && p->kind == kKindSmaf) found = ReadSmafCheck(check, info, *p);
+  ContentInfo content{};
+  if (found && p->kind == kKindSmaf) ReadContentEffects(check, content);
   if (check >= 0) SoftEmu36_checkClose(check);
   ContentInfo* slot = nullptr;
   for (ContentInfo& c : gFamily.infos)
@@ -315,7 +388,10 @@ std::int32_t Check(std::int32_t checkId, std::int32_t* contentInfo) {
       break;
     }
   if (found && slot) {
-    *slot = {NextId(gFamily.lastInfoId), p->kind, effects.channels3d, effects.effect};
+    content.id = NextId(gFamily.lastInfoId);
+    content.kind = p->kind;
+    content.hasPicture = p->hasPicture;
+    *slot = content;
     p->length = static_cast<std::int32_t>(info.lengthMs);
     if (contentInfo) *contentInfo = slot->id;
   }
@@ -331,9 +407,10 @@ std::int32_t CheckClose(std::int32_t checkId) {
   return 0;
 }
 
-std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
-  if (width) *width = 0;
-  if (height) *height = 0;
+std::int32_t MediaSize(std::int32_t checkId, std::int32_t* width, std::int32_t* height) {
+  SequencePlayer* p = Find(checkId, true);
+  if (width) *width = p && p->hasPicture ? p->width : 0;
+  if (height) *height = p && p->hasPicture ? p->height : 0;
   return 0;
 }
 
@@ -386,6 +463,7 @@ std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t len
   p->contentInfo = contentInfo;
   p->channels3d = info->channels3d;
   p->effect = info->effect;
+  p->hasPicture = info->hasPicture;
   p->pendingSeek = p->parts.playEnd = p->length = -1;
   p->repeat = 1;
   p->passes = 0;
@@ -419,7 +497,7 @@ std::int32_t Load(std::int32_t id) {
   bool ok = true;
   if (p->keyShift) ok &= Control(*p, kCtlKeyShift, p->keyShift) == 0;
   if (p->speed != 100 && p->kind != kKindWav) ok &= Control(*p, kCtlSpeed, p->speed) == 0;
-  if (p->kind == kKindSmaf) ok &= SendPartVolumes(*p);
+  if (p->kind == kKindSmaf) ok &= SendPartVolumes(*p) && sequenceSendDisplayRect(p->handle, p->display) == 0;
   ok &= Control(*p, kCtlVolume, p->volume) == 0;
   std::int32_t length = -1;
   ok &= SoftEmu44_control(p->handle, kCtlLength, &length) == 0;
@@ -427,6 +505,7 @@ std::int32_t Load(std::int32_t id) {
   std::int32_t start = p->pendingSeek < 0 ? 0 : (length >= 0 && p->pendingSeek > length ? length : p->pendingSeek);
   p->pendingSeek = -1;
   if (p->parts.playEnd >= 1 && p->parts.playEnd < length) ok &= Control(*p, kCtlEndPoint, p->parts.playEnd) == 0;
+  if (p->hasPicture) ok &= Control(*p, kCtlDisplayMode, p->display.mode) == 0;
   p->preparing = true;
   omMediaMutex_lock();
   ok &= SoftEmu45_standby(p->handle, 0, start) == 0;
@@ -574,7 +653,10 @@ std::int32_t GetTime(std::int32_t id, std::int32_t* high, std::int32_t* low) {
   return 0;
 }
 
-std::int32_t IncludedContents(std::int32_t id) { return Find(id) ? 1 : 0; }
+std::int32_t IncludedContents(std::int32_t id) {
+  SequencePlayer* p = Find(id);
+  return !p ? 0 : p->hasPicture ? 3 : 1;
+}
 
 std::int32_t Suspend(std::int32_t id) {
   omMediaMutex_lock();
@@ -605,7 +687,8 @@ std::int32_t Resume(std::int32_t id) {
   if (ok && seek >= 0) ok = SoftEmu46_seek(p->handle, seek) == 0 && SoftEmu49_wait(p->handle, 5000) == 0;
   if (ok) {
     p->mediaTime = LibraryPosition(*p);
-    if (remembered == kMediaStarted) ok = SoftEmu47_start(p->handle) == 0;
+    if (p->hasPicture) ok = Control(*p, kCtlDisplayMode, p->display.mode) == 0;
+    if (ok && remembered == kMediaStarted) ok = SoftEmu47_start(p->handle) == 0;
   }
   if (!ok) {
     CloseStream(*p);
@@ -671,8 +754,10 @@ const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
 const MediaPitchFunctions kPitch = {SetPitch, GetPitch, PitchRange};
 const MediaSpeedFunctions kSmafSpeed = {SetSpeed, GetSpeed, SpeedRange<70000>};
 const MediaSpeedFunctions kOtherSpeed = {SetSpeed, GetSpeed, SpeedRange<25000>};
-const MediaControllerTable kSmafControllers = {
-    .speed = &kSmafSpeed, .pitch = &kPitch, .metadata = sequenceMetadataFunctions(kMediaSmaf)};
+const MediaControllerTable kSmafControllers = {.speed = &kSmafSpeed,
+                                               .pitch = &kPitch,
+                                               .metadata = sequenceMetadataFunctions(kMediaSmaf),
+                                               .video = sequenceVideoFunctions()};
 const MediaControllerTable kMidiControllers = {.speed = &kOtherSpeed,
                                                .pitch = &kPitch,
                                                .metadata = sequenceMetadataFunctions(kMediaMidi),
@@ -775,10 +860,22 @@ void sequenceSetDestroyHook(std::int32_t player, void (*hook)(std::int32_t playe
   if (SequencePlayer* p = Find(player)) p->destroyHook = hook;
 }
 
+bool sequenceMetadataSource(std::int32_t id, SequenceMetadataSource* out) {
+  SequencePlayer* p = FindAny(id);
+  if (!p || !out || !LoadEncodings(*p)) return false;
+  *out = {p->isCheck, p->handle, p->encodings, p->encodingCount, p->sectionTimes, p->contentType, p->contentTypeLength};
+  return true;
+}
+
+SequenceDisplay* sequenceGetDisplay(std::int32_t player) {
+  SequencePlayer* p = Find(player);
+  return p ? &p->display : nullptr;
+}
+
 std::int32_t sequenceReleaseContentInfo(std::int32_t mediaType, std::int32_t id) {
   if (mediaType != 1 && mediaType != 128 && (mediaType < 144 || mediaType > 146) && mediaType != 152) return 0;
   for (ContentInfo& c : gFamily.infos)
-    if (c.id && c.id == id) return c = {0, 0}, 0;
+    if (c.id && c.id == id) return c = {}, 0;
   return -1;
 }
 

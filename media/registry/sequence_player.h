@@ -1,6 +1,7 @@
 // What the 3D sound field and the pitch and sync controllers reach of a sequence player,
 // by player id: its stream, state, 3D flags (bit 0 chosen 3D mode, bit 1 holds 3D
-// channels on its stream) and 3D parameter block, and a hook run when it is destroyed.
+// channels on its stream) and 3D parameter block, and a hook run when it is destroyed;
+// what its metadata and video functions read and keep.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,43 @@ const MediaTypedControlList* sequenceSmafTypedControls();
 // MIDI functions of its MIDI handlers.
 const MediaMetadataFunctions* sequenceMetadataFunctions(std::int32_t mediaType);
 const MediaMidiFunctions* sequenceMidiFunctions();
+
+// The sections a SMAF file may name, each with a start and an end: melody A, melody B,
+// ending, intro, interlude, climax, refrain, then P0 to Pf. Their library tags are "P"
+// and the letter or hexadecimal digit.
+constexpr std::int32_t kSequenceSections = 23;
+constexpr char kSequenceSectionTags[] = "ABEIKSR0123456789abcdef";
+
+constexpr std::int32_t kSequenceMaxEncodings = 16, kSequenceMaxContentType = 128;
+
+// What the metadata functions read of a player or a check record (a check id is above
+// 0x10000): the stream (-1 when none is open), the text encodings, the check's section
+// times (start and end in ms of each section, -1 when absent) and its content-type text
+// (length -1 when none).
+struct SequenceMetadataSource {
+  bool check;
+  std::int32_t handle;
+  const std::int32_t* encodings;
+  std::int32_t encodingCount;
+  const std::int32_t* sectionTimes;
+  const char16_t* contentType;
+  std::int32_t contentTypeLength;
+};
+// False for an unknown id or when the text encodings cannot be had; loads them first.
+bool sequenceMetadataSource(std::int32_t id, SequenceMetadataSource* out);
+
+// The video control's rectangle on the display, the content's offset in it and the
+// library's display mode (0 painting on the display, 1 into the off-screen surface, 2 not
+// painting); kept by the player, sent to its stream.
+struct SequenceDisplay {
+  std::int32_t x, y, width, height;
+  std::int32_t offsetX, offsetY;
+  std::int32_t mode;
+};
+SequenceDisplay* sequenceGetDisplay(std::int32_t player);
+// Sends the rectangle and the offset as the library's display rectangle.
+std::int32_t sequenceSendDisplayRect(std::int32_t handle, const SequenceDisplay& display);
+// The SMAF handler's video functions (media/platform's MediaVideoFunctions).
+const void* sequenceVideoFunctions();
 
 }  // namespace quor

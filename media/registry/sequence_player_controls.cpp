@@ -1,12 +1,13 @@
 // The metadata and MIDI functions of the sequence player family. Both work on the
 // player's open stream: metadata items come from the content the library read, MIDI
-// messages sound on the stream's own synthesiser next to the content.
+// messages sound on the stream's own synthesiser next to the content. A content check
+// answers the section times and the content type it kept.
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "media/registry/sequence_player.h"
 #include "media/registry/media_text.h"
+#include "media/registry/sequence_player.h"
 
 namespace quor {
 namespace {
@@ -35,17 +36,17 @@ constexpr MetadataKey kWavKeys[] = {{u"author", {'A', 'N'}, false},  {u"copyrigh
                                     {u"datasize", {'W', '6'}, true}};
 constexpr std::int32_t kSmafTextKeys = 16, kMidiKeys = 4, kSmafMarkerKeys = 46;
 
+constexpr std::int32_t kContentTypeKey = 13;
+
 // The section markers: "start" and "end" of the seven named sections, then P0 to Pf.
 constexpr const char16_t* kSections[] = {u"MelodyA", u"MelodyB", u"Ending",  u"Intro",
                                          u"Interlude", u"Climax", u"Refrain"};
-constexpr char kSectionTags[] = "ABEIKSR";
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::u16string MarkerKey(std::int32_t marker) {
   std::int32_t section = marker / 2;
   std::u16string key = marker % 2 == 0 ? u"start" : u"end";
   if (section < 7) return key + kSections[section];
-  return key + u"P" + static_cast<char16_t>(kHexDigits[section - 7]);
+  return key + u"P" + static_cast<char16_t>(kSequenceSectionTags[section]);
 }
 
 // Copies text of `count` characters when it fits; the count either way.
@@ -60,14 +61,43 @@ std::u16string Decimal(std::int64_t value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-// A marker's value from the open stream: its start or end in ms, -1 when the content does
-// not name its section.
-std::int32_t MarkerValue(std::int32_t handle, std::int32_t marker, std::uint16_t* out, std::int32_t capacity) {
-  std::int32_t section = marker / 2;
-  SoftEmuMarker query{{'P', section < 7 ? kSectionTags[section] : kHexDigits[section - 7]}, -1, -1};
-  if (SoftEmu44_control(handle, kCtlMarker, &query) != 0) return -1;
-  std::int32_t ms = marker % 2 == 0 ? query.startMs : query.endMs;
+// A marker's value: its start or end in ms, from the check's table or the open stream;
+// -1 when the content does not name its section.
+std::int32_t MarkerValue(const SequenceMetadataSource& source, std::int32_t marker, std::uint16_t* out,
+                         std::int32_t capacity) {
+  std::int32_t ms = source.sectionTimes[marker];
+  if (!source.check) {
+    SoftEmuMarker query{{'P', kSequenceSectionTags[marker / 2]}, -1, -1};
+    if (SoftEmu44_control(source.handle, kCtlMarker, &query) != 0) return -1;
+    ms = marker % 2 == 0 ? query.startMs : query.endMs;
+  }
   return ms < 0 ? -1 : Answer(Decimal(ms), out, capacity);
+}
+
+// An item of the open stream in one text encoding, read into `bytes` (its whole length
+// is the result, -1 when the content has none).
+std::int32_t StreamItem(std::int32_t handle, std::int32_t encoding, const char* tag, std::string& bytes) {
+  SoftEmuItem item{static_cast<std::uint16_t>(encoding), {tag[0], tag[1]}, bytes.data(),
+                   static_cast<std::int32_t>(bytes.size())};
+  return SoftEmu44_control(handle, kCtlItem, &item);
+}
+
+// A text item's value: the characters its bytes give in their encoding. A text longer
+// than the buffer answers its byte count, which no character count outgrows, so that a
+// grow-and-retry caller offers enough next time.
+std::int32_t TextValue(std::int32_t encoding, const std::string& bytes, std::int32_t length, std::uint16_t* out,
+                       std::int32_t capacity) {
+  if (length > capacity || !out) return length;
+  return RkMediaTextToUnicode(encoding, reinterpret_cast<const std::uint8_t*>(bytes.data()), length, out, capacity);
+}
+
+// A number item's value: the decimal digits of its first int (least significant byte
+// first).
+std::int32_t NumberValue(const std::string& bytes, std::int32_t length, std::uint16_t* out, std::int32_t capacity) {
+  if (length < 4) return -1;
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+  return Answer(Decimal(static_cast<std::int32_t>(value)), out, capacity);
 }
 
 template <std::int32_t kMediaType>
@@ -82,44 +112,44 @@ const MetadataKey* KeyAt(std::int32_t index) {
   return index < kSmafTextKeys ? &kSmafKeys[index] : nullptr;
 }
 
+// The keys are counted once the text encodings are loaded.
 template <std::int32_t kMediaType>
-std::int32_t Count(std::int32_t player) {
-  return sequenceGetState(player) < 0 ? -1 : KeyCount<kMediaType>();
+std::int32_t Count(std::int32_t id) {
+  SequenceMetadataSource source;
+  return sequenceMetadataSource(id, &source) ? KeyCount<kMediaType>() : -1;
 }
 
 template <std::int32_t kMediaType>
-std::int32_t Key(std::int32_t player, std::int32_t index, std::uint16_t* out, std::int32_t capacity) {
-  if (sequenceGetState(player) < 0 || index < 0 || index >= KeyCount<kMediaType>()) return -1;
+std::int32_t Key(std::int32_t id, std::int32_t index, std::uint16_t* out, std::int32_t capacity) {
+  SequenceMetadataSource source;
+  if (!sequenceMetadataSource(id, &source) || index < 0 || index >= KeyCount<kMediaType>()) return -1;
   if (const MetadataKey* key = KeyAt<kMediaType>(index)) return Answer(key->name, out, capacity);
   return Answer(MarkerKey(index - kSmafTextKeys), out, capacity);
 }
 
-// The value of a key from the open stream: texts through the handset's text conversion,
-// numbers and marker times as decimal digits.
+// The value of a key: marker times as decimal digits; for a check only the content type
+// it kept; for a player the item of the key's tag from the open stream, in the first of
+// the text encodings that has it, texts through the handset's text conversion and
+// numbers as decimal digits.
 template <std::int32_t kMediaType>
-std::int32_t Value(std::int32_t player, std::int32_t index, std::uint16_t* out, std::int32_t capacity) {
-  std::int32_t handle = sequenceGetLibraryHandle(player);
-  if (handle < 0 || index < 0 || index >= KeyCount<kMediaType>()) return -1;
+std::int32_t Value(std::int32_t id, std::int32_t index, std::uint16_t* out, std::int32_t capacity) {
+  SequenceMetadataSource source;
+  if (!sequenceMetadataSource(id, &source) || index < 0 || index >= KeyCount<kMediaType>() || capacity < 0) return -1;
   const MetadataKey* key = KeyAt<kMediaType>(index);
-  if (!key) return MarkerValue(handle, index - kSmafTextKeys, out, capacity);
-  SoftEmuItem item{kItemContentsInfo, {key->tag[0], key->tag[1]}, nullptr, 0};
-  std::int32_t length = SoftEmu44_control(handle, kCtlItem, &item);
-  if (length <= 0) return -1;
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  item.buffer = bytes.data();
-  item.size = length;
-  if (SoftEmu44_control(handle, kCtlItem, &item) != length) return -1;
-  if (key->number) {
-    if (length < 4) return -1;
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    return Answer(Decimal(static_cast<std::int32_t>(value)), out, capacity);
+  if (!key) return source.check || source.handle >= 0 ? MarkerValue(source, index - kSmafTextKeys, out, capacity) : -1;
+  if (source.check) {
+    if (kMediaType != kMediaSmaf || index != kContentTypeKey || source.contentTypeLength < 0) return -1;
+    return Answer(std::u16string(source.contentType, static_cast<std::size_t>(source.contentTypeLength)), out, capacity);
   }
-  std::vector<std::uint16_t> units(bytes.size());
-  std::int32_t count = RkMediaTextToUnicode(0, reinterpret_cast<const std::uint8_t*>(bytes.data()), length,
-                                            units.data(), static_cast<std::int32_t>(units.size()));
-  if (count < 0 || count > static_cast<std::int32_t>(units.size())) return -1;
-  return Answer(std::u16string(units.begin(), units.begin() + count), out, capacity);
+  if (source.handle < 0) return -1;
+  std::string bytes(static_cast<std::size_t>(std::max(capacity, 4)), '\0');
+  for (std::int32_t e = 0; e < source.encodingCount; ++e) {
+    std::int32_t length = StreamItem(source.handle, source.encodings[e], key->tag, bytes);
+    if (length <= 0) continue;
+    if (key->number) return NumberValue(bytes, length, out, capacity);
+    return TextValue(source.encodings[e], bytes, length, out, capacity);
+  }
+  return -1;
 }
 
 template <std::int32_t kMediaType>

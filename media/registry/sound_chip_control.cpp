@@ -1,9 +1,15 @@
 #include "media/registry/sound_chip_control.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "device/handset/handset_state.h"
+#include "graphics/font/rk_font.h"
+#include "graphics/surface/gfx_pixel_format.h"
+#include "graphics/surface/gfx_surface.h"
+#include "media/platform/preview_drawing.h"
 #include "media/registry/audio3d.h"
 #include "media/soundchip/soft_emu.h"
 #include "vm/rom/vm_data_sections.h"
@@ -104,19 +110,85 @@ std::int32_t OpenStream() {
   return 0;
 }
 
+// The library lives for the whole program, and so does the screen size it was given.
+std::int32_t gScreenWidth = 0, gScreenHeight = 0;
+
+constexpr std::size_t kConfigSize = 69;
+
+void Put32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put16(std::uint8_t* at, std::int32_t v) {
+  at[0] = static_cast<std::uint8_t>(v);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// The configuration record: stereo at 32000 Hz, the library mode byte, the screen size
+// four times, the system font heights (medium, small, medium, large, each twice).
+void FillConfig(std::uint8_t* config, std::uint8_t mode) {
+  std::memset(config, 0, kConfigSize);
+  Put32(config, 2);
+  Put32(config + 4, 32000);
+  config[8] = mode;
+  Put32(config + 16, 15);
+  Put32(config + 20, 1);
+  Put32(config + 24, 1);
+  for (int i = 0; i < 4; ++i) {
+    Put16(config + 28 + 4 * i, gScreenWidth);
+    Put16(config + 30 + 4 * i, gScreenHeight);
+  }
+  RkFontHeights fonts{};
+  RkFontGetSystemHeights(&fonts);
+  const std::int32_t heights[4] = {fonts.medium, fonts.small, fonts.medium, fonts.large};
+  for (int i = 0; i < 4; ++i) {
+    Put16(config + 44 + 4 * i, heights[i]);
+    Put16(config + 46 + 4 * i, heights[i]);
+  }
+  Put32(config + 64, 4096);
+}
+
+// The size the library may give pictures: what it asks for, no larger than the screen
+// (a screen size of 0, before any handset setting, limits nothing).
+void SizeCallback(std::intptr_t, std::int32_t width, std::int32_t height, std::int32_t* outWidth,
+                  std::int32_t* outHeight) {
+  auto clip = [](std::int32_t asked, std::int32_t screen) {
+    std::int32_t value = static_cast<std::int16_t>(asked);
+    return screen > 0 && screen < value ? screen : value;
+  };
+  if (outWidth) *outWidth = clip(width, gScreenWidth);
+  if (outHeight) *outHeight = clip(height, gScreenHeight);
+}
+
+void EmptyCallback() {}
+
 }  // namespace
+
+void SoundChipEmuPaint(std::int32_t kind, std::intptr_t, std::intptr_t, const std::int16_t* rect,
+                       const std::int16_t* destination, const std::uint16_t* pixels, std::int32_t width,
+                       std::int32_t height) {
+  if (kind != 0 && kind != 1) return;
+  if (!rect || !destination || !pixels || width <= 0 || height <= 0) return;
+  GfxSurface* surface = previewTarget(kind == 1);
+  if (!surface) return;
+  std::int32_t left = std::max<std::int32_t>(rect[0], 0), top = std::max<std::int32_t>(rect[1], 0);
+  std::int32_t right = std::min(rect[0] + rect[2], width), bottom = std::min(rect[1] + rect[3], height);
+  for (std::int32_t i = top; i < bottom; ++i)
+    for (std::int32_t j = left; j < right; ++j)
+      GfxSurfaceSetPixel(surface, destination[0] + j - rect[0], destination[1] + i - rect[1],
+                         GfxPixelToArgb(GFX_FORMAT_RGB555, pixels[static_cast<std::size_t>(i) * width + j]));
+  if (kind == 0) previewPushToLcd();
+}
 
 void SoundChipEmuStart() {
   if (gStarted) return;
-  // The configuration record: format 2, 32000 Hz, sequencer mode byte 1 (this library
-  // has no second mode to offer), the screen and font sizes left to the library's use.
-  std::uint8_t config[72] = {};
-  std::uint32_t words[] = {2, 32000};
-  std::memcpy(config, words, sizeof words);
-  config[8] = (SoftEmu124_capabilities(3) & 4) ? 2 : 1;
-  if (SoftEmu120_initialize(0, config, nullptr, nullptr, nullptr, 0) < 0) {
-    config[8] = 1;
-    if (SoftEmu120_initialize(0, config, nullptr, nullptr, nullptr, 0) < 0) return;
+  gScreenWidth = SettingsGetScreenWidth();
+  gScreenHeight = SettingsGetScreenHeight();
+  std::uint8_t config[kConfigSize];
+  bool secondMode = (SoftEmu124_capabilities(3) & 4) != 0;
+  FillConfig(config, secondMode ? 2 : 1);
+  if (SoftEmu120_initialize(0, config, SizeCallback, EmptyCallback, SoundChipEmuPaint, 0) < 0) {
+    FillConfig(config, 1);
+    if (SoftEmu120_initialize(0, config, SizeCallback, EmptyCallback, SoundChipEmuPaint, 0) < 0) return;
   }
   SoftEmu29_start();
   // The mixer thread must be gone before the program's statics are.

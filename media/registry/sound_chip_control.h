@@ -12,6 +12,13 @@ constexpr std::int32_t kSoundVoiceScript = 0, kSoundSequence = 1, kSoundPhrase =
 void SoundChipEmuStart();
 std::int32_t SoundChipEmuStop();
 bool SoundChipEmuStarted();
+// The library's paint callback (its own thread, or the caller's for a repaint): kind 0
+// paints a part (rect: x, y, width, height) of a width × height block of RGB555 pixels
+// onto the LCD surface at `destination` and shows it, kind 1 into the current off-screen
+// surface (the LCD's when there is none), kind 2 nothing.
+void SoundChipEmuPaint(std::int32_t kind, std::intptr_t, std::intptr_t, const std::int16_t* rect,
+                       const std::int16_t* destination, const std::uint16_t* pixels, std::int32_t width,
+                       std::int32_t height);
 
 std::int32_t soundChipAcquire(std::int32_t kind);
 std::int32_t soundChipRelease(std::int32_t kind);

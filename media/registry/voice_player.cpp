@@ -1,11 +1,9 @@
 // The voice-script family (handler 0x83): one library stream per loaded player, with the
 // pitch as the stream's key shift. The library's events go to the player whose stream
 // was opened last. Records are VM-run data; the content is copied into the record.
-#include <cstdlib>
-#include <cstring>
-
 #include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
+#include "media/registry/player_records.h"
 #include "media/registry/sound_chip_control.h"
 #include "media/soundchip/soft_emu.h"
 #include "vm/rom/vm_data_sections.h"
@@ -15,79 +13,39 @@ namespace {
 
 using namespace quor::soundchip;
 
-constexpr std::int32_t kMaxRecords = 16, kCheckIdBase = 0x10000, kMaxRepeat = 255;
+constexpr std::int32_t kMaxRecords = 16, kMaxRepeat = 255;
 
-struct VoicePlayer {
-  bool used;
-  bool isCheck;
-  std::int32_t id;
-  std::uint8_t* data;
-  std::int32_t dataLength;
+struct VoicePlayer : PlayerRecordHead {
   std::int32_t handle;  // -1 while nothing is loaded
   bool rewindNeeded;
   std::int32_t repeat;
   std::int32_t volume;
   std::int32_t panpot;
-  std::int32_t length;
   std::int32_t keyShift;  // semitones
-  std::int32_t state;
 };
 
 struct VoiceFamily {
-  VoicePlayer records[kMaxRecords];
+  PlayerRecords<VoicePlayer, kMaxRecords> list;
   VoicePlayer* target;  // receives the library's events
-  std::int32_t lastId;
 };
 VM_BSS VoiceFamily gVoice;
 
-VoicePlayer* Find(std::int32_t id, bool isCheck = false) {
-  if (isCheck) id -= kCheckIdBase;
-  for (VoicePlayer& p : gVoice.records)
-    if (p.used && p.id == id && p.isCheck == isCheck) return &p;
-  return nullptr;
+VoicePlayer* Find(std::int32_t id) { return gVoice.list.Find(id); }
+
+VoicePlayer* NewRecord() {
+  VoicePlayer* p = gVoice.list.New(false);
+  if (p) {
+    p->handle = -1;
+    p->repeat = 1;
+    p->volume = 100;
+    p->panpot = 64;
+  }
+  return p;
 }
 
-VoicePlayer* NewRecord(bool isCheck) {
-  for (VoicePlayer& p : gVoice.records)
-    if (!p.used) {
-      p = {};
-      p.used = true;
-      p.isCheck = isCheck;
-      p.id = gVoice.lastId = gVoice.lastId >= 0x7FFFFFFF ? 1 : gVoice.lastId + 1;
-      p.handle = -1;
-      p.repeat = 1;
-      p.volume = 100;
-      p.panpot = 64;
-      p.length = -1;
-      return &p;
-    }
-  return nullptr;
-}
+void Post(const VoicePlayer& p, std::int32_t code) { playerPost(p, kMediaVoiceScript, code); }
 
-bool CopyData(VoicePlayer& p, const std::uint8_t* data, std::int32_t length) {
-  auto* copy = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
-  if (!copy) return false;
-  std::memcpy(copy, data, static_cast<std::size_t>(length));
-  std::free(p.data);
-  p.data = copy;
-  p.dataLength = length;
-  return true;
-}
-
-void FreeData(VoicePlayer& p) {
-  std::free(p.data);
-  p.data = nullptr;
-  p.dataLength = 0;
-}
-
-void Post(const VoicePlayer& p, std::int32_t code) {
-  std::int32_t event[5] = {p.id, kMediaVoiceScript, code, 0, 0};
-  DmmNotifyMediaEvent(event);
-}
-
-std::int32_t Control(VoicePlayer& p, std::uint32_t code, std::int32_t value) {
-  return SoftEmu44_control(p.handle, code, &value);
-}
+std::int32_t Control(VoicePlayer& p, std::uint32_t code, std::int32_t value) { return playerControl(p.handle, code, value); }
 
 // The library's thread.
 void EventCallback(std::int32_t, std::int32_t event, std::int32_t value) {
@@ -147,41 +105,12 @@ bool OpenStream(VoicePlayer& p) {
 
 // Operations.
 
-std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) {
-  if (!data || length <= 0) return -1;
-  VoicePlayer* p = NewRecord(true);
-  if (!p) return -1;
-  if (!CopyData(*p, data, length)) return p->used = false, -1;
-  return p->id + kCheckIdBase;
-}
-
-std::int32_t Check(std::int32_t checkId, std::int32_t*) {
-  VoicePlayer* p = Find(checkId, true);
-  if (!p || soundChipAcquire(kSoundCheck) < 0) return -1;
-  SoftEmuCheckInfo info{};
-  std::int32_t check = SoftEmu35_checkOpen(p->data, p->dataLength, kKindVoiceScript, &info);
-  bool found = check >= 0 && info.kindFound == static_cast<std::uint32_t>(kKindVoiceScript);
-  if (found) p->length = static_cast<std::int32_t>(info.lengthMs);
-  if (check >= 0) SoftEmu36_checkClose(check);
-  soundChipRelease(kSoundCheck);
-  return found ? 0 : -1;
-}
-
-std::int32_t CheckClose(std::int32_t checkId) {
-  VoicePlayer* p = Find(checkId, true);
-  if (!p) return -1;
-  FreeData(*p);
-  p->used = false;
-  return 0;
-}
-
-std::int32_t MediaSize(std::int32_t, std::int32_t* width, std::int32_t* height) {
-  *width = *height = 0;
-  return 0;
-}
+std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) { return gVoice.list.CheckOpen(data, length); }
+std::int32_t Check(std::int32_t checkId, std::int32_t*) { return gVoice.list.Check(checkId, kKindVoiceScript); }
+std::int32_t CheckClose(std::int32_t checkId) { return gVoice.list.CheckClose(checkId); }
 
 std::int32_t Create() {
-  VoicePlayer* p = NewRecord(false);
+  VoicePlayer* p = NewRecord();
   return p ? p->id : -1;
 }
 
@@ -193,7 +122,7 @@ std::int32_t Destroy(std::int32_t id) {
       SoftEmu86_voiceSeek(p->handle, 0, 0);
     }
     CloseStream(*p);
-    FreeData(*p);
+    playerFreeData(*p);
     p->used = false;
   }
   omMediaMutex_unlock();
@@ -201,16 +130,7 @@ std::int32_t Destroy(std::int32_t id) {
 }
 
 std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t length, std::int32_t) {
-  VoicePlayer* p = Find(id);
-  if (!p) return -1;
-  if (!data) {
-    FreeData(*p);
-    p->state = kMediaNoData;
-    return 0;
-  }
-  if ((p->state != kMediaNoData && p->state != kMediaDataSet) || length <= 0 || !CopyData(*p, data, length)) return -1;
-  p->state = kMediaDataSet;
-  return 0;
+  return playerSetData(Find(id), data, length) < 0 ? -1 : 0;
 }
 
 std::int32_t Load(std::int32_t id) {
@@ -234,21 +154,9 @@ std::int32_t Start(std::int32_t id, std::int32_t repeat) {
   return 0;
 }
 
-std::int32_t Stop(std::int32_t id) {
-  omMediaMutex_lock();
-  VoicePlayer* p = Find(id);
-  std::int32_t result = -1;
-  if (p && p->state == kMediaPrefetched) {
-    result = 0;
-  } else if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) {
-    if (p->state == kMediaStarted) SoftEmu88_voiceStop(p->handle);
-    SoftEmu86_voiceSeek(p->handle, 0, 0);
-    p->state = kMediaPrefetched;
-    result = 0;
-  }
-  omMediaMutex_unlock();
-  return result;
-}
+constexpr PlayerStreamCalls kStreamCalls = {SoftEmu88_voiceStop, SoftEmu86_voiceSeek};
+
+std::int32_t Stop(std::int32_t id) { return gVoice.list.StopStream(id, kStreamCalls); }
 
 std::int32_t Pause(std::int32_t id) {
   VoicePlayer* p = Find(id);
@@ -275,10 +183,7 @@ std::int32_t Unload(std::int32_t id) {
   return 0;
 }
 
-std::int32_t GetState(std::int32_t id) {
-  VoicePlayer* p = Find(id);
-  return p ? p->state : -1;
-}
+std::int32_t GetState(std::int32_t id) { return gVoice.list.State(id); }
 
 std::int32_t Duration(std::int32_t id, std::int32_t* high, std::int32_t* low) {
   *high = *low = -1;
@@ -304,14 +209,7 @@ std::int32_t GetTime(std::int32_t id, std::int32_t* high, std::int32_t* low) {
 
 std::int32_t IncludedContents(std::int32_t id) { return Find(id) ? 1 : -1; }
 
-std::int32_t Suspend(std::int32_t id) {
-  omMediaMutex_lock();
-  VoicePlayer* p = Find(id);
-  if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) SoftEmu88_voiceStop(p->handle);
-  if (p && p->state >= kMediaPrefetched) CloseStream(*p);
-  omMediaMutex_unlock();
-  return p ? 0 : -1;
-}
+std::int32_t Suspend(std::int32_t id) { return gVoice.list.SuspendStream(id, kStreamCalls, CloseStream); }
 
 std::int32_t Resume(std::int32_t id) {
   VoicePlayer* p = Find(id);
@@ -371,7 +269,7 @@ std::int32_t Probe(const std::uint8_t* data, std::int32_t length) {
 const MediaVolumeFunctions kVolume = {SetVolume, GetVolume};
 const MediaPitchFunctions kPitch = {SetPitch, GetPitch, PitchRange};
 const MediaControllerTable kControllers = {.pitch = &kPitch};
-const MediaHandler kHandler = {kMediaVoiceScript, ContentType, Probe, CheckOpen, Check, CheckClose, MediaSize, Create,
+const MediaHandler kHandler = {kMediaVoiceScript, ContentType, Probe, CheckOpen, Check, CheckClose, playerNoPictureSize, Create,
                                Destroy, SetData, Load, Start, Stop, Pause, Restart, Unload, GetState, Duration,
                                SetTime, GetTime, IncludedContents, Suspend, Resume, voiceScriptUserEvents(), &kVolume,
                                nullptr, nullptr, &kControllers};

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "media/soundchip/smaf_chunks.h"
+#include "media/soundchip/smaf_graphics_reader.h"
+
 namespace quor::soundchip {
 namespace {
 
@@ -13,50 +16,7 @@ constexpr std::uint8_t kFormatHandyphone = 0, kFormatMobileCompressed = 1, kForm
 constexpr std::uint8_t kHandyphoneVelocity = 100;        // that format has no velocities
 constexpr std::uint8_t kUserEvent[] = {0x43, 0x79, 0x06, 0x7F, 0x10};  // then the number and 0xF7
 
-struct Cursor {
-  const std::uint8_t* p;
-  std::size_t size, at = 0;
-  bool Has(std::size_t n) const { return n <= size - at; }
-  bool AtEnd() const { return at >= size; }
-  std::uint32_t Be(int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = v << 8 | p[at++];
-    return v;
-  }
-  bool Byte(std::uint8_t& b) {
-    if (!Has(1)) return false;
-    b = p[at++];
-    return true;
-  }
-  bool Is(const char* id) const { return Has(4) && std::memcmp(p + at, id, 4) == 0; }
-};
-
-// One chunk inside `parent`: its four-character id and its body.
-bool NextChunk(Cursor& parent, char id[4], Cursor& body, std::string& error) {
-  if (!parent.Has(8)) return error = "chunk header cut", false;
-  std::memcpy(id, parent.p + parent.at, 4);
-  parent.at += 4;
-  std::uint32_t length = parent.Be(4);
-  if (!parent.Has(length)) return error = "chunk size beyond its parent", false;
-  body = Cursor{parent.p + parent.at, length};
-  parent.at += length;
-  return true;
-}
-
-// Timebase codes to milliseconds; 0 for a code that is not defined.
-std::uint32_t TimebaseMs(std::uint8_t code) {
-  switch (code) {
-    case 0x00: return 1;
-    case 0x01: return 2;
-    case 0x02: return 4;
-    case 0x03: return 5;
-    case 0x10: return 10;
-    case 0x11: return 20;
-    case 0x12: return 40;
-    case 0x13: return 50;
-    default: return 0;
-  }
-}
+using Cursor = SmafCursor;
 
 struct TimedMessage {
   std::uint64_t timeMs;
@@ -318,7 +278,7 @@ void ReadPhraseMarkers(Cursor c, std::uint32_t durationMs, std::vector<SmafMarke
     } else {
       while (end < c.size && c.p[end] != ',') ++end;
     }
-    c.at = end + 1;
+    c.at = std::min(end + 1, c.size);
   }
 }
 
@@ -327,7 +287,7 @@ bool ReadVoiceScript(Cursor hv, std::vector<std::uint8_t>& script, std::string& 
   while (!hv.AtEnd()) {
     char id[4];
     Cursor body{nullptr, 0};
-    if (!NextChunk(hv, id, body, error)) return false;
+    if (!SmafNextChunk(hv, id, body, error)) return false;
     if (std::memcmp(id, "Mhvs", 4) == 0 && script.empty()) script.assign(body.p, body.p + body.size);
   }
   return true;
@@ -341,7 +301,7 @@ bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>
   bool compressed = format == kFormatMobileCompressed;
   if (compressed) format = kFormatMobile;  // the same events once decoded
   if (format != kFormatHandyphone && format != kFormatMobile) return error = "unknown score track format", false;
-  std::uint32_t durationMs = TimebaseMs(baseD), gateMs = TimebaseMs(baseG);
+  std::uint32_t durationMs = SmafTimebaseMs(baseD), gateMs = SmafTimebaseMs(baseG);
   if (!durationMs || !gateMs) return error = "unknown timebase", false;
   std::size_t channelStatus = format == kFormatHandyphone ? 2 : 16;
   if (!track.Has(channelStatus)) return error = "score track header cut", false;
@@ -351,7 +311,7 @@ bool ReadScoreTrack(std::uint8_t number, Cursor track, std::vector<TimedMessage>
   while (!track.AtEnd()) {
     char id[4];
     Cursor body{nullptr, 0};
-    if (!NextChunk(track, id, body, error)) return false;
+    if (!SmafNextChunk(track, id, body, error)) return false;
     if (std::memcmp(id, "MspI", 4) == 0 && content.markers.empty()) ReadPhraseMarkers(body, durationMs, content.markers);
     if (std::memcmp(id, "Mthv", 4) == 0 && content.voiceScript.empty() && !ReadVoiceScript(body, content.voiceScript, error))
       return false;
@@ -381,7 +341,7 @@ void ReadInfoItems(Cursor c, SmafContent& out) {
       if (c.p[c.at] == '\\' && c.Has(2)) ++c.at;
       value.push_back(static_cast<char>(c.p[c.at++]));
     }
-    ++c.at;
+    if (!c.AtEnd()) ++c.at;  // the comma; the last item may end with the data
     out.info.emplace_back(tag, value);
   }
 }
@@ -394,11 +354,11 @@ bool ReadSmaf(const std::uint8_t* data, std::size_t size, SmafContent& out, std:
   if (!data || !file.Is("MMMD")) return error = "no MMMD header", false;
   char id[4];
   Cursor body{nullptr, 0};
-  if (!NextChunk(file, id, body, error)) return error = "file size beyond the data", false;
+  if (!SmafNextChunk(file, id, body, error)) return error = "file size beyond the data", false;
   if (body.size < 2) return error = "no CRC", false;
   body.size -= 2;  // the CRC
   Cursor info{nullptr, 0};
-  if (!body.Is("CNTI") || !NextChunk(body, id, info, error)) return error = "no CNTI chunk", false;
+  if (!body.Is("CNTI") || !SmafNextChunk(body, id, info, error)) return error = "no CNTI chunk", false;
   if (!info.Has(5)) return error = "CNTI chunk cut", false;
   out.contentsClass = info.p[0];
   out.contentsType = info.p[1];
@@ -411,8 +371,14 @@ bool ReadSmaf(const std::uint8_t* data, std::size_t size, SmafContent& out, std:
   std::uint64_t lengthMs = 0;
   while (!body.AtEnd()) {
     Cursor chunk{nullptr, 0};
-    if (!NextChunk(body, id, chunk, error)) return false;
-    if (std::memcmp(id, "MTR", 3) != 0) continue;  // optional data, audio and graphics tracks
+    if (!SmafNextChunk(body, id, chunk, error)) return false;
+    if (std::memcmp(id, "GTR", 3) == 0 && out.pictures.width == 0) {
+      // Pictures that do not follow this library's layout are not shown; the sound plays.
+      std::string pictureError;
+      if (!ReadSmafGraphics(chunk.p, chunk.size, out.pictures, pictureError)) out.pictures = {};
+      continue;
+    }
+    if (std::memcmp(id, "MTR", 3) != 0) continue;  // optional data and audio tracks
     std::uint64_t endMs = 0;
     if (!ReadScoreTrack(static_cast<std::uint8_t>(id[3]), chunk, messages, endMs, out, error)) return false;
     lengthMs = std::max(lengthMs, endMs);

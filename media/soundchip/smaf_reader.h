@@ -11,11 +11,12 @@
 // track), spoken from the start of the sequence like a voice script. User events are
 // exclusive messages 43 79 06 7F 10 n F7 (n 0 to 15), kept in the score as status 0xFF
 // with data byte n. Not rendered: the FM and PCM voice definitions of the set-up data
-// (General MIDI programs stand in), stream PCM, audio and graphics tracks, the HV set-up
-// (the script's own pitch and timing), and the start and stop points (the whole sequence
-// plays). The phrase items of the seek and phrase information ("MspI": items
-// "TAG:" value ",", a phrase's value its start and end as two four-byte tick counts, most
-// significant byte first) are read as markers.
+// (General MIDI programs stand in), stream PCM, audio tracks, the HV set-up (the script's
+// own pitch and timing), and the start and stop points (the whole sequence plays). The
+// phrase items of the seek and phrase information ("MspI": items "TAG:" value ",", a
+// phrase's value its start and end as two four-byte tick counts, most significant byte
+// first) are read as markers. The first graphics track gives the pictures when it follows
+// smaf_graphics_reader.h; one that does not is passed over.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/soundchip/smaf_graphics_reader.h"
 #include "media/soundchip/smf_reader.h"
 
 namespace quor::soundchip {
@@ -43,6 +45,7 @@ struct SmafContent {
   MidiSequence score;                                     // every score track, merged
   std::vector<std::uint8_t> voiceScript;                  // the voice part's syllables
   int scoreTracks = 0;
+  SmafPictures pictures;                                  // of the first graphics track
 };
 
 // The score's status byte of a user event, whose first data byte is its number.

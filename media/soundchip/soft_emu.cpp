@@ -44,6 +44,19 @@ struct PendingEvent {
   std::int32_t handle, event, value;
 };
 
+// A picture for the paint callback: the display's pixels, the part of them to paint and
+// where it goes.
+struct PendingPaint {
+  std::int32_t handle;
+  std::int32_t kind;
+  std::int16_t rect[4], destination[2];
+  std::vector<std::uint16_t> pixels;
+  std::int32_t width, height;
+};
+
+// Display modes (control 0x10100400): the paint callback's kinds.
+constexpr std::int32_t kPaintDisplay = 0, kPaintOffscreen = 1, kPaintNone = 2;
+
 // Items of a content's information by two-letter tag: texts as the file holds them,
 // numbers as four bytes, least significant first.
 using Items = std::vector<std::pair<std::string, std::string>>;
@@ -85,6 +98,15 @@ struct Stream {
   bool rendered = false;           // phrases: this block is rendered already
   Audio3DBlock block{};            // merged by kCtl3dSet
   float gainLeft = 1, gainRight = 1, reverbSend = 0;  // from the committed block
+  // SMAF pictures: the planes at the position, the next event, and where and whether they
+  // are painted (the display rectangle: the content's offset in it, its size, its place on
+  // the screen).
+  SmafPictures pictures;
+  SmafPicturePlanes planes;
+  std::size_t nextPicture = 0;
+  bool pictureChanged = false;
+  std::int16_t displayRect[6] = {};
+  std::int32_t displayMode = kPaintDisplay;
 };
 
 // The reverb of the mix: four damped feedback combs into two all-passes (Schroeder),
@@ -186,7 +208,7 @@ Items WavItems(const WavSound& wav) {
 
 // An item by its tag into item->buffer: its whole length, -1 when there is none.
 std::int32_t ReadItem(const Items& items, SoftEmuItem* item) {
-  if (!item || item->code != kItemContentsInfo) return -1;
+  if (!item || (item->code != kItemContentsInfo && item->code != kItemShiftJis)) return -1;
   for (const auto& [tag, value] : items)
     if (tag.size() == 2 && tag[0] == item->tag[0] && tag[1] == item->tag[1]) {
       auto length = static_cast<std::int32_t>(value.size());
@@ -198,6 +220,9 @@ std::int32_t ReadItem(const Items& items, SoftEmuItem* item) {
 }
 
 std::mutex gLock;
+SoftEmuPaintCallback gPaint = nullptr;
+SoftEmuSizeCallback gSize = nullptr;
+std::vector<PendingPaint> gPaints;  // raised while mixing, painted after
 Stream gStreams[kMaxStreams];
 Stream gPhrases[kPhraseSlots];
 SoftEmuEventCallback gPhraseCallback = nullptr;
@@ -446,6 +471,75 @@ void WritePosition(Stream& s) {
   if (s.position) *s.position = static_cast<std::int32_t>(s.frame / kFramesPerMs);
 }
 
+bool HasPictures(const Stream& s) { return s.pictures.width > 0; }
+
+// The planes take every picture event up to the stream's position.
+void AdvancePictures(Stream& s) {
+  std::size_t before = s.nextPicture;
+  while (s.nextPicture < s.pictures.events.size() &&
+         static_cast<std::int64_t>(s.pictures.events[s.nextPicture].timeMs) * kFramesPerMs <= s.frame)
+    s.planes.Apply(s.pictures, s.pictures.events[s.nextPicture++]);
+  if (s.nextPicture != before) s.pictureChanged = true;
+}
+
+// The planes as they stand at the stream's position, from the start.
+void PositionPictures(Stream& s) {
+  if (!HasPictures(s)) return;
+  s.planes.Reset(s.pictures);
+  s.nextPicture = 0;
+  AdvancePictures(s);
+  s.pictureChanged = true;
+}
+
+// The display's pixels and the part of them that the display rectangle shows, for the
+// paint callback; false when it shows nothing.
+bool MakePaint(Stream& s, std::int32_t kind, PendingPaint& paint) {
+  if (!HasPictures(s) || !gPaint || kind == kPaintNone) return false;
+  const std::int16_t* d = s.displayRect;  // offset x, offset y, width, height, x, y
+  int width = s.pictures.width, height = s.pictures.height;
+  int left = std::max(0, -d[0]), top = std::max(0, -d[1]);
+  int right = std::min(width, d[2] - d[0]), bottom = std::min(height, d[3] - d[1]);
+  if (d[2] <= 0 || d[3] <= 0 || left >= right || top >= bottom) return false;
+  s.planes.Compose(s.pictures, paint.pixels);
+  paint.kind = kind;
+  paint.rect[0] = static_cast<std::int16_t>(left);
+  paint.rect[1] = static_cast<std::int16_t>(top);
+  paint.rect[2] = static_cast<std::int16_t>(right - left);
+  paint.rect[3] = static_cast<std::int16_t>(bottom - top);
+  paint.destination[0] = static_cast<std::int16_t>(std::clamp(d[4] + d[0] + left, -32768, 32767));
+  paint.destination[1] = static_cast<std::int16_t>(std::clamp(d[5] + d[1] + top, -32768, 32767));
+  paint.width = width;
+  paint.height = height;
+  return true;
+}
+
+// A changed picture goes to the paint callback after the block.
+void QueuePaint(Stream& s, std::int32_t handle) {
+  if (!s.pictureChanged) return;
+  s.pictureChanged = false;
+  PendingPaint paint;
+  paint.handle = handle;
+  if (MakePaint(s, s.displayMode, paint)) gPaints.push_back(std::move(paint));
+}
+
+// A closed stream's pictures are not painted any more.
+void DropPaints(std::int32_t handle) {
+  gPaints.erase(std::remove_if(gPaints.begin(), gPaints.end(), [handle](const PendingPaint& p) { return p.handle == handle; }),
+                gPaints.end());
+}
+
+void DeliverPaints() {
+  std::vector<PendingPaint> paints;
+  SoftEmuPaintCallback paint;
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    paints.swap(gPaints);
+    paint = gPaint;
+  }
+  for (const PendingPaint& p : paints)
+    if (paint) paint(p.kind, 0, 0, p.rect, p.destination, p.pixels.data(), p.width, p.height);
+}
+
 // Puts a MIDI stream at ms: sounds off, every message before ms but the notes applied.
 void SeekMidi(Stream& s, std::int64_t frame) {
   if (!s.synth) return;
@@ -466,6 +560,7 @@ void EndOfPass(Stream& s, std::int32_t handle, std::vector<PendingEvent>& events
   if (again) {
     ++s.passes;
     if (s.synth) SeekMidi(s, 0);
+    PositionPictures(s);
     WritePosition(s);
     if (s.callback) events.push_back({s.callback, handle, s.kind == kKindPhrase ? kPhraseEventPass : kEventLoop, 0});
   } else {
@@ -548,6 +643,8 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
     left[i] += voice[i];
     right[i] += voice[i];
   }
+  if (s.state == kStreamPlaying) AdvancePictures(s);
+  if (HasPictures(s)) QueuePaint(s, handle);
   if (s.state == kStreamPlaying && s.kind == kKindEventStream && s.tickMs > 0) {
     s.tickFrames += frames;
     while (s.tickFrames >= static_cast<std::int64_t>(s.tickMs) * kFramesPerMs) {
@@ -617,6 +714,7 @@ void MixerLoop() {
   while (gRunning.load()) {
     MixBlock(block, kBlockFrames, events);
     Deliver(events);
+    DeliverPaints();
     gSink->Write(block, kBlockFrames);
   }
 }
@@ -638,10 +736,12 @@ void SoftEmuMerge3dBlock(Audio3DBlock& into, const Audio3DBlock& from) {
 
 std::int32_t SoftEmu124_capabilities(std::int32_t query) { return query == 3 ? 0 : -1; }
 
-std::int32_t SoftEmu120_initialize(std::int32_t, const void* config, SoftEmuSizeCallback, void (*)(),
-                                   SoftEmuPaintCallback, std::int32_t) {
+std::int32_t SoftEmu120_initialize(std::int32_t, const void* config, SoftEmuSizeCallback size, void (*)(),
+                                   SoftEmuPaintCallback paint, std::int32_t) {
   if (!config) return -1;
   std::lock_guard<std::mutex> lock(gLock);
+  gSize = size;
+  gPaint = paint;
   gInitialized = true;
   gMode = 1;
   return 0;
@@ -673,6 +773,9 @@ std::int32_t SoftEmu121_terminate() {
   gPhraseCallback = nullptr;
   gReverb = Reverb{};
   gOutput = 1;
+  gPaints.clear();
+  gPaint = nullptr;
+  gSize = nullptr;
   gInitialized = false;
   return 0;
 }
@@ -736,11 +839,30 @@ std::int32_t SoftEmu62_dropPhrases() {
   return 0;
 }
 
+namespace {
+
+// The size the host gives the content's pictures on its display: what the size callback
+// answers, the pictures' own size without one.
+void DisplaySize(const SmafPictures& pictures, std::int32_t& width, std::int32_t& height) {
+  width = pictures.width;
+  height = pictures.height;
+  SoftEmuSizeCallback size;
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    size = gSize;
+  }
+  if (size && width > 0) size(0, pictures.width, pictures.height, &width, &height);
+  if (width <= 0 || height <= 0) width = height = 0;
+}
+
+}  // namespace
+
 std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info) {
   if (!data || size <= 0 || !info) return -1;
   auto* bytes = static_cast<const std::uint8_t*>(data);
   std::string error;
   std::uint32_t lengthMs = 0;
+  std::int32_t width = 0, height = 0;
   Items items;
   std::vector<SmafMarker> markers;
   MidiSequence score;
@@ -757,6 +879,7 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
     markers = std::move(smaf.markers);
     items = SmafItems(smaf);
     score = std::move(smaf.score);
+    if (kind == kKindSmaf) DisplaySize(smaf.pictures, width, height);
   } else if (kind == kKindWav) {
     WavSound wav;
     if (!ReadWav(bytes, static_cast<std::size_t>(size), wav, error)) return -1;
@@ -785,7 +908,8 @@ std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32
       gChecks[c].items = std::move(items);
       gChecks[c].markers = std::move(markers);
       gChecks[c].score = std::move(score);
-      *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, 0, 0};
+      *info = {static_cast<std::uint32_t>(kind), 0, lengthMs, static_cast<std::int16_t>(width),
+               static_cast<std::int16_t>(height)};
       return c;
     }
   return -1;
@@ -848,6 +972,7 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
     loaded.midi = std::move(smaf.score);
     loaded.markers = std::move(smaf.markers);
     loaded.items = SmafItems(smaf);
+    if (kind == kKindSmaf) loaded.pictures = std::move(smaf.pictures);
   } else if (kind == kKindWav || kind == kKindAudio) {
     WavSound wav;
     if (!bytes || size <= 0) return -1;
@@ -903,7 +1028,27 @@ std::int32_t SoftEmu43_open(std::int32_t handle, const SoftEmuOpenRecord* record
   return 0;
 }
 
+namespace {
+
+// The stream's picture now, painted at once by the caller's thread in the display mode.
+std::int32_t Repaint(std::int32_t handle) {
+  PendingPaint paint;
+  SoftEmuPaintCallback callback;
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    Stream* s = Find(handle);
+    if (!s || s->state < kStreamOpen) return -1;
+    if (!MakePaint(*s, s->displayMode, paint)) return 0;
+    callback = gPaint;
+  }
+  callback(paint.kind, 0, 0, paint.rect, paint.destination, paint.pixels.data(), paint.width, paint.height);
+  return 0;
+}
+
+}  // namespace
+
 std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* argument) {
+  if (code == kCtlRepaint) return Repaint(handle);
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s) return -1;
@@ -948,6 +1093,16 @@ std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* ar
     case kCtlSpeed:
       if (!value || *value < 1 || *value > 1000) return -1;
       s->speed = *value;
+      return 0;
+    case kCtlDisplayRect:
+      if (!argument) return -1;
+      std::memcpy(s->displayRect, argument, sizeof s->displayRect);
+      s->pictureChanged = true;
+      return 0;
+    case kCtlDisplayMode:
+      if (!value || *value < kPaintDisplay || *value > kPaintNone) return -1;
+      if (*value != s->displayMode) s->pictureChanged = true;
+      s->displayMode = *value;
       return 0;
     case kCtlItem: return ReadItem(s->items, static_cast<SoftEmuItem*>(argument));
     case kCtlMarker: {
@@ -996,6 +1151,7 @@ std::int32_t SoftEmu45_standby(std::int32_t handle, std::int32_t, std::int32_t m
   std::int64_t frame = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms) * kFramesPerMs, 0, s->lengthFrames);
   s->frame = frame;
   SeekMidi(*s, frame);
+  PositionPictures(*s);
   WritePosition(*s);
   return 0;
 }
@@ -1006,6 +1162,7 @@ std::int32_t SoftEmu46_seek(std::int32_t handle, std::int32_t ms) {
   if (!s || s->state < kStreamOpen) return -1;
   s->frame = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms) * kFramesPerMs, 0, s->lengthFrames);
   SeekMidi(*s, s->frame);
+  PositionPictures(*s);
   WritePosition(*s);
   return 0;
 }
@@ -1041,6 +1198,7 @@ std::int32_t SoftEmu50_close(std::int32_t handle) {
   s->callback = nullptr;
   s->position = nullptr;
   if (s->synth) fluid_synth_all_sounds_off(s->synth, -1);
+  DropPaints(handle);
   return 0;
 }
 
@@ -1295,6 +1453,7 @@ void SoftEmuRenderOffline(std::int16_t* out, std::int32_t frames) {
     int n = std::min(frames, kBlockFrames);
     MixBlock(out, n, events);
     Deliver(events);
+    DeliverPaints();
     out += n * 2;
     frames -= n;
   }

@@ -2,7 +2,11 @@
 // sequence streams on a mixer thread of its own at 32000 Hz: Standard MIDI Files and tone
 // sequences through FluidSynth with a General MIDI SoundFont, WAV PCM mixed directly, and
 // event streams without data (kind 7) that take MIDI messages and tick every 20 ms; in
-// phrase mode also four phrase slots that can be linked. Each stream has a 3D parameter
+// phrase mode also four phrase slots that can be linked. The pictures of SMAF content
+// (smaf_graphics_reader.h) go to the paint callback in the stream's display rectangle
+// (control 0x10100200: six shorts, the content's offset in it, its size, its place on the
+// screen) whenever they change while the display mode (0x10100400) is 0 or 1 (the paint
+// kind), and at once on a repaint (0x10100500); mode 2 paints nothing. Each stream has a 3D parameter
 // block (panning and distance) and a reverb send into one reverb of the mix. The mix goes
 // to the sink the sound setting names (sound_sink.h). SMAF streams also speak their voice
 // part (its HV script) and scale each channel's volume by a channel volume of their own. Negative results are
@@ -97,7 +101,9 @@ struct SoftEmuSystemExclusive {
   std::int32_t length;
 };
 
-constexpr std::uint16_t kItemContentsInfo = 255;
+// Item codes: the text encoding the caller reads in (0 Shift_JIS, the handset's one: texts
+// as the content holds them), or 255 for whatever the content holds.
+constexpr std::uint16_t kItemShiftJis = 0, kItemContentsInfo = 255;
 
 struct SoftEmuReferenceRecord {
   std::int32_t* times;
@@ -179,8 +185,9 @@ std::int32_t SoftEmu81_audioUnload(std::int32_t handle);
 // Checks.
 std::int32_t SoftEmu35_checkOpen(const void* data, std::int32_t size, std::int32_t kind, SoftEmuCheckInfo* info);
 std::int32_t SoftEmu36_checkClose(std::int32_t check);
-// An item of the checked content into item->buffer (up to item->size bytes): its length,
-// -1 when the content has none. Code 255 names a contents-information item by its tag.
+// An item of the checked content by its tag into item->buffer (up to item->size bytes):
+// its length, -1 when the content has none or the code is not 0 or 255. Numbers are
+// four bytes, least significant first.
 std::int32_t SoftEmu37_checkItem(std::int32_t check, SoftEmuItem* item);
 // A section marker of the checked content by its tag: 0 with its start and end in ms,
 // -1 when it has none.

@@ -16,7 +16,12 @@ Standard with the karaoke information "MD:ref1" and two parts, C5 at 0 ms, E5 at
 and G5 at 400 ms on channel 0 and C3 at 0 ms on channel 1. For the SMAF controls MIDlet:
 parts.mmf, Mobile Standard (units of 5 ms) with a voice part ("a": one voiced syllable,
 220 Hz for 150 ms, from the start), A4 on channel 0 from 300 to 700 ms and E5 on channel
-1 from 900 to 1300 ms, each note preceded by a user event (3, then 5)."""
+1 from 900 to 1300 ms, each note preceded by a user event (3, then 5). For the picture
+MIDlet: pictures.mmf, four square-lead notes of 400 ms (G4 B4 D5 G5) with a graphics track
+in the library's layout (smaf_graphics_reader.h): a 96 x 64 display on dark blue; from 0 ms
+a red 32 x 24 picture with a transparent 8 x 8 hole (its pixels 12 to 19, 8 to 15) at
+(8, 8) on plane 1; from 600 ms a green 16 x 16 picture at (32, 24) on plane 2; from 1200 ms
+plane 1 cleared and the background dark red."""
 import math
 import os
 import struct
@@ -197,3 +202,28 @@ parts += vlq(120) + user_event(5) + vlq(0) + bytes([0x91, 76, 100]) + vlq(80)
 parts += vlq(80) + b"\xff\x2f\x00"
 with open(os.path.join(here, "parts.mmf"), "wb") as f:
     f.write(smaf(2, 0x03, 5, parts, info=b"ST:Parts,", voice=b"a"))
+
+# pictures.mmf: the graphics track (timebase 4 ms, RGB555 pixels most significant byte first).
+TRANSPARENT, RED, GREEN, DARK_BLUE, DARK_RED = 0x8000, 0x7C00, 0x03E0, 0x0010, 0x4000
+
+
+def picture(width, height, colour, hole=None):
+    pixels = []
+    for y in range(height):
+        for x in range(width):
+            inside = hole and hole[0] <= x < hole[2] and hole[1] <= y < hole[3]
+            pixels.append(TRANSPARENT if inside else colour)
+    return struct.pack(">HH", width, height) + b"".join(struct.pack(">H", p) for p in pixels)
+
+
+def show(duration, plane, image, x, y):
+    return vlq(duration) + bytes([0x01, plane, image]) + struct.pack(">hh", x, y)
+
+
+graphics_sequence = (show(0, 1, 0, 8, 8) + show(150, 2, 1, 32, 24) + vlq(150) + bytes([0x02, 1])
+                     + vlq(0) + bytes([0x03]) + struct.pack(">H", DARK_RED) + vlq(0) + b"\xff\x2f\x00")
+gtr = bytes([0, 0, 0, 0, 0x02, 0]) + chunk(b"Gtsu", struct.pack(">HHH", 96, 64, DARK_BLUE))
+gtr += chunk(b"Gimd", picture(32, 24, RED, (12, 8, 20, 16)) + picture(16, 16, GREEN)) + chunk(b"Gtsq", graphics_sequence)
+with open(os.path.join(here, "pictures.mmf"), "wb") as f:
+    f.write(smaf(2, 0x02, 5, mobile_notes([(67, 100), (71, 100), (74, 100), (79, 100)]),
+                 extra=chunk(b"GTR\x00", gtr)))

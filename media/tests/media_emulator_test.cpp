@@ -1,8 +1,11 @@
 // The media milestone in the real emulator window (offscreen), with the mix written to a
 // WAV file: single tones, a tone sequence, a MIDI file, a WAV file and SMAF files played
-// by MIDlets, one of them through a suspend and resume of the MIDlet.
+// by MIDlets, one of them through a suspend and resume of the MIDlet, one showing its
+// pictures on the canvas.
 // The rendered notes are found by sound_analysis.py (numpy FFT) and checked against the
 // notes the MIDlets asked for: frequency within 1 %, duration within 5 %.
+#include <QElapsedTimer>
+
 #include "media/tests/media_midlet_fixture.h"
 
 using namespace media_tests;
@@ -105,7 +108,81 @@ TEST_F(MediaMidlets, SmafFilesPlayAndAScaleGoesOnAfterASuspend) {
   }
   ASSERT_GT(gapAt, 5u) << "no pause in the scale\n" << Describe(notes);
   EXPECT_NEAR(notes.back().hz, NoteHz(84), NoteHz(84) * 0.01) << "the scale played to its end";
-  for (std::size_t i = 5; i < notes.size(); ++i)
-    if (i + 1 != gapAt) EXPECT_NEAR(notes[i].durationMs, 250, kShortNoteToleranceMs) << "scale note " << i << "\n" << Describe(notes);
+  for (std::size_t i = 5; i < notes.size(); ++i) {
+    if (i + 1 == gapAt) continue;  // the note the suspend cut
+    EXPECT_NEAR(notes[i].durationMs, 250, kShortNoteToleranceMs) << "scale note " << i << "\n" << Describe(notes);
+  }
   EXPECT_EQ(notes.size() - 5, 8u - (notes[gapAt - 1].durationMs < 20 ? 1 : 0)) << Describe(notes);
+}
+
+namespace {
+
+// pictures.mmf's display by its rules (make_resources.py), shown at (40, 60): dark blue;
+// a red 32 x 24 picture at (8, 8) with a transparent 8 x 8 hole at its (12, 8); from
+// 600 ms a green 16 x 16 picture at (32, 24) over it; from 1200 ms only the green one, on
+// dark red.
+constexpr int kShownX = 40, kShownY = 60, kShownWidth = 96, kShownHeight = 64;
+constexpr std::uint16_t kWhite = 0x7FFF, kRed = 0x7C00, kGreen = 0x03E0, kDarkBlue = 0x0010, kDarkRed = 0x4000;
+
+std::uint16_t Shown(int phase, int x, int y) {
+  auto inside = [&](int left, int top, int width, int height) {
+    return x >= left && x < left + width && y >= top && y < top + height;
+  };
+  if (phase >= 1 && inside(32, 24, 16, 16)) return kGreen;
+  if (phase < 2 && inside(8, 8, 32, 24) && !inside(8 + 12, 8 + 8, 8, 8)) return kRed;
+  return phase < 2 ? kDarkBlue : kDarkRed;
+}
+
+// Three places of the display that tell the phases apart: on the red picture, where the
+// green one comes, on the background.
+constexpr int kProbes[3][2] = {{10, 10}, {40, 32}, {80, 50}};
+
+}  // namespace
+
+TEST_F(MediaMidlets, ASmafFileShowsItsPicturesOnTheCanvasThroughAVideoControl) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("PictureMidlet")}));
+  ASSERT_TRUE(WaitForConsole("pictures hidden\n")) << Console().toStdString();
+  EXPECT_EQ(Ink(kShownX, kShownY, kShownX + kShownWidth, kShownY + kShownHeight, kWhite), kShownWidth * kShownHeight)
+      << "nothing is shown before setVisible(true)";
+  ASSERT_TRUE(WaitForConsole("pictures started\n")) << Console().toStdString();
+  struct Seen {
+    int phase;
+    qint64 at;
+  };
+  std::vector<Seen> seen;
+  QElapsedTimer clock;
+  clock.start();
+  GuiWait(
+      [&] {
+        for (int phase = 0; phase < 3; ++phase) {
+          bool all = true;
+          for (const auto& probe : kProbes)
+            all &= Pixel(kShownX + probe[0], kShownY + probe[1]) == Shown(phase, probe[0], probe[1]);
+          if (all && (seen.empty() || seen.back().phase != phase)) seen.push_back({phase, clock.elapsed()});
+        }
+        return Console().contains("pictures ended");
+      },
+      20000);
+  ASSERT_TRUE(WaitForConsole("pictures ended\n")) << Console().toStdString();
+  Screenshot("smaf_pictures.png");
+  std::vector<int> order;
+  for (const Seen& s : seen) order.push_back(s.phase);
+  ASSERT_EQ(order, (std::vector<int>{0, 1, 2})) << "the three pictures in their order";
+  EXPECT_NEAR(seen[1].at - seen[0].at, 600, 250) << "the green picture 600 ms after the red one";
+  EXPECT_NEAR(seen[2].at - seen[1].at, 600, 250) << "the red one cleared 600 ms later";
+  int wrong = 0;
+  for (int y = 0; y < kShownHeight; ++y)
+    for (int x = 0; x < kShownWidth; ++x) wrong += Pixel(kShownX + x, kShownY + y) != Shown(2, x, y);
+  EXPECT_EQ(wrong, 0) << "the last picture, pixel for pixel";
+  EXPECT_EQ(Pixel(kShownX - 1, kShownY), kWhite) << "the canvas around the pictures";
+  EXPECT_EQ(Pixel(kShownX + kShownWidth, kShownY + kShownHeight - 1), kWhite);
+  ASSERT_TRUE(WaitForConsole("pictures done\n")) << Console().toStdString();
+  Finish();
+  std::string text = Console().toStdString();
+  EXPECT_NE(text.find("sound-only smaf video none\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("pictures source 96 x 64\n"), std::string::npos) << text;
+  std::vector<Note> notes = Notes();
+  ASSERT_EQ(notes.size(), 4u) << Describe(notes);
+  const int keys[] = {67, 71, 74, 79};
+  for (int i = 0; i < 4; ++i) ExpectNote(notes[i], keys[i], 400, "note " + std::to_string(i), kShortNoteToleranceMs);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/platform/platform_family.h"
 #include "media/registry/media_registry.h"
 #include "media/registry/sequence_player.h"
 #include "media/registry/sound_chip_control.h"
@@ -292,4 +293,80 @@ TEST_F(SequencePlayers, ThePlatformsNotifiersReachTheInstalledHandOver) {
   EXPECT_EQ(soundChipSequenceActive(), 0) << "the single tone was ended";
   EXPECT_EQ(runs, (std::vector<std::vector<std::int32_t>>{{301, 2, 1}}));
   setVmSoundDevice(nullptr);
+}
+
+namespace {
+
+// SMAF with a 6 x 4 picture display, the intro marked from 100 to 300 ms and the title
+// in Shift_JIS (one kanji).
+Bytes PictureSmaf() {
+  Bytes sequence;
+  media_fixtures::ShowPicture(sequence, 0, 1, 0, 0, 0);
+  media_fixtures::EndGraphics(sequence, 0);
+  Bytes track = media_fixtures::SmafGraphicsTrack(6, 4, 0, {media_fixtures::FilledPicture(2, 2, 0x7C00)}, sequence);
+  return media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}), 2, 0x02, 5, "ST:\x8b\xc8,",
+                              media_fixtures::PhraseItem('I', 25, 75), "", track);
+}
+
+std::u16string Text(const MediaMetadataFunctions* f, std::int32_t id, std::int32_t index) {
+  std::uint16_t out[64];
+  std::int32_t n = f->value(id, index, out, 64);
+  return n < 0 ? u"(none)" : std::u16string(out, out + n);
+}
+
+constexpr std::int32_t kTitle = 3, kContentsType = 13, kStartIntro = 22, kEndIntro = 23, kStartMelodyA = 16;
+
+}  // namespace
+
+TEST_F(SequencePlayers, ASmafCheckKeepsTheDisplaySizeTheContentTypeAndTheSections) {
+  const MediaHandler* h = mediaFindHandler(kMediaSmaf);
+  const auto* metadata = static_cast<const MediaMetadataFunctions*>(h->controllers->metadata);
+  Bytes smaf = PictureSmaf();
+  std::int32_t check = h->checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()));
+  std::int32_t info = 0;
+  ASSERT_EQ(h->check(check, &info), 0);
+  std::int32_t width = 0, height = 0;
+  h->mediaSize(check, &width, &height);
+  EXPECT_EQ(width, 6);
+  EXPECT_EQ(height, 4);
+  EXPECT_EQ(metadata->count(check), 62);
+  EXPECT_EQ(Text(metadata, check, kContentsType), u"50");
+  EXPECT_EQ(Text(metadata, check, kTitle), u"(none)") << "a check answers only the content type of the items";
+  EXPECT_EQ(Text(metadata, check, kStartIntro), u"100");
+  EXPECT_EQ(Text(metadata, check, kEndIntro), u"300");
+  EXPECT_EQ(Text(metadata, check, kStartMelodyA), u"(none)");
+  h->checkClose(check);
+
+  std::int32_t p = Loaded(kMediaSmaf, smaf);
+  EXPECT_EQ(h->includedContents(p), 3) << "content with pictures";
+  EXPECT_EQ(Text(metadata, p, kTitle), u"\u66f2") << "Shift_JIS through the handset's converter";
+  EXPECT_EQ(Text(metadata, p, kContentsType), u"50");
+  EXPECT_EQ(Text(metadata, p, kStartIntro), u"100");
+  std::uint16_t small[1];
+  EXPECT_EQ(metadata->value(p, kContentsType, small, 1), 2) << "the whole count when it does not fit";
+
+  std::int32_t midi = Loaded(kMediaMidi, media_fixtures::Smf({{60, 10}}));
+  EXPECT_EQ(mediaFindHandler(kMediaMidi)->includedContents(midi), 1);
+  EXPECT_EQ(mediaFindHandler(kMediaMidi)->controllers->video, nullptr);
+}
+
+TEST_F(SequencePlayers, TheVideoFunctionsOfASmafPlayerKeepItsRectangleAndPaintingMode) {
+  const MediaHandler* h = mediaFindHandler(kMediaSmaf);
+  const auto* video = static_cast<const MediaVideoFunctions*>(h->controllers->video);
+  ASSERT_NE(video, nullptr);
+  std::int32_t p = Loaded(kMediaSmaf, PictureSmaf());
+  EXPECT_EQ(video->scalingMode(p), 0);
+  ASSERT_EQ(video->setBounds(p, 10, 20, 6, 4, 512, 512), 0);
+  ASSERT_EQ(video->setOffset(p, 2, 1), 0);
+  const SequenceDisplay* d = sequenceGetDisplay(p);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ((std::vector<std::int32_t>{d->x, d->y, d->width, d->height, d->offsetX, d->offsetY}),
+            (std::vector<std::int32_t>{10, 20, 6, 4, -2, -1}));
+  EXPECT_EQ(video->stopUpdate(p), 0);
+  EXPECT_EQ(d->mode, 2);
+  EXPECT_EQ(video->repaint(p), 0);
+  EXPECT_EQ(d->mode, 2) << "a repaint leaves the mode as it was";
+  EXPECT_EQ(video->startUpdate(p), 0);
+  EXPECT_EQ(d->mode, 0);
+  EXPECT_EQ(video->setBounds(12345, 0, 0, 1, 1, 256, 256), -1) << "an unknown player";
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "media/registry/tone_sequence.h"
+#include "media/soundchip/smaf_audio_reader.h"
 #include "media/soundchip/smaf_reader.h"
 #include "media/soundchip/smf_reader.h"
 #include "media/soundchip/wav_reader.h"
@@ -23,6 +24,31 @@ void CheckSequence(const MidiSequence& midi) {
   }
 }
 
+// Pictures within their bounds: every event in time order naming an image there is, every
+// image as many pixels as its sides give; the planes compose the whole display.
+void CheckPictures(const SmafPictures& pictures) {
+  if (pictures.width == 0) return;
+  if (pictures.width > 1024 || pictures.height == 0 || pictures.height > 1024) std::abort();
+  for (const SmafImage& image : pictures.images)
+    if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) std::abort();
+  std::uint32_t last = 0;
+  SmafPicturePlanes planes;
+  planes.Reset(pictures);
+  for (const SmafPictureEvent& e : pictures.events) {
+    if (e.timeMs < last || (e.kind == SmafPictureEvent::kShow && e.image >= pictures.images.size())) std::abort();
+    last = e.timeMs;
+    planes.Apply(pictures, e);
+  }
+  std::vector<std::uint16_t> frame;
+  planes.Compose(pictures, frame);
+  if (frame.size() != static_cast<std::size_t>(pictures.width) * pictures.height) std::abort();
+}
+
+void CheckSamples(const WavSound& wav) {
+  for (float s : wav.samples)
+    if (!(s >= -1.0f && s <= 1.0f)) std::abort();
+}
+
 }  // namespace
 
 void FuzzSmfReader(const std::uint8_t* data, std::size_t size) {
@@ -34,9 +60,12 @@ void FuzzSmfReader(const std::uint8_t* data, std::size_t size) {
 void FuzzSmafReader(const std::uint8_t* data, std::size_t size) {
   SmafContent smaf;
   std::string error;
+  WavSound audio;
+  if (ReadSmafAudio(data, size, audio, error)) CheckSamples(audio);
   if (!ReadSmaf(data, size, smaf, error)) return;
   if (smaf.scoreTracks < 1) std::abort();
   CheckSequence(smaf.score);
+  CheckPictures(smaf.pictures);
 }
 
 void FuzzWavReader(const std::uint8_t* data, std::size_t size) {
@@ -44,8 +73,7 @@ void FuzzWavReader(const std::uint8_t* data, std::size_t size) {
   std::string error;
   if (!ReadWav(data, size, wav, error)) return;
   if (wav.samples.size() * static_cast<std::size_t>(wav.bits / 8) > size) std::abort();
-  for (float s : wav.samples)
-    if (!(s >= -1.0f && s <= 1.0f)) std::abort();
+  CheckSamples(wav);
 }
 
 void FuzzToneSequence(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
-// The reader fuzzers' inputs run cleanly: well-formed seeds of each reader and
-// deterministic mutations of them (bytes changed, cut, lengths set to extremes). The fuzz
+// The reader fuzzers' inputs run cleanly: well-formed seeds of each reader (SMAF with
+// pictures and SMAF audio among them) and deterministic mutations of them (bytes changed, cut, lengths set to extremes). The fuzz
 // bodies abort when a reader breaks its own bounds.
 #include <gtest/gtest.h>
 
@@ -15,8 +15,22 @@ using media_fixtures::Bytes;
 
 namespace {
 
+// SMAF with a graphics track: two pictures on the two planes, a clear, a background.
+Bytes PictureSeed() {
+  Bytes sequence;
+  media_fixtures::ShowPicture(sequence, 0, 1, 0, 1, 1);
+  media_fixtures::ShowPicture(sequence, 5, 2, 1, -1, 2);
+  media_fixtures::ClearPlane(sequence, 5, 1);
+  media_fixtures::SetBackground(sequence, 0, 0x001F);
+  media_fixtures::EndGraphics(sequence, 0);
+  Bytes track = media_fixtures::SmafGraphicsTrack(
+      6, 4, 0, {media_fixtures::FilledPicture(3, 2, 0x7C00), media_fixtures::FilledPicture(2, 2, 0x83E0)}, sequence);
+  return media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{60, 10}}), 2, 0x02, 5, "ST:Tune,", {}, "", track);
+}
+
 std::vector<Bytes> Seeds() {
-  return {media_fixtures::Smf({{60, 480}, {64, 240}, {67, 120}}), media_fixtures::SineWav(440, 20),
+  return {PictureSeed(), media_fixtures::SmafAudio(media_fixtures::AdpcmOf(media_fixtures::Sine(440, 20, 8000, 0.5))),
+          media_fixtures::Smf({{60, 480}, {64, 240}, {67, 120}}), media_fixtures::SineWav(440, 20),
           media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{60, 100}, {64, 200}})),
           media_fixtures::Smaf({0x00, 0x00, 0x30, 80, 0x00, 0x00, 0x32, 0x81, 0x00, 0x29, 100, 100, 0x50, 0x80, 0x48,
                                 0x00, 0xFF, 0xF0, 0x03, 0x43, 0x01, 0xF7, 0x80, 0x48, 0x00, 0x00, 0x00},
@@ -54,7 +68,7 @@ TEST(MediaReaderFuzzReplay, SeedsAndTheirMutationsRunCleanly) {
       ++runs;
     }
   }
-  EXPECT_EQ(runs, 21000);
+  EXPECT_EQ(runs, 27000);
 }
 
 // Inputs the fuzzers found, kept in fuzz_fixtures/.

@@ -66,9 +66,11 @@ inline void Chunk(Bytes& b, const char* id, const Bytes& body) {
 // codes and the channel status (2 bytes for the Handyphone Standard, 16 otherwise), and
 // whose sequence data chunk "Mtsq" holds `sequence` (after a seek and phrase chunk "MspI"
 // of `seekAndPhrase` and an HV data chunk "Mthv" whose HV script chunk "Mhvs" holds
-// `voiceScript`, when those are given); a zero CRC ends it.
+// `voiceScript`, when those are given); `tracks` (whole chunks) follow it, and a zero CRC
+// ends it.
 inline Bytes Smaf(const Bytes& sequence, std::uint8_t format = 2, std::uint8_t timebase = 0x02, std::uint8_t track = 5,
-                  const std::string& info = "ST:Tune,", const Bytes& seekAndPhrase = {}, const std::string& voiceScript = "") {
+                  const std::string& info = "ST:Tune,", const Bytes& seekAndPhrase = {}, const std::string& voiceScript = "",
+                  const Bytes& tracks = {}) {
   Bytes cnti{0x00, 0x32, 0x01, 0x00, 0x00};
   cnti.insert(cnti.end(), info.begin(), info.end());
   Bytes mtr{format, 0x00, timebase, timebase};
@@ -86,10 +88,67 @@ inline Bytes Smaf(const Bytes& sequence, std::uint8_t format = 2, std::uint8_t t
   body.insert(body.end(), id, id + 4);
   Be(body, static_cast<std::uint32_t>(mtr.size()), 4);
   body.insert(body.end(), mtr.begin(), mtr.end());
+  body.insert(body.end(), tracks.begin(), tracks.end());
   body.insert(body.end(), {0, 0});
   Bytes file;
   Chunk(file, "MMMD", body);
   return file;
+}
+
+// A picture of a graphics track: RGB555 pixels row by row, bit 15 transparent.
+struct SmafPicture {
+  std::uint16_t width, height;
+  std::vector<std::uint16_t> pixels;
+};
+
+inline SmafPicture FilledPicture(std::uint16_t width, std::uint16_t height, std::uint16_t colour) {
+  return {width, height, std::vector<std::uint16_t>(static_cast<std::size_t>(width) * height, colour)};
+}
+
+// A graphics track chunk "GTR" 0 as the library lays it out (smaf_graphics_reader.h):
+// format and colour type 0, `timebase`, no options; the set-up (display size and
+// background), the image data of `pictures` and the sequence data `sequence`.
+inline Bytes SmafGraphicsTrack(std::uint16_t width, std::uint16_t height, std::uint16_t background,
+                               const std::vector<SmafPicture>& pictures, const Bytes& sequence,
+                               std::uint8_t timebase = 0x02) {
+  Bytes gtr{0x00, 0x00, 0x00, 0x00, timebase, 0x00};
+  Bytes setUp;
+  Be(setUp, width, 2);
+  Be(setUp, height, 2);
+  Be(setUp, background, 2);
+  Chunk(gtr, "Gtsu", setUp);
+  Bytes images;
+  for (const SmafPicture& p : pictures) {
+    Be(images, p.width, 2);
+    Be(images, p.height, 2);
+    for (std::uint16_t pixel : p.pixels) Be(images, pixel, 2);
+  }
+  if (!pictures.empty()) Chunk(gtr, "Gimd", images);
+  Chunk(gtr, "Gtsq", sequence);
+  Bytes track;
+  Chunk(track, "GTR\0", gtr);
+  return track;
+}
+
+// Graphics sequence events, each after a duration in timebase units.
+inline void ShowPicture(Bytes& s, std::uint32_t duration, int plane, int picture, int x, int y) {
+  Vlq(s, duration);
+  s.insert(s.end(), {0x01, static_cast<std::uint8_t>(plane), static_cast<std::uint8_t>(picture)});
+  Be(s, static_cast<std::uint16_t>(x), 2);
+  Be(s, static_cast<std::uint16_t>(y), 2);
+}
+inline void ClearPlane(Bytes& s, std::uint32_t duration, int plane) {
+  Vlq(s, duration);
+  s.insert(s.end(), {0x02, static_cast<std::uint8_t>(plane)});
+}
+inline void SetBackground(Bytes& s, std::uint32_t duration, std::uint16_t colour) {
+  Vlq(s, duration);
+  s.push_back(0x03);
+  Be(s, colour, 2);
+}
+inline void EndGraphics(Bytes& s, std::uint32_t duration) {
+  Vlq(s, duration);
+  s.insert(s.end(), {0xFF, 0x2F, 0x00});
 }
 
 // Mobile Standard sequence data of notes (key, length in timebase units) one after the

@@ -199,3 +199,129 @@ TEST(SmafReader, BrokenFilesAreRefusedWithAReason) {
     EXPECT_FALSE(error.empty()) << c.name;
   }
 }
+
+namespace {
+
+using media_fixtures::SmafPicture;
+
+constexpr std::uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kClear = 0x8000;
+
+Bytes PictureSequence() {
+  Bytes s;
+  media_fixtures::ShowPicture(s, 0, 1, 0, 2, 1);
+  media_fixtures::ShowPicture(s, 25, 2, 1, -1, 2);  // 100 ms later, partly off the left edge
+  media_fixtures::ClearPlane(s, 25, 1);
+  media_fixtures::SetBackground(s, 0, kBlue);
+  media_fixtures::EndGraphics(s, 0);
+  return s;
+}
+
+Bytes PictureFile(const Bytes& track) {
+  return media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}), 2, 0x02, 5, "ST:Tune,", {}, "", track);
+}
+
+}  // namespace
+
+TEST(SmafReader, AGraphicsTrackGivesItsDisplayImagesAndTimedEvents) {
+  SmafPicture red = media_fixtures::FilledPicture(3, 2, kRed);
+  red.pixels[1] = kClear;
+  Bytes file = PictureFile(
+      media_fixtures::SmafGraphicsTrack(6, 4, 0, {red, media_fixtures::FilledPicture(2, 2, kGreen)}, PictureSequence()));
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  const SmafPictures& p = smaf.pictures;
+  ASSERT_EQ(p.width, 6);
+  ASSERT_EQ(p.height, 4);
+  ASSERT_EQ(p.images.size(), 2u);
+  EXPECT_EQ(p.images[0].pixels, red.pixels);
+  ASSERT_EQ(p.events.size(), 4u);
+  EXPECT_EQ(p.events[0].timeMs, 0u);
+  EXPECT_EQ(p.events[1].timeMs, 100u);
+  EXPECT_EQ(p.events[1].x, -1);
+  EXPECT_EQ(p.events[2].timeMs, 200u);
+  EXPECT_EQ(p.events[3].kind, SmafPictureEvent::kBackground);
+  // The display after each step, composed by the rules: background, plane 1, plane 2 on
+  // top, transparent pixels showing what lies below.
+  SmafPicturePlanes planes;
+  planes.Reset(p);
+  std::vector<std::uint16_t> frame;
+  const std::vector<std::vector<std::uint16_t>> expected = {
+      {0, 0, 0, 0, 0, 0,  //
+       0, 0, kRed, 0, kRed, 0,
+       0, 0, kRed, kRed, kRed, 0,
+       0, 0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0,  //
+       0, 0, kRed, 0, kRed, 0,
+       kGreen, 0, kRed, kRed, kRed, 0,
+       kGreen, 0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0,  //
+       0, 0, 0, 0, 0, 0,
+       kGreen, 0, 0, 0, 0, 0,
+       kGreen, 0, 0, 0, 0, 0},
+      {kBlue, kBlue, kBlue, kBlue, kBlue, kBlue,  //
+       kBlue, kBlue, kBlue, kBlue, kBlue, kBlue,
+       kGreen, kBlue, kBlue, kBlue, kBlue, kBlue,
+       kGreen, kBlue, kBlue, kBlue, kBlue, kBlue}};
+  for (std::size_t i = 0; i < p.events.size(); ++i) {
+    planes.Apply(p, p.events[i]);
+    planes.Compose(p, frame);
+    EXPECT_EQ(frame, expected[i]) << "after event " << i;
+  }
+  EXPECT_EQ(smaf.scoreTracks, 1);
+}
+
+// A graphics track that breaks the layout leaves no pictures, and the sound still plays.
+TEST(SmafReader, ABrokenGraphicsTrackIsPassedOver) {
+  SmafPicture green = media_fixtures::FilledPicture(2, 2, kGreen);
+  Bytes show;
+  media_fixtures::ShowPicture(show, 0, 1, 0, 0, 0);
+  Bytes wrongImage, wrongPlane, unknown;
+  media_fixtures::ShowPicture(wrongImage, 0, 1, 1, 0, 0);
+  media_fixtures::ShowPicture(wrongPlane, 0, 3, 0, 0, 0);
+  unknown = {0x00, 0x07};
+  Bytes cutImage = media_fixtures::SmafGraphicsTrack(4, 4, 0, {green}, show);
+  cutImage[8 + 6 + 8 + 6 + 8 + 3] = 3;  // the image claims a third row its chunk does not hold
+  struct Case {
+    const char* what;
+    Bytes track;
+  };
+  const Case cases[] = {
+      {"display width 0", media_fixtures::SmafGraphicsTrack(0, 4, 0, {green}, show)},
+      {"display height 1025", media_fixtures::SmafGraphicsTrack(4, 1025, 0, {green}, show)},
+      {"an image beyond its chunk", cutImage},
+      {"an image that is not there", media_fixtures::SmafGraphicsTrack(4, 4, 0, {green}, wrongImage)},
+      {"plane 3", media_fixtures::SmafGraphicsTrack(4, 4, 0, {green}, wrongPlane)},
+      {"an unknown event", media_fixtures::SmafGraphicsTrack(4, 4, 0, {green}, unknown)},
+      {"timebase 0x30", media_fixtures::SmafGraphicsTrack(4, 4, 0, {green}, show, 0x30)},
+  };
+  for (const Case& c : cases) {
+    Bytes file = PictureFile(c.track);
+    SmafContent smaf;
+    std::string error;
+    ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << c.what << ": " << error;
+    EXPECT_EQ(smaf.pictures.width, 0) << c.what;
+    EXPECT_EQ(smaf.scoreTracks, 1) << c.what;
+    EXPECT_FALSE(smaf.score.messages.empty()) << c.what;
+  }
+  // And the reasons, for the track alone.
+  SmafPictures pictures;
+  std::string error;
+  Bytes track = media_fixtures::SmafGraphicsTrack(4, 4, 0, {green}, wrongImage);
+  EXPECT_FALSE(ReadSmafGraphics(track.data() + 8, track.size() - 8, pictures, error));
+  EXPECT_EQ(error, "no such image");
+  Bytes noSetUp{0x00, 0x00, 0x00, 0x00, 0x02, 0x00};
+  media_fixtures::Chunk(noSetUp, "Gtsq", show);
+  EXPECT_FALSE(ReadSmafGraphics(noSetUp.data(), noSetUp.size(), pictures, error));
+  EXPECT_EQ(error, "graphics track without set-up");
+}
+
+// The last item of the content information may end with the chunk, without its comma.
+TEST(SmafReader, AnInfoItemMayEndWithTheChunk) {
+  Bytes file = media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 10}}), 2, 0x02, 5, "AN:Quor,ST:Tune");
+  SmafContent smaf;
+  std::string error;
+  ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
+  ASSERT_EQ(smaf.info.size(), 2u);
+  EXPECT_EQ(smaf.info[1], (std::pair<std::string, std::string>{"ST", "Tune"}));
+}

@@ -660,3 +660,105 @@ TEST_F(SoftEmu, SectionMarkersAreAnsweredByChecksAndStreams) {
   EXPECT_EQ(intro.endMs, 300);
   EXPECT_EQ(SoftEmu44_control(h, kCtlMarker, &refrain), -1);
 }
+
+namespace {
+
+struct Paints {
+  struct Paint {
+    std::int32_t kind;
+    std::vector<std::int16_t> rect, destination;
+    std::vector<std::uint16_t> pixels;
+    std::int32_t width, height;
+  };
+  static inline std::vector<Paint> seen;
+  static void Record(std::int32_t kind, std::intptr_t, std::intptr_t, const std::int16_t* rect,
+                     const std::int16_t* destination, const std::uint16_t* pixels, std::int32_t width,
+                     std::int32_t height) {
+    seen.push_back({kind, {rect, rect + 4}, {destination, destination + 2},
+                    {pixels, pixels + static_cast<std::size_t>(width) * height}, width, height});
+  }
+  // A screen 5 pixels wide.
+  static void Size(std::intptr_t, std::int32_t width, std::int32_t height, std::int32_t* outWidth,
+                   std::int32_t* outHeight) {
+    *outWidth = std::min(width, 5);
+    *outHeight = height;
+  }
+};
+
+constexpr std::uint16_t kRed = 0x7C00, kGreen = 0x03E0;
+
+// A 6 x 4 display: a red 2 x 2 square at (1, 1) from the start, a green one at (3, 2) on
+// the upper plane from 100 ms; the score lasts 400 ms.
+std::vector<std::uint8_t> PictureSmaf() {
+  media_fixtures::Bytes sequence;
+  media_fixtures::ShowPicture(sequence, 0, 1, 0, 1, 1);
+  media_fixtures::ShowPicture(sequence, 25, 2, 1, 3, 2);
+  media_fixtures::EndGraphics(sequence, 0);
+  media_fixtures::Bytes track = media_fixtures::SmafGraphicsTrack(
+      6, 4, 0, {media_fixtures::FilledPicture(2, 2, kRed), media_fixtures::FilledPicture(2, 2, kGreen)}, sequence);
+  return media_fixtures::Smaf(media_fixtures::SmafMobileNotes({{69, 100}}), 2, 0x02, 5, "ST:Tune,", {}, "", track);
+}
+
+// The display by the rules: red at columns 1-2 of rows 1-2, then green over columns 3-4
+// of rows 2-3.
+std::vector<std::uint16_t> PictureAt(bool green) {
+  std::vector<std::uint16_t> frame(24, 0);
+  for (int y = 1; y < 3; ++y)
+    for (int x = 1; x < 3; ++x) frame[y * 6 + x] = kRed;
+  if (green)
+    for (int y = 2; y < 4; ++y)
+      for (int x = 3; x < 5; ++x) frame[y * 6 + x] = kGreen;
+  return frame;
+}
+
+}  // namespace
+
+TEST_F(SoftEmu, SmafPicturesGoToThePaintCallbackWhereTheDisplayRectangleSays) {
+  SoftEmu121_terminate();
+  static const char config[72] = {};
+  ASSERT_EQ(SoftEmu120_initialize(0, config, Paints::Size, nullptr, Paints::Record, 0), 0);
+  Paints::seen.clear();
+  std::vector<std::uint8_t> smaf = PictureSmaf();
+  SoftEmuCheckInfo info{};
+  std::int32_t c = SoftEmu35_checkOpen(smaf.data(), static_cast<std::int32_t>(smaf.size()), kKindSmaf, &info);
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(info.width, 5) << "the size callback clips the width to the screen";
+  EXPECT_EQ(info.height, 4);
+  SoftEmu36_checkClose(c);
+  std::int32_t h = Open(smaf, kKindSmaf);
+  Render(40);
+  EXPECT_TRUE(Paints::seen.empty()) << "no display rectangle yet";
+  std::int16_t rect[6] = {0, 0, 6, 4, 10, 20};  // offset, size, place
+  ASSERT_EQ(SoftEmu44_control(h, kCtlDisplayRect, rect), 0);
+  Render(20);
+  ASSERT_EQ(Paints::seen.size(), 1u);
+  EXPECT_EQ(Paints::seen[0].kind, 0) << "display mode 0 paints on the display";
+  EXPECT_EQ(Paints::seen[0].rect, (std::vector<std::int16_t>{0, 0, 6, 4}));
+  EXPECT_EQ(Paints::seen[0].destination, (std::vector<std::int16_t>{10, 20}));
+  EXPECT_EQ(Paints::seen[0].pixels, PictureAt(false));
+  Render(200);
+  EXPECT_EQ(Paints::seen.size(), 1u) << "nothing changes while the stream stands";
+  ASSERT_EQ(SoftEmu47_start(h), 0);
+  Render(140);
+  ASSERT_EQ(Paints::seen.size(), 2u);
+  EXPECT_EQ(Paints::seen[1].pixels, PictureAt(true)) << "the green square from 100 ms";
+  // Mode 2 paints nothing; a repaint paints at once in the mode it finds.
+  std::int32_t mode = 2;
+  ASSERT_EQ(SoftEmu44_control(h, kCtlDisplayMode, &mode), 0);
+  ASSERT_EQ(SoftEmu48_stop(h), 0);
+  ASSERT_EQ(SoftEmu46_seek(h, 0), 0);
+  Render(100);
+  EXPECT_EQ(Paints::seen.size(), 2u);
+  mode = 1;
+  ASSERT_EQ(SoftEmu44_control(h, kCtlDisplayMode, &mode), 0);
+  std::int16_t offset[6] = {-2, -1, 3, 2, 0, 0};  // the content moved 2 left, 1 up; 3 x 2 shown
+  ASSERT_EQ(SoftEmu44_control(h, kCtlDisplayRect, offset), 0);
+  ASSERT_EQ(SoftEmu44_control(h, kCtlRepaint, nullptr), 0);
+  ASSERT_EQ(Paints::seen.size(), 3u);
+  EXPECT_EQ(Paints::seen[2].kind, 1) << "mode 1 paints into the off-screen surface";
+  EXPECT_EQ(Paints::seen[2].rect, (std::vector<std::int16_t>{2, 1, 3, 2}));
+  EXPECT_EQ(Paints::seen[2].destination, (std::vector<std::int16_t>{0, 0}));
+  EXPECT_EQ(Paints::seen[2].pixels, PictureAt(false)) << "back at the start";
+  mode = 3;
+  EXPECT_EQ(SoftEmu44_control(h, kCtlDisplayMode, &mode), -1);
+}

@@ -9,7 +9,7 @@ import javax.microedition.media.Player;
 import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.VideoControl;
 
-/** The controls of the picture players (camera, still images, MNG): video, frames and snapshots. */
+/** The controls of the picture players (camera, still images, MNG, SMAF with pictures): video, frames and snapshots. */
 final class PictureControls {
     private PictureControls() {
     }
@@ -57,6 +57,8 @@ final class PictureControls {
                 throw new IllegalArgumentException("USE_DIRECT_VIDEO needs a Canvas");
             }
             initialised = true;
+            // Direct video stays hidden until setVisible(true).
+            MediaVideoController.nativeStopUpdate(functions, player);
             applyBounds();
             return null;
         }

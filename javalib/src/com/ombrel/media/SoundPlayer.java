@@ -59,6 +59,7 @@ public final class SoundPlayer implements Player {
     private static final int DEVICE_PHRASES = -2;
     private static final int DEVICE_SEQUENCER = -3;
     private static final String DEVICE_NAME = "sound";
+    private static final int INCLUDES_PICTURES = 2;
     private static final long PREPARE_WAIT_MS = 5000;
     // Plays nothing: what a tone player without a sequence plays.
     private static final byte[] EMPTY_TONE_SEQUENCE = {-2, 1, -1, 1};
@@ -642,10 +643,14 @@ public final class SoundPlayer implements Player {
         }
     }
 
-    /** The video, frame and barcode controls that the handler's tables allow. */
+    /**
+     * The video, frame and barcode controls that the handler's tables allow; video only for
+     * content with pictures (bit 1 of the included contents).
+     */
     private Control[] makePictureControls() {
         Vector controls = new Vector();
-        int video = MediaVideoController.nativeGetFuncID(handler());
+        boolean pictures = (MediaControl.nativeGetIncludedContents(handler(), player) & INCLUDES_PICTURES) != 0;
+        int video = pictures ? MediaVideoController.nativeGetFuncID(handler()) : 0;
         if (video != 0) {
             controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight));
             int frames = MediaFrameController.nativeGetFuncID(handler());
