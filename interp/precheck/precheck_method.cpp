@@ -53,6 +53,12 @@ bool resolveReceiverField(void* context, std::uint16_t index, ReceiverField* fie
   return true;
 }
 
+std::uint8_t constantTag(void* context, std::uint16_t index) {
+  ConstantPool* pool = static_cast<MethodRecord*>(context)->clazz.get()->constantPool.get();
+  if (!pool || index == 0 || index >= pool->count) return 0;
+  return static_cast<std::uint8_t>(pool->tag(index) & ~CONSTANT_RESOLVED);
+}
+
 }  // namespace
 
 void precheckMethodOnce(MethodRecord* method) {
@@ -72,7 +78,7 @@ void precheckMethodOnce(MethodRecord* method) {
     WorkBuffer<std::uint16_t, 10> handlerPcs(handlerCount);
     if (flags.get() && handlerPcs.get()) {
       for (std::uint32_t i = 0; i < handlerCount; ++i) handlerPcs.get()[i] = handlers->entries[i].handlerPc;
-      ReceiverFieldResolver resolver{resolveReceiverField, method};
+      PoolResolver resolver{resolveReceiverField, constantTag, method};
       if (precheckRewriteBlocks(code, flags.get(), length, handlerPcs.get(), handlerCount, method->accessFlags,
                                 &resolver)) {
         WorkBuffer<std::int16_t, 64> shift(length);
