@@ -250,7 +250,7 @@ bool run() {
     QUOR_EXT(EXT_IF_ICMPGE_LENGTH) QUOR_EXT(EXT_IF_ICMPGT_LENGTH) QUOR_EXT(EXT_IF_ICMPLE_LENGTH)
     QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE) QUOR_EXT(EXT_AALOAD_AASTORE)
     QUOR_EXT(EXT_I2F_LOCAL) QUOR_EXT(EXT_I2D_LOCAL) QUOR_EXT(EXT_I2B_BASTORE) QUOR_EXT(EXT_I2C_CASTORE)
-    QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
+    QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
     // Per int operation: a local with a small, a byte and a short constant, and the stack's
@@ -276,14 +276,14 @@ bool run() {
     }
     // Per floating-point kind: two locals, a pool constant, a local with the stack's value,
     // the result stored; the forms that name local 0 to 3 in the sub-opcode share a handler.
-    void* const floats[][4] = {
-        {&&X_FLOCALS_0, &&X_FPOOL_0, &&X_FLOAD_OP_0, &&X_FOP_STORE_0}, {&&X_FLOCALS_1, &&X_FPOOL_1, &&X_FLOAD_OP_1, &&X_FOP_STORE_1},
-        {&&X_FLOCALS_2, &&X_FPOOL_2, &&X_FLOAD_OP_2, &&X_FOP_STORE_2}, {&&X_FLOCALS_3, &&X_FPOOL_3, &&X_FLOAD_OP_3, &&X_FOP_STORE_3},
-        {&&X_DLOCALS_0, &&X_DPOOL_0, &&X_DLOAD_OP_0, &&X_DOP_STORE_0}, {&&X_DLOCALS_1, &&X_DPOOL_1, &&X_DLOAD_OP_1, &&X_DOP_STORE_1},
-        {&&X_DLOCALS_2, &&X_DPOOL_2, &&X_DLOAD_OP_2, &&X_DOP_STORE_2}, {&&X_DLOCALS_3, &&X_DPOOL_3, &&X_DLOAD_OP_3, &&X_DOP_STORE_3}};
+#define QUOR_FLOAT_ROW(t, k) {&&X_##t##LOCALS_##k, &&X_##t##POOL_##k, &&X_##t##LOAD_OP_##k, &&X_##t##OP_STORE_##k, &&X_##t##LOCAL_POOL_##k}
+    void* const floats[][5] = {QUOR_FLOAT_ROW(F, 0), QUOR_FLOAT_ROW(F, 1), QUOR_FLOAT_ROW(F, 2), QUOR_FLOAT_ROW(F, 3),
+                               QUOR_FLOAT_ROW(D, 0), QUOR_FLOAT_ROW(D, 1), QUOR_FLOAT_ROW(D, 2), QUOR_FLOAT_ROW(D, 3)};
+#undef QUOR_FLOAT_ROW
     for (unsigned kind = 0; kind < 8; ++kind) {
       table[EXT_FADD_LOCALS + kind] = floats[kind][0];
       table[kind < 4 ? EXT_FADD_POOL + kind : EXT_DADD_POOL + kind - 4] = floats[kind][1];
+      table[kind < 4 ? EXT_FADD_LOCAL_POOL + kind : EXT_DADD_LOCAL_POOL + kind - 4] = floats[kind][4];
       for (unsigned n = 0; n < 4; ++n) {
         table[EXT_FLOAD_FADD + 4 * kind + n] = floats[kind][2];
         table[EXT_FADD_FSTORE + 4 * kind + n] = floats[kind][3];
@@ -859,7 +859,8 @@ bool run() {
         X_FLOCALS_##kind: push(sp, fn(lp[OPERAND >> 4], lp[OPERAND & 15])); NEXT_PLAIN(3); \
         X_FPOOL_##kind: sp[0] = fn(sp[0], R.cp->entry(OPERAND)); NEXT_PLAIN(3);      \
         X_FLOAD_OP_##kind: sp[0] = fn(sp[0], lp[LOW_LOCAL]); NEXT_PLAIN(2);          \
-        X_FOP_STORE_##kind: lp[LOW_LOCAL] = fn(sp[-1], sp[0]); sp -= 2; NEXT_PLAIN(2);
+        X_FOP_STORE_##kind: lp[LOW_LOCAL] = fn(sp[-1], sp[0]); sp -= 2; NEXT_PLAIN(2);   \
+        X_FLOCAL_POOL_##kind: push(sp, fn(lp[OPERAND], R.cp->entry(ip[3]))); NEXT_PLAIN(4);
 #define QUOR_DOUBLE_FORMS(kind, fn)                                                  \
         X_DLOCALS_##kind:                                                            \
           pushBits64(sp, fn(localLong(lp, OPERAND >> 4), localLong(lp, OPERAND & 15))); \
@@ -879,7 +880,10 @@ bool run() {
           DoubleBits r = fn(a, b);                                                   \
           std::memcpy(lp + LOW_LOCAL, &r, sizeof r);                                 \
           NEXT_PLAIN(2);                                                             \
-        }
+        }                                                                            \
+        X_DLOCAL_POOL_##kind:                                                        \
+          pushBits64(sp, fn(localLong(lp, OPERAND), poolLong(R.cp, u2(ip + 3))));    \
+          NEXT_PLAIN(5);
         QUOR_FLOAT_FORMS(0, hostFloatAdd) QUOR_FLOAT_FORMS(1, hostFloatSub)
         QUOR_FLOAT_FORMS(2, hostFloatMul) QUOR_FLOAT_FORMS(3, hostFloatDiv)
         QUOR_DOUBLE_FORMS(0, hostDoubleAdd) QUOR_DOUBLE_FORMS(1, hostDoubleSub)
@@ -891,6 +895,8 @@ bool run() {
         X_ILOAD_I2F: push(sp, hostIntToFloat(static_cast<std::int32_t>(lp[LOW_LOCAL]))); NEXT_PLAIN(2);
         X_ILOAD_I2D: pushBits64(sp, hostIntToDouble(static_cast<std::int32_t>(lp[LOW_LOCAL]))); NEXT_PLAIN(2);
 #undef LOW_LOCAL
+        // Rounded exactly like the four operations: the host's root is Math.sqrt's.
+        QUOR_EXT(EXT_MATH_SQRT) { DoubleBits a = popBits64(sp); pushBits64(sp, hostDoubleSqrt(a)); NEXT_PLAIN(3); }
         QUOR_EXT(EXT_LSHL_LOCAL_CONST) pushBits64(sp, localLong(lp, OPERAND >> 4) << (OPERAND & 15)); NEXT_PLAIN(3);
         QUOR_EXT(EXT_LSHR_LOCAL_CONST)
           pushLong(sp, static_cast<std::int64_t>(localLong(lp, OPERAND >> 4)) >> (OPERAND & 15));

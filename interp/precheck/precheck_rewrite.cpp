@@ -45,6 +45,7 @@ class BlockRewriter {
       : code_(code), flags_(flags), length_(length), receiverRule_(instanceMethod && resolver), resolver_(resolver) {}
 
   void rewrite(std::uint32_t begin, std::uint32_t end) {
+    callPass(begin, end);
     quadPass(begin, end);
     triplePass(begin, end);
     pairPass(begin, end);
@@ -60,6 +61,16 @@ class BlockRewriter {
   }
   std::uint32_t endOf(std::uint32_t at) const {
     return at + static_cast<std::uint32_t>(instructionLength(code_, at, length_));
+  }
+
+  // `invokestatic` of Math.sqrt: the square root in the loop itself, without a call.
+  void callPass(std::uint32_t begin, std::uint32_t end) {
+    if (!resolver_ || !resolver_->callsMathSqrt) return;
+    for (std::uint32_t a = begin; a < end; a = next(a, end)) {
+      if (code_[a] == OP_INVOKESTATIC && resolver_->callsMathSqrt(resolver_->context, u16(code_ + a + 1))) {
+        emit(a, OP_EXTENDED, EXT_MATH_SQRT, 0);
+      }
+    }
   }
 
   // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and
@@ -288,14 +299,34 @@ class BlockRewriter {
     return Window::Fused;
   }
 
-  // `<f|d>load a; <f|d>load b; <f|d><op>` (a and b below 16) into one form on the two locals.
+  // `<f|d>load a; <f|d>load b; <f|d><op>` (a and b below 16) into one form on the two
+  // locals, `fload a; ldc k; f<op>` and `dload a; ldc2_w k; d<op>` into one on the local and
+  // the pool constant.
   Window fuseFloatLocals(std::uint32_t a, std::uint32_t b, std::uint32_t after, std::uint32_t kind) {
-    std::uint32_t words = kind >= 4 ? 2 : 1, first, second;
-    if (!floatingLoad(a, words, &first) || !floatingLoad(b, words, &second) || first > 15 || second > 15) {
-      return Window::Kept;
+    bool doubles = kind >= 4;
+    std::uint32_t first, second;
+    if (!floatingLoad(a, doubles ? 2 : 1, &first)) return Window::Kept;
+    if (floatingLoad(b, doubles ? 2 : 1, &second)) {
+      if (first > 15 || second > 15) return Window::Kept;
+      emit(place(a, after, 3), OP_EXTENDED, EXT_FADD_LOCALS + kind, first << 4 | second);
+      return Window::Fused;
     }
-    emit(place(a, after, 3), OP_EXTENDED, EXT_FADD_LOCALS + kind, first << 4 | second);
-    return Window::Fused;
+    if (!doubles && code_[b] == OP_LDC && constantIs(code_[b + 1], CONSTANT_Float)) {
+      std::uint8_t index = code_[b + 1];
+      std::uint32_t at = place(a, after, 4);
+      emit(at, OP_EXTENDED, EXT_FADD_LOCAL_POOL + kind, first);
+      code_[at + 3] = index;
+      return Window::Fused;
+    }
+    if (doubles && code_[b] == OP_LDC2_W && constantIs(u16(code_ + b + 1), CONSTANT_Double)) {
+      std::uint8_t index[2] = {code_[b + 1], code_[b + 2]};
+      std::uint32_t at = place(a, after, 5);
+      emit(at, OP_EXTENDED, EXT_DADD_LOCAL_POOL + kind - 4, first);
+      code_[at + 3] = index[0];
+      code_[at + 4] = index[1];
+      return Window::Fused;
+    }
+    return Window::Kept;
   }
 
   // The stack's value with `<f|d>load_j` or a float or double constant of the pool, then

@@ -24,10 +24,13 @@ struct ReceiverField {
 // resolves the Fieldref at an index; false when no field is found (the pair then stays).
 // It may raise what field resolution raises. constantTag gives the tag of the entry at an
 // index (CONSTANT_Float, ...) without the resolved bit, 0 beyond the pool; when it is null,
-// no constant is fused.
+// no constant is fused. callsMathSqrt tells whether the Methodref at an index names
+// java/lang/Math.sqrt of a Math ready for use, resolving and loading nothing; when it is
+// null, calls stay calls.
 struct PoolResolver {
   bool (*resolveField)(void* context, std::uint16_t poolIndex, ReceiverField* field);
   std::uint8_t (*constantTag)(void* context, std::uint16_t poolIndex);
+  bool (*callsMathSqrt)(void* context, std::uint16_t poolIndex);
   void* context;
 };
 

@@ -344,7 +344,8 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // long-arithmetic, floating-point and array sequences of application code into them (the
 // one-byte opcode space is full). Sub-opcodes below 0x30 take one operand byte (3 bytes in
 // all), those from 0x30 none (2 bytes), those from 0x40 two, those from 0x60 none, those
-// from 0x80 three and those from 0xa0 none again; those from 0xc0 branch. The forms without
+// from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
+// 0xc0 branch (kExtendedInfo has every form's shape). The forms without
 // an operand that name a local (0 to 3) hold it in the sub-opcode's two low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
 // four bits; a long local n covers slots n and n + 1.
@@ -380,7 +381,9 @@ enum ExtendedOp : std::uint8_t {
   EXT_I2D_LOCAL = 0x25,
   // i<op>; istore n  ->  operand n (u8 slot), in the order of kIntStoreOps
   EXT_IADD_ISTORE = 0x26,
-  EXT_ONE_OPERAND_END = 0x2f,
+  // invokestatic java/lang/Math.sqrt  ->  a byte not read: the square root of the stack's double
+  EXT_MATH_SQRT = 0x2f,
+  EXT_ONE_OPERAND_END = 0x30,
   // aaload; aastore  ->  no operand (2 bytes): an element copied between reference arrays
   EXT_AALOAD_AASTORE = 0x30,
   // i2b; bastore, i2c; castore and i2s; sastore  ->  no operand: the store keeps the low bits alone
@@ -419,7 +422,11 @@ enum ExtendedOp : std::uint8_t {
   // iload a; sipush k; i<op>  ->  operands a (u8 slot), k (s16), ops as above
   EXT_IADD_LOCAL_SHORT = 0x88,
   EXT_INT_SHORT_END = 0x93,
-  EXT_THREE_OPERANDS_END = 0x93,
+  // dload a; ldc2_w k; d<op>  ->  operands a (u8 slot), cp16 of a double constant (5 bytes)
+  EXT_DADD_LOCAL_POOL = 0x93,
+  // fload a; ldc k; f<op>  ->  operands a (u8 slot), k (u8 pool index of a float): 4 bytes
+  EXT_FADD_LOCAL_POOL = 0x97,
+  EXT_THREE_OPERANDS_END = 0x9b,
   // <f|d><op>; <f|d>store_n  ->  no operand, EXT_FADD_FSTORE + 4 * kind + n
   EXT_FADD_FSTORE = 0xa0,
   EXT_OP_STORE_END = 0xc0,
@@ -497,7 +504,8 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (inRange(sub, EXT_FADD_POOL, EXT_I2F_LOCAL)) return {3, 1, 1, 0, 0};
   if (sub == EXT_I2F_LOCAL) return {3, 0, 1, 0, 0};
   if (sub == EXT_I2D_LOCAL) return {3, 0, 2, 0, 0};
-  if (inRange(sub, EXT_IADD_ISTORE, EXT_ONE_OPERAND_END)) return {3, 2, 0, 1, 0};
+  if (inRange(sub, EXT_IADD_ISTORE, EXT_MATH_SQRT)) return {3, 2, 0, 1, 0};
+  if (sub == EXT_MATH_SQRT) return {3, 2, 2, 0, 0};
   if (sub == EXT_AALOAD_AASTORE) return {2, 4, 0, 0, 0};
   if (inRange(sub, EXT_I2B_BASTORE, EXT_ILOAD_I2F)) return {2, 3, 0, 0, 0};
   if (inRange(sub, EXT_ILOAD_I2F, EXT_ILOAD_I2D)) return {2, 0, 1, 0, 0};
@@ -512,6 +520,8 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   }
   if (inRange(sub, EXT_LADD_LOCAL_POOL, EXT_IADD_LOCAL_SHORT)) return {5, 0, 2, 0, 0};
   if (inRange(sub, EXT_IADD_LOCAL_SHORT, EXT_INT_SHORT_END)) return {5, 0, 1, 0, 0};
+  if (inRange(sub, EXT_DADD_LOCAL_POOL, EXT_FADD_LOCAL_POOL)) return {5, 0, 2, 0, 0};
+  if (inRange(sub, EXT_FADD_LOCAL_POOL, EXT_THREE_OPERANDS_END)) return {4, 0, 1, 0, 0};
   if (inRange(sub, EXT_FADD_FSTORE, EXT_OP_STORE_END)) {
     std::uint8_t w = words(sub, EXT_FADD_FSTORE, 4);
     return {2, static_cast<std::uint8_t>(2 * w), 0, w, 0};

@@ -3,6 +3,8 @@
 // operand stack, receiver fields and branch outcome, or raise the same exception.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "interp/engine/engine.h"
+#include "interp/float/fdlibm_math.h"
+#include "interp/float/soft_float.h"
 #include "vm/rom/opcodes.h"
 #include "vm/tests/vm_test_support.h"
 
@@ -554,6 +558,10 @@ TEST_F(Superinstructions, FloatingPointForms) {
       for (std::uint8_t k = 0; k < 4; ++k) {
         auto index = static_cast<std::uint8_t>(kFirstPoolFloat + k);
         expectSame("ldc f<op>", {OP_EXTENDED, sub(EXT_FADD_POOL, 1, op), index}, {OP_LDC, index, fop}, {a});
+        Start s;
+        s.a = static_cast<std::int32_t>(a);
+        expectSame("fload ldc f<op>", {OP_EXTENDED, sub(EXT_FADD_LOCAL_POOL, 1, op), 3, index}, {OP_FLOAD_3, OP_LDC, index, fop},
+                   {}, s);
       }
     }
     for (std::uint64_t x : kDoubleOperands) {
@@ -572,6 +580,11 @@ TEST_F(Superinstructions, FloatingPointForms) {
       for (std::uint8_t index : {1, 3, 5, 7, 9}) {
         expectSame("ldc2_w d<op>", {OP_EXTENDED, sub(EXT_DADD_POOL, 1, op), 0, index}, {OP_LDC2_W, 0, index, dop},
                    {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(x >> 32)});
+        Start s;
+        s.index = static_cast<std::int32_t>(x);
+        s.a = static_cast<std::int32_t>(x >> 32);
+        expectSame("dload ldc2_w d<op>", {OP_EXTENDED, sub(EXT_DADD_LOCAL_POOL, 1, op), 2, 0, index},
+                   {OP_DLOAD_2, OP_LDC2_W, 0, index, dop}, {}, s);
       }
     }
     for (unsigned n = 0; n < 4; ++n) {
@@ -580,13 +593,29 @@ TEST_F(Superinstructions, FloatingPointForms) {
       extendedCovered_.insert(EXT_FADD_FSTORE + 4 * op + n);
       extendedCovered_.insert(EXT_FADD_FSTORE + 4 * (4 + op) + n);
     }
-    extendedCovered_.insert({EXT_FADD_LOCALS + op, EXT_FADD_LOCALS + 4 + op, EXT_FADD_POOL + op, EXT_DADD_POOL + op});
+    extendedCovered_.insert({EXT_FADD_LOCALS + op, EXT_FADD_LOCALS + 4 + op, EXT_FADD_POOL + op, EXT_DADD_POOL + op,
+                             EXT_FADD_LOCAL_POOL + op, EXT_DADD_LOCAL_POOL + op});
   }
   // The local in the low bits of the sub-opcode: local 0 is the receiver's slot here.
   Start s;
   s.a = 0x3fc00000;
   expectSame("fload_0 fadd", {OP_EXTENDED, EXT_FLOAD_FADD + 0}, {OP_FLOAD_0, OP_FADD}, {0x3f800000u}, s);
   expectSame("fmul fstore_1", {OP_EXTENDED, EXT_FADD_FSTORE + 4 * 2 + 1}, {OP_FMUL, OP_FSTORE_1}, {0x3f800000u, 7}, s);
+}
+
+// The square root in the loop against the native's software root (mathSqrt): exact squares,
+// zeros of both signs, subnormals, infinities, NaNs and negative numbers.
+TEST_F(Superinstructions, SquareRoot) {
+  for (std::uint64_t x : {0x4010000000000000ull, 0x4000000000000000ull, 0ull, 0x8000000000000000ull, 1ull,
+                          0x000fffffffffffffull, 0x7ff0000000000000ull, 0xfff0000000000000ull, 0x7ff8000000000000ull,
+                          0x7ff0000000000001ull, 0xbff0000000000000ull, 0x7fefffffffffffffull, 0x3ff0000000000001ull}) {
+    Outcome o = run({OP_EXTENDED, EXT_MATH_SQRT, 0}, {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(x >> 32)}, {});
+    auto root = std::bit_cast<std::uint64_t>(mathSqrt(std::bit_cast<double>(x)));
+    if (std::isnan(std::bit_cast<double>(root))) root = kDoubleNaN;  // canonical, as every double instruction's
+    EXPECT_EQ(o.stack, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(root), static_cast<std::uint32_t>(root >> 32)}))
+        << std::hex << x;
+  }
+  extendedCovered_.insert(EXT_MATH_SQRT);
 }
 
 // Ints converted from locals of every sign and size, by the two- and three-byte forms.
@@ -744,7 +773,9 @@ TEST_F(Superinstructions, UnknownExtendedFormEndsTheRun) {
   setVmAlertSink(test::captureAlert);
   test::capturedAlerts().clear();
   pushMethodFrame(method_);
-  const std::uint8_t code[] = {OP_EXTENDED, EXT_ONE_OPERAND_END, 0, 0};
+  std::uint8_t unknown = 0;
+  while (extendedLength(unknown) != 0) ++unknown;
+  const std::uint8_t code[] = {OP_EXTENDED, unknown, 0, 0};
   std::copy(std::begin(code), std::end(code), vmRegisters.ip);
   int status = 0;
   try {

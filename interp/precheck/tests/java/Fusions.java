@@ -372,6 +372,14 @@ public class Fusions {
                 + Double.doubleToLongBits(e);
     }
 
+    // invokestatic Math.sqrt (computed in the loop) on exact squares, zeros of both signs,
+    // subnormals, infinities, NaN and negative numbers.
+    static String roots(double[] values) {
+        StringBuffer b = new StringBuffer();
+        for (int i = 0; i < values.length; ++i) b.append(' ').append(Double.doubleToLongBits(Math.sqrt(values[i])));
+        return b.toString();
+    }
+
     // i<op> istore, i2b bastore, i2c castore, i2s sastore, sipush i<op>, iload ldc if_icmp<cond>
     // and iload sipush if_icmp<cond>: every operation, both ends of the int range, shift
     // counts beyond 31, the stores out of range at the end.
@@ -502,6 +510,8 @@ public class Fusions {
             for (int j = 0; j < doubleValues.length; ++j) line.append(" | ").append(doubles(doubleValues[i], doubleValues[j]));
             System.out.println(line.toString());
         }
+        System.out.println("roots" + roots(new double[] { 4.0, 2.0, 0.0, -0.0, Double.MIN_VALUE, Double.MAX_VALUE,
+                Double.POSITIVE_INFINITY, Double.NEGATIVE_INFINITY, Double.NaN, -1.0, 1.0000000000000002, 1e-310 }));
         int[] intValues = { 0, 5, -1000, 1000, 99999, 100000, Integer.MIN_VALUE, Integer.MAX_VALUE, 33, -40000 };
         for (int i = 0; i < intValues.length; ++i) {
             System.out.println("intForms " + intForms(intValues[i], intValues[(i + 3) % intValues.length], new byte[3],
