@@ -2,12 +2,15 @@
 // pre-check rewriter) and on the desktop JVM's two interpreters (java -Xint and the
 // Zero VM, java -zero), and prints the times and their ratios per kernel, after the
 // start-up cost of a Hello run on each.
-//   quor_bench [-scale N] [-runs N] [-heapsize SIZE] [kernel...]
+//   quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [kernel...]
+// -vmrun times another build's vmrun (say, main's) against the same desktop JVM.
 // Each kernel runs in a process of its own; its time is the CPU time of that process
 // less that of a run of no kernel (start-up and shutdown), which keeps the figures
 // usable on a machine that other work shares; each figure is the median of several
 // runs (-runs, default 3). The desktop JVM runs with its serial collector, so that it,
-// like the VM, spends one thread on the program.
+// like the VM, spends one thread on the program. The processor, the CPUs the run may use
+// and the load average before and after are printed with the figures, which they qualify.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -114,10 +118,34 @@ Run measuredMedian(const std::string& command, int runs) {
 // every other kernel, floating point included, at most 0.8.
 double allowedRatio(const std::string& kernel) { return kernel == "allocation" ? 0.6 : 0.8; }
 
+// The processor's model name, as /proc/cpuinfo gives it.
+std::string processorName() {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(info, line)) {
+    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) return line.substr(line.find(':') + 2);
+  }
+  return "unknown processor";
+}
+
+void printLoad(const char* when) {
+  double load[3];
+  if (getloadavg(load, 3) == 3) std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+}
+
+void printMachine() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : -1;
+  std::printf("processor: %s; %d of %ld CPUs usable by this run\n", processorName().c_str(), usable,
+              sysconf(_SC_NPROCESSORS_ONLN));
+  printLoad("at start");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scale = "1", heap = "16m";
+  std::string scale = "1", heap = "16m", vmrun = QUOR_VMRUN;
   int runs = 3;
   std::vector<std::string> kernels;
   for (int i = 1; i < argc; ++i) {
@@ -125,17 +153,19 @@ int main(int argc, char** argv) {
       scale = argv[++i];
     } else if (!std::strcmp(argv[i], "-heapsize") && i + 1 < argc) {
       heap = argv[++i];
+    } else if (!std::strcmp(argv[i], "-vmrun") && i + 1 < argc) {
+      vmrun = argv[++i];
     } else if (!std::strcmp(argv[i], "-runs") && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: quor_bench [-scale N] [-runs N] [-heapsize SIZE] [kernel...]\n");
+      std::fprintf(stderr, "usage: quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [kernel...]\n");
       return 2;
     } else {
       kernels.push_back(argv[i]);
     }
   }
   if (kernels.empty()) kernels.assign(std::begin(kKernels), std::end(kKernels));
-  const std::string vm = std::string(QUOR_VMRUN) + " -heapsize " + heap + " -classpath " + QUOR_BENCH_CLASSES;
+  const std::string vm = vmrun + " -heapsize " + heap + " -classpath " + QUOR_BENCH_CLASSES;
   const std::string java = std::string(QUOR_JAVA);
   const std::string javaTail = " -XX:+UseSerialGC -cp " + std::string(QUOR_BENCH_CLASSES);
   enum { kVm, kPlain, kXint, kZero, kLaunchers };
@@ -146,6 +176,7 @@ int main(int argc, char** argv) {
       {"java-zero", java + " -zero" + javaTail},
   };
 
+  printMachine();
   // Start-up: the whole CPU time of the smallest program.
   double hello[kLaunchers];
   for (int i = 0; i < kLaunchers; ++i) hello[i] = measuredMedian(launchers[i].prefix + " Hello", runs).cpuMillis;
@@ -184,6 +215,7 @@ int main(int argc, char** argv) {
                 ratio(millis[kPlain], best).c_str(), same ? "same" : "DIFFERENT", slow ? "  ABOVE AIM" : "");
     std::fflush(stdout);
   }
+  printLoad("at end");
   if (over) std::printf("%d kernel(s) above the aim against the faster desktop interpreter\n", over);
   if (mismatches) std::printf("%d kernel(s) did not compute what the desktop JVM computes\n", mismatches);
   return mismatches ? 1 : 0;

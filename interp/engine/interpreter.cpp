@@ -249,22 +249,49 @@ bool run() {
     QUOR_EXT(EXT_IF_ICMPEQ_LENGTH) QUOR_EXT(EXT_IF_ICMPNE_LENGTH) QUOR_EXT(EXT_IF_ICMPLT_LENGTH)
     QUOR_EXT(EXT_IF_ICMPGE_LENGTH) QUOR_EXT(EXT_IF_ICMPGT_LENGTH) QUOR_EXT(EXT_IF_ICMPLE_LENGTH)
     QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE) QUOR_EXT(EXT_AALOAD_AASTORE)
+    QUOR_EXT(EXT_I2F_LOCAL) QUOR_EXT(EXT_I2D_LOCAL) QUOR_EXT(EXT_I2B_BASTORE) QUOR_EXT(EXT_I2C_CASTORE)
+    QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
+    table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
-    void* const ints[][3] = {
-        {&&X_INT_SMALL_0, &&X_INT_BYTE_0, &&X_INT_SHORT_0}, {&&X_INT_SMALL_1, &&X_INT_BYTE_1, &&X_INT_SHORT_1},
-        {&&X_INT_SMALL_2, &&X_INT_BYTE_2, &&X_INT_SHORT_2}, {&&X_INT_SMALL_3, &&X_INT_BYTE_3, &&X_INT_SHORT_3},
-        {&&X_INT_SMALL_4, &&X_INT_BYTE_4, &&X_INT_SHORT_4}, {&&X_INT_SMALL_5, &&X_INT_BYTE_5, &&X_INT_SHORT_5},
-        {&&X_INT_SMALL_6, &&X_INT_BYTE_6, &&X_INT_SHORT_6}, {&&X_INT_SMALL_7, &&X_INT_BYTE_7, &&X_INT_SHORT_7},
-        {&&X_INT_SMALL_8, &&X_INT_BYTE_8, &&X_INT_SHORT_8}, {&&X_INT_SMALL_9, &&X_INT_BYTE_9, &&X_INT_SHORT_9},
-        {&&X_INT_SMALL_10, &&X_INT_BYTE_10, &&X_INT_SHORT_10}};
+    // Per int operation: a local with a small, a byte and a short constant, and the stack's
+    // int with a short constant.
+#define QUOR_INT_ROW(i) {&&X_INT_SMALL_##i, &&X_INT_BYTE_##i, &&X_INT_SHORT_##i, &&X_STACK_SHORT_##i}
+    void* const ints[][4] = {QUOR_INT_ROW(0), QUOR_INT_ROW(1), QUOR_INT_ROW(2), QUOR_INT_ROW(3),
+                             QUOR_INT_ROW(4), QUOR_INT_ROW(5), QUOR_INT_ROW(6), QUOR_INT_ROW(7),
+                             QUOR_INT_ROW(8), QUOR_INT_ROW(9), QUOR_INT_ROW(10)};
+#undef QUOR_INT_ROW
+    void* const intStores[] = {&&X_INT_STORE_0, &&X_INT_STORE_1, &&X_INT_STORE_2, &&X_INT_STORE_3, &&X_INT_STORE_4,
+                               &&X_INT_STORE_5, &&X_INT_STORE_6, &&X_INT_STORE_7, &&X_INT_STORE_8};
+    static_assert(std::size(intStores) == std::size(kIntStoreOps));
+    for (unsigned i = 0; i < std::size(intStores); ++i) table[EXT_IADD_ISTORE + i] = intStores[i];
     void* const compares[] = {&&X_LCMP_LOCALS, &&X_LCMP, &&X_FCMPL, &&X_FCMPG, &&X_DCMPL, &&X_DCMPG};
-    static_assert(EXT_LCMP_IFEQ == EXT_LCMP_LOCALS_IFEQ + 6 && EXT_BRANCHES_END == EXT_LCMP_LOCALS_IFEQ + 6 * 6);
+    static_assert(EXT_LCMP_IFEQ == EXT_LCMP_LOCALS_IFEQ + 6 && EXT_IF_ICMP_POOL == EXT_LCMP_LOCALS_IFEQ + 6 * 6);
     for (unsigned i = 0; i < 6 * 6; ++i) table[EXT_LCMP_LOCALS_IFEQ + i] = compares[i / 6];
     static_assert(std::size(ints) == std::size(kIntConstantOps));
     for (unsigned i = 0; i < std::size(ints); ++i) {
       table[EXT_IADD_LOCAL_SMALL + i] = ints[i][0];
       table[EXT_IADD_LOCAL_BYTE + i] = ints[i][1];
       table[EXT_IADD_LOCAL_SHORT + i] = ints[i][2];
+      table[EXT_IADD_SHORT + i] = ints[i][3];
+    }
+    // Per floating-point kind: two locals, a pool constant, a local with the stack's value,
+    // the result stored; the forms that name local 0 to 3 in the sub-opcode share a handler.
+#define QUOR_FLOAT_ROW(t, k) {&&X_##t##LOCALS_##k, &&X_##t##POOL_##k, &&X_##t##LOAD_OP_##k, &&X_##t##OP_STORE_##k, &&X_##t##LOCAL_POOL_##k}
+    void* const floats[][5] = {QUOR_FLOAT_ROW(F, 0), QUOR_FLOAT_ROW(F, 1), QUOR_FLOAT_ROW(F, 2), QUOR_FLOAT_ROW(F, 3),
+                               QUOR_FLOAT_ROW(D, 0), QUOR_FLOAT_ROW(D, 1), QUOR_FLOAT_ROW(D, 2), QUOR_FLOAT_ROW(D, 3)};
+#undef QUOR_FLOAT_ROW
+    for (unsigned kind = 0; kind < 8; ++kind) {
+      table[EXT_FADD_LOCALS + kind] = floats[kind][0];
+      table[kind < 4 ? EXT_FADD_POOL + kind : EXT_DADD_POOL + kind - 4] = floats[kind][1];
+      table[kind < 4 ? EXT_FADD_LOCAL_POOL + kind : EXT_DADD_LOCAL_POOL + kind - 4] = floats[kind][4];
+      for (unsigned n = 0; n < 4; ++n) {
+        table[EXT_FLOAD_FADD + 4 * kind + n] = floats[kind][2];
+        table[EXT_FADD_FSTORE + 4 * kind + n] = floats[kind][3];
+      }
+    }
+    for (unsigned n = 0; n < 4; ++n) {
+      table[EXT_ILOAD_I2F + n] = &&X_ILOAD_I2F;
+      table[EXT_ILOAD_I2D + n] = &&X_ILOAD_I2D;
     }
     true;
   });
@@ -772,6 +799,11 @@ bool run() {
           std::uint32_t a = lp[OPERAND], k = static_cast<std::uint32_t>(s2(ip + 3)); \
           push(sp, expr);                                                            \
           NEXT_PLAIN(5);                                                             \
+        }                                                                            \
+        X_STACK_SHORT_##i: {                                                         \
+          std::uint32_t a = sp[0], k = static_cast<std::uint32_t>(s2(ip + 2));       \
+          sp[0] = expr;                                                              \
+          NEXT_PLAIN(4);                                                             \
         }
 #define QUOR_INT_DIVIDE(a, k, div) (k == 0 ? (throwArithmetic(ip, sp), 0u) : divideInt(a, k, div))
         QUOR_INT_CONSTANT(0, a + k)
@@ -787,6 +819,84 @@ bool run() {
         QUOR_INT_CONSTANT(10, a ^ k)
 #undef QUOR_INT_DIVIDE
 #undef QUOR_INT_CONSTANT
+        // An int result stored into a local (kIntStoreOps order); shift counts masked.
+#define QUOR_INT_STORE(i, expr)                                                      \
+        X_INT_STORE_##i: {                                                           \
+          std::uint32_t b = sp[0], a = sp[-1];                                       \
+          sp -= 2;                                                                   \
+          lp[OPERAND] = expr;                                                        \
+          NEXT_PLAIN(3);                                                             \
+        }
+        QUOR_INT_STORE(0, a + b)
+        QUOR_INT_STORE(1, a - b)
+        QUOR_INT_STORE(2, a * b)
+        QUOR_INT_STORE(3, a << (b & 31))
+        QUOR_INT_STORE(4, static_cast<std::uint32_t>(static_cast<std::int32_t>(a) >> (b & 31)))
+        QUOR_INT_STORE(5, a >> (b & 31))
+        QUOR_INT_STORE(6, a & b)
+        QUOR_INT_STORE(7, a | b)
+        QUOR_INT_STORE(8, a ^ b)
+#undef QUOR_INT_STORE
+        // The narrowing before a narrow store changes nothing the store keeps.
+        QUOR_EXT(EXT_I2B_BASTORE) {
+          std::uint32_t v = sp[0];
+          std::int32_t i = static_cast<std::int32_t>(sp[-1]);
+          checkedArrayAt(sp[-2], i, ip, sp)->bytes()[i] = static_cast<std::uint8_t>(v);
+          sp -= 3;
+          NEXT_PLAIN(2);
+        }
+        QUOR_EXT(EXT_I2C_CASTORE) {
+          std::uint32_t v = sp[0];
+          std::int32_t i = static_cast<std::int32_t>(sp[-1]);
+          checkedArrayAt(sp[-2], i, ip, sp)->chars()[i] = static_cast<std::uint16_t>(v);
+          sp -= 3;
+          NEXT_PLAIN(2);
+        }
+        // Floating point on locals, pool constants and the stack (host_float.h). A form without
+        // an operand names local 0 to 3 in the two low bits of its sub-opcode.
+#define LOW_LOCAL (ip[1] & 3u)
+#define QUOR_FLOAT_FORMS(kind, fn)                                                   \
+        X_FLOCALS_##kind: push(sp, fn(lp[OPERAND >> 4], lp[OPERAND & 15])); NEXT_PLAIN(3); \
+        X_FPOOL_##kind: sp[0] = fn(sp[0], R.cp->entry(OPERAND)); NEXT_PLAIN(3);      \
+        X_FLOAD_OP_##kind: sp[0] = fn(sp[0], lp[LOW_LOCAL]); NEXT_PLAIN(2);          \
+        X_FOP_STORE_##kind: lp[LOW_LOCAL] = fn(sp[-1], sp[0]); sp -= 2; NEXT_PLAIN(2);   \
+        X_FLOCAL_POOL_##kind: push(sp, fn(lp[OPERAND], R.cp->entry(ip[3]))); NEXT_PLAIN(4);
+#define QUOR_DOUBLE_FORMS(kind, fn)                                                  \
+        X_DLOCALS_##kind:                                                            \
+          pushBits64(sp, fn(localLong(lp, OPERAND >> 4), localLong(lp, OPERAND & 15))); \
+          NEXT_PLAIN(3);                                                             \
+        X_DPOOL_##kind: {                                                            \
+          DoubleBits a = popBits64(sp);                                              \
+          pushBits64(sp, fn(a, poolLong(R.cp, u2(ip + 2))));                         \
+          NEXT_PLAIN(4);                                                             \
+        }                                                                            \
+        X_DLOAD_OP_##kind: {                                                         \
+          DoubleBits a = popBits64(sp);                                              \
+          pushBits64(sp, fn(a, localLong(lp, LOW_LOCAL)));                           \
+          NEXT_PLAIN(2);                                                             \
+        }                                                                            \
+        X_DOP_STORE_##kind: {                                                        \
+          DoubleBits b = popBits64(sp), a = popBits64(sp);                           \
+          DoubleBits r = fn(a, b);                                                   \
+          std::memcpy(lp + LOW_LOCAL, &r, sizeof r);                                 \
+          NEXT_PLAIN(2);                                                             \
+        }                                                                            \
+        X_DLOCAL_POOL_##kind:                                                        \
+          pushBits64(sp, fn(localLong(lp, OPERAND), poolLong(R.cp, u2(ip + 3))));    \
+          NEXT_PLAIN(5);
+        QUOR_FLOAT_FORMS(0, hostFloatAdd) QUOR_FLOAT_FORMS(1, hostFloatSub)
+        QUOR_FLOAT_FORMS(2, hostFloatMul) QUOR_FLOAT_FORMS(3, hostFloatDiv)
+        QUOR_DOUBLE_FORMS(0, hostDoubleAdd) QUOR_DOUBLE_FORMS(1, hostDoubleSub)
+        QUOR_DOUBLE_FORMS(2, hostDoubleMul) QUOR_DOUBLE_FORMS(3, hostDoubleDiv)
+#undef QUOR_FLOAT_FORMS
+#undef QUOR_DOUBLE_FORMS
+        QUOR_EXT(EXT_I2F_LOCAL) push(sp, hostIntToFloat(static_cast<std::int32_t>(lp[OPERAND]))); NEXT_PLAIN(3);
+        QUOR_EXT(EXT_I2D_LOCAL) pushBits64(sp, hostIntToDouble(static_cast<std::int32_t>(lp[OPERAND]))); NEXT_PLAIN(3);
+        X_ILOAD_I2F: push(sp, hostIntToFloat(static_cast<std::int32_t>(lp[LOW_LOCAL]))); NEXT_PLAIN(2);
+        X_ILOAD_I2D: pushBits64(sp, hostIntToDouble(static_cast<std::int32_t>(lp[LOW_LOCAL]))); NEXT_PLAIN(2);
+#undef LOW_LOCAL
+        // Rounded exactly like the four operations: the host's root is Math.sqrt's.
+        QUOR_EXT(EXT_MATH_SQRT) { DoubleBits a = popBits64(sp); pushBits64(sp, hostDoubleSqrt(a)); NEXT_PLAIN(3); }
         QUOR_EXT(EXT_LSHL_LOCAL_CONST) pushBits64(sp, localLong(lp, OPERAND >> 4) << (OPERAND & 15)); NEXT_PLAIN(3);
         QUOR_EXT(EXT_LSHR_LOCAL_CONST)
           pushLong(sp, static_cast<std::int64_t>(localLong(lp, OPERAND >> 4)) >> (OPERAND & 15));
@@ -858,6 +968,23 @@ bool run() {
         QUOR_COMPARE_BRANCH(DCMPG, EXT_DCMPG_IFEQ, DoubleBits b = popBits64(sp); DoubleBits a = popBits64(sp);
                             std::int32_t c = hostDoubleCompare(a, b, 1), 4)
 #undef QUOR_COMPARE_BRANCH
+        // A local against a constant: the condition in the first operand's three high bits
+        // (a condition beyond le never holds), the local in its five low bits.
+#define QUOR_CONSTANT_BRANCH(sub, take, length)                                       \
+        QUOR_EXT(sub) {                                                              \
+          take;                                                                      \
+          super_detail::branchIf(ip, (kTakenOn >> (3 * (OPERAND >> 5) + 1 + c)) & 1, length - 2, length); \
+          NEXT_JUMP;                                                                 \
+        }
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]));
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 6)
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             std::int32_t k = s2(ip + 3);
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 7)
+        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPL_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), -1), 6)
+        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPG_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), 1), 6)
+#undef QUOR_CONSTANT_BRANCH
 #undef QUOR_EXT
 #undef OPERAND
         X_illegal: goto L_default;  // an unknown sub-opcode is an illegal instruction

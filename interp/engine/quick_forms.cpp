@@ -13,7 +13,9 @@
 #include "vm/execution/inline_cache.h"
 #include "vm/rom/name_table.h"
 #include "vm/execution/resolution.h"
+#include "interp/float/host_float.h"
 #include "vm/rom/rom_image.h"
+#include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 
 namespace quor::engine {
@@ -186,10 +188,32 @@ void invokeSpecialQuick() {
   else invokeMethod(m);
 }
 
+namespace {
+
+// The name-and-type key of sqrt(D)D and java/lang/Math.sqrt, found once per VM run.
+VM_BSS std::uint32_t sqrtNameTypeKey;
+VM_BSS std::uint32_t mathSqrtWord;
+
+// The key rules out every other native at once; Math is ready once its own call got here.
+bool isMathSqrt(const MethodRecord* m) {
+  if (!sqrtNameTypeKey) sqrtNameTypeKey = nameAndTypeKeyOf("sqrt", "(D)D");
+  if (m->nameTypeKey != sqrtNameTypeKey) return false;
+  if (!mathSqrtWord) mathSqrtWord = toVmWord(findReadyMethod("java/lang/Math", "sqrt", "(D)D"));
+  return mathSqrtWord && m == fromVmWord<MethodRecord>(mathSqrtWord);
+}
+
+}  // namespace
+
 void invokeStaticQuick() {
   auto* m = poolMethod(u2(R.ip + 1));
   if (needsInit(m->clazz.get())) return;
   R.ip += 3;
+  // Square root is rounded exactly like the four operations: the loop's host arithmetic
+  // gives the native's bits (host_float.h) without the cost of a native call.
+  if ((m->accessFlags & ACC_NATIVE) && isMathSqrt(m)) {
+    pushBits64(hostDoubleSqrt(popBits64()));
+    return;
+  }
   invokeMethod(m);
 }
 

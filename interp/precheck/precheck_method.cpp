@@ -10,6 +10,7 @@
 #include "vm/rom/opcodes.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
+#include "vm/execution/class_lookup.h"
 #include "vm/execution/debugger_agent.h"
 #include "vm/execution/frames.h"
 #include "vm/execution/resolution.h"
@@ -53,6 +54,27 @@ bool resolveReceiverField(void* context, std::uint16_t index, ReceiverField* fie
   return true;
 }
 
+std::uint8_t constantTag(void* context, std::uint16_t index) {
+  ConstantPool* pool = static_cast<MethodRecord*>(context)->clazz.get()->constantPool.get();
+  if (!pool || index == 0 || index >= pool->count) return 0;
+  return static_cast<std::uint8_t>(pool->tag(index) & ~CONSTANT_RESOLVED);
+}
+
+bool callsMathSqrt(void* context, std::uint16_t index) {
+  ConstantPool* pool = static_cast<MethodRecord*>(context)->clazz.get()->constantPool.get();
+  if (!pool || index == 0 || index >= pool->count) return false;
+  MethodRecord* sqrt = findReadyMethod("java/lang/Math", "sqrt", "(D)D");
+  if (!sqrt || !(sqrt->accessFlags & ACC_NATIVE)) return false;
+  std::uint8_t tag = pool->tag(index);
+  if (tag == (CONSTANT_Methodref | CONSTANT_RESOLVED)) return fromVmWord<MethodRecord>(pool->entry(index)) == sqrt;
+  if (tag != CONSTANT_Methodref) return false;
+  // Unresolved: the class entry's record (raw or not) and the name-and-type key.
+  std::uint32_t classIndex = pool->entry(index) & 0xFFFF, natIndex = pool->entry(index) >> 16;
+  if (classIndex == 0 || classIndex >= pool->count || natIndex == 0 || natIndex >= pool->count) return false;
+  if ((pool->tag(classIndex) & ~CONSTANT_RESOLVED) != CONSTANT_Class) return false;
+  return fromVmWord<ClassRecord>(pool->entry(classIndex)) == sqrt->clazz.get() && pool->entry(natIndex) == sqrt->nameTypeKey;
+}
+
 }  // namespace
 
 void precheckMethodOnce(MethodRecord* method) {
@@ -72,7 +94,7 @@ void precheckMethodOnce(MethodRecord* method) {
     WorkBuffer<std::uint16_t, 10> handlerPcs(handlerCount);
     if (flags.get() && handlerPcs.get()) {
       for (std::uint32_t i = 0; i < handlerCount; ++i) handlerPcs.get()[i] = handlers->entries[i].handlerPc;
-      ReceiverFieldResolver resolver{resolveReceiverField, method};
+      PoolResolver resolver{resolveReceiverField, constantTag, callsMathSqrt, method};
       if (precheckRewriteBlocks(code, flags.get(), length, handlerPcs.get(), handlerCount, method->accessFlags,
                                 &resolver)) {
         WorkBuffer<std::int16_t, 64> shift(length);

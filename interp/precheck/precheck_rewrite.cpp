@@ -41,10 +41,11 @@ enum class Window { Kept, Fused, Swapped };
 class BlockRewriter {
  public:
   BlockRewriter(std::uint8_t* code, std::uint8_t* flags, std::uint32_t length, bool instanceMethod,
-                const ReceiverFieldResolver* resolver)
+                const PoolResolver* resolver)
       : code_(code), flags_(flags), length_(length), receiverRule_(instanceMethod && resolver), resolver_(resolver) {}
 
   void rewrite(std::uint32_t begin, std::uint32_t end) {
+    callPass(begin, end);
     quadPass(begin, end);
     triplePass(begin, end);
     pairPass(begin, end);
@@ -60,6 +61,16 @@ class BlockRewriter {
   }
   std::uint32_t endOf(std::uint32_t at) const {
     return at + static_cast<std::uint32_t>(instructionLength(code_, at, length_));
+  }
+
+  // `invokestatic` of Math.sqrt: the square root in the loop itself, without a call.
+  void callPass(std::uint32_t begin, std::uint32_t end) {
+    if (!resolver_ || !resolver_->callsMathSqrt) return;
+    for (std::uint32_t a = begin; a < end; a = next(a, end)) {
+      if (code_[a] == OP_INVOKESTATIC && resolver_->callsMathSqrt(resolver_->context, u16(code_ + a + 1))) {
+        emit(a, OP_EXTENDED, EXT_MATH_SQRT, 0);
+      }
+    }
   }
 
   // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and
@@ -79,6 +90,12 @@ class BlockRewriter {
         emit(at, OP_EXTENDED, EXT_LCMP_LOCALS_IFEQ + (code_[d] - OP_IFEQ), first << 4 | second);
         code_[at + 3] = offset[0];
         code_[at + 4] = offset[1];
+        a = after;
+      } else if (floatingLoad(a, 1, &first) && first < kFusableLocals && code_[b] == OP_LDC &&
+                 constantIs(code_[b + 1], CONSTANT_Float) && (code_[c] == OP_FCMPL || code_[c] == OP_FCMPG) &&
+                 code_[d] >= OP_IFEQ && code_[d] <= OP_IFLE) {
+        std::uint32_t after = endOf(d);
+        fuseConstantBranch(a, b, after, code_[d] - OP_IFEQ, first, code_[c]);
         a = after;
       } else if (intLoad(a, &index) && refLoad(b, &array) && index <= 15 && array <= 15 && code_[c] == OP_ARRAYLENGTH &&
           code_[d] >= OP_IF_ICMPEQ && code_[d] <= OP_IF_ICMPLE) {
@@ -150,6 +167,24 @@ class BlockRewriter {
     if (op == OP_LLOAD) return *slot = code_[at + 1], true;
     return false;
   }
+  // fload n, fload_j (words 1) or dload n, dload_j (words 2).
+  bool floatingLoad(std::uint32_t at, std::uint32_t words, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    std::uint8_t first = words == 1 ? OP_FLOAD_0 : OP_DLOAD_0;
+    if (op >= first && op < first + 4) return *slot = op - first, true;
+    if (op == (words == 1 ? OP_FLOAD : OP_DLOAD)) return *slot = code_[at + 1], true;
+    return false;
+  }
+  // The local j of the one-byte form of an instruction (iload_j, fstore_j, ...) whose
+  // first form is first; -1 for another instruction.
+  int shortSlot(std::uint32_t at, std::uint8_t first) const {
+    std::uint8_t op = code_[at];
+    return op >= first && op < first + 4 ? op - first : -1;
+  }
+  bool constantIs(std::uint32_t index, std::uint8_t tag) const {
+    return resolver_ && resolver_->constantTag &&
+           resolver_->constantTag(resolver_->context, static_cast<std::uint16_t>(index)) == tag;
+  }
   // iconst_m1 … iconst_5 or bipush.
   bool intConstant(std::uint32_t at, std::int32_t* value) const {
     std::uint8_t op = code_[at];
@@ -187,10 +222,14 @@ class BlockRewriter {
     std::uint8_t opC = code_[c];
     std::uint32_t first, second;
     std::int32_t value;
+    if (int kind = floatOpKind(opC); kind >= 0) return fuseFloatLocals(a, b, after, static_cast<std::uint32_t>(kind));
     if (longLoad(a, &first)) return fuseLongTriple(a, b, opC, after, first);
     if (intLoad(a, &first)) {
       if (opC < OP_IF_ICMPEQ || opC > OP_IF_ICMPLE) return fuseIntConstant(a, b, opC, after, first);
       std::uint8_t condition = opC - OP_IF_ICMPEQ;
+      if ((code_[b] == OP_LDC && constantIs(code_[b + 1], CONSTANT_Integer)) || code_[b] == OP_SIPUSH) {
+        return fuseConstantBranch(a, b, after, condition, first);
+      }
       if (intLoad(b, &second)) {
         emit(place(a, after, 5), OP_IF_ICMPEQ_LOCALS + condition, 4 * first, 4 * second);
         return Window::Fused;
@@ -239,6 +278,96 @@ class BlockRewriter {
       return Window::Fused;
     }
     return Window::Kept;
+  }
+
+  // `iload a; ldc k|sipush k; if_icmp<cond>` (and, with c the compare, `fload a; ldc k;
+  // fcmp<l|g>; if<cond>`) into a branch on the local and the constant; the constant's pool
+  // index (ldc) or value (sipush) stays as it was.
+  Window fuseConstantBranch(std::uint32_t a, std::uint32_t b, std::uint32_t after, std::uint32_t condition,
+                            std::uint32_t slot, std::uint8_t compare = 0) {
+    bool pool = code_[b] == OP_LDC;
+    std::uint8_t constant[2] = {code_[b + 1], code_[b + 2]};
+    std::uint8_t offset[2] = {code_[after - 2], code_[after - 1]};
+    std::uint8_t sub = !pool ? EXT_IF_ICMP_SHORT : compare == OP_FCMPL ? EXT_IF_FCMPL_POOL
+                                                : compare == OP_FCMPG ? EXT_IF_FCMPG_POOL : EXT_IF_ICMP_POOL;
+    std::uint32_t at = place(a, after, pool ? 6 : 7);
+    emit(at, OP_EXTENDED, sub, condition << 5 | slot);
+    code_[at + 3] = constant[0];
+    if (!pool) code_[at + 4] = constant[1];
+    code_[after - 2] = offset[0];
+    code_[after - 1] = offset[1];
+    return Window::Fused;
+  }
+
+  // `<f|d>load a; <f|d>load b; <f|d><op>` (a and b below 16) into one form on the two
+  // locals, `fload a; ldc k; f<op>` and `dload a; ldc2_w k; d<op>` into one on the local and
+  // the pool constant.
+  Window fuseFloatLocals(std::uint32_t a, std::uint32_t b, std::uint32_t after, std::uint32_t kind) {
+    bool doubles = kind >= 4;
+    std::uint32_t first, second;
+    if (!floatingLoad(a, doubles ? 2 : 1, &first)) return Window::Kept;
+    if (floatingLoad(b, doubles ? 2 : 1, &second)) {
+      if (first > 15 || second > 15) return Window::Kept;
+      emit(place(a, after, 3), OP_EXTENDED, EXT_FADD_LOCALS + kind, first << 4 | second);
+      return Window::Fused;
+    }
+    if (!doubles && code_[b] == OP_LDC && constantIs(code_[b + 1], CONSTANT_Float)) {
+      std::uint8_t index = code_[b + 1];
+      std::uint32_t at = place(a, after, 4);
+      emit(at, OP_EXTENDED, EXT_FADD_LOCAL_POOL + kind, first);
+      code_[at + 3] = index;
+      return Window::Fused;
+    }
+    if (doubles && code_[b] == OP_LDC2_W && constantIs(u16(code_ + b + 1), CONSTANT_Double)) {
+      std::uint8_t index[2] = {code_[b + 1], code_[b + 2]};
+      std::uint32_t at = place(a, after, 5);
+      emit(at, OP_EXTENDED, EXT_DADD_LOCAL_POOL + kind - 4, first);
+      code_[at + 3] = index[0];
+      code_[at + 4] = index[1];
+      return Window::Fused;
+    }
+    return Window::Kept;
+  }
+
+  // The stack's value with `<f|d>load_j` or a float or double constant of the pool, then
+  // the operation of the given kind.
+  bool fuseFloatOperand(std::uint32_t a, std::uint32_t after, std::uint32_t kind) {
+    bool doubles = kind >= 4;
+    if (int j = shortSlot(a, doubles ? OP_DLOAD_0 : OP_FLOAD_0); j >= 0) {
+      emit(place(a, after, 2), OP_EXTENDED, EXT_FLOAD_FADD + 4 * kind + static_cast<std::uint32_t>(j));
+      return true;
+    }
+    if (!doubles && code_[a] == OP_LDC && constantIs(code_[a + 1], CONSTANT_Float)) {
+      emit(place(a, after, 3), OP_EXTENDED, EXT_FADD_POOL + kind, code_[a + 1]);
+      return true;
+    }
+    if (doubles && code_[a] == OP_LDC2_W && constantIs(u16(code_ + a + 1), CONSTANT_Double)) {
+      std::uint8_t index[2] = {code_[a + 1], code_[a + 2]};
+      std::uint32_t at = place(a, after, 4);
+      emit(at, OP_EXTENDED, EXT_DADD_POOL + kind - 4, index[0]);
+      code_[at + 3] = index[1];
+      return true;
+    }
+    return false;
+  }
+
+  // `<f|d><op>; <f|d>store_j`: the result goes straight into local j.
+  bool fuseFloatStore(std::uint32_t a, std::uint32_t b, std::uint32_t after, std::uint32_t kind) {
+    int j = shortSlot(b, kind >= 4 ? OP_DSTORE_0 : OP_FSTORE_0);
+    if (j < 0) return false;
+    emit(place(a, after, 2), OP_EXTENDED, EXT_FADD_FSTORE + 4 * kind + static_cast<std::uint32_t>(j));
+    return true;
+  }
+
+  // `iload a; i2f|i2d`.
+  bool fuseIntConversion(std::uint32_t a, std::uint32_t after, bool toDouble) {
+    if (int j = shortSlot(a, OP_ILOAD_0); j >= 0) {
+      emit(place(a, after, 2), OP_EXTENDED, (toDouble ? EXT_ILOAD_I2D : EXT_ILOAD_I2F) + static_cast<std::uint32_t>(j));
+      return true;
+    }
+    if (code_[a] != OP_ILOAD) return false;
+    emit(place(a, after, 3), OP_EXTENDED, toDouble ? EXT_I2D_LOCAL : EXT_I2F_LOCAL, code_[a + 1]);
+    return true;
   }
 
   // `iload a; <constant>; i<op>` into the shortest extended form that holds a and the
@@ -350,6 +479,31 @@ class BlockRewriter {
     std::uint8_t opA = code_[a], opB = code_[b];
     std::uint32_t slot;
     std::int32_t value;
+    if (int kind = floatOpKind(opB); kind >= 0 && fuseFloatOperand(a, after, static_cast<std::uint32_t>(kind))) return true;
+    if (int kind = floatOpKind(opA); kind >= 0 && fuseFloatStore(a, b, after, static_cast<std::uint32_t>(kind))) return true;
+    if ((opB == OP_I2F || opB == OP_I2D) && fuseIntConversion(a, after, opB == OP_I2D)) return true;
+    if (opB == OP_ISTORE) {
+      const std::uint8_t* found = std::find(std::begin(kIntStoreOps), std::end(kIntStoreOps), opA);
+      if (found != std::end(kIntStoreOps)) {
+        emit(place(a, after, 3), OP_EXTENDED, EXT_IADD_ISTORE + static_cast<std::uint32_t>(found - std::begin(kIntStoreOps)),
+             code_[b + 1]);
+        return true;
+      }
+    }
+    if ((opA == OP_I2B && opB == OP_BASTORE) || (opA == OP_I2C && opB == OP_CASTORE) || (opA == OP_I2S && opB == OP_SASTORE)) {
+      emit(place(a, after, 2), OP_EXTENDED, opB == OP_BASTORE ? EXT_I2B_BASTORE : opB == OP_CASTORE ? EXT_I2C_CASTORE : EXT_I2S_SASTORE);
+      return true;
+    }
+    if (opA == OP_SIPUSH) {
+      const std::uint8_t* found = std::find(std::begin(kIntConstantOps), std::end(kIntConstantOps), opB);
+      if (found != std::end(kIntConstantOps)) {
+        std::uint8_t value[2] = {code_[a + 1], code_[a + 2]};
+        std::uint32_t at = place(a, after, 4);
+        emit(at, OP_EXTENDED, EXT_IADD_SHORT + static_cast<std::uint32_t>(found - std::begin(kIntConstantOps)), value[0]);
+        code_[at + 3] = value[1];
+        return true;
+      }
+    }
     if (opA == OP_AALOAD && opB == OP_AASTORE) {
       emit(place(a, after, 2), OP_EXTENDED, EXT_AALOAD_AASTORE);
       return true;
@@ -402,7 +556,7 @@ class BlockRewriter {
   bool receiverField(std::uint32_t a, std::uint32_t b, std::uint32_t after) {
     if (!receiverRule_) return false;
     ReceiverField field{};
-    if (!resolver_->resolve(resolver_->context, u16(code_ + b + 1), &field)) return false;
+    if (!resolver_->resolveField(resolver_->context, u16(code_ + b + 1), &field)) return false;
     if (!field.twoWords && field.wordIndex < 256) {
       emit(place(a, after, 3), field.reference ? OP_GETFIELD_THIS_REF : OP_GETFIELD_THIS, 0, field.wordIndex);
       return true;
@@ -418,7 +572,7 @@ class BlockRewriter {
   std::uint8_t* flags_;
   std::uint32_t length_;
   bool receiverRule_;
-  const ReceiverFieldResolver* resolver_;
+  const PoolResolver* resolver_;
 };
 
 // A branch target becomes a block start; false when it lies outside the code.
@@ -489,7 +643,7 @@ bool markInstructions(const std::uint8_t* code, std::uint8_t* flags, std::uint32
 
 bool precheckRewriteBlocks(std::uint8_t* code, std::uint8_t* flags, std::uint32_t codeLength,
                            const std::uint16_t* handlerPcs, std::uint32_t handlerCount, std::uint32_t accessFlags,
-                           const ReceiverFieldResolver* resolver) {
+                           const PoolResolver* resolver) {
   if (codeLength == 0) return false;
   bool localZeroStored = false;
   if (!markInstructions(code, flags, codeLength, handlerPcs, handlerCount, &localZeroStored)) return false;

@@ -20,21 +20,28 @@ struct ReceiverField {
   bool reference;
 };
 
-// Resolves the Fieldref at a constant-pool index of the method's class; false when no
-// field is found (the pair then stays). May raise what field resolution raises.
-struct ReceiverFieldResolver {
-  bool (*resolve)(void* context, std::uint16_t poolIndex, ReceiverField* field);
+// What the rewriting asks of the constant pool of the method's class. resolveField
+// resolves the Fieldref at an index; false when no field is found (the pair then stays).
+// It may raise what field resolution raises. constantTag gives the tag of the entry at an
+// index (CONSTANT_Float, ...) without the resolved bit, 0 beyond the pool; when it is null,
+// no constant is fused. callsMathSqrt tells whether the Methodref at an index names
+// java/lang/Math.sqrt of a Math ready for use, resolving and loading nothing; when it is
+// null, calls stay calls.
+struct PoolResolver {
+  bool (*resolveField)(void* context, std::uint16_t poolIndex, ReceiverField* field);
+  std::uint8_t (*constantTag)(void* context, std::uint16_t poolIndex);
+  bool (*callsMathSqrt)(void* context, std::uint16_t poolIndex);
   void* context;
 };
 
 // Marks and rewrites code in place. flags: codeLength bytes of work space, marked on
 // return. handlerPcs: the handler offset of every exception-table entry. accessFlags:
 // the method's (the receiver-field rule needs an instance method). resolver may be
-// null: `aload_0; getfield` then stays. Returns false, with the code unchanged, when
+// null: `aload_0; getfield` and the constants then stay. Returns false, with the code unchanged, when
 // the code is not a valid instruction sequence (a length that does not fit, a branch
 // or handler that does not land on an instruction).
 bool precheckRewriteBlocks(std::uint8_t* code, std::uint8_t* flags, std::uint32_t codeLength,
                            const std::uint16_t* handlerPcs, std::uint32_t handlerCount, std::uint32_t accessFlags,
-                           const ReceiverFieldResolver* resolver);
+                           const PoolResolver* resolver);
 
 }  // namespace quor

@@ -229,11 +229,13 @@ class Simulator {
       case 189: case 219: len = 3; ok = pop(1); push(true); break;
       case 190: ok = pop(1); push(false); break;
       case 193: case 203: case 222: len = 3; ok = pop(1); push(false); break;
-      case OP_EXTENDED: {  // superinstructions: read locals, pop compared values, push a value
+      case OP_EXTENDED: {  // superinstructions: read locals, pop operands, push or store a value
         len = extendedLength(p[1]);
         if (len == 0) return UNEXPECTED_BYTECODE;
         ok = pop(extendedPops(p[1]));
         for (std::uint32_t i = 0; i < extendedPushes(p[1]); ++i) push(false);
+        ExtendedStore store = extendedStore(p);
+        for (std::uint32_t i = 0; i < store.words; ++i) st.put(store.slot + i, false);
         break;
       }
       case OP_WIDE: {

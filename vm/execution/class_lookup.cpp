@@ -34,6 +34,12 @@ ClassRecord* getRawClass(const char* name) {
   return classFromNameWithArrays(name, 0, static_cast<std::uint32_t>(std::strlen(name)));
 }
 
+MethodRecord* findReadyMethod(const char* className, const char* name, const char* descriptor) {
+  ClassRecord* clazz = findClassRecordByName(className, static_cast<std::uint32_t>(std::strlen(className)));
+  if (!clazz || clazz->status != CLASS_READY) return nullptr;
+  return lookupMethodByKey(clazz, nameAndTypeKeyOf(name, descriptor), clazz);
+}
+
 ClassRecord* getClass(const char* name) {
   ClassRecord* clazz = getRawClass(name);
   if (!clazz) throwWithMessage("java/lang/NoClassDefFoundError", name);

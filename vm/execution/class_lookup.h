@@ -17,6 +17,9 @@ ClassRecord* classFromNameWithArrays(const char* name, std::uint32_t offset, std
 // Loads a raw class (raising java/lang/NoClassDefFoundError while no loader can read it).
 ClassRecord* getClass(const char* name);
 ClassRecord* getArrayClassOf(ClassRecord* clazz);
+// A method of a class that is already initialised, found without loading or initialising
+// anything; null when the class is not ready or lacks the method.
+MethodRecord* findReadyMethod(const char* className, const char* name, const char* descriptor);
 char* copyClassName(const ClassRecord* clazz);
 
 bool isAssignableClass(ClassRecord* from, ClassRecord* to);

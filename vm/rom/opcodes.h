@@ -325,6 +325,8 @@ struct MakeTable : MakeTable<N - 1, N - 1, I...> {};
 template <unsigned... I>
 struct MakeTable<0, I...> {
   using type = Table<I...>;
+  template <template <unsigned...> class Other>
+  using Of = Other<I...>;
 };
 
 }  // namespace opcodes_detail
@@ -339,11 +341,16 @@ inline constexpr unsigned kFirstSuperinstruction = 0xe0;
 inline constexpr unsigned kSuperinstructionCount = 32;
 
 // Superinstructions behind the prefix OP_EXTENDED: the pre-check rewriter fuses
-// long-arithmetic and array sequences of application code into them (the one-byte opcode
-// space is full). Sub-opcodes below 0x40 take one operand byte (3 bytes in all), those
-// from 0x40 two and those from 0x80 three; those from 0xc0 branch.
+// long-arithmetic, floating-point and array sequences of application code into them (the
+// one-byte opcode space is full). Sub-opcodes below 0x30 take one operand byte (3 bytes in
+// all), those from 0x30 none (2 bytes), those from 0x40 two, those from 0x60 none, those
+// from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
+// 0xc0 branch (kExtendedInfo has every form's shape). The forms without
+// an operand that name a local (0 to 3) hold it in the sub-opcode's two low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
 // four bits; a long local n covers slots n and n + 1.
+// The floating-point forms come in the order of kFloatOps (add, sub, mul, div), floats
+// first, then doubles: kind 4 * double + op.
 enum ExtendedOp : std::uint8_t {
   // lload a; lload b; l<op>  ->  operand ab
   EXT_LADD_LOCALS = 0x00,
@@ -365,9 +372,28 @@ enum ExtendedOp : std::uint8_t {
   // kIntConstantOps (add, sub, mul, div, rem, shl, shr, ushr, and, or, xor)
   EXT_IADD_LOCAL_SMALL = 0x0d,
   EXT_INT_SMALL_END = 0x18,
-  EXT_ONE_OPERAND_END = 0x18,
+  // <f|d>load a; <f|d>load b; <f|d><op>  ->  operand ab, eight kinds
+  EXT_FADD_LOCALS = 0x18,
+  // ldc k; f<op>  ->  k (u8 pool index of a float constant): the stack's float with it
+  EXT_FADD_POOL = 0x20,
+  // iload a; i2f|i2d  ->  operand a (u8 slot)
+  EXT_I2F_LOCAL = 0x24,
+  EXT_I2D_LOCAL = 0x25,
+  // i<op>; istore n  ->  operand n (u8 slot), in the order of kIntStoreOps
+  EXT_IADD_ISTORE = 0x26,
+  // invokestatic java/lang/Math.sqrt  ->  a byte not read: the square root of the stack's double
+  EXT_MATH_SQRT = 0x2f,
+  EXT_ONE_OPERAND_END = 0x30,
   // aaload; aastore  ->  no operand (2 bytes): an element copied between reference arrays
   EXT_AALOAD_AASTORE = 0x30,
+  // i2b; bastore, i2c; castore and i2s; sastore  ->  no operand: the store keeps the low bits alone
+  EXT_I2B_BASTORE = 0x31,
+  EXT_I2C_CASTORE = 0x32,
+  EXT_I2S_SASTORE = 0x33,
+  // iload_n; i2f|i2d  ->  no operand, EXT_ILOAD_I2F + n and EXT_ILOAD_I2D + n
+  EXT_ILOAD_I2F = 0x34,
+  EXT_ILOAD_I2D = 0x38,
+  EXT_NO_OPERAND_END = 0x3c,
   // lload a; bipush k; l<shift>  ->  operands a (u8 slot), k
   EXT_LSHL_LOCAL_BYTE = 0x40,
   EXT_LSHR_LOCAL_BYTE = 0x41,
@@ -375,7 +401,15 @@ enum ExtendedOp : std::uint8_t {
   // iload a; bipush k; i<op>  ->  operands a (u8 slot), k (s8), ops as above
   EXT_IADD_LOCAL_BYTE = 0x43,
   EXT_INT_BYTE_END = 0x4e,
-  EXT_TWO_OPERANDS_END = 0x4e,
+  // ldc2_w k; d<op>  ->  cp16 of a double constant: the stack's double with it
+  EXT_DADD_POOL = 0x4e,
+  // sipush k; i<op>  ->  k (s16): the stack's int with it, ops as for the int locals
+  EXT_IADD_SHORT = 0x52,
+  EXT_TWO_OPERANDS_END = 0x5d,
+  // <f|d>load_n; <f|d><op>  ->  no operand, EXT_FLOAD_FADD + 4 * kind + n: the stack's value
+  // with local n
+  EXT_FLOAD_FADD = 0x60,
+  EXT_LOCAL_OP_END = 0x80,
   // lload a; ldc2_w k; l<op>  ->  operands a (u8 slot), cp16 of the long constant
   EXT_LADD_LOCAL_POOL = 0x80,
   EXT_LSUB_LOCAL_POOL = 0x81,
@@ -388,7 +422,14 @@ enum ExtendedOp : std::uint8_t {
   // iload a; sipush k; i<op>  ->  operands a (u8 slot), k (s16), ops as above
   EXT_IADD_LOCAL_SHORT = 0x88,
   EXT_INT_SHORT_END = 0x93,
-  EXT_THREE_OPERANDS_END = 0x93,
+  // dload a; ldc2_w k; d<op>  ->  operands a (u8 slot), cp16 of a double constant (5 bytes)
+  EXT_DADD_LOCAL_POOL = 0x93,
+  // fload a; ldc k; f<op>  ->  operands a (u8 slot), k (u8 pool index of a float): 4 bytes
+  EXT_FADD_LOCAL_POOL = 0x97,
+  EXT_THREE_OPERANDS_END = 0x9b,
+  // <f|d><op>; <f|d>store_n  ->  no operand, EXT_FADD_FSTORE + 4 * kind + n
+  EXT_FADD_FSTORE = 0xa0,
+  EXT_OP_STORE_END = 0xc0,
   // iload a; aload b; arraylength; if_icmp<cond>  ->  operand ab (slots below 16), off16
   // counted from the byte where if_icmp<cond> stood (the byte before the offset's), in
   // if<cond> order: the loop test `i < array.length`.
@@ -411,27 +452,112 @@ enum ExtendedOp : std::uint8_t {
   EXT_FCMPG_IFEQ = 0xda,
   EXT_DCMPL_IFEQ = 0xe0,
   EXT_DCMPG_IFEQ = 0xe6,
-  EXT_BRANCHES_END = 0xec,
+  // The comparisons of a local with a constant, the condition (in if<cond> order) in the
+  // three high bits of the first operand and the local (below 32) in its low five bits:
+  // iload a; ldc k; if_icmp<cond>  ->  operands cond<<5 | a, k (u8 pool index of an int), off16
+  EXT_IF_ICMP_POOL = 0xec,
+  // fload a; ldc k; fcmp<l|g>; if<cond>  ->  operands cond<<5 | a, k (of a float), off16
+  EXT_IF_FCMPL_POOL = 0xed,
+  EXT_IF_FCMPG_POOL = 0xee,
+  // iload a; sipush k; if_icmp<cond>  ->  operands cond<<5 | a, k (s16), off16
+  EXT_IF_ICMP_SHORT = 0xef,
+  EXT_BRANCHES_END = 0xf0,
 };
-
-// Whether an extended instruction branches.
-constexpr bool extendedBranches(std::uint8_t sub) { return sub >= EXT_IF_ICMPEQ_LENGTH && sub < EXT_BRANCHES_END; }
-// Where a branching extended instruction holds its offset (+3 or +5); the offset counts
-// from the byte before it.
-constexpr std::uint32_t extendedBranchOperand(std::uint8_t sub) {
-  if (sub >= EXT_LCMP_IFEQ) return 2;
-  return sub >= EXT_INSTANCEOF_IFEQ && sub < EXT_LCMP_LOCALS_IFEQ ? 5 : 3;
-}
-// Stack words an extended instruction pops: the compared values of the compare-and-branch
-// forms, the two arrays and two indexes of the element copy.
-constexpr std::uint32_t extendedPops(std::uint8_t sub) {
-  if (sub == EXT_AALOAD_AASTORE) return 4;
-  if (sub < EXT_LCMP_IFEQ || sub >= EXT_BRANCHES_END) return 0;
-  return sub >= EXT_FCMPL_IFEQ && sub < EXT_DCMPL_IFEQ ? 2 : 4;
-}
 
 // The int operations of the local-and-constant forms, in sub-opcode order.
 inline constexpr std::uint8_t kIntConstantOps[] = {0x60, 0x64, 0x68, 0x6c, 0x70, 0x78, 0x7a, 0x7c, 0x7e, 0x80, 0x82};
+// Those of the forms that store their result, which cannot throw (no division).
+inline constexpr std::uint8_t kIntStoreOps[] = {0x60, 0x64, 0x68, 0x78, 0x7a, 0x7c, 0x7e, 0x80, 0x82};
+// The floating-point operations of the extended forms, in sub-opcode order.
+inline constexpr std::uint8_t kFloatOps[] = {0x62, 0x66, 0x6a, 0x6e};
+// The kind (4 * double + op, op an index into kFloatOps) of a floating-point instruction:
+// fadd ... fdiv, dadd ... ddiv; -1 for another.
+constexpr int floatOpKind(std::uint8_t op) {
+  for (int i = 0; i < 4; ++i) {
+    if (op == kFloatOps[i]) return i;
+    if (op == kFloatOps[i] + 1) return 4 + i;
+  }
+  return -1;
+}
+
+// The shape of an extended form: its bytes (0: no such form), the stack words it pops and
+// then pushes, the words it writes into a local and, for a branch, where its offset lies
+// (counted from the byte before it).
+struct ExtendedInfo {
+  std::uint8_t length, pops, pushes, stores, branchAt;
+};
+
+namespace opcodes_detail {
+
+constexpr bool inRange(unsigned sub, unsigned from, unsigned to) { return sub >= from && sub < to; }
+
+constexpr ExtendedInfo describeExtended(unsigned sub) {
+  // The floating-point groups run through the four float kinds, then the four double kinds.
+  auto words = [](unsigned sub, unsigned base, unsigned perKind) -> std::uint8_t {
+    return (sub - base) / perKind >= 4 ? 2 : 1;
+  };
+  if (inRange(sub, EXT_LADD_LOCALS, EXT_LCMP_LOCALS)) return {3, 0, 2, 0, 0};
+  if (sub == EXT_LCMP_LOCALS) return {3, 0, 1, 0, 0};
+  if (inRange(sub, EXT_LSHL_LOCAL_CONST, EXT_BALOAD_LOCALS)) return {3, 0, 2, 0, 0};
+  if (inRange(sub, EXT_BALOAD_LOCALS, EXT_INT_SMALL_END)) return {3, 0, 1, 0, 0};
+  if (inRange(sub, EXT_FADD_LOCALS, EXT_FADD_POOL)) return {3, 0, words(sub, EXT_FADD_LOCALS, 1), 0, 0};
+  if (inRange(sub, EXT_FADD_POOL, EXT_I2F_LOCAL)) return {3, 1, 1, 0, 0};
+  if (sub == EXT_I2F_LOCAL) return {3, 0, 1, 0, 0};
+  if (sub == EXT_I2D_LOCAL) return {3, 0, 2, 0, 0};
+  if (inRange(sub, EXT_IADD_ISTORE, EXT_MATH_SQRT)) return {3, 2, 0, 1, 0};
+  if (sub == EXT_MATH_SQRT) return {3, 2, 2, 0, 0};
+  if (sub == EXT_AALOAD_AASTORE) return {2, 4, 0, 0, 0};
+  if (inRange(sub, EXT_I2B_BASTORE, EXT_ILOAD_I2F)) return {2, 3, 0, 0, 0};
+  if (inRange(sub, EXT_ILOAD_I2F, EXT_ILOAD_I2D)) return {2, 0, 1, 0, 0};
+  if (inRange(sub, EXT_ILOAD_I2D, EXT_NO_OPERAND_END)) return {2, 0, 2, 0, 0};
+  if (inRange(sub, EXT_LSHL_LOCAL_BYTE, EXT_IADD_LOCAL_BYTE)) return {4, 0, 2, 0, 0};
+  if (inRange(sub, EXT_IADD_LOCAL_BYTE, EXT_INT_BYTE_END)) return {4, 0, 1, 0, 0};
+  if (inRange(sub, EXT_DADD_POOL, EXT_IADD_SHORT)) return {4, 2, 2, 0, 0};
+  if (inRange(sub, EXT_IADD_SHORT, EXT_TWO_OPERANDS_END)) return {4, 1, 1, 0, 0};
+  if (inRange(sub, EXT_FLOAD_FADD, EXT_LOCAL_OP_END)) {
+    std::uint8_t w = words(sub, EXT_FLOAD_FADD, 4);
+    return {2, w, w, 0, 0};
+  }
+  if (inRange(sub, EXT_LADD_LOCAL_POOL, EXT_IADD_LOCAL_SHORT)) return {5, 0, 2, 0, 0};
+  if (inRange(sub, EXT_IADD_LOCAL_SHORT, EXT_INT_SHORT_END)) return {5, 0, 1, 0, 0};
+  if (inRange(sub, EXT_DADD_LOCAL_POOL, EXT_FADD_LOCAL_POOL)) return {5, 0, 2, 0, 0};
+  if (inRange(sub, EXT_FADD_LOCAL_POOL, EXT_THREE_OPERANDS_END)) return {4, 0, 1, 0, 0};
+  if (inRange(sub, EXT_FADD_FSTORE, EXT_OP_STORE_END)) {
+    std::uint8_t w = words(sub, EXT_FADD_FSTORE, 4);
+    return {2, static_cast<std::uint8_t>(2 * w), 0, w, 0};
+  }
+  if (inRange(sub, EXT_IF_ICMPEQ_LENGTH, EXT_INSTANCEOF_IFEQ)) return {5, 0, 0, 0, 3};
+  if (inRange(sub, EXT_INSTANCEOF_IFEQ, EXT_LCMP_LOCALS_IFEQ)) return {7, 0, 0, 0, 5};
+  if (inRange(sub, EXT_LCMP_LOCALS_IFEQ, EXT_LCMP_IFEQ)) return {5, 0, 0, 0, 3};
+  if (inRange(sub, EXT_FCMPL_IFEQ, EXT_DCMPL_IFEQ)) return {4, 2, 0, 0, 2};
+  if (inRange(sub, EXT_LCMP_IFEQ, EXT_IF_ICMP_POOL)) return {4, 4, 0, 0, 2};
+  if (inRange(sub, EXT_IF_ICMP_POOL, EXT_IF_ICMP_SHORT)) return {6, 0, 0, 0, 4};
+  if (sub == EXT_IF_ICMP_SHORT) return {7, 0, 0, 0, 5};
+  return {0, 0, 0, 0, 0};
+}
+
+template <unsigned... I>
+struct ExtendedTable {
+  static constexpr ExtendedInfo rows[256] = {describeExtended(I)...};
+};
+
+}  // namespace opcodes_detail
+
+inline constexpr const ExtendedInfo* kExtendedInfo =
+    opcodes_detail::MakeTable<256>::template Of<opcodes_detail::ExtendedTable>::rows;
+
+// Bytes of an extended instruction with sub-opcode sub; 0 for an unknown one.
+constexpr std::uint32_t extendedLength(std::uint8_t sub) { return kExtendedInfo[sub].length; }
+// Whether an extended instruction branches.
+constexpr bool extendedBranches(std::uint8_t sub) { return kExtendedInfo[sub].branchAt != 0; }
+// Where a branching extended instruction holds its offset; the offset counts from the byte before it.
+constexpr std::uint32_t extendedBranchOperand(std::uint8_t sub) { return kExtendedInfo[sub].branchAt; }
+// Whether a branching extended instruction compares a local with a constant, its condition
+// in its first operand.
+constexpr bool extendedConstantBranch(std::uint8_t sub) { return sub >= EXT_IF_ICMP_POOL && sub < EXT_BRANCHES_END; }
+// Stack words an extended instruction pops, then pushes.
+constexpr std::uint32_t extendedPops(std::uint8_t sub) { return kExtendedInfo[sub].pops; }
+constexpr std::uint32_t extendedPushes(std::uint8_t sub) { return kExtendedInfo[sub].pushes; }
 // The operation (an index into kIntConstantOps) of a local-and-constant form; -1 for
 // another sub-opcode.
 constexpr int extendedIntOp(std::uint8_t sub) {
@@ -441,22 +567,16 @@ constexpr int extendedIntOp(std::uint8_t sub) {
   return -1;
 }
 
-// Stack words an extended instruction pushes (it pops none).
-constexpr std::uint32_t extendedPushes(std::uint8_t sub) {
-  if (extendedBranches(sub)) return 0;
-  if (extendedIntOp(sub) >= 0) return 1;
-  if (sub == EXT_AALOAD_AASTORE) return 0;
-  return sub == EXT_LCMP_LOCALS || (sub >= EXT_BALOAD_LOCALS && sub <= EXT_SALOAD_LOCALS) ? 1 : 2;
-}
-
-// Bytes of an extended instruction with sub-opcode sub; 0 for an unknown one.
-constexpr std::uint32_t extendedLength(std::uint8_t sub) {
-  if (sub < EXT_ONE_OPERAND_END) return 3;
-  if (sub == EXT_AALOAD_AASTORE) return 2;
-  if (sub >= EXT_LSHL_LOCAL_BYTE && sub < EXT_TWO_OPERANDS_END) return 4;
-  if (sub >= EXT_LADD_LOCAL_POOL && sub < EXT_THREE_OPERANDS_END) return 5;
-  if (extendedBranches(sub)) return extendedBranchOperand(sub) + 2;
-  return 0;
+// The local an extended instruction at p writes, and its words (0: none). The collector's
+// stack-map simulation must know that the local holds no reference from then on.
+struct ExtendedStore {
+  std::uint32_t slot, words;
+};
+constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
+  std::uint32_t words = kExtendedInfo[p[1]].stores;
+  if (words == 0) return {0, 0};
+  // The float and double forms name local 0 to 3 in the sub-opcode, the int forms in the operand.
+  return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
 }
 
 // Length in bytes of the instruction at code[pc], switch padding counted from the start of

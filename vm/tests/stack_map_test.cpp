@@ -12,6 +12,7 @@
 
 #include "vm/execution/inline_cache.h"
 #include "vm/rom/name_table.h"
+#include "vm/rom/opcodes.h"
 #include "vm/classfile/stack_map_convert.h"
 #include "vm/tests/vm_test_support.h"
 
@@ -168,6 +169,16 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
       {"local_zero makes the local a value", {228, 4}, {{1, 1}, 0}, {{1, 0}, 0}},
       {"getfield_this_ref pushes a reference", {235, 0, 1}, {{1, 0}, 0}, {{1, 0, 1}, 1}},
       {"aaload_local replaces the array by an element", {225, 4}, {{0, 0, 1}, 1}, {{0, 0, 1}, 1}},
+      // Extended forms that store their result make the local a value.
+      {"fadd into local 1", {OP_EXTENDED, EXT_FADD_FSTORE + 1}, {{0, 1, 0, 0}, 2}, {{0, 0}, 0}},
+      {"dmul into locals 0 and 1", {OP_EXTENDED, EXT_FADD_FSTORE + 4 * 6 + 0}, {{1, 1, 0, 0, 0, 0}, 4}, {{0, 0}, 0}},
+      {"ixor into local 1", {OP_EXTENDED, EXT_IADD_ISTORE + 8, 1}, {{1, 1, 0, 0}, 2}, {{1, 0}, 0}},
+      {"fload_1 fmul keeps one value", {OP_EXTENDED, EXT_FLOAD_FADD + 4 * 2 + 1}, {{0, 1, 0}, 1}, {{0, 1, 0}, 1}},
+      {"ldc2_w dsub keeps two values", {OP_EXTENDED, EXT_DADD_POOL + 1, 0, kInt}, {{1, 0, 0, 0}, 2}, {{1, 0, 0, 0}, 2}},
+      {"fload fload fdiv pushes a value", {OP_EXTENDED, EXT_FADD_LOCALS + 3, 0x01}, {{1, 1}, 0}, {{1, 1, 0}, 1}},
+      {"i2c castore pops three", {OP_EXTENDED, EXT_I2C_CASTORE}, {{0, 0, 1, 0, 0}, 3}, {{0, 0}, 0}},
+      {"sipush iand keeps one value", {OP_EXTENDED, EXT_IADD_SHORT + 8, 0, 255}, {{0, 0, 0}, 1}, {{0, 0, 0}, 1}},
+      {"iload ldc if_icmplt pops nothing", {OP_EXTENDED, EXT_IF_ICMP_POOL, 2 << 5 | 1, kInt, 0, 3}, {{1, 0}, 0}, {{1, 0}, 0}},
   };
   for (bool shortForm : {true, false}) {
     for (const EffectCase& c : cases) {

@@ -3,6 +3,8 @@
 // operand stack, receiver fields and branch outcome, or raise the same exception.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "interp/engine/engine.h"
+#include "interp/float/fdlibm_math.h"
+#include "interp/float/soft_float.h"
 #include "vm/rom/opcodes.h"
 #include "vm/tests/vm_test_support.h"
 
@@ -22,10 +26,11 @@ constexpr std::uint32_t kTarget = 32;  // where every taken branch of the cases 
 constexpr std::uint32_t kLocals = 9;
 
 // Local 0 the receiver (a String: value, offset, count), 1 an int[4], 2 an index,
-// 3 and 4 ints, 5 a String[2], 6 null, 8 a Thread (a Runnable).
+// 3 and 4 ints, 5 a String[2], 6 null (or c) and 7 (d), 8 a Thread (a Runnable).
 struct Start {
   std::int32_t index = 2, a = 7, b = -3;
   bool nullReceiver = false, nullArray = false;
+  std::uint32_t c = 0, d = 0;
 };
 
 struct Outcome {
@@ -78,9 +83,19 @@ class Superinstructions : public ::testing::Test {
       pool_->entry(kFirstPoolClass + i) = toVmWord(classes[i]);
       pool_->tags()[kFirstPoolClass + i] = CONSTANT_Class | CONSTANT_RESOLVED;
     }
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      pool_->entry(kFirstPoolFloat + i) = kPoolFloats[i];
+      pool_->tags()[kFirstPoolFloat + i] = CONSTANT_Float;
+      pool_->entry(kFirstPoolInt + i) = static_cast<std::uint32_t>(kPoolInts[i]);
+      pool_->tags()[kFirstPoolInt + i] = CONSTANT_Integer;
+    }
   }
 
-  static constexpr std::uint32_t kFirstPoolClass = 11, kPoolCount = 16;
+  static constexpr std::uint32_t kFirstPoolClass = 11, kFirstPoolFloat = 16, kFirstPoolInt = 20, kPoolCount = 24;
+  // 0.5, -0.0, NaN and the smallest subnormal; ints of both signs and the ends.
+  static constexpr std::uint32_t kPoolFloats[4] = {0x3f000000u, 0x80000000u, 0x7fc00000u, 0x00000001u};
+  static constexpr std::int32_t kPoolInts[4] = {7, -3, std::numeric_limits<std::int32_t>::max(),
+                                                std::numeric_limits<std::int32_t>::min()};
 
   static constexpr std::uint64_t kPoolLongs[5] = {977, ~0ull, 0, 0x8000000000000000ull, 0x9E3779B97F4A7C15ull};
 
@@ -101,8 +116,8 @@ class Superinstructions : public ::testing::Test {
     lp[3] = static_cast<std::uint32_t>(s.a);
     lp[4] = static_cast<std::uint32_t>(s.b);
     lp[5] = toVmWord(refs_);
-    lp[6] = 0;
-    lp[7] = 0;
+    lp[6] = s.c;
+    lp[7] = s.d;
     lp[8] = toVmWord(runnable_);
     for (std::uint32_t w : stack) *++vmRegisters.sp = w;
     Outcome o;
@@ -360,7 +375,7 @@ TEST_F(Superinstructions, InstanceOfTests) {
   const std::pair<std::uint8_t, std::uint8_t> forms[] = {{EXT_INSTANCEOF_IFEQ, OP_IFEQ}, {EXT_INSTANCEOF_IFNE, OP_IFNE}};
   for (auto [sub, branch] : forms) {
     for (std::uint8_t local : {0, 1, 5, 6, 8}) {
-      for (std::uint8_t index = kFirstPoolClass; index < kPoolCount; ++index) {
+      for (std::uint8_t index = kFirstPoolClass; index < kFirstPoolFloat; ++index) {
         std::string what = std::string(opcodeInfo(branch).name) + " instanceof #" + std::to_string(index) + " of local " +
                            std::to_string(local);
         Bytes unfused = withOffset({OP_ALOAD, local, OP_INSTANCEOF, 0, index, branch, 0, 0}, 6, 5);
@@ -513,6 +528,208 @@ TEST_F(Superinstructions, CompareAndBranch) {
   }
 }
 
+// Float operands: ordinary values of both signs, zeros of both signs, infinities, the
+// canonical and a signalling NaN, the smallest subnormal and the largest finite value.
+const std::uint32_t kFloatOperands[] = {0x3fc00000u, 0xc0200000u, 0, 0x80000000u, 0x7f800000u,
+                                        0xff800000u, 0x7fc00000u, 0x7f800001u, 1, 0x7f7fffffu};
+const std::uint64_t kDoubleOperands[] = {0x3ff8000000000000ull, 0xc004000000000000ull, 0, 0x8000000000000000ull,
+                                         0x7ff0000000000000ull, 0xfff0000000000000ull, 0x7ff8000000000000ull,
+                                         0x7ff0000000000001ull, 1, 0x7fefffffffffffffull};
+
+// Every floating-point form against its loads, constant and operation, on every pair of
+// operands: float locals 3 and 4, double locals 2 (slots 2 and 3) and 6 (slots 6 and 7),
+// pool floats at 16 and doubles among the long constants; results stored go into local 3
+// or 2, the NaN of every operation comes out in the canonical pattern as in the unfused code.
+TEST_F(Superinstructions, FloatingPointForms) {
+  for (std::uint32_t op = 0; op < 4; ++op) {
+    auto fop = kFloatOps[op], dop = static_cast<std::uint8_t>(kFloatOps[op] + 1);
+    auto sub = [&](unsigned base, unsigned perKind, unsigned kind, unsigned n = 0) {
+      return static_cast<std::uint8_t>(base + perKind * kind + n);
+    };
+    for (std::uint32_t a : kFloatOperands) {
+      for (std::uint32_t b : kFloatOperands) {
+        Start s;
+        s.a = static_cast<std::int32_t>(a);
+        s.b = static_cast<std::int32_t>(b);
+        expectSame("f<op>_locals", {OP_EXTENDED, sub(EXT_FADD_LOCALS, 1, op), 0x34}, {OP_FLOAD_3, OP_FLOAD, 4, fop}, {}, s);
+        expectSame("fload_n f<op>", {OP_EXTENDED, sub(EXT_FLOAD_FADD, 4, op, 3)}, {OP_FLOAD_3, fop}, {b}, s);
+        expectSame("f<op> fstore_n", {OP_EXTENDED, sub(EXT_FADD_FSTORE, 4, op, 3)}, {fop, OP_FSTORE_3}, {a, b}, s);
+      }
+      for (std::uint8_t k = 0; k < 4; ++k) {
+        auto index = static_cast<std::uint8_t>(kFirstPoolFloat + k);
+        expectSame("ldc f<op>", {OP_EXTENDED, sub(EXT_FADD_POOL, 1, op), index}, {OP_LDC, index, fop}, {a});
+        Start s;
+        s.a = static_cast<std::int32_t>(a);
+        expectSame("fload ldc f<op>", {OP_EXTENDED, sub(EXT_FADD_LOCAL_POOL, 1, op), 3, index}, {OP_FLOAD_3, OP_LDC, index, fop},
+                   {}, s);
+      }
+    }
+    for (std::uint64_t x : kDoubleOperands) {
+      for (std::uint64_t y : kDoubleOperands) {
+        Start s;
+        s.index = static_cast<std::int32_t>(x);
+        s.a = static_cast<std::int32_t>(x >> 32);
+        s.c = static_cast<std::uint32_t>(y);
+        s.d = static_cast<std::uint32_t>(y >> 32);
+        std::vector<std::uint32_t> stack = {static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(y >> 32)};
+        expectSame("d<op>_locals", {OP_EXTENDED, sub(EXT_FADD_LOCALS, 1, 4 + op), 0x26}, {OP_DLOAD_2, OP_DLOAD, 6, dop}, {}, s);
+        expectSame("dload_n d<op>", {OP_EXTENDED, sub(EXT_FLOAD_FADD, 4, 4 + op, 2)}, {OP_DLOAD_2, dop}, stack, s);
+        stack.insert(stack.begin(), {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(x >> 32)});
+        expectSame("d<op> dstore_n", {OP_EXTENDED, sub(EXT_FADD_FSTORE, 4, 4 + op, 2)}, {dop, OP_DSTORE_2}, stack, s);
+      }
+      for (std::uint8_t index : {1, 3, 5, 7, 9}) {
+        expectSame("ldc2_w d<op>", {OP_EXTENDED, sub(EXT_DADD_POOL, 1, op), 0, index}, {OP_LDC2_W, 0, index, dop},
+                   {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(x >> 32)});
+        Start s;
+        s.index = static_cast<std::int32_t>(x);
+        s.a = static_cast<std::int32_t>(x >> 32);
+        expectSame("dload ldc2_w d<op>", {OP_EXTENDED, sub(EXT_DADD_LOCAL_POOL, 1, op), 2, 0, index},
+                   {OP_DLOAD_2, OP_LDC2_W, 0, index, dop}, {}, s);
+      }
+    }
+    for (unsigned n = 0; n < 4; ++n) {
+      extendedCovered_.insert(EXT_FLOAD_FADD + 4 * op + n);
+      extendedCovered_.insert(EXT_FLOAD_FADD + 4 * (4 + op) + n);
+      extendedCovered_.insert(EXT_FADD_FSTORE + 4 * op + n);
+      extendedCovered_.insert(EXT_FADD_FSTORE + 4 * (4 + op) + n);
+    }
+    extendedCovered_.insert({EXT_FADD_LOCALS + op, EXT_FADD_LOCALS + 4 + op, EXT_FADD_POOL + op, EXT_DADD_POOL + op,
+                             EXT_FADD_LOCAL_POOL + op, EXT_DADD_LOCAL_POOL + op});
+  }
+  // The local in the low bits of the sub-opcode: local 0 is the receiver's slot here.
+  Start s;
+  s.a = 0x3fc00000;
+  expectSame("fload_0 fadd", {OP_EXTENDED, EXT_FLOAD_FADD + 0}, {OP_FLOAD_0, OP_FADD}, {0x3f800000u}, s);
+  expectSame("fmul fstore_1", {OP_EXTENDED, EXT_FADD_FSTORE + 4 * 2 + 1}, {OP_FMUL, OP_FSTORE_1}, {0x3f800000u, 7}, s);
+}
+
+// The square root in the loop against the native's software root (mathSqrt): exact squares,
+// zeros of both signs, subnormals, infinities, NaNs and negative numbers.
+TEST_F(Superinstructions, SquareRoot) {
+  for (std::uint64_t x : {0x4010000000000000ull, 0x4000000000000000ull, 0ull, 0x8000000000000000ull, 1ull,
+                          0x000fffffffffffffull, 0x7ff0000000000000ull, 0xfff0000000000000ull, 0x7ff8000000000000ull,
+                          0x7ff0000000000001ull, 0xbff0000000000000ull, 0x7fefffffffffffffull, 0x3ff0000000000001ull}) {
+    Outcome o = run({OP_EXTENDED, EXT_MATH_SQRT, 0}, {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(x >> 32)}, {});
+    auto root = std::bit_cast<std::uint64_t>(mathSqrt(std::bit_cast<double>(x)));
+    if (std::isnan(std::bit_cast<double>(root))) root = kDoubleNaN;  // canonical, as every double instruction's
+    EXPECT_EQ(o.stack, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(root), static_cast<std::uint32_t>(root >> 32)}))
+        << std::hex << x;
+  }
+  extendedCovered_.insert(EXT_MATH_SQRT);
+}
+
+// Ints converted from locals of every sign and size, by the two- and three-byte forms.
+TEST_F(Superinstructions, IntToFloatingPoint) {
+  for (std::int32_t v : {0, -1, 7, 16777217, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+    Start s;
+    s.a = v;
+    expectSame("iload_n i2f", {OP_EXTENDED, EXT_ILOAD_I2F + 3}, {OP_ILOAD_3, OP_I2F}, {}, s);
+    expectSame("iload_n i2d", {OP_EXTENDED, EXT_ILOAD_I2D + 3}, {OP_ILOAD_3, OP_I2D}, {}, s);
+    expectSame("iload i2f", {OP_EXTENDED, EXT_I2F_LOCAL, 3}, {OP_ILOAD, 3, OP_I2F}, {}, s);
+    expectSame("iload i2d", {OP_EXTENDED, EXT_I2D_LOCAL, 3}, {OP_ILOAD, 3, OP_I2D}, {}, s);
+  }
+  for (unsigned n = 0; n < 4; ++n) extendedCovered_.insert({EXT_ILOAD_I2F + n, EXT_ILOAD_I2D + n});
+  extendedCovered_.insert({EXT_I2F_LOCAL, EXT_I2D_LOCAL});
+}
+
+const std::int32_t kIntOperands[] = {7, -3, 0, 33, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()};
+
+// An int operation's result stored into local 4, for every operation and pair of operands
+// (shift counts beyond 31 included).
+TEST_F(Superinstructions, IntResultsStoredIntoALocal) {
+  for (std::uint32_t op = 0; op < std::size(kIntStoreOps); ++op) {
+    for (std::int32_t a : kIntOperands) {
+      for (std::int32_t b : kIntOperands) {
+        std::vector<std::uint32_t> stack = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)};
+        expectSame(opcodeInfo(kIntStoreOps[op]).name, {OP_EXTENDED, static_cast<std::uint8_t>(EXT_IADD_ISTORE + op), 4},
+                   {kIntStoreOps[op], OP_ISTORE, 4}, stack);
+      }
+    }
+    extendedCovered_.insert(EXT_IADD_ISTORE + op);
+  }
+}
+
+// The stack's int with a short constant, for every operation: signs, shift counts,
+// division by zero and MIN_VALUE / -1.
+TEST_F(Superinstructions, StackIntWithAShortConstant) {
+  for (std::uint32_t op = 0; op < std::size(kIntConstantOps); ++op) {
+    for (std::int32_t a : kIntOperands) {
+      for (std::int32_t k : {-32768, -1, 0, 1, 255, 4095, 32767}) {
+        auto hi = static_cast<std::uint8_t>(k >> 8), lo = static_cast<std::uint8_t>(k);
+        std::string what = std::string("sipush ") + opcodeInfo(kIntConstantOps[op]).name + " " + std::to_string(a) + " " +
+                           std::to_string(k);
+        expectSame(what.c_str(), {OP_EXTENDED, static_cast<std::uint8_t>(EXT_IADD_SHORT + op), hi, lo},
+                   {OP_SIPUSH, hi, lo, kIntConstantOps[op]}, {static_cast<std::uint32_t>(a)});
+      }
+    }
+    extendedCovered_.insert(EXT_IADD_SHORT + op);
+  }
+  EXPECT_EQ(run({OP_EXTENDED, EXT_IADD_SHORT + 3, 0, 0}, {5}, {}).end, "java/lang/ArithmeticException");
+}
+
+// i2b; bastore, i2c; castore and i2s; sastore into the int[4] of local 1 seen as bytes and
+// chars: the same elements, bounds and null checks as the unfused pairs.
+TEST_F(Superinstructions, NarrowingStores) {
+  const std::uint8_t forms[][3] = {{EXT_I2B_BASTORE, OP_I2B, OP_BASTORE}, {EXT_I2C_CASTORE, OP_I2C, OP_CASTORE},
+                                   {EXT_I2S_SASTORE, OP_I2S, OP_SASTORE}};
+  for (const auto& form : forms) {
+    for (std::int32_t index : {0, 3, -1, 8, 16}) {
+      for (std::uint32_t value : {0x1234ABCDu, 0xFFFFFF80u, 0x7Fu}) {
+        std::vector<std::uint32_t> elements[2];
+        Outcome outcomes[2];
+        for (int fused = 0; fused < 2; ++fused) {
+          for (int i = 0; i < 4; ++i) ints_->data[i] = static_cast<std::uint32_t>(10 * i + 1);
+          Bytes code = fused ? Bytes{OP_EXTENDED, form[0]} : Bytes{form[1], form[2]};
+          outcomes[fused] = run(code, {toVmWord(ints_), static_cast<std::uint32_t>(index), value}, {});
+          elements[fused].assign(ints_->data, ints_->data + 4);
+        }
+        EXPECT_EQ(outcomes[1], outcomes[0]) << opcodeInfo(form[2]).name << " at " << index;
+        EXPECT_EQ(elements[1], elements[0]) << opcodeInfo(form[2]).name << " at " << index;
+      }
+    }
+    EXPECT_EQ(run({OP_EXTENDED, form[0]}, {0, 0, 1}, {}).end, "java/lang/NullPointerException");
+    extendedCovered_.insert(form[0]);
+  }
+}
+
+// A local against a constant for every condition: int local 3 against pool ints and short
+// constants, float local 3 against pool floats with fcmpl and fcmpg (NaN, zeros of both signs).
+TEST_F(Superinstructions, BranchesOnALocalAndAConstant) {
+  for (std::uint8_t k = 0; k < 6; ++k) {
+    auto branch = static_cast<std::uint8_t>(OP_IF_ICMPEQ + k), test = static_cast<std::uint8_t>(OP_IFEQ + k);
+    auto operand = static_cast<std::uint8_t>(k << 5 | 3);
+    for (std::int32_t a : kIntOperands) {
+      Start s;
+      s.a = a;
+      for (std::uint8_t i = 0; i < 4; ++i) {
+        auto index = static_cast<std::uint8_t>(kFirstPoolInt + i);
+        expectSame("iload ldc if_icmp", withOffset({OP_EXTENDED, EXT_IF_ICMP_POOL, operand, index, 0, 0}, 4, 3),
+                   withOffset({OP_ILOAD_3, OP_LDC, index, branch, 0, 0}, 4, 3), {}, s);
+      }
+      for (std::int32_t c : {-32768, -3, 7, 300, 32767}) {
+        auto hi = static_cast<std::uint8_t>(c >> 8), lo = static_cast<std::uint8_t>(c);
+        expectSame("iload sipush if_icmp", withOffset({OP_EXTENDED, EXT_IF_ICMP_SHORT, operand, hi, lo, 0, 0}, 5, 4),
+                   withOffset({OP_ILOAD_3, OP_SIPUSH, hi, lo, branch, 0, 0}, 5, 4), {}, s);
+      }
+    }
+    for (std::uint32_t a : kFloatOperands) {
+      Start s;
+      s.a = static_cast<std::int32_t>(a);
+      for (std::uint8_t i = 0; i < 4; ++i) {
+        auto index = static_cast<std::uint8_t>(kFirstPoolFloat + i);
+        expectSame("fload ldc fcmpl if", withOffset({OP_EXTENDED, EXT_IF_FCMPL_POOL, operand, index, 0, 0}, 4, 3),
+                   withOffset({OP_NOP, OP_FLOAD_3, OP_LDC, index, OP_FCMPL, test, 0, 0}, 6, 5), {}, s);
+        expectSame("fload ldc fcmpg if", withOffset({OP_EXTENDED, EXT_IF_FCMPG_POOL, operand, index, 0, 0}, 4, 3),
+                   withOffset({OP_NOP, OP_FLOAD_3, OP_LDC, index, OP_FCMPG, test, 0, 0}, 6, 5), {}, s);
+      }
+    }
+  }
+  // A condition beyond le (only bytes that merely look like the form hold one) never holds.
+  EXPECT_EQ(run(withOffset({OP_EXTENDED, EXT_IF_ICMP_SHORT, 7 << 5 | 3, 0, 7, 0, 0}, 5, 4), {}, {}).end, "next");
+  extendedCovered_.insert({EXT_IF_ICMP_POOL, EXT_IF_ICMP_SHORT, EXT_IF_FCMPL_POOL, EXT_IF_FCMPG_POOL});
+}
+
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {
   for (unsigned sub = 0; sub < 256; ++sub) {
     if (extendedLength(static_cast<std::uint8_t>(sub))) EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;
@@ -556,7 +773,9 @@ TEST_F(Superinstructions, UnknownExtendedFormEndsTheRun) {
   setVmAlertSink(test::captureAlert);
   test::capturedAlerts().clear();
   pushMethodFrame(method_);
-  const std::uint8_t code[] = {OP_EXTENDED, EXT_ONE_OPERAND_END, 0, 0};
+  std::uint8_t unknown = 0;
+  while (extendedLength(unknown) != 0) ++unknown;
+  const std::uint8_t code[] = {OP_EXTENDED, unknown, 0, 0};
   std::copy(std::begin(code), std::end(code), vmRegisters.ip);
   int status = 0;
   try {

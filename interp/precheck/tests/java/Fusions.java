@@ -342,6 +342,115 @@ public class Fusions {
         return sum;
     }
 
+    // <f|d>load <f|d>load <f|d><op>, a local or a constant of the pool with the stack's value,
+    // a result stored into a local, an int local converted, a local against a constant
+    // (fcmpl and fcmpg): every operation on NaN, zeros of both signs, infinities, subnormals.
+    static String floats(float a, float b) {
+        float c = a * b;
+        float d = c / 3.5f - a;
+        d = (c + a) * (d - b);
+        int i = (int) d;
+        float e = i * a + (c - 1.25f) / b;
+        String s = Float.floatToIntBits(c) + " " + Float.floatToIntBits(d) + " " + Float.floatToIntBits(e);
+        if (a > 0.5f) s = s + " >";
+        if (b < -1.5f) s = s + " <";
+        if (a >= 2.5f) s = s + " >=";
+        if (b <= 0.5f) s = s + " <=";
+        if (a == 0.75f) s = s + " ==";
+        if (b != 4.5f) s = s + " !=";
+        return s;
+    }
+
+    static String doubles(double a, double b) {
+        double c = a * b;
+        double d = 2.5 / a + c * 3.7;
+        a = (a - b) * (d + 0.5);
+        b = c / b - 1.0e-300;
+        int i = (int) c;
+        double e = i + d;
+        return Double.doubleToLongBits(a) + " " + Double.doubleToLongBits(b) + " " + Double.doubleToLongBits(d) + " "
+                + Double.doubleToLongBits(e);
+    }
+
+    // invokestatic Math.sqrt (computed in the loop) on exact squares, zeros of both signs,
+    // subnormals, infinities, NaN and negative numbers.
+    static String roots(double[] values) {
+        StringBuffer b = new StringBuffer();
+        for (int i = 0; i < values.length; ++i) b.append(' ').append(Double.doubleToLongBits(Math.sqrt(values[i])));
+        return b.toString();
+    }
+
+    // i<op> istore, i2b bastore, i2c castore, i2s sastore, sipush i<op>, iload ldc if_icmp<cond>
+    // and iload sipush if_icmp<cond>: every operation, both ends of the int range, shift
+    // counts beyond 31, the stores out of range at the end.
+    static String intForms(int x, int y, byte[] b, char[] c, short[] h) {
+        int sum = 0, p, q, r;
+        for (int i = 0; i < b.length + 1; ++i) {
+            p = x + y;
+            q = x * y - p;
+            r = (x << y) ^ (x >> q) ^ (x >>> p);
+            sum = sum + ((p & q) | r);
+            sum = sum + ((x >> 3) & 1023) + ((y | 4096) ^ -20000) + (x * 32000) + (y / 1000) + (x % -1000) + (x << 300);
+            try {
+                b[i] = (byte) (sum + i);
+                c[i] = (char) (sum - i);
+                h[i] = (short) (sum ^ i);
+            } catch (ArrayIndexOutOfBoundsException e) {
+                sum = sum + 11;
+            }
+            if (x < 100000) sum = sum + 1;
+            if (x >= 1000) sum = sum + 2;
+            if (y != -40000) sum = sum + 4;
+            if (y == 70000) sum = sum + 8;
+            if (x > -1000) sum = sum + 16;
+            if (y <= 32767) sum = sum + 32;
+            x = x * 31 + 7;
+            y = y ^ (y << 5);
+        }
+        return sum + " " + b[0] + " " + (int) c[1] + " " + h[2];
+    }
+
+    // A slot that held a reference takes a float, a double or an int from a fused instruction
+    // that stores its result: a collection then (a string is built) must not read its bits
+    // as a reference (floats from 8 to 8.25 have the bits of addresses in a low arena at 0x41000000).
+    static String slotReuse(int n) {
+        String out = "";
+        for (int i = 0; i < n; ++i) {
+            {
+                Object o = new StringBuffer("s").append(i);
+                out = out + o.toString().length();
+            }
+            {
+                float f = 0.03125f * (i + 256.5f);
+                out = out + " " + Float.floatToIntBits(f);
+            }
+            {
+                Object o = new StringBuffer("t").append(i);
+                out = out + o.toString().length();
+            }
+            {
+                double d = (i + 1.5) * (i - 2.5);
+                out = out + " " + Double.doubleToLongBits(d);
+            }
+        }
+        return out;
+    }
+
+    static String slotReuseInt(int n, int m, int k) {
+        String out = "";
+        for (int i = 0; i < n; ++i) {
+            {
+                Object o = new StringBuffer("s").append(i + m);
+                out = out + o.toString().length();
+            }
+            {
+                int v = (i * k) ^ (i + m);
+                out = out + " " + v;
+            }
+        }
+        return out;
+    }
+
     public static void main(String[] args) {
         System.out.println("loops " + loops(0) + " " + loops(7) + " " + loops(40));
         int[] values = { 5, -3, 8, 13, 0, 21 };
@@ -387,6 +496,28 @@ public class Fusions {
                 + copies(new Object[2], new String[] { "x", "y" }, 2));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
                             new Solid[0][0] };
+        float[] floatValues = { 1.5f, -2.25f, 0.0f, -0.0f, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY, Float.NaN,
+                                Float.MIN_VALUE, Float.MAX_VALUE, 0.75f, 4.5f };
+        for (int i = 0; i < floatValues.length; ++i) {
+            StringBuffer line = new StringBuffer("floats");
+            for (int j = 0; j < floatValues.length; ++j) line.append(" | ").append(floats(floatValues[i], floatValues[j]));
+            System.out.println(line.toString());
+        }
+        double[] doubleValues = { 1.5, -2.25, 0.0, -0.0, Double.POSITIVE_INFINITY, Double.NEGATIVE_INFINITY, Double.NaN,
+                                  Double.MIN_VALUE, Double.MAX_VALUE, 1.0e-300 };
+        for (int i = 0; i < doubleValues.length; ++i) {
+            StringBuffer line = new StringBuffer("doubles");
+            for (int j = 0; j < doubleValues.length; ++j) line.append(" | ").append(doubles(doubleValues[i], doubleValues[j]));
+            System.out.println(line.toString());
+        }
+        System.out.println("roots" + roots(new double[] { 4.0, 2.0, 0.0, -0.0, Double.MIN_VALUE, Double.MAX_VALUE,
+                Double.POSITIVE_INFINITY, Double.NEGATIVE_INFINITY, Double.NaN, -1.0, 1.0000000000000002, 1e-310 }));
+        int[] intValues = { 0, 5, -1000, 1000, 99999, 100000, Integer.MIN_VALUE, Integer.MAX_VALUE, 33, -40000 };
+        for (int i = 0; i < intValues.length; ++i) {
+            System.out.println("intForms " + intForms(intValues[i], intValues[(i + 3) % intValues.length], new byte[3],
+                                                      new char[3], new short[3]));
+        }
+        System.out.println("slots " + slotReuse(6) + " | " + slotReuseInt(5, 3, -7));
         System.out.println("kinds " + kinds(things, 3) + " " + kinds(new Object[0], 1) + " " + kindsInFarLocals(new Cube())
                 + " " + kindsInFarLocals("x") + " " + kindsInFarLocals(null));
     }
