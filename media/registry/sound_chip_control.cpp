@@ -232,10 +232,10 @@ std::int32_t soundChipRelease(std::int32_t kind) {
   if (c[kind] > 0) --c[kind];
   if (kind != kSoundCheck && c[0] == 0 && c[1] == 0 && c[2] == 0) {
     SoftEmu32_setMode(1);
-    std::int32_t zero = 0;
-    SoftEmu41_setting(0x10029, 0, &zero);
-    SoftEmu41_setting(0x10031, 1, &zero);
-    SoftEmu41_setting(0x10031, 12, &zero);
+    std::int32_t zero[2] = {0, 0};  // the reverb's type-and-time setting reads two words
+    SoftEmu41_setting(0x10029, 0, zero);
+    SoftEmu41_setting(0x10031, 1, zero);
+    SoftEmu41_setting(0x10031, 12, zero);
     audio3dReleaseHolder(kHolderReverb);
   }
   return 0;
