@@ -1,27 +1,16 @@
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * SMAF audio (880 Hz, 400 ms) by its type: played 200 ms and stopped, then started again,
  * which plays it from its beginning to its end.
  */
-public class AudioMidlet extends MIDlet {
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    play();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("audio done");
-                notifyDestroyed();
-            }
-        }.start();
+public class AudioMidlet extends PlayingMidlet {
+    public AudioMidlet() {
+        super("audio done");
     }
 
-    private void play() throws Exception {
+    protected void play() throws Exception {
         Player p = Manager.createPlayer(getClass().getResourceAsStream("/audio.mmf"), "application/x-smaf-audio");
         Ends ends = new Ends("audio");
         p.addPlayerListener(ends);
@@ -33,11 +22,5 @@ public class AudioMidlet extends MIDlet {
         p.start();
         System.out.println("ended " + ends.await(5000));
         p.close();
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -3,25 +3,14 @@ import com.ombrel.media.core.MediaCvclExtendedAudioController;
 import com.ombrel.media.cvcl.Environment3DImpl;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
-import javax.microedition.midlet.MIDlet;
 
 /** A note of 2.4 s from a 3D source 200 units to the listener's left, then to its right. */
-public class Field3dMidlet extends MIDlet {
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    play();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("field done");
-                notifyDestroyed();
-            }
-        }.start();
+public class Field3dMidlet extends PlayingMidlet {
+    public Field3dMidlet() {
+        super("field done");
     }
 
-    private void play() throws Exception {
+    protected void play() throws Exception {
         System.out.println("channels " + Environment3DImpl.getAvailableSourceChannels() + " of "
                 + Environment3DImpl.getMaxSourceChannels());
         System.out.println("skewed orientation refused " + !Environment3DImpl.setListenerOrientation(0, 0, -1, 0, 1, 1));
@@ -44,11 +33,5 @@ public class Field3dMidlet extends MIDlet {
         System.out.println("moved right");
         System.out.println("ended " + ends.await(5000));
         p.close();
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -1,27 +1,16 @@
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
 import javax.microedition.media.control.MIDIControl;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * A real-time MIDI device: A4 on and off, then E5 on with a system exclusive message in
  * one long event and off again; the times between the sends are printed.
  */
-public class MidiDeviceMidlet extends MIDlet {
+public class MidiDeviceMidlet extends PlayingMidlet {
     private long origin;
 
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    play();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("device done");
-                notifyDestroyed();
-            }
-        }.start();
+    public MidiDeviceMidlet() {
+        super("device done");
     }
 
     // The time of a send: the middle of the call, from the first send.
@@ -35,7 +24,7 @@ public class MidiDeviceMidlet extends MIDlet {
         return at - origin;
     }
 
-    private void play() throws Exception {
+    protected void play() throws Exception {
         Player p = Manager.createPlayer(Manager.MIDI_DEVICE_LOCATOR);
         p.start();
         MIDIControl midi = (MIDIControl) p.getControl("MIDIControl");
@@ -62,11 +51,5 @@ public class MidiDeviceMidlet extends MIDlet {
         } catch (IllegalStateException e) {
             System.out.println("closed device refused");
         }
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -1,27 +1,16 @@
 import com.ombrel.media.core.MediaMultiController;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * Two SMAF phrases, A4 of 400 ms hard left and A4 of 800 ms hard right, the second linked
  * to the first: one start plays both, and the first one's end ends both.
  */
-public class PhraseMidlet extends MIDlet {
+public class PhraseMidlet extends PlayingMidlet {
     private static final String MULTI = "com.ombrel.media.core.MediaMultiController";
 
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    play();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("phrases done");
-                notifyDestroyed();
-            }
-        }.start();
+    public PhraseMidlet() {
+        super("phrases done");
     }
 
     private Player open(String resource) throws Exception {
@@ -30,7 +19,7 @@ public class PhraseMidlet extends MIDlet {
         return p;
     }
 
-    private void play() throws Exception {
+    protected void play() throws Exception {
         Player a = open("/phrase_a.mmf");
         Player b = open("/phrase_b.mmf");
         System.out.println("type " + a.getContentType());
@@ -49,11 +38,5 @@ public class PhraseMidlet extends MIDlet {
         System.out.println("unlinked " + follower.resetMaster());
         a.close();
         b.close();
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -1,25 +1,14 @@
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
 import javax.microedition.media.control.PitchControl;
-import javax.microedition.midlet.MIDlet;
 
 /** A4 of 400 ms three times: as written, seven semitones up, five semitones down. */
-public class PitchMidlet extends MIDlet {
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    play();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("pitch done");
-                notifyDestroyed();
-            }
-        }.start();
+public class PitchMidlet extends PlayingMidlet {
+    public PitchMidlet() {
+        super("pitch done");
     }
 
-    private void play() throws Exception {
+    protected void play() throws Exception {
         Player p = Manager.createPlayer(getClass().getResourceAsStream("/note.mid"), "audio/midi");
         Ends ends = new Ends("note");
         p.addPlayerListener(ends);
@@ -35,11 +24,5 @@ public class PitchMidlet extends MIDlet {
         }
         System.out.println("pitch 20000 gives " + pitch.setPitch(20000));
         p.close();
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

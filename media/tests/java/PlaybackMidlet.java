@@ -8,7 +8,6 @@ import javax.microedition.media.control.MetaDataControl;
 import javax.microedition.media.control.RateControl;
 import javax.microedition.media.control.StopTimeControl;
 import javax.microedition.media.control.TempoControl;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * The playback controls of the sequence players, one after the other: tune.mid (A4 300
@@ -17,23 +16,17 @@ import javax.microedition.midlet.MIDlet;
  * 400 ms; then the metadata of a SMAF, a MIDI and a WAV file printed; last a SMAF file
  * with a compressed score track (G4 250 ms, B4 250 ms, D5 500 ms), found by its content.
  */
-public class PlaybackMidlet extends MIDlet {
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    rate();
-                    stopTime();
-                    midi();
-                    metadata();
-                    compressed();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("playback done");
-                notifyDestroyed();
-            }
-        }.start();
+public class PlaybackMidlet extends PlayingMidlet {
+    public PlaybackMidlet() {
+        super("playback done");
+    }
+
+    protected void play() throws Exception {
+        rate();
+        stopTime();
+        midi();
+        metadata();
+        compressed();
     }
 
     private Player player(String resource, String type) throws Exception {
@@ -183,11 +176,5 @@ public class PlaybackMidlet extends MIDlet {
         ends.await(5000);
         Thread.sleep(300);
         p.close();
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -2,22 +2,11 @@ import com.ombrel.media.core.MediaCvclReverbController;
 import com.ombrel.media.cvcl.Environment3DImpl;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
-import javax.microedition.midlet.MIDlet;
 
 /** A note of 200 ms played dry, then again with the first reverb preset sent to it. */
-public class ReverbMidlet extends MIDlet {
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    play();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("reverb done");
-                notifyDestroyed();
-            }
-        }.start();
+public class ReverbMidlet extends PlayingMidlet {
+    public ReverbMidlet() {
+        super("reverb done");
     }
 
     private void note(int level) throws Exception {
@@ -34,7 +23,7 @@ public class ReverbMidlet extends MIDlet {
         p.close();
     }
 
-    private void play() throws Exception {
+    protected void play() throws Exception {
         System.out.println("preset " + Environment3DImpl.getReverbPreset() + " time " + Environment3DImpl.getReverbTime());
         System.out.println("preset 55 refused " + !Environment3DImpl.setReverbPreset(55));
         System.out.println("preset 0 taken " + Environment3DImpl.setReverbPreset(0) + " time "
@@ -45,11 +34,5 @@ public class ReverbMidlet extends MIDlet {
         System.out.println("name " + Environment3DImpl.getReverbPresetName(0));
         note(0);
         note(100);
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

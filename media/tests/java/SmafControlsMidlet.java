@@ -4,7 +4,6 @@ import com.ombrel.media.core.MediaMapiPlayEndController;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * The SMAF controls of a player: parts.mmf (its voice part, a syllable at 220 Hz for
@@ -13,28 +12,12 @@ import javax.microedition.midlet.MIDlet;
  * 64 and channel 1 at 64; and with a play end at 500 ms. The user events reach the
  * listener as events of their content's type, their numbers as the data.
  */
-public class SmafControlsMidlet extends MIDlet implements PlayerListener {
+public class SmafControlsMidlet extends PlayingMidlet implements PlayerListener {
     private String pass = "";
     private boolean ended;
 
-    protected void startApp() {
-        new Thread() {
-            public void run() {
-                try {
-                    play();
-                } catch (Exception e) {
-                    System.out.println("failed: " + e);
-                }
-                System.out.println("smaf controls done");
-                notifyDestroyed();
-            }
-        }.start();
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
+    public SmafControlsMidlet() {
+        super("smaf controls done");
     }
 
     public synchronized void playerUpdate(Player player, String event, Object data) {
@@ -58,7 +41,7 @@ public class SmafControlsMidlet extends MIDlet implements PlayerListener {
         wait(300);  // the release tails die away
     }
 
-    private void play() throws Exception {
+    protected void play() throws Exception {
         Player p = Manager.createPlayer(getClass().getResourceAsStream("/parts.mmf"), "application/x-smaf");
         p.addPlayerListener(this);
         p.realize();
