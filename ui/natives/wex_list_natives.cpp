@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "graphics/lcdui/lcdui_native_support.h"
+#include "ui/natives/wex_class_natives.h"
 #include "ui/natives/wex_native_support.h"
 #include "ui/widgets/wex_choice_lists.h"
 #include "vm/memory/native_finalizer.h"
@@ -16,39 +17,9 @@ using quor::pushIntResult;
 
 namespace {
 
-struct ChoiceNatives {
-  const char* name;
-  WexHandle (*create)(std::int32_t);
-  void (*destroy)(WexHandle);
-  quor::NativeFinalizerRecord finalizer;
-};
-
-ChoiceNatives gCheckBox = {"com/ombrel/wex/WexCheckBox", wexCheckBox_create, wexCheckBox_delete, {}};
-ChoiceNatives gRadioButton = {"com/ombrel/wex/WexRadioButton", wexRadioButton_create, wexRadioButton_delete, {}};
-ChoiceNatives gImplicitList = {"com/ombrel/wex/WexImplicitList", wexImplicitList_create, wexImplicitList_delete, {}};
-
-template <ChoiceNatives* C>
-int finalize(void* object) {
-  WexHandle h = wexNative_getHandle(object);
-  if (h != kWexInvalidHandle) C->destroy(h);
-  return 0;
-}
-
-template <ChoiceNatives* C>
-void init() {
-  quor::ClassRecord* clazz = quor::nativeFindClass(C->name);
-  if (!clazz) return pushIntResult(0);
-  C->finalizer = {nullptr, clazz, finalize<C>};
-  quor::registerNativeFinalizer(&C->finalizer);
-  pushIntResult(1);
-}
-
-template <ChoiceNatives* C>
-void create() {
-  WexHandle h = C->create(nativeIntParameter(0));
-  if (h == kWexInvalidHandle) return quor::nativeThrowOutOfMemory();
-  pushIntResult(h);
-}
+WexClassNatives gCheckBox = {"com/ombrel/wex/WexCheckBox", wexCheckBox_create, wexCheckBox_delete, {}};
+WexClassNatives gRadioButton = {"com/ombrel/wex/WexRadioButton", wexRadioButton_create, wexRadioButton_delete, {}};
+WexClassNatives gImplicitList = {"com/ombrel/wex/WexImplicitList", wexImplicitList_create, wexImplicitList_delete, {}};
 
 // A string argument's characters for the toolkit to copy; null gives none.
 template <typename F>
@@ -120,18 +91,18 @@ void Java_com_ombrel_wex_WexListBox_setFocusedIndex() {
 }
 void Java_com_ombrel_wex_WexListBox_getFocusedIndex() { pushIntResult(wexListBox_getFocus(wexNative_receiverHandle())); }
 
-void Java_com_ombrel_wex_WexCheckBox_nativeInit() { init<&gCheckBox>(); }
-void Java_com_ombrel_wex_WexCheckBox_nativeCreate() { create<&gCheckBox>(); }
+void Java_com_ombrel_wex_WexCheckBox_nativeInit() { wexClassInit<&gCheckBox>(); }
+void Java_com_ombrel_wex_WexCheckBox_nativeCreate() { wexClassCreate<&gCheckBox>(); }
 void Java_com_ombrel_wex_WexCheckBox_nativeDelete() { wexCheckBox_delete(nativeIntParameter(0)); }
 void Java_com_ombrel_wex_WexCheckBox_nativeGetCheckBoxNo() { pushIntResult(kWexCheckBoxType); }
 
-void Java_com_ombrel_wex_WexRadioButton_nativeInit() { init<&gRadioButton>(); }
-void Java_com_ombrel_wex_WexRadioButton_nativeCreate() { create<&gRadioButton>(); }
+void Java_com_ombrel_wex_WexRadioButton_nativeInit() { wexClassInit<&gRadioButton>(); }
+void Java_com_ombrel_wex_WexRadioButton_nativeCreate() { wexClassCreate<&gRadioButton>(); }
 void Java_com_ombrel_wex_WexRadioButton_nativeDelete() { wexRadioButton_delete(nativeIntParameter(0)); }
 void Java_com_ombrel_wex_WexRadioButton_nativeGetRadioButtonNo() { pushIntResult(kWexRadioButtonType); }
 
-void Java_com_ombrel_wex_WexImplicitList_nativeInit() { init<&gImplicitList>(); }
-void Java_com_ombrel_wex_WexImplicitList_nativeCreate() { create<&gImplicitList>(); }
+void Java_com_ombrel_wex_WexImplicitList_nativeInit() { wexClassInit<&gImplicitList>(); }
+void Java_com_ombrel_wex_WexImplicitList_nativeCreate() { wexClassCreate<&gImplicitList>(); }
 void Java_com_ombrel_wex_WexImplicitList_nativeDelete() { wexImplicitList_delete(nativeIntParameter(0)); }
 void Java_com_ombrel_wex_WexImplicitList_nativeGetImplicitListNo() { pushIntResult(kWexImplicitListType); }
 
