@@ -60,6 +60,13 @@ inline std::uint64_t localLong(const std::uint32_t* lp, std::uint32_t n) {
   std::memcpy(&v, lp + n, sizeof v);
   return v;
 }
+// The double in the two words at p (a local or a stack pair), read straight into a
+// floating-point register rather than through an integer one.
+inline double doubleAt(const std::uint32_t* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 // The long or double constant at a pool index: high word first in the pool.
 inline std::uint64_t poolLong(ConstantPool* pool, std::uint32_t index) {
   return (static_cast<std::uint64_t>(pool->entry(index)) << 32) | pool->entry(index + 1);

@@ -65,6 +65,20 @@ inline DoubleBits hostDoubleSub(DoubleBits a, DoubleBits b) { using namespace ho
 inline DoubleBits hostDoubleMul(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) * d(b)); }
 inline DoubleBits hostDoubleDiv(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) / d(b)); }
 
+// A chain of operations kept in host registers: hostDoubleApply on host doubles (op an index
+// into kFloatOps: add, sub, mul, div), the last result canonicalised once by
+// hostDoubleResult. A NaN anywhere in the chain makes every later result NaN, so the one
+// canonicalisation gives what canonicalising every step would.
+inline double hostDoubleApply(unsigned op, double a, double b) {
+  switch (op & 3) {
+    case 0: return a + b;
+    case 1: return a - b;
+    case 2: return a * b;
+    default: return a / b;
+  }
+}
+inline DoubleBits hostDoubleResult(double x) { return host_float_detail::bits(x); }
+
 // Square root is rounded exactly like the four operations, so SSE2's sqrtsd gives the
 // software root's bits (mathSqrt); the library functions beyond it stay in software.
 inline DoubleBits hostDoubleSqrt(DoubleBits a) {

@@ -46,6 +46,7 @@ class BlockRewriter {
 
   void rewrite(std::uint32_t begin, std::uint32_t end) {
     callPass(begin, end);
+    doubleChainPass(begin, end);
     quadPass(begin, end);
     triplePass(begin, end);
     pairPass(begin, end);
@@ -71,6 +72,68 @@ class BlockRewriter {
         emit(a, OP_EXTENDED, EXT_MATH_SQRT, 0);
       }
     }
+  }
+
+  // Double arithmetic whose intermediate results need not pass through the stack, before
+  // the shorter forms take its pieces: `iload a; i2d; iload b; i2d; d<op>`, `dconst_k; dload
+  // a; d<op1>; d<op2>; dstore b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`.
+  void doubleChainPass(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t a = begin; a < end;) {
+      std::uint32_t b = next(a, end), c = next(b, end), d = next(c, end), e = next(d, end);
+      std::uint32_t first, second, target;
+      int op1 = c < end ? doubleOp(c) : -1;
+      if (e < end && anyIntLoad(a, &first) && code_[b] == OP_I2D && anyIntLoad(c, &second) && code_[d] == OP_I2D &&
+          doubleOp(e) >= 0) {
+        std::uint32_t after = endOf(e);
+        auto op = static_cast<std::uint32_t>(doubleOp(e));
+        std::uint32_t at = place(a, after, 5);
+        emit(at, OP_EXTENDED, EXT_I2D_LOCALS_OP, first);
+        code_[at + 3] = static_cast<std::uint8_t>(second);
+        code_[at + 4] = static_cast<std::uint8_t>(op);
+        a = after;
+      } else if (e < end && (code_[a] == OP_DCONST_0 || code_[a] == OP_DCONST_1) && floatingLoad(b, 2, &first) &&
+                 op1 >= 0 && doubleOp(d) >= 0 && doubleStore(e, &target)) {
+        std::uint32_t after = endOf(e);
+        auto ops = static_cast<std::uint32_t>(op1 << 6 | doubleOp(d) << 4) | (code_[a] - OP_DCONST_0);
+        std::uint32_t at = place(a, after, 5);
+        emit(at, OP_EXTENDED, EXT_DCONST_OPS_DSTORE, ops);
+        code_[at + 3] = static_cast<std::uint8_t>(first);
+        code_[at + 4] = static_cast<std::uint8_t>(target);
+        a = after;
+      } else if (c < end && doubleOp(a) >= 0 && doubleOp(b) >= 0 && doubleStore(c, &target) && target <= 15) {
+        std::uint32_t after = endOf(c);
+        emit(place(a, after, 3), OP_EXTENDED, EXT_DOPS_DSTORE,
+             static_cast<std::uint32_t>(doubleOp(a) << 6 | doubleOp(b) << 4) | target);
+        a = after;
+      } else if (c < end && anyIntLoad(a, &first) && code_[b] == OP_I2D && doubleStore(c, &target) &&
+                 endOf(c) - a >= 4) {
+        std::uint32_t after = endOf(c);
+        std::uint32_t at = place(a, after, 4);
+        emit(at, OP_EXTENDED, EXT_I2D_DSTORE, first);
+        code_[at + 3] = static_cast<std::uint8_t>(target);
+        a = after;
+      } else {
+        a = b;
+      }
+    }
+  }
+  // dadd … ddiv as an index into kFloatOps; -1 for another instruction.
+  int doubleOp(std::uint32_t at) const {
+    int kind = floatOpKind(code_[at]);
+    return kind >= 4 ? kind - 4 : -1;
+  }
+  // iload n (any slot) or iload_j.
+  bool anyIntLoad(std::uint32_t at, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    if (op >= OP_ILOAD_0 && op <= OP_ILOAD_3) return *slot = op - OP_ILOAD_0, true;
+    if (op == OP_ILOAD) return *slot = code_[at + 1], true;
+    return false;
+  }
+  // dstore n or dstore_j.
+  bool doubleStore(std::uint32_t at, std::uint32_t* slot) const {
+    if (int j = shortSlot(at, OP_DSTORE_0); j >= 0) return *slot = static_cast<std::uint32_t>(j), true;
+    if (code_[at] == OP_DSTORE) return *slot = code_[at + 1], true;
+    return false;
   }
 
   // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and
