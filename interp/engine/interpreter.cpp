@@ -4,6 +4,7 @@
 // search and the re-execution after a class-initialisation frame rely on.
 #include "interp/engine/interpreter.h"
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -251,6 +252,7 @@ bool run() {
     QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE) QUOR_EXT(EXT_AALOAD_AASTORE)
     QUOR_EXT(EXT_I2F_LOCAL) QUOR_EXT(EXT_I2D_LOCAL) QUOR_EXT(EXT_I2B_BASTORE) QUOR_EXT(EXT_I2C_CASTORE)
     QUOR_EXT(EXT_DOPS_DSTORE) QUOR_EXT(EXT_DCONST_OPS_DSTORE) QUOR_EXT(EXT_I2D_LOCALS_OP) QUOR_EXT(EXT_I2D_DSTORE)
+    QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) table[EXT_DLOCAL_POOL_LOCAL_SQRT] = &&X_EXT_DLOCAL_POOL_LOCAL;
     QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
@@ -916,6 +918,14 @@ bool run() {
           double a = static_cast<std::int32_t>(lp[OPERAND]), b = static_cast<std::int32_t>(lp[ip[3]]);
           pushBits64(sp, hostDoubleResult(hostDoubleApply(ip[4], a, b)));
           NEXT_PLAIN(5);
+        }
+        QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) {  // and EXT_DLOCAL_POOL_LOCAL_SQRT
+          double k = std::bit_cast<double>(poolLong(R.cp, u2(ip + 3)));
+          double r = hostDoubleApply(ip[5] >> 4, hostDoubleApply(ip[5] >> 6, doubleAt(lp + OPERAND), k),
+                                     doubleAt(lp + (ip[5] & 15)));
+          if (ip[1] == EXT_DLOCAL_POOL_LOCAL_SQRT) r = hostDoubleRoot(r);
+          pushBits64(sp, hostDoubleResult(r));
+          NEXT_PLAIN(6);
         }
         QUOR_EXT(EXT_I2D_DSTORE) {
           DoubleBits r = hostIntToDouble(static_cast<std::int32_t>(lp[OPERAND]));

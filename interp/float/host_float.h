@@ -78,6 +78,8 @@ inline double hostDoubleApply(unsigned op, double a, double b) {
   }
 }
 inline DoubleBits hostDoubleResult(double x) { return host_float_detail::bits(x); }
+// The correctly rounded root (hostDoubleSqrt's) of a chain's value, NaN left as it comes.
+inline double hostDoubleRoot(double x) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x))); }
 
 // Square root is rounded exactly like the four operations, so SSE2's sqrtsd gives the
 // software root's bits (mathSqrt); the library functions beyond it stay in software.

@@ -75,8 +75,9 @@ class BlockRewriter {
   }
 
   // Double arithmetic whose intermediate results need not pass through the stack, before
-  // the shorter forms take its pieces: `iload a; i2d; iload b; i2d; d<op>`, `dconst_k; dload
-  // a; d<op1>; d<op2>; dstore b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`.
+  // the shorter forms take its pieces: `iload a; i2d; iload b; i2d; d<op>`, `dload a; ldc2_w
+  // k; d<op1>; dload b; d<op2>` (with a square root after it or not), `dconst_k; dload a;
+  // d<op1>; d<op2>; dstore b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`.
   void doubleChainPass(std::uint32_t begin, std::uint32_t end) {
     for (std::uint32_t a = begin; a < end;) {
       std::uint32_t b = next(a, end), c = next(b, end), d = next(c, end), e = next(d, end);
@@ -90,6 +91,21 @@ class BlockRewriter {
         emit(at, OP_EXTENDED, EXT_I2D_LOCALS_OP, first);
         code_[at + 3] = static_cast<std::uint8_t>(second);
         code_[at + 4] = static_cast<std::uint8_t>(op);
+        a = after;
+      } else if (e < end && floatingLoad(a, 2, &first) && code_[b] == OP_LDC2_W &&
+                 constantIs(u16(code_ + b + 1), CONSTANT_Double) && op1 >= 0 && floatingLoad(d, 2, &second) &&
+                 second <= 15 && doubleOp(e) >= 0) {
+        // With the square root after it (a call the call pass has turned into the root).
+        std::uint32_t f = next(e, end);
+        bool root = f < end && code_[f] == OP_EXTENDED && code_[f + 1] == EXT_MATH_SQRT;
+        std::uint32_t after = endOf(root ? f : e);
+        std::uint8_t index[2] = {code_[b + 1], code_[b + 2]};
+        auto ops = static_cast<std::uint32_t>(op1 << 6 | doubleOp(e) << 4) | second;
+        std::uint32_t at = place(a, after, 6);
+        emit(at, OP_EXTENDED, root ? EXT_DLOCAL_POOL_LOCAL_SQRT : EXT_DLOCAL_POOL_LOCAL, first);
+        code_[at + 3] = index[0];
+        code_[at + 4] = index[1];
+        code_[at + 5] = static_cast<std::uint8_t>(ops);
         a = after;
       } else if (e < end && (code_[a] == OP_DCONST_0 || code_[a] == OP_DCONST_1) && floatingLoad(b, 2, &first) &&
                  op1 >= 0 && doubleOp(d) >= 0 && doubleStore(e, &target)) {
@@ -256,19 +272,18 @@ class BlockRewriter {
     return false;
   }
 
-  // Turns [start, end) into filler (at most three bytes) + a superinstruction of size
-  // bytes that ends at end and returns where it starts; the caller writes its opcode and
-  // leading operands.
+  // Turns [start, end) into filler (a nop when the filler's length is odd, then nop2s) + a
+  // superinstruction of size bytes that ends at end and returns where it starts; the caller
+  // writes its opcode and leading operands.
   std::uint32_t place(std::uint32_t start, std::uint32_t end, std::uint32_t size) {
     std::uint32_t super = end - size;
     for (std::uint32_t i = start + 1; i < end; ++i) flags_[i] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
     std::uint32_t filler = start;
-    if (super - filler == 3) {
-      code_[filler++] = OP_NOP;
+    if ((super - filler) % 2 == 1) code_[filler++] = OP_NOP;
+    for (; filler < super; filler += 2) {
+      code_[filler] = OP_NOP2;  // its second byte is never read
       flags_[filler] |= PRECHECK_INSTRUCTION_START;
     }
-    if (super - filler == 1) code_[filler] = OP_NOP;
-    if (super - filler == 2) code_[filler] = OP_NOP2;  // its second byte is never read
     flags_[super] |= PRECHECK_INSTRUCTION_START;
     return super;
   }

@@ -345,8 +345,9 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // one-byte opcode space is full). Sub-opcodes below 0x30 take one operand byte (3 bytes in
 // all), those from 0x30 none (2 bytes), those from 0x40 two, those from 0x60 none, those
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
-// 0xc0 branch (kExtendedInfo has every form's shape; the double chain at 0x3c takes one
-// operand byte, since that group had the free sub-opcode). The forms without
+// 0xc0 to 0xef branch (kExtendedInfo has every form's shape; the double chain at 0x3c takes
+// one operand byte and those from 0xf0 four, since those groups had the free sub-opcodes).
+// The forms without
 // an operand that name a local (0 to 3) hold it in the sub-opcode's two low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
 // four bits; a long local n covers slots n and n + 1.
@@ -477,6 +478,11 @@ enum ExtendedOp : std::uint8_t {
   // iload a; sipush k; if_icmp<cond>  ->  operands cond<<5 | a, k (s16), off16
   EXT_IF_ICMP_SHORT = 0xef,
   EXT_BRANCHES_END = 0xf0,
+  // dload a; ldc2_w k; d<op1>; dload b; d<op2>  ->  operands a (u8 slot), cp16 of a double
+  // constant, op1<<6 | op2<<4 | b (b below 16): (local a op1 k) op2 local b, and the same
+  // followed by invokestatic Math.sqrt with its root (6 bytes each)
+  EXT_DLOCAL_POOL_LOCAL = 0xf0,
+  EXT_DLOCAL_POOL_LOCAL_SQRT = 0xf1,
 };
 
 // The int operations of the local-and-constant forms, in sub-opcode order.
@@ -552,6 +558,7 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_I2D_DSTORE) return {4, 0, 0, 2, 0};
   if (sub == EXT_DCONST_OPS_DSTORE) return {5, 2, 0, 2, 0};
   if (sub == EXT_I2D_LOCALS_OP) return {5, 0, 2, 0, 0};
+  if (sub == EXT_DLOCAL_POOL_LOCAL || sub == EXT_DLOCAL_POOL_LOCAL_SQRT) return {6, 0, 2, 0, 0};
   return {0, 0, 0, 0, 0};
 }
 

@@ -675,6 +675,29 @@ TEST_F(Superinstructions, DoubleChains) {
       }
     }
   }
+  // Local 2 with the pool's doubles (977 as a subnormal, a NaN of another pattern, zeros of
+  // both signs), then with local 6, with the square root after it or not.
+  for (std::uint32_t op1 = 0; op1 < 4; ++op1) {
+    for (std::uint32_t op2 = 0; op2 < 4; ++op2) {
+      auto d1 = static_cast<std::uint8_t>(kFloatOps[op1] + 1), d2 = static_cast<std::uint8_t>(kFloatOps[op2] + 1);
+      auto ops = static_cast<std::uint8_t>(op1 << 6 | op2 << 4 | 6);
+      for (std::uint64_t x : kDoubleOperands) {
+        for (std::uint64_t y : kDoubleOperands) {
+          Start s;
+          s.index = static_cast<std::int32_t>(x);
+          s.a = static_cast<std::int32_t>(x >> 32);
+          s.c = static_cast<std::uint32_t>(y);
+          s.d = static_cast<std::uint32_t>(y >> 32);
+          for (std::uint8_t index : {1, 3, 5, 7, 9}) {
+            expectSame("dload ldc2_w d<op> dload d<op>", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL, 2, 0, index, ops},
+                       {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, OP_DLOAD, 6, d2}, {}, s);
+            expectSame("dload ldc2_w d<op> dload d<op> sqrt", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL_SQRT, 2, 0, index, ops},
+                       {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, OP_DLOAD, 6, d2, OP_EXTENDED, EXT_MATH_SQRT, 0}, {}, s);
+          }
+        }
+      }
+    }
+  }
   for (std::uint32_t op = 0; op < 4; ++op) {
     auto dop = static_cast<std::uint8_t>(kFloatOps[op] + 1);
     for (std::int32_t a : kIntOperands) {
@@ -694,7 +717,8 @@ TEST_F(Superinstructions, DoubleChains) {
     expectSame("iload i2d dstore over its own int", {OP_EXTENDED, EXT_I2D_DSTORE, 3, 3, OP_NOP},
                {OP_ILOAD, 3, OP_I2D, OP_DSTORE_3}, {}, s);
   }
-  extendedCovered_.insert({EXT_DOPS_DSTORE, EXT_DCONST_OPS_DSTORE, EXT_I2D_LOCALS_OP, EXT_I2D_DSTORE});
+  extendedCovered_.insert({EXT_DOPS_DSTORE, EXT_DCONST_OPS_DSTORE, EXT_I2D_LOCALS_OP, EXT_I2D_DSTORE,
+                           EXT_DLOCAL_POOL_LOCAL, EXT_DLOCAL_POOL_LOCAL_SQRT});
 }
 
 // An int operation's result stored into local 4, for every operation and pair of operands

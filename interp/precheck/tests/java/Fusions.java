@@ -373,7 +373,8 @@ public class Fusions {
     }
 
     // The double chains: d<op> d<op> dstore, dconst dload d<op> d<op> dstore, iload i2d iload
-    // i2d d<op> and iload i2d dstore, every operation, inside a loop whose branches cross them
+    // i2d d<op>, iload i2d dstore and dload ldc2_w d<op> dload d<op> (with Math.sqrt after it
+    // and without), every operation, inside a loop whose branches cross them
     // (offsets after compaction), on NaN, zeros of both signs, infinities and subnormals.
     static String doubleChains(double a, double b, int i, int j, int rounds) {
         double s = a, t = b, u = 0.0, v = 1.0, w = 0.0;
@@ -388,6 +389,8 @@ public class Fusions {
             t = a + t / (1.0 + b);
             u = b * (u + w);
             v = v / ((double) i / j);
+            u = u + Math.sqrt(w * 1.5 + s) / (w + 0.25);
+            v = v - (t * 2.5 - a);
             if (k == 1) w = s - (double) j + i;
         }
         return Double.doubleToLongBits(s) + " " + Double.doubleToLongBits(t) + " " + Double.doubleToLongBits(u) + " "
