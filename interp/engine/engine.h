@@ -8,6 +8,7 @@
 // initialisation rely on.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -70,6 +71,12 @@ inline double doubleAt(const std::uint32_t* p) {
 // The long or double constant at a pool index: high word first in the pool.
 inline std::uint64_t poolLong(ConstantPool* pool, std::uint32_t index) {
   return (static_cast<std::uint64_t>(pool->entry(index)) << 32) | pool->entry(index + 1);
+}
+// The same constant as a double: one 8-byte load of the two words, turned by 32 bits.
+inline double poolDouble(ConstantPool* pool, std::uint32_t index) {
+  std::uint64_t v;
+  std::memcpy(&v, &pool->entry(index), sizeof v);
+  return std::bit_cast<double>(std::rotl(v, 32));
 }
 // A superinstruction's local operand is a byte offset from lp, added as it is (no
 // scaling: the address is lp plus the byte).

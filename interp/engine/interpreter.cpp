@@ -252,7 +252,7 @@ bool run() {
     QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE) QUOR_EXT(EXT_AALOAD_AASTORE)
     QUOR_EXT(EXT_I2F_LOCAL) QUOR_EXT(EXT_I2D_LOCAL) QUOR_EXT(EXT_I2B_BASTORE) QUOR_EXT(EXT_I2C_CASTORE)
     QUOR_EXT(EXT_DOPS_DSTORE) QUOR_EXT(EXT_DCONST_OPS_DSTORE) QUOR_EXT(EXT_I2D_LOCALS_OP) QUOR_EXT(EXT_I2D_DSTORE)
-    QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) table[EXT_DLOCAL_POOL_LOCAL_SQRT] = &&X_EXT_DLOCAL_POOL_LOCAL;
+    QUOR_EXT(EXT_DLOCAL_POOL_CONST_DSTORE) QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) table[EXT_DLOCAL_POOL_LOCAL_SQRT] = &&X_EXT_DLOCAL_POOL_LOCAL;
     QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
@@ -870,7 +870,7 @@ bool run() {
           NEXT_PLAIN(3);                                                             \
         X_DPOOL_##kind: {                                                            \
           DoubleBits a = popBits64(sp);                                              \
-          pushBits64(sp, fn(a, poolLong(R.cp, u2(ip + 2))));                         \
+          pushBits64(sp, fn(a, std::bit_cast<DoubleBits>(poolDouble(R.cp, u2(ip + 2))))); \
           NEXT_PLAIN(4);                                                             \
         }                                                                            \
         X_DLOAD_OP_##kind: {                                                         \
@@ -885,7 +885,7 @@ bool run() {
           NEXT_PLAIN(2);                                                             \
         }                                                                            \
         X_DLOCAL_POOL_##kind:                                                        \
-          pushBits64(sp, fn(localLong(lp, OPERAND), poolLong(R.cp, u2(ip + 3))));    \
+          pushBits64(sp, fn(localLong(lp, OPERAND), std::bit_cast<DoubleBits>(poolDouble(R.cp, u2(ip + 3))))); \
           NEXT_PLAIN(5);
         QUOR_FLOAT_FORMS(0, hostFloatAdd) QUOR_FLOAT_FORMS(1, hostFloatSub)
         QUOR_FLOAT_FORMS(2, hostFloatMul) QUOR_FLOAT_FORMS(3, hostFloatDiv)
@@ -920,12 +920,19 @@ bool run() {
           NEXT_PLAIN(5);
         }
         QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) {  // and EXT_DLOCAL_POOL_LOCAL_SQRT
-          double k = std::bit_cast<double>(poolLong(R.cp, u2(ip + 3)));
+          double k = poolDouble(R.cp, u2(ip + 3));
           double r = hostDoubleApply(ip[5] >> 4, hostDoubleApply(ip[5] >> 6, doubleAt(lp + OPERAND), k),
                                      doubleAt(lp + (ip[5] & 15)));
           if (ip[1] == EXT_DLOCAL_POOL_LOCAL_SQRT) r = hostDoubleRoot(r);
           pushBits64(sp, hostDoubleResult(r));
           NEXT_PLAIN(6);
+        }
+        QUOR_EXT(EXT_DLOCAL_POOL_CONST_DSTORE) {
+          double left = hostDoubleApply(ip[5] >> 6, doubleAt(lp + OPERAND), poolDouble(R.cp, u2(ip + 3)));
+          double right = hostDoubleApply(ip[5] >> 4, (ip[5] & 1) ? 1.0 : 0.0, doubleAt(lp + ip[6]));
+          DoubleBits r = hostDoubleResult(hostDoubleApply(ip[5] >> 2, left, right));
+          std::memcpy(lp + ip[7], &r, sizeof r);
+          NEXT_PLAIN(8);
         }
         QUOR_EXT(EXT_I2D_DSTORE) {
           DoubleBits r = hostIntToDouble(static_cast<std::int32_t>(lp[OPERAND]));

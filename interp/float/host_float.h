@@ -78,14 +78,18 @@ inline double hostDoubleApply(unsigned op, double a, double b) {
   }
 }
 inline DoubleBits hostDoubleResult(double x) { return host_float_detail::bits(x); }
-// The correctly rounded root (hostDoubleSqrt's) of a chain's value, NaN left as it comes.
-inline double hostDoubleRoot(double x) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x))); }
+// The correctly rounded root of a chain's value, NaN left as it comes: sqrtsd on the value's
+// own register (the intrinsics cost a zeroed register and two moves in front of it).
+inline double hostDoubleRoot(double x) {
+  asm("sqrtsd %0, %0" : "+x"(x));
+  return x;
+}
 
 // Square root is rounded exactly like the four operations, so SSE2's sqrtsd gives the
 // software root's bits (mathSqrt); the library functions beyond it stay in software.
 inline DoubleBits hostDoubleSqrt(DoubleBits a) {
   using namespace host_float_detail;
-  return bits(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(d(a)))));
+  return bits(hostDoubleRoot(d(a)));
 }
 
 inline DoubleBits hostFloatToDouble(FloatBits a) { using namespace host_float_detail; return bits(static_cast<double>(f(a))); }

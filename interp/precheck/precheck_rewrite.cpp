@@ -76,8 +76,9 @@ class BlockRewriter {
 
   // Double arithmetic whose intermediate results need not pass through the stack, before
   // the shorter forms take its pieces: `iload a; i2d; iload b; i2d; d<op>`, `dload a; ldc2_w
-  // k; d<op1>; dload b; d<op2>` (with a square root after it or not), `dconst_k; dload a;
-  // d<op1>; d<op2>; dstore b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`.
+  // k; d<op1>; dload b; d<op2>` (with a square root after it or not), the same with a constant
+  // and a local on the right stored into a local, `dconst_k; dload a; d<op1>; d<op2>; dstore
+  // b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`.
   void doubleChainPass(std::uint32_t begin, std::uint32_t end) {
     for (std::uint32_t a = begin; a < end;) {
       std::uint32_t b = next(a, end), c = next(b, end), d = next(c, end), e = next(d, end);
@@ -91,6 +92,8 @@ class BlockRewriter {
         emit(at, OP_EXTENDED, EXT_I2D_LOCALS_OP, first);
         code_[at + 3] = static_cast<std::uint8_t>(second);
         code_[at + 4] = static_cast<std::uint8_t>(op);
+        a = after;
+      } else if (std::uint32_t after = logisticStep(a, end)) {
         a = after;
       } else if (e < end && floatingLoad(a, 2, &first) && code_[b] == OP_LDC2_W &&
                  constantIs(u16(code_ + b + 1), CONSTANT_Double) && op1 >= 0 && floatingLoad(d, 2, &second) &&
@@ -132,6 +135,34 @@ class BlockRewriter {
         a = b;
       }
     }
+  }
+  // `dload a; ldc2_w k; d<op1>; dconst_j; dload b; d<op2>; d<op3>; dstore c` at at into one
+  // form; where the fused code ends, or 0 when the eight instructions are not that.
+  std::uint32_t logisticStep(std::uint32_t at, std::uint32_t end) {
+    std::uint32_t p[8];
+    p[0] = at;
+    for (unsigned i = 1; i < 8; ++i) {
+      p[i] = next(p[i - 1], end);
+      if (p[i] >= end) return 0;
+    }
+    std::uint32_t first, second, target;
+    int op1 = doubleOp(p[2]), op2 = doubleOp(p[5]), op3 = doubleOp(p[6]);
+    if (!floatingLoad(p[0], 2, &first) || code_[p[1]] != OP_LDC2_W || !constantIs(u16(code_ + p[1] + 1), CONSTANT_Double) ||
+        op1 < 0 || (code_[p[3]] != OP_DCONST_0 && code_[p[3]] != OP_DCONST_1) || !floatingLoad(p[4], 2, &second) ||
+        op2 < 0 || op3 < 0 || !doubleStore(p[7], &target)) {
+      return 0;
+    }
+    std::uint32_t after = endOf(p[7]);
+    std::uint8_t index[2] = {code_[p[1] + 1], code_[p[1] + 2]};
+    auto ops = static_cast<std::uint32_t>(op1 << 6 | op2 << 4 | op3 << 2) | (code_[p[3]] - OP_DCONST_0);
+    std::uint32_t put = place(at, after, 8);
+    emit(put, OP_EXTENDED, EXT_DLOCAL_POOL_CONST_DSTORE, first);
+    code_[put + 3] = index[0];
+    code_[put + 4] = index[1];
+    code_[put + 5] = static_cast<std::uint8_t>(ops);
+    code_[put + 6] = static_cast<std::uint8_t>(second);
+    code_[put + 7] = static_cast<std::uint8_t>(target);
+    return after;
   }
   // dadd … ddiv as an index into kFloatOps; -1 for another instruction.
   int doubleOp(std::uint32_t at) const {

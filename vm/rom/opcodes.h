@@ -346,7 +346,8 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // all), those from 0x30 none (2 bytes), those from 0x40 two, those from 0x60 none, those
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
 // 0xc0 to 0xef branch (kExtendedInfo has every form's shape; the double chain at 0x3c takes
-// one operand byte and those from 0xf0 four, since those groups had the free sub-opcodes).
+// one operand byte and those from 0xf0 four or six, since those groups had the free
+// sub-opcodes).
 // The forms without
 // an operand that name a local (0 to 3) hold it in the sub-opcode's two low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
@@ -483,6 +484,10 @@ enum ExtendedOp : std::uint8_t {
   // followed by invokestatic Math.sqrt with its root (6 bytes each)
   EXT_DLOCAL_POOL_LOCAL = 0xf0,
   EXT_DLOCAL_POOL_LOCAL_SQRT = 0xf1,
+  // dload a; ldc2_w k; d<op1>; dconst_j; dload b; d<op2>; d<op3>; dstore c  ->  operands a, cp16
+  // of a double constant, op1<<6 | op2<<4 | op3<<2 | j, b, c (u8 slots): (local a op1 k) op3
+  // (j op2 local b) stored into c, as in x = x * r * (1.0 - x) (8 bytes)
+  EXT_DLOCAL_POOL_CONST_DSTORE = 0xf2,
 };
 
 // The int operations of the local-and-constant forms, in sub-opcode order.
@@ -559,6 +564,7 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_DCONST_OPS_DSTORE) return {5, 2, 0, 2, 0};
   if (sub == EXT_I2D_LOCALS_OP) return {5, 0, 2, 0, 0};
   if (sub == EXT_DLOCAL_POOL_LOCAL || sub == EXT_DLOCAL_POOL_LOCAL_SQRT) return {6, 0, 2, 0, 0};
+  if (sub == EXT_DLOCAL_POOL_CONST_DSTORE) return {8, 0, 0, 2, 0};
   return {0, 0, 0, 0, 0};
 }
 
@@ -607,6 +613,7 @@ constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
     case EXT_DOPS_DSTORE: return {p[2] & 15u, words};
     case EXT_I2D_DSTORE: return {p[3], words};
     case EXT_DCONST_OPS_DSTORE: return {p[4], words};
+    case EXT_DLOCAL_POOL_CONST_DSTORE: return {p[7], words};
     default: return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
   }
 }

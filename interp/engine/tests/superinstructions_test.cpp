@@ -691,6 +691,19 @@ TEST_F(Superinstructions, DoubleChains) {
           for (std::uint8_t index : {1, 3, 5, 7, 9}) {
             expectSame("dload ldc2_w d<op> dload d<op>", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL, 2, 0, index, ops},
                        {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, OP_DLOAD, 6, d2}, {}, s);
+            for (std::uint32_t op3 = 0; op3 < 4; ++op3) {
+              auto d3 = static_cast<std::uint8_t>(kFloatOps[op3] + 1);
+              for (std::uint8_t k = 0; k < 2; ++k) {
+                // Into local 2 (the first operand's) or 6 (the second's).
+                auto target = static_cast<std::uint8_t>(k ? 2 : 6);
+                expectSame("dload ldc2_w d<op> dconst dload d<op> d<op> dstore",
+                           {OP_EXTENDED, EXT_DLOCAL_POOL_CONST_DSTORE, 2, 0, index,
+                            static_cast<std::uint8_t>(op1 << 6 | op2 << 4 | op3 << 2 | k), 6, target},
+                           {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, static_cast<std::uint8_t>(OP_DCONST_0 + k), OP_DLOAD, 6, d2,
+                            d3, OP_DSTORE, target},
+                           {}, s);
+              }
+            }
             expectSame("dload ldc2_w d<op> dload d<op> sqrt", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL_SQRT, 2, 0, index, ops},
                        {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, OP_DLOAD, 6, d2, OP_EXTENDED, EXT_MATH_SQRT, 0}, {}, s);
           }
@@ -718,7 +731,7 @@ TEST_F(Superinstructions, DoubleChains) {
                {OP_ILOAD, 3, OP_I2D, OP_DSTORE_3}, {}, s);
   }
   extendedCovered_.insert({EXT_DOPS_DSTORE, EXT_DCONST_OPS_DSTORE, EXT_I2D_LOCALS_OP, EXT_I2D_DSTORE,
-                           EXT_DLOCAL_POOL_LOCAL, EXT_DLOCAL_POOL_LOCAL_SQRT});
+                           EXT_DLOCAL_POOL_LOCAL, EXT_DLOCAL_POOL_LOCAL_SQRT, EXT_DLOCAL_POOL_CONST_DSTORE});
 }
 
 // An int operation's result stored into local 4, for every operation and pair of operands

@@ -373,8 +373,8 @@ public class Fusions {
     }
 
     // The double chains: d<op> d<op> dstore, dconst dload d<op> d<op> dstore, iload i2d iload
-    // i2d d<op>, iload i2d dstore and dload ldc2_w d<op> dload d<op> (with Math.sqrt after it
-    // and without), every operation, inside a loop whose branches cross them
+    // i2d d<op>, iload i2d dstore, dload ldc2_w d<op> dload d<op> (with Math.sqrt after it
+    // and without) and dload ldc2_w d<op> dconst dload d<op> d<op> dstore, every operation, inside a loop whose branches cross them
     // (offsets after compaction), on NaN, zeros of both signs, infinities and subnormals.
     static String doubleChains(double a, double b, int i, int j, int rounds) {
         double s = a, t = b, u = 0.0, v = 1.0, w = 0.0;
@@ -391,6 +391,8 @@ public class Fusions {
             v = v / ((double) i / j);
             u = u + Math.sqrt(w * 1.5 + s) / (w + 0.25);
             v = v - (t * 2.5 - a);
+            t = t * 3.7 * (1.0 - t);
+            w = w * 0.5 / (0.0 + a);
             if (k == 1) w = s - (double) j + i;
         }
         return Double.doubleToLongBits(s) + " " + Double.doubleToLongBits(t) + " " + Double.doubleToLongBits(u) + " "
