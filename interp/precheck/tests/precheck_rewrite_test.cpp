@@ -379,6 +379,14 @@ TEST(Compaction, MovesACompareAndBranchOverAFiller) {
   EXPECT_EQ(c.code, (Bytes{0x1f, 0x09, 0xd5, 0xcf, 0x00, 0x06, 0xe4, 20, 0xb1, 0xb1, 0x00}));
 }
 
+TEST(Compaction, MovesABranchBackOverALongFiller) {
+  // 0 dload_1 / 1 dload 6 / ldc2_w #6 / dmul / dload_3 / dadd / invokestatic Math.sqrt /
+  // 12 dstore_1 / 13 iinc 5 1 / 16 goto 0 / 19 return: the root's chain leaves five filler bytes.
+  Compacted c = precheck({0x27, 0x18, 6, 0x14, 0, 6, 0x6b, 0x29, 0x63, 0xb8, 0x00, 10, 0x48, 0x84, 5, 1, 0xa7, 0xff, 0xf0, 0xb1});
+  EXPECT_EQ(c.removed, 5u);
+  // 0 dload_1 / 1 dload ldc2_w dmul dload dadd sqrt / 7 dstore_1 / 8 iinc / 11 goto 0 / 14 return.
+  EXPECT_EQ(c.code, (Bytes{0x27, 0xd5, 0xf1, 6, 0, 6, 0x83, 0x48, 0x84, 5, 1, 0xa7, 0xff, 0xf5, 0xb1, 0, 0, 0, 0, 0}));
+}
 TEST(Compaction, MovesHandlerRangesAndEntries) {
   // Protected from the loop test to the end of the code, caught at the return.
   Compacted c = precheck(kLoop, {{3, 17, 16, 0}, {0, 13, 13, 2}, {10, 16, 16, 0}});
