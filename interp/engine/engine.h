@@ -8,6 +8,7 @@
 // initialisation rely on.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -60,9 +61,22 @@ inline std::uint64_t localLong(const std::uint32_t* lp, std::uint32_t n) {
   std::memcpy(&v, lp + n, sizeof v);
   return v;
 }
+// The double in the two words at p (a local or a stack pair), read straight into a
+// floating-point register rather than through an integer one.
+inline double doubleAt(const std::uint32_t* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 // The long or double constant at a pool index: high word first in the pool.
 inline std::uint64_t poolLong(ConstantPool* pool, std::uint32_t index) {
   return (static_cast<std::uint64_t>(pool->entry(index)) << 32) | pool->entry(index + 1);
+}
+// The same constant as a double: one 8-byte load of the two words, turned by 32 bits.
+inline double poolDouble(ConstantPool* pool, std::uint32_t index) {
+  std::uint64_t v;
+  std::memcpy(&v, &pool->entry(index), sizeof v);
+  return std::bit_cast<double>(std::rotl(v, 32));
 }
 // A superinstruction's local operand is a byte offset from lp, added as it is (no
 // scaling: the address is lp plus the byte).

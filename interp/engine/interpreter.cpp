@@ -4,6 +4,7 @@
 // search and the re-execution after a class-initialisation frame rely on.
 #include "interp/engine/interpreter.h"
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -250,6 +251,8 @@ bool run() {
     QUOR_EXT(EXT_IF_ICMPGE_LENGTH) QUOR_EXT(EXT_IF_ICMPGT_LENGTH) QUOR_EXT(EXT_IF_ICMPLE_LENGTH)
     QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE) QUOR_EXT(EXT_AALOAD_AASTORE)
     QUOR_EXT(EXT_I2F_LOCAL) QUOR_EXT(EXT_I2D_LOCAL) QUOR_EXT(EXT_I2B_BASTORE) QUOR_EXT(EXT_I2C_CASTORE)
+    QUOR_EXT(EXT_DOPS_DSTORE) QUOR_EXT(EXT_DCONST_OPS_DSTORE) QUOR_EXT(EXT_I2D_LOCALS_OP) QUOR_EXT(EXT_I2D_DSTORE)
+    QUOR_EXT(EXT_DLOCAL_POOL_CONST_DSTORE) QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) table[EXT_DLOCAL_POOL_LOCAL_SQRT] = &&X_EXT_DLOCAL_POOL_LOCAL;
     QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
@@ -867,7 +870,7 @@ bool run() {
           NEXT_PLAIN(3);                                                             \
         X_DPOOL_##kind: {                                                            \
           DoubleBits a = popBits64(sp);                                              \
-          pushBits64(sp, fn(a, poolLong(R.cp, u2(ip + 2))));                         \
+          pushBits64(sp, fn(a, std::bit_cast<DoubleBits>(poolDouble(R.cp, u2(ip + 2))))); \
           NEXT_PLAIN(4);                                                             \
         }                                                                            \
         X_DLOAD_OP_##kind: {                                                         \
@@ -882,7 +885,7 @@ bool run() {
           NEXT_PLAIN(2);                                                             \
         }                                                                            \
         X_DLOCAL_POOL_##kind:                                                        \
-          pushBits64(sp, fn(localLong(lp, OPERAND), poolLong(R.cp, u2(ip + 3))));    \
+          pushBits64(sp, fn(localLong(lp, OPERAND), std::bit_cast<DoubleBits>(poolDouble(R.cp, u2(ip + 3))))); \
           NEXT_PLAIN(5);
         QUOR_FLOAT_FORMS(0, hostFloatAdd) QUOR_FLOAT_FORMS(1, hostFloatSub)
         QUOR_FLOAT_FORMS(2, hostFloatMul) QUOR_FLOAT_FORMS(3, hostFloatDiv)
@@ -895,6 +898,47 @@ bool run() {
         X_ILOAD_I2F: push(sp, hostIntToFloat(static_cast<std::int32_t>(lp[LOW_LOCAL]))); NEXT_PLAIN(2);
         X_ILOAD_I2D: pushBits64(sp, hostIntToDouble(static_cast<std::int32_t>(lp[LOW_LOCAL]))); NEXT_PLAIN(2);
 #undef LOW_LOCAL
+        // Double chains: the operands read once from the stack and the locals, the
+        // intermediate results kept in registers, the last one canonicalised and written.
+        QUOR_EXT(EXT_DOPS_DSTORE) {
+          double b = doubleAt(sp - 1), a = doubleAt(sp - 3), c = doubleAt(sp - 5);
+          sp -= 6;
+          DoubleBits r = hostDoubleResult(hostDoubleApply(OPERAND >> 4, c, hostDoubleApply(OPERAND >> 6, a, b)));
+          std::memcpy(lp + (OPERAND & 15), &r, sizeof r);
+          NEXT_PLAIN(3);
+        }
+        QUOR_EXT(EXT_DCONST_OPS_DSTORE) {
+          double s = doubleAt(sp - 1), k = (OPERAND & 1) ? 1.0 : 0.0;
+          sp -= 2;
+          DoubleBits r = hostDoubleResult(hostDoubleApply(OPERAND >> 4, s, hostDoubleApply(OPERAND >> 6, k, doubleAt(lp + ip[3]))));
+          std::memcpy(lp + ip[4], &r, sizeof r);
+          NEXT_PLAIN(5);
+        }
+        QUOR_EXT(EXT_I2D_LOCALS_OP) {
+          double a = static_cast<std::int32_t>(lp[OPERAND]), b = static_cast<std::int32_t>(lp[ip[3]]);
+          pushBits64(sp, hostDoubleResult(hostDoubleApply(ip[4], a, b)));
+          NEXT_PLAIN(5);
+        }
+        QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) {  // and EXT_DLOCAL_POOL_LOCAL_SQRT
+          double k = poolDouble(R.cp, u2(ip + 3));
+          double r = hostDoubleApply(ip[5] >> 4, hostDoubleApply(ip[5] >> 6, doubleAt(lp + OPERAND), k),
+                                     doubleAt(lp + (ip[5] & 15)));
+          if (ip[1] == EXT_DLOCAL_POOL_LOCAL_SQRT) r = hostDoubleRoot(r);
+          pushBits64(sp, hostDoubleResult(r));
+          NEXT_PLAIN(6);
+        }
+        QUOR_EXT(EXT_DLOCAL_POOL_CONST_DSTORE) {
+          double left = hostDoubleApply(ip[5] >> 6, doubleAt(lp + OPERAND), poolDouble(R.cp, u2(ip + 3)));
+          double right = hostDoubleApply(ip[5] >> 4, (ip[5] & 1) ? 1.0 : 0.0, doubleAt(lp + ip[6]));
+          DoubleBits r = hostDoubleResult(hostDoubleApply(ip[5] >> 2, left, right));
+          std::memcpy(lp + ip[7], &r, sizeof r);
+          NEXT_PLAIN(8);
+        }
+        QUOR_EXT(EXT_I2D_DSTORE) {
+          DoubleBits r = hostIntToDouble(static_cast<std::int32_t>(lp[OPERAND]));
+          std::memcpy(lp + ip[3], &r, sizeof r);
+          NEXT_PLAIN(4);
+        }
         // Rounded exactly like the four operations: the host's root is Math.sqrt's.
         QUOR_EXT(EXT_MATH_SQRT) { DoubleBits a = popBits64(sp); pushBits64(sp, hostDoubleSqrt(a)); NEXT_PLAIN(3); }
         QUOR_EXT(EXT_LSHL_LOCAL_CONST) pushBits64(sp, localLong(lp, OPERAND >> 4) << (OPERAND & 15)); NEXT_PLAIN(3);

@@ -65,11 +65,31 @@ inline DoubleBits hostDoubleSub(DoubleBits a, DoubleBits b) { using namespace ho
 inline DoubleBits hostDoubleMul(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) * d(b)); }
 inline DoubleBits hostDoubleDiv(DoubleBits a, DoubleBits b) { using namespace host_float_detail; return bits(d(a) / d(b)); }
 
+// A chain of operations kept in host registers: hostDoubleApply on host doubles (op an index
+// into kFloatOps: add, sub, mul, div), the last result canonicalised once by
+// hostDoubleResult. A NaN anywhere in the chain makes every later result NaN, so the one
+// canonicalisation gives what canonicalising every step would.
+inline double hostDoubleApply(unsigned op, double a, double b) {
+  switch (op & 3) {
+    case 0: return a + b;
+    case 1: return a - b;
+    case 2: return a * b;
+    default: return a / b;
+  }
+}
+inline DoubleBits hostDoubleResult(double x) { return host_float_detail::bits(x); }
+// The correctly rounded root of a chain's value, NaN left as it comes: sqrtsd on the value's
+// own register (the intrinsics cost a zeroed register and two moves in front of it).
+inline double hostDoubleRoot(double x) {
+  asm("sqrtsd %0, %0" : "+x"(x));
+  return x;
+}
+
 // Square root is rounded exactly like the four operations, so SSE2's sqrtsd gives the
 // software root's bits (mathSqrt); the library functions beyond it stay in software.
 inline DoubleBits hostDoubleSqrt(DoubleBits a) {
   using namespace host_float_detail;
-  return bits(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(d(a)))));
+  return bits(hostDoubleRoot(d(a)));
 }
 
 inline DoubleBits hostFloatToDouble(FloatBits a) { using namespace host_float_detail; return bits(static_cast<double>(f(a))); }

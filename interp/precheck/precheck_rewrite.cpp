@@ -46,6 +46,7 @@ class BlockRewriter {
 
   void rewrite(std::uint32_t begin, std::uint32_t end) {
     callPass(begin, end);
+    doubleChainPass(begin, end);
     quadPass(begin, end);
     triplePass(begin, end);
     pairPass(begin, end);
@@ -71,6 +72,115 @@ class BlockRewriter {
         emit(a, OP_EXTENDED, EXT_MATH_SQRT, 0);
       }
     }
+  }
+
+  // Double arithmetic whose intermediate results need not pass through the stack, before
+  // the shorter forms take its pieces: `iload a; i2d; iload b; i2d; d<op>`, `dload a; ldc2_w
+  // k; d<op1>; dload b; d<op2>` (with a square root after it or not), the same with a constant
+  // and a local on the right stored into a local, `dconst_k; dload a; d<op1>; d<op2>; dstore
+  // b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`.
+  void doubleChainPass(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t a = begin; a < end;) {
+      std::uint32_t b = next(a, end), c = next(b, end), d = next(c, end), e = next(d, end);
+      std::uint32_t first, second, target;
+      int op1 = c < end ? doubleOp(c) : -1;
+      if (e < end && anyIntLoad(a, &first) && code_[b] == OP_I2D && anyIntLoad(c, &second) && code_[d] == OP_I2D &&
+          doubleOp(e) >= 0) {
+        std::uint32_t after = endOf(e);
+        auto op = static_cast<std::uint32_t>(doubleOp(e));
+        std::uint32_t at = place(a, after, 5);
+        emit(at, OP_EXTENDED, EXT_I2D_LOCALS_OP, first);
+        code_[at + 3] = static_cast<std::uint8_t>(second);
+        code_[at + 4] = static_cast<std::uint8_t>(op);
+        a = after;
+      } else if (std::uint32_t after = logisticStep(a, end)) {
+        a = after;
+      } else if (e < end && floatingLoad(a, 2, &first) && code_[b] == OP_LDC2_W &&
+                 constantIs(u16(code_ + b + 1), CONSTANT_Double) && op1 >= 0 && floatingLoad(d, 2, &second) &&
+                 second <= 15 && doubleOp(e) >= 0) {
+        // With the square root after it (a call the call pass has turned into the root).
+        std::uint32_t f = next(e, end);
+        bool root = f < end && code_[f] == OP_EXTENDED && code_[f + 1] == EXT_MATH_SQRT;
+        std::uint32_t after = endOf(root ? f : e);
+        std::uint8_t index[2] = {code_[b + 1], code_[b + 2]};
+        auto ops = static_cast<std::uint32_t>(op1 << 6 | doubleOp(e) << 4) | second;
+        std::uint32_t at = place(a, after, 6);
+        emit(at, OP_EXTENDED, root ? EXT_DLOCAL_POOL_LOCAL_SQRT : EXT_DLOCAL_POOL_LOCAL, first);
+        code_[at + 3] = index[0];
+        code_[at + 4] = index[1];
+        code_[at + 5] = static_cast<std::uint8_t>(ops);
+        a = after;
+      } else if (e < end && (code_[a] == OP_DCONST_0 || code_[a] == OP_DCONST_1) && floatingLoad(b, 2, &first) &&
+                 op1 >= 0 && doubleOp(d) >= 0 && doubleStore(e, &target)) {
+        std::uint32_t after = endOf(e);
+        auto ops = static_cast<std::uint32_t>(op1 << 6 | doubleOp(d) << 4) | (code_[a] - OP_DCONST_0);
+        std::uint32_t at = place(a, after, 5);
+        emit(at, OP_EXTENDED, EXT_DCONST_OPS_DSTORE, ops);
+        code_[at + 3] = static_cast<std::uint8_t>(first);
+        code_[at + 4] = static_cast<std::uint8_t>(target);
+        a = after;
+      } else if (c < end && doubleOp(a) >= 0 && doubleOp(b) >= 0 && doubleStore(c, &target) && target <= 15) {
+        std::uint32_t after = endOf(c);
+        emit(place(a, after, 3), OP_EXTENDED, EXT_DOPS_DSTORE,
+             static_cast<std::uint32_t>(doubleOp(a) << 6 | doubleOp(b) << 4) | target);
+        a = after;
+      } else if (c < end && anyIntLoad(a, &first) && code_[b] == OP_I2D && doubleStore(c, &target) &&
+                 endOf(c) - a >= 4) {
+        std::uint32_t after = endOf(c);
+        std::uint32_t at = place(a, after, 4);
+        emit(at, OP_EXTENDED, EXT_I2D_DSTORE, first);
+        code_[at + 3] = static_cast<std::uint8_t>(target);
+        a = after;
+      } else {
+        a = b;
+      }
+    }
+  }
+  // `dload a; ldc2_w k; d<op1>; dconst_j; dload b; d<op2>; d<op3>; dstore c` at at into one
+  // form; where the fused code ends, or 0 when the eight instructions are not that.
+  std::uint32_t logisticStep(std::uint32_t at, std::uint32_t end) {
+    std::uint32_t p[8];
+    p[0] = at;
+    for (unsigned i = 1; i < 8; ++i) {
+      p[i] = next(p[i - 1], end);
+      if (p[i] >= end) return 0;
+    }
+    std::uint32_t first, second, target;
+    int op1 = doubleOp(p[2]), op2 = doubleOp(p[5]), op3 = doubleOp(p[6]);
+    if (!floatingLoad(p[0], 2, &first) || code_[p[1]] != OP_LDC2_W || !constantIs(u16(code_ + p[1] + 1), CONSTANT_Double) ||
+        op1 < 0 || (code_[p[3]] != OP_DCONST_0 && code_[p[3]] != OP_DCONST_1) || !floatingLoad(p[4], 2, &second) ||
+        op2 < 0 || op3 < 0 || !doubleStore(p[7], &target)) {
+      return 0;
+    }
+    std::uint32_t after = endOf(p[7]);
+    std::uint8_t index[2] = {code_[p[1] + 1], code_[p[1] + 2]};
+    auto ops = static_cast<std::uint32_t>(op1 << 6 | op2 << 4 | op3 << 2) | (code_[p[3]] - OP_DCONST_0);
+    std::uint32_t put = place(at, after, 8);
+    emit(put, OP_EXTENDED, EXT_DLOCAL_POOL_CONST_DSTORE, first);
+    code_[put + 3] = index[0];
+    code_[put + 4] = index[1];
+    code_[put + 5] = static_cast<std::uint8_t>(ops);
+    code_[put + 6] = static_cast<std::uint8_t>(second);
+    code_[put + 7] = static_cast<std::uint8_t>(target);
+    return after;
+  }
+  // dadd … ddiv as an index into kFloatOps; -1 for another instruction.
+  int doubleOp(std::uint32_t at) const {
+    int kind = floatOpKind(code_[at]);
+    return kind >= 4 ? kind - 4 : -1;
+  }
+  // iload n (any slot) or iload_j.
+  bool anyIntLoad(std::uint32_t at, std::uint32_t* slot) const {
+    std::uint8_t op = code_[at];
+    if (op >= OP_ILOAD_0 && op <= OP_ILOAD_3) return *slot = op - OP_ILOAD_0, true;
+    if (op == OP_ILOAD) return *slot = code_[at + 1], true;
+    return false;
+  }
+  // dstore n or dstore_j.
+  bool doubleStore(std::uint32_t at, std::uint32_t* slot) const {
+    if (int j = shortSlot(at, OP_DSTORE_0); j >= 0) return *slot = static_cast<std::uint32_t>(j), true;
+    if (code_[at] == OP_DSTORE) return *slot = code_[at + 1], true;
+    return false;
   }
 
   // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and
@@ -193,19 +303,18 @@ class BlockRewriter {
     return false;
   }
 
-  // Turns [start, end) into filler (at most three bytes) + a superinstruction of size
-  // bytes that ends at end and returns where it starts; the caller writes its opcode and
-  // leading operands.
+  // Turns [start, end) into filler (a nop when the filler's length is odd, then nop2s) + a
+  // superinstruction of size bytes that ends at end and returns where it starts; the caller
+  // writes its opcode and leading operands.
   std::uint32_t place(std::uint32_t start, std::uint32_t end, std::uint32_t size) {
     std::uint32_t super = end - size;
     for (std::uint32_t i = start + 1; i < end; ++i) flags_[i] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
     std::uint32_t filler = start;
-    if (super - filler == 3) {
-      code_[filler++] = OP_NOP;
+    if ((super - filler) % 2 == 1) code_[filler++] = OP_NOP;
+    for (; filler < super; filler += 2) {
+      code_[filler] = OP_NOP2;  // its second byte is never read
       flags_[filler] |= PRECHECK_INSTRUCTION_START;
     }
-    if (super - filler == 1) code_[filler] = OP_NOP;
-    if (super - filler == 2) code_[filler] = OP_NOP2;  // its second byte is never read
     flags_[super] |= PRECHECK_INSTRUCTION_START;
     return super;
   }

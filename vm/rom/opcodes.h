@@ -345,7 +345,10 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // one-byte opcode space is full). Sub-opcodes below 0x30 take one operand byte (3 bytes in
 // all), those from 0x30 none (2 bytes), those from 0x40 two, those from 0x60 none, those
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
-// 0xc0 branch (kExtendedInfo has every form's shape). The forms without
+// 0xc0 to 0xef branch (kExtendedInfo has every form's shape; the double chain at 0x3c takes
+// one operand byte and those from 0xf0 four or six, since those groups had the free
+// sub-opcodes).
+// The forms without
 // an operand that name a local (0 to 3) hold it in the sub-opcode's two low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
 // four bits; a long local n covers slots n and n + 1.
@@ -394,6 +397,11 @@ enum ExtendedOp : std::uint8_t {
   EXT_ILOAD_I2F = 0x34,
   EXT_ILOAD_I2D = 0x38,
   EXT_NO_OPERAND_END = 0x3c,
+  // Double chains kept in registers from the first operand to the stored result, each with
+  // its operands' shape of its own (kExtendedInfo). Operations by their index in kFloatOps.
+  // d<op1>; d<op2>; dstore n (n below 16)  ->  operand op1<<6 | op2<<4 | n: the stack's c, a, b
+  // (b on top) give c op2 (a op1 b) (3 bytes)
+  EXT_DOPS_DSTORE = 0x3c,
   // lload a; bipush k; l<shift>  ->  operands a (u8 slot), k
   EXT_LSHL_LOCAL_BYTE = 0x40,
   EXT_LSHR_LOCAL_BYTE = 0x41,
@@ -406,6 +414,9 @@ enum ExtendedOp : std::uint8_t {
   // sipush k; i<op>  ->  k (s16): the stack's int with it, ops as for the int locals
   EXT_IADD_SHORT = 0x52,
   EXT_TWO_OPERANDS_END = 0x5d,
+  // iload a; i2d; dstore b  ->  operands a, b (u8 slots): the int converted straight into the
+  // double local (4 bytes)
+  EXT_I2D_DSTORE = 0x5d,
   // <f|d>load_n; <f|d><op>  ->  no operand, EXT_FLOAD_FADD + 4 * kind + n: the stack's value
   // with local n
   EXT_FLOAD_FADD = 0x60,
@@ -427,6 +438,12 @@ enum ExtendedOp : std::uint8_t {
   // fload a; ldc k; f<op>  ->  operands a (u8 slot), k (u8 pool index of a float): 4 bytes
   EXT_FADD_LOCAL_POOL = 0x97,
   EXT_THREE_OPERANDS_END = 0x9b,
+  // dconst_k; dload a; d<op1>; d<op2>; dstore b  ->  operands op1<<6 | op2<<4 | k, a, b (u8
+  // slots): the stack's s gives s op2 (k op1 local a), stored into b (5 bytes)
+  EXT_DCONST_OPS_DSTORE = 0x9b,
+  // iload a; i2d; iload b; i2d; d<op>  ->  operands a, b (u8 slots), op: the two ints
+  // converted and combined (5 bytes)
+  EXT_I2D_LOCALS_OP = 0x9c,
   // <f|d><op>; <f|d>store_n  ->  no operand, EXT_FADD_FSTORE + 4 * kind + n
   EXT_FADD_FSTORE = 0xa0,
   EXT_OP_STORE_END = 0xc0,
@@ -462,6 +479,15 @@ enum ExtendedOp : std::uint8_t {
   // iload a; sipush k; if_icmp<cond>  ->  operands cond<<5 | a, k (s16), off16
   EXT_IF_ICMP_SHORT = 0xef,
   EXT_BRANCHES_END = 0xf0,
+  // dload a; ldc2_w k; d<op1>; dload b; d<op2>  ->  operands a (u8 slot), cp16 of a double
+  // constant, op1<<6 | op2<<4 | b (b below 16): (local a op1 k) op2 local b, and the same
+  // followed by invokestatic Math.sqrt with its root (6 bytes each)
+  EXT_DLOCAL_POOL_LOCAL = 0xf0,
+  EXT_DLOCAL_POOL_LOCAL_SQRT = 0xf1,
+  // dload a; ldc2_w k; d<op1>; dconst_j; dload b; d<op2>; d<op3>; dstore c  ->  operands a, cp16
+  // of a double constant, op1<<6 | op2<<4 | op3<<2 | j, b, c (u8 slots): (local a op1 k) op3
+  // (j op2 local b) stored into c, as in x = x * r * (1.0 - x) (8 bytes)
+  EXT_DLOCAL_POOL_CONST_DSTORE = 0xf2,
 };
 
 // The int operations of the local-and-constant forms, in sub-opcode order.
@@ -533,6 +559,12 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (inRange(sub, EXT_LCMP_IFEQ, EXT_IF_ICMP_POOL)) return {4, 4, 0, 0, 2};
   if (inRange(sub, EXT_IF_ICMP_POOL, EXT_IF_ICMP_SHORT)) return {6, 0, 0, 0, 4};
   if (sub == EXT_IF_ICMP_SHORT) return {7, 0, 0, 0, 5};
+  if (sub == EXT_DOPS_DSTORE) return {3, 6, 0, 2, 0};
+  if (sub == EXT_I2D_DSTORE) return {4, 0, 0, 2, 0};
+  if (sub == EXT_DCONST_OPS_DSTORE) return {5, 2, 0, 2, 0};
+  if (sub == EXT_I2D_LOCALS_OP) return {5, 0, 2, 0, 0};
+  if (sub == EXT_DLOCAL_POOL_LOCAL || sub == EXT_DLOCAL_POOL_LOCAL_SQRT) return {6, 0, 2, 0, 0};
+  if (sub == EXT_DLOCAL_POOL_CONST_DSTORE) return {8, 0, 0, 2, 0};
   return {0, 0, 0, 0, 0};
 }
 
@@ -575,8 +607,15 @@ struct ExtendedStore {
 constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
   std::uint32_t words = kExtendedInfo[p[1]].stores;
   if (words == 0) return {0, 0};
-  // The float and double forms name local 0 to 3 in the sub-opcode, the int forms in the operand.
-  return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
+  // The float and double forms name local 0 to 3 in the sub-opcode, the int forms in the
+  // operand; the double chains name it after their other operands.
+  switch (p[1]) {
+    case EXT_DOPS_DSTORE: return {p[2] & 15u, words};
+    case EXT_I2D_DSTORE: return {p[3], words};
+    case EXT_DCONST_OPS_DSTORE: return {p[4], words};
+    case EXT_DLOCAL_POOL_CONST_DSTORE: return {p[7], words};
+    default: return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
+  }
 }
 
 // Length in bytes of the instruction at code[pc], switch padding counted from the start of

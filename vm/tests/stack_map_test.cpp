@@ -179,6 +179,20 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
       {"i2c castore pops three", {OP_EXTENDED, EXT_I2C_CASTORE}, {{0, 0, 1, 0, 0}, 3}, {{0, 0}, 0}},
       {"sipush iand keeps one value", {OP_EXTENDED, EXT_IADD_SHORT + 8, 0, 255}, {{0, 0, 0}, 1}, {{0, 0, 0}, 1}},
       {"iload ldc if_icmplt pops nothing", {OP_EXTENDED, EXT_IF_ICMP_POOL, 2 << 5 | 1, kInt, 0, 3}, {{1, 0}, 0}, {{1, 0}, 0}},
+      // The double chains: what they pop and push, the local they write.
+      {"ddiv dadd dstore_0 pops three doubles", {OP_EXTENDED, EXT_DOPS_DSTORE, 0xc0}, {{1, 1, 0, 0, 0, 0, 0, 0}, 6},
+       {{0, 0}, 0}},
+      {"dconst dload dsub dmul dstore_0 pops one double", {OP_EXTENDED, EXT_DCONST_OPS_DSTORE, 0x61, 0, 0},
+       {{1, 1, 0, 0}, 2}, {{0, 0}, 0}},
+      {"iload i2d iload i2d dmul pushes a double", {OP_EXTENDED, EXT_I2D_LOCALS_OP, 0, 0, 2}, {{0, 1}, 0},
+       {{0, 1, 0, 0}, 2}},
+      {"iload i2d dstore_0 makes both locals values", {OP_EXTENDED, EXT_I2D_DSTORE, 0, 0}, {{1, 1}, 0}, {{0, 0}, 0}},
+      {"dload ldc2_w dmul dload dadd pushes a double", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL, 0, 0, kInt, 0x80},
+       {{1, 0}, 0}, {{1, 0, 0, 0}, 2}},
+      {"the same with its root pushes a double", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL_SQRT, 0, 0, kInt, 0x80},
+       {{1, 0}, 0}, {{1, 0, 0, 0}, 2}},
+      {"the logistic step into locals 0 and 1", {OP_EXTENDED, EXT_DLOCAL_POOL_CONST_DSTORE, 0, 0, kInt, 0x99, 0, 0},
+       {{1, 1}, 0}, {{0, 0}, 0}},
   };
   for (bool shortForm : {true, false}) {
     for (const EffectCase& c : cases) {

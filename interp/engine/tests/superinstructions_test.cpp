@@ -635,6 +635,105 @@ TEST_F(Superinstructions, IntToFloatingPoint) {
 const std::int32_t kIntOperands[] = {7, -3, 0, 33, std::numeric_limits<std::int32_t>::min(),
                                      std::numeric_limits<std::int32_t>::max()};
 
+// The double chains against their unfused sequences, for every pair of operations: the
+// stack's c, a and b (two operand values and a third of four kinds) into local 2 or 6,
+// dconst_0 and dconst_1 with double local 6, two int locals converted. The NaN of any step
+// comes out canonical at the end, as every step of the unfused code makes it.
+TEST_F(Superinstructions, DoubleChains) {
+  auto words = [](std::uint64_t v) {
+    return std::vector<std::uint32_t>{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
+  };
+  const std::uint64_t thirds[] = {0x3ff8000000000000ull, 0x8000000000000000ull, 0x7ff0000000000001ull, 1};
+  for (std::uint32_t op1 = 0; op1 < 4; ++op1) {
+    for (std::uint32_t op2 = 0; op2 < 4; ++op2) {
+      auto d1 = static_cast<std::uint8_t>(kFloatOps[op1] + 1), d2 = static_cast<std::uint8_t>(kFloatOps[op2] + 1);
+      auto ops = static_cast<std::uint8_t>(op1 << 6 | op2 << 4);
+      for (std::uint64_t x : kDoubleOperands) {
+        for (std::uint64_t y : kDoubleOperands) {
+          for (std::uint64_t z : thirds) {
+            std::vector<std::uint32_t> stack = words(z), top = words(x), more = words(y);
+            stack.insert(stack.end(), top.begin(), top.end());
+            stack.insert(stack.end(), more.begin(), more.end());
+            expectSame("d<op> d<op> dstore_2", {OP_EXTENDED, EXT_DOPS_DSTORE, static_cast<std::uint8_t>(ops | 2)},
+                       {d1, d2, OP_DSTORE_2}, stack);
+            expectSame("d<op> d<op> dstore 6", {OP_EXTENDED, EXT_DOPS_DSTORE, static_cast<std::uint8_t>(ops | 6), OP_NOP},
+                       {d1, d2, OP_DSTORE, 6}, stack);
+          }
+          Start s;
+          s.c = static_cast<std::uint32_t>(y);
+          s.d = static_cast<std::uint32_t>(y >> 32);
+          for (std::uint8_t k = 0; k < 2; ++k) {
+            expectSame("dconst dload d<op> d<op> dstore",
+                       {OP_EXTENDED, EXT_DCONST_OPS_DSTORE, static_cast<std::uint8_t>(ops | k), 6, 2, OP_NOP},
+                       {static_cast<std::uint8_t>(OP_DCONST_0 + k), OP_DLOAD, 6, d1, d2, OP_DSTORE_2}, words(x), s);
+          }
+          // The result into the local the operand came from.
+          expectSame("dconst_1 dload d<op> d<op> dstore into itself",
+                     {OP_EXTENDED, EXT_DCONST_OPS_DSTORE, static_cast<std::uint8_t>(ops | 1), 6, 6},
+                     {OP_DCONST_1, OP_DLOAD, 6, d1, d2, OP_DSTORE, 6}, words(x), s);
+        }
+      }
+    }
+  }
+  // Local 2 with the pool's doubles (977 as a subnormal, a NaN of another pattern, zeros of
+  // both signs), then with local 6, with the square root after it or not.
+  for (std::uint32_t op1 = 0; op1 < 4; ++op1) {
+    for (std::uint32_t op2 = 0; op2 < 4; ++op2) {
+      auto d1 = static_cast<std::uint8_t>(kFloatOps[op1] + 1), d2 = static_cast<std::uint8_t>(kFloatOps[op2] + 1);
+      auto ops = static_cast<std::uint8_t>(op1 << 6 | op2 << 4 | 6);
+      for (std::uint64_t x : kDoubleOperands) {
+        for (std::uint64_t y : kDoubleOperands) {
+          Start s;
+          s.index = static_cast<std::int32_t>(x);
+          s.a = static_cast<std::int32_t>(x >> 32);
+          s.c = static_cast<std::uint32_t>(y);
+          s.d = static_cast<std::uint32_t>(y >> 32);
+          for (std::uint8_t index : {1, 3, 5, 7, 9}) {
+            expectSame("dload ldc2_w d<op> dload d<op>", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL, 2, 0, index, ops},
+                       {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, OP_DLOAD, 6, d2}, {}, s);
+            for (std::uint32_t op3 = 0; op3 < 4; ++op3) {
+              auto d3 = static_cast<std::uint8_t>(kFloatOps[op3] + 1);
+              for (std::uint8_t k = 0; k < 2; ++k) {
+                // Into local 2 (the first operand's) or 6 (the second's).
+                auto target = static_cast<std::uint8_t>(k ? 2 : 6);
+                expectSame("dload ldc2_w d<op> dconst dload d<op> d<op> dstore",
+                           {OP_EXTENDED, EXT_DLOCAL_POOL_CONST_DSTORE, 2, 0, index,
+                            static_cast<std::uint8_t>(op1 << 6 | op2 << 4 | op3 << 2 | k), 6, target},
+                           {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, static_cast<std::uint8_t>(OP_DCONST_0 + k), OP_DLOAD, 6, d2,
+                            d3, OP_DSTORE, target},
+                           {}, s);
+              }
+            }
+            expectSame("dload ldc2_w d<op> dload d<op> sqrt", {OP_EXTENDED, EXT_DLOCAL_POOL_LOCAL_SQRT, 2, 0, index, ops},
+                       {OP_DLOAD_2, OP_LDC2_W, 0, index, d1, OP_DLOAD, 6, d2, OP_EXTENDED, EXT_MATH_SQRT, 0}, {}, s);
+          }
+        }
+      }
+    }
+  }
+  for (std::uint32_t op = 0; op < 4; ++op) {
+    auto dop = static_cast<std::uint8_t>(kFloatOps[op] + 1);
+    for (std::int32_t a : kIntOperands) {
+      for (std::int32_t b : kIntOperands) {
+        Start s;
+        s.a = a;
+        s.b = b;
+        expectSame("iload i2d iload i2d d<op>", {OP_EXTENDED, EXT_I2D_LOCALS_OP, 3, 4, static_cast<std::uint8_t>(op)},
+                   {OP_ILOAD_3, OP_I2D, OP_ILOAD, 4, OP_I2D, dop}, {}, s);
+      }
+    }
+  }
+  for (std::int32_t a : kIntOperands) {
+    Start s;
+    s.a = a;
+    expectSame("iload i2d dstore", {OP_EXTENDED, EXT_I2D_DSTORE, 3, 6}, {OP_ILOAD_3, OP_I2D, OP_DSTORE, 6}, {}, s);
+    expectSame("iload i2d dstore over its own int", {OP_EXTENDED, EXT_I2D_DSTORE, 3, 3, OP_NOP},
+               {OP_ILOAD, 3, OP_I2D, OP_DSTORE_3}, {}, s);
+  }
+  extendedCovered_.insert({EXT_DOPS_DSTORE, EXT_DCONST_OPS_DSTORE, EXT_I2D_LOCALS_OP, EXT_I2D_DSTORE,
+                           EXT_DLOCAL_POOL_LOCAL, EXT_DLOCAL_POOL_LOCAL_SQRT, EXT_DLOCAL_POOL_CONST_DSTORE});
+}
+
 // An int operation's result stored into local 4, for every operation and pair of operands
 // (shift counts beyond 31 included).
 TEST_F(Superinstructions, IntResultsStoredIntoALocal) {

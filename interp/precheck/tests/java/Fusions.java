@@ -372,6 +372,33 @@ public class Fusions {
                 + Double.doubleToLongBits(e);
     }
 
+    // The double chains: d<op> d<op> dstore, dconst dload d<op> d<op> dstore, iload i2d iload
+    // i2d d<op>, iload i2d dstore, dload ldc2_w d<op> dload d<op> (with Math.sqrt after it
+    // and without) and dload ldc2_w d<op> dconst dload d<op> d<op> dstore, every operation, inside a loop whose branches cross them
+    // (offsets after compaction), on NaN, zeros of both signs, infinities and subnormals.
+    static String doubleChains(double a, double b, int i, int j, int rounds) {
+        double s = a, t = b, u = 0.0, v = 1.0, w = 0.0;
+        for (int k = 0; k < rounds; ++k) {
+            w = i;
+            s = s + a / b;
+            t = t * (1.0 - a);
+            u = u - 0.0 / b;
+            v = v + (double) i * j;
+            w = w / ((double) j - i);
+            s = t - s * w;
+            t = a + t / (1.0 + b);
+            u = b * (u + w);
+            v = v / ((double) i / j);
+            u = u + Math.sqrt(w * 1.5 + s) / (w + 0.25);
+            v = v - (t * 2.5 - a);
+            t = t * 3.7 * (1.0 - t);
+            w = w * 0.5 / (0.0 + a);
+            if (k == 1) w = s - (double) j + i;
+        }
+        return Double.doubleToLongBits(s) + " " + Double.doubleToLongBits(t) + " " + Double.doubleToLongBits(u) + " "
+                + Double.doubleToLongBits(v) + " " + Double.doubleToLongBits(w);
+    }
+
     // invokestatic Math.sqrt (computed in the loop) on exact squares, zeros of both signs,
     // subnormals, infinities, NaN and negative numbers.
     static String roots(double[] values) {
@@ -508,6 +535,14 @@ public class Fusions {
         for (int i = 0; i < doubleValues.length; ++i) {
             StringBuffer line = new StringBuffer("doubles");
             for (int j = 0; j < doubleValues.length; ++j) line.append(" | ").append(doubles(doubleValues[i], doubleValues[j]));
+            System.out.println(line.toString());
+        }
+        int[] chainInts = { 0, 3, -7, Integer.MAX_VALUE, Integer.MIN_VALUE };
+        for (int i = 0; i < doubleValues.length; ++i) {
+            StringBuffer line = new StringBuffer("chains");
+            for (int j = 0; j < doubleValues.length; ++j) {
+                line.append(" | ").append(doubleChains(doubleValues[i], doubleValues[j], chainInts[i % 5], chainInts[j % 5], 3));
+            }
             System.out.println(line.toString());
         }
         System.out.println("roots" + roots(new double[] { 4.0, 2.0, 0.0, -0.0, Double.MIN_VALUE, Double.MAX_VALUE,
