@@ -313,6 +313,7 @@ void initHeap() {
   std::uint32_t runWords = std::min(kRunMaxWords, words / 64);
   heap.runWords = runWords >= kRunMinWords ? runWords : 0;
   heap.runRequestMax = std::min(kRunRequestMaxWords, heap.runWords / 16);
+  allocationRun = AllocationRun{};  // a run of an earlier heap is gone with it
   rebuildFreeList();
 }
 
