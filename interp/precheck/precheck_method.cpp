@@ -75,6 +75,25 @@ bool callsMathSqrt(void* context, std::uint16_t index) {
   return fromVmWord<ClassRecord>(pool->entry(classIndex)) == sqrt->clazz.get() && pool->entry(natIndex) == sqrt->nameTypeKey;
 }
 
+bool callsEmptyObjectInit(void* context, std::uint16_t index) {
+  ConstantPool* pool = static_cast<MethodRecord*>(context)->clazz.get()->constantPool.get();
+  if (!pool || index == 0 || index >= pool->count) return false;
+  MethodRecord* init = findReadyMethod("java/lang/Object", "<init>", "()V");
+  // A library class's code changes only under a debugger, and the pre-check does not
+  // rewrite while one is attached.
+  if (!init || (init->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | ACC_SYNCHRONIZED)) || !init->code ||
+      !isRomClass(init->clazz.get()) || fromVmWord<std::uint8_t>(init->code)[0] != OP_RETURN) {
+    return false;
+  }
+  std::uint8_t tag = pool->tag(index);
+  if (tag == (CONSTANT_Methodref | CONSTANT_RESOLVED)) return fromVmWord<MethodRecord>(pool->entry(index)) == init;
+  if (tag != CONSTANT_Methodref) return false;
+  std::uint32_t classIndex = pool->entry(index) & 0xFFFF, natIndex = pool->entry(index) >> 16;
+  if (classIndex == 0 || classIndex >= pool->count || natIndex == 0 || natIndex >= pool->count) return false;
+  if ((pool->tag(classIndex) & ~CONSTANT_RESOLVED) != CONSTANT_Class) return false;
+  return fromVmWord<ClassRecord>(pool->entry(classIndex)) == init->clazz.get() && pool->entry(natIndex) == init->nameTypeKey;
+}
+
 }  // namespace
 
 void precheckMethodOnce(MethodRecord* method) {
@@ -94,7 +113,7 @@ void precheckMethodOnce(MethodRecord* method) {
     WorkBuffer<std::uint16_t, 10> handlerPcs(handlerCount);
     if (flags.get() && handlerPcs.get()) {
       for (std::uint32_t i = 0; i < handlerCount; ++i) handlerPcs.get()[i] = handlers->entries[i].handlerPc;
-      PoolResolver resolver{resolveReceiverField, constantTag, callsMathSqrt, method};
+      PoolResolver resolver{resolveReceiverField, constantTag, callsMathSqrt, method, callsEmptyObjectInit};
       if (precheckRewriteBlocks(code, flags.get(), length, handlerPcs.get(), handlerCount, method->accessFlags,
                                 &resolver)) {
         WorkBuffer<std::int16_t, 64> shift(length);

@@ -65,11 +65,25 @@ class BlockRewriter {
   }
 
   // `invokestatic` of Math.sqrt: the square root in the loop itself, without a call.
+  // `aload_0; invokespecial Object.<init>`, the `super()` of a constructor whose class
+  // extends Object, where local 0 is always the receiver (never null): the call does
+  // nothing, so the pair becomes two fillers that compaction removes.
   void callPass(std::uint32_t begin, std::uint32_t end) {
-    if (!resolver_ || !resolver_->callsMathSqrt) return;
+    if (!resolver_) return;
+    bool emptyInit = receiverRule_ && resolver_->callsEmptyObjectInit;
     for (std::uint32_t a = begin; a < end; a = next(a, end)) {
-      if (code_[a] == OP_INVOKESTATIC && resolver_->callsMathSqrt(resolver_->context, u16(code_ + a + 1))) {
+      if (code_[a] == OP_INVOKESTATIC && resolver_->callsMathSqrt &&
+          resolver_->callsMathSqrt(resolver_->context, u16(code_ + a + 1))) {
         emit(a, OP_EXTENDED, EXT_MATH_SQRT, 0);
+      }
+      std::uint32_t b = next(a, end);
+      if (emptyInit && code_[a] == OP_ALOAD_0 && b < end && code_[b] == OP_INVOKESPECIAL &&
+          resolver_->callsEmptyObjectInit(resolver_->context, u16(code_ + b + 1))) {
+        code_[a] = OP_NOP2;
+        code_[a + 2] = OP_NOP2;
+        flags_[a + 1] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
+        flags_[a + 2] |= PRECHECK_INSTRUCTION_START;
+        a = b;
       }
     }
   }

@@ -26,12 +26,15 @@ struct ReceiverField {
 // index (CONSTANT_Float, ...) without the resolved bit, 0 beyond the pool; when it is null,
 // no constant is fused. callsMathSqrt tells whether the Methodref at an index names
 // java/lang/Math.sqrt of a Math ready for use, resolving and loading nothing; when it is
-// null, calls stay calls.
+// null, calls stay calls. callsEmptyObjectInit tells whether the Methodref at an index
+// names java/lang/Object.<init>()V of a library whose constructor is a plain return, also
+// resolving nothing; when it is null, the receiver's `super()` call stays.
 struct PoolResolver {
   bool (*resolveField)(void* context, std::uint16_t poolIndex, ReceiverField* field);
   std::uint8_t (*constantTag)(void* context, std::uint16_t poolIndex);
   bool (*callsMathSqrt)(void* context, std::uint16_t poolIndex);
   void* context;
+  bool (*callsEmptyObjectInit)(void* context, std::uint16_t poolIndex) = nullptr;
 };
 
 // Marks and rewrites code in place. flags: codeLength bytes of work space, marked on

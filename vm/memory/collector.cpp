@@ -808,6 +808,7 @@ void initMemorySystem() {
   if (const char* mode = std::getenv("QUOR_GC_EVERY_ALLOCATION")) {
     gc.everyAllocation = std::strcmp(mode, "collect") == 0 || std::strcmp(mode, "compact") == 0;
     gc.compactAlways = std::strcmp(mode, "compact") == 0;
+    if (gc.everyAllocation) dropAllocationRun();
   }
 }
 
@@ -815,7 +816,11 @@ bool memorySystemStarted() { return gc.started != 0; }
 
 void setCollectionHook(CollectionHook hook) { collectionHook = hook; }
 void setAfterCollectionHook(CollectionHook hook) { afterCollectionHook = hook; }
-void setCollectOnEveryAllocation(bool on) { gc.everyAllocation = on ? 1 : 0; }
+void setCollectOnEveryAllocation(bool on) {
+  gc.everyAllocation = on ? 1 : 0;
+  // Allocations from the run would not collect.
+  if (on) dropAllocationRun();
+}
 bool collectOnEveryAllocation() { return gc.everyAllocation != 0 && gc.nesting == 0; }
 void setCompactOnEveryCollection(bool on) { gc.compactAlways = on ? 1 : 0; }
 void setCollectorInhibit(bool on) { gc.inhibit = on ? 1 : 0; }
@@ -825,6 +830,8 @@ std::uint32_t unmappedFrameCount() { return gc.unmappedFrames; }
 
 void collectGarbage(std::uint32_t requestWords) {
   if (gc.nesting != 0) vmInternalError("Circular GC invocation!");
+  // Blocks taken from the run during the collection would not be marked.
+  if (!gc.inhibit) dropAllocationRun();
   setGcActive(true);
   ++gc.nesting;
   if (collectionHook) collectionHook(requestWords);

@@ -6,6 +6,7 @@
 // block of the area is shorter than the threshold, so first-fit scans skip them.
 #include "vm/memory/heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vm/memory/collector.h"
@@ -20,6 +21,13 @@ namespace quor {
 namespace {
 
 constexpr int kIndexNodes = 50;
+// The allocation run's size: a 64th of the heap up to 4096 words; heaps whose run would
+// be shorter than 256 words have none. Requests of up to a 16th of the run (64 words at
+// most) take from it, the rest search the list, so the words a full run leaves behind
+// when it is replaced stay few.
+constexpr std::uint32_t kRunMaxWords = 4096;
+constexpr std::uint32_t kRunMinWords = 256;
+constexpr std::uint32_t kRunRequestMaxWords = 64;
 constexpr int kNone = -1;
 enum Area { LOWER = 0, UPPER = 1 };
 
@@ -45,6 +53,9 @@ struct HeapState {
   std::uint32_t strategy;
   std::uint32_t lowAreaCalls;
   std::uint32_t collecting;
+  std::uint32_t runWords;       // 0: no allocation run in this heap
+  std::uint32_t runRequestMax;  // longest request (header included) served from the run
+  std::uint32_t runRefused;     // no upper block could give a run since the last rebuild
 };
 
 VM_BSS HeapState heap;
@@ -204,6 +215,8 @@ void zeroWords(std::uint32_t* from, std::uint32_t* to) {
 
 }  // namespace
 
+VM_BSS AllocationRun allocationRun;
+
 // ---- free list ----------------------------------------------------------------------
 
 void resetFreeListIndexes() {
@@ -223,6 +236,16 @@ void resetFreeListIndexes() {
 }
 
 void rebuildFreeList() {
+  // The run's words are a FREE block that the walk below lists like any other, joined
+  // again with the free block it was cut from when that is still free.
+  if (std::uint32_t* rest = allocationRun.cursor) {
+    std::uint32_t* end = allocationRun.end;
+    if (end < heap.end && (end[0] & ObjectHeader::kTypeMask) == 0) {
+      rest[0] = ObjectHeader::make(static_cast<std::uint32_t>(end - rest) + blockLength(end) - 1, GCT_FREE);
+    }
+  }
+  allocationRun = AllocationRun{};
+  heap.runRefused = 0;
   std::uint32_t* tail = listHead();
   heap.head[0] = 0;
   setNextFree(tail, nullptr);
@@ -258,6 +281,7 @@ std::uint32_t largestFreeBlockWords() {
 }
 
 void setLowerAreaBoundary(std::uint32_t* boundary) {
+  dropAllocationRun();  // its blocks may change area
   if (boundary < heap.start) boundary = heap.start;
   if (boundary > heap.end) boundary = heap.end;
   heap.boundary = boundary;
@@ -286,7 +310,63 @@ void initHeap() {
   }
   heap.strategy = ALLOC_ORDINARY;
   heap.lowAreaCalls = 0;
+  std::uint32_t runWords = std::min(kRunMaxWords, words / 64);
+  heap.runWords = runWords >= kRunMinWords ? runWords : 0;
+  heap.runRequestMax = std::min(kRunRequestMaxWords, heap.runWords / 16);
+  allocationRun = AllocationRun{};  // a run of an earlier heap is gone with it
   rebuildFreeList();
+}
+
+// A run too short for the next request: its few words stay a dead block until the next
+// sweep, which costs less than finding their place in the list.
+static void abandonAllocationRun() {
+  std::uint32_t* rest = allocationRun.cursor;
+  if (rest) rest[0] = ObjectHeader::make(static_cast<std::uint32_t>(allocationRun.end - rest) - 1, GCT_NOPOINTERS);
+  allocationRun = AllocationRun{};
+}
+
+void dropAllocationRun() {
+  std::uint32_t* rest = allocationRun.cursor;
+  if (!rest) return;
+  std::uint32_t* end = allocationRun.end;
+  allocationRun = AllocationRun{};
+  std::uint32_t* p = listHead();
+  for (std::uint32_t* b = nextFree(p); b && b < rest; b = nextFree(b)) p = b;
+  std::uint32_t* q = nextFree(p);
+  std::uint32_t length = static_cast<std::uint32_t>(end - rest);
+  if (q == end) {
+    // The run was cut from the front of this block: they become one block again.
+    length += blockLength(q);
+    q = nextFree(q);
+  }
+  rest[0] = ObjectHeader::make(length - 1, GCT_FREE);
+  setNextFree(rest, q);
+  setNextFree(p, rest);
+  // A longer block ahead of what the indexes learnt: they start afresh.
+  resetFreeListIndexes();
+}
+
+// A block of m words (header included, its header FREE of length m) from the allocation
+// run; a short request replaces a run too short for it, a longer one is left to the list
+// (null), as are all requests once no block could give a new run (until the next
+// rebuild of the list).
+static std::uint32_t* allocateFromRun(std::uint32_t m) {
+  if (heap.strategy != ALLOC_ORDINARY || heap.collecting) return nullptr;
+  // Longer requests take from the run too while it has room, so that blocks keep the
+  // order they were made in.
+  if (std::uint32_t* object = takeFromAllocationRun(m - 1, GCT_FREE)) return object - 1;
+  if (m > heap.runRequestMax || heap.runRefused) return nullptr;
+  // The lower area serves once the upper one is full, as for any ordinary request.
+  std::uint32_t* run = allocateInArea(UPPER, heap.runWords);
+  if (!run) run = allocateInArea(LOWER, heap.runWords);
+  if (!run) {
+    heap.runRefused = 1;
+    return nullptr;
+  }
+  // Too short for the request and its tail: fewer than runRequestMax + 2 words.
+  abandonAllocationRun();
+  allocationRun = AllocationRun{run, run + blockLength(run)};
+  return takeFromAllocationRun(m - 1, GCT_FREE) - 1;
 }
 
 // ---- allocators ---------------------------------------------------------------------
@@ -295,8 +375,10 @@ std::uint32_t* allocHeapObject(std::uint32_t words, GcType type) {
   if (words == 0) words = 1;
   if (words > ObjectHeader::kMaxSize - 1) return nullptr;
   std::uint32_t m = words + 1;
+  std::uint32_t* block = nullptr;
   if (collectOnEveryAllocation()) collectGarbage(m);
-  std::uint32_t* block = allocateBlock(m);
+  else block = allocateFromRun(m);
+  if (!block) block = allocateBlock(m);
   if (!block) {
     collectGarbage(m);
     block = allocateBlock(m);
@@ -312,7 +394,7 @@ std::uint32_t* allocObjectOrThrow(std::uint32_t words, GcType type) {
   return object;
 }
 
-std::uint32_t* allocZeroedObject(std::uint32_t words, GcType type) {
+std::uint32_t* allocZeroedObjectSlow(std::uint32_t words, GcType type) {
   std::uint32_t* object = allocObjectOrThrow(words, type);
   std::memset(object, 0, static_cast<std::size_t>(words ? words : 1) * 4);
   return object;
@@ -392,7 +474,7 @@ std::uint32_t* allocPermanent(std::uint32_t words) {
   if (words <= room) {
     if (std::uint32_t* served = takePermanentFromHeapTop(words)) return served;
   }
-  std::uint32_t* object = allocZeroedObject(words, GCT_PERMANENT);
+  std::uint32_t* object = allocZeroedObjectSlow(words, GCT_PERMANENT);
   headerOf(object)->word |= ObjectHeader::kPermanentPin << ObjectHeader::kPinShift;
   return object;
 }
@@ -435,7 +517,7 @@ int isImmovableAddress(const void* address) {
 std::uint32_t getHeapSize() { return heap.hostBytes; }
 
 std::uint32_t getFreeMemory() {
-  std::uint32_t words = 0;
+  auto words = static_cast<std::uint32_t>(allocationRun.end - allocationRun.cursor);
   for (std::uint32_t* b = nextFree(listHead()); b; b = nextFree(b)) words += blockLength(b);
   return words * 4;
 }
@@ -465,6 +547,7 @@ bool freeListIsValid() {
   std::uint32_t* expected = heap.start;
   std::uint32_t* listed = nextFree(listHead());
   for (; expected < heap.end; expected += blockLength(expected)) {
+    if (expected == allocationRun.cursor) continue;  // the run's words are not listed
     bool isFree = (expected[0] & ObjectHeader::kTypeMask) == 0 && blockLength(expected) >= 2;
     if (!isFree) continue;
     if (listed != expected) return false;

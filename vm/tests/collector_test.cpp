@@ -407,6 +407,84 @@ TEST_F(CollectorTest, StressManyTimesTheHeapCompactingBeforeEveryAllocation) {
   EXPECT_GT(movingCompactionCount() - before, 1000u);
 }
 
+// The same without the debug modes: small nodes and payloads of many lengths come from the
+// allocation run, every 32nd payload is long enough to come from the list, and collections
+// come only when the heap is full (in the second case each compacting the whole heap).
+constexpr std::uint32_t kChurnLiveNodes = 200;
+std::uint32_t churnPayloadWords(std::uint32_t serial) { return serial % 32 == 0 ? 700 : 1 + serial % 48; }
+
+void checkChurn(std::uint32_t) {
+  ++stress.checks;
+  std::uint32_t count = 0;
+  std::uint32_t expected = 0;
+  for (std::uint32_t* node = stress.head; node; node = fromVmWord<std::uint32_t>(node[1])) {
+    auto* payload = fromVmWord<std::uint32_t>(node[2]);
+    if (headerOf(node)->type() != GCT_POINTERLIST || headerOf(payload)->type() != GCT_NOPOINTERS) {
+      stress.broken = true;
+      return;
+    }
+    std::uint32_t serial = payload[0];
+    if (count > 0 && serial != expected - 1) stress.broken = true;
+    expected = serial;
+    std::uint32_t words = churnPayloadWords(serial);
+    if (headerOf(payload)->size() < words) {
+      stress.broken = true;
+      return;
+    }
+    for (std::uint32_t i = 1; i < words; ++i) {
+      if (payload[i] != serial * 31 + i) stress.broken = true;
+    }
+    if (++count > kChurnLiveNodes + 1) stress.broken = true;
+  }
+}
+
+void runChurn(bool compactEveryTime) {
+  stress = {};
+  TemporaryRootsScope scope;
+  pushTemporaryRoot(&stress.head);
+  setAfterCollectionHook(checkChurn);
+  setCompactOnEveryCollection(compactEveryTime);
+  std::uint32_t collectionsBefore = collectionCount();
+  std::uint64_t allocatedBytes = 0;
+  std::uint32_t serial = 0;
+  std::uint32_t heapBytes = getHeapSize();
+  while (allocatedBytes < 50ull * heapBytes) {
+    TemporaryRootsScope inner;
+    ++serial;
+    std::uint32_t words = churnPayloadWords(serial);
+    std::uint32_t* payload = allocZeroedObject(words, GCT_NOPOINTERS);
+    payload[0] = serial;
+    for (std::uint32_t i = 1; i < words; ++i) payload[i] = serial * 31 + i;
+    pushTemporaryRoot(&payload);
+    std::uint32_t* node = newList(2);
+    node[1] = stress.head ? toVmWord(stress.head) : 0;
+    node[2] = toVmWord(payload);
+    stress.head = node;
+    if (serial > kChurnLiveNodes) {
+      std::uint32_t* tail = stress.head;
+      for (std::uint32_t i = 1; i < kChurnLiveNodes; ++i) tail = fromVmWord<std::uint32_t>(tail[1]);
+      tail[1] = 0;
+    }
+    allocatedBytes += (words + 1 + 4) * 4;
+    ASSERT_FALSE(stress.broken) << "after serial " << serial;
+  }
+  setCompactOnEveryCollection(false);
+  EXPECT_GT(collectionCount() - collectionsBefore, 20u);
+  EXPECT_EQ(stress.checks, collectionCount() - collectionsBefore);
+  checkChurn(0);
+  EXPECT_FALSE(stress.broken);
+  EXPECT_TRUE(heapWalkIsExact());
+  EXPECT_TRUE(freeListIsValid());
+}
+
+TEST_F(CollectorTest, ChurnFromTheAllocationRunCollectingWhenTheHeapIsFull) { runChurn(false); }
+
+TEST_F(CollectorTest, ChurnFromTheAllocationRunCompactingAtEveryCollection) {
+  std::uint32_t before = movingCompactionCount();
+  runChurn(true);
+  EXPECT_GT(movingCompactionCount() - before, 20u);
+}
+
 // ---- compaction ----------------------------------------------------------------
 
 // A NOPOINTERS block of n words stamped from seed, and the check of its stamp.
@@ -440,6 +518,20 @@ FrameHeader* startThreadWithMappedFrame() {
   m->stackMaps = toVmWord(map);
   pushMethodFrame(m);
   return vmRegisters.fp;
+}
+
+// A run too short for a request leaves its rest as a dead block: the next sweep frees it.
+TEST_F(CollectorTest, TheRestOfAReplacedRunIsFreedByTheNextSweep) {
+  TemporaryRootsScope scope;
+  std::uint32_t* last = stamped(1, 1);
+  pushTemporaryRoot(&last);
+  std::uint32_t* next = nullptr;
+  while ((next = allocZeroedObject(40, GCT_NOPOINTERS)) == last + headerOf(last)->size() + 1) last = next;
+  std::uint32_t* rest = last + headerOf(last)->size() + 1;
+  ASSERT_EQ(headerOf(rest)->type(), GCT_NOPOINTERS);
+  collectGarbage(0);
+  EXPECT_TRUE(isFreeBlock(rest));
+  EXPECT_TRUE(freeListIsValid());
 }
 
 TEST_F(CollectorTest, CompactionMovesObjectsAndRewritesEveryRootKind) {

@@ -230,6 +230,102 @@ TEST_F(HeapTest, NoHeapBlockIsFatal) {
   EXPECT_EQ(test::capturedAlerts(), "ALERT: Not enough memory to initialize the system\n");
 }
 
+// ---- the allocation run: a 1 MB heap runs 4096 words at a time, for requests of up to
+// 64 words ----
+
+constexpr std::uint32_t kRunHeapBytes = 1024 * 1024;
+constexpr std::uint32_t kRunWords = 4096;
+
+std::uint32_t* blockAfter(std::uint32_t* object) { return object + headerOf(object)->size() + 1; }
+
+TEST_F(HeapTest, SmallRequestsFollowEachOtherInTheRunAndTheCountsStayExact) {
+  heapOfExactly(kRunHeapBytes);
+  std::uint32_t freeBefore = getFreeMemory();
+  std::uint32_t* a = allocHeapObject(4, GCT_NOPOINTERS);
+  std::uint32_t* b = allocZeroedObject(10, GCT_ARRAY);
+  std::uint32_t* c = allocZeroedObject(0, GCT_NOPOINTERS);
+  EXPECT_GE(a, lowerAreaBoundary());
+  EXPECT_EQ(b, blockAfter(a));
+  EXPECT_EQ(c, blockAfter(b));
+  EXPECT_EQ(sizeOf(c), 1u);
+  EXPECT_EQ(objectGcType(b), GCT_ARRAY);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(b[i], 0u);
+  EXPECT_EQ(freeBefore - getFreeMemory(), (5 + 11 + 2) * 4u);
+  EXPECT_TRUE(heapWalkIsExact());
+  EXPECT_TRUE(freeListIsValid());
+  EXPECT_EQ(collections, 0);
+}
+
+TEST_F(HeapTest, ARunTooShortForASmallRequestIsReplacedAndItsRestLeftDead) {
+  heapOfExactly(kRunHeapBytes);
+  std::uint32_t* last = allocHeapObject(1, GCT_NOPOINTERS);
+  std::uint32_t* runStart = last - 1;
+  std::uint32_t* next = nullptr;
+  while ((next = allocHeapObject(63, GCT_NOPOINTERS)) == blockAfter(last)) last = next;
+  std::uint32_t* rest = blockAfter(last);
+  EXPECT_EQ(objectGcType(rest), GCT_NOPOINTERS) << "a dead block for the next sweep";
+  EXPECT_LT(sizeOf(rest) + 1, 64u + 2);
+  EXPECT_EQ(rest - 1 + sizeOf(rest) + 1, runStart + kRunWords) << "the rest reaches the old run's end";
+  EXPECT_EQ(next, runStart + kRunWords + 1) << "the new run is cut first-fit, just after the old one";
+  EXPECT_TRUE(heapWalkIsExact());
+  EXPECT_TRUE(freeListIsValid());
+}
+
+TEST_F(HeapTest, LongerRequestsTakeFromTheRunWhileItHasRoomElseFromTheList) {
+  heapOfExactly(kRunHeapBytes);
+  std::uint32_t* small = allocHeapObject(3, GCT_NOPOINTERS);
+  std::uint32_t* inRun = allocHeapObject(1000, GCT_NOPOINTERS);
+  EXPECT_EQ(inRun, blockAfter(small));
+  std::uint32_t* fromList = allocHeapObject(4000, GCT_NOPOINTERS);
+  EXPECT_EQ(fromList, small - 1 + kRunWords + 1) << "first fit in the list, past the run";
+  EXPECT_EQ(allocHeapObject(3, GCT_NOPOINTERS), blockAfter(inRun)) << "the run stays";
+  EXPECT_TRUE(heapWalkIsExact());
+  EXPECT_TRUE(freeListIsValid());
+}
+
+TEST_F(HeapTest, ADroppedRunJoinsTheBlockItWasCutFrom) {
+  heapOfExactly(kRunHeapBytes);
+  std::uint32_t largest = largestFreeBlockWords();
+  std::uint32_t* a = allocHeapObject(3, GCT_NOPOINTERS);
+  EXPECT_LT(largestFreeBlockWords(), largest - kRunWords + 1);
+  dropAllocationRun();
+  EXPECT_EQ(largestFreeBlockWords(), largest - 4);
+  EXPECT_TRUE(freeListIsValid());
+  EXPECT_EQ(allocHeapObject(5000, GCT_NOPOINTERS), blockAfter(a)) << "first fit from the dropped run on";
+  dropAllocationRun();  // none: nothing changes
+  EXPECT_TRUE(freeListIsValid());
+  EXPECT_TRUE(heapWalkIsExact());
+}
+
+TEST_F(HeapTest, WithNoBlockLongEnoughForARunSmallRequestsUseTheListWithoutCollecting) {
+  heapOfExactly(kRunHeapBytes);
+  auto lowerWords = static_cast<std::uint32_t>(lowerAreaBoundary() - heapStart());
+  auto upperWords = static_cast<std::uint32_t>(heapEnd() - lowerAreaBoundary());
+  ASSERT_NE(allocLowAreaObject(lowerWords - 100, GCT_OMALLOC), nullptr);
+  std::uint32_t* big = allocHeapObject(upperWords - 2000, GCT_NOPOINTERS);
+  ASSERT_NE(big, nullptr);
+  std::uint32_t* a = allocHeapObject(5, GCT_NOPOINTERS);
+  std::uint32_t* b = allocHeapObject(5, GCT_NOPOINTERS);
+  EXPECT_EQ(a, blockAfter(big));
+  EXPECT_EQ(b, blockAfter(a));
+  EXPECT_EQ(collections, 0);
+  EXPECT_TRUE(freeListIsValid());
+  // A rebuild of the list (as after a sweep) lets the next request try a run again.
+  rebuildFreeList();
+  EXPECT_EQ(allocHeapObject(5, GCT_NOPOINTERS), blockAfter(b));
+  EXPECT_TRUE(heapWalkIsExact());
+}
+
+TEST_F(HeapTest, CollectingOnEveryAllocationStillCollectsOnceARunExists) {
+  heapOfExactly(kRunHeapBytes);
+  allocHeapObject(3, GCT_NOPOINTERS);  // makes the run
+  setCollectOnEveryAllocation(true);
+  for (int i = 0; i < 3; ++i) allocZeroedObject(2, GCT_NOPOINTERS);
+  setCollectOnEveryAllocation(false);
+  EXPECT_EQ(collections, 3);
+  EXPECT_TRUE(freeListIsValid());
+}
+
 // Random traffic of both strategies with permanent requests keeps the walk exact and
 // every rover position valid (free blocks come from the collector's rebuild).
 TEST_F(HeapTest, RandomTrafficKeepsTheFreeListAndIndexesValid) {

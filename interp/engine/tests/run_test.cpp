@@ -54,8 +54,9 @@ TEST_P(SameAsDesktopJvm, PrintsTheSameAndEndsWithTheSameCode) {
 // hot loops over quickened code whose call sites outnumber the call-site ring; class
 // initialisation started by quick static accesses, seen from two threads; instanceof,
 // checkcast and array stores over classes, interfaces and arrays, asked repeatedly;
-// every condition after the long, float and double compares and instanceof.
-INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang", "Threads", "Floats", "Sleepers", "Handoff", "HotCalls", "QuickInit", "VmRules", "TypeChecks", "Compares"));
+// every condition after the long, float and double compares and instanceof; objects and
+// arrays of many sizes made in constructors and between pushed operands.
+INSTANTIATE_TEST_SUITE_P(Programs, SameAsDesktopJvm, ::testing::Values("Hello", "Arith", "Objects", "Args", "Lang", "Threads", "Floats", "Sleepers", "Handoff", "HotCalls", "QuickInit", "VmRules", "TypeChecks", "Compares", "Churn"));
 
 // The same programs in a small heap, where collections and compactions happen all the
 // time, and with a collection and full compaction before every allocation, so that any
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, SameAsDesktopJvmWhileTheHeapMoves,
     ::testing::Values(HeapCase{"Hello", ""}, HeapCase{"Arith", ""}, HeapCase{"Objects", ""}, HeapCase{"Args", ""},
                       HeapCase{"Lang", ""}, HeapCase{"Threads", ""}, HeapCase{"Floats", ""},
-                      HeapCase{"Sleepers", ""}, HeapCase{"Handoff", ""},
+                      HeapCase{"Sleepers", ""}, HeapCase{"Handoff", ""}, HeapCase{"Churn", ""},
+                      HeapCase{"Churn", "QUOR_GC_EVERY_ALLOCATION=compact"},
                       HeapCase{"Objects", "QUOR_GC_EVERY_ALLOCATION=compact"},
                       HeapCase{"Lang", "QUOR_GC_EVERY_ALLOCATION=compact"},
                       HeapCase{"Threads", "QUOR_GC_EVERY_ALLOCATION=compact"},

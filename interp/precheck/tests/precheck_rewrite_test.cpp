@@ -44,9 +44,10 @@ std::uint8_t fakeConstantTag(void*, std::uint16_t index) {
     default: return 0;
   }
 }
-// The Methodref at 10 is Math.sqrt.
+// The Methodref at 10 is Math.sqrt, the one at 12 Object.<init>.
 bool fakeCallsMathSqrt(void*, std::uint16_t index) { return index == 10; }
-const PoolResolver kResolver{fakeResolve, fakeConstantTag, fakeCallsMathSqrt, nullptr};
+bool fakeCallsEmptyObjectInit(void*, std::uint16_t index) { return index == 12; }
+const PoolResolver kResolver{fakeResolve, fakeConstantTag, fakeCallsMathSqrt, nullptr, fakeCallsEmptyObjectInit};
 
 struct Rewrite {
   Bytes code;
@@ -278,6 +279,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A call of Math.sqrt becomes the root itself; other static calls stay.
         RewriteCase{"SquareRoot", {0x26, 0xb8, 0x00, 10, 0xaf}, {0x26, 0xd5, 0x2f, 0x00, 0xaf}},
         RewriteCase{"OtherStaticCallStays", {0x26, 0xb8, 0x00, 11, 0xaf}, {0x26, 0xb8, 0x00, 11, 0xaf}},
+        // The receiver's call of Object.<init>, which does nothing, becomes two fillers; other
+        // constructors, other receivers, static code, code that stores into local 0 and a
+        // call that begins a block (a handler's entry) keep it.
+        RewriteCase{"EmptySuperInitGoes", {0x2a, 0xb7, 0x00, 12, 0x2a, 0x1b, 0xb5, 0x00, 1, 0xb1},
+                    {0xed, 0xb7, 0xed, 12, 0x2a, 0x1b, 0xb5, 0x00, 1, 0xb1}},
+        RewriteCase{"OtherSuperInitStays", {0x2a, 0xb7, 0x00, 11, 0xb1}, {0x2a, 0xb7, 0x00, 11, 0xb1}},
+        RewriteCase{"InitOfAnotherReceiverStays", {0x2b, 0xb7, 0x00, 12, 0xb1}, {0x2b, 0xb7, 0x00, 12, 0xb1}},
+        RewriteCase{"SuperInitInStaticCodeStays", {0x2a, 0xb7, 0x00, 12, 0xb1}, {0x2a, 0xb7, 0x00, 12, 0xb1}, kStatic},
+        RewriteCase{"SuperInitWhereLocalZeroIsStoredStays", {0x2a, 0xb7, 0x00, 12, 0x2b, 0x4b, 0xb1},
+                    {0x2a, 0xb7, 0x00, 12, 0x2b, 0x4b, 0xb1}},
+        RewriteCase{"SuperInitAtABlockStartStays", {0x2a, 0xb7, 0x00, 12, 0xb1}, {0x2a, 0xb7, 0x00, 12, 0xb1}, kInstance,
+                    {1}},
         // Windows slide: the triple pass misses, the pair pass finds the later pair.
         RewriteCase{"PairAfterUnfusedStart", {0x1b, 0x1c, 0x60, 0xac}, {0x1b, 0xe6, 0x08, 0xac}},
         // Triples first, then pairs over what is left; the scan goes on after a fusion.
@@ -350,6 +363,13 @@ TEST(Compaction, RemovesFillersAndMovesBranchesAcrossThem) {
   EXPECT_EQ(c.removed, 3u);
   // local_zero 20 / 2 if_icmpge_const 20 10 -> 13 / 7 iinc / 10 goto 2 / 13 return.
   EXPECT_EQ(c.code, (Bytes{0xe4, 20, 0xfd, 20, 10, 0x00, 0x09, 0x84, 0x05, 0x01, 0xa7, 0xff, 0xf8, 0xb1, 0, 0, 0}));
+}
+
+TEST(Compaction, TheEmptySuperInitLeavesNoTrace) {
+  // 0 aload_0 / invokespecial Object.<init> / 4 aload_0 / iload_1 / putfield / 9 return
+  Compacted c = precheck({0x2a, 0xb7, 0x00, 12, 0x2a, 0x1b, 0xb5, 0x00, 1, 0xb1});
+  EXPECT_EQ(c.removed, 4u);
+  EXPECT_EQ(c.code, (Bytes{0x2a, 0x1b, 0xb5, 0x00, 1, 0xb1, 0, 0, 0, 0}));
 }
 
 TEST(Compaction, MovesTheArrayLengthLoopTest) {
