@@ -195,20 +195,6 @@ __attribute__((always_inline)) inline std::uint32_t intConstantOp(unsigned op, s
     default: return a ^ k;
   }
 }
-// An int operation of the forms that store their result (an index into kIntStoreOps).
-__attribute__((always_inline)) inline std::uint32_t intStoreOp(unsigned op, std::uint32_t a, std::uint32_t b) {
-  switch (op) {
-    case 0: return a + b;
-    case 1: return a - b;
-    case 2: return a * b;
-    case 3: return a << (b & 31);
-    case 4: return static_cast<std::uint32_t>(static_cast<std::int32_t>(a) >> (b & 31));
-    case 5: return a >> (b & 31);
-    case 6: return a & b;
-    case 7: return a | b;
-    default: return a ^ b;
-  }
-}
 [[noreturn]] void throwArithmetic(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ArithmeticException");
@@ -304,7 +290,7 @@ bool run() {
     QUOR_EXT(EXT_INSTANCEOF_IFEQ) QUOR_EXT(EXT_INSTANCEOF_IFNE) QUOR_EXT(EXT_AALOAD_AASTORE)
     QUOR_EXT(EXT_I2F_LOCAL) QUOR_EXT(EXT_I2D_LOCAL) QUOR_EXT(EXT_I2B_BASTORE) QUOR_EXT(EXT_I2C_CASTORE)
     QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
-    QUOR_EXT(EXT_LXOR_SHIFTED_LOCAL) QUOR_EXT(EXT_INT_LOCALS_ISTORE) QUOR_EXT(EXT_AASTORE_INDEXED) QUOR_EXT(EXT_LADD_INT_LSTORE) QUOR_EXT(EXT_BALOAD_MASKED)
+    QUOR_EXT(EXT_LXOR_SHIFTED_LOCAL) QUOR_EXT(EXT_AASTORE_INDEXED) QUOR_EXT(EXT_LADD_INT_LSTORE) QUOR_EXT(EXT_BALOAD_MASKED)
     QUOR_EXT(EXT_IF_ICMP_SCALED_POOL) QUOR_EXT(EXT_IF_ICMP_SCALED_SHORT) QUOR_EXT(EXT_IF_MASKED)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
@@ -992,11 +978,6 @@ bool run() {
           std::memcpy(&top, sp - 1, 8);
           top ^= v;
           std::memcpy(sp - 1, &top, 8);
-          NEXT_PLAIN(4);
-        }
-        // c = a op b on int locals below 16.
-        QUOR_EXT(EXT_INT_LOCALS_ISTORE) {
-          lp[ip[3] >> 4] = intStoreOp(ip[3] & 15u, lp[OPERAND >> 4], lp[OPERAND & 15]);
           NEXT_PLAIN(4);
         }
         // The stack's long plus (or, with the third operand set, less) an int local, into a long local.

@@ -76,8 +76,7 @@ class BlockRewriter {
 
   // Runs of four to eight instructions, before the shorter windows take their parts: the
   // element copy `a[b] = c[d op k]`, the loop test `i < n * m`, the bit test `(i & k) == 0`,
-  // a masked byte load, c = a op b on int locals, a long xor a shifted long local and a long
-  // plus an int local stored.
+  // a masked byte load, a long xor a shifted long local and a long plus an int local stored.
   void statementPass(std::uint32_t begin, std::uint32_t end) {
     for (std::uint32_t a = begin; a < end;) {
       std::uint32_t at[8];
@@ -165,17 +164,6 @@ class BlockRewriter {
       emit(super, OP_EXTENDED, EXT_LXOR_SHIFTED_LOCAL, first);
       code_[super + 3] = static_cast<std::uint8_t>(kind << 6 | (static_cast<std::uint32_t>(value) & 63));
       return after;
-    }
-    if (count >= 4 && intLoad(at[0], &first) && intLoad(at[1], &second) && intStore(at[3], &third) && first <= 15 &&
-        second <= 15 && third <= 15) {
-      const std::uint8_t* found = std::find(std::begin(kIntStoreOps), std::end(kIntStoreOps), code_[at[2]]);
-      if (found != std::end(kIntStoreOps)) {
-        std::uint32_t after = endOf(at[3]);
-        std::uint32_t super = place(at[0], after, 4);
-        emit(super, OP_EXTENDED, EXT_INT_LOCALS_ISTORE, first << 4 | second);
-        code_[super + 3] = static_cast<std::uint8_t>(third << 4 | static_cast<std::uint32_t>(found - std::begin(kIntStoreOps)));
-        return after;
-      }
     }
     if (count >= 4 && (code_[at[0]] == OP_ILOAD || shortSlot(at[0], OP_ILOAD_0) >= 0) && code_[at[1]] == OP_I2L &&
         (code_[at[2]] == OP_LADD || code_[at[2]] == OP_LSUB) &&

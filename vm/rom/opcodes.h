@@ -466,9 +466,6 @@ enum ExtendedOp : std::uint8_t {
   // lload a; <iconst|bipush k>; l<shift>; lxor  ->  operands a (u8 slot), kind<<6 | k & 63 (kind 0
   // lshl, 1 lshr, 2 lushr): the stack's long xor the shifted local
   EXT_LXOR_SHIFTED_LOCAL = 0x5e,
-  // iload a; iload b; i<op>; istore c  ->  operands ab, c<<4 | op (slots below 16, op an index
-  // into kIntStoreOps): c = a op b
-  EXT_INT_LOCALS_ISTORE = 0x5f,
   // aload a; iload b; aload c; iload d; <iconst k from -1 to 14>; i<op>; aaload; aastore  ->
   // operands ab, cd, op<<4 | (k + 1) (slots below 16, op an index into kIntConstantOps):
   // the element copy a[b] = c[d op k]
@@ -558,7 +555,6 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (inRange(sub, EXT_IF_ICMP_POOL, EXT_IF_ICMP_SHORT)) return {6, 0, 0, 0, 4};
   if (sub == EXT_IF_ICMP_SHORT) return {7, 0, 0, 0, 5};
   if (sub == EXT_LXOR_SHIFTED_LOCAL) return {4, 2, 2, 0, 0};
-  if (sub == EXT_INT_LOCALS_ISTORE) return {4, 0, 0, 1, 0};
   if (sub == EXT_AASTORE_INDEXED) return {5, 0, 0, 0, 0};
   if (sub == EXT_LADD_INT_LSTORE) return {5, 2, 0, 2, 0};
   if (sub == EXT_BALOAD_MASKED) return {5, 0, 1, 0, 0};
@@ -607,7 +603,6 @@ struct ExtendedStore {
 constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
   std::uint32_t words = kExtendedInfo[p[1]].stores;
   if (words == 0) return {0, 0};
-  if (p[1] == EXT_INT_LOCALS_ISTORE) return {static_cast<std::uint32_t>(p[3] >> 4), words};
   // The float and double forms name local 0 to 3 in the sub-opcode, the int forms in the operand.
   return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
 }

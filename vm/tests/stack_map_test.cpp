@@ -189,7 +189,6 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
        {{1, 0}, 0}},
       {"scaled short loop test pops nothing", {OP_EXTENDED, EXT_IF_ICMP_SCALED_SHORT, 2 << 5 | 1, 0, 9, 1, 0, 3},
        {{1, 0}, 0}, {{1, 0}, 0}},
-      {"int locals op into local 1", {OP_EXTENDED, EXT_INT_LOCALS_ISTORE, 0x00, 0x10}, {{1, 1}, 0}, {{1, 0}, 0}},
       {"bit test pops nothing", {OP_EXTENDED, EXT_IF_MASKED, 1 << 5 | 1, 0, 1, 0, 3}, {{1, 0}, 0}, {{1, 0}, 0}},
   };
   for (bool shortForm : {true, false}) {

@@ -561,26 +561,6 @@ TEST_F(Superinstructions, LongStatementForms) {
   extendedCovered_.insert({EXT_LXOR_SHIFTED_LOCAL, EXT_LADD_INT_LSTORE});
 }
 
-// c = a op b on int locals: into another local and into one of its operands, shift counts masked.
-TEST_F(Superinstructions, IntLocalsOperationStored) {
-  const std::int32_t values[] = {7, -3, 0, 33, -1, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()};
-  for (std::uint32_t op = 0; op < std::size(kIntStoreOps); ++op) {
-    for (std::int32_t a : values) {
-      for (std::int32_t b : values) {
-        Start s;
-        s.a = a;
-        s.b = b;
-        expectSame("int locals op istore", {OP_EXTENDED, EXT_INT_LOCALS_ISTORE, 0x34, static_cast<std::uint8_t>(6 << 4 | op)},
-                   {OP_ILOAD_3, OP_ILOAD, 4, kIntStoreOps[op], OP_ISTORE, 6}, {5}, s);
-        expectSame("int locals op into an operand", {OP_EXTENDED, EXT_INT_LOCALS_ISTORE, 0x43, static_cast<std::uint8_t>(3 << 4 | op)},
-                   {OP_ILOAD, 4, OP_ILOAD_3, kIntStoreOps[op], OP_ISTORE_3}, {}, s);
-      }
-    }
-  }
-  extendedCovered_.insert(EXT_INT_LOCALS_ISTORE);
-}
-
 TEST_F(Superinstructions, MaskedByteLoads) {
   ints_->data[0] = 0x80FF7F81u;  // bytes of both signs
   for (std::int32_t mask : {255, 127, -1, 0, -32768, 0x1ff}) {
