@@ -4,6 +4,7 @@
 // search and the re-execution after a class-initialisation frame rely on.
 #include "interp/engine/interpreter.h"
 
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -163,6 +164,38 @@ inline std::uint32_t divideInt(std::uint32_t a, std::uint32_t k, bool div) {
   if (y == -1) return div ? 0u - a : 0u;
   return static_cast<std::uint32_t>(div ? x / y : x % y);
 }
+// idiv or irem of a by a constant k other than 0; from 2 to 15 without a divide instruction:
+// q = (M * |a|) >> 64 with M = ceil(2^64 / k) is exact for every 32-bit |a|.
+constexpr auto kSmallReciprocals = [] {
+  std::array<std::uint64_t, 16> m{};
+  for (std::uint64_t k = 2; k < 16; ++k) m[k] = ~0ull / k + 1;
+  return m;
+}();
+inline std::uint32_t divideSmall(std::uint32_t a, std::uint32_t k, bool div) {
+  if (k - 2u >= 14u) return divideInt(a, k, div);
+  bool negative = static_cast<std::int32_t>(a) < 0;
+  std::uint32_t n = negative ? 0u - a : a;
+  auto q = static_cast<std::uint32_t>((static_cast<unsigned __int128>(kSmallReciprocals[k & 15]) * n) >> 64);
+  std::uint32_t r = div ? q : n - q * k;
+  return negative ? 0u - r : r;
+}
+// An int operation of the local-and-constant forms (an index into kIntConstantOps) on a and
+// k; a division by 0 is the caller's to raise.
+__attribute__((always_inline)) inline std::uint32_t intConstantOp(unsigned op, std::uint32_t a, std::uint32_t k) {
+  switch (op) {
+    case 0: return a + k;
+    case 1: return a - k;
+    case 2: return a * k;
+    case 3: return divideSmall(a, k, true);
+    case 4: return divideSmall(a, k, false);
+    case 5: return a << (k & 31);
+    case 6: return static_cast<std::uint32_t>(static_cast<std::int32_t>(a) >> (k & 31));
+    case 7: return a >> (k & 31);
+    case 8: return a & k;
+    case 9: return a | k;
+    default: return a ^ k;
+  }
+}
 [[noreturn]] void throwArithmetic(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ArithmeticException");
@@ -181,6 +214,12 @@ inline void arrayStoreCheck(std::uint32_t arrayRef, std::uint32_t value, std::ui
   if (!value) return;
   std::uint32_t valueClass = fromVmWord<JavaObject>(value)->clazz.word;
   if (!isArrayStoreCompatible(valueClass, fromVmWord<JavaArray>(arrayRef)->clazz.word)) throwArrayStore(ip, sp);
+}
+// The check of an element copied from array from into array to: an element of an array
+// of the same class always fits (arrays never change class), so only other pairs ask.
+inline void copyStoreCheck(JavaArray* from, JavaArray* to, std::uint32_t toRef, std::uint32_t value, std::uint8_t* ip,
+                           std::uint32_t* sp) {
+  if (from->clazz.word != to->clazz.word) arrayStoreCheck(toRef, value, ip, sp);
 }
 
 }  // namespace
@@ -254,6 +293,8 @@ bool run() {
     QUOR_EXT(EXT_DOPS_DSTORE) QUOR_EXT(EXT_DCONST_OPS_DSTORE) QUOR_EXT(EXT_I2D_LOCALS_OP) QUOR_EXT(EXT_I2D_DSTORE)
     QUOR_EXT(EXT_DLOCAL_POOL_CONST_DSTORE) QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) table[EXT_DLOCAL_POOL_LOCAL_SQRT] = &&X_EXT_DLOCAL_POOL_LOCAL;
     QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
+    QUOR_EXT(EXT_LXOR_SHIFTED_LOCAL) QUOR_EXT(EXT_AASTORE_INDEXED) QUOR_EXT(EXT_LADD_INT_LSTORE) QUOR_EXT(EXT_BALOAD_MASKED)
+    QUOR_EXT(EXT_IF_ICMP_SCALED_POOL) QUOR_EXT(EXT_IF_ICMP_SCALED_SHORT) QUOR_EXT(EXT_IF_MASKED)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
     // Per int operation: a local with a small, a byte and a short constant, and the stack's
@@ -808,7 +849,7 @@ bool run() {
           sp[0] = expr;                                                              \
           NEXT_PLAIN(4);                                                             \
         }
-#define QUOR_INT_DIVIDE(a, k, div) (k == 0 ? (throwArithmetic(ip, sp), 0u) : divideInt(a, k, div))
+#define QUOR_INT_DIVIDE(a, k, div) (k == 0 ? (throwArithmetic(ip, sp), 0u) : divideSmall(a, k, div))
         QUOR_INT_CONSTANT(0, a + k)
         QUOR_INT_CONSTANT(1, a - k)
         QUOR_INT_CONSTANT(2, a * k)
@@ -973,15 +1014,56 @@ bool run() {
           else pushLong(sp, div ? a / b : a % b);
           NEXT_PLAIN(5);
         }
+        // The stack's long xor a long local shifted by a constant (kind 0 lshl, 1 lshr, else lushr).
+        QUOR_EXT(EXT_LXOR_SHIFTED_LOCAL) {
+          std::uint64_t v = localLong(lp, OPERAND), top;
+          unsigned k = ip[3] & 63u, kind = ip[3] >> 6;
+          v = kind == 0 ? v << k : kind == 1 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(v) >> k) : v >> k;
+          std::memcpy(&top, sp - 1, 8);
+          top ^= v;
+          std::memcpy(sp - 1, &top, 8);
+          NEXT_PLAIN(4);
+        }
+        // The stack's long plus (or, with the third operand set, less) an int local, into a long local.
+        QUOR_EXT(EXT_LADD_INT_LSTORE) {
+          std::uint64_t top = popBits64(sp);
+          auto x = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lp[ip[3]])));
+          std::uint64_t r = ip[4] ? top - x : top + x;
+          std::memcpy(lp + OPERAND, &r, 8);
+          NEXT_PLAIN(5);
+        }
+        QUOR_EXT(EXT_BALOAD_MASKED) {
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
+          JavaArray* a = checkedArrayAt(lp[OPERAND >> 4], i, ip, sp);
+          pushInt(sp, static_cast<std::int8_t>(a->bytes()[i]) & s2(ip + 3));
+          NEXT_PLAIN(5);
+        }
+        // a[b] = c[d op k] with every operand in a local but the constant: the index, then the
+        // checks of aaload and of aastore, each raising with the stack as the form began.
+        QUOR_EXT(EXT_AASTORE_INDEXED) {
+          unsigned op = ip[4] >> 4;
+          std::uint32_t k = (ip[4] & 15u) - 1u;
+          if (__builtin_expect(k == 0 && (op == 3 || op == 4), 0)) throwArithmetic(ip, sp);
+          auto j = static_cast<std::int32_t>(intConstantOp(op, lp[ip[3] & 15], k));
+          JavaArray* from = checkedArrayAt(lp[ip[3] >> 4], j, ip, sp);
+          std::uint32_t v = from->data[j];
+          std::uint32_t ref = lp[OPERAND >> 4];
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
+          JavaArray* a = checkedArrayAt(ref, i, ip, sp);
+          copyStoreCheck(from, a, ref, v, ip, sp);
+          a->data[i] = v;
+          NEXT_PLAIN(5);
+        }
         // An element copied between reference arrays: the checks of aaload, then of aastore,
         // each raising with the stack as the pair began.
         QUOR_EXT(EXT_AALOAD_AASTORE) {
           auto j = static_cast<std::int32_t>(sp[0]);
-          std::uint32_t v = checkedArrayAt(sp[-1], j, ip, sp)->data[j];
+          JavaArray* from = checkedArrayAt(sp[-1], j, ip, sp);
+          std::uint32_t v = from->data[j];
           auto i = static_cast<std::int32_t>(sp[-2]);
           std::uint32_t ref = sp[-3];
           JavaArray* a = checkedArrayAt(ref, i, ip, sp);
-          arrayStoreCheck(ref, v, ip, sp);
+          copyStoreCheck(from, a, ref, v, ip, sp);
           a->data[i] = v;
           sp -= 4;
           NEXT_PLAIN(2);
@@ -1026,6 +1108,16 @@ bool run() {
         QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
                              std::int32_t k = s2(ip + 3);
                              std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 7)
+        // The constant times a second local: the loop test `i < n * m`.
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]) * lp[ip[4]]);
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 7)
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(s2(ip + 3)) * lp[ip[5]]);
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 8)
+        QUOR_CONSTANT_BRANCH(EXT_IF_MASKED,
+                             auto m = static_cast<std::int32_t>(lp[OPERAND & 31] & static_cast<std::uint32_t>(s2(ip + 3)));
+                             std::int32_t c = m < 0 ? -1 : m > 0 ? 1 : 0, 7)
         QUOR_CONSTANT_BRANCH(EXT_IF_FCMPL_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), -1), 6)
         QUOR_CONSTANT_BRANCH(EXT_IF_FCMPG_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), 1), 6)
 #undef QUOR_CONSTANT_BRANCH

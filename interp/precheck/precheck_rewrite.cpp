@@ -47,6 +47,7 @@ class BlockRewriter {
   void rewrite(std::uint32_t begin, std::uint32_t end) {
     callPass(begin, end);
     doubleChainPass(begin, end);
+    statementPass(begin, end);
     quadPass(begin, end);
     triplePass(begin, end);
     pairPass(begin, end);
@@ -196,6 +197,113 @@ class BlockRewriter {
     if (code_[at] == OP_DSTORE) return *slot = code_[at + 1], true;
     return false;
   }
+  // Runs of four to eight instructions, before the shorter windows take their parts: the
+  // element copy `a[b] = c[d op k]`, the loop test `i < n * m`, the bit test `(i & k) == 0`,
+  // a masked byte load, a long xor a shifted long local and a long plus an int local stored.
+  void statementPass(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t a = begin; a < end;) {
+      std::uint32_t at[8];
+      std::uint32_t count = 0;
+      for (std::uint32_t p = a; p < end && count < 8; p = next(p, end)) at[count++] = p;
+      std::uint32_t after = fuseStatement(at, count);
+      a = after ? after : next(a, end);
+    }
+  }
+
+  // The end of the fused run starting at at[0], or 0 when none starts there.
+  std::uint32_t fuseStatement(const std::uint32_t* at, std::uint32_t count) {
+    std::uint32_t first, second, third, fourth;
+    std::int32_t value;
+    if (count >= 8 && refLoad(at[0], &first) && intLoad(at[1], &second) && refLoad(at[2], &third) &&
+        intLoad(at[3], &fourth) && first <= 15 && second <= 15 && third <= 15 && fourth <= 15 &&
+        intConstant(at[4], &value) && value >= -1 && value <= 14 && code_[at[6]] == OP_AALOAD &&
+        code_[at[7]] == OP_AASTORE) {
+      const std::uint8_t* found = std::find(std::begin(kIntConstantOps), std::end(kIntConstantOps), code_[at[5]]);
+      auto op = static_cast<std::uint32_t>(found - std::begin(kIntConstantOps));
+      bool division = code_[at[5]] == OP_IDIV || code_[at[5]] == OP_IREM;
+      if (found != std::end(kIntConstantOps) && !(division && value == 0)) {
+        std::uint32_t after = endOf(at[7]);
+        std::uint32_t super = place(at[0], after, 5);
+        emit(super, OP_EXTENDED, EXT_AASTORE_INDEXED, first << 4 | second);
+        code_[super + 3] = static_cast<std::uint8_t>(third << 4 | fourth);
+        code_[super + 4] = static_cast<std::uint8_t>(op << 4 | static_cast<std::uint32_t>(value + 1));
+        return after;
+      }
+    }
+    if (count >= 5 && intLoad(at[0], &first) && intLoad(at[2], &second) && code_[at[3]] == OP_IMUL &&
+        code_[at[4]] >= OP_IF_ICMPEQ && code_[at[4]] <= OP_IF_ICMPLE) {
+      bool pool = code_[at[1]] == OP_LDC && constantIs(code_[at[1] + 1], CONSTANT_Integer);
+      bool constant = code_[at[1]] == OP_SIPUSH || code_[at[1]] == OP_BIPUSH;
+      if (pool || constant) {
+        std::uint32_t condition = code_[at[4]] - OP_IF_ICMPEQ;
+        std::int32_t k = code_[at[1]] == OP_SIPUSH ? s16(code_ + at[1] + 1) : static_cast<std::int8_t>(code_[at[1] + 1]);
+        std::uint8_t index = code_[at[1] + 1];
+        std::uint32_t after = endOf(at[4]);
+        std::uint8_t offset[2] = {code_[after - 2], code_[after - 1]};
+        std::uint32_t super = place(at[0], after, pool ? 7 : 8);
+        emit(super, OP_EXTENDED, pool ? EXT_IF_ICMP_SCALED_POOL : EXT_IF_ICMP_SCALED_SHORT, condition << 5 | first);
+        if (pool) {
+          code_[super + 3] = index;
+          code_[super + 4] = static_cast<std::uint8_t>(second);
+        } else {
+          code_[super + 3] = static_cast<std::uint8_t>(k >> 8);
+          code_[super + 4] = static_cast<std::uint8_t>(k);
+          code_[super + 5] = static_cast<std::uint8_t>(second);
+        }
+        code_[after - 2] = offset[0];
+        code_[after - 1] = offset[1];
+        return after;
+      }
+    }
+    if (count >= 4 && intLoad(at[0], &first) && code_[at[2]] == OP_IAND && code_[at[3]] >= OP_IFEQ &&
+        code_[at[3]] <= OP_IFLE && endOf(at[3]) - at[0] >= 7 &&
+        (intConstant(at[1], &value) || (code_[at[1]] == OP_SIPUSH && ((value = s16(code_ + at[1] + 1)), true)))) {
+      std::uint32_t condition = code_[at[3]] - OP_IFEQ;
+      std::uint32_t after = endOf(at[3]);
+      std::uint8_t offset[2] = {code_[after - 2], code_[after - 1]};
+      std::uint32_t super = place(at[0], after, 7);
+      emit(super, OP_EXTENDED, EXT_IF_MASKED, condition << 5 | first);
+      code_[super + 3] = static_cast<std::uint8_t>(value >> 8);
+      code_[super + 4] = static_cast<std::uint8_t>(value);
+      code_[after - 2] = offset[0];
+      code_[after - 1] = offset[1];
+      return after;
+    }
+    if (count >= 5 && refLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
+        code_[at[2]] == OP_BALOAD && code_[at[4]] == OP_IAND &&
+        (intConstant(at[3], &value) || (code_[at[3]] == OP_SIPUSH && ((value = s16(code_ + at[3] + 1)), true)))) {
+      std::uint32_t after = endOf(at[4]);
+      std::uint32_t super = place(at[0], after, 5);
+      emit(super, OP_EXTENDED, EXT_BALOAD_MASKED, first << 4 | second);
+      code_[super + 3] = static_cast<std::uint8_t>(value >> 8);
+      code_[super + 4] = static_cast<std::uint8_t>(value);
+      return after;
+    }
+    if (count >= 4 && longLoad(at[0], &first) && intConstant(at[1], &value) && code_[at[3]] == OP_LXOR &&
+        (code_[at[2]] == OP_LSHL || code_[at[2]] == OP_LSHR || code_[at[2]] == OP_LUSHR)) {
+      std::uint32_t kind = code_[at[2]] == OP_LSHL ? 0 : code_[at[2]] == OP_LSHR ? 1 : 2;
+      std::uint32_t after = endOf(at[3]);
+      std::uint32_t super = place(at[0], after, 4);
+      emit(super, OP_EXTENDED, EXT_LXOR_SHIFTED_LOCAL, first);
+      code_[super + 3] = static_cast<std::uint8_t>(kind << 6 | (static_cast<std::uint32_t>(value) & 63));
+      return after;
+    }
+    if (count >= 4 && (code_[at[0]] == OP_ILOAD || shortSlot(at[0], OP_ILOAD_0) >= 0) && code_[at[1]] == OP_I2L &&
+        (code_[at[2]] == OP_LADD || code_[at[2]] == OP_LSUB) &&
+        (code_[at[3]] == OP_LSTORE || shortSlot(at[3], OP_LSTORE_0) >= 0) && endOf(at[3]) - at[0] >= 5) {
+      std::uint32_t slot = code_[at[0]] == OP_ILOAD ? code_[at[0] + 1] : static_cast<std::uint32_t>(shortSlot(at[0], OP_ILOAD_0));
+      std::uint32_t target =
+          code_[at[3]] == OP_LSTORE ? code_[at[3] + 1] : static_cast<std::uint32_t>(shortSlot(at[3], OP_LSTORE_0));
+      bool subtract = code_[at[2]] == OP_LSUB;
+      std::uint32_t after = endOf(at[3]);
+      std::uint32_t super = place(at[0], after, 5);
+      emit(super, OP_EXTENDED, EXT_LADD_INT_LSTORE, target);
+      code_[super + 3] = static_cast<std::uint8_t>(slot);
+      code_[super + 4] = subtract ? 1 : 0;
+      return after;
+    }
+    return 0;
+  }
 
   // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and
   // `lload a; lload b; lcmp; if<cond>`, a comparison of two long locals.
@@ -323,6 +431,7 @@ class BlockRewriter {
   std::uint32_t place(std::uint32_t start, std::uint32_t end, std::uint32_t size) {
     std::uint32_t super = end - size;
     for (std::uint32_t i = start + 1; i < end; ++i) flags_[i] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
+    // An odd gap starts with a nop, the rest is nop2s (their second byte is never read).
     std::uint32_t filler = start;
     if ((super - filler) % 2 == 1) code_[filler++] = OP_NOP;
     for (; filler < super; filler += 2) {

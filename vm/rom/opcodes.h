@@ -488,6 +488,27 @@ enum ExtendedOp : std::uint8_t {
   // of a double constant, op1<<6 | op2<<4 | op3<<2 | j, b, c (u8 slots): (local a op1 k) op3
   // (j op2 local b) stored into c, as in x = x * r * (1.0 - x) (8 bytes)
   EXT_DLOCAL_POOL_CONST_DSTORE = 0xf2,
+  // Statement-sized forms, each in the range of its operand count:
+  // lload a; <iconst|bipush k>; l<shift>; lxor  ->  operands a (u8 slot), kind<<6 | k & 63 (kind 0
+  // lshl, 1 lshr, 2 lushr): the stack's long xor the shifted local
+  EXT_LXOR_SHIFTED_LOCAL = 0x5e,
+  // aload a; iload b; aload c; iload d; <iconst k from -1 to 14>; i<op>; aaload; aastore  ->
+  // operands ab, cd, op<<4 | (k + 1) (slots below 16, op an index into kIntConstantOps):
+  // the element copy a[b] = c[d op k]
+  EXT_AASTORE_INDEXED = 0x9d,
+  // iload a; i2l; l<add|sub>; lstore n  ->  operands n (u8 slot), a (u8 slot), 0 add or 1 sub:
+  // the stack's long with the int local, stored into long local n
+  EXT_LADD_INT_LSTORE = 0x9e,
+  // aload a; iload b; baload; <iconst|bipush|sipush k>; iand  ->  operands ab (slots below 16), k (s16)
+  EXT_BALOAD_MASKED = 0x9f,
+  // iload a; <ldc k|sipush k>; iload b; imul; if_icmp<cond>  ->  operands cond<<5 | a, k (u8 pool
+  // index of an int, or s16), b (u8 slot), off16 counted from the byte where the if stood: the
+  // loop test `i < n * m`
+  EXT_IF_ICMP_SCALED_POOL = 0xf8,
+  EXT_IF_ICMP_SCALED_SHORT = 0xf9,
+  // iload a; <iconst|bipush|sipush k>; iand; if<cond>  ->  operands cond<<5 | a, k (s16), off16:
+  // the bit test `(i & mask) == 0`
+  EXT_IF_MASKED = 0xfa,
 };
 
 // The int operations of the local-and-constant forms, in sub-opcode order.
@@ -565,6 +586,13 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_I2D_LOCALS_OP) return {5, 0, 2, 0, 0};
   if (sub == EXT_DLOCAL_POOL_LOCAL || sub == EXT_DLOCAL_POOL_LOCAL_SQRT) return {6, 0, 2, 0, 0};
   if (sub == EXT_DLOCAL_POOL_CONST_DSTORE) return {8, 0, 0, 2, 0};
+  if (sub == EXT_LXOR_SHIFTED_LOCAL) return {4, 2, 2, 0, 0};
+  if (sub == EXT_AASTORE_INDEXED) return {5, 0, 0, 0, 0};
+  if (sub == EXT_LADD_INT_LSTORE) return {5, 2, 0, 2, 0};
+  if (sub == EXT_BALOAD_MASKED) return {5, 0, 1, 0, 0};
+  if (sub == EXT_IF_ICMP_SCALED_POOL) return {7, 0, 0, 0, 5};
+  if (sub == EXT_IF_ICMP_SCALED_SHORT) return {8, 0, 0, 0, 6};
+  if (sub == EXT_IF_MASKED) return {7, 0, 0, 0, 5};
   return {0, 0, 0, 0, 0};
 }
 

@@ -193,6 +193,17 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
        {{1, 0}, 0}, {{1, 0, 0, 0}, 2}},
       {"the logistic step into locals 0 and 1", {OP_EXTENDED, EXT_DLOCAL_POOL_CONST_DSTORE, 0, 0, kInt, 0x99, 0, 0},
        {{1, 1}, 0}, {{0, 0}, 0}},
+      {"long plus int local into locals 0 and 1", {OP_EXTENDED, EXT_LADD_INT_LSTORE, 0, 1, 0}, {{1, 1, 0, 0}, 2}, {{0, 0}, 0}},
+      {"long xor shifted local keeps two values", {OP_EXTENDED, EXT_LXOR_SHIFTED_LOCAL, 0, 3}, {{1, 0, 0, 0}, 2},
+       {{1, 0, 0, 0}, 2}},
+      {"masked byte load pushes a value", {OP_EXTENDED, EXT_BALOAD_MASKED, 0x01, 0, 255}, {{1, 0}, 0}, {{1, 0, 0}, 1}},
+      {"element copy between locals leaves the stack", {OP_EXTENDED, EXT_AASTORE_INDEXED, 0x01, 0x01, 0x82},
+       {{1, 0, 1}, 1}, {{1, 0, 1}, 1}},
+      {"scaled loop test pops nothing", {OP_EXTENDED, EXT_IF_ICMP_SCALED_POOL, 2 << 5 | 1, kInt, 1, 0, 3}, {{1, 0}, 0},
+       {{1, 0}, 0}},
+      {"scaled short loop test pops nothing", {OP_EXTENDED, EXT_IF_ICMP_SCALED_SHORT, 2 << 5 | 1, 0, 9, 1, 0, 3},
+       {{1, 0}, 0}, {{1, 0}, 0}},
+      {"bit test pops nothing", {OP_EXTENDED, EXT_IF_MASKED, 1 << 5 | 1, 0, 1, 0, 3}, {{1, 0}, 0}, {{1, 0}, 0}},
   };
   for (bool shortForm : {true, false}) {
     for (const EffectCase& c : cases) {

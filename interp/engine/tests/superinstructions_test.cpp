@@ -129,6 +129,9 @@ class Superinstructions : public ::testing::Test {
       }
     });
     std::uint32_t pc = static_cast<std::uint32_t>(vmRegisters.ip - start);
+    // Where a throw left the registers: the instruction's address and the stack's depth.
+    thrownPc_ = pc;
+    thrownDepth_ = static_cast<std::uint32_t>(vmRegisters.sp + 1 - frame->operands());
     o.end = thrown ? test::classNameOf(thrown) : pc == kTarget ? "taken" : pc == code.size() ? "next" : "pc " + std::to_string(pc);
     o.locals.assign(lp, lp + kLocals);
     if (!thrown) o.stack.assign(frame->operands(), vmRegisters.sp + 1);
@@ -155,6 +158,7 @@ class Superinstructions : public ::testing::Test {
   JavaArray* refs_;
   MethodRecord* method_;
   ConstantPool* pool_;
+  std::uint32_t thrownPc_ = 0, thrownDepth_ = 0;
   static inline std::set<unsigned> covered_;
   static inline std::set<unsigned> extendedCovered_;
 };
@@ -401,8 +405,10 @@ TEST_F(Superinstructions, InstanceOfTests) {
 // against iload + iconst/bipush/sipush + the operation: signs, MIN_VALUE and MAX_VALUE,
 // shift counts beyond 31, division by zero and MIN_VALUE / -1.
 TEST_F(Superinstructions, IntLocalWithAConstant) {
-  const std::int32_t locals[] = {7, -3, 0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
-  const std::int32_t smalls[] = {-1, 0, 1, 5, 14};
+  const std::int32_t locals[] = {7, -3, 0, -1, 65535, -65536, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min() + 1};
+  // Every divisor from 2 to 14 takes the division without a divide instruction.
+  const std::int32_t smalls[] = {-1, 0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14};
   const std::int32_t bytes[] = {-128, -1, 0, 31, 33, 127};
   const std::int32_t shorts[] = {-32768, -1, 0, 255, 4095, 32767};
   auto constant = [](std::int32_t k) -> Bytes {
@@ -473,6 +479,151 @@ TEST_F(Superinstructions, ElementCopies) {
   EXPECT_EQ(run({OP_EXTENDED, EXT_AALOAD_AASTORE}, {toVmWord(strings), 0, toVmWord(objects), 0}, {}).end,
             "java/lang/ArrayStoreException");
   extendedCovered_.insert(EXT_AALOAD_AASTORE);
+}
+
+// a[b] = c[d op k] against its eight instructions: local 5 the String[2] destination, local 6
+// the source (a String[2] or an Object[2] holding a Thread), every operation with constants
+// and dividends that put the index in and out of range; both arrays must end the same.
+TEST_F(Superinstructions, ElementCopiesAtAComputedIndex) {
+  JavaArray* objects = allocArray(getArrayClassOf(getClass("java/lang/Object")), 2);
+  auto constant = [](std::int32_t k) -> Bytes {
+    if (k <= 5) return {static_cast<std::uint8_t>(OP_ICONST_0 + k)};
+    return {OP_BIPUSH, static_cast<std::uint8_t>(k)};
+  };
+  for (std::uint32_t op = 0; op < std::size(kIntConstantOps); ++op) {
+    for (std::int32_t k : {-1, 0, 1, 2, 3, 5, 14}) {
+      for (std::int32_t d : {0, 1, 3, -7, 9, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max()}) {
+        for (JavaArray* from : {refs_, objects, static_cast<JavaArray*>(nullptr)}) {
+          Start s;
+          s.index = d & 1;
+          s.a = d;
+          s.c = from ? toVmWord(from) : 0;
+          Bytes unfused = {OP_ALOAD, 5, OP_ILOAD_2, OP_ALOAD, 6, OP_ILOAD_3};
+          for (std::uint8_t byte : constant(k)) unfused.push_back(byte);
+          unfused.insert(unfused.end(), {kIntConstantOps[op], OP_AALOAD, OP_AASTORE});
+          Bytes fused = {OP_EXTENDED, EXT_AASTORE_INDEXED, 0x52, 0x63, static_cast<std::uint8_t>(op << 4 | (k + 1))};
+          Outcome outcomes[2];
+          std::vector<std::uint32_t> after[2];
+          for (int f = 0; f < 2; ++f) {
+            refs_->data[0] = 0;
+            refs_->data[1] = toVmWord(receiver_);
+            objects->data[0] = toVmWord(runnable_);
+            objects->data[1] = 0;
+            outcomes[f] = run(f ? fused : unfused, {}, s);
+            after[f] = {refs_->data[0], refs_->data[1], objects->data[0], objects->data[1]};
+          }
+          std::string what = std::string(opcodeInfo(kIntConstantOps[op]).name) + " k=" + std::to_string(k) +
+                             " d=" + std::to_string(d) + (from == objects ? " from Object[]" : from ? " from String[]" : " from null");
+          EXPECT_EQ(outcomes[1], outcomes[0]) << what;
+          EXPECT_EQ(after[1], after[0]) << what;
+          // A throw leaves the form's own address and the stack as it began.
+          if (outcomes[1].end.find("Exception") != std::string::npos) {
+            EXPECT_EQ(thrownPc_, 0u) << what;
+            EXPECT_EQ(thrownDepth_, 0u) << what;
+          }
+        }
+      }
+    }
+  }
+  Start s;
+  s.index = 0;
+  s.a = 2;
+  s.c = toVmWord(objects);
+  objects->data[0] = toVmWord(runnable_);
+  EXPECT_EQ(run({OP_EXTENDED, EXT_AASTORE_INDEXED, 0x52, 0x63, 4 << 4 | 3}, {}, s).end, "java/lang/ArrayStoreException");
+  EXPECT_EQ(run({OP_EXTENDED, EXT_AASTORE_INDEXED, 0x52, 0x63, 4 << 4 | 1}, {}, s).end, "java/lang/ArithmeticException");
+  extendedCovered_.insert(EXT_AASTORE_INDEXED);
+}
+
+// The statement-sized long forms: the stack's long xor a shifted long local (counts taken
+// modulo 64), and the stack's long plus or less an int local stored into long local 6.
+TEST_F(Superinstructions, LongStatementForms) {
+  const std::vector<std::uint32_t> stacks[] = {{0x89abcdefu, 0x01234567u}, {0, 0x80000000u}, {0xffffffffu, 0xffffffffu}};
+  const std::uint8_t shifts[] = {OP_LSHL, OP_LSHR, OP_LUSHR};
+  for (const Start& s : kLongStarts) {
+    for (const auto& stack : stacks) {
+      for (std::uint8_t kind = 0; kind < 3; ++kind) {
+        for (std::int32_t k : {0, 1, 3, 13, 63, 64, 65, -1}) {
+          expectSame("lxor shifted local",
+                     {OP_EXTENDED, EXT_LXOR_SHIFTED_LOCAL, 3, static_cast<std::uint8_t>(kind << 6 | (k & 63))},
+                     {OP_LLOAD_3, OP_BIPUSH, static_cast<std::uint8_t>(k), shifts[kind], OP_LXOR}, stack, s);
+        }
+      }
+      for (std::uint8_t subtract = 0; subtract < 2; ++subtract) {
+        expectSame("ladd int local lstore", {OP_EXTENDED, EXT_LADD_INT_LSTORE, 6, 3, subtract},
+                   {OP_ILOAD_3, OP_I2L, subtract ? OP_LSUB : OP_LADD, OP_LSTORE, 6}, stack, s);
+        expectSame("ladd int local lstore into its own local", {OP_EXTENDED, EXT_LADD_INT_LSTORE, 3, 4, subtract},
+                   {OP_ILOAD, 4, OP_I2L, subtract ? OP_LSUB : OP_LADD, OP_LSTORE_3}, stack, s);
+      }
+    }
+  }
+  extendedCovered_.insert({EXT_LXOR_SHIFTED_LOCAL, EXT_LADD_INT_LSTORE});
+}
+
+TEST_F(Superinstructions, MaskedByteLoads) {
+  ints_->data[0] = 0x80FF7F81u;  // bytes of both signs
+  for (std::int32_t mask : {255, 127, -1, 0, -32768, 0x1ff}) {
+    auto hi = static_cast<std::uint8_t>(mask >> 8), lo = static_cast<std::uint8_t>(mask);
+    for (std::int32_t index : {0, 1, 2, 3, -1, 4}) {
+      for (bool nullArray : {false, true}) {
+        Start s;
+        s.index = index;
+        s.nullArray = nullArray;
+        expectSame("baload masked", {OP_EXTENDED, EXT_BALOAD_MASKED, 0x12, hi, lo},
+                   {OP_ALOAD_1, OP_ILOAD_2, OP_BALOAD, OP_SIPUSH, hi, lo, OP_IAND}, {}, s);
+      }
+    }
+  }
+  Start s;
+  s.index = 4;
+  EXPECT_EQ(run({OP_EXTENDED, EXT_BALOAD_MASKED, 0x12, 0, 255}, {9}, s).end, "java/lang/ArrayIndexOutOfBoundsException");
+  EXPECT_EQ(thrownPc_, 0u);
+  EXPECT_EQ(thrownDepth_, 1u);
+  extendedCovered_.insert(EXT_BALOAD_MASKED);
+}
+
+// The loop test i < k * m (the product wraps as imul's does) and the bit test (i & k) == 0,
+// every condition.
+TEST_F(Superinstructions, ScaledLoopTestsAndBitTests) {
+  for (std::uint8_t cond = 0; cond < 6; ++cond) {
+    auto branch = static_cast<std::uint8_t>(OP_IF_ICMPEQ + cond), test = static_cast<std::uint8_t>(OP_IFEQ + cond);
+    auto operand = static_cast<std::uint8_t>(cond << 5 | 3);
+    for (std::int32_t a : {7, -3, 0, 33, 21, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+      for (std::int32_t m : {0, 1, -3, 7, 2}) {
+        Start s;
+        s.a = a;
+        s.b = m;
+        for (std::uint8_t i = 0; i < 4; ++i) {
+          auto index = static_cast<std::uint8_t>(kFirstPoolInt + i);
+          expectSame("iload ldc iload imul if_icmp",
+                     withOffset({OP_EXTENDED, EXT_IF_ICMP_SCALED_POOL, operand, index, 4, 0, 0}, 5, 4),
+                     withOffset({OP_ILOAD_3, OP_LDC, index, OP_ILOAD, 4, OP_IMUL, branch, 0, 0}, 7, 6), {}, s);
+        }
+        for (std::int32_t k : {-32768, -3, 7, 300, 32767}) {
+          auto hi = static_cast<std::uint8_t>(k >> 8), lo = static_cast<std::uint8_t>(k);
+          expectSame("iload sipush iload imul if_icmp",
+                     withOffset({OP_EXTENDED, EXT_IF_ICMP_SCALED_SHORT, operand, hi, lo, 4, 0, 0}, 6, 5),
+                     withOffset({OP_ILOAD_3, OP_SIPUSH, hi, lo, OP_ILOAD, 4, OP_IMUL, branch, 0, 0}, 8, 7), {}, s);
+        }
+      }
+      Start s;
+      s.a = a;
+      for (std::int32_t k : {1, 4095, -1, -32768, 0, 6}) {
+        auto hi = static_cast<std::uint8_t>(k >> 8), lo = static_cast<std::uint8_t>(k);
+        expectSame("iload sipush iand if", withOffset({OP_EXTENDED, EXT_IF_MASKED, operand, hi, lo, 0, 0}, 5, 4),
+                   withOffset({OP_ILOAD_3, OP_SIPUSH, hi, lo, OP_IAND, test, 0, 0}, 6, 5), {}, s);
+      }
+    }
+  }
+  // A backward branch counts from where the if stood.
+  std::uint8_t back = 0xfc;
+  Start s;
+  s.a = 1;
+  s.b = 3;
+  EXPECT_EQ(run({OP_NOP, OP_NOP, OP_EXTENDED, EXT_IF_ICMP_SCALED_POOL, 2 << 5 | 3, kFirstPoolInt, 4, 0xff, back}, {}, s).end,
+            "pc 2");
+  extendedCovered_.insert({EXT_IF_ICMP_SCALED_POOL, EXT_IF_ICMP_SCALED_SHORT, EXT_IF_MASKED});
 }
 
 // Compare and branch against the compare followed by the branch, for every condition: longs

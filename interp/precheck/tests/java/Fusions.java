@@ -303,6 +303,49 @@ public class Fusions {
         return b.toString();
     }
 
+    // The statement-sized forms: a[b] = c[d op k] (compatible or not, an index out of range on
+    // either side, a null array, arrays of one class and of two), the loop test i < n * m, the
+    // bit test, a masked byte load, a long xor a shifted long and a long plus an int stored.
+    static String statements(Object[] to, Object[] from, byte[] bytes, int rounds, int scale) {
+        StringBuffer b = new StringBuffer();
+        for (int i = -2; i < 7 * scale; ++i) {
+            int at = i & 3;
+            try {
+                to[at] = from[i % 3];
+                b.append('.');
+                to[at] = from[i >> 1];
+                b.append(',');
+                to[i] = from[at ^ 1];
+                b.append(';');
+            } catch (ArrayStoreException e) {
+                b.append('S');
+            } catch (ArrayIndexOutOfBoundsException e) {
+                b.append('I');
+            } catch (NullPointerException e) {
+                b.append('N');
+            }
+            if ((i & 4) == 0) b.append('z');
+            if ((i & -32768) != 0) b.append('m');
+        }
+        int sum = 0;
+        for (int i = 0; i < bytes.length; ++i) {
+            int u = bytes[i] & 0xff;
+            int low = bytes[i] & 7;
+            sum += u * 3 + low + (bytes[i] & 0x1ff);
+        }
+        b.append(' ').append(sum);
+        int steps = 0;
+        for (int i = -70000; i <= 40000 * scale; i += 9999) ++steps;
+        b.append(' ').append(steps);
+        long a = 1L, x = Long.MIN_VALUE;
+        for (int i = 0; i < rounds * scale; ++i) {
+            a = a * 0x9E3779B97F4A7C15L + i;
+            x = (x << 13) ^ (a >>> 7) ^ (a >> 3) ^ (a >> 64) ^ (a << 65);
+            x -= i;
+        }
+        return b.append(' ').append(a).append(' ').append(x).toString();
+    }
+
     interface Shape { }
     interface Solid extends Shape { }
     static class Cube implements Solid { }
@@ -521,6 +564,12 @@ public class Fusions {
         System.out.println("copies " + copies(new String[4], mixed, 4) + " " + copies(new Object[4], mixed, 4) + " "
                 + copies(new Shape[3], new Cube[] { new Cube(), null, new Cube() }, 3) + " "
                 + copies(new Object[2], new String[] { "x", "y" }, 2));
+        Object[] strings = { "a", "b", "c", "d" };
+        Object[] objectMix = { "a", new Object(), null, "d" };
+        byte[] byteMix = { -128, -1, 0, 1, 127, 64, -64 };
+        System.out.println("statements " + statements(new String[4], strings, byteMix, 9, 2) + " "
+                + statements(new String[4], objectMix, byteMix, 3, 1) + " " + statements(new Object[4], objectMix, new byte[0], 0, 3)
+                + " " + statements(null, strings, byteMix, 1, 1) + " " + statements(new Object[4], null, byteMix, 2, 1));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
                             new Solid[0][0] };
         float[] floatValues = { 1.5f, -2.25f, 0.0f, -0.0f, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY, Float.NaN,
