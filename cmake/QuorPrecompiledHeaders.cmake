@@ -18,7 +18,18 @@
 #
 # The header is read before each file's own includes, so it could hide an include the
 # file forgot: -DQUOR_PCH=OFF builds without it, and a build that way must pass too.
-option(QUOR_PCH "Compile production code with precompiled standard and Qt headers" ON)
+#
+# gcc writes a different header file on every run (and in every build folder), and ccache
+# hashes it into the key of each file that uses it: with ccache every fresh build folder
+# would miss on every such file. So the headers are on by default only where ccache is not
+# in use (CI's clean clone sets CCACHE_DISABLE); with ccache a build keeps hitting the
+# cache that other build folders filled.
+if(CCACHE_PROGRAM AND NOT "$ENV{CCACHE_DISABLE}")
+  set(quor_pch_default OFF)
+else()
+  set(quor_pch_default ON)
+endif()
+option(QUOR_PCH "Compile production code with precompiled standard and Qt headers" ${quor_pch_default})
 
 set(QUOR_PCH_STD_HEADERS <cstdint> <cstdio> <cstdlib> <cstring> <string> <vector>)
 set(QUOR_PCH_QT_HEADERS
