@@ -196,6 +196,30 @@ __attribute__((always_inline)) inline std::uint32_t intConstantOp(unsigned op, s
     default: return a ^ k;
   }
 }
+// A long operation of the statement forms (an index into kLongOps, no division).
+__attribute__((always_inline)) inline std::uint64_t longOp(unsigned op, std::uint64_t a, std::uint64_t b) {
+  switch (op & 7) {
+    case 0: return a + b;
+    case 1: return a - b;
+    case 2: return a * b;
+    case 3: return a & b;
+    case 4: return a | b;
+    default: return a ^ b;
+  }
+}
+// ldiv (div) or lrem of a by a divisor b other than 0; MIN_VALUE / -1 wraps.
+inline std::uint64_t divideLong(std::uint64_t a, std::uint64_t b, bool div) {
+  if (b == ~0ull) return div ? 0ull - a : 0;
+  auto x = static_cast<std::int64_t>(a), y = static_cast<std::int64_t>(b);
+  return static_cast<std::uint64_t>(div ? x / y : x % y);
+}
+// A long shifted by the count k (taken modulo 64): kind 0 lshl, 1 lshr, else lushr.
+__attribute__((always_inline)) inline std::uint64_t shiftLong(unsigned kind, std::uint64_t v, unsigned k) {
+  k &= 63u;
+  if (kind == 0) return v << k;
+  if (kind == 1) return static_cast<std::uint64_t>(static_cast<std::int64_t>(v) >> k);
+  return v >> k;
+}
 [[noreturn]] void throwArithmetic(std::uint8_t* ip, std::uint32_t* sp) {
   storeRegisters(ip, sp);
   throwByClassName("java/lang/ArithmeticException");
@@ -295,6 +319,8 @@ bool run() {
     QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
     QUOR_EXT(EXT_LXOR_SHIFTED_LOCAL) QUOR_EXT(EXT_AASTORE_INDEXED) QUOR_EXT(EXT_LADD_INT_LSTORE) QUOR_EXT(EXT_BALOAD_MASKED)
     QUOR_EXT(EXT_IF_ICMP_SCALED_POOL) QUOR_EXT(EXT_IF_ICMP_SCALED_SHORT) QUOR_EXT(EXT_IF_MASKED)
+    QUOR_EXT(EXT_LLOCAL_POOL_POOL_LSTORE) QUOR_EXT(EXT_LLOCALS_POOL_LSTORE) QUOR_EXT(EXT_LLOCAL_SHIFTED_LSTORE)
+    QUOR_EXT(EXT_LSHIFT_LSTORE)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
     // Per int operation: a local with a small, a byte and a short constant, and the stack's
@@ -1006,22 +1032,49 @@ bool run() {
         QUOR_LONG_LOCAL_POOL(EXT_LXOR_LOCAL_POOL, a ^ b)
 #undef QUOR_LONG_LOCAL_POOL
         QUOR_EXT(EXT_LDIV_LOCAL_POOL) QUOR_EXT(EXT_LREM_LOCAL_POOL) {
-          auto a = static_cast<std::int64_t>(localLong(lp, OPERAND));
-          auto b = static_cast<std::int64_t>(poolLong(R.cp, u2(ip + 3)));
+          std::uint64_t b = poolLong(R.cp, u2(ip + 3));
           if (b == 0) throwArithmetic(ip, sp);
-          bool div = ip[1] == EXT_LDIV_LOCAL_POOL;
-          if (b == -1) pushBits64(sp, div ? 0ull - static_cast<std::uint64_t>(a) : 0);
-          else pushLong(sp, div ? a / b : a % b);
+          pushBits64(sp, divideLong(localLong(lp, OPERAND), b, ip[1] == EXT_LDIV_LOCAL_POOL));
           NEXT_PLAIN(5);
         }
-        // The stack's long xor a long local shifted by a constant (kind 0 lshl, 1 lshr, else lushr).
+        // The stack's long xor a long local shifted by a constant.
         QUOR_EXT(EXT_LXOR_SHIFTED_LOCAL) {
-          std::uint64_t v = localLong(lp, OPERAND), top;
-          unsigned k = ip[3] & 63u, kind = ip[3] >> 6;
-          v = kind == 0 ? v << k : kind == 1 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(v) >> k) : v >> k;
+          std::uint64_t top;
           std::memcpy(&top, sp - 1, 8);
-          top ^= v;
+          top ^= shiftLong(ip[3] >> 6, localLong(lp, OPERAND), ip[3]);
           std::memcpy(sp - 1, &top, 8);
+          NEXT_PLAIN(4);
+        }
+        // Long statements: the operands read from locals and the pool, the result stored
+        // into a long local, nothing passing through the stack.
+        QUOR_EXT(EXT_LLOCAL_POOL_POOL_LSTORE) {
+          std::uint64_t v = longOp(ip[7] >> 4, localLong(lp, OPERAND), poolLong(R.cp, u2(ip + 3)));
+          v = longOp(ip[7], v, poolLong(R.cp, u2(ip + 5)));
+          std::memcpy(lp + ip[8], &v, 8);
+          NEXT_PLAIN(9);
+        }
+        QUOR_EXT(EXT_LLOCALS_POOL_LSTORE) {
+          std::uint64_t x = localLong(lp, ip[3]), k = poolLong(R.cp, u2(ip + 4));
+          unsigned op = ip[6] & 15u;
+          if (op >= kLongDivisionOps) {
+            if (__builtin_expect(k == 0, 0)) throwArithmetic(ip, sp);
+            x = divideLong(x, k, op == kLongDivisionOps);
+          } else {
+            x = longOp(op, x, k);
+          }
+          std::uint64_t v = longOp(ip[6] >> 4, localLong(lp, OPERAND), x);
+          std::memcpy(lp + ip[7], &v, 8);
+          NEXT_PLAIN(8);
+        }
+        QUOR_EXT(EXT_LLOCAL_SHIFTED_LSTORE) {
+          std::uint64_t v = shiftLong(ip[3] >> 6, localLong(lp, OPERAND & 15), ip[3]);
+          v = longOp(ip[4] >> 4, localLong(lp, OPERAND >> 4), v);
+          std::memcpy(lp + (ip[4] & 15), &v, 8);
+          NEXT_PLAIN(5);
+        }
+        QUOR_EXT(EXT_LSHIFT_LSTORE) {
+          std::uint64_t v = shiftLong(ip[3] >> 6, localLong(lp, OPERAND >> 4), ip[3]);
+          std::memcpy(lp + (OPERAND & 15), &v, 8);
           NEXT_PLAIN(4);
         }
         // The stack's long plus (or, with the third operand set, less) an int local, into a long local.

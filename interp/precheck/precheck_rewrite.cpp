@@ -212,6 +212,7 @@ class BlockRewriter {
 
   // The end of the fused run starting at at[0], or 0 when none starts there.
   std::uint32_t fuseStatement(const std::uint32_t* at, std::uint32_t count) {
+    if (std::uint32_t after = fuseLongStatement(at, count)) return after;
     std::uint32_t first, second, third, fourth;
     std::int32_t value;
     if (count >= 8 && refLoad(at[0], &first) && intLoad(at[1], &second) && refLoad(at[2], &third) &&
@@ -303,6 +304,84 @@ class BlockRewriter {
       return after;
     }
     return 0;
+  }
+
+  // Long statements that end in an lstore: `d = (a op1 k1) op2 k2` with two pool constants,
+  // `d = s op1 (x op2 k)` with one, and `d = s op (x shifted by k)` and `d = a shifted by k`
+  // with a shift count k; the end of the fused run, or 0.
+  std::uint32_t fuseLongStatement(const std::uint32_t* at, std::uint32_t count) {
+    std::uint32_t first, second, target;
+    std::int32_t k;
+    if (count < 4 || !longLoad(at[0], &first)) return 0;
+    if (count >= 6 && longConstant(at[1]) && longOp(at[2]) >= 0 && longOp(at[2]) < int{kLongDivisionOps} &&
+        longConstant(at[3]) && longOp(at[4]) >= 0 && longOp(at[4]) < int{kLongDivisionOps} && longStore(at[5], &target)) {
+      std::uint8_t k1[2] = {code_[at[1] + 1], code_[at[1] + 2]}, k2[2] = {code_[at[3] + 1], code_[at[3] + 2]};
+      auto ops = static_cast<std::uint32_t>(longOp(at[2]) << 4 | longOp(at[4]));
+      std::uint32_t after = endOf(at[5]);
+      std::uint32_t super = place(at[0], after, 9);
+      emit(super, OP_EXTENDED, EXT_LLOCAL_POOL_POOL_LSTORE, first);
+      code_[super + 3] = k1[0];
+      code_[super + 4] = k1[1];
+      code_[super + 5] = k2[0];
+      code_[super + 6] = k2[1];
+      code_[super + 7] = static_cast<std::uint8_t>(ops);
+      code_[super + 8] = static_cast<std::uint8_t>(target);
+      return after;
+    }
+    if (count >= 6 && longLoad(at[1], &second) && longConstant(at[2]) && longOp(at[3]) >= 0 && longOp(at[4]) >= 0 &&
+        longOp(at[4]) < int{kLongDivisionOps} && longStore(at[5], &target)) {
+      std::uint8_t index[2] = {code_[at[2] + 1], code_[at[2] + 2]};
+      auto ops = static_cast<std::uint32_t>(longOp(at[4]) << 4 | longOp(at[3]));
+      std::uint32_t after = endOf(at[5]);
+      std::uint32_t super = place(at[0], after, 8);
+      emit(super, OP_EXTENDED, EXT_LLOCALS_POOL_LSTORE, first);
+      code_[super + 3] = static_cast<std::uint8_t>(second);
+      code_[super + 4] = index[0];
+      code_[super + 5] = index[1];
+      code_[super + 6] = static_cast<std::uint8_t>(ops);
+      code_[super + 7] = static_cast<std::uint8_t>(target);
+      return after;
+    }
+    if (count >= 6 && longLoad(at[1], &second) && intConstant(at[2], &k) && longShift(at[3]) >= 0 &&
+        longOp(at[4]) >= 0 && longOp(at[4]) < int{kLongDivisionOps} && longStore(at[5], &target) && first <= 15 &&
+        second <= 15 && target <= 15) {
+      auto shift = static_cast<std::uint32_t>(longShift(at[3]) << 6) | (static_cast<std::uint32_t>(k) & 63);
+      auto opAndTarget = static_cast<std::uint32_t>(longOp(at[4]) << 4) | target;
+      std::uint32_t after = endOf(at[5]);
+      std::uint32_t super = place(at[0], after, 5);
+      emit(super, OP_EXTENDED, EXT_LLOCAL_SHIFTED_LSTORE, first << 4 | second);
+      code_[super + 3] = static_cast<std::uint8_t>(shift);
+      code_[super + 4] = static_cast<std::uint8_t>(opAndTarget);
+      return after;
+    }
+    if (intConstant(at[1], &k) && longShift(at[2]) >= 0 && longStore(at[3], &target) && first <= 15 && target <= 15) {
+      auto shift = static_cast<std::uint32_t>(longShift(at[2]) << 6) | (static_cast<std::uint32_t>(k) & 63);
+      std::uint32_t after = endOf(at[3]);
+      std::uint32_t super = place(at[0], after, 4);
+      emit(super, OP_EXTENDED, EXT_LSHIFT_LSTORE, first << 4 | target);
+      code_[super + 3] = static_cast<std::uint8_t>(shift);
+      return after;
+    }
+    return 0;
+  }
+  // The index into kLongOps of a long operation; -1 for another instruction.
+  int longOp(std::uint32_t at) const {
+    const std::uint8_t* found = std::find(std::begin(kLongOps), std::end(kLongOps), code_[at]);
+    return found == std::end(kLongOps) ? -1 : static_cast<int>(found - std::begin(kLongOps));
+  }
+  // 0 lshl, 1 lshr, 2 lushr; -1 for another instruction.
+  int longShift(std::uint32_t at) const {
+    std::uint8_t op = code_[at];
+    return op == OP_LSHL ? 0 : op == OP_LSHR ? 1 : op == OP_LUSHR ? 2 : -1;
+  }
+  bool longConstant(std::uint32_t at) const {
+    return code_[at] == OP_LDC2_W && constantIs(u16(code_ + at + 1), CONSTANT_Long);
+  }
+  // lstore n or lstore_j.
+  bool longStore(std::uint32_t at, std::uint32_t* slot) const {
+    if (int j = shortSlot(at, OP_LSTORE_0); j >= 0) return *slot = static_cast<std::uint32_t>(j), true;
+    if (code_[at] == OP_LSTORE) return *slot = code_[at + 1], true;
+    return false;
   }
 
   // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and

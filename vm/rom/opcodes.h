@@ -345,11 +345,11 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // one-byte opcode space is full). Sub-opcodes below 0x30 take one operand byte (3 bytes in
 // all), those from 0x30 none (2 bytes), those from 0x40 two, those from 0x60 none, those
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
-// 0xc0 to 0xef branch (kExtendedInfo has every form's shape; the double chain at 0x3c takes
-// one operand byte and those from 0xf0 four or six, since those groups had the free
-// sub-opcodes).
-// The forms without
-// an operand that name a local (0 to 3) hold it in the sub-opcode's two low bits.
+// 0xc0 to 0xef branch. The later forms took whatever sub-opcodes were free, so their operand
+// layouts do not follow the range they sit in: kExtendedInfo (describeExtended) has every
+// form's shape. Still free: 0x3d-0x3f, 0x5f, 0xf7 and 0xfb-0xff.
+// The forms without an operand that name a local (0 to 3) hold it in the sub-opcode's two
+// low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
 // four bits; a long local n covers slots n and n + 1.
 // The floating-point forms come in the order of kFloatOps (add, sub, mul, div), floats
@@ -509,7 +509,27 @@ enum ExtendedOp : std::uint8_t {
   // iload a; <iconst|bipush|sipush k>; iand; if<cond>  ->  operands cond<<5 | a, k (s16), off16:
   // the bit test `(i & mask) == 0`
   EXT_IF_MASKED = 0xfa,
+  // Long statements stored into a long local, their operations 3-bit indexes into kLongOps
+  // (add, sub, mul, and, or, xor, then div and rem where a form allows them):
+  // lload a; ldc2_w k1; l<op1>; ldc2_w k2; l<op2>; lstore d  ->  operands a (u8 slot), cp16 k1,
+  // cp16 k2, op1<<4 | op2 (neither a division), d (u8 slot): d = (a op1 k1) op2 k2, the step of
+  // a linear-congruential generator (9 bytes)
+  EXT_LLOCAL_POOL_POOL_LSTORE = 0xf3,
+  // lload s; lload x; ldc2_w k; l<op2>; l<op1>; lstore d  ->  operands s, x (u8 slots), cp16 k,
+  // op1<<4 | op2 (op1 no division), d (u8 slot): d = s op1 (x op2 k), as in sum += x % k (8 bytes)
+  EXT_LLOCALS_POOL_LSTORE = 0xf4,
+  // lload s; lload x; <iconst|bipush k>; l<shift>; l<op>; lstore d  ->  operands sx, kind<<6 | k & 63
+  // (kind 0 lshl, 1 lshr, 2 lushr), op<<4 | d (slots below 16, op no division):
+  // d = s op (x shifted by k), as in sum ^= x << 3 (5 bytes)
+  EXT_LLOCAL_SHIFTED_LSTORE = 0xf5,
+  // lload a; <iconst|bipush k>; l<shift>; lstore d  ->  operands ad (slots below 16),
+  // kind<<6 | k & 63: d = a shifted by k (4 bytes)
+  EXT_LSHIFT_LSTORE = 0xf6,
 };
+
+// The long operations of the statement forms, in operand order; the two divisions last.
+inline constexpr std::uint8_t kLongOps[] = {0x61, 0x65, 0x69, 0x7f, 0x81, 0x83, 0x6d, 0x71};
+inline constexpr unsigned kLongDivisionOps = 6;
 
 // The int operations of the local-and-constant forms, in sub-opcode order.
 inline constexpr std::uint8_t kIntConstantOps[] = {0x60, 0x64, 0x68, 0x6c, 0x70, 0x78, 0x7a, 0x7c, 0x7e, 0x80, 0x82};
@@ -593,6 +613,10 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_IF_ICMP_SCALED_POOL) return {7, 0, 0, 0, 5};
   if (sub == EXT_IF_ICMP_SCALED_SHORT) return {8, 0, 0, 0, 6};
   if (sub == EXT_IF_MASKED) return {7, 0, 0, 0, 5};
+  if (sub == EXT_LLOCAL_POOL_POOL_LSTORE) return {9, 0, 0, 2, 0};
+  if (sub == EXT_LLOCALS_POOL_LSTORE) return {8, 0, 0, 2, 0};
+  if (sub == EXT_LLOCAL_SHIFTED_LSTORE) return {5, 0, 0, 2, 0};
+  if (sub == EXT_LSHIFT_LSTORE) return {4, 0, 0, 2, 0};
   return {0, 0, 0, 0, 0};
 }
 
@@ -642,6 +666,10 @@ constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
     case EXT_I2D_DSTORE: return {p[3], words};
     case EXT_DCONST_OPS_DSTORE: return {p[4], words};
     case EXT_DLOCAL_POOL_CONST_DSTORE: return {p[7], words};
+    case EXT_LLOCAL_POOL_POOL_LSTORE: return {p[8], words};
+    case EXT_LLOCALS_POOL_LSTORE: return {p[7], words};
+    case EXT_LLOCAL_SHIFTED_LSTORE: return {p[4] & 15u, words};
+    case EXT_LSHIFT_LSTORE: return {p[2] & 15u, words};
     default: return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
   }
 }

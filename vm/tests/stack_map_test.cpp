@@ -204,6 +204,14 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
       {"scaled short loop test pops nothing", {OP_EXTENDED, EXT_IF_ICMP_SCALED_SHORT, 2 << 5 | 1, 0, 9, 1, 0, 3},
        {{1, 0}, 0}, {{1, 0}, 0}},
       {"bit test pops nothing", {OP_EXTENDED, EXT_IF_MASKED, 1 << 5 | 1, 0, 1, 0, 3}, {{1, 0}, 0}, {{1, 0}, 0}},
+      // The long statements write a long local and leave the stack as it was.
+      {"long generator step into locals 0 and 1", {OP_EXTENDED, EXT_LLOCAL_POOL_POOL_LSTORE, 1, 0, kInt, 0, kInt, 0x20, 0},
+       {{1, 1}, 0}, {{0, 0}, 0}},
+      {"long remainder added into locals 0 and 1 keeps the stack",
+       {OP_EXTENDED, EXT_LLOCALS_POOL_LSTORE, 1, 1, 0, kInt, 0x07, 0}, {{1, 1, 1, 0}, 2}, {{0, 0, 1, 0}, 2}},
+      {"shifted long local xored into locals 0 and 1", {OP_EXTENDED, EXT_LLOCAL_SHIFTED_LSTORE, 0x11, 0x03, 0x50},
+       {{1, 1}, 0}, {{0, 0}, 0}},
+      {"long shift into locals 0 and 1", {OP_EXTENDED, EXT_LSHIFT_LSTORE, 0x10, 0x91}, {{1, 1}, 0}, {{0, 0}, 0}},
   };
   for (bool shortForm : {true, false}) {
     for (const EffectCase& c : cases) {

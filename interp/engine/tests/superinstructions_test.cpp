@@ -561,6 +561,66 @@ TEST_F(Superinstructions, LongStatementForms) {
   extendedCovered_.insert({EXT_LXOR_SHIFTED_LOCAL, EXT_LADD_INT_LSTORE});
 }
 
+// The long statements stored into a long local against their six (or four) instructions:
+// every operation, the pool's 977, -1, 0 (division by zero), MIN_VALUE and a large odd
+// constant, shift counts taken modulo 64, and results stored into the loaded local itself.
+TEST_F(Superinstructions, LongStatementsIntoLocals) {
+  const std::uint8_t indexes[] = {1, 3, 5, 7, 9};
+  const std::uint8_t shifts[] = {OP_LSHL, OP_LSHR, OP_LUSHR};
+  for (const Start& s : kLongStarts) {
+    for (std::uint8_t op1 = 0; op1 < kLongDivisionOps; ++op1) {
+      for (std::uint8_t op2 = 0; op2 < std::size(kLongOps); ++op2) {
+        auto ops = static_cast<std::uint8_t>(op1 << 4 | op2);
+        std::string what = std::string(opcodeInfo(kLongOps[op1]).name) + " " + opcodeInfo(kLongOps[op2]).name;
+        for (std::uint8_t k : indexes) {
+          expectSame(("s op1 (x op2 k) " + what).c_str(), {OP_EXTENDED, EXT_LLOCALS_POOL_LSTORE, 3, 2, 0, k, ops, 6},
+                     {OP_LLOAD_3, OP_LLOAD_2, OP_LDC2_W, 0, k, kLongOps[op2], kLongOps[op1], OP_LSTORE, 6}, {}, s);
+          expectSame(("s op1 (x op2 k) into s " + what).c_str(),
+                     {OP_EXTENDED, EXT_LLOCALS_POOL_LSTORE, 6, 3, 0, k, ops, 6},
+                     {OP_LLOAD, 6, OP_LLOAD_3, OP_LDC2_W, 0, k, kLongOps[op2], kLongOps[op1], OP_LSTORE, 6}, {}, s);
+        }
+        if (op2 >= kLongDivisionOps) continue;
+        for (std::uint8_t k1 : indexes) {
+          for (std::uint8_t k2 : {1, 9}) {
+            expectSame(("(a op1 k1) op2 k2 " + what).c_str(),
+                       {OP_EXTENDED, EXT_LLOCAL_POOL_POOL_LSTORE, 3, 0, k1, 0, k2, ops, 3},
+                       {OP_LLOAD_3, OP_LDC2_W, 0, k1, kLongOps[op1], OP_LDC2_W, 0, k2, kLongOps[op2], OP_LSTORE_3}, {}, s);
+          }
+        }
+      }
+      for (std::uint8_t kind = 0; kind < 3; ++kind) {
+        for (std::int32_t k : {0, 3, 17, 63, 64, 65, -1}) {
+          auto count = static_cast<std::uint8_t>(k), shift = static_cast<std::uint8_t>(kind << 6 | (k & 63));
+          std::string what = std::string(opcodeInfo(kLongOps[op1]).name) + " " + opcodeInfo(shifts[kind]).name +
+                             " " + std::to_string(k);
+          expectSame(("s op (x shifted) " + what).c_str(),
+                     {OP_EXTENDED, EXT_LLOCAL_SHIFTED_LSTORE, 0x63, shift, static_cast<std::uint8_t>(op1 << 4 | 3)},
+                     {OP_LLOAD, 6, OP_LLOAD_3, OP_BIPUSH, count, shifts[kind], kLongOps[op1], OP_LSTORE_3}, {}, s);
+          if (op1 == 0) {
+            expectSame(("a shifted " + what).c_str(), {OP_EXTENDED, EXT_LSHIFT_LSTORE, 0x36, shift},
+                       {OP_LLOAD_3, OP_BIPUSH, count, shifts[kind], OP_LSTORE, 6}, {}, s);
+          }
+        }
+      }
+    }
+  }
+  // A division by the pool's zero raises at the form's address with the stack untouched,
+  // and leaves the target as it was.
+  Start s;
+  Outcome thrown = run({OP_EXTENDED, EXT_LLOCALS_POOL_LSTORE, 3, 2, 0, 5, 0x07, 6}, {}, s);
+  EXPECT_EQ(thrown.end, "java/lang/ArithmeticException");
+  EXPECT_EQ(thrownPc_, 0u);
+  EXPECT_EQ(thrownDepth_, 0u);
+  // MIN_VALUE / -1 wraps to MIN_VALUE, and its remainder is 0.
+  Start minimum;
+  minimum.a = 0;
+  minimum.b = static_cast<std::int32_t>(0x80000000u);
+  Outcome wraps = run({OP_EXTENDED, EXT_LLOCALS_POOL_LSTORE, 6, 3, 0, 3, 0x06, 6}, {}, minimum);
+  EXPECT_EQ(wraps.locals[6], 0u);
+  EXPECT_EQ(wraps.locals[7], 0x80000000u);
+  extendedCovered_.insert({EXT_LLOCAL_POOL_POOL_LSTORE, EXT_LLOCALS_POOL_LSTORE, EXT_LLOCAL_SHIFTED_LSTORE, EXT_LSHIFT_LSTORE});
+}
+
 TEST_F(Superinstructions, MaskedByteLoads) {
   ints_->data[0] = 0x80FF7F81u;  // bytes of both signs
   for (std::int32_t mask : {255, 127, -1, 0, -32768, 0x1ff}) {

@@ -34,11 +34,13 @@ bool fakeResolve(void*, std::uint16_t index, ReceiverField* field) {
   return true;
 }
 // The constants behind the indexes the cases load: a float at 5, a double at 6 (and 7),
-// an int at 8, a string at 9.
+// an int at 8, a string at 9, longs at 14 and 16.
 std::uint8_t fakeConstantTag(void*, std::uint16_t index) {
   switch (index) {
     case 5: return CONSTANT_Float;
     case 6: return CONSTANT_Double;
+    case 14:
+    case 16: return CONSTANT_Long;
     case 8: return CONSTANT_Integer;
     case 9: return CONSTANT_String;
     default: return 0;
@@ -331,6 +333,28 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"LongPlusIntLocalStored", {0x15, 7, 0x85, 0x61, 0x40, 0xb1}, {0xd5, 0x9e, 1, 7, 0, 0xb1}},
         RewriteCase{"LongLessIntLocalStoredIndexed", {0x15, 7, 0x85, 0x65, 0x37, 5, 0xb1}, {0x00, 0xd5, 0x9e, 5, 7, 1, 0xb1}},
         RewriteCase{"ShortLongPlusIntLocalStays", {0x1a, 0x85, 0x61, 0x40, 0xb1}, {0x1a, 0x85, 0x61, 0x40, 0xb1}},
+        // Long statements stored into a long local: a generator's step, a shift, a remainder
+        // added and a shifted local xored.
+        RewriteCase{"LongGeneratorStep", {0x1f, 0x14, 0, 14, 0x69, 0x14, 0, 16, 0x61, 0x40, 0xb1},
+                    {0x00, 0xd5, 0xf3, 1, 0, 14, 0, 16, 0x20, 1, 0xb1}},
+        RewriteCase{"LongShiftedIntoIndexedLocal", {0x1f, 0x10, 17, 0x7d, 0x37, 6, 0xb1},
+                    {0xed, 0x10, 0xd5, 0xf6, 0x16, 0x91, 0xb1}},
+        RewriteCase{"LongRemainderAdded", {0x21, 0x16, 6, 0x14, 0, 14, 0x71, 0x61, 0x42, 0xb1},
+                    {0x00, 0xd5, 0xf4, 3, 6, 0, 14, 0x07, 3, 0xb1}},
+        RewriteCase{"LongShiftedLocalXored", {0x21, 0x16, 6, 0x06, 0x79, 0x83, 0x42, 0xb1},
+                    {0xed, 0x16, 0xd5, 0xf5, 0x36, 0x03, 0x53, 0xb1}},
+        // What the long statements leave to the shorter forms: a division after the generator's
+        // product, a division of the sum, a double constant and locals from 16 on.
+        RewriteCase{"LongStepEndingInADivisionStays", {0x1f, 0x14, 0, 14, 0x69, 0x14, 0, 16, 0x6d, 0x40, 0xb1},
+                    {0xd5, 0x82, 1, 0, 14, 0x14, 0, 16, 0x6d, 0x40, 0xb1}},
+        RewriteCase{"LongSumDividedStays", {0x21, 0x16, 6, 0x14, 0, 14, 0x61, 0x6d, 0x42, 0xb1},
+                    {0x21, 0x00, 0xd5, 0x80, 6, 0, 14, 0x6d, 0x42, 0xb1}},
+        RewriteCase{"LongStepWithADoubleConstantStays", {0x21, 0x16, 6, 0x14, 0, 6, 0x71, 0x61, 0x42, 0xb1},
+                    {0x21, 0x00, 0xd5, 0x87, 6, 0, 6, 0x61, 0x42, 0xb1}},
+        RewriteCase{"LongShiftedLocal16Xored", {0x21, 0x16, 16, 0x06, 0x79, 0x83, 0x42, 0xb1},
+                    {0x21, 0x00, 0xd5, 0x5e, 16, 0x03, 0x42, 0xb1}},
+        RewriteCase{"LongShiftedIntoLocal16", {0x1f, 0x10, 17, 0x7d, 0x37, 16, 0xb1},
+                    {0xd5, 0x42, 1, 17, 0x37, 16, 0xb1}},
         // Windows slide: the triple pass misses, the pair pass finds the later pair.
         RewriteCase{"PairAfterUnfusedStart", {0x1b, 0x1c, 0x60, 0xac}, {0x1b, 0xe6, 0x08, 0xac}},
         // Triples first, then pairs over what is left; the scan goes on after a fusion.

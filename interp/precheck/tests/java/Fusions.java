@@ -346,6 +346,37 @@ public class Fusions {
         return b.append(' ').append(a).append(' ').append(x).toString();
     }
 
+    // Long statements stored into a long local: a generator's step with two constants, a sum
+    // with a local combined with a constant (divisions by -1 and by zero among them), a sum
+    // with a shifted local (counts beyond 63) and a shift stored, in near and far locals.
+    static String longStatements(long seed, long y, int rounds) {
+        long sum = 0, x = 0, f0 = 0, f1 = 0, f2 = 0, f3 = 0, f4 = 0, far = y;
+        String thrown = "";
+        for (int i = 0; i < rounds; ++i) {
+            seed = seed * 6364136223846793005L + 1442695040888963407L;
+            y = (y ^ 0x5DEECE66DL) - Long.MIN_VALUE;
+            far = (far & 0xFFFFFFFFFFL) | 0x8000000000000000L;
+            x = seed >>> 17;
+            sum += x % 1000003L;
+            sum -= y / 977L;
+            sum ^= x * 0x9E3779B97F4A7C15L;
+            sum |= far & 0xF0F0L;
+            sum += y % -1L + y / -1L;
+            far -= far % Long.MIN_VALUE;
+            sum ^= x << 3;
+            sum -= y >> 65;
+            sum += far >>> -1;
+            y = seed << 70;
+            far = far >> 60;
+            try {
+                sum += x / 0L;
+            } catch (ArithmeticException e) {
+                thrown = "/0";
+            }
+        }
+        return seed + " " + y + " " + sum + " " + x + " " + far + " " + (f0 + f1 + f2 + f3 + f4) + thrown;
+    }
+
     interface Shape { }
     interface Solid extends Shape { }
     static class Cube implements Solid { }
@@ -570,6 +601,8 @@ public class Fusions {
         System.out.println("statements " + statements(new String[4], strings, byteMix, 9, 2) + " "
                 + statements(new String[4], objectMix, byteMix, 3, 1) + " " + statements(new Object[4], objectMix, new byte[0], 0, 3)
                 + " " + statements(null, strings, byteMix, 1, 1) + " " + statements(new Object[4], null, byteMix, 2, 1));
+        System.out.println("long statements " + longStatements(1L, -7L, 40) + " | " + longStatements(Long.MIN_VALUE, Long.MAX_VALUE, 3)
+                + " | " + longStatements(0L, 0L, 0));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
                             new Solid[0][0] };
         float[] floatValues = { 1.5f, -2.25f, 0.0f, -0.0f, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY, Float.NaN,
