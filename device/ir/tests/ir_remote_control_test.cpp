@@ -137,7 +137,10 @@ TEST_F(IrRemoteControlTest, NxclShowsTheFramesInTheDialogAndRefusesASecondSendMe
   EXPECT_EQ(firstData, "\xAB\xCD") << "the dialog's copy holds the frame's two bytes and a zero";
   RkNxclIrRemoConStop();  // the abort request closes the dialog
   DevIrRemoConWait();
-  EXPECT_NE(console().find("[Log]stop_irremocon(): IN\n[Log]stop_irremocon(): OUT\n"), std::string::npos);
+  // The sending thread, woken by the abort, may log between the two lines.
+  std::size_t stopIn = console().find("[Log]stop_irremocon(): IN\n");
+  EXPECT_NE(stopIn, std::string::npos) << console();
+  EXPECT_NE(console().find("[Log]stop_irremocon(): OUT\n", stopIn), std::string::npos) << console();
   EXPECT_NE(console().find("[Log]IrRemoConThread(): NxclDoIrRemoCon() = -99\n"), std::string::npos) << console();
   EXPECT_EQ(console().find("[Log]IrRemoConThread()-99"), std::string::npos) << "-99 reports nothing";
   ASSERT_EQ(sent().size(), 2u);
