@@ -26,11 +26,14 @@ public class VoiceMidlet extends MIDlet implements VoiceRecognitionListener {
         dictionary.addWord(6, "no");
         dictionary.addWord(7, "maybe");
         VoiceRecognition.setListener(this);
-        System.out.println("start " + VoiceRecognition.start(dictionary, 100, 100, 2));
-        System.out.println("again " + VoiceRecognition.start(dictionary, 100, 100, 2));
+        // The first event waits for both answers, so the console shows them in this order.
+        synchronized (this) {
+            System.out.println("start " + VoiceRecognition.start(dictionary, 100, 100, 2));
+            System.out.println("again " + VoiceRecognition.start(dictionary, 100, 100, 2));
+        }
     }
 
-    public void voiceRecognitionEvent(int result) {
+    public synchronized void voiceRecognitionEvent(int result) {
         System.out.println("round " + round + " event " + result);
         if (result == VoiceRecognition.LISTENING) {
             if (round == 1) {
