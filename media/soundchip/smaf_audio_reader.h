@@ -1,5 +1,5 @@
 // SMAF audio reader: the first audio track ("ATR" chunk) of a SMAF file and the first
-// wave data chunk ("Awa") in it, mono YAMAHA 4-bit ADPCM or 8-bit PCM at 4000 to 44100
+// wave data chunk ("Awa") in it, mono SMAF 4-bit ADPCM or 8-bit PCM at 4000 to 44100
 // Hz, decoded to floats. Every chunk size is checked against the data. The track's
 // sequence data is not read: the wave plays whole.
 #pragma once

@@ -153,8 +153,8 @@ with open(os.path.join(here, "tune_hps.mmf"), "wb") as f:
     f.write(smaf(0, 0x10, 1, handyphone))
 
 
-def yamaha_adpcm(samples):
-    """4-bit YAMAHA ADPCM, low nibble first: each code the one whose decoded sample comes
+def smaf_adpcm(samples):
+    """4-bit SMAF ADPCM, low nibble first: each code the one whose decoded sample comes
     nearest (predictor += step * (2 * magnitude + 1) / 8 with the sign bit 3; the step
     scaled by 230, 230, 230, 230, 307, 409, 512, 614 / 256 by magnitude, kept in 127..24576)."""
     scale = (230, 230, 230, 230, 307, 409, 512, 614)
@@ -176,7 +176,7 @@ def yamaha_adpcm(samples):
 # audio.mmf: SMAF audio, one audio track whose wave is 400 ms of an 880 Hz sine at half
 # amplitude, 8000 Hz mono ADPCM (wave type 0x11).
 sine = [round(0.5 * 32767 * math.sin(2 * math.pi * 880 * i / 8000)) for i in range(8000 * 400 // 1000)]
-atr = bytes([0, 0, 0x11, 0, 2, 2]) + chunk(b"Awa\x01", yamaha_adpcm(sine))
+atr = bytes([0, 0, 0x11, 0, 2, 2]) + chunk(b"Awa\x01", smaf_adpcm(sine))
 audio_body = chunk(b"CNTI", bytes([0, 0x32, 1, 0, 0]) + b"ST:Audio,") + chunk(b"ATR\x00", atr)
 with open(os.path.join(here, "audio.mmf"), "wb") as f:
     f.write(chunk(b"MMMD", audio_body + b"\0\0"))

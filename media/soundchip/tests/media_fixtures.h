@@ -259,7 +259,7 @@ inline Bytes SineWav(double hz, int ms, int rate = 8000, double amplitude = 0.5)
   return b;
 }
 
-// YAMAHA 4-bit ADPCM of 16-bit samples as SMAF audio carries it, low nibble first: each
+// SMAF 4-bit ADPCM of 16-bit samples as SMAF audio carries it, low nibble first: each
 // nibble is the code whose decoded sample comes nearest (the decoder's rules: the
 // predictor moves by step × (2 |code & 7| + 1) / 8 with the sign of bit 3; the step is
 // scaled by 230/256 for magnitudes 0 to 3, then 307, 409, 512, 614, kept in 127..24576).
