@@ -281,8 +281,8 @@ class BlockRewriter {
       return after;
     }
     if (count >= 4 && longLoad(at[0], &first) && intConstant(at[1], &value) && code_[at[3]] == OP_LXOR &&
-        (code_[at[2]] == OP_LSHL || code_[at[2]] == OP_LSHR || code_[at[2]] == OP_LUSHR)) {
-      std::uint32_t kind = code_[at[2]] == OP_LSHL ? 0 : code_[at[2]] == OP_LSHR ? 1 : 2;
+        longShiftKind(code_[at[2]]) >= 0) {
+      auto kind = static_cast<std::uint32_t>(longShiftKind(code_[at[2]]));
       std::uint32_t after = endOf(at[3]);
       std::uint32_t super = place(at[0], after, 4);
       emit(super, OP_EXTENDED, EXT_LXOR_SHIFTED_LOCAL, first);
@@ -313,8 +313,8 @@ class BlockRewriter {
     std::uint32_t first, second, target;
     std::int32_t k;
     if (count < 4 || !longLoad(at[0], &first)) return 0;
-    if (count >= 6 && longConstant(at[1]) && longOp(at[2]) >= 0 && longOp(at[2]) < int{kLongDivisionOps} &&
-        longConstant(at[3]) && longOp(at[4]) >= 0 && longOp(at[4]) < int{kLongDivisionOps} && longStore(at[5], &target)) {
+    if (count >= 6 && longConstant(at[1]) && undividedLongOp(at[2]) && longConstant(at[3]) && undividedLongOp(at[4]) &&
+        longStore(at[5], &target)) {
       std::uint8_t k1[2] = {code_[at[1] + 1], code_[at[1] + 2]}, k2[2] = {code_[at[3] + 1], code_[at[3] + 2]};
       auto ops = static_cast<std::uint32_t>(longOp(at[2]) << 4 | longOp(at[4]));
       std::uint32_t after = endOf(at[5]);
@@ -328,8 +328,8 @@ class BlockRewriter {
       code_[super + 8] = static_cast<std::uint8_t>(target);
       return after;
     }
-    if (count >= 6 && longLoad(at[1], &second) && longConstant(at[2]) && longOp(at[3]) >= 0 && longOp(at[4]) >= 0 &&
-        longOp(at[4]) < int{kLongDivisionOps} && longStore(at[5], &target)) {
+    if (count >= 6 && longLoad(at[1], &second) && longConstant(at[2]) && longOp(at[3]) >= 0 && undividedLongOp(at[4]) &&
+        longStore(at[5], &target)) {
       std::uint8_t index[2] = {code_[at[2] + 1], code_[at[2] + 2]};
       auto ops = static_cast<std::uint32_t>(longOp(at[4]) << 4 | longOp(at[3]));
       std::uint32_t after = endOf(at[5]);
@@ -342,10 +342,9 @@ class BlockRewriter {
       code_[super + 7] = static_cast<std::uint8_t>(target);
       return after;
     }
-    if (count >= 6 && longLoad(at[1], &second) && intConstant(at[2], &k) && longShift(at[3]) >= 0 &&
-        longOp(at[4]) >= 0 && longOp(at[4]) < int{kLongDivisionOps} && longStore(at[5], &target) && first <= 15 &&
-        second <= 15 && target <= 15) {
-      auto shift = static_cast<std::uint32_t>(longShift(at[3]) << 6) | (static_cast<std::uint32_t>(k) & 63);
+    if (count >= 6 && longLoad(at[1], &second) && intConstant(at[2], &k) && longShiftKind(code_[at[3]]) >= 0 &&
+        undividedLongOp(at[4]) && longStore(at[5], &target) && first <= 15 && second <= 15 && target <= 15) {
+      auto shift = static_cast<std::uint32_t>(longShiftKind(code_[at[3]]) << 6) | (static_cast<std::uint32_t>(k) & 63);
       auto opAndTarget = static_cast<std::uint32_t>(longOp(at[4]) << 4) | target;
       std::uint32_t after = endOf(at[5]);
       std::uint32_t super = place(at[0], after, 5);
@@ -354,8 +353,9 @@ class BlockRewriter {
       code_[super + 4] = static_cast<std::uint8_t>(opAndTarget);
       return after;
     }
-    if (intConstant(at[1], &k) && longShift(at[2]) >= 0 && longStore(at[3], &target) && first <= 15 && target <= 15) {
-      auto shift = static_cast<std::uint32_t>(longShift(at[2]) << 6) | (static_cast<std::uint32_t>(k) & 63);
+    if (intConstant(at[1], &k) && longShiftKind(code_[at[2]]) >= 0 && longStore(at[3], &target) && first <= 15 &&
+        target <= 15) {
+      auto shift = static_cast<std::uint32_t>(longShiftKind(code_[at[2]]) << 6) | (static_cast<std::uint32_t>(k) & 63);
       std::uint32_t after = endOf(at[3]);
       std::uint32_t super = place(at[0], after, 4);
       emit(super, OP_EXTENDED, EXT_LSHIFT_LSTORE, first << 4 | target);
@@ -365,15 +365,14 @@ class BlockRewriter {
     return 0;
   }
   // The index into kLongOps of a long operation; -1 for another instruction.
-  int longOp(std::uint32_t at) const {
-    const std::uint8_t* found = std::find(std::begin(kLongOps), std::end(kLongOps), code_[at]);
+  static int longOpIndex(std::uint8_t op) {
+    const std::uint8_t* found = std::find(std::begin(kLongOps), std::end(kLongOps), op);
     return found == std::end(kLongOps) ? -1 : static_cast<int>(found - std::begin(kLongOps));
   }
+  int longOp(std::uint32_t at) const { return longOpIndex(code_[at]); }
+  bool undividedLongOp(std::uint32_t at) const { return longOp(at) >= 0 && longOp(at) < int{kLongDivisionOps}; }
   // 0 lshl, 1 lshr, 2 lushr; -1 for another instruction.
-  int longShift(std::uint32_t at) const {
-    std::uint8_t op = code_[at];
-    return op == OP_LSHL ? 0 : op == OP_LSHR ? 1 : op == OP_LUSHR ? 2 : -1;
-  }
+  static int longShiftKind(std::uint8_t op) { return op == OP_LSHL ? 0 : op == OP_LSHR ? 1 : op == OP_LUSHR ? 2 : -1; }
   bool longConstant(std::uint32_t at) const {
     return code_[at] == OP_LDC2_W && constantIs(u16(code_ + at + 1), CONSTANT_Long);
   }
@@ -748,7 +747,7 @@ class BlockRewriter {
       code_[at + 4] = index[1];
       return Window::Fused;
     }
-    int shift = opC == OP_LSHL ? 0 : opC == OP_LSHR ? 1 : opC == OP_LUSHR ? 2 : -1;
+    int shift = longShiftKind(opC);
     if (shift < 0 || !intConstant(b, &value)) return Window::Kept;
     if (first <= 15 && value >= 0 && value <= 15) {
       emit(place(a, after, 3), OP_EXTENDED, EXT_LSHL_LOCAL_CONST + shift, first << 4 | static_cast<std::uint32_t>(value));
@@ -760,18 +759,11 @@ class BlockRewriter {
     code_[at + 3] = static_cast<std::uint8_t>(value);
     return Window::Fused;
   }
+  // The local-and-pool forms follow kLongOps' order.
   static int poolForm(std::uint8_t op) {
-    switch (op) {
-      case OP_LADD: return EXT_LADD_LOCAL_POOL;
-      case OP_LSUB: return EXT_LSUB_LOCAL_POOL;
-      case OP_LMUL: return EXT_LMUL_LOCAL_POOL;
-      case OP_LAND: return EXT_LAND_LOCAL_POOL;
-      case OP_LOR: return EXT_LOR_LOCAL_POOL;
-      case OP_LXOR: return EXT_LXOR_LOCAL_POOL;
-      case OP_LDIV: return EXT_LDIV_LOCAL_POOL;
-      case OP_LREM: return EXT_LREM_LOCAL_POOL;
-      default: return -1;
-    }
+    static_assert(EXT_LREM_LOCAL_POOL == EXT_LADD_LOCAL_POOL + std::size(kLongOps) - 1);
+    int index = longOpIndex(op);
+    return index < 0 ? -1 : EXT_LADD_LOCAL_POOL + index;
   }
   static int localsForm(std::uint8_t op) {
     switch (op) {
