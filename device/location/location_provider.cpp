@@ -17,7 +17,7 @@
 #include "device/pim/csvdata/csv_tables.h"
 #include "settings/project_data.h"
 #include "vm/native/event_queues.h"
-#include "vm/platform/Psai.h"
+#include "vm/native/vm_hooks.h"
 
 namespace quor::location {
 
@@ -155,11 +155,10 @@ std::int32_t newRecord(const LocationRecord& record) {
   return handle;
 }
 
-std::int64_t now() {
-  std::uint32_t high = 0, low = 0;
-  PsaiTimeGetCurrent(&high, &low);
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
-}
+// A fix's time in the clock of System.currentTimeMillis, so that an application can tell
+// a fix's age (the VM's clock runs on the tick from a base it takes at start; the host's
+// real-time clock drifts from it by a few milliseconds).
+std::int64_t now() { return quor::wallClockMillis(); }
 
 std::int32_t defaultFix(LocationFix* fix) {
   pim::LocationRecord answer{};

@@ -17,7 +17,7 @@
 #include "device/location/location_provider.h"
 #include "device/pim/csvdata/csv_tables.h"
 #include "vm/native/event_queues.h"
-#include "vm/platform/Psai.h"
+#include "vm/native/vm_hooks.h"
 
 namespace quor::location {
 namespace {
@@ -39,11 +39,8 @@ std::int32_t record(std::int32_t code, std::int32_t target, std::int32_t value) 
   return 1;
 }
 
-std::int64_t nowMillis() {
-  std::uint32_t high, low;
-  PsaiTimeGetCurrent(&high, &low);
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
-}
+// The time an application reads from System.currentTimeMillis.
+std::int64_t nowMillis() { return wallClockMillis(); }
 
 class LocationProviderTest : public ::testing::Test {
  protected:
@@ -63,6 +60,7 @@ class LocationProviderTest : public ::testing::Test {
   }
   void TearDown() override {
     LocationResetAll();
+    setWallClock(nullptr);
     SetLocationEventPoster(nullptr);
     SetLocationFixSource(nullptr);
     SetLocationFileSource(nullptr, nullptr);
@@ -131,6 +129,19 @@ TEST_F(LocationProviderTest, OneShotRequestDeliversARecordStampedBeforeTheAnswer
   ASSERT_TRUE(LocationRecordCopy(last, &l));
   EXPECT_EQ(l.coordinates.present, 1);
   EXPECT_EQ(l.coordinates.latitude, 35.5);
+}
+
+// A fix carries the time of the application's clock, whatever the host's real-time clock
+// says, so that its age against System.currentTimeMillis is never negative.
+TEST_F(LocationProviderTest, FixesAreStampedInTheApplicationsClock) {
+  setWallClock([] { return std::int64_t{86400000}; });  // a day after the epoch, far from the host's time
+  std::int32_t provider = RkLocationProviderCreate(nullptr);
+  ASSERT_EQ(RkLocationProviderRequestLocation(provider, 1), 1);
+  std::vector<Event> got = WaitEvents(1);
+  ASSERT_EQ(got.size(), 1u);
+  LocationRecord r;
+  ASSERT_TRUE(LocationRecordCopy(got[0].value, &r));
+  EXPECT_EQ(r.timestamp, 86400000);
 }
 
 TEST_F(LocationProviderTest, ListenerDefaultsAndRowsOfTheLocationFileInOrder) {
