@@ -691,6 +691,12 @@ bool run() {
       case 0xc2: L_c2: {  // monitorenter
         std::uint32_t ref = sp[0];
         if (!ref) throwNullAt(ip, sp);
+        if (enterMonitorUncontended(fromVmWord<JavaObject>(ref))) {
+          --sp;
+          ip += 1;
+          reschedule();
+          NEXT_JUMP;
+        }
         R.sp = sp - 1;
         R.ip = ip + 1;
         enterMonitor(fromVmWord<JavaObject>(ref));
@@ -699,11 +705,13 @@ bool run() {
         NEXT_CALLED;
       }
       case 0xc3: L_c3: {  // monitorexit
-        SYNC;
         std::uint32_t ref = sp[0];
-        if (!ref) throwNull();
+        if (!ref) throwNullAt(ip, sp);
         const char* problem = nullptr;
-        if (exitMonitor(fromVmWord<JavaObject>(ref), &problem) == MONITOR_ERROR) throwByClassName(problem);
+        if (!exitMonitorUncontended(fromVmWord<JavaObject>(ref))) {
+          SYNC;
+          if (exitMonitorContended(fromVmWord<JavaObject>(ref), &problem) == MONITOR_ERROR) throwByClassName(problem);
+        }
         --sp;
         ip += 1;
         reschedule();

@@ -163,7 +163,7 @@ std::uint32_t* romMonitorWords(std::uint32_t* count) {
   return monitors.romWords;
 }
 
-int enterMonitor(JavaObject* object) {
+int enterMonitorContended(JavaObject* object) {
   VmThread* self = currentThread();
   std::uint32_t me = toVmWord(self);
   std::uint32_t* word = monitorWord(object, true);
@@ -250,7 +250,7 @@ static int exitMonitorWord(JavaObject* object, const char** exceptionName) {
   return MONITOR_ERROR;
 }
 
-int exitMonitor(JavaObject* object, const char** exceptionName) {
+int exitMonitorContended(JavaObject* object, const char** exceptionName) {
   int result = exitMonitorWord(object, exceptionName);
   if (result == MONITOR_RELEASED) releaseRomMonitorSlot(object);
   return result;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "vm/execution/threads.h"
+#include "vm/rom/rom_image.h"
 #include "vm/rom/vm_records.h"
 
 namespace quor {
@@ -21,8 +23,29 @@ struct MonitorRecord {
 enum MonitorResult { MONITOR_OK = 0, MONITOR_RELEASED = 1, MONITOR_WAIT = 2, MONITOR_ERROR = 3 };
 constexpr std::uint32_t kUnlocked = 0, kFastLock = 1, kExtendedLock = 2, kInflated = 3;
 
-int enterMonitor(JavaObject* object);
-int exitMonitor(JavaObject* object, const char** exceptionName);
+// The uncontended cases, inline where the interpreter and calls lock: a heap object whose
+// word is free takes the current thread's fast lock, and that thread gives it back.
+// Every other case (a ROM object, a hash in the word, a nested, inflated or contended
+// lock) answers false and goes the whole way.
+inline bool enterMonitorUncontended(JavaObject* object) {
+  if (object->monitor != kUnlocked || isRomObject(object)) return false;
+  object->monitor = vmCurrentThreadWord + kFastLock;
+  return true;
+}
+inline bool exitMonitorUncontended(JavaObject* object) {
+  if (object->monitor != vmCurrentThreadWord + kFastLock || isRomObject(object)) return false;
+  object->monitor = kUnlocked;
+  return true;
+}
+
+int enterMonitorContended(JavaObject* object);
+int exitMonitorContended(JavaObject* object, const char** exceptionName);
+inline int enterMonitor(JavaObject* object) {
+  return enterMonitorUncontended(object) ? MONITOR_OK : enterMonitorContended(object);
+}
+inline int exitMonitor(JavaObject* object, const char** exceptionName) {
+  return exitMonitorUncontended(object) ? MONITOR_RELEASED : exitMonitorContended(object, exceptionName);
+}
 int waitOnMonitor(JavaObject* object, std::int64_t timeout);
 int notifyMonitor(JavaObject* object, bool all);
 MonitorRecord* getMonitorRecord(JavaObject* object);

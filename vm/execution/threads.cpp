@@ -21,7 +21,6 @@ struct ThreadState {
   std::uint32_t allThreads;  // newest first, through word 0
   std::uint32_t runQueue;    // tail of the circular run queue
   std::uint32_t timerQueue;  // head, through word 11
-  std::uint32_t current;
   std::uint32_t main;
   std::uint32_t live;
   std::uint32_t liveServices;
@@ -38,13 +37,14 @@ VmClock clock = systemMillis;
 
 }  // namespace
 
+VM_BSS std::uint32_t vmCurrentThreadWord;
+
 void setVmClock(VmClock replacement) { clock = replacement ? replacement : systemMillis; }
 std::int64_t vmCurrentMillis() { return clock(); }
 
-VmThread* currentThread() { return asThread(threads.current); }
 VmThread* mainThread() { return asThread(threads.main); }
 void setMainThread(VmThread* thread) { threads.main = thread ? toVmWord(thread) : 0; }
-void setCurrentThread(VmThread* thread) { threads.current = thread ? toVmWord(thread) : 0; }
+void setCurrentThread(VmThread* thread) { vmCurrentThreadWord = thread ? toVmWord(thread) : 0; }
 std::uint32_t liveThreadCount() { return threads.live; }
 std::uint32_t programThreadCount() { return threads.live - threads.liveServices; }
 

@@ -75,7 +75,9 @@ struct VmThread {
 static_assert(offsetof(VmThread, state) == 19 * 4 && offsetof(VmThread, schedule) == 39 * 4);
 constexpr std::uint32_t kVmThreadWords = sizeof(VmThread) / 4;
 
-VmThread* currentThread();
+// The running thread's word, 0 when none runs; read inline on every monitor operation.
+extern std::uint32_t vmCurrentThreadWord;
+inline VmThread* currentThread() { return fromVmWord<VmThread>(vmCurrentThreadWord); }
 VmThread* mainThread();
 // The thread that runs main (the debugger names it "KVM_main").
 void setMainThread(VmThread* thread);

@@ -39,11 +39,10 @@ bool isRomClass(const void* classRecord) {
   return within(classRecord, field(&RomImage::classRecordsStart), field(&RomImage::classRecordsEnd));
 }
 
-bool isRomObject(const void* object) {
-  std::uint32_t shared = field(&RomImage::sharedChars);
-  return (shared && reinterpret_cast<std::uintptr_t>(object) == shared) ||
-         within(object, field(&RomImage::stringsStart), field(&RomImage::stringsEnd));
-}
+const RomObjectBounds kRomObjects = [] {
+  const RomImage* image = romImage();
+  return image ? RomObjectBounds{image->stringsStart, image->stringsEnd, image->sharedChars} : RomObjectBounds{};
+}();
 
 void resetRomStatics() {
   const RomImage* image = romImage();

@@ -55,7 +55,16 @@ MethodRecord* runCustomCodeMethod();
 
 bool isRomBytecodeAddress(const void* address);
 bool isRomClass(const void* classRecord);
-bool isRomObject(const void* object);
+// Where the image's objects lie (its strings and the char array they share), copied from
+// the image once, before main, so that monitor operations test an object without a call.
+struct RomObjectBounds {
+  std::uintptr_t start, end, sharedChars;
+};
+extern const RomObjectBounds kRomObjects;
+inline bool isRomObject(const void* object) {
+  auto a = reinterpret_cast<std::uintptr_t>(object);
+  return (a >= kRomObjects.start && a < kRomObjects.end) || (kRomObjects.sharedChars && a == kRomObjects.sharedChars);
+}
 
 // Copies the pristine static block over the ROM static block and clears the call-site cache.
 void resetRomStatics();

@@ -45,6 +45,31 @@ TEST_F(MonitorsTest, LockThenUnlockLeavesZero) {
   EXPECT_EQ(object_->monitor, 0u);
 }
 
+// The inline paths take only a free heap object's word and give back only the current
+// thread's own fast lock; every other word is left as it is for the whole way.
+TEST_F(MonitorsTest, TheUncontendedPathsTakeOnlyAFreeWordAndGiveBackOnlyTheirOwnFastLock) {
+  VmThread* owner = test::newSuspendedThread();
+  computeIdentityHash(other_);  // leaves an unlocked word that holds the hash
+  const std::uint32_t words[] = {other_->monitor, toVmWord(owner) + kFastLock, me() + kExtendedLock};
+  for (std::uint32_t word : words) {
+    object_->monitor = word;
+    EXPECT_FALSE(enterMonitorUncontended(object_)) << word;
+    EXPECT_FALSE(exitMonitorUncontended(object_)) << word;
+    EXPECT_EQ(object_->monitor, word);
+  }
+  object_->monitor = 0;
+  EXPECT_FALSE(exitMonitorUncontended(object_));
+  EXPECT_TRUE(enterMonitorUncontended(object_));
+  EXPECT_EQ(object_->monitor, me() + kFastLock);
+  EXPECT_TRUE(exitMonitorUncontended(object_));
+  EXPECT_EQ(object_->monitor, 0u);
+  auto* literal = reinterpret_cast<JavaObject*>(internString("null", 4, false));
+  std::uint32_t romWord = literal->monitor;
+  EXPECT_FALSE(enterMonitorUncontended(literal));
+  EXPECT_FALSE(exitMonitorUncontended(literal));
+  EXPECT_EQ(literal->monitor, romWord);
+}
+
 TEST_F(MonitorsTest, NestedLockWithHashKeepsTheHash) {
   ASSERT_EQ(enterMonitor(object_), MONITOR_OK);
   ASSERT_EQ(enterMonitor(object_), MONITOR_OK);
