@@ -192,9 +192,13 @@ class BlockRewriter {
     return false;
   }
   // dstore n or dstore_j.
-  bool doubleStore(std::uint32_t at, std::uint32_t* slot) const {
-    if (int j = shortSlot(at, OP_DSTORE_0); j >= 0) return *slot = static_cast<std::uint32_t>(j), true;
-    if (code_[at] == OP_DSTORE) return *slot = code_[at + 1], true;
+  bool doubleStore(std::uint32_t at, std::uint32_t* slot) const { return anyStore(at, OP_DSTORE, OP_DSTORE_0, slot); }
+  // lstore n or lstore_j.
+  bool longStore(std::uint32_t at, std::uint32_t* slot) const { return anyStore(at, OP_LSTORE, OP_LSTORE_0, slot); }
+  // The store op n (any slot) or its one-byte form, whose local 0 form is first.
+  bool anyStore(std::uint32_t at, std::uint8_t op, std::uint8_t first, std::uint32_t* slot) const {
+    if (int j = shortSlot(at, first); j >= 0) return *slot = static_cast<std::uint32_t>(j), true;
+    if (code_[at] == op) return *slot = code_[at + 1], true;
     return false;
   }
   // Runs of four to eight instructions, before the shorter windows take their parts: the
@@ -289,12 +293,9 @@ class BlockRewriter {
       code_[super + 3] = static_cast<std::uint8_t>(kind << 6 | (static_cast<std::uint32_t>(value) & 63));
       return after;
     }
-    if (count >= 4 && (code_[at[0]] == OP_ILOAD || shortSlot(at[0], OP_ILOAD_0) >= 0) && code_[at[1]] == OP_I2L &&
-        (code_[at[2]] == OP_LADD || code_[at[2]] == OP_LSUB) &&
-        (code_[at[3]] == OP_LSTORE || shortSlot(at[3], OP_LSTORE_0) >= 0) && endOf(at[3]) - at[0] >= 5) {
-      std::uint32_t slot = code_[at[0]] == OP_ILOAD ? code_[at[0] + 1] : static_cast<std::uint32_t>(shortSlot(at[0], OP_ILOAD_0));
-      std::uint32_t target =
-          code_[at[3]] == OP_LSTORE ? code_[at[3] + 1] : static_cast<std::uint32_t>(shortSlot(at[3], OP_LSTORE_0));
+    std::uint32_t slot, target;
+    if (count >= 4 && anyIntLoad(at[0], &slot) && code_[at[1]] == OP_I2L &&
+        (code_[at[2]] == OP_LADD || code_[at[2]] == OP_LSUB) && longStore(at[3], &target) && endOf(at[3]) - at[0] >= 5) {
       bool subtract = code_[at[2]] == OP_LSUB;
       std::uint32_t after = endOf(at[3]);
       std::uint32_t super = place(at[0], after, 5);
@@ -375,12 +376,6 @@ class BlockRewriter {
   static int longShiftKind(std::uint8_t op) { return op == OP_LSHL ? 0 : op == OP_LSHR ? 1 : op == OP_LUSHR ? 2 : -1; }
   bool longConstant(std::uint32_t at) const {
     return code_[at] == OP_LDC2_W && constantIs(u16(code_ + at + 1), CONSTANT_Long);
-  }
-  // lstore n or lstore_j.
-  bool longStore(std::uint32_t at, std::uint32_t* slot) const {
-    if (int j = shortSlot(at, OP_LSTORE_0); j >= 0) return *slot = static_cast<std::uint32_t>(j), true;
-    if (code_[at] == OP_LSTORE) return *slot = code_[at + 1], true;
-    return false;
   }
 
   // `iload i; aload a; arraylength; if_icmp<cond>`, the test of a loop over an array, and
