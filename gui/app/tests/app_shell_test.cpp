@@ -140,11 +140,16 @@ TEST_F(ShellTest, RequestWaitingWhileTheWindowClosesIsAnsweredMinusOne) {
   SetNativeUiWindow(&frame);
   std::atomic<LRESULT> result{0};
   std::atomic<bool> done{false};
+  std::atomic<bool> started{false};
   // The GUI thread does not serve sends here, as when the loop is about to end.
   std::thread worker([&] {
+    started = true;
     result = SendNativeUiRequest(NativeUiCode("DPHN"), 0);
     done = true;
   });
+  // On a loaded machine the worker may take long to be scheduled at all: the close must
+  // come after its request, not before it (that one would be refused with -4).
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(done);
   CloseNativeUiRequests();
