@@ -68,9 +68,9 @@ bool openTunnel(std::int32_t fd, const char* host, std::uint16_t port) {
 void judgeServerName(HttpResource* resource, AiSecureSocket* tls, const char* host) {
   const CertificateInfo* info = AiSecureSocketGetPeerCertificate(tls);
   std::int32_t value = 0;
-  if (!info || info->subject.components.empty()) {
+  if (!info || (info->subject.components.empty() && info->altDnsNames.empty() && info->altIpAddresses.empty())) {
     value = kHttpCertificateBase + 14;
-  } else if (!CertificateCommonNameMatches(*info, host, std::strlen(host))) {
+  } else if (!CertificateNamesHost(*info, host, std::strlen(host))) {
     value = kHttpCertificateBase + 7;
   }
   if (value == 0) {
