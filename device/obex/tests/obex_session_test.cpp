@@ -142,9 +142,8 @@ class ObexSessionTest : public ::testing::Test {
     ::close(fd);
     return got;
   }
-  // The test as the server's peer: one packet on a connection of its own, and the answer
-  // (none read without `answered`).
-  Bytes Exchange(const Bytes& request, bool answered = true) {
+  // A connection to the server under test, once it listens; -1 when it never does.
+  int ConnectToServer() {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
       fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -158,6 +157,12 @@ class ObexSessionTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the server is not listening yet
       }
     }
+    return fd;
+  }
+  // The test as the server's peer: one packet on a connection of its own, and the answer
+  // (none read without `answered`).
+  Bytes Exchange(const Bytes& request, bool answered = true) {
+    int fd = ConnectToServer();
     if (fd < 0) return {};
     writeAll(fd, request);
     Bytes answer = answered ? readPacket(fd) : Bytes{};
@@ -500,20 +505,9 @@ TEST_F(ObexSessionTest, TheServerCutsAStalledClientAndKeepsNoStaleState) {
   std::int32_t s = RkNxclObexCreate(kObexTypeServer);
   ASSERT_NE(s, 0);
   ASSERT_EQ(DevObexAccept(s, 1, record), 0);
+  // Sends the first bytes of a packet and stalls.
   auto stall = [this](const Bytes& part) {
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<std::uint16_t>(port_));
-      if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        fd = -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
+    int fd = ConnectToServer();
     if (fd >= 0) writeAll(fd, part);
     return fd;
   };
