@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -59,6 +60,22 @@ SimRequestRead SimTakeRequest(std::string* received, SimCall* call) {
 
 std::string SimBadRequest() {
   return "HTTP/1.1 400 Bad Request\r\nServer: btsim\r\nContent-length: 0\r\nConnection: close\r\n\r\n";
+}
+
+std::string SimTextParam(const SimCall& call, std::size_t index) {
+  if (index >= call.params.size() || call.params.at(index).kind() != kXmlRpcString) return std::string();
+  return XmlRpcVariant(call.params.at(index)).asString();
+}
+
+bool SimIntParam(const SimCall& call, std::size_t index, std::int32_t* value) {
+  if (index >= call.params.size() || call.params.at(index).kind() != kXmlRpcInt) return false;
+  *value = XmlRpcVariant(call.params.at(index)).asInt();
+  return true;
+}
+
+std::string SimUpper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::string SimAnswer(const XmlRpcVariant& result) {

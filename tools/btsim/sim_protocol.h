@@ -27,6 +27,13 @@ SimRequestRead SimTakeRequest(std::string* received, SimCall* call);
 // "400 Bad Request" with "Connection: close".
 std::string SimBadRequest();
 
+// A call's parameter as a text (empty when it is missing or of another kind), or as an
+// int (false when it is missing or of another kind).
+std::string SimTextParam(const SimCall& call, std::size_t index);
+bool SimIntParam(const SimCall& call, std::size_t index, std::int32_t* value);
+// The text with its ASCII letters in upper case: addresses and UUIDs compare so.
+std::string SimUpper(std::string text);
+
 std::string SimAnswer(const XmlRpcVariant& result);
 // A fault struct {faultCode, faultString} (or faultClass when `asClass`).
 std::string SimFault(std::int32_t code, const std::string& text, bool asClass = false);
