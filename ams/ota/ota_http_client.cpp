@@ -40,7 +40,14 @@ bool buildRequest(NAppOtaHttpContext* c, const char* credentials, std::int32_t c
   bool ok = append(c, c->method == kOtaGet ? "GET " : "POST ") && appendTarget(c) && append(c, " HTTP/1.1\r\n");
   if (ok && credentials && credentialsLength > 0)
     ok = append(c, c->proxyCredentials ? "Proxy-Authorization: Basic " : "Authorization: Basic ") && append(c, credentials, credentialsLength) && append(c, "\r\n");
-  ok = ok && append(c, "Host:") && append(c, c->host, c->hostLength) && append(c, "\r\n");
+  // The port too when it is not http's default (HTTP/1.1).
+  ok = ok && append(c, "Host:") && append(c, c->host, c->hostLength);
+  if (ok && c->port != 0 && c->port != 80) {
+    char port[8];
+    std::snprintf(port, sizeof port, ":%u", static_cast<unsigned>(c->port));
+    ok = append(c, port);
+  }
+  ok = ok && append(c, "\r\n");
   std::int32_t bodyLength = body ? static_cast<std::int32_t>(std::strlen(body)) : 0;
   if (ok && c->method == kOtaPost) {
     char line[48];

@@ -169,4 +169,14 @@ bool ObexInHeadersWithinLimits(const ObexHeaders& in) {
          in[kSlotType].total <= kObexInTypeLimit && in[kSlotTime].total <= kObexInTimeLimit;
 }
 
+bool ObexInLengthAgrees(const ObexHeaders& in) {
+  const ObexHeaderSlot& length = in[kSlotLength];
+  if (!length.present || length.owned.size() != kObexLengthBytes) return true;
+  const std::uint8_t* b = length.owned.data();
+  std::uint64_t value = static_cast<std::uint64_t>(b[0]) << 24 | static_cast<std::uint64_t>(b[1]) << 16 |
+                        static_cast<std::uint64_t>(b[2]) << 8 | b[3];
+  const ObexHeaderSlot& body = in[kSlotBody];
+  return value <= kObexInTotalLimit && (!body.present || value == body.owned.size());
+}
+
 }  // namespace quor

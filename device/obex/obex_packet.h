@@ -25,8 +25,9 @@ constexpr std::uint8_t kObexFinal = 0x80;
 constexpr std::uint16_t kObexPacketSize = 20480;
 constexpr std::uint16_t kObexVersion = 0x12;
 // The received headers' limits: all of them with their 3-byte heads (and the packet
-// head), and the Name, Type and Time each.
-constexpr std::size_t kObexInTotalLimit = 102400, kObexInNameLimit = 512, kObexInTypeLimit = 129,
+// head), and the Name, Type and Time each. The total is the largest object the handset
+// announces ("quor.supports.maxobexsize").
+constexpr std::size_t kObexInTotalLimit = 524288, kObexInNameLimit = 512, kObexInTypeLimit = 129,
                       kObexInTimeLimit = 16;
 
 // Name, Type, Time and Length go into packets whole and in this order, then the Body.
@@ -70,5 +71,8 @@ enum class ObexParseResult { kOk, kMalformed, kNoMemory };
 ObexParseResult ObexParsePacket(const std::uint8_t* packet, std::size_t received, ObexHeaders& in);
 // Whether the in headers stay inside the limits above.
 bool ObexInHeadersWithinLimits(const ObexHeaders& in);
+// Whether a received Length header tells the truth once the exchange is whole: within
+// the total limit, and the Body's size when a Body came.
+bool ObexInLengthAgrees(const ObexHeaders& in);
 
 }  // namespace quor

@@ -153,10 +153,21 @@ Outcome clientConnect(ObexSession& s) {
   return {kObexDone, flags == 0 ? kObexSuccess : 2, Next::kConnected};
 }
 
+// A server that keeps answering without the final bit is cut off after this many
+// continuations or this long: a whole object within the receive limit needs far fewer.
+constexpr std::int32_t kObexMaxContinuations = 1024;
+constexpr auto kObexOperationTime = std::chrono::seconds(60);
+
 // The server's answers to a final request packet, until a final one.
 Outcome clientResponse(ObexSession& s, std::int32_t received) {
+  const auto deadline = std::chrono::steady_clock::now() + kObexOperationTime;
+  std::int32_t continuations = 0;
   for (bool inHand = true;; inHand = false) {
     if (!inHand) {
+      if (++continuations > kObexMaxContinuations || std::chrono::steady_clock::now() > deadline) {
+        ObexHeadersClear(s.out);
+        return {kObexCut, 0, Next::kDisconnect};
+      }
       if (!build(s, s.requestOpcode)) return {kObexOverLimits, 0, Next::kDisconnect};
       std::int32_t r = exchange(s, true, &received);
       if (r == -2) return {kObexCut, 0, Next::kDisconnect};
@@ -171,6 +182,7 @@ Outcome clientResponse(ObexSession& s, std::int32_t received) {
     s.responseCode = code & 0x7F;
     s.lastFinal = code >> 7;
     if (!ObexInHeadersWithinLimits(s.in)) return {kObexOverLimits, 0, Next::kDisconnect};
+    if ((code & kObexFinal) && !ObexInLengthAgrees(s.in)) return {kObexBadAnswer, code, Next::kDisconnect};
     if (code & kObexFinal) return {kObexDone, code, Next::kConnected};
   }
 }
@@ -242,7 +254,9 @@ bool irSimpleAccepted(std::uint8_t flags) {
 Outcome serverWaitConnect(ObexSession& s) {
   for (;;) {
     std::int32_t received = 0;
-    if (receive(s, &received) < 0) return {kObexLinkFailed, 0, Next::kEnd};
+    std::int32_t r = receive(s, &received);
+    if (r == -2) continue;  // a stalled peer: wait for the next one
+    if (r < 0) return {kObexLinkFailed, 0, Next::kEnd};
     const std::uint8_t* p = s.packet.data();
     if (!ObexPacketComplete(p, static_cast<std::size_t>(received)) || p[0] != kObexConnect ||
         ObexPacketLengthField(p) < 7)
@@ -272,7 +286,14 @@ Outcome serverReceiveRequest(ObexSession& s, std::uint8_t* operation) {
   *operation = 0;
   for (;;) {
     std::int32_t received = 0;
-    if (receive(s, &received) < 0) return {kObexLinkFailed, 0, Next::kEnd};
+    std::int32_t r = receive(s, &received);
+    if (r == -2) {
+      // A peer stalled mid-packet: what its request brought goes with it, and the next
+      // peer starts with a CONNECT.
+      ObexHeadersClear(s.in);
+      return {kObexCut, 0, Next::kDisconnect};
+    }
+    if (r < 0) return {kObexLinkFailed, 0, Next::kEnd};
     const std::uint8_t* p = s.packet.data();
     bool whole = ObexPacketComplete(p, static_cast<std::size_t>(received));
     if (whole && p[0] == kObexDisconnect) {
@@ -301,6 +322,12 @@ Outcome serverReceiveRequest(ObexSession& s, std::uint8_t* operation) {
       answerBare(kObexInternalError);
       return {kObexOverLimits, 0, Next::kEnd};
     }
+    if ((p[0] & kObexFinal) && !ObexInLengthAgrees(s.in)) {
+      answerBare(kObexBadRequest);
+      ObexHeadersClear(s.in);
+      *operation = 0;
+      continue;
+    }
     if (p[0] & kObexFinal) {
       ObexHeadersClear(s.out);
       return {kObexDone, code, Next::kStay};
@@ -314,7 +341,12 @@ Outcome serverSendResponse(ObexSession& s, std::uint8_t operation) {
   for (bool continuation = false;; continuation = true) {
     if (continuation) {
       std::int32_t received = 0;
-      if (receive(s, &received) < 0) return {kObexLinkFailed, 0, Next::kEnd};
+      std::int32_t r = receive(s, &received);
+      if (r == -2) {
+        ObexHeadersClear(s.out);
+        return {kObexCut, 0, Next::kDisconnect};
+      }
+      if (r < 0) return {kObexLinkFailed, 0, Next::kEnd};
       std::uint8_t code = codeOf(s, received);
       if (!ObexPacketComplete(s.packet.data(), static_cast<std::size_t>(received)) || code != operation) {
         answerBare(kObexBadRequest);
@@ -331,16 +363,40 @@ Outcome serverSendResponse(ObexSession& s, std::uint8_t operation) {
   }
 }
 
+// A peer cut off by the watchdog leaves nothing behind: the server waits for a CONNECT
+// again, with the packet size and variant it started with.
+void serverForgetPeer(ObexSession& s) {
+  ObexHeadersClear(s.in);
+  ObexHeadersClear(s.out);
+  s.maxPacketLength = kObexPacketSize;
+  s.variant = 0;
+}
+
 void serverWorker(ObexSession* session) {
   ObexSession& s = *session;
-  if (waitForOperation(s) && complete(s, serverWaitConnect(s))) {
-    while (waitForOperation(s)) {
-      ObexHeadersClear(s.in);
-      std::uint8_t operation = 0;
-      Outcome o = serverReceiveRequest(s, &operation);
-      if (!complete(s, o) || o.next == Next::kEnd || !waitForOperation(s)) break;
-      o = s.variant == 1 ? Outcome{kObexDone, operation, Next::kStay} : serverSendResponse(s, operation);
+  bool connected = false;
+  while (waitForOperation(s)) {
+    if (!connected) {
+      Outcome o = serverWaitConnect(s);
       if (!complete(s, o) || o.next == Next::kEnd) break;
+      connected = true;
+      continue;
+    }
+    ObexHeadersClear(s.in);
+    std::uint8_t operation = 0;
+    Outcome o = serverReceiveRequest(s, &operation);
+    if (!complete(s, o) || o.next == Next::kEnd) break;
+    if (o.next == Next::kDisconnect) {
+      serverForgetPeer(s);
+      connected = false;
+      continue;
+    }
+    if (!waitForOperation(s)) break;
+    o = s.variant == 1 ? Outcome{kObexDone, operation, Next::kStay} : serverSendResponse(s, operation);
+    if (!complete(s, o) || o.next == Next::kEnd) break;
+    if (o.next == Next::kDisconnect) {
+      serverForgetPeer(s);
+      connected = false;
     }
   }
   workerEnds(s);

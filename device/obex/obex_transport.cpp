@@ -304,12 +304,15 @@ std::int32_t Dev_Svr_recvPacket(std::uint8_t* buffer, std::int32_t* received, st
     t.data.fd = fd;
     t.data.busy = true;
   }
+  // A client that sends part of a packet and stalls is cut as the client side is.
+  beginExchange();
   std::int32_t got = receivePacket(fd, buffer, size);
+  bool cut = endExchange();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.data.busy = false;
-  if (got < 0 || t.stopping) {
+  if (got < 0 || t.stopping || cut) {
     closeSocket(t.data);
-    return -1;
+    return t.stopping || !cut ? -1 : -2;
   }
   *received = got;
   return 0;

@@ -23,7 +23,8 @@ std::int32_t ObexTransportStop();
 std::int32_t Dev_Clt_sendPacket(const std::uint8_t* packet, std::int32_t length, std::uint8_t* buffer,
                                 std::int32_t* received, std::int32_t size, bool expectAnswer);
 // Accepts the next connection on the listening socket (made on first use) and receives one
-// packet from it: 0 with the count, or -1.
+// packet from it: 0 with the count, -2 when the watchdog cut a packet that did not come
+// whole within its time, or -1.
 std::int32_t Dev_Svr_recvPacket(std::uint8_t* buffer, std::int32_t* received, std::int32_t size);
 // Answers on the connection of the last received packet and closes it; -1 without one.
 std::int32_t Dev_Svr_sendPacket(const std::uint8_t* packet, std::int32_t length);

@@ -73,9 +73,8 @@ extern "C" void Java_com_tallowby_vesperin_impl_LocalDeviceImpl_nativeGetHostAdd
   pushObjectResult(copy);
 }
 
-extern "C" void Java_com_tallowby_vesperin_impl_LocalDeviceImpl_nativeGetDiscoverable() {
-  std::int32_t mode = -1;
-  pushIntResult(BtGetDiscoverable(&mode) == 0 ? mode : -1);
+extern "C" void Java_com_tallowby_vesperin_impl_LocalDeviceImpl_nativeReqGetDiscoverable() {
+  pushIntResult(BtRequestDiscoverable(nativeIntParameter(0)));
 }
 
 extern "C" void Java_com_tallowby_vesperin_impl_LocalDeviceImpl_nativeReqSetDiscoverable() {

@@ -1,6 +1,7 @@
 #include "net/bluetooth/bt_connection.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -11,6 +12,14 @@
 #include "net/bluetooth/bt_sim_link.h"
 
 namespace {
+
+// How long a connecting side waits for the accepting side's answer byte; the accepting
+// side may first ask the user to authorize.
+constexpr std::chrono::milliseconds kBtAnswerTimeLimit(static_cast<int>(kBtSimCallTimeLimit * 1000));
+// Retries of an accept whose simulator call failed before its time, and the first pause
+// (doubled after each failure).
+constexpr std::int32_t kBtAcceptRetries = 3;
+constexpr std::chrono::milliseconds kBtRetryPause(250);
 
 // Workers keep the record they work on alive; a released slot is empty at once.
 std::mutex tableMutex;
@@ -88,9 +97,11 @@ std::int32_t closeAtSimulator(const BtConnection& record) {
 }
 
 // The accepting side's one-byte answer: a framed packet of length 1 (L2CAP) or one raw
-// byte (RFCOMM). 1 accepted, 0 refused, -1 nothing usable came.
+// byte (RFCOMM). 1 accepted, 0 refused, -1 nothing usable came in time: a socket can
+// connect into the listen backlog of a handset whose accept no longer runs.
 std::int32_t readAnswerByte(BtConnection& record) {
   std::uint8_t answer = 0;
+  if (BtDataSocketWaitReadable(record.dataSocket, kBtAnswerTimeLimit) <= 0) return -1;
   std::int32_t n = record.key.kind == kBtKindL2cap ? BtDataSocketReceivePacket(record.dataSocket, &answer, 1)
                                                    : BtDataSocketRead(record.dataSocket, &answer, 1);
   if (n != 1) return -1;
@@ -123,8 +134,15 @@ std::int32_t connectWorker(JabwtEvent* event) {
     addFlagBooleans(params, 2, request->flags, false);
   }
   try {
-    BtSimCall(l2cap ? "dovra/ConnectionManager.connectL2CAP" : "dovra/ConnectionManager.connectSPP", params, answer);
-    record->objectRef = answer.kind() == kXmlRpcString ? answer.asString() : std::string();
+    BtSimOutcome outcome = BtSimCallFor(
+        l2cap ? "dovra/ConnectionManager.connectL2CAP" : "dovra/ConnectionManager.connectSPP", params, answer);
+    // Without the simulator's link there is no peer to reach, only whoever listens on its data port.
+    if (answer.kind() != kXmlRpcString) {
+      event->status = outcome == BtSimOutcome::timedOut ? kBtErrTimeout : kBtError;
+      postAndFree(event);
+      return 0;
+    }
+    record->objectRef = answer.asString();
   } catch (const XmlRpcException& e) {
     event->status = connectFaultResult(e.getCode());
     postAndFree(event);
@@ -206,21 +224,35 @@ std::int32_t acceptWorker(JabwtEvent* event) {
   std::shared_ptr<BtConnection> notifier = slotOfKind(notifierId, kind);
   event->status = notifier ? 0 : kBtError;
   auto ended = [&] { return BtConnectionIsClosing(notifierId) || notifier->released; };
+  std::int32_t failures = 0;
   while (notifier) {
     XmlRpcVariant params, answer;
     params[0] = notifier->objectRef;
+    BtSimOutcome outcome;
     try {
-      BtSimCall(l2cap ? "dovra/ConnectionManager.acceptL2CAP" : "dovra/ConnectionManager.acceptSPP", params, answer);
+      outcome = BtSimCallFor(l2cap ? "dovra/ConnectionManager.acceptL2CAP" : "dovra/ConnectionManager.acceptSPP",
+                             params, answer);
     } catch (const XmlRpcException&) {
       event->status = ended() ? kBtWrnTerminated : kBtError;
       break;
     }
     if (answer.kind() != kXmlRpcString) {
-      // No answer within a call's time limit: a peer may come later, so ask again.
       if (ended() || BtSimIsShuttingDown()) {
         event->status = ended() ? kBtWrnTerminated : kBtError;
         break;
       }
+      // No peer within a call's time limit: one may come later, so ask again at once.
+      if (outcome == BtSimOutcome::timedOut) {
+        failures = 0;
+        continue;
+      }
+      // A call that failed before its time: the simulator is gone or lies. Retry a few
+      // times with growing pauses, then fail the accept.
+      if (failures == kBtAcceptRetries || !BtSimPause(kBtRetryPause * (1 << failures), ended)) {
+        event->status = ended() ? kBtWrnTerminated : kBtError;
+        break;
+      }
+      ++failures;
       continue;
     }
     std::int32_t newId = allocate(kind);

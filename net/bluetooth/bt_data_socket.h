@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +58,9 @@ std::int32_t BtDataSocketWrite(BtDataSocket& block, const std::uint8_t* data, st
 std::int32_t BtDataSocketAvailable(BtDataSocket& block);
 // One receive: the count, 0 at the end of the stream, or -1.
 std::int32_t BtDataSocketRead(BtDataSocket& block, std::uint8_t* buffer, std::int32_t size);
+// Waits until the socket has something to read (or its end): 1, 0 when the time ran out,
+// -1 for a closed slot or a failure.
+std::int32_t BtDataSocketWaitReadable(BtDataSocket& block, std::chrono::milliseconds limit);
 void BtDataSocketClose(BtDataSocket& block);
 
 // The frame reader behind BtDataSocketReceivePacket, over any byte source (a receive

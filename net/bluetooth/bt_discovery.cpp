@@ -24,6 +24,10 @@ namespace {
 // Between polls that found no event: each poll is a new connection, and polling
 // without pause would run the local ports out.
 constexpr auto kIdlePollPause = std::chrono::milliseconds(20);
+// Polls left unanswered in a row before the inquiry or search ends as failed, and the
+// pause after the first (doubled after each).
+constexpr std::int32_t kUnansweredPolls = 3;
+constexpr auto kUnansweredPause = std::chrono::milliseconds(250);
 
 struct InquiryRequest {
   JabwtEvent head;
@@ -75,6 +79,9 @@ class BtDiscoveryListener {
   virtual void inquiryCompleted(std::int32_t discoveryType);
   virtual void servicesDiscovered(std::int32_t transactionId, const std::vector<BtServiceRecordProxy>& records);
   virtual void serviceSearchCompleted(std::int32_t transactionId, std::int32_t responseCode);
+  // The simulator never started the inquiry or search, or stopped answering: the
+  // completion reads as an error (terminated after a cancel).
+  void failed();
 
  private:
   void postCompletion(std::int32_t code, std::int32_t status) {
@@ -189,6 +196,15 @@ void BtDiscoveryListener::inquiryCompleted(std::int32_t) {
   postCompletion(kBtEventInquiryCompleted, cancelled_ ? kBtWrnTerminated : count_);
 }
 
+void BtDiscoveryListener::failed() {
+  retire(this);
+  std::lock_guard<std::mutex> guard(lock_);
+  if (completed_) return;
+  completed_ = true;
+  postCompletion(isSearch_ ? kBtEventSearchCompleted : kBtEventInquiryCompleted,
+                 cancelled_ ? kBtWrnTerminated : kBtError);
+}
+
 void BtDiscoveryListener::servicesDiscovered(std::int32_t, const std::vector<BtServiceRecordProxy>& found) {
   std::lock_guard<std::mutex> guard(lock_);
   for (const BtServiceRecordProxy& record : found) {
@@ -230,6 +246,8 @@ void BtDiscoveryListener::serviceSearchCompleted(std::int32_t, std::int32_t resp
 
 // One answer of getNextEvent dispatched; false when it held no event.
 bool dispatchEvent(BtDiscoveryListener& listener, const XmlRpcVariant& event) {
+  // An event is an array led by its kind; anything else is no event (not a completion).
+  if (event.kind() != kXmlRpcArray || event.size() == 0 || event.at(0).kind() != kXmlRpcInt) return false;
   switch (elementInt(event, 0)) {
     case 0:
       listener.inquiryCompleted(elementInt(event, 1));
@@ -259,10 +277,20 @@ bool dispatchEvent(BtDiscoveryListener& listener, const XmlRpcVariant& event) {
   }
 }
 
+// Until the listener completed; a simulator that stops answering fails it.
 void pollUntilCompleted(BtDiscoveryListener& listener) {
+  std::int32_t unanswered = 0;
   while (!listener.completed()) {
     XmlRpcVariant event;
-    BtSimCall(listener.reference() + ".getNextEvent", XmlRpcVariant(), event);
+    if (BtSimCallFor(listener.reference() + ".getNextEvent", XmlRpcVariant(), event) != BtSimOutcome::answered) {
+      if (unanswered == kUnansweredPolls || !BtSimPause(kUnansweredPause * (1 << unanswered), nullptr)) {
+        listener.failed();
+        return;
+      }
+      ++unanswered;
+      continue;
+    }
+    unanswered = 0;
     if (!dispatchEvent(listener, event)) std::this_thread::sleep_for(kIdlePollPause);
   }
 }
@@ -302,6 +330,7 @@ std::int32_t inquiryWorker(JabwtEvent* event) {
   params[1] = (*listener).reference();
   agent.call(".startInquiry", params, started);
   if (started.asBool()) pollUntilCompleted(*listener);
+  else (*listener).failed();
   std::free(event);
   return 0;
 }
@@ -324,9 +353,10 @@ std::int32_t searchWorker(JabwtEvent* event) {
                         "Error already searching");
   params[3] = (*listener).reference();
   XmlRpcVariant ignored;
-  BtSimCall("dovra/ServiceDiscovery.searchServices", params, ignored);
+  bool started = BtSimCallFor("dovra/ServiceDiscovery.searchServices", params, ignored) == BtSimOutcome::answered;
   try {
-    pollUntilCompleted(*listener);
+    if (started) pollUntilCompleted(*listener);
+    else (*listener).failed();
   } catch (const XmlRpcException& e) {
     event->status = e.getCode() == -1 ? -1 : -260;
     BtPostEvent(event);

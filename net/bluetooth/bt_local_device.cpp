@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <stdexcept>
 
 #include "net/bluetooth/bt_dispatcher.h"
@@ -15,11 +17,6 @@ namespace {
 std::int32_t deviceClassCache = 0;
 std::int32_t verbosityCache = 0;
 
-struct ClassRequest {
-  JabwtEvent head;
-  std::int32_t value;  // the mode or the class bits
-};
-
 std::shared_ptr<BtSimLink> requireLink() {
   std::shared_ptr<BtSimLink> link = BtSimGetLink();
   if (!link) throw std::runtime_error("LocalDevice not initialised");
@@ -32,6 +29,32 @@ XmlRpcVariant askLocalDevice(const char* method) {
   requireLink()->localDevice.call(method, XmlRpcVariant(), answer);
   return answer;
 }
+
+// The local device's name and address never change while its link lives: the start-up
+// worker asks for them once, so that the VM thread never waits on the simulator for them.
+std::mutex identityMutex;
+std::string friendlyNameCache, addressCache;
+
+void setIdentity(std::string name, std::string address) {
+  std::lock_guard<std::mutex> guard(identityMutex);
+  friendlyNameCache = std::move(name);
+  addressCache = std::move(address);
+}
+
+// The answer's text, empty for a fault or no answer.
+std::string localText(const char* method) {
+  try {
+    XmlRpcVariant answer = askLocalDevice(method);
+    return answer.kind() == kXmlRpcString ? answer.asString() : std::string();
+  } catch (const XmlRpcException&) {
+    return std::string();
+  }
+}
+
+struct ClassRequest {
+  JabwtEvent head;
+  std::int32_t value;  // the mode or the class bits
+};
 
 void postAndFree(JabwtEvent* record) {
   BtPostEvent(record);
@@ -53,6 +76,8 @@ std::int32_t startUp(JabwtEvent* record) {
     }
   }
   if (BtSimGetLink()) {
+    std::string name = localText(".getFriendlyName");
+    setIdentity(std::move(name), localText(".getBluetoothAddress"));
     XmlRpcVariant answer = askLocalDevice(".getDeviceClass");
     deviceClassCache = BtDeviceClassFromValue(answer).bits();
   }
@@ -66,6 +91,13 @@ std::int32_t setDiscoverable(JabwtEvent* record) {
   XmlRpcVariant answer;
   requireLink()->localDevice.call(".setDiscoverable", params, answer);
   if (!answer.asBool()) record->status = -1;
+  postAndFree(record);
+  return 0;
+}
+
+std::int32_t getDiscoverable(JabwtEvent* record) {
+  std::int32_t mode = -1;
+  record->status = BtGetDiscoverable(&mode) == 0 && mode >= 0 ? mode : -1;
   postAndFree(record);
   return 0;
 }
@@ -113,12 +145,17 @@ std::int32_t BtLocalDeviceInitialize(std::int32_t callerId) {
   RkSetBluetoothShutdown(&BtSimShutdown);
   RkSetBluetoothAbort(&BtSimAbortCallsInFlight);
   BtSimSetLink(nullptr);  // a new start-up makes a new link
+  setIdentity(std::string(), std::string());
   BtStartDispatcher();
   return submit(callerId, kBtEventInitialized, 0, &startUp);
 }
 
 std::int32_t BtSetDiscoverable(std::int32_t callerId, std::int32_t mode) {
   return submit(callerId, kBtEventSetDiscoverable, mode, &setDiscoverable);
+}
+
+std::int32_t BtRequestDiscoverable(std::int32_t callerId) {
+  return submit(callerId, kBtEventGotDiscoverable, 0, &getDiscoverable);
 }
 
 std::int32_t BtGetDeviceClass(std::int32_t callerId) {
@@ -133,18 +170,10 @@ bool BtLocalDeviceExists() { return BtSimGetLink() != nullptr; }
 
 std::int32_t BtGetLocalFriendlyName(char* buffer, std::int32_t size) {
   if (!BtSimGetLink()) return -1;
-  try {
-    XmlRpcVariant answer = askLocalDevice(".getFriendlyName");
-    const std::string& name = answer.asString();
-    std::size_t copied = std::min(name.size(), static_cast<std::size_t>(std::max(size, 0)));
-    std::memcpy(buffer, name.data(), copied);
-    return static_cast<std::int32_t>(name.size());
-  } catch (const XmlRpcException& e) {
-    // A positive code would read as the name's length.
-    return e.getCode() < 0 ? e.getCode() : -1;
-  } catch (const std::exception&) {
-    return -1;
-  }
+  std::lock_guard<std::mutex> guard(identityMutex);
+  std::size_t copied = std::min(friendlyNameCache.size(), static_cast<std::size_t>(std::max(size, 0)));
+  std::memcpy(buffer, friendlyNameCache.data(), copied);
+  return static_cast<std::int32_t>(friendlyNameCache.size());
 }
 
 bool BtAddressFromText(const std::string& text, std::uint8_t* address) {
@@ -159,14 +188,8 @@ bool BtAddressFromText(const std::string& text, std::uint8_t* address) {
 
 std::int32_t BtGetLocalAddress(std::uint8_t* address) {
   if (!BtSimGetLink()) return -1;
-  try {
-    XmlRpcVariant answer = askLocalDevice(".getBluetoothAddress");
-    return BtAddressFromText(answer.asString(), address) ? 0 : -1;
-  } catch (const XmlRpcException& e) {
-    return faultResult(e);
-  } catch (const std::exception&) {
-    return -1;
-  }
+  std::lock_guard<std::mutex> guard(identityMutex);
+  return BtAddressFromText(addressCache, address) ? 0 : -1;
 }
 
 std::int32_t BtGetDiscoverable(std::int32_t* mode) {

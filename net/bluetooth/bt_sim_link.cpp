@@ -87,17 +87,18 @@ namespace {
 
 // After an abort only the shut-down's own call may start: any other would wait where
 // nothing ends it but its time limit.
-void simCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result, bool shutdownCall) {
+// True when the simulator answered (a fault answer throws).
+bool simCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result, bool shutdownCall) {
   result.clear();
   std::unique_ptr<XmlRpcClient> copy = sessionCopy();
-  if (!copy) return;
+  if (!copy) return false;
   if (shutdownCall) copy->setTimeLimit(kShutdownCallTimeLimit);
   {
     std::lock_guard<std::mutex> guard(callLock);
     if (shuttingDown && !shutdownCall) copy->abort();
     activeCalls.insert(copy.get());
   }
-  copy->execute(method.c_str(), params, result);
+  bool answered = copy->execute(method.c_str(), params, result);
   {
     std::lock_guard<std::mutex> guard(callLock);
     activeCalls.erase(copy.get());
@@ -111,12 +112,30 @@ void simCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVaria
     consolePrintf("fault %s code %d\n", text.c_str(), code);
     throw XmlRpcException(text, code);
   }
+  return answered;
 }
 
 }  // namespace
 
 void BtSimCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result) {
   simCall(method, params, result, false);
+}
+
+BtSimOutcome BtSimCallFor(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result) {
+  auto start = std::chrono::steady_clock::now();
+  if (simCall(method, params, result, false)) return BtSimOutcome::answered;
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count() >= kBtSimCallTimeLimit * 0.9 ? BtSimOutcome::timedOut : BtSimOutcome::failed;
+}
+
+bool BtSimPause(std::chrono::milliseconds length, const std::function<bool()>& ended) {
+  auto until = std::chrono::steady_clock::now() + length;
+  constexpr auto kStep = std::chrono::milliseconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    if (BtSimIsShuttingDown() || (ended && ended())) return false;
+    std::this_thread::sleep_for(kStep);
+  }
+  return !BtSimIsShuttingDown() && !(ended && ended());
 }
 
 std::int32_t BtSimShutdown() {

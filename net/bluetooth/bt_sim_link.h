@@ -5,7 +5,9 @@
 // port other than 7883.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,15 @@ std::shared_ptr<BtSimLink> BtSimConnect(const char* friendlyName);
 // One call on a connection of its own; a failed call leaves result invalid. A fault
 // answer prints "fault <text> code <code>" and throws XmlRpcException(text, code).
 void BtSimCall(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result);
+// How a call went: answered, or unanswered because its time limit ran out (a held call
+// such as an accept may still be answered when asked again) or because it failed before
+// that (the simulator is gone or refused the connection). A fault answer throws as for
+// BtSimCall.
+enum class BtSimOutcome { answered, timedOut, failed };
+BtSimOutcome BtSimCallFor(const std::string& method, const XmlRpcVariant& params, XmlRpcVariant& result);
+// A pause between retries that ends early at shut-down or when `ended` says so: true
+// when the whole pause passed.
+bool BtSimPause(std::chrono::milliseconds length, const std::function<bool()>& ended);
 // Ends every call in flight, once, until the next BtSimConnect.
 void BtSimAbortAllCalls();
 // Ends the calls in flight now (a VM kill); later calls run as before.

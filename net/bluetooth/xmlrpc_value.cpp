@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,12 +30,16 @@ std::string formatNumber(const char* format, double value) {
 }
 
 // A decimal number at the offset (strtol rules, base 10): false when no digit is read.
-// The low 32 bits are kept, as a 32-bit value on the wire holds them.
-bool readDecimal(const std::string& text, std::size_t* offset, std::int32_t* value) {
+// An int or boolean outside the signed 32-bit range is refused (4294967297 is no boolean
+// 1); the protocol's long keeps the low 32 bits of what it reads, so that an unsigned
+// 32-bit number comes through.
+bool readDecimal(const std::string& text, std::size_t* offset, std::int32_t* value, bool keepLow32 = false) {
   const char* start = text.c_str() + *offset;
   char* end = nullptr;
+  errno = 0;
   long long read = std::strtoll(start, &end, 10);
   if (end == start) return false;
+  if (!keepLow32 && (errno == ERANGE || read < INT32_MIN || read > INT32_MAX)) return false;
   *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(read)));
   *offset += static_cast<std::size_t>(end - start);
   return true;
@@ -445,7 +451,7 @@ bool XmlRpcVariant::read(XmlRpcReader& reader, std::size_t* offset, int depth) {
   } else if (tag == "<long/>") {
     asLong() = 0;
   } else if (tag == "<long>") {
-    ok = readDecimal(text, offset, &asLong());
+    ok = readDecimal(text, offset, &asLong(), true);
   } else if (tag == "<double/>") {
     asDouble() = 0.0;
   } else if (tag == "<double>") {

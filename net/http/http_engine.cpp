@@ -176,11 +176,23 @@ bool writeTarget(HttpThreadSlot* slot, HttpResource* r) {
   return (rooted || writeText(slot, r, "/")) && writeOutput(slot, r, r->path, pathLength);
 }
 
+// HTTP/1.1 names the port in Host unless it is the scheme's default: virtual hosts and
+// redirects on another port depend on it.
+bool writeHostLine(HttpThreadSlot* slot, HttpResource* r) {
+  if (!writeText(slot, r, "Host: ") || !writeOutput(slot, r, r->host, r->hostLength)) return false;
+  const std::uint16_t defaultPort = r->secure ? 443 : 80;
+  if (r->port != 0 && r->port != defaultPort) {
+    char port[8];
+    std::snprintf(port, sizeof port, ":%u", static_cast<unsigned>(r->port));
+    if (!writeText(slot, r, port)) return false;
+  }
+  return writeText(slot, r, "\r\n");
+}
+
 void writeRequestLine(HttpThreadSlot* slot, HttpResource* r) {
   static const char* const kMethods[] = {nullptr, "GET ", "HEAD ", "POST "};
   bool ok = r && r->method >= kHttpGet && r->method <= kHttpPost && writeText(slot, r, kMethods[r->method]) &&
-            writeTarget(slot, r) && writeText(slot, r, " HTTP/1.1\r\n") && writeText(slot, r, "Host: ") &&
-            writeOutput(slot, r, r->host, r->hostLength) && writeText(slot, r, "\r\n") &&
+            writeTarget(slot, r) && writeText(slot, r, " HTTP/1.1\r\n") && writeHostLine(slot, r) &&
             writeText(slot, r, "Connection: close\r\n");
   if (ok) {
     HttpLog("###[INFO] Http writeRequestLine : Success. HttpHandle : %x\n", slot->served.load());

@@ -29,12 +29,15 @@ enum HttpEventCode : std::int32_t {
 };
 
 constexpr std::int32_t kHttpErrorValue = 10000;
-// Failure values that name what ended a read: the wait ran past the time-out the
+// Failure values that name what ended a read or a connect: the wait ran past the time-out the
 // application asked for, past the bound of a connection without time-outs, or the
 // connection was closed meanwhile.
 constexpr std::int32_t kHttpTimedOutValue = 10001;
 constexpr std::int32_t kHttpWaitBoundValue = 10002;
 constexpr std::int32_t kHttpClosedValue = 10003;
+// The server (or the proxy) could not be reached: its name did not resolve, or the
+// connect was refused or failed.
+constexpr std::int32_t kHttpConnectFailedValue = 10004;
 constexpr std::int32_t kHttpDefaultTimeoutMs = 30000;
 constexpr std::int32_t kHttpDefaultWaitBoundMs = 300000;
 constexpr std::int32_t kHttpCertificateBase = 100;

@@ -19,10 +19,13 @@ namespace {
 
 constexpr std::int32_t kTunnelBuffer = 4096;
 
-std::int32_t connectFailure(HttpResource* resource) {
-  HttpSetSlotError(resource->handle, kHttpErrorValue);
+std::int32_t connectFailure(HttpResource* resource, std::int32_t value = kHttpErrorValue) {
+  HttpSetSlotError(resource->handle, value);
   return -1;
 }
+
+// The server was not reached: the application hears that, not a failure of any kind.
+std::int32_t unreachable(HttpResource* resource) { return connectFailure(resource, kHttpConnectFailedValue); }
 
 // The certificate status of the TLS client as the value Java sees.
 std::int32_t certificateEventValue(std::int32_t status) {
@@ -50,9 +53,9 @@ bool sendAll(std::int32_t fd, const char* bytes, std::int32_t count) {
 bool openTunnel(std::int32_t fd, const char* host, std::uint16_t port) {
   char request[kHttpHostSize * 2 + 256];
   int length = std::snprintf(request, sizeof request,
-                             "CONNECT %s:%u HTTP/1.1\r\nHost: %s\r\nConnection: Close\r\nContent-Length: 0\r\n"
+                             "CONNECT %s:%u HTTP/1.1\r\nHost: %s:%u\r\nConnection: Close\r\nContent-Length: 0\r\n"
                              "Proxy-Connection: Keep-Alive\r\nPragma: no-cache\r\n\r\n",
-                             host, static_cast<unsigned>(port), host);
+                             host, static_cast<unsigned>(port), host, static_cast<unsigned>(port));
   if (length <= 0 || !sendAll(fd, request, length)) return false;
   std::string answer;
   char buffer[kTunnelBuffer];
@@ -68,9 +71,9 @@ bool openTunnel(std::int32_t fd, const char* host, std::uint16_t port) {
 void judgeServerName(HttpResource* resource, AiSecureSocket* tls, const char* host) {
   const CertificateInfo* info = AiSecureSocketGetPeerCertificate(tls);
   std::int32_t value = 0;
-  if (!info || info->subject.components.empty()) {
+  if (!info || (info->subject.components.empty() && info->altDnsNames.empty() && info->altIpAddresses.empty())) {
     value = kHttpCertificateBase + 14;
-  } else if (!CertificateCommonNameMatches(*info, host, std::strlen(host))) {
+  } else if (!CertificateNamesHost(*info, host, std::strlen(host))) {
     value = kHttpCertificateBase + 7;
   }
   if (value == 0) {
@@ -160,7 +163,7 @@ std::int32_t HttpSessionConnect(HttpResource* resource) {
   std::memcpy(host, resource->host, static_cast<std::size_t>(resource->hostLength));
   const HttpProxyAnswer& answer = resource->route;
   std::uint32_t address = 0;
-  if (PsaiSocketGetHostByName(answer.host.c_str(), &address) != PSAI_OK) return connectFailure(resource);
+  if (PsaiSocketGetHostByName(answer.host.c_str(), &address) != PSAI_OK) return unreachable(resource);
 
   AiSecureSocket* tls = nullptr;
   if (resource->secure) {
@@ -182,7 +185,7 @@ std::int32_t HttpSessionConnect(HttpResource* resource) {
     resource->plainSocket = fd;
   }
   PsaiSocketAddress peer{address, answer.port};
-  if (PsaiSocketConnect(fd, &peer, 8) != PSAI_OK) return connectFailure(resource);
+  if (PsaiSocketConnect(fd, &peer, 8) != PSAI_OK) return unreachable(resource);
   if (!tls) return 0;
 
   if (answer.viaProxy && !openTunnel(fd, host, resource->port)) return connectFailure(resource);

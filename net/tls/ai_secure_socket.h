@@ -59,6 +59,10 @@ struct CertificateInfo {
   CertificateTime notBefore;
   CertificateTime notAfter;
   std::vector<std::uint8_t> serialNumber;  // the DER integer's content bytes
+  // The subjectAltName entries the host check reads: DNS names, and IPv4 addresses as
+  // dotted text.
+  std::vector<std::string> altDnsNames;
+  std::vector<std::string> altIpAddresses;
 };
 
 // Start and end of the wrapper (the HTTP engine's start and stop). Init reads the store

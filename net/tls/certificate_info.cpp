@@ -2,6 +2,7 @@
 
 #include <openssl/asn1.h>
 #include <openssl/objects.h>
+#include <openssl/x509v3.h>
 
 #include <array>
 #include <cstring>
@@ -64,6 +65,58 @@ bool serialOf(X509* certificate, std::vector<std::uint8_t>* out) {
   return true;
 }
 
+// The DNS and IPv4 entries of the subjectAltName extension; false for a DNS name that
+// holds a NUL byte (it would read shorter to C-string code).
+bool altNamesOf(X509* certificate, CertificateInfo* info) {
+  auto* names = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
+  if (!names) return true;
+  bool usable = true;
+  for (int i = 0; i < sk_GENERAL_NAME_num(names) && usable; ++i) {
+    const GENERAL_NAME* name = sk_GENERAL_NAME_value(names, i);
+    if (name->type == GEN_DNS) {
+      const ASN1_IA5STRING* text = name->d.dNSName;
+      std::string value(reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)),
+                        static_cast<std::size_t>(ASN1_STRING_length(text)));
+      usable = value.find('\0') == std::string::npos;
+      info->altDnsNames.push_back(std::move(value));
+    } else if (name->type == GEN_IPADD && ASN1_STRING_length(name->d.iPAddress) == 4) {
+      const unsigned char* b = ASN1_STRING_get0_data(name->d.iPAddress);
+      info->altIpAddresses.push_back(std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) +
+                                     "." + std::to_string(b[3]));
+    } else if (name->type == GEN_IPADD) {
+      info->altIpAddresses.emplace_back();  // an IPv6 entry: present, matches no IPv4 host
+    }
+  }
+  GENERAL_NAMES_free(names);
+  return usable;
+}
+
+bool sameNoCase(const std::string& value, const char* host, std::size_t hostLength) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (value.size() != hostLength) return false;
+  for (std::size_t i = 0; i < hostLength; ++i)
+    if (lower(value[i]) != lower(host[i])) return false;
+  return true;
+}
+
+// A dotted IPv4 literal (four decimal parts of at most 255).
+bool isIpv4Literal(const char* host, std::size_t length) {
+  int parts = 0, digits = 0, value = 0;
+  for (std::size_t i = 0; i <= length; ++i) {
+    if (i == length || host[i] == '.') {
+      if (digits == 0 || value > 255) return false;
+      ++parts;
+      digits = value = 0;
+    } else if (host[i] >= '0' && host[i] <= '9' && digits < 3) {
+      value = value * 10 + (host[i] - '0');
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4;
+}
+
 }  // namespace
 
 bool AiSecureSocketFormatName(X509_NAME* name, DistinguishedNameInfo* out) {
@@ -94,6 +147,7 @@ std::unique_ptr<CertificateInfo> AiSecureSocketBuildCertificateInfo(X509* certif
   if (!timeOf(X509_get0_notBefore(certificate), &info->notBefore)) return nullptr;
   if (!timeOf(X509_get0_notAfter(certificate), &info->notAfter)) return nullptr;
   if (!serialOf(certificate, &info->serialNumber)) return nullptr;
+  if (!altNamesOf(certificate, info.get())) return nullptr;
   return info;
 }
 
@@ -146,12 +200,16 @@ const char* TlsCipherSuiteName(std::uint32_t suiteCode) {
 }
 
 bool CertificateCommonNameMatches(const CertificateInfo& info, const char* host, std::size_t hostLength) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (const auto& [type, value] : info.subject.components) {
-    if (type != "CN" || value.size() != hostLength) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < hostLength && same; ++i) same = lower(value[i]) == lower(host[i]);
-    if (same) return true;
-  }
+  for (const auto& [type, value] : info.subject.components)
+    if (type == "CN" && sameNoCase(value, host, hostLength)) return true;
+  return false;
+}
+
+bool CertificateNamesHost(const CertificateInfo& info, const char* host, std::size_t hostLength) {
+  if (info.altDnsNames.empty() && info.altIpAddresses.empty())
+    return CertificateCommonNameMatches(info, host, hostLength);
+  const bool address = isIpv4Literal(host, hostLength);
+  for (const std::string& name : address ? info.altIpAddresses : info.altDnsNames)
+    if (sameNoCase(name, host, hostLength)) return true;
   return false;
 }

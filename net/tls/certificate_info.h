@@ -1,6 +1,6 @@
 // The certificate information that the certificate natives hand to Java, built from an
 // OpenSSL certificate, the names of signature algorithms and SSL 3.0 cipher suites, and
-// the common-name check of HTTPS and secure sockets.
+// the server-name check of HTTPS and secure sockets.
 #pragma once
 
 #include "net/tls/ai_secure_socket.h"
@@ -22,3 +22,8 @@ const char* TlsCipherSuiteName(std::uint32_t suiteCode);
 // True when a component of type exactly "CN" equals the host (ASCII letters compared
 // without case, lengths compared exactly, so no wildcard and no embedded NUL matches).
 bool CertificateCommonNameMatches(const CertificateInfo& info, const char* host, std::size_t hostLength);
+// The server-name check of HTTPS and secure sockets: a certificate with subjectAltName
+// entries names the host when one of them equals it (an IPv4 literal host against the
+// IP entries, any other against the DNS entries, compared as the common name is); the
+// common name counts only for a certificate without such entries.
+bool CertificateNamesHost(const CertificateInfo& info, const char* host, std::size_t hostLength);

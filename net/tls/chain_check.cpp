@@ -114,5 +114,9 @@ TlsChainJudgement TlsJudgePeerChain(X509* leaf, STACK_OF(X509)* peer, const STAC
   bool pinnedSelf = X509_cmp(taken, anchor) == 0;
   if (!pinnedSelf && X509_check_ca(anchor) == 0) return refuse(kTlsStatusUntrusted);
   if (!linksHold(chain, takenIndex)) return refuse(kTlsStatusUntrusted);
+  // A critical extension that is not understood forbids using the certificate at all.
+  for (std::size_t i = 0; i <= takenIndex; ++i)
+    if (X509_get_extension_flags(chain[i]) & EXFLAG_CRITICAL)
+      return {kTlsStatusVerifyFailed, X509_V_ERR_UNHANDLED_CRITICAL_EXTENSION};
   return {0, X509_V_OK};
 }

@@ -115,8 +115,9 @@ std::int32_t certificateValue(std::int32_t status) {
 // or anyone holding a certificate from a trusted root could stand in for any server.
 std::int32_t judgeServerName(AiSecureSocket* connection, const std::string& host) {
   const CertificateInfo* info = AiSecureSocketGetPeerCertificate(connection);
-  if (!info || info->subject.components.empty()) return kSecureSocketCertificateBase + 14;
-  if (!CertificateCommonNameMatches(*info, host.c_str(), host.size())) {
+  if (!info || (info->subject.components.empty() && info->altDnsNames.empty() && info->altIpAddresses.empty()))
+    return kSecureSocketCertificateBase + 14;
+  if (!CertificateNamesHost(*info, host.c_str(), host.size())) {
     return kSecureSocketCertificateBase + 7;
   }
   return 0;

@@ -82,11 +82,11 @@ void SimServer::closeSessionOf(const std::string& device) {
 void SimServer::dropConnection(std::size_t index) {
   Connection& c = connections_[index];
   // The bootstrap connection lives as long as its emulator's Bluetooth stack.
-  if (c.bootstrap && !c.device.empty()) {
-    std::printf("btsim: device %s left\n", c.device.c_str());
+  for (const std::string& device : c.bootstrap ? c.launched : std::vector<std::string>()) {
+    std::printf("btsim: device %s left\n", device.c_str());
     std::fflush(stdout);
-    world_.removeClient(c.device);
-    closeSessionOf(c.device);
+    world_.removeClient(device);
+    closeSessionOf(device);
   }
   world_.forgetCall(c.fd);
   close(c.fd);
@@ -124,20 +124,20 @@ bool SimServer::serveReadable(Connection& c) {
     SimCall call;
     SimRequestRead read = SimTakeRequest(&c.received, &call);
     if (read == SimRequestRead::incomplete) return open;
-    if (read == SimRequestRead::bad) {
-      trace("bad request: connection closed");
+    if (read == SimRequestRead::badHttp) {
+      trace("bad request: 400, connection closed");
+      c.outgoing += SimBadRequest();
       return false;
     }
     std::string answer;
-    if (c.bootstrap) {
+    if (read == SimRequestRead::badCall) {
+      answer = SimFault(-1, "unreadable request: not an XML-RPC methodCall");
+    } else if (c.bootstrap) {
       std::string made;
       current = this;
       answer = world_.answerBootstrap(call, [](const std::string& d) { return current->openSession(d); }, &made);
       if (!made.empty()) {
-        if (!c.device.empty()) {
-          world_.removeClient(c.device);
-          closeSessionOf(c.device);
-        }
+        c.launched.push_back(made);
         c.device = made;
         const SimDevice* device = world_.find(made);
         std::printf("btsim: device %s \"%s\" joined\n", made.c_str(), device ? device->name.c_str() : "");
@@ -174,7 +174,7 @@ void SimServer::accept(int listener, bool bootstrap, const std::string& device) 
   for (;;) {
     int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
-    connections_.push_back({fd, device, bootstrap, std::string(), std::string()});
+    connections_.push_back({fd, device, bootstrap, std::string(), std::string(), {}});
   }
 }
 

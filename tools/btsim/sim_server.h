@@ -27,9 +27,12 @@ class SimServer {
  private:
   struct Connection {
     int fd;
-    std::string device;  // empty on the bootstrap port until its call made a device
+    std::string device;  // a session's device; on the bootstrap port the last one launched
     bool bootstrap;
     std::string received, outgoing;
+    // Bootstrap: every device launched on this connection (a client that keeps its
+    // connection alive may launch several); they leave when it closes.
+    std::vector<std::string> launched;
   };
   struct Session {
     int listener;

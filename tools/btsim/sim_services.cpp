@@ -11,7 +11,6 @@
 
 namespace {
 
-const char kAgentPrefix[] = "btsim/DiscoveryAgent/";
 const char kRemotePrefix[] = "btsim/RemoteDevice/";
 const char kRecordPrefix[] = "btsim/Record/";
 const char kNotifierPrefix[] = "btsim/Notifier/";
@@ -31,25 +30,8 @@ bool startsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 const XmlRpcVariant* param(const SimCall& call, std::size_t index) {
   return index < call.params.size() ? &call.params.at(index) : nullptr;
-}
-
-std::string text(const SimCall& call, std::size_t index) {
-  const XmlRpcVariant* p = param(call, index);
-  return p && p->kind() == kXmlRpcString ? XmlRpcVariant(*p).asString() : std::string();
-}
-
-bool integer(const SimCall& call, std::size_t index, std::int32_t* value) {
-  const XmlRpcVariant* p = param(call, index);
-  if (!p || p->kind() != kXmlRpcInt) return false;
-  *value = XmlRpcVariant(*p).asInt();
-  return true;
 }
 
 std::vector<std::int32_t> intArray(const SimCall& call, std::size_t index) {
@@ -71,13 +53,17 @@ XmlRpcVariant event(std::int32_t kind, XmlRpcVariant a, XmlRpcVariant b = XmlRpc
   return e;
 }
 
-XmlRpcVariant deviceClassValue(std::int32_t bits) {
+}  // namespace
+
+XmlRpcVariant SimDeviceClassValue(std::int32_t bits) {
   XmlRpcVariant parts = XmlRpcVariant::makeStruct();
   parts["majorDeviceClass"] = bits & 0x1F00;
   parts["minorDeviceClass"] = bits & 0xFC;
   parts["serviceClass"] = bits & 0xFFE000;
   return parts;
 }
+
+namespace {
 
 // The MTU one end sends with: the other end's receive MTU, below its own limit.
 std::int32_t transmitMtu(std::int32_t ownLimit, std::int32_t peerReceive) {
@@ -138,7 +124,7 @@ std::string SimWorld::answerServices(const SimCall& call, SimDevice& self, int c
   std::size_t point = method.rfind('.');
   std::string target = point == std::string::npos ? method : method.substr(0, point);
   std::string name = point == std::string::npos ? std::string() : method.substr(point + 1);
-  if (target == kAgentPrefix + self.address && name == "startInquiry") return startInquiry(call, self);
+  if (target == kSimAgentPrefix + self.address && name == "startInquiry") return startInquiry(call, self);
   if (name == "getNextEvent") return nextEvent(target, self);
   if (startsWith(target, kRemotePrefix) && name == "getBluetoothAddress")
     return SimAnswer(target.substr(sizeof kRemotePrefix - 1));
@@ -150,7 +136,7 @@ std::string SimWorld::answerServices(const SimCall& call, SimDevice& self, int c
   if (target == "dovra/ServiceDatabase") return serviceDatabase(name, call, self);
   if (target == "dovra/LinkManager") {
     std::int32_t query = 0;
-    if (!find(upper(text(call, 0)))) return SimFault(-1, "no device " + text(call, 0));
+    if (!find(SimUpper(SimTextParam(call, 0)))) return SimFault(-1, "no device " + SimTextParam(call, 0));
     if (name == "authenticate") {
       self.authenticatedWith = 1;
       return SimAnswer(XmlRpcVariant(std::int32_t{1}));
@@ -160,7 +146,7 @@ std::string SimWorld::answerServices(const SimCall& call, SimDevice& self, int c
       self.encryptedWith = on && on->kind() == kXmlRpcBoolean && XmlRpcVariant(*on).asBool() ? 1 : 0;
       return SimAnswer(XmlRpcVariant(std::int32_t{1}));
     }
-    if (name == "checkStatus" && integer(call, 1, &query))
+    if (name == "checkStatus" && SimIntParam(call, 1, &query))
       return SimAnswer(XmlRpcVariant(query == 1 ? self.authenticatedWith : query == 2 ? self.encryptedWith : 0));
   }
   if (target == "dovra/ConnectionManager") {
@@ -171,8 +157,8 @@ std::string SimWorld::answerServices(const SimCall& call, SimDevice& self, int c
     if (name == "connectL2CAP") return connect(call, self, true, callId);
     if (name == "close") return closeObject(call);
     if (name == "getPeer") {
-      SimLink* link = findLink(text(call, 0));
-      return link ? SimAnswer(link->peer) : SimFault(-1, "no connection " + text(call, 0));
+      SimLink* link = findLink(SimTextParam(call, 0));
+      return link ? SimAnswer(link->peer) : SimFault(-1, "no connection " + SimTextParam(call, 0));
     }
   }
   if (startsWith(target, kLinkPrefix) && (name == "getTransmitMTU" || name == "getReceiveMTU")) {
@@ -186,15 +172,15 @@ std::string SimWorld::answerServices(const SimCall& call, SimDevice& self, int c
 
 std::string SimWorld::startInquiry(const SimCall& call, SimDevice& self) {
   std::int32_t code = 0;
-  std::string reference = text(call, 1);
-  if (!integer(call, 0, &code) || reference.empty()) return SimFault(-1, "startInquiry needs a code and a listener");
+  std::string reference = SimTextParam(call, 1);
+  if (!SimIntParam(call, 0, &code) || reference.empty()) return SimFault(-1, "startInquiry needs a code and a listener");
   SimListener listener{self.address, reference, {}};
   std::int64_t due = nowMs();
   for (const SimDevice& other : devices_) {
     bool answers = other.discoverable != 0 && (code == kGiac || other.discoverable == code);
     if (other.address == self.address || !answers) continue;
     due += eventStep_;
-    listener.events.emplace_back(due, event(1, kRemotePrefix + other.address, deviceClassValue(other.deviceClass)));
+    listener.events.emplace_back(due, event(1, kRemotePrefix + other.address, SimDeviceClassValue(other.deviceClass)));
   }
   listener.events.emplace_back(due + eventStep_, event(0, XmlRpcVariant(std::int32_t{0})));
   listeners_.push_back(listener);
@@ -219,18 +205,18 @@ std::string SimWorld::nextEvent(const std::string& reference, const SimDevice& s
 }
 
 std::string SimWorld::searchServices(const SimCall& call, SimDevice& self) {
-  std::string reference = text(call, 3);
+  std::string reference = SimTextParam(call, 3);
   if (reference.empty()) return SimFault(-1, "searchServices needs a listener");
   const XmlRpcVariant* uuidParam = param(call, 2);
   std::vector<std::string> wanted;
   for (std::size_t i = 0; uuidParam && uuidParam->kind() == kXmlRpcArray && i < uuidParam->size(); ++i) {
     XmlRpcVariant uuid = uuidParam->at(i);
-    if (uuid.kind() == kXmlRpcString) wanted.push_back(upper(uuid.asString()));
+    if (uuid.kind() == kXmlRpcString) wanted.push_back(SimUpper(uuid.asString()));
   }
   SimListener listener{self.address, reference, {}};
   std::int64_t due = nowMs() + eventStep_;
   const std::int32_t transaction = 1;
-  SimDevice* host = find(upper(text(call, 0)));
+  SimDevice* host = find(SimUpper(SimTextParam(call, 0)));
   if (!host) {
     listener.events.emplace_back(due, event(2, XmlRpcVariant(transaction), XmlRpcVariant(std::int32_t{6})));
   } else {
@@ -254,9 +240,9 @@ std::string SimWorld::searchServices(const SimCall& call, SimDevice& self) {
 
 std::string SimWorld::retrieveAttributes(const SimCall& call) {
   std::int32_t handle = 0;
-  SimDevice* host = find(upper(text(call, 0)));
+  SimDevice* host = find(SimUpper(SimTextParam(call, 0)));
   XmlRpcVariant answer = XmlRpcVariant::makeStruct();
-  if (!host || !integer(call, 1, &handle) || !host->records.count(handle)) {
+  if (!host || !SimIntParam(call, 1, &handle) || !host->records.count(handle)) {
     answer["status"] = -1;
     return SimAnswer(answer);
   }
@@ -282,7 +268,7 @@ std::string SimWorld::recordMethod(const std::string& target, const std::string&
     return SimAnswer(ids);
   }
   std::int32_t id = 0;
-  if (name == "getAttributeValue" && integer(call, 0, &id)) {
+  if (name == "getAttributeValue" && SimIntParam(call, 0, &id)) {
     auto found = attributes.find(id);
     if (found == attributes.end()) return SimFault(-1, "no attribute " + std::to_string(id));
     return SimAnswer(SimElementValue(found->second));
@@ -309,7 +295,7 @@ std::string SimWorld::serviceDatabase(const std::string& name, const SimCall& ca
     self.records[handle] = attributes;
     return SimAnswer(XmlRpcVariant(handle));
   }
-  if (!integer(call, 0, &handle) || !self.records.count(handle)) return SimFault(-1, "no record of this device");
+  if (!SimIntParam(call, 0, &handle) || !self.records.count(handle)) return SimFault(-1, "no record of this device");
   if (name == "updateRecord") {
     if (!readable) return SimFault(-1, "not a service record");
     attributes[0] = SimUint4Element(static_cast<std::uint32_t>(handle));
@@ -329,8 +315,8 @@ std::string SimWorld::listen(const SimCall& call, SimDevice& self, bool l2cap) {
   notifier.owner = self.address;
   notifier.l2cap = l2cap;
   if (l2cap) {
-    integer(call, 0, &notifier.receiveMtu);
-    integer(call, 1, &notifier.transmitMtu);
+    SimIntParam(call, 0, &notifier.receiveMtu);
+    SimIntParam(call, 1, &notifier.transmitMtu);
   }
   std::int32_t port = l2cap ? kFirstDynamicPsm : 1;
   for (bool taken = true; taken;) {
@@ -349,8 +335,8 @@ std::string SimWorld::listen(const SimCall& call, SimDevice& self, bool l2cap) {
 }
 
 std::string SimWorld::accept(const SimCall& call, int callId) {
-  SimNotifier* notifier = findNotifier(text(call, 0));
-  if (!notifier) return SimFault(-1, "no notifier " + text(call, 0));
+  SimNotifier* notifier = findNotifier(SimTextParam(call, 0));
+  if (!notifier) return SimFault(-1, "no notifier " + SimTextParam(call, 0));
   if (notifier->heldAccept >= 0) return SimFault(-1, "an accept is already waiting");
   notifier->heldAccept = callId;
   pair(*notifier);
@@ -359,14 +345,14 @@ std::string SimWorld::accept(const SimCall& call, int callId) {
 
 std::string SimWorld::connect(const SimCall& call, SimDevice& self, bool l2cap, int callId) {
   std::int32_t port = 0;
-  SimDevice* host = find(upper(text(call, 0)));
-  if (!host || !integer(call, 1, &port)) return SimFault(5, "no device " + text(call, 0) + " in reach");
+  SimDevice* host = find(SimUpper(SimTextParam(call, 0)));
+  if (!host || !SimIntParam(call, 1, &port)) return SimFault(5, "no device " + SimTextParam(call, 0) + " in reach");
   for (SimNotifier& notifier : notifiers_) {
     if (notifier.owner != host->address || notifier.l2cap != l2cap || notifier.port != port) continue;
     SimHeldConnect held{callId, self.address, 0, 0};
     if (l2cap) {
-      integer(call, 2, &held.receiveMtu);
-      integer(call, 3, &held.transmitMtu);
+      SimIntParam(call, 2, &held.receiveMtu);
+      SimIntParam(call, 3, &held.transmitMtu);
     }
     notifier.waiting.push_back(held);
     pair(notifier);
@@ -396,7 +382,7 @@ void SimWorld::pair(SimNotifier& notifier) {
 }
 
 std::string SimWorld::closeObject(const SimCall& call) {
-  std::string reference = text(call, 0);
+  std::string reference = SimTextParam(call, 0);
   for (auto it = notifiers_.begin(); it != notifiers_.end(); ++it) {
     if (it->reference != reference) continue;
     if (it->heldAccept >= 0) release(it->heldAccept, SimFault(-1, "the notifier is closed"));

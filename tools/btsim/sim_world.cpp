@@ -8,7 +8,6 @@
 namespace {
 
 const char kLocalPrefix[] = "btsim/LocalDevice/";
-const char kAgentPrefix[] = "btsim/DiscoveryAgent/";
 const char kNotSupported[] = "not supported by this simulator";
 
 bool isAddress(const std::string& text) {
@@ -18,22 +17,6 @@ bool isAddress(const std::string& text) {
   return true;
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// A parameter as a text, or empty when it is missing or of another kind.
-std::string textParam(const SimCall& call, std::size_t index) {
-  if (index >= call.params.size() || call.params.at(index).kind() != kXmlRpcString) return std::string();
-  return XmlRpcVariant(call.params.at(index)).asString();
-}
-
-bool intParam(const SimCall& call, std::size_t index, std::int32_t* value) {
-  if (index >= call.params.size() || call.params.at(index).kind() != kXmlRpcInt) return false;
-  *value = XmlRpcVariant(call.params.at(index)).asInt();
-  return true;
-}
 
 }  // namespace
 
@@ -58,7 +41,7 @@ bool SimWorld::loadConfig(const std::string& text, std::string* error) {
       if (*end || bits < 0 || bits > 0xFFFFFF) return complain("the class of device must be a 24-bit number");
       std::getline(words >> std::ws, device.name);
       if (device.name.empty()) return complain("device needs a name");
-      device.address = upper(device.address);
+      device.address = SimUpper(device.address);
       if (find(device.address)) return complain("address " + device.address + " is given twice");
       device.deviceClass = static_cast<std::int32_t>(bits);
       device.discoverable = 0x9E8B33;
@@ -121,7 +104,7 @@ std::string SimWorld::answerBootstrap(const SimCall& call, int (*openSession)(co
                                       std::string* madeAddress) {
   if (const SimScriptedFault* fault = scriptedFault(call.method)) return SimFault(fault->code, fault->text, fault->asClass);
   if (call.method != "DiscoveryService.launchSurrogateVStack") return SimFault(-1, "unknown method " + call.method);
-  std::string name = textParam(call, 0);
+  std::string name = SimTextParam(call, 0);
   const SimDevice& device = addClient(name.empty() ? "client" : name);
   int port = openSession(device.address);
   if (port <= 0) {
@@ -149,16 +132,10 @@ std::string SimWorld::answer(const SimCall& call, const std::string& address, in
     if (name == "getFriendlyName") return SimAnswer(self->name);
     if (name == "getBluetoothAddress") return SimAnswer(self->address);
     if (name == "getDiscoverable") return SimAnswer(self->discoverable);
-    if (name == "getDiscoveryAgent") return SimAnswer(kAgentPrefix + self->address);
-    if (name == "getDeviceClass") {
-      XmlRpcVariant parts;
-      parts["majorDeviceClass"] = self->deviceClass & 0x1F00;
-      parts["minorDeviceClass"] = self->deviceClass & 0xFC;
-      parts["serviceClass"] = self->deviceClass & 0xFFE000;
-      return SimAnswer(parts);
-    }
+    if (name == "getDiscoveryAgent") return SimAnswer(kSimAgentPrefix + self->address);
+    if (name == "getDeviceClass") return SimAnswer(SimDeviceClassValue(self->deviceClass));
     if (name == "setDiscoverable") {
-      if (!intParam(call, 0, &number)) return SimFault(-1, "setDiscoverable needs an int mode");
+      if (!SimIntParam(call, 0, &number)) return SimFault(-1, "setDiscoverable needs an int mode");
       bool known = number == 0 || (number >= 0x9E8B00 && number <= 0x9E8B3F);
       if (known) self->discoverable = number;
       return SimAnswer(known);
@@ -170,7 +147,7 @@ std::string SimWorld::answer(const SimCall& call, const std::string& address, in
       return SimAnswer(true);
     }
     if (name == "setDeviceClass") {
-      if (!intParam(call, 0, &number) || number < 0 || number > 0xFFFFFF)
+      if (!SimIntParam(call, 0, &number) || number < 0 || number > 0xFFFFFF)
         return SimFault(-1, "setDeviceClass needs a 24-bit int");
       self->deviceClass = number;
       return SimAnswer(XmlRpcVariant(std::int32_t{0}));
@@ -179,8 +156,8 @@ std::string SimWorld::answer(const SimCall& call, const std::string& address, in
     if (name == "getPreknownDeviceCount") return SimAnswer(XmlRpcVariant(std::int32_t{0}));
     if (name == "getPreknownDevices") return SimAnswer(XmlRpcVariant::makeArray());
     if (name == "getRemoteFriendlyName") {
-      SimDevice* other = find(upper(textParam(call, 0)));
-      if (!other) return SimFault(1, "no device " + textParam(call, 0));
+      SimDevice* other = find(SimUpper(SimTextParam(call, 0)));
+      if (!other) return SimFault(1, "no device " + SimTextParam(call, 0));
       return SimAnswer(other->name);
     }
     if (name == "authorize") return SimAnswer(true);

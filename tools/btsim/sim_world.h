@@ -14,6 +14,12 @@
 #include "tools/btsim/sim_protocol.h"
 #include "tools/btsim/sim_sdp.h"
 
+// The reference of a device's discovery agent: the prefix and the device's address.
+inline constexpr char kSimAgentPrefix[] = "btsim/DiscoveryAgent/";
+// A class of device as the protocol answers it: the struct {majorDeviceClass,
+// minorDeviceClass, serviceClass} of the bits.
+XmlRpcVariant SimDeviceClassValue(std::int32_t bits);
+
 struct SimDevice {
   std::string address;  // 12 upper-case hexadecimal digits
   std::string name;

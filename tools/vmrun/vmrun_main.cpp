@@ -53,7 +53,10 @@ void startKillWatcher() {
       [](void*) -> void* {
         for (;;) {
           int received = 0;
-          if (sigwait(&signals, &received) == 0) quor::omVm_requestKill();
+          if (sigwait(&signals, &received) != 0) continue;
+          quor::omVm_requestKill();
+          // As the host's kill: a thread waiting for the Bluetooth simulator ends now.
+          RkBluetoothAbortCalls();
         }
         return nullptr;
       },

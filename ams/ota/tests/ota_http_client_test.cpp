@@ -74,7 +74,8 @@ TEST(OtaHttpClient, SendsTheRequestBytesOfEachKind) {
   OtaTestServer server([](const std::string&) { return reply(200, "text/plain", "ok"); });
   std::string url = server.base() + "/app/x.jar?v=1#top";
   std::string target = "/app/x.jar?v=1";
-  std::string host = "Host:127.0.0.1\r\n";
+  // Not http's default port: Host names it (HTTP/1.1).
+  std::string host = "Host:127.0.0.1:" + std::to_string(server.port()) + "\r\n";
   struct Case {
     const char* credentials;
     const char* body;
@@ -226,7 +227,7 @@ TEST(OtaHttpClient, GoesThroughTheProjectProxyWithTheOriginInTheRequest) {
   EXPECT_EQ(e.body, "via proxy");
   ASSERT_TRUE(proxy.waitForRequests(1));
   ASSERT_EQ(proxy.requests().size(), 1u);
-  EXPECT_EQ(proxy.requests()[0], "GET http://origin.invalid:8080/app.jar HTTP/1.1\r\nHost:origin.invalid\r\nConnection:close\r\n\r\n");
+  EXPECT_EQ(proxy.requests()[0], "GET http://origin.invalid:8080/app.jar HTTP/1.1\r\nHost:origin.invalid:8080\r\nConnection:close\r\n\r\n");
 
   // Without a proxy the origin is asked for itself.
   NAppHostAddress origin{"origin.invalid", 8080}, target{nullptr, 0};

@@ -101,11 +101,13 @@ class OtaInstallTest : public PlatformHarness {
     std::vector<std::string> all = server_.requests();
     return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(first, all.size())), all.end());
   }
+  // The test server is not on port 80: Host names its port.
+  std::string hostLine() const { return "Host:127.0.0.1:" + std::to_string(server_.port()) + "\r\n"; }
   std::string get(const std::string& path, const std::string& authorization = std::string()) {
-    return "GET " + path + " HTTP/1.1\r\n" + authorization + "Host:127.0.0.1\r\nConnection:close\r\n\r\n";
+    return "GET " + path + " HTTP/1.1\r\n" + authorization + hostLine() + "Connection:close\r\n\r\n";
   }
   std::string post(const std::string& path, const std::string& body) {
-    return "POST " + path + " HTTP/1.1\r\nHost:127.0.0.1\r\nContent-Length: " +
+    return "POST " + path + " HTTP/1.1\r\n" + hostLine() + "Content-Length: " +
            std::to_string(body.size()) + "\r\nConnection:close\r\n\r\n" + body;
   }
 

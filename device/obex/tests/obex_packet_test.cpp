@@ -204,12 +204,37 @@ TEST_F(ObexPacketTest, LimitsOfTheReceivedHeaders) {
   };
   const Case cases[] = {{kSlotName, 512, true},   {kSlotName, 600, false},   {kSlotType, 129, true},
                         {kSlotType, 130, false},  {kSlotTime, 16, true},     {kSlotTime, 17, false},
-                        {kSlotBody, 102394, true}, {kSlotBody, 102395, false}};
+                        {kSlotBody, 524282, true}, {kSlotBody, 524283, false}};
   for (const Case& c : cases) {
     ObexHeadersClear(in_);
     in_[c.slot].present = true;
     in_[c.slot].total = c.length;
     EXPECT_EQ(ObexInHeadersWithinLimits(in_), c.within) << c.slot << " " << c.length;
+  }
+}
+
+// A Length header holds when it stays within the limit and, with a Body, names its size.
+TEST_F(ObexPacketTest, TheLengthHeaderMustAgreeWithTheBody) {
+  struct Case {
+    Bytes length;  // the four value bytes (none: no Length header)
+    std::size_t body;  // body bytes (0: no Body header)
+    bool agrees;
+  };
+  const Case cases[] = {
+      {{}, 2, true},          {{0, 0, 0, 2}, 2, true},  {{0xFF, 0xFF, 0xFF, 0xFF}, 2, false},
+      {{0, 0, 0, 3}, 2, false}, {{0, 0, 0, 9}, 0, true}, {{0, 0x08, 0, 1}, 0, false},
+  };
+  for (const Case& c : cases) {
+    ObexHeadersClear(in_);
+    if (!c.length.empty()) {
+      in_[kSlotLength].present = true;
+      in_[kSlotLength].owned = c.length;
+    }
+    if (c.body > 0) {
+      in_[kSlotBody].present = true;
+      in_[kSlotBody].owned.assign(c.body, 'b');
+    }
+    EXPECT_EQ(ObexInLengthAgrees(in_), c.agrees) << c.length.size() << " " << c.body;
   }
 }
 

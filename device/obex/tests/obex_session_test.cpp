@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -141,9 +142,8 @@ class ObexSessionTest : public ::testing::Test {
     ::close(fd);
     return got;
   }
-  // The test as the server's peer: one packet on a connection of its own, and the answer
-  // (none read without `answered`).
-  Bytes Exchange(const Bytes& request, bool answered = true) {
+  // A connection to the server under test, once it listens; -1 when it never does.
+  int ConnectToServer() {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
       fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -157,6 +157,12 @@ class ObexSessionTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the server is not listening yet
       }
     }
+    return fd;
+  }
+  // The test as the server's peer: one packet on a connection of its own, and the answer
+  // (none read without `answered`).
+  Bytes Exchange(const Bytes& request, bool answered = true) {
+    int fd = ConnectToServer();
     if (fd < 0) return {};
     writeAll(fd, request);
     Bytes answer = answered ? readPacket(fd) : Bytes{};
@@ -430,4 +436,134 @@ TEST_F(ObexSessionTest, ReceivingWhileStoppedFailsWithoutTheNetwork) {
 }
 
 }  // namespace
+}  // namespace quor
+
+namespace quor {
+namespace {
+
+// A peer that answers every packet with `answer` on a thread of its own, counting the
+// connections, until it is stopped.
+struct EndlessPeer {
+  EndlessPeer(int listening, Bytes answer)
+      : thread([this, listening, answer] {
+          while (!stop) {
+            pollfd p{listening, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            int fd = ::accept(listening, nullptr, nullptr);
+            if (fd < 0) continue;
+            readPacket(fd);
+            ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::close(fd);
+            ++connections;
+          }
+        }) {}
+  ~EndlessPeer() {
+    stop = true;
+    thread.join();
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int> connections{0};
+  std::thread thread;
+};
+
+}  // namespace
+
+// A server that answers GET with "continue" for ever, or a PUT's last packet without the
+// final bit, cannot hold the client: the operation is cut off after a bounded number of
+// rounds, long before the 55,000 connections such a peer once took in 30 s.
+TEST_F(ObexSessionTest, AServerThatNeverAnswersFinallyIsCutOff) {
+  const std::uint8_t kOperations[] = {kObexGet, kObexPut};
+  std::int32_t handle = 2;
+  for (std::uint8_t operation : kOperations) {
+    SCOPED_TRACE(operation == kObexGet ? "GET" : "PUT");
+    Listen();
+    std::int32_t s = ClientConnected();
+    RkNxclObexBeginAddHeader(s);
+    RkNxclObexAddHeader(s, kObexName, 3, kNameAb.data());
+    auto start = Clock::now();
+    {
+      EndlessPeer peer(listening_, packet(operation == kObexGet ? 0x10 : 0x20));
+      ASSERT_EQ(RkNxclObexSendRequest(s, operation, handle, record), 0);
+      Completion cut = waitFor(handle, 20000);
+      EXPECT_EQ(cut.result, -3);
+      EXPECT_LT(Clock::now() - start, std::chrono::seconds(15));
+      EXPECT_LT(peer.connections.load(), 1100);
+    }
+    RkNxclObexDestroy(s);
+    ::close(listening_);
+    listening_ = -1;
+    ++handle;
+    std::lock_guard<std::mutex> lock(doneMutex);
+    completions.clear();
+  }
+}
+
+// A client that sends part of a packet and stalls is cut by the server's watchdog; the
+// next client's CONNECT is taken, and one that stalls in the middle of a request leaves
+// nothing behind: the server waits for a CONNECT again instead of refusing it.
+TEST_F(ObexSessionTest, TheServerCutsAStalledClientAndKeepsNoStaleState) {
+  std::int32_t s = RkNxclObexCreate(kObexTypeServer);
+  ASSERT_NE(s, 0);
+  ASSERT_EQ(DevObexAccept(s, 1, record), 0);
+  // Sends the first bytes of a packet and stalls.
+  auto stall = [this](const Bytes& part) {
+    int fd = ConnectToServer();
+    if (fd >= 0) writeAll(fd, part);
+    return fd;
+  };
+  const Bytes connect = {0x80, 0, 7, 0x12, 0, 0x01, 0x00};
+  int stalled = stall(Bytes(connect.begin(), connect.begin() + 4));
+  ASSERT_GE(stalled, 0);
+  auto start = Clock::now();
+  EXPECT_EQ(Exchange(connect), (Bytes{0xA0, 0, 7, 0x12, 0, 0x01, 0x00}));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kObexWatchdogMs + 3000));
+  ::close(stalled);
+  EXPECT_EQ(waitFor(1).value, 0x80);
+
+  ASSERT_EQ(DevObexAccept(s, 2, record), 0);
+  Bytes put = packet(0x02, header(kObexName, kNameAb) + header(kObexBody, {'h', 'e'}));
+  stalled = stall(Bytes(put.begin(), put.begin() + 5));
+  Completion cut = waitFor(2, kObexWatchdogMs + 5000);
+  ::close(stalled);
+  EXPECT_EQ(cut.result, -3);
+  ASSERT_EQ(DevObexAccept(s, 3, record), 0);
+  EXPECT_EQ(Exchange(connect), (Bytes{0xA0, 0, 7, 0x12, 0, 0x01, 0x00}));
+  EXPECT_EQ(waitFor(3).value, 0x80);
+}
+
+// A Length header must agree with the Body that came; an object as large as the handset
+// announces ("quor.supports.maxobexsize", 524288) fits the receive limit.
+TEST_F(ObexSessionTest, ServerChecksTheLengthHeaderAndTakesAnObjectOf150000Bytes) {
+  std::int32_t s = RkNxclObexCreate(kObexTypeServer);
+  ASSERT_NE(s, 0);
+  ASSERT_EQ(DevObexAccept(s, 1, record), 0);
+  EXPECT_EQ(Exchange({0x80, 0, 7, 0x12, 0, 0x50, 0x00})[0], 0xA0);
+  EXPECT_EQ(waitFor(1).value, 0x80);
+
+  ASSERT_EQ(DevObexAccept(s, 2, record), 0);
+  EXPECT_EQ(Exchange(packet(0x82, header(kObexName, kNameAb) + Bytes{0xC3, 0xFF, 0xFF, 0xFF, 0xFF} +
+                                      header(kObexEndOfBody, {'h', 'i'}))),
+            packet(kObexBadRequest));
+  const std::size_t kSize = 150000, kPiece = 20000;
+  Bytes body(kSize);
+  for (std::size_t i = 0; i < kSize; ++i) body[i] = static_cast<std::uint8_t>(i * 7);
+  const Bytes length = {0xC3, 0, 0x02, 0x49, 0xF0};  // 150000
+  std::thread sender([&] {
+    for (std::size_t at = 0; at < kSize; at += kPiece) {
+      bool last = at + kPiece >= kSize;
+      Bytes piece(body.begin() + static_cast<long>(at), body.begin() + static_cast<long>(std::min(kSize, at + kPiece)));
+      Bytes content = (at == 0 ? header(kObexName, kNameAb) + length : Bytes{}) +
+                      header(last ? kObexEndOfBody : kObexBody, piece);
+      EXPECT_EQ(Exchange(packet(last ? 0x82 : 0x02, content))[0], last ? 0xA0 : 0x90);
+    }
+  });
+  Completion put = waitFor(2, 20000);
+  EXPECT_EQ(put.result, 0);
+  EXPECT_EQ(put.value, 0x82);
+  EXPECT_EQ(In(s, kObexBody), body);
+  ASSERT_EQ(DevObexSendResponse(s, 0xA0, 3, record), 0);
+  sender.join();
+  EXPECT_EQ(waitFor(3).result, 0);
+}
+
 }  // namespace quor

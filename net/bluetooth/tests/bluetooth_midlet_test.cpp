@@ -113,7 +113,8 @@ TEST_F(BluetoothMidletTest, FaultsReachTheMidletAsFailedAnswers) {
   ASSERT_GT(faulting.port(), 0);
   setenv("SIM_HOST", faulting.simHost().c_str(), 1);
   BenchProcess run(VMRUN_PATH, midletArgs(), dir.path());
-  expectLines(run, {"fault x code 5", "name null", "fault javax.bluetooth.BluetoothStateException code 9",
+  // The start-up reads the name and the address, so their faults come first.
+  expectLines(run, {"fault x code 5", "fault javax.bluetooth.BluetoothStateException code 9", "name null",
                     "address null", "class major 0x200 minor 0xC services 0x500000", "fault busy code 3",
                     "set general false", "DONE"});
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/bluetooth/bt_device_manager.h"
 #include "net/bluetooth/bt_dispatcher.h"
 #include "net/bluetooth/bt_local_device.h"
 #include "net/bluetooth/bt_sim_link.h"
@@ -123,6 +124,9 @@ TEST_F(BtLinkTest, StartUpAndTheLocalDeviceAgainstBtsim) {
   EXPECT_EQ(completionOf(9), Words({9, kBtEventGotDeviceClass, kSimClientDeviceClass}));
   EXPECT_EQ(BtGetDiscoverable(&mode), 0);
   EXPECT_EQ(mode, 0x9E8B00);
+  // The Java side asks through a request, on a dispatcher thread.
+  ASSERT_EQ(BtRequestDiscoverable(12), 0);
+  EXPECT_EQ(completionOf(12), Words({12, kBtEventGotDiscoverable, 0x9E8B00}));
   // Setting the class keeps the bits the class had at start-up.
   ASSERT_EQ(BtSetDeviceClass(10, 0x000100), 0);
   EXPECT_EQ(completionOf(10), Words({10, kBtEventSetDeviceClass, 0}));
@@ -243,33 +247,40 @@ TEST_F(BtLinkTest, AnAbortEndsACallTheSimulatorHoldsAndLaterCallsDoNotWait) {
   BtSimSetLink(nullptr);
 }
 
-// A kill of the VM ends the call its thread waits in; the link goes on serving.
+// A kill of the VM ends the call its thread waits in; the link goes on serving. The
+// start-up reads the name and the address, so their getters make no call later.
 TEST_F(BtLinkTest, AVmKillEndsTheCallTheVmThreadWaitsIn) {
   ScriptedHttpServer peer;
   scriptBootstrap(peer);
-  peer.answer(ScriptedHttpServer::response(ScriptedHttpServer::methodResponse(
-      "<value><struct><member><name>majorDeviceClass</name><value><i4>512</i4></value></member></struct></value>")));
+  auto value = [](const std::string& inner) {
+    return ScriptedHttpServer::response(ScriptedHttpServer::methodResponse("<value>" + inner + "</value>"));
+  };
+  peer.answer(value("Alice"));
+  peer.answer(value("0B0D5E0000AB"));
+  peer.answer(value("<struct><member><name>majorDeviceClass</name><value><i4>512</i4></value></member></struct>"));
   setenv("SIM_HOST", ("127.0.0.1:" + std::to_string(peer.port())).c_str(), 1);
   ASSERT_EQ(BtLocalDeviceInitialize(40), 0);
   ASSERT_EQ(completionOf(40), Words({40, kBtEventInitialized, 0}));
+  std::size_t afterStartUp = peer.requests().size();
+  char name[8];
+  ASSERT_EQ(BtGetLocalFriendlyName(name, sizeof name), 5);
+  EXPECT_EQ(std::string(name, 5), "Alice");
+  std::uint8_t address[6];
+  ASSERT_EQ(BtGetLocalAddress(address), 0);
+  EXPECT_EQ(address[5], 0xAB);
+  EXPECT_EQ(peer.requests().size(), afterStartUp);
   peer.script({{}, true, true});
-  std::size_t before = peer.requests().size();
-  std::int32_t got = 0;
+  std::int32_t got = -5;
   auto start = std::chrono::steady_clock::now();
-  std::thread vmThread([&] {
-    char name[8];
-    got = BtGetLocalFriendlyName(name, sizeof name);
-  });
-  while (peer.requests().size() == before) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::thread vmThread([&] { got = BtGetSecurityMode(); });
+  while (peer.requests().size() == afterStartUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   RkBluetoothAbortCalls();  // as the VM host's kill does
   vmThread.join();
-  EXPECT_EQ(got, 0);  // a failed call reads as the empty text
+  EXPECT_EQ(got, 0);  // a failed call reads as 0
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(BtSimIsShuttingDown());
-  peer.answer(ScriptedHttpServer::response(ScriptedHttpServer::methodResponse("<value>Bob</value>")));
-  char name[8];
-  EXPECT_EQ(BtGetLocalFriendlyName(name, sizeof name), 3);
-  EXPECT_EQ(std::string(name, 3), "Bob");
+  peer.answer(value("<i4>3</i4>"));
+  EXPECT_EQ(BtGetSecurityMode(), 3);
 }
 
 namespace {

@@ -87,6 +87,10 @@ TEST(XmlRpcValue, RefusesBrokenValuesAndKeepsTheOffset) {
   const char* refused[] = {
       "<value><boolean>2</boolean></value>",
       "<value><boolean>x</boolean></value>",
+      "<value><boolean>4294967297</boolean></value>",  // would wrap to 1
+      "<value><i4>2147483648</i4></value>",
+      "<value><int>-2147483649</int></value>",
+      "<value><i4>99999999999999999999</i4></value>",
       "<value><i4>x</i4></value>",
       "<value><array><data/></array></value>",
       "<value><dateTime.iso8601>2004</dateTime.iso8601></value>",

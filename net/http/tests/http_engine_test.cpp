@@ -54,8 +54,9 @@ TEST(HttpEngine, GetSendsTheExactRequestAndReportsEachPhase) {
   Request request(base(server) + "/echo", kHttpGet, nextTarget++);
   ASSERT_NE(request.handle(), kHttpInvalidHandle);
   std::string response = request.simpleGet();
-  EXPECT_EQ(bodyOf(response), "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                              "User-Agent: UNTRUSTED/1.0\r\n\r\n");
+  // The server listens on a port other than 80, so Host names it (HTTP/1.1).
+  EXPECT_EQ(bodyOf(response), "GET /echo HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                                  "\r\nConnection: close\r\nUser-Agent: UNTRUSTED/1.0\r\n\r\n");
   std::vector<HttpEvent>& e = request.events();
   ASSERT_GE(e.size(), 5u);
   std::int32_t t = request.target();
@@ -77,8 +78,8 @@ TEST(HttpEngine, ApplicationHeadersAndTheUserAgentRules) {
                                                {"Accept", "text/plain"}}));
   UserAgentSetTrusted(0);
   // The query goes out, the fragment does not; a trusted application with no agent text sends none.
-  EXPECT_EQ(sent, "GET /echo?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                  "Connection: keep-alive\r\nAccept: text/plain\r\n\r\n");
+  EXPECT_EQ(sent, "GET /echo?x=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                      "\r\nConnection: close\r\nConnection: keep-alive\r\nAccept: text/plain\r\n\r\n");
 }
 
 // An origin server gets the path and query; a proxy the whole URL.

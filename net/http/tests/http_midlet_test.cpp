@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -199,3 +203,68 @@ TEST(HttpMidlet, VmrunRefusesAProjectItCannotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A peer on a free loopback port that reads a request and answers the text given.
+struct RawPeer {
+  explicit RawPeer(std::string answer) : answer_(std::move(answer)) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd_, 4);
+    socklen_t size = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0; close(c)) {
+        char request[4096];
+        if (recv(c, request, sizeof request, 0) > 0) send(c, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+      }
+    });
+  }
+  ~RawPeer() {
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  int port() const { return port_; }
+
+ private:
+  std::string answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace
+
+// Host names the port when it is not 80 (HTTP/1.1); a refused connect and an answer that
+// is no HTTP say which they were; a host name too long for the connection is the
+// caller's error, as it is for socket://.
+TEST(HttpMidlet, HostHeaderAndFailuresThatSayWhatHappened) {
+  LoopbackServer plain({"http"});
+  RawPeer garbage("garbage, no status line\r\n\r\n");
+  int refusedPort = RawPeer("").port();  // closed again: nothing listens there
+  std::string host(300, 'a');
+  std::string out = run(std::string("timeout 120 ") + QUOR_VMRUN + " -classpath " + QUOR_HTTP_MIDLET_CLASSES +
+                        " HttpProbe http://127.0.0.1:" + std::to_string(plain.port()) + "/echo http://127.0.0.1:" +
+                        std::to_string(refusedPort) + "/ http://127.0.0.1:" + std::to_string(garbage.port()) +
+                        "/ http://" + host + "/ 2>&1");
+  const std::string expected[] = {
+      "code 200\n",
+      "body Host: 127.0.0.1:" + std::to_string(plain.port()) + "\n",
+      "failed java.io.IOException: HTTP connection refused or unreachable\n",
+      "failed java.io.IOException: malformed status line\n",
+      "failed java.lang.IllegalArgumentException: Host name longer than 255 characters\n",
+      "DONE\n",
+  };
+  std::size_t at = 0;
+  for (const std::string& line : expected) {
+    std::size_t found = out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n---\n" << out;
+    if (found != std::string::npos) at = found + line.size();
+  }
+}

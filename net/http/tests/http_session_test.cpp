@@ -65,8 +65,8 @@ TEST(HttpSession, HttpsThroughAConnectProxy) {
   Request request(server.url("/hello"), kHttpGet, nextTarget++);
   EXPECT_EQ(bodyOf(request.simpleGet()), "Hello, world\n");
   unsigned port = server.server->port();
-  EXPECT_EQ(readFile(record), "CONNECT 127.0.0.1:" + std::to_string(port) +
-                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Close\r\nContent-Length: 0\r\n"
+  EXPECT_EQ(readFile(record), "CONNECT 127.0.0.1:" + std::to_string(port) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                  std::to_string(port) + "\r\nConnection: Close\r\nContent-Length: 0\r\n"
                                   "Proxy-Connection: Keep-Alive\r\nPragma: no-cache\r\n\r\n");
 }
 

@@ -87,3 +87,29 @@ TEST(CertificateInfo, CommonNameCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+// subjectAltName entries decide when there are any; an address host reads only the
+// address entries, a name only the DNS entries; the common name counts only without.
+TEST(CertificateInfo, ServerNameCheckPrefersSubjectAltName) {
+  CertificateInfo withAlt;
+  withAlt.subject.components = {{"CN", "www.example.com"}};
+  withAlt.altDnsNames = {"LocalHost", "127.0.0.2"};
+  withAlt.altIpAddresses = {"127.0.0.1"};
+  CertificateInfo plain;
+  plain.subject.components = {{"CN", "127.0.0.1"}};
+  struct Row {
+    const CertificateInfo* info;
+    const char* host;
+    bool matches;
+  } rows[] = {
+      {&withAlt, "localhost", true},  {&withAlt, "127.0.0.1", true},       {&withAlt, "www.example.com", false},
+      {&withAlt, "127.0.0.2", false}, {&withAlt, "localhost.", false},     {&withAlt, "127.0.0.01", false},
+      {&plain, "127.0.0.1", true},    {&plain, "localhost", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(CertificateNamesHost(*row.info, row.host, std::strlen(row.host)), row.matches) << row.host;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "net/tls/ai_secure_socket.h"
 #include "net/tls/tests/test_pki.h"
 #include "net/tls/tests/tls_test_server.h"
+#include "tools/smsbench/tests/bench_process.h"
 
 using nettest::Event;
 using nettest::EventRecorder;
@@ -127,6 +128,75 @@ TEST_F(SecureSockets, RefusedCertificatesEndTheConnectWithTheirReason) {
     EXPECT_EQ(events().take("secure", handle), (Event{"secure", handle, 1, kError, 0}));
     close(handle);
   }
+}
+
+namespace {
+
+// openssl s_server on a free loopback port presenting the certificate, for one connection.
+struct OpensslServer {
+  OpensslServer(X509* certificate, TempDir& dir)
+      : process("/usr/bin/openssl",
+                {"s_server", "-accept", "127.0.0.1:0", "-cert", pem(dir, certificate), "-key", dir.path() + "/key.pem",
+                 "-naccept", "1"},
+                dir.path()) {
+    const std::string marker = "ACCEPT 127.0.0.1:";
+    if (process.waitOut(marker, std::chrono::milliseconds(20000)) && process.waitOut("\n")) {
+      std::string out = process.out();
+      port = static_cast<std::uint16_t>(std::atoi(out.c_str() + out.find(marker) + marker.size()));
+    }
+  }
+  static std::string pem(TempDir& dir, X509* certificate) {
+    tls_test::writePem(dir.path() + "/cert.pem", certificate);
+    tls_test::writeKeyPem(dir.path() + "/key.pem", TestPki::get().serverKey.get());
+    return dir.path() + "/cert.pem";
+  }
+  BenchProcess process;
+  std::uint16_t port = 0;
+};
+
+}  // namespace
+
+// The server's name: the subjectAltName entries when the certificate has any (the common
+// name then counts for nothing), the common name otherwise; a critical extension that is
+// not understood refuses the certificate, as openssl verify does (error 34).
+TEST_F(SecureSockets, ServerNamesAndCriticalExtensionsAgainstOpensslServer) {
+  const TestPki& pki = TestPki::get();
+  struct Case {
+    const char* name;
+    X509* certificate;
+    const char* host;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"address in subjectAltName, another name as CN", pki.altAddressOnly.get(), "127.0.0.1", 0},
+      {"only CN names the host, subjectAltName another", pki.altOtherName.get(), "127.0.0.1", 107},
+      {"DNS name in subjectAltName in other letter case", pki.altLocalhost.get(), "localhost", 0},
+      {"the DNS name does not stand for the address", pki.altLocalhost.get(), "127.0.0.1", 107},
+      {"no subjectAltName: the common name", pki.loopback.get(), "127.0.0.1", 0},
+      {"an unknown critical extension", pki.unknownCritical.get(), "127.0.0.1", 114},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    OpensslServer server(c.certificate, dir);
+    ASSERT_GT(server.port, 0) << server.process.err();
+    std::int32_t handle = -1;
+    EXPECT_EQ(connect(c.host, server.port, &handle), c.value);
+    if (c.value != 0) {
+      // Nothing may be sent to a refused server.
+      ASSERT_EQ(RkSecureSocketSend(handle, "secret", 6), 0);
+      EXPECT_EQ(events().take("secure", handle), (Event{"secure", handle, 1, kError, 0}));
+    }
+    close(handle);
+    EXPECT_EQ(server.process.out().find("secret"), std::string::npos);
+  }
+  // The oracle: openssl itself refuses the certificate with the unknown critical extension.
+  TempDir dir;
+  tls_test::writePem(dir.path() + "/root.pem", pki.root.get());
+  tls_test::writePem(dir.path() + "/critical.pem", pki.unknownCritical.get());
+  BenchProcess verify("/usr/bin/openssl", {"verify", "-CAfile", "root.pem", "critical.pem"}, dir.path());
+  EXPECT_NE(verify.waitExit(std::chrono::milliseconds(20000)), 0);
+  EXPECT_NE((verify.out() + verify.err()).find("error 34"), std::string::npos) << verify.out() << verify.err();
 }
 
 TEST_F(SecureSockets, ParametersHandlesAndOptions) {

@@ -37,6 +37,16 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(extension);
 }
 
+// An extension by its name or dotted OID (a private OID takes "critical,DER:05:00").
+void addExtensionText(X509* certificate, X509* issuer, const char* name, const char* value) {
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+  X509_EXTENSION* extension = X509V3_EXT_conf(nullptr, &context, name, value);
+  check(extension && X509_add_ext(certificate, extension, -1) == 1, "extension");
+  X509_EXTENSION_free(extension);
+}
+
 void setTime(ASN1_TIME* time, long days, bool generalized) {
   if (generalized) {
     check(ASN1_TIME_adj(time, std::time(nullptr), static_cast<int>(days), 0) != nullptr, "time");
@@ -79,6 +89,8 @@ CertPtr makeCertificate(const CertSpec& spec, EVP_PKEY* key, X509* issuer, EVP_P
   X509* signerCert = issuer ? issuer : c;
   addExtension(c, signerCert, NID_basic_constraints, spec.ca ? "critical,CA:TRUE" : "CA:FALSE");
   addExtension(c, signerCert, NID_subject_key_identifier, "hash");
+  if (!spec.altNames.empty()) addExtension(c, signerCert, NID_subject_alt_name, spec.altNames.c_str());
+  if (spec.unknownCriticalExtension) addExtensionText(c, signerCert, "1.3.6.1.4.1.55555.1", "critical,DER:05:00");
   check(X509_sign(c, issuer ? issuerKey : key, spec.digest ? spec.digest : EVP_sha256()) > 0, "sign");
   return certificate;
 }
@@ -122,6 +134,19 @@ TestPki::TestPki()
   CertSpec leafIssuerSpec{{{"CN", "Not A CA"}}, false, -1, 365, {0x23}};
   leafAsIssuer = makeCertificate(leafIssuerSpec, intermediateKey.get(), root.get(), rootKey.get());
   belowLeaf = serverCertificate({{"CN", "127.0.0.1"}}, *this, leafAsIssuer.get(), intermediateKey.get());
+
+  auto withExtensions = [this](NameParts subject, std::string altNames, bool critical, std::uint8_t serial) {
+    CertSpec spec;
+    spec.subject = std::move(subject);
+    spec.serial = {0x30, serial};
+    spec.altNames = std::move(altNames);
+    spec.unknownCriticalExtension = critical;
+    return makeCertificate(spec, serverKey.get(), root.get(), rootKey.get());
+  };
+  altAddressOnly = withExtensions({{"CN", "www.example.com"}}, "IP:127.0.0.1", false, 1);
+  altOtherName = withExtensions({{"CN", "127.0.0.1"}}, "DNS:www.example.com", false, 2);
+  altLocalhost = withExtensions({{"CN", "Quor Test Server"}}, "DNS:LocalHost", false, 3);
+  unknownCritical = withExtensions({{"CN", "127.0.0.1"}}, "", true, 4);
 }
 
 void writePem(const std::string& path, X509* certificate) { writePemChain(path, {certificate}); }

@@ -34,6 +34,8 @@ struct CertSpec {
   std::vector<std::uint8_t> serial = {0x01};
   const EVP_MD* digest = nullptr;  // SHA-256 when null
   bool generalizedTimes = false;   // validity written as GeneralizedTime
+  std::string altNames;            // a subjectAltName value such as "DNS:localhost,IP:127.0.0.1"
+  bool unknownCriticalExtension = false;  // a critical extension of a private OID
 };
 
 KeyPtr makeKey();  // RSA 2048
@@ -58,6 +60,10 @@ class TestPki {
   CertPtr seventeenParts;
   CertPtr leafAsIssuer;             // a non-CA certificate used as an intermediate
   CertPtr belowLeaf;                // CN=127.0.0.1 "issued" by leafAsIssuer
+  CertPtr altAddressOnly;           // CN=www.example.com, subjectAltName IP:127.0.0.1
+  CertPtr altOtherName;             // CN=127.0.0.1, subjectAltName DNS:www.example.com
+  CertPtr altLocalhost;             // CN=Quor Test Server, subjectAltName DNS:LocalHost
+  CertPtr unknownCritical;          // CN=127.0.0.1 with a critical extension nobody knows
 
  private:
   TestPki();

@@ -92,15 +92,54 @@ TEST(Btsim, PythonsXmlRpcClientReadsItsAnswers) {
   EXPECT_TRUE(simulator.process().waitOut("btsim: device 0B0D5E000001 \"Py & Co\" joined\n"));
 }
 
-TEST(Btsim, ABrokenRequestCostsOnlyItsConnection) {
+// Python's ServerProxy keeps its connection alive: a second launch on it is a second
+// device beside the first, and both leave when the connection closes.
+TEST(Btsim, TwoLaunchesOnOneKeptConnectionAreTwoDevices) {
   BtsimProcess simulator(std::string(), false);
   ASSERT_GT(simulator.port(), 0);
-  const std::string broken[] = {
-      "POST /RPC2 HTTP/1.1\r\nContent-length: 99999999999\r\n\r\n",
-      "POST /RPC2 HTTP/1.1\r\n\r\n<methodCall/>",
-      "POST /RPC2 HTTP/1.1\r\nContent-length: 12\r\n\r\nnot xml-rpc.",
+  TempDir dir;
+  BenchProcess peer("/usr/bin/python3", {BTSIM_TWO_LAUNCHES_SCRIPT, std::to_string(simulator.port())}, dir.path());
+  EXPECT_EQ(peer.waitExit(kLimit), 0) << peer.err();
+  expectIn(peer.out(), {"device One 0B0D5E000001\n", "device Two 0B0D5E000002\n"});
+  EXPECT_TRUE(simulator.process().waitOut("btsim: device 0B0D5E000001 left\n"));
+  EXPECT_TRUE(simulator.process().waitOut("btsim: device 0B0D5E000002 left\n"));
+}
+
+// A request that cannot be framed gets 400 and its connection closes; one whose body is
+// no readable methodCall (a value kind the protocol lacks, no methodName) gets a fault
+// and the connection serves on (the GET sent after it then ends it with 400).
+TEST(Btsim, UnreadableRequestsAreAnsweredNotDropped) {
+  BtsimProcess simulator(std::string(), false);
+  ASSERT_GT(simulator.port(), 0);
+  auto post = [](const std::string& body) {
+    return "POST /RPC2 HTTP/1.1\r\nContent-length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   };
-  for (const std::string& request : broken) EXPECT_EQ(exchange(simulator.port(), request), "") << request;
+  const std::string kBadRequest = "HTTP/1.1 400 Bad Request\r\n", kGet = "GET /RPC2 HTTP/1.1\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    bool fault;  // a fault first, then the GET's 400
+  } cases[] = {
+      {"a length past the limit", "POST /RPC2 HTTP/1.1\r\nContent-length: 99999999999\r\n\r\n", false},
+      {"no length", "POST /RPC2 HTTP/1.1\r\n\r\n<methodCall/>", false},
+      {"a GET", "GET /RPC2 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false},
+      {"no XML-RPC", post("not xml-rpc.") + kGet, true},
+      {"a <nil/> parameter",
+       post("<methodCall><methodName>x</methodName><params><param><value><nil/></value></param></params>"
+            "</methodCall>") + kGet,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string got = exchange(simulator.port(), c.request);
+    if (c.fault) {
+      EXPECT_EQ(got.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << got;
+      EXPECT_NE(got.find("<name>faultCode</name><value><i4>-1</i4>"), std::string::npos) << got;
+      EXPECT_NE(got.find(kBadRequest), std::string::npos) << got;
+    } else {
+      EXPECT_EQ(got.rfind(kBadRequest, 0), 0u) << got;
+    }
+  }
   std::string body =
       "<?xml version=\"1.0\"?><methodCall><methodName>DiscoveryService.launchSurrogateVStack</methodName>"
       "<params><param><value>A</value></param></params></methodCall>";

@@ -50,6 +50,7 @@ public:
     int waitExit(std::chrono::milliseconds limit = kWaitLimit);
     std::string out();
     std::string err();
+    int pid() const { return pid_; }
 
 private:
     struct Stream {

@@ -77,7 +77,7 @@ public class LocalDevice {
     }
 
     public int getDiscoverable() {
-        int mode = LocalDeviceImpl.nativeGetDiscoverable();
+        int mode = LocalDeviceImpl.getDiscoverable();
         return mode < 0 ? NOT_DISCOVERABLE : mode;
     }
 

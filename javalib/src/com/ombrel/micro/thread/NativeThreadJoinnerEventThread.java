@@ -25,6 +25,11 @@ public class NativeThreadJoinnerEventThread extends AbstractEventThread {
         return eventHandle;
     }
 
+    /** It serves the native calls of other threads; it does not keep the program alive. */
+    protected boolean keepsProgramAlive() {
+        return false;
+    }
+
     protected int createQueues() {
         return eventHandle;
     }

@@ -34,6 +34,11 @@ final class WmaEventThread extends AbstractEventThread {
         }
     }
 
+    /** It serves the connections the program opened; it does not keep the program alive. */
+    protected boolean keepsProgramAlive() {
+        return false;
+    }
+
     protected int createQueues() {
         return initEventQueue(0);
     }

@@ -4,7 +4,9 @@ import jp.co.dovra.cldc.jabwt.AsyncMethodHelper;
 
 /**
  * The local device's side of the native Bluetooth stack. Requests complete through the
- * Bluetooth event queue: each waits for the completion that carries its caller id.
+ * Bluetooth event queue: each waits for the completion that carries its caller id, so
+ * that only the asking thread waits for the simulator. The name and the address are
+ * those the start-up read.
  */
 public final class LocalDeviceImpl {
     /** The result of a request that could not be queued. */
@@ -43,13 +45,19 @@ public final class LocalDeviceImpl {
         return helper.waitFor(id)[2];
     }
 
+    /** The discoverable mode, or -1 when the simulator gave none. */
+    public static int getDiscoverable() {
+        int id = Requests.newId();
+        return Requests.status(id, nativeReqGetDiscoverable(id), -1);
+    }
+
     private static native int nativeReqInitialize(int callerId);
 
     public static native String nativeGetFriendlyName();
 
     public static native byte[] nativeGetHostAddress();
 
-    public static native int nativeGetDiscoverable();
+    private static native int nativeReqGetDiscoverable(int callerId);
 
     private static native int nativeReqSetDiscoverable(int callerId, int mode);
 

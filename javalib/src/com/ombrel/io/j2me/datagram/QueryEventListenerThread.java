@@ -17,6 +17,11 @@ final class QueryEventListenerThread extends NativeExtEventThread {
         super(EVENT_SIZE);
     }
 
+    /** It answers the questions of the connections; it does not keep the program alive. */
+    protected boolean keepsProgramAlive() {
+        return false;
+    }
+
     protected int createQueues() {
         return initNativeEventQueue(QUEUE_EVENTS, EVENT_SIZE);
     }

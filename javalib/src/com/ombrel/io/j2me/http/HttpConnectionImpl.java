@@ -9,6 +9,8 @@ import java.util.Vector;
 
 import javax.microedition.io.HttpConnection;
 
+import com.ombrel.io.GenericConnection;
+
 import jp.co.dovra.cldc.io.j2me.http.HttpNativeConnection;
 
 /**
@@ -86,6 +88,7 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
         if (host.length() == 0) {
             throw new IllegalArgumentException("invalid URL: no host");
         }
+        GenericConnection.checkHostLength(host);
     }
 
     private static int parsePort(String text) {

@@ -58,6 +58,11 @@ public class NativeJoinnerThread extends AbstractEventThread {
         }
     }
 
+    /** It serves the jobs of other threads; it does not keep the program alive. */
+    protected boolean keepsProgramAlive() {
+        return false;
+    }
+
     protected int createQueues() {
         return initEventQueue(EVENT_INTS);
     }

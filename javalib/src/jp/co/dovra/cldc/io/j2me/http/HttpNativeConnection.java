@@ -32,6 +32,7 @@ public class HttpNativeConnection implements ConnectionEventListener {
     private static final int TIMED_OUT = 10001;
     private static final int WAIT_BOUND = 10002;
     private static final int CLOSED = 10003;
+    private static final int CONNECT_FAILED = 10004;
 
     private static int nextTarget = 1;
 
@@ -233,6 +234,8 @@ public class HttpNativeConnection implements ConnectionEventListener {
             return new InterruptedIOException("HTTP read abandoned: no data from the server for the longest wait");
         case CLOSED:
             return new IOException("connection closed");
+        case CONNECT_FAILED:
+            return new IOException("HTTP connection refused or unreachable");
         default:
             return new IOException("HTTP connection failed (" + value + ")");
         }
