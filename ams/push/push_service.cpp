@@ -17,7 +17,6 @@ namespace {
 constexpr std::int32_t kThreadPriority = 3;
 constexpr std::size_t kThreadStack = 10240;
 constexpr std::int32_t kTickMilliseconds = 500;
-constexpr std::int32_t kStopCheckMilliseconds = 20;
 
 PushHostServices noHost;
 PushHostServices* host = &noHost;
@@ -25,6 +24,8 @@ PushHostServices* host = &noHost;
 std::atomic<bool> started{false}, threadEnabled{true};
 std::atomic<bool> stopThread{false}, threadLeft{true};
 PsaiThreadId pushThread = -1;
+// Set to end the thread's wait between two ticks at once.
+PsaiEventId stopEvent = -1;
 
 #define PUSH_HANDLER(scheme, permission, prefix)                                                                  \
   PushProtocolHandler{scheme, sizeof scheme - 1, permission, sizeof permission - 1, prefix##StartListening, \
@@ -60,8 +61,8 @@ std::int32_t threadMain(std::uintptr_t) {
   nxc_printf("[PushEventThread]thread starts.\n");
   while (!stopThread) {
     PushEventTick(currentTime());
-    for (std::int32_t slept = 0; slept < kTickMilliseconds && !stopThread; slept += kStopCheckMilliseconds)
-      PsaiThreadSleep(kStopCheckMilliseconds);
+    if (stopEvent >= 0) PsaiEventWait(stopEvent, kTickMilliseconds);
+    else PsaiThreadSleep(kTickMilliseconds);
   }
   threadLeft = true;
   return 0;
@@ -70,11 +71,16 @@ std::int32_t threadMain(std::uintptr_t) {
 void stopPushThread() {
   if (pushThread < 0) return;
   stopThread = true;
-  // The thread leaves at its next sleep step; a launch it is handing over ends first.
+  if (stopEvent >= 0) PsaiEventSet(stopEvent);
+  // The thread leaves its wait at once; a launch it is handing over ends first.
   for (int waited = 0; !threadLeft && waited < 10000; waited += 10) PsaiThreadSleep(10);
   if (!threadLeft) nxc_printf("[PushEventThread] did not stop; left running\n");
   else PsaiThreadDelete(pushThread);
   pushThread = -1;
+  if (threadLeft && stopEvent >= 0) {
+    PsaiEventDelete(stopEvent);
+    stopEvent = -1;
+  }
 }
 
 }  // namespace
@@ -97,6 +103,8 @@ std::int32_t PushAMSInitialize() {
   if (threadEnabled) {
     stopThread = false;
     threadLeft = false;
+    if (stopEvent < 0) stopEvent = PsaiEventCreate();
+    else PsaiEventReset(stopEvent);
     pushThread = PsaiThreadCreate(&threadMain, 0, kThreadPriority, kThreadStack);
     if (pushThread < 0 || PsaiThreadStart(pushThread) != PSAI_OK) {
       threadLeft = true;

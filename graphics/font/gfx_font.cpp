@@ -30,6 +30,13 @@ constexpr int kSettingOfClass[3] = {kGfxFontSettingSmall, kGfxFontSettingMedium,
 GfxFont gClassFonts[3];
 GfxFont gProjectFont;
 GfxFont* gSystemFonts[4];
+// Set by GfxSystemFontsCreate: the system fonts are made when first asked for, so that a
+// run that shows no text opens no font file and loads neither fontconfig nor FreeType.
+bool gSystemFontsWanted = false;
+// Size-class records handed out (as a context's default font) before any text needed
+// them: their metrics come from the size alone until the first text measured or drawn
+// with them makes them.
+bool gClassPending[3];
 
 // The records GfxFontCreate allocated and GfxFontRelease has not freed yet: font handles
 // reach natives as plain ints, which are checked against these before use.
@@ -61,8 +68,18 @@ GfxFontFile resolvedFile(const std::string& face, bool fixedPitch) {
 
 // Makes a record's face and metrics from a configured entry; a face that cannot be found
 // leaves the record with metrics from the size alone, so text measures but is not drawn.
+std::int32_t madeSize(const GfxFontSetting& setting) {
+  return setting.size < 0 ? 0 : (setting.size > 0xFFFF ? 0xFFFF : setting.size);
+}
+
+// The configured entry a system font is made from.
+const GfxFontSetting& systemFontSetting(std::int32_t index) {
+  if (index == 3) return gSettings[kGfxFontSettingProject];
+  return gSettings[kSettingOfClass[classOf(static_cast<std::uint32_t>(GfxFontSizeSetting(index)))]];
+}
+
 void makeFont(GfxFont* font, const GfxFontSetting& setting, bool fixedPitch, std::uint16_t style) {
-  std::int32_t size = setting.size < 0 ? 0 : (setting.size > 0xFFFF ? 0xFFFF : setting.size);
+  std::int32_t size = madeSize(setting);
   GfxFontFile file = resolvedFile(setting.face, fixedPitch);
   GfxFontFace* face = GfxFontFaceOpen(file.path, file.index, size, (style & kGfxFontBold) != 0,
                                       (style & kGfxFontItalic) != 0);
@@ -76,12 +93,31 @@ void makeFont(GfxFont* font, const GfxFontSetting& setting, bool fixedPitch, std
   font->face = face;
 }
 
+// Metrics from the size alone, as a font whose face cannot be found has.
+void prepareFont(GfxFont* font, const GfxFontSetting& setting) {
+  std::int32_t size = madeSize(setting);
+  font->style = kGfxFontPlain;
+  font->leading = 0;
+  font->ascent = static_cast<std::int16_t>(size - size / 8);
+  font->descent = static_cast<std::int16_t>(size / 8);
+  font->halfSize = static_cast<std::uint16_t>(size / 2);
+  font->size = static_cast<std::uint16_t>(size);
+  font->face = nullptr;
+}
+
+void makeClassFont(int sizeClass) {
+  gClassPending[sizeClass] = false;
+  const GfxFontSetting& setting = gSettings[kSettingOfClass[sizeClass]];
+  makeFont(&gClassFonts[sizeClass], setting, (setting.pitch & 2) == 0, kGfxFontPlain);
+}
+
 void clearFont(GfxFont* font) {
   GfxFontFaceClose(font->face);
   font->face = nullptr;
 }
 
 std::int32_t runWidth(const GfxFont* font, const char16_t* text, std::int32_t count) {
+  GfxFontMakePending(font);
   if (!font->face) return 0;
   std::int32_t width = 0;
   for (std::int32_t i = 0; i < count; ++i) width += GfxFontFaceGlyph(font->face, text[i]).advance;
@@ -101,6 +137,7 @@ GfxFont* GfxFontCreate(std::uint32_t size, std::uint32_t style) {
   GfxFont* cached = &gClassFonts[sizeClass];
   if (style == 0 && cached->face) return cached;
   GfxFont* font = cached;
+  if (style == 0) gClassPending[sizeClass] = false;
   if (style != 0) {
     font = static_cast<GfxFont*>(PsaiMemoryAlloc(sizeof(GfxFont)));
     if (!font) return nullptr;
@@ -132,7 +169,15 @@ std::int32_t GfxFontSizeSetting(std::int32_t index) {
 }
 
 GfxFont* GfxFontForSize(std::uint32_t size) {
-  auto present = [](SizeClass c) { return gClassFonts[c].face ? &gClassFonts[c] : nullptr; };
+  // The classes the system fonts make are present, made or still pending.
+  if (gSystemFontsWanted)
+    for (std::int32_t i = 0; i < 3; ++i) {
+      int c = classOf(static_cast<std::uint32_t>(GfxFontSizeSetting(i)));
+      if (gClassFonts[c].face || gClassPending[c]) continue;
+      prepareFont(&gClassFonts[c], gSettings[kSettingOfClass[c]]);
+      gClassPending[c] = true;
+    }
+  auto present = [](SizeClass c) { return gClassFonts[c].face || gClassPending[c] ? &gClassFonts[c] : nullptr; };
   auto firstOf = [&](std::initializer_list<SizeClass> order) -> GfxFont* {
     for (SizeClass c : order)
       if (GfxFont* font = present(c)) return font;
@@ -167,6 +212,12 @@ bool GfxFontIsLive(const GfxFont* font) {
 
 void GfxSystemFontsFree() {
   for (GfxFont& font : gClassFonts) clearFont(&font);
+  for (bool& pending : gClassPending) pending = false;
+}
+
+void GfxFontMakePending(const GfxFont* font) {
+  for (int c = 0; c < 3; ++c)
+    if (font == &gClassFonts[c] && gClassPending[c]) makeClassFont(c);
 }
 
 std::int32_t GfxFontTextExtent(const GfxFont* font, const char16_t* text, std::int32_t count, std::int32_t* width,
@@ -179,6 +230,7 @@ std::int32_t GfxFontTextExtent(const GfxFont* font, const char16_t* text, std::i
 
 void GfxFontCharTrailing(const GfxFont* font, char16_t character, std::int32_t* trailing) {
   if (!font || !trailing) return;
+  GfxFontMakePending(font);
   if (!font->face) {
     *trailing = 0;
     return;
@@ -188,13 +240,18 @@ void GfxFontCharTrailing(const GfxFont* font, char16_t character, std::int32_t* 
 }
 
 void GfxSystemFontsCreate() {
+  gSystemFontsWanted = true;
   for (std::int32_t i = 0; i < 4; ++i) {
-    gSystemFonts[i] = GfxSystemFontCreate(i);
-    gSystemHeights[i] = gSystemFonts[i] ? gSystemFonts[i]->size : 0;
+    gSystemFonts[i] = nullptr;
+    gSystemHeights[i] = static_cast<std::uint16_t>(madeSize(systemFontSetting(i)));
   }
 }
 
-GfxFont* GfxSystemFontGet(std::int32_t index) { return gSystemFonts[index & 3]; }
+GfxFont* GfxSystemFontGet(std::int32_t index) {
+  GfxFont*& font = gSystemFonts[index & 3];
+  if (!font && gSystemFontsWanted) font = GfxSystemFontCreate(index & 3);
+  return font;
+}
 
 std::int32_t GfxSystemFontHeight(std::int32_t index) { return gSystemHeights[index & 3]; }
 

@@ -76,6 +76,8 @@ void GfxTextCacheReset();
 std::int32_t GfxTextCacheWidth();
 std::int32_t GfxTextCacheHeight();
 
+// The four system fonts' heights come from the settings at once; each font is made (its
+// face found and opened) at its first GfxSystemFontGet.
 void GfxSystemFontsCreate();
 GfxFont* GfxSystemFontGet(std::int32_t index);
 std::int32_t GfxSystemFontHeight(std::int32_t index);

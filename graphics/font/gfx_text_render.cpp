@@ -11,6 +11,7 @@
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/font/gfx_font_face.h"
+#include "graphics/font/gfx_font_internal.h"
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "graphics/surface/gfx_pixel_format.h"
 #include "vm/platform/Psai.h"
@@ -140,6 +141,7 @@ void GfxTextDrawRemapped(GfxContext* context, std::int32_t x, std::int32_t y, co
 
 void GfxTextRender(GfxContext* context, std::int32_t x, std::int32_t y, const char16_t* text, std::int32_t count) {
   const GfxFont* font = context ? context->font : nullptr;
+  if (font && font != GfxInvalidFont() && text && count > 0) GfxFontMakePending(font);
   if (!font || font == GfxInvalidFont() || !font->face || !text || count < 1) return;
   std::int32_t width = 0, height = 0;
   GfxFontTextExtent(font, text, count, &width, &height);

@@ -2,6 +2,7 @@
 
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/font/gfx_font.h"
+#include "graphics/font/gfx_font_internal.h"
 #include "vm/platform/vm_word.h"
 
 namespace {
@@ -73,10 +74,12 @@ std::int32_t RkFontGetLeading(RkFontHandle handle) {
 }
 std::int32_t RkFontGetAscent(RkFontHandle handle) {
   const GfxFont* font = fontOf(handle);
+  if (font) GfxFontMakePending(font);
   return font ? static_cast<std::uint16_t>(font->ascent) : 0;
 }
 std::int32_t RkFontGetDescent(RkFontHandle handle) {
   const GfxFont* font = fontOf(handle);
+  if (font) GfxFontMakePending(font);
   return font ? static_cast<std::uint16_t>(font->descent) : 0;
 }
 std::int32_t RkFontGetHeight(RkFontHandle handle) {

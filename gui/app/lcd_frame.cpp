@@ -125,7 +125,11 @@ CMainLCDFrame::CMainLCDFrame(QWidget* parent) : CLCDFrame(parent, 0) {
   }
   SetScreenSize(&position, &size);
   QObject::connect(&shakeTimer_, &QTimer::timeout, [this] { OnShakeTimer(); });
-  shakeTimer_.start(100);
+  shakeTimer_.setInterval(100);
+}
+
+void CMainLCDFrame::StartShaking() {
+  if (!shakeTimer_.isActive()) shakeTimer_.start();
 }
 
 void CMainLCDFrame::OnShakeTimer() {
@@ -134,10 +138,13 @@ void CMainLCDFrame::OnShakeTimer() {
   if (vm->IsVibrating()) {
     shaken_ = !shaken_;
     move(pos() + QPoint(shaken_ ? 1 : -1, 0));
-  } else if (shaken_) {
+    return;
+  }
+  if (shaken_) {
     shaken_ = false;
     move(pos() - QPoint(1, 0));
   }
+  shakeTimer_.stop();
 }
 
 CSubLCDFrame::CSubLCDFrame(QWidget* parent) : CLCDFrame(parent, 1) {

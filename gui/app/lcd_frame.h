@@ -43,9 +43,13 @@ class CLCDFrame : public CRimBitmapFrame {
 class CMainLCDFrame : public CLCDFrame {
  public:
   explicit CMainLCDFrame(QWidget* parent);
+  // Runs the shake timer while the vibrator runs; the timer stops itself with the frame
+  // back at rest, so that an idle window wakes for nothing.
+  void StartShaking();
   // One tick of the shake timer (every 100 ms).
   void OnShakeTimer();
   bool IsShaken() const { return shaken_; }
+  bool IsShakeTimerRunning() const { return shakeTimer_.isActive(); }
 
  private:
   QTimer shakeTimer_;

@@ -14,6 +14,7 @@
 #include "file_functions.h"
 #include "vm/platform/log/emu_log.h"
 #include "gui_thread.h"
+#include "lcd_frame.h"
 #include "lcd_screen_buffer.h"
 #include "output_streams.h"
 #include "project_data.h"
@@ -188,6 +189,12 @@ bool CWinVMInterface::IsPowerOn() { return powerOn_; }
 
 bool CWinVMInterface::SetVibration(int on) {
   vibrator_ = on != 0;
+  // The frame shakes on its own timer, which runs only while the vibrator does.
+  if (on)
+    PostToGuiThread([] {
+      if (CEmulatorApp* app = GetEmulatorApp())
+        if (CMainLCDFrame* lcd = app->GetMainLcdFrame()) lcd->StartShaking();
+    });
   return true;
 }
 

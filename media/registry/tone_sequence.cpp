@@ -1,5 +1,6 @@
 #include "media/registry/tone_sequence.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace quor {
@@ -12,6 +13,11 @@ constexpr std::int32_t kNoReturn = 255;
 // rather than stepped for ever (its notes may be shorter than one tick, so the duration
 // limit alone does not end the walk).
 constexpr std::int32_t kMaxNotes = 1 << 20;
+// Nor is a sequence whose walk visits more events than this: blocks without notes that
+// play each other double the walk at each level and no note limit ever stops it. Each
+// block's walk is summed once, from the blocks it plays (defined before it), so a
+// sequence is judged in time linear in its bytes and every walk of it is bounded.
+constexpr std::int32_t kMaxWalk = 1 << 23;
 
 // The module's allocator pair (every caller passes the same) and its list of sequences.
 ToneAlloc gAlloc;
@@ -46,6 +52,17 @@ ToneBlock* FindBlock(const ToneSequence* s, std::int32_t number) {
   return nullptr;
 }
 
+// The walk of an event that costs `events` more: saturated just above the limit.
+std::int32_t AddWalk(std::int32_t walk, std::int32_t events) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{walk} + events, kMaxWalk + 1));
+}
+
+// The events that playing the event at `at` visits: one, and a played block's walk.
+std::int32_t EventWalk(const ToneSequence* s, std::int32_t at) {
+  if (s->data[at] != kPlayBlock) return 1;
+  return AddWalk(1, FindBlock(s, s->data[at + 1])->walk);
+}
+
 void FreeBlocks(ToneSequence* s) {
   while (ToneBlock* b = s->blocks) {
     s->blocks = b->link;
@@ -70,27 +87,30 @@ bool Validate(ToneSequence* s) {
     if (at + 1 >= s->length) return false;
     std::int32_t number = s->data[at + 1];
     if (number >= 128 || FindBlock(s, number)) return false;
-    std::int32_t first = at + 2;
+    std::int32_t first = at + 2, walk = 1;  // its block end
     at = first;
     while (ReadEvent(s, at, malformed)) {
       if (s->data[at] == kPlayBlock && (s->data[at + 1] == number || !FindBlock(s, s->data[at + 1]))) return false;
+      walk = AddWalk(walk, EventWalk(s, at));
       at += 2;
     }
     if (malformed || at + 1 >= s->length || s->data[at] != kBlockEnd || s->data[at + 1] != number) return false;
     auto* block = static_cast<ToneBlock*>(gAlloc(sizeof(ToneBlock)));
     if (!block) return false;
-    *block = {s->blocks, number, first, at, kNoReturn};
+    *block = {s->blocks, number, first, at, kNoReturn, walk};
     s->blocks = block;
     at += 2;
   }
   s->bodyOffset = at;
   if (at >= s->length) return false;  // at least one event
+  std::int32_t walk = 0;
   while (at < s->length) {
     if (!ReadEvent(s, at, malformed)) return false;
     if (s->data[at] == kPlayBlock && !FindBlock(s, s->data[at + 1])) return false;
+    walk = AddWalk(walk, EventWalk(s, at));
     at += 2;
   }
-  return at == s->length;
+  return at == s->length && walk <= kMaxWalk;
 }
 
 bool ComputeTotal(ToneSequence* s) {

@@ -16,6 +16,7 @@ struct ToneBlock {
   std::int32_t firstEvent;
   std::int32_t endOffset;
   std::int32_t returnOffset;  // 255 when none
+  std::int32_t walk;          // events a play of the block visits, its end included
 };
 
 struct ToneSequence {

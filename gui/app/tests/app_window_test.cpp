@@ -363,6 +363,21 @@ TEST_F(WindowTest, VibrationShakesTheMainLcdAndItEndsAtRest) {
   EXPECT_EQ(lcd->pos(), rest);
 }
 
+TEST_F(WindowTest, TheShakeTimerRunsOnlyWhileTheVibratorDoes) {
+  std::string path = WriteProject("demo");
+  ASSERT_TRUE(Start({path, "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  CMainLCDFrame* lcd = app_->GetMainLcdFrame();
+  QPoint rest = lcd->pos();
+  EXPECT_FALSE(lcd->IsShakeTimerRunning()) << "a window at rest has no timer to wake it";
+  GetVMInterface()->SetVibration(1);
+  EXPECT_TRUE(GuiWait([&] { return lcd->IsShakeTimerRunning(); }, 5000));
+  EXPECT_TRUE(GuiWait([&] { return lcd->pos() != rest; }, 5000)) << "the timer shakes the frame";
+  GetVMInterface()->SetVibration(0);
+  EXPECT_TRUE(GuiWait([&] { return !lcd->IsShakeTimerRunning(); }, 5000));
+  EXPECT_EQ(lcd->pos(), rest);
+}
+
 }  // namespace
 
 namespace {

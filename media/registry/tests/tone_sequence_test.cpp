@@ -1,7 +1,13 @@
 // Tone sequences: validation, durations in ticks, blocks, repeat and seek.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "media/registry/tone_sequence.h"
@@ -88,4 +94,63 @@ TEST(ToneSequence, SeekingIntoANoteYieldsItsRestAsSilence) {
   EXPECT_EQ(n.volume, 0);
   EXPECT_EQ(omToneSeq_nextNote(s, &n), 0);
   omToneSeq_destroy(s);
+}
+
+namespace {
+
+// Block 0 holds `inner` (nothing, or a note), block k plays block k-1 twice for k = 1 to
+// depth, and the body plays block `depth` and then a note: each level doubles the walk.
+Bytes NestedBlocks(int depth, const Bytes& inner) {
+  Bytes b{254, 1, 251, 0};
+  b.insert(b.end(), inner.begin(), inner.end());
+  b.insert(b.end(), {250, 0});
+  for (int k = 1; k <= depth; ++k) {
+    auto n = static_cast<std::uint8_t>(k);
+    b.insert(b.end(), {251, n, 249, static_cast<std::uint8_t>(n - 1), 249, static_cast<std::uint8_t>(n - 1), 250, n});
+  }
+  b.insert(b.end(), {249, static_cast<std::uint8_t>(depth), 69, 8});
+  return b;
+}
+
+// Runs `work` in a child process: false when it has not finished within `seconds` (the
+// child is killed), so that a walk that never ends fails here by name.
+bool FinishesWithin(int seconds, const std::function<void()>& work) {
+  pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  for (int waited = 0; waited < seconds * 100; ++waited) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return false;
+}
+
+}  // namespace
+
+// However deep blocks nest, a sequence is judged in time that grows with its bytes, not
+// with the walk its blocks ask for: one whose walk is too long is refused.
+TEST(ToneSequence, NestedBlocksAreJudgedInTimeLinearInTheirBytes) {
+  struct Case {
+    int depth;
+    Bytes inner;
+    bool accepted;
+    std::int32_t notes;
+  };
+  for (const Case& c : {Case{10, {}, true, 1}, Case{40, {}, false, 0}, Case{127 - 1, {}, false, 0},
+                        Case{10, {60, 8}, true, 1025}, Case{16, {60, 1}, true, (1 << 16) + 1},
+                        Case{40, {60, 8}, false, 0}}) {
+    Bytes bytes = NestedBlocks(c.depth, c.inner);
+    SCOPED_TRACE("depth " + std::to_string(c.depth) + (c.inner.empty() ? " without notes" : " with a note"));
+    EXPECT_TRUE(FinishesWithin(5, [&] {
+      ToneSequence* s = Make(bytes);
+      if ((s != nullptr) != c.accepted) _exit(2);
+      if (s && (omToneSeq_getNoteCount(s) != c.notes || static_cast<std::int32_t>(Notes(s).size()) != c.notes)) _exit(3);
+      if (s) omToneSeq_destroy(s);
+    }));
+  }
 }

@@ -1,0 +1,78 @@
+// The emulator idle, run as a user runs it (build/bin/quor_emulator, offscreen): at the
+// manager's menu after the bundled application ended itself, and with a MIDlet that
+// painted once and waits. No thread of it polls: over a few seconds its threads together
+// block and wake only a few times a second (the push registry's 500 ms tick), read from
+// the voluntary context switches of /proc/PID/task/*/status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/first_paint_suite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSettleSeconds = 5;
+constexpr int kMeasureSeconds = 3;
+// Two push ticks a second, a few switches each; a polling thread makes dozens or hundreds.
+constexpr long kMostWakeupsPerSecond = 15;
+
+long voluntarySwitches(pid_t pid) {
+  long total = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atol(line.c_str() + 24);
+  }
+  return total;
+}
+
+// Starts the emulator with the arguments, lets it settle, and counts its threads'
+// wakeups over the measuring time.
+long wakeupsPerSecond(const std::vector<std::string>& arguments) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QUOR_SOUND_SINK", "null", 1);
+    FILE* null = std::fopen("/dev/null", "w");
+    if (null) dup2(fileno(null), 1), dup2(fileno(null), 2);
+    std::vector<char*> argv{const_cast<char*>(QUOR_EMULATOR)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QUOR_EMULATOR, argv.data());
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+  long before = voluntarySwitches(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+  long after = voluntarySwitches(pid);
+  int status = 0;
+  bool running = waitpid(pid, &status, WNOHANG) == 0;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(running) << "the emulator ended before it was measured";
+  return (after - before) / kMeasureSeconds;
+}
+
+TEST(IdleEmulator, AtTheMenuNoThreadPolls) {
+  EXPECT_LE(wakeupsPerSecond({"-direct"}), kMostWakeupsPerSecond);
+}
+
+TEST(IdleEmulator, WithAnIdleMidletNoThreadPolls) {
+  fs::path folder = fs::temp_directory_path() / ("quor_idle_test_" + std::to_string(getpid()));
+  EXPECT_LE(wakeupsPerSecond({"-direct", WriteFirstPaintSuite(folder, QUOR_FIRST_PAINT_JAR)}), kMostWakeupsPerSecond);
+  fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The mixer: a thread that mixes every playing stream and phrase slot into 20 ms blocks at
+// 32000 Hz, adds the reverb, and writes the mix to the sink; the library's life, its
+// device settings and its mode.
+#include <algorithm>
+#include <cmath>
+
+#include "media/soundchip/soft_emu_state.h"
+
+namespace quor::soundchip {
+namespace emu {
+
+std::mutex gLock;
+std::int32_t gMode = 1;
+
+namespace {
+
+Reverb gReverb;
+std::int32_t gOutput = 1;
+bool gInitialized = false;
+std::atomic<bool> gRunning{false};
+std::thread gMixer;
+std::unique_ptr<SoundSink> gSink;
+
+void EndOfPass(Stream& s, std::int32_t handle, std::vector<PendingEvent>& events) {
+  bool again = s.repeat < 0 || s.passes + 1 < s.repeat;
+  if (s.synth) fluid_synth_all_notes_off(s.synth, -1);
+  s.frame = 0;
+  s.next = 0;
+  if (again) {
+    ++s.passes;
+    if (s.synth) SeekMidi(s, 0);
+    PositionPictures(s);
+    WritePosition(s);
+    if (s.callback) events.push_back({s.callback, handle, s.kind == kKindPhrase ? kPhraseEventPass : kEventLoop, 0});
+  } else {
+    s.passes = 0;
+    s.state = kStreamReady;
+    WritePosition(s);
+    if (s.callback) events.push_back({s.callback, handle, s.kind == kKindPhrase ? kPhraseEventEnd : kEventEnd, 0});
+  }
+}
+
+// The voice part of the next `frames` output frames of a SMAF stream at its speed (media
+// frames advance by speed / 100 an output frame), at the voice-part volume.
+void SpeakVoicePart(const Stream& s, float* out, int frames, std::int32_t speed) {
+  float gain = s.voicePartVolume / 127.0f;
+  auto length = static_cast<std::int64_t>(s.voicePart.size() / 2);
+  for (int i = 0; i < frames; ++i) {
+    std::int64_t at = s.frame + (static_cast<std::int64_t>(i) * speed + s.speedRest) / 100;
+    if (at >= length) break;
+    out[i] = s.voicePart[static_cast<std::size_t>(at) * 2] * gain;
+  }
+}
+
+// Renders one stream for `frames` frames, adding into mix (stereo).
+void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int frames, std::vector<PendingEvent>& events) {
+  if (s.state < kStreamOpen) return;
+  float left[kBlockFrames], right[kBlockFrames], voice[kBlockFrames];
+  std::fill(left, left + frames, 0.0f);
+  std::fill(right, right + frames, 0.0f);
+  std::fill(voice, voice + frames, 0.0f);
+  int done = 0;
+  bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence || s.kind == kKindSmaf || s.kind == kKindPhrase;
+  while (done < frames) {
+    if (s.stopAt >= 0 && done >= s.stopAt) StopFollower(s);
+    int n = frames - done;
+    if (s.stopAt >= 0) n = std::min(n, s.stopAt - done);
+    if (s.state == kStreamPlaying && s.kind != kKindEventStream) {
+      std::int64_t end = s.lengthFrames;
+      if (s.endPointMs > 0) end = std::min<std::int64_t>(end, static_cast<std::int64_t>(s.endPointMs) * kFramesPerMs);
+      while (sequenced && s.next < s.midi.messages.size() &&
+             static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs <= s.frame) {
+        const MidiMessage& m = s.midi.messages[s.next++];
+        if (m.status == kUserEventStatus && s.callback)
+          events.push_back(s.kind == kKindPhrase ? PendingEvent{s.callback, handle, m.data1, 0}
+                                                 : PendingEvent{s.callback, handle, kEventUser, m.data1});
+        else
+          SendMessage(s, m.status, m.data1, m.data2);
+      }
+      if (s.frame >= end) {
+        EndOfPass(s, handle, events);
+        if (s.kind == kKindPhrase && s.state != kStreamPlaying) StopFollowers(handle, done);
+        continue;
+      }
+      std::int64_t until = end;
+      if (sequenced && s.next < s.midi.messages.size())
+        until = std::min<std::int64_t>(until, static_cast<std::int64_t>(s.midi.messages[s.next].timeMs) * kFramesPerMs);
+      std::int32_t speed = sequenced ? s.speed : 100;
+      std::int64_t owed = (until - s.frame) * 100 - s.speedRest;  // media to the next event, in 1/100 frames
+      n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, (owed + speed - 1) / speed)));
+      if (s.kind == kKindWav || s.kind == kKindVoiceScript || s.kind == kKindAudio)
+        for (int i = 0; i < n; ++i) {
+          left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
+          right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
+        }
+      if (!s.voicePart.empty()) SpeakVoicePart(s, voice + done, n, speed);
+      std::int64_t advance = static_cast<std::int64_t>(n) * speed + s.speedRest;
+      s.frame += advance / 100;
+      s.speedRest = static_cast<std::int32_t>(advance % 100);
+    }
+    RenderSynth(s, left + done, right + done, n);
+    done += n;
+  }
+  for (int i = 0; i < frames; ++i) {
+    left[i] += voice[i];
+    right[i] += voice[i];
+  }
+  if (s.state == kStreamPlaying) AdvancePictures(s);
+  if (HasPictures(s)) QueuePaint(s, handle);
+  if (s.state == kStreamPlaying && s.kind == kKindEventStream && s.tickMs > 0) {
+    s.tickFrames += frames;
+    while (s.tickFrames >= static_cast<std::int64_t>(s.tickMs) * kFramesPerMs) {
+      s.tickFrames -= static_cast<std::int64_t>(s.tickMs) * kFramesPerMs;
+      if (s.callback) events.push_back({s.callback, handle, kEventTick, 0});
+    }
+  }
+  if (s.state == kStreamPlaying) WritePosition(s);
+  float gain = s.volume / 127.0f;
+  float panLeft = s.gainLeft, panRight = s.gainRight;
+  if (s.panpot != 64) {
+    double angle = s.panpot / 127.0 * M_PI / 2;
+    panLeft *= static_cast<float>(std::cos(angle) * M_SQRT2);
+    panRight *= static_cast<float>(std::sin(angle) * M_SQRT2);
+  }
+  for (int i = 0; i < frames; ++i) {
+    float l = left[i] * gain * panLeft, r = right[i] * gain * panRight;
+    mix[i * 2] += l;
+    mix[i * 2 + 1] += r;
+    if (s.reverbSend > 0) send[i] += (left[i] + right[i]) * 0.5f * gain * s.reverbSend;
+  }
+}
+
+}  // namespace
+
+// One block of the mix under the lock; the events it raised, to be delivered after.
+void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events) {
+  float mix[kBlockFrames * 2] = {};
+  float send[kBlockFrames] = {};
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    for (std::int32_t h = 0; h < kMaxStreams; ++h)
+      if (gStreams[h].used) RenderStream(gStreams[h], h, mix, send, frames, events);
+    if (gMode == 2) {
+      // Leaders first, so that a leader's end stops its followers at that very frame.
+      std::int32_t followers = 0;
+      for (Stream& p : gPhrases) {
+        p.rendered = false;
+        if (p.used) followers |= p.linkMask;
+      }
+      for (bool following : {false, true})
+        for (std::int32_t slot = 0; slot < kPhraseSlots; ++slot)
+          if (gPhrases[slot].used && ((followers >> slot & 1) != 0) == following) {
+            RenderStream(gPhrases[slot], slot, mix, send, frames, events);
+            gPhrases[slot].rendered = true;
+          }
+    }
+    if (gReverb.enabled)
+      for (int i = 0; i < frames; ++i) {
+        float wet = gReverb.Process(send[i]);
+        mix[i * 2] += wet;
+        mix[i * 2 + 1] += wet;
+      }
+    if (gOutput == 2)  // the handset's mono speaker
+      for (int i = 0; i < frames; ++i) mix[i * 2] = mix[i * 2 + 1] = (mix[i * 2] + mix[i * 2 + 1]) * 0.5f;
+  }
+  for (int i = 0; i < frames * 2; ++i)
+    out[i] = static_cast<std::int16_t>(std::clamp(mix[i] * 32767.0f, -32768.0f, 32767.0f));
+}
+
+void Deliver(std::vector<PendingEvent>& events) {
+  for (const PendingEvent& e : events) e.callback(e.handle, e.event, e.value);
+  events.clear();
+}
+
+namespace {
+
+void MixerLoop() {
+  std::int16_t block[kBlockFrames * 2];
+  std::vector<PendingEvent> events;
+  while (gRunning.load()) {
+    MixBlock(block, kBlockFrames, events);
+    Deliver(events);
+    DeliverPaints();
+    gSink->Write(block, kBlockFrames);
+  }
+}
+
+}  // namespace
+}  // namespace emu
+
+using namespace emu;
+
+std::int32_t SoftEmu124_capabilities(std::int32_t query) { return query == 3 ? 0 : -1; }
+
+std::int32_t SoftEmu120_initialize(std::int32_t, const void* config, SoftEmuSizeCallback size, void (*)(),
+                                   SoftEmuPaintCallback paint, std::int32_t) {
+  if (!config) return -1;
+  std::lock_guard<std::mutex> lock(gLock);
+  gSize = size;
+  gPaint = paint;
+  gInitialized = true;
+  gMode = 1;
+  return 0;
+}
+
+std::int32_t SoftEmu29_start() {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!gInitialized) return -1;
+  if (gRunning.load()) return 0;
+  gSink = MakeSoundSink(SoundSinkSetting(), kRate);
+  gRunning = true;
+  gMixer = std::thread(MixerLoop);
+  return 0;
+}
+
+std::int32_t SoftEmu30_stop() {
+  if (!gRunning.exchange(false)) return 0;
+  if (gMixer.joinable()) gMixer.join();
+  gSink.reset();
+  return 0;
+}
+
+std::int32_t SoftEmu121_terminate() {
+  SoftEmu30_stop();
+  std::lock_guard<std::mutex> lock(gLock);
+  for (Stream& s : gStreams) FreeStream(s);
+  for (Stream& s : gPhrases) FreeStream(s);
+  for (Check& c : gChecks) c = Check{};
+  gPhraseCallback = nullptr;
+  gReverb = Reverb{};
+  gOutput = 1;
+  gPaints.clear();
+  gPaint = nullptr;
+  gSize = nullptr;
+  gInitialized = false;
+  return 0;
+}
+
+std::int32_t SoftEmu41_setting(std::int32_t setting, std::int32_t index, void* value) {
+  std::lock_guard<std::mutex> lock(gLock);
+  auto* words = static_cast<std::int32_t*>(value);
+  if (setting == kSettingOutput) {
+    if (!words || *words < 0 || *words > 2) return -1;
+    gOutput = *words == 2 ? 2 : 1;  // 0: the default, stereo
+    return 0;
+  }
+  if (setting != kSettingReverb) return 0;  // accepted, without effect here
+  switch (index) {
+    case kReverbEnable:
+      if (!words) return 0;
+      if (gReverb.enabled != (*words != 0)) {
+        gReverb.enabled = *words != 0;
+        gReverb.Configure();
+      }
+      return 0;
+    case kReverbTypeAndTime:
+      if (!words) return 0;
+      if (words[0] < 0 || words[0] > 9) return words[0] == 0 ? 0 : -1;
+      gReverb.type = words[0];
+      if (words[1] > 0) gReverb.timeMs = words[1];
+      gReverb.Configure();
+      return 0;
+    case kReverbReadRecord:
+      if (!words) return -1;
+      *static_cast<SoftEmuReverbRecord*>(value) = {};
+      words[0] = 0x40;
+      words[7] = gReverb.timeMs;
+      return 0;
+    case kReverbWriteRecord:
+      if (!words) return -1;
+      if ((words[0] & 0x40) && words[7] > 0) {
+        gReverb.timeMs = words[7];
+        gReverb.Configure();
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+std::int32_t SoftEmu32_setMode(std::int32_t mode) {
+  if (mode != 1 && mode != 2) return -1;
+  std::lock_guard<std::mutex> lock(gLock);
+  gMode = mode;
+  return 0;
+}
+
+std::int32_t SoftEmu33_getMode() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gMode;
+}
+
+void SoftEmuRenderOffline(std::int16_t* out, std::int32_t frames) {
+  std::vector<PendingEvent> events;
+  while (frames > 0) {
+    int n = std::min(frames, kBlockFrames);
+    MixBlock(out, n, events);
+    Deliver(events);
+    DeliverPaints();
+    out += n * 2;
+    frames -= n;
+  }
+}
+
+}  // namespace quor::soundchip
