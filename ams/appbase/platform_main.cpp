@@ -394,6 +394,7 @@ std::int32_t NAppStartServices() {
   // The socket, UDP, serial and messaging services start with the first connection of an
   // application; they read the messaging options of the platform's arguments.
   NetSetStartOptions(platform.argc, platform.argv);
+  NetRegisterProperties();
   PsaiKeySetHandler(&onHostKey);
   PsaiPointerSetHandler(&onHostPointer);
   if (std::int32_t r = NxclAmsInitialize(platform.argc, platform.argv))

@@ -45,28 +45,3 @@ RkPlatformStandInServices& RkDefaultPlatformServices() {
   static RkPlatformStandInServices services;
   return services;
 }
-
-std::int32_t RkPlatformStandInServices::PropertyTableInitialize() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  properties_.clear();
-  return 0;
-}
-
-std::int32_t RkPlatformStandInServices::PropertyTableFinalize() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  properties_.clear();
-  return 0;
-}
-
-std::int32_t RkPlatformStandInServices::PropertyPut(const char* name, const char* value) {
-  if (!name) return -1;
-  std::lock_guard<std::mutex> lock(mutex_);
-  properties_[name] = value;
-  return 0;
-}
-
-const char* RkPlatformStandInServices::PropertyGet(const char* name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto found = properties_.find(name);
-  return found == properties_.end() ? nullptr : found->second;
-}

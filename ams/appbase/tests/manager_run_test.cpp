@@ -417,6 +417,30 @@ TEST_F(ManagerRunTest, AnApplicationOfTheHandsetsOwnApiRunsAsThatKind) {
   }
 }
 
+// The optional APIs' properties reach System.getProperty with the values the platform
+// registers at its start: the media and Bluetooth defaults, the SMS centre of the
+// messaging service (before any connection starts it), and the 3D and location versions
+// of the VM's own table.
+TEST_F(ManagerRunTest, AMidletReadsThePropertiesOfEveryOptionalApi) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Properties, , ApiPropertiesMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("properties read\n")) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(),
+            "microedition.media.version=1.2\nsupports.mixing=true\nsupports.audio.capture=false\n"
+            "supports.video.capture=true\nsupports.recording=false\nvideo.encodings=encoding=video/x-rgb\n"
+            "video.snapshot.encodings=encoding=png encoding=jpeg\n"
+            "bluetooth.master.switch=false\nbluetooth.sd.attr.retrievable.max=64\n"
+            "bluetooth.connected.devices.max=64\nbluetooth.l2cap.receiveMTU.max=65535\nbluetooth.sd.trans.max=12\n"
+            "bluetooth.connected.inquiry.scan=true\nbluetooth.connected.page.scan=true\n"
+            "bluetooth.connected.inquiry=true\nbluetooth.connected.page=true\n"
+            "wireless.messaging.sms.smsc=+9876543210\nmicroedition.m3g.version=1.1\n"
+            "microedition.location.version=1.0\nproperties read\n");
+  ASSERT_TRUE(quitWithPowerKey(thread));
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_TRUE(powerOff(thread));
+}
+
 // While the application is suspended the manager draws on the whole screen: the power
 // key's question fills the turned layout after the rotation key, and the resumed
 // application gets its own mode back.
