@@ -7,6 +7,7 @@ namespace {
 std::atomic<RkPlatformServices*> installedServices{nullptr};
 std::atomic<std::int32_t (*)()> bluetoothShutdown{nullptr};
 std::atomic<const RkObexSessionOps*> obexSession{nullptr};
+std::atomic<const char* const* (*)()> hiddenClassListSource{nullptr};
 
 }  // namespace
 
@@ -34,6 +35,13 @@ std::int32_t RkPlatformStandInServices::ObexSendResponse(std::int32_t session, s
                                                          std::int32_t handle, ObexCompletion done) {
   const RkObexSessionOps* ops = obexSession;
   return ops ? ops->sendResponse(session, code, handle, done) : -1;
+}
+
+void RkSetHiddenClassListSource(const char* const* (*build)()) { hiddenClassListSource = build; }
+
+const char* const* RkPlatformStandInServices::HiddenClassList() {
+  const char* const* (*build)() = hiddenClassListSource;
+  return build ? build() : nullptr;
 }
 
 RkPlatformServices& GetRkPlatformServices() {

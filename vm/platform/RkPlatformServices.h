@@ -47,6 +47,9 @@ struct RkObexSessionOps {
                                RkPlatformServices::ObexCompletion done);
 };
 void RkSetObexSessionOps(const RkObexSessionOps* ops);
+// Builds the hidden-class list from the open project's handset options, installed by the
+// platform's start; the stand-in's HiddenClassList calls it (null: nothing is hidden).
+void RkSetHiddenClassListSource(const char* const* (*build)());
 // What RkBluetoothAbortCalls calls (null: nothing).
 void RkSetBluetoothAbort(void (*abort)());
 RkPlatformServices& GetRkPlatformServices();
@@ -62,6 +65,7 @@ class RkPlatformStandInServices : public RkPlatformServices {
   std::int32_t ObexAccept(std::int32_t session, std::int32_t handle, ObexCompletion done) override;
   std::int32_t ObexSendResponse(std::int32_t session, std::int32_t code, std::int32_t handle,
                                 ObexCompletion done) override;
+  const char* const* HiddenClassList() override;
 };
 
 RkPlatformStandInServices& RkDefaultPlatformServices();

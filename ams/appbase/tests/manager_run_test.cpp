@@ -21,6 +21,7 @@
 #include "vmhost/host_notices.h"
 #include "vmhost/nappvm.h"
 #include "ui/natives/security_natives.h"
+#include "settings/project_data.h"
 
 namespace {
 
@@ -439,6 +440,35 @@ TEST_F(ManagerRunTest, AMidletReadsThePropertiesOfEveryOptionalApi) {
   ASSERT_TRUE(quitWithPowerKey(thread));
   ASSERT_TRUE(runEnded(runs)) << gui_.console();
   EXPECT_TRUE(powerOff(thread));
+}
+
+// The open project's option packs decide which classes the handset has: with the 3D pack
+// off, a MIDlet that probes for M3G's Transform does not find it and goes on; with the
+// pack on, it finds it.
+TEST_F(ManagerRunTest, AMidletOfAProjectWithoutThe3dPackHasNoM3gClasses) {
+  struct Case {
+    int packOn;
+    const char* console;
+  } cases[] = {
+      {0, "m3g Transform: java.lang.ClassNotFoundException\npack probed\n"},
+      {1, "m3g Transform: found\npack probed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packOn);
+    CProjectData project;
+    project.m_handset.m_optionPack.m_flags[OptionPack::kMobile3d] = c.packOn;
+    SetCurrentProject(&project);
+    gui_.clearConsole();
+    host_.arguments = {"-direct", suite("MIDlet-1: Pack, , HiddenPackMidlet\n")};
+    std::int32_t runs = NAppAmsFinishedRuns();
+    VirtualPlatformThread* thread = powerOnDirect();
+    EXPECT_TRUE(consoleHas("pack probed\n")) << gui_.console() << traces();
+    EXPECT_EQ(gui_.console(), c.console);
+    EXPECT_TRUE(quitWithPowerKey(thread));
+    EXPECT_TRUE(runEnded(runs)) << gui_.console();
+    EXPECT_TRUE(powerOff(thread));
+    SetCurrentProject(nullptr);
+  }
 }
 
 // While the application is suspended the manager draws on the whole screen: the power
