@@ -16,6 +16,7 @@
 #include "ams/appbase/tests/platform_harness.h"
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
+#include "ams/appbase/manager_screens.h"
 #include "vmhost/kdwp/tests/kdwp_client.h"
 #include "vmhost/dm_notify.h"
 #include "vmhost/host_notices.h"
@@ -469,6 +470,41 @@ TEST_F(ManagerRunTest, AMidletOfAProjectWithoutThe3dPackHasNoM3gClasses) {
     EXPECT_TRUE(powerOff(thread));
     SetCurrentProject(nullptr);
   }
+}
+
+// A MIDlet that refers to a class of an internal package ends at its class's load: the
+// console keeps the VM's alert and names the class, and the handset says which class
+// could not be used and why in an OK dialog, after which the menu is back.
+TEST_F(ManagerRunTest, AMidletThatRefersToAnInternalPackageIsToldWhichClassAndWhy) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Internal, , InternalPackageMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  const std::string notice =
+      "InternalPackageMidlet uses javax.bluetooth.LocalDevice. javax.bluetooth is internal to the handset: "
+      "applications may not use it.";
+  ASSERT_TRUE(consoleHas("--- " + notice + "\n")) << gui_.console() << traces();
+  EXPECT_NE(gui_.console().find("ALERT: InternalPackageMidlet refers to javax/bluetooth/LocalDevice of the internal "
+                                "package javax/bluetooth\nALERT: Cannot use class in Ombrel internal package\n"),
+            std::string::npos)
+      << gui_.console();
+  EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
+  // An OK dialog (no Yes row) with one band of text pixels a wrapped line of the notice.
+  ASSERT_TRUE(eventually([&] {
+    return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected && gui_.pixel(100, kYesRow) == kDialog;
+  })) << gui_.console();
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 30; y < kYesRow; ++y) {
+    bool text = false;
+    for (int x = 0; x < CapturingGui::kWidth && !text; ++x) text = gui_.pixel(x, y) == kDialogLine;
+    if (text && !inBand) ++bands;
+    inBand = text;
+  }
+  EXPECT_EQ(bands, static_cast<int>(NAppWrapText(notice).size()));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_EQ(occurrences(gui_.console(), "--- " + notice), 1);
+  EXPECT_TRUE(powerOff(thread));
 }
 
 // While the application is suspended the manager draws on the whole screen: the power
