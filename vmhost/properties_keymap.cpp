@@ -1,21 +1,11 @@
-// Properties, options and the key map (see properties_keymap.h).
+// Options and the key map (see properties_keymap.h).
 #include "vmhost/properties_keymap.h"
 
 #include <cstring>
 
-#include "vm/platform/Psai.h"
-
 namespace quor {
 
 namespace {
-
-struct Pair {
-  const char* name;
-  const char* value;
-};
-
-Pair* pairs = nullptr;
-std::int32_t count = 0, capacity = 0;
 
 constexpr KeyMapEntry kBuiltIn[kKeyMapSlots] = {
     {48, "NUM0", 4}, {49, "NUM1", 4},  {50, "NUM2", 4},   {51, "NUM3", 4},    {52, "NUM4", 4},     {53, "NUM5", 4},
@@ -37,49 +27,6 @@ void ensureKeyMap() {
 bool emptySlot(std::int32_t slot) { return (slot >= 12 && slot <= 15) || slot == 24; }
 
 }  // namespace
-
-std::int32_t RkPropertyTableInitialize() {
-  RkPropertyTableFinalize();
-  pairs = static_cast<Pair*>(PsaiMemoryAlloc(32 * sizeof(Pair)));
-  if (!pairs) return -1;
-  capacity = 32;
-  static const Pair kDefaults[] = {{"cvcl.system.wakeupmode", "1"},           {"cvcl.system.silentmode", "0"},
-                                   {"cvcl.system.javasettingvolume", "3"},    {"cvcl.system.javasettingvibration", "0"},
-                                   {"quor.system.push_history", "true"},      {"quor.system.resumemode", "0"},
-                                   {"quor.network.configuration", "0"}};
-  for (const Pair& p : kDefaults) RkPropertyPut(p.name, p.value);
-  return 0;
-}
-
-void RkPropertyTableFinalize() {
-  if (pairs) PsaiMemoryFree(pairs);
-  pairs = nullptr;
-  count = capacity = 0;
-}
-
-std::int32_t RkPropertyPut(const char* name, const char* value) {
-  if (count == capacity) {
-    // Grows by one pair; a failed allocation is reported, never stored out of bounds.
-    auto* grown = static_cast<Pair*>(PsaiMemoryAlloc(static_cast<std::size_t>(count + 1) * sizeof(Pair)));
-    if (!grown) return -1;
-    if (pairs) {
-      std::memcpy(grown, pairs, static_cast<std::size_t>(count) * sizeof(Pair));
-      PsaiMemoryFree(pairs);
-    }
-    pairs = grown;
-    capacity = count + 1;
-  }
-  pairs[count++] = Pair{name, value};
-  return 0;
-}
-
-const char* RkPropertyTableLookup(const char* key) {
-  for (std::int32_t i = 0; i < count; ++i)
-    if (std::strncmp(key, pairs[i].name, std::strlen(pairs[i].name)) == 0) return pairs[i].value;
-  return nullptr;
-}
-
-std::int32_t RkPropertyTableCount() { return count; }
 
 const char* RkOptionLookup(const char* key) {
   if (!std::strcmp(key, "key_sample_1")) return "property_sample_1";

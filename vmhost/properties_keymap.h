@@ -1,19 +1,13 @@
-// The porting layer's added-property table (defaults at platform start, -D options and
-// other start-up code), its small option table, and the VM's key map for the key natives.
+// The porting layer's small option table and the VM's key map for the key natives; the
+// added-property table is the platform layer's (vm/platform/RkPropertyTable.h).
 #pragma once
 
 #include <cstdint>
 
+#include "vm/platform/RkPropertyTable.h"
+
 namespace quor {
 
-// Capacity 32 with the seven defaults: 0, or -1 when no table can be had.
-std::int32_t RkPropertyTableInitialize();
-void RkPropertyTableFinalize();
-// Names and values are kept by reference. An earlier pair of the same name wins. 0, -1 out of memory.
-std::int32_t RkPropertyPut(const char* name, const char* value);
-// The value of the first pair whose name is a prefix of the key; null when none.
-const char* RkPropertyTableLookup(const char* key);
-std::int32_t RkPropertyTableCount();
 // "key_sample_1"/"key_sample_2"; null for others.
 const char* RkOptionLookup(const char* key);
 

@@ -20,6 +20,7 @@
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/manager_screens.h"
+#include "ams/appbase/run_end_notice.h"
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/nxcl_app_db.h"
 #include "ams/appbase/platform_main.h"
@@ -824,6 +825,8 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
     PsaiThreadDelete(vm->thread);
   }
   quor::RkPermissionRelease();
+  // A run the VM ended on a class the application may not use says why on the handset.
+  NAppShowRunEndNotice();
   lastRunResult = vm->result;
   ++finishedRuns;
   lastVmEvent = -1;

@@ -35,8 +35,10 @@
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "net/http/http_natives.h"
 #include "net/natives/net_services.h"
+#include "settings/hidden_class_list.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/RkPlatformServices.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/VirtualPlatformHost.h"
 #include "vm/platform/VirtualPlatformThread.h"
@@ -439,10 +441,13 @@ std::int32_t NAppStartServices() {
   // The socket, UDP, serial and messaging services start with the first connection of an
   // application; they read the messaging options of the platform's arguments.
   NetSetStartOptions(platform.argc, platform.argv);
+  NetRegisterProperties();
   PsaiKeySetHandler(&onHostKey);
   PsaiPointerSetHandler(&onHostPointer);
   if (std::int32_t r = NxclAmsInitialize(platform.argc, platform.argv))
     TracePrintf("NxclAmsInitialize() Failed.  ret = %d\n", r);
+  // Every VM start hides the classes of the handset options the open project switches off.
+  RkSetHiddenClassListSource([] { return GetHiddenClassList().Build(); });
   // The handset device layer answers the VM's device questions and posts the developer's
   // handset events; a call blocks media of the type the start option names.
   quor::DevInstallHandsetServices();
@@ -478,6 +483,7 @@ void NAppStopServices() {
   NAppNetworkSettingFinalize();
   NAppPushStop();
   NetStopServices();
+  RkSetHiddenClassListSource(nullptr);
   PsaiKeySetHandler(nullptr);
   PsaiPointerSetHandler(nullptr);
   NAppDisplayTerm();

@@ -57,6 +57,8 @@ void NetSetStartOptions(std::int32_t argc, const char* const* argv) {
   for (std::int32_t i = 0; i < argc; ++i) options.emplace_back(argv[i] ? argv[i] : "");
 }
 
+void NetRegisterProperties() { SmsRegisterProperties(); }
+
 void NetEnsureServices() {
   std::lock_guard<std::mutex> guard(servicesMutex);
   if (started) return;

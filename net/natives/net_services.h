@@ -9,6 +9,9 @@
 // Keeps the VM options the messaging transport and the SIP service read
 // ("-wma_client_port", "-sip_server_port" and the others).
 void NetSetStartOptions(std::int32_t argc, const char* const* argv);
+// The services' system properties, put into the platform's property table at platform
+// start, while the services themselves wait for their first use.
+void NetRegisterProperties();
 // Starts everything once (later calls do nothing).
 void NetEnsureServices();
 // Stops what NetEnsureServices started.

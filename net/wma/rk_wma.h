@@ -66,7 +66,13 @@ using WmaVmCallback = std::int32_t (*)(std::int32_t handle, std::int32_t event, 
 
 // ---- Protocols ----------------------------------------------------------------------
 
+// Registers the SMS service's system property ("wireless.messaging.sms.smsc") as well.
 std::int32_t SmsInitialize(const char* ownNumber, std::int32_t length);
+// Puts the SMS centre's number into the platform's added-property table unless the table
+// already answers it: at platform start, before the messaging service itself starts with
+// the first connection, so that an application reads it at any time. 0, or -1 when the
+// table cannot take it.
+std::int32_t SmsRegisterProperties();
 std::int32_t CbsInitialize(const char* ownNumber, std::int32_t length);
 // Segments a message needs on a URL (0: too long, or a CBS address).
 std::int32_t WmaSmsSegments(const RkWmaMessage& message, bool withPort);

@@ -10,7 +10,7 @@
 #include "net/wma/wma_packet.h"
 #include "net/wma/wma_transport.h"
 #include "vm/platform/Psai.h"
-#include "vm/platform/RkPlatformServices.h"
+#include "vm/platform/RkPropertyTable.h"
 
 namespace {
 
@@ -383,8 +383,14 @@ void WmaSetProtocolListener(WmaProtocolListener l) { listener = l; }
 std::int32_t SmsInitialize(const char* ownNumber, std::int32_t length) {
   initialize(sms, ownNumber, length);
   std::int32_t result = WmaRegisterListener(sms.byte, smsListener);
-  GetRkPlatformServices().PropertyPut("wireless.messaging.sms.smsc", "+9876543210");
+  SmsRegisterProperties();
   return result;
+}
+
+std::int32_t SmsRegisterProperties() {
+  static constexpr const char* kSmscName = "wireless.messaging.sms.smsc";
+  if (quor::RkPropertyTableLookup(kSmscName)) return 0;
+  return quor::RkPropertyPut(kSmscName, "+9876543210");
 }
 
 std::int32_t CbsInitialize(const char* ownNumber, std::int32_t length) {

@@ -257,7 +257,10 @@ class ClassParser {
     if (tags_[i] == CONSTANT_Fieldref ? isMethodType : (!isMethodType || name == "<clinit>")) {
       formatError("Bad name/type reference");
     }
-    if (fromAppJar_) checkInternalPackageUse(utf8(raw_[classIndex]).c_str());
+    if (fromAppJar_) {
+      char usedBy[256];
+      checkInternalPackageUse(utf8(raw_[classIndex]).c_str(), getClassNameBuffer(clazz_, usedBy, sizeof usedBy));
+    }
   }
 
   ClassRecord* classEntry(std::uint32_t index) {

@@ -1,6 +1,8 @@
 // Internal packages and class restriction (see class_restriction.h).
 #include "vm/classfile/class_restriction.h"
 
+#include <cstdio>
+
 #include "vm/execution/exceptions.h"
 #include "vm/rom/name_table.h"
 #include "vm/rom/vm_data_sections.h"
@@ -21,6 +23,7 @@ VM_BSS int restrictionOn;
 VM_BSS PackageList restrictedTables[kRestrictedTableSlots + 1];
 VM_BSS int restrictedTableCount;
 VM_BSS PackageList platformHiddenList;
+VM_BSS InternalPackageRefusal refusal;
 
 // A '.' in the entry matches '/' or '.'; the entry need only be a prefix.
 bool entryMatches(const char* entry, const char* name) {
@@ -31,21 +34,45 @@ bool entryMatches(const char* entry, const char* name) {
   return true;
 }
 
+// The first non-empty entry of the list that the name matches, or null.
+const char* matchingEntry(PackageList list, const char* className) {
+  if (!list || !className) return nullptr;
+  for (PackageList entry = list; *entry; ++entry) {
+    if (**entry && entryMatches(*entry, className)) return *entry;
+  }
+  return nullptr;
+}
+
+void copyText(char* to, std::size_t room, const char* text) {
+  std::snprintf(to, room, "%s", text ? text : "");
+}
+
+[[noreturn]] void refuseInternalPackageUse(const char* className, const char* usedBy, const char* entry) {
+  copyText(refusal.usedClass, sizeof refusal.usedClass, className);
+  copyText(refusal.usingClass, sizeof refusal.usingClass, usedBy);
+  copyText(refusal.package, sizeof refusal.package, entry);
+  std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "%s refers to %s of the internal package %s",
+                usedBy ? usedBy : "an application class", className, entry);
+  vmLogAlert(vmMessageBuffer);
+  vmFatalError("Cannot use class in Ombrel internal package");
+}
+
 }  // namespace
 
 int classNameInPackageList(PackageList list, const char* className) {
-  if (!list || !className) return 0;
-  for (PackageList entry = list; *entry; ++entry) {
-    if (**entry && entryMatches(*entry, className)) return 1;
-  }
-  return 0;
+  return matchingEntry(list, className) ? 1 : 0;
 }
 
 void resetInternalPackageLists() {
   for (auto& slot : internalLists) slot = nullptr;
   internalListCount = 0;
+  refusal = InternalPackageRefusal{};
   addInternalPackageList(kBuiltInInternalPackages);
 }
+
+const InternalPackageRefusal& lastInternalPackageRefusal() { return refusal; }
+
+void forgetInternalPackageRefusal() { refusal = InternalPackageRefusal{}; }
 
 void addInternalPackageList(PackageList list) {
   // The last slot stays NULL so that the table remains terminated.
@@ -53,13 +80,15 @@ void addInternalPackageList(PackageList list) {
   internalLists[internalListCount++] = list;
 }
 
-void checkInternalPackageUse(const char* className) {
+void checkInternalPackageUse(const char* className, const char* usedBy) {
   // Before the first reset of a run the built-in list still applies.
-  if (internalListCount == 0 && classNameInPackageList(kBuiltInInternalPackages, className)) {
-    vmFatalError("Cannot use class in Ombrel internal package");
+  if (internalListCount == 0) {
+    if (const char* entry = matchingEntry(kBuiltInInternalPackages, className))
+      refuseInternalPackageUse(className, usedBy, entry);
   }
   for (int i = 0; i < internalListCount; ++i) {
-    if (classNameInPackageList(internalLists[i], className)) vmFatalError("Cannot use class in Ombrel internal package");
+    if (const char* entry = matchingEntry(internalLists[i], className))
+      refuseInternalPackageUse(className, usedBy, entry);
   }
 }
 

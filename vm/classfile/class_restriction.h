@@ -18,8 +18,21 @@ constexpr int kRestrictedTableSlots = 5;
 
 void resetInternalPackageLists();
 void addInternalPackageList(PackageList list);
-// Ends the VM ("Cannot use class in Ombrel internal package") for a listed name.
-void checkInternalPackageUse(const char* className);
+// Ends the VM ("Cannot use class in Ombrel internal package") for a listed name, after an
+// alert line that names the class, the application class that refers to it (usedBy, may
+// be null) and the internal package; the refusal is kept for the VM's host.
+void checkInternalPackageUse(const char* className, const char* usedBy = nullptr);
+
+// The refusal that ended this VM run, for the host to show the user once the run is
+// over; the texts are empty when no class was refused. Cleared at every VM start.
+struct InternalPackageRefusal {
+  char usedClass[128];   // internal form, as the class file names it
+  char usingClass[128];  // the application's class that refers to it
+  char package[64];      // the internal package's entry that it falls in
+};
+const InternalPackageRefusal& lastInternalPackageRefusal();
+// Once the host has told the user.
+void forgetInternalPackageRefusal();
 
 void resetClassRestriction();
 void setClassRestriction(int on);

@@ -1,5 +1,6 @@
 #include "vm/platform/RkPlatformServices.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/RkPropertyTable.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ template <std::size_t N>
 std::int32_t putProperties(const PropertyDefault (&table)[N]) {
   std::int32_t result = 0;
   for (const PropertyDefault& property : table) {
-    result = GetRkPlatformServices().PropertyPut(property.name, property.value);
+    result = quor::RkPropertyPut(property.name, property.value);
     if (result < 0) return result;
   }
   return result;
@@ -51,7 +52,7 @@ std::int32_t RkPlatformInitialize() {
   if (RkTraceInitialize() < 0) return -1;
   if (RkWakeupEventCreate() < 0) return -1;
   if (RkEventLockCreate() < 0) return -1;
-  if (services.PropertyTableInitialize() < 0) return -1;
+  if (quor::RkPropertyTableInitialize() < 0) return -1;
   if (services.DisplayInit() < 0) return -1;
   if (services.ImeWindowCreateOnGuiThread() < 0) return -1;
   if (RkMediaPropertiesRegister() < 0) return -1;
@@ -64,6 +65,6 @@ std::int32_t RkPlatformFinalize() {
   if (services.ImeWindowTerminate() < 0) return -1;
   if (RkWakeupEventDelete() < 0) return -1;
   if (RkEventLockDelete() < 0) return -1;
-  if (services.PropertyTableFinalize() < 0) return -1;
+  quor::RkPropertyTableFinalize();
   return 0;
 }

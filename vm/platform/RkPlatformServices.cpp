@@ -7,6 +7,7 @@ namespace {
 std::atomic<RkPlatformServices*> installedServices{nullptr};
 std::atomic<std::int32_t (*)()> bluetoothShutdown{nullptr};
 std::atomic<const RkObexSessionOps*> obexSession{nullptr};
+std::atomic<const char* const* (*)()> hiddenClassListSource{nullptr};
 
 }  // namespace
 
@@ -36,6 +37,13 @@ std::int32_t RkPlatformStandInServices::ObexSendResponse(std::int32_t session, s
   return ops ? ops->sendResponse(session, code, handle, done) : -1;
 }
 
+void RkSetHiddenClassListSource(const char* const* (*build)()) { hiddenClassListSource = build; }
+
+const char* const* RkPlatformStandInServices::HiddenClassList() {
+  const char* const* (*build)() = hiddenClassListSource;
+  return build ? build() : nullptr;
+}
+
 RkPlatformServices& GetRkPlatformServices() {
   RkPlatformServices* services = installedServices;
   return services ? *services : RkDefaultPlatformServices();
@@ -44,29 +52,4 @@ RkPlatformServices& GetRkPlatformServices() {
 RkPlatformStandInServices& RkDefaultPlatformServices() {
   static RkPlatformStandInServices services;
   return services;
-}
-
-std::int32_t RkPlatformStandInServices::PropertyTableInitialize() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  properties_.clear();
-  return 0;
-}
-
-std::int32_t RkPlatformStandInServices::PropertyTableFinalize() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  properties_.clear();
-  return 0;
-}
-
-std::int32_t RkPlatformStandInServices::PropertyPut(const char* name, const char* value) {
-  if (!name) return -1;
-  std::lock_guard<std::mutex> lock(mutex_);
-  properties_[name] = value;
-  return 0;
-}
-
-const char* RkPlatformStandInServices::PropertyGet(const char* name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto found = properties_.find(name);
-  return found == properties_.end() ? nullptr : found->second;
 }

@@ -1,22 +1,16 @@
-// What the porting glue needs from the subsystems around the VM: the added-property
-// table of the application manager, the display porting layer, the input-method
-// window of the UI toolkit and the trace sink. Each subsystem's real code replaces
-// the stand-in by installing its own implementation with SetRkPlatformServices; the
-// stand-in keeps the properties in a table and does nothing else.
+// What the porting glue needs from the subsystems around the VM: the display porting
+// layer, the input-method window of the UI toolkit, the trace sink, the device
+// emulation's ends of a run and the hidden-class list of the handset settings. Each
+// subsystem's real code replaces the stand-in by installing its own implementation with
+// SetRkPlatformServices; the stand-in does nothing but pass on to the hooks below. The
+// added-property table is the porting layer's own (RkPropertyTable.h).
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <string>
 
 class RkPlatformServices {
  public:
   virtual ~RkPlatformServices() = default;
-  virtual std::int32_t PropertyTableInitialize() = 0;
-  virtual std::int32_t PropertyTableFinalize() = 0;
-  // The table keeps the pointers (static texts), not copies.
-  virtual std::int32_t PropertyPut(const char* name, const char* value) = 0;
   virtual std::int32_t DisplayInit() = 0;
   virtual std::int32_t ImeWindowCreateOnGuiThread() = 0;
   virtual std::int32_t ImeWindowTerminate() = 0;
@@ -36,7 +30,7 @@ class RkPlatformServices {
   virtual std::int32_t ObexAccept(std::int32_t, std::int32_t, ObexCompletion) { return -1; }
   virtual std::int32_t ObexSendResponse(std::int32_t, std::int32_t, std::int32_t, ObexCompletion) { return -1; }
   // The null-terminated list of classes and packages applications may not use, built
-  // by the GUI from the handset settings; null for none.
+  // from the handset settings at every VM start; null for none.
   virtual const char* const* HiddenClassList() { return nullptr; }
 };
 
@@ -53,15 +47,15 @@ struct RkObexSessionOps {
                                RkPlatformServices::ObexCompletion done);
 };
 void RkSetObexSessionOps(const RkObexSessionOps* ops);
+// Builds the hidden-class list from the open project's handset options, installed by the
+// platform's start; the stand-in's HiddenClassList calls it (null: nothing is hidden).
+void RkSetHiddenClassListSource(const char* const* (*build)());
 // What RkBluetoothAbortCalls calls (null: nothing).
 void RkSetBluetoothAbort(void (*abort)());
 RkPlatformServices& GetRkPlatformServices();
 
 class RkPlatformStandInServices : public RkPlatformServices {
  public:
-  std::int32_t PropertyTableInitialize() override;
-  std::int32_t PropertyTableFinalize() override;
-  std::int32_t PropertyPut(const char* name, const char* value) override;
   std::int32_t DisplayInit() override { return 0; }
   std::int32_t ImeWindowCreateOnGuiThread() override { return 0; }
   std::int32_t ImeWindowTerminate() override { return 0; }
@@ -71,13 +65,7 @@ class RkPlatformStandInServices : public RkPlatformServices {
   std::int32_t ObexAccept(std::int32_t session, std::int32_t handle, ObexCompletion done) override;
   std::int32_t ObexSendResponse(std::int32_t session, std::int32_t code, std::int32_t handle,
                                 ObexCompletion done) override;
-
-  // The value put under the name, or null.
-  const char* PropertyGet(const char* name);
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, const char*> properties_;
+  const char* const* HiddenClassList() override;
 };
 
 RkPlatformStandInServices& RkDefaultPlatformServices();

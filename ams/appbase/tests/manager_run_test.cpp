@@ -16,11 +16,13 @@
 #include "ams/appbase/tests/platform_harness.h"
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
+#include "ams/appbase/manager_screens.h"
 #include "vmhost/kdwp/tests/kdwp_client.h"
 #include "vmhost/dm_notify.h"
 #include "vmhost/host_notices.h"
 #include "vmhost/nappvm.h"
 #include "ui/natives/security_natives.h"
+#include "settings/project_data.h"
 
 namespace {
 
@@ -415,6 +417,94 @@ TEST_F(ManagerRunTest, AnApplicationOfTheHandsetsOwnApiRunsAsThatKind) {
     EXPECT_EQ(quor::NAppGetApplicationKind(), 0);
     EXPECT_TRUE(powerOff(thread));
   }
+}
+
+// The optional APIs' properties reach System.getProperty with the values the platform
+// registers at its start: the media and Bluetooth defaults, the SMS centre of the
+// messaging service (before any connection starts it), and the 3D and location versions
+// of the VM's own table.
+TEST_F(ManagerRunTest, AMidletReadsThePropertiesOfEveryOptionalApi) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Properties, , ApiPropertiesMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("properties read\n")) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(),
+            "microedition.media.version=1.2\nsupports.mixing=true\nsupports.audio.capture=false\n"
+            "supports.video.capture=true\nsupports.recording=false\nvideo.encodings=encoding=video/x-rgb\n"
+            "video.snapshot.encodings=encoding=png encoding=jpeg\n"
+            "bluetooth.master.switch=false\nbluetooth.sd.attr.retrievable.max=64\n"
+            "bluetooth.connected.devices.max=64\nbluetooth.l2cap.receiveMTU.max=65535\nbluetooth.sd.trans.max=12\n"
+            "bluetooth.connected.inquiry.scan=true\nbluetooth.connected.page.scan=true\n"
+            "bluetooth.connected.inquiry=true\nbluetooth.connected.page=true\n"
+            "wireless.messaging.sms.smsc=+9876543210\nmicroedition.m3g.version=1.1\n"
+            "microedition.location.version=1.0\nproperties read\n");
+  ASSERT_TRUE(quitWithPowerKey(thread));
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_TRUE(powerOff(thread));
+}
+
+// The open project's option packs decide which classes the handset has: with the 3D pack
+// off, a MIDlet that probes for M3G's Transform does not find it and goes on; with the
+// pack on, it finds it.
+TEST_F(ManagerRunTest, AMidletOfAProjectWithoutThe3dPackHasNoM3gClasses) {
+  struct Case {
+    int packOn;
+    const char* console;
+  } cases[] = {
+      {0, "m3g Transform: java.lang.ClassNotFoundException\npack probed\n"},
+      {1, "m3g Transform: found\npack probed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packOn);
+    CProjectData project;
+    project.m_handset.m_optionPack.m_flags[OptionPack::kMobile3d] = c.packOn;
+    SetCurrentProject(&project);
+    gui_.clearConsole();
+    host_.arguments = {"-direct", suite("MIDlet-1: Pack, , HiddenPackMidlet\n")};
+    std::int32_t runs = NAppAmsFinishedRuns();
+    VirtualPlatformThread* thread = powerOnDirect();
+    EXPECT_TRUE(consoleHas("pack probed\n")) << gui_.console() << traces();
+    EXPECT_EQ(gui_.console(), c.console);
+    EXPECT_TRUE(quitWithPowerKey(thread));
+    EXPECT_TRUE(runEnded(runs)) << gui_.console();
+    EXPECT_TRUE(powerOff(thread));
+    SetCurrentProject(nullptr);
+  }
+}
+
+// A MIDlet that refers to a class of an internal package ends at its class's load: the
+// console keeps the VM's alert and names the class, and the handset says which class
+// could not be used and why in an OK dialog, after which the menu is back.
+TEST_F(ManagerRunTest, AMidletThatRefersToAnInternalPackageIsToldWhichClassAndWhy) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Internal, , InternalPackageMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  const std::string notice =
+      "InternalPackageMidlet uses javax.bluetooth.LocalDevice. javax.bluetooth is internal to the handset: "
+      "applications may not use it.";
+  ASSERT_TRUE(consoleHas("--- " + notice + "\n")) << gui_.console() << traces();
+  EXPECT_NE(gui_.console().find("ALERT: InternalPackageMidlet refers to javax/bluetooth/LocalDevice of the internal "
+                                "package javax/bluetooth\nALERT: Cannot use class in Ombrel internal package\n"),
+            std::string::npos)
+      << gui_.console();
+  EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
+  // An OK dialog (no Yes row) with one band of text pixels a wrapped line of the notice.
+  ASSERT_TRUE(eventually([&] {
+    return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected && gui_.pixel(100, kYesRow) == kDialog;
+  })) << gui_.console();
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 30; y < kYesRow; ++y) {
+    bool text = false;
+    for (int x = 0; x < CapturingGui::kWidth && !text; ++x) text = gui_.pixel(x, y) == kDialogLine;
+    if (text && !inBand) ++bands;
+    inBand = text;
+  }
+  EXPECT_EQ(bands, static_cast<int>(NAppWrapText(notice).size()));
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_EQ(occurrences(gui_.console(), "--- " + notice), 1);
+  EXPECT_TRUE(powerOff(thread));
 }
 
 // While the application is suspended the manager draws on the whole screen: the power

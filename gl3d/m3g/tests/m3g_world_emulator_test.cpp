@@ -12,6 +12,7 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 namespace {
@@ -27,6 +28,16 @@ class M3gWorld : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
+  }
+  // A handset with the 3D pack: without it the handset has no M3G classes.
+  std::string Project3d() {
+    std::string path = WriteProject("world");
+    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+    EXPECT_TRUE(project);
+    if (!project) return path;
+    project->m_handset.m_optionPack.m_flags[OptionPack::kMobile3d] = 1;
+    EXPECT_TRUE(SaveProjectFile(*project));
+    return path;
   }
   std::string Descriptor() {
     std::string path = Folder() + "/world.jad";
@@ -49,7 +60,7 @@ class M3gWorld : public WindowTest {
 };
 
 TEST_F(M3gWorld, AnimatedWorldFromAnM3gFileIsRenderedOntoTheCanvasInsideTheClip) {
-  ASSERT_TRUE(Start({WriteProject("world"), "-direct", Descriptor()}));
+  ASSERT_TRUE(Start({Project3d(), "-direct", Descriptor()}));
   ASSERT_TRUE(WaitForConsole("shown at 0\n")) << Console().toStdString();
   ASSERT_FALSE(Console().contains("failed")) << Console().toStdString();
   std::string console = Console().toStdString();

@@ -491,8 +491,15 @@ TEST_F(SuiteRunTest, TheDeviceLayerAnswersPropertiesVibratesFlashesAndShowsPlatf
   EXPECT_TRUE(GuiWait([&] { return qRed(screen->grab().toImage().pixel(centre)) == 255; }, 4000))
       << "the flash ends with the backlight on";
 
-  // The request is shown as it was made, and the application goes on after the answer.
-  ASSERT_TRUE(WaitForConsole("request true\nafter request\n")) << ConsoleText();
+  // The request is shown as it was made, and the application goes on after the answer:
+  // false, since it need not exit for the request to run. Schemes the handset cannot handle
+  // (its schemes are compared case by case) are refused without a dialog.
+  ASSERT_TRUE(WaitForConsole("request false\n"
+                             "request failed javax.microedition.io.ConnectionNotFoundException: no handler for "
+                             "ftp://example.jp/index.html\n"
+                             "request failed javax.microedition.io.ConnectionNotFoundException: no handler for "
+                             "HTTP://example.jp/index.html\nafter request\n"))
+      << ConsoleText();
   EXPECT_EQ(requested, "http://example.jp/index.html");
 
   // A call launched by the handset (off the GUI thread, as the VM thread launches) shows

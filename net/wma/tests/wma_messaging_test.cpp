@@ -18,6 +18,7 @@
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiPool.h"
 #include "vm/platform/RkPlatformServices.h"
+#include "vm/platform/RkPropertyTable.h"
 #include "vm/platform/RkPorting.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST(WmaOptions, RefusedValuesKeepTheDefaults) {
 }
 
 TEST_F(Messaging, SendsTextUcs2AndBinaryAndReportsAcknowledgements) {
-  EXPECT_STREQ(trace.PropertyGet("wireless.messaging.sms.smsc"), "+9876543210");
+  EXPECT_STREQ(quor::RkPropertyTableLookup("wireless.messaging.sms.smsc"), "+9876543210");
   std::int32_t h = open("sms://+5550000:5000");
   RkWmaMessage ab = textMessage("sms://+5550000:5000", utf16("ab"));
   ASSERT_EQ(RkWmaNumberOfSegments(h, ab), 1);

@@ -12,6 +12,7 @@
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/RkPropertyTable.h"
 #include "vm/platform/media_text_services.h"
 
 namespace {
@@ -98,14 +99,14 @@ TEST_F(RkPortingTest, TraceSinkFailureAndMutexFailureReachTheSink) {
 TEST_F(RkPortingTest, PlatformInitializeRegistersPropertiesAndCanRunTwice) {
   ASSERT_EQ(RkPlatformInitialize(), 0);
   std::int32_t firstEvent = VmWakeupEvent;
-  EXPECT_STREQ(RkDefaultPlatformServices().PropertyGet("video.snapshot.encodings"), "encoding=png encoding=jpeg");
-  EXPECT_STREQ(RkDefaultPlatformServices().PropertyGet("bluetooth.l2cap.receiveMTU.max"), "65535");
+  EXPECT_STREQ(quor::RkPropertyTableLookup("video.snapshot.encodings"), "encoding=png encoding=jpeg");
+  EXPECT_STREQ(quor::RkPropertyTableLookup("bluetooth.l2cap.receiveMTU.max"), "65535");
   ASSERT_EQ(RkPlatformInitialize(), 0);
   EXPECT_NE(VmWakeupEvent, firstEvent);
   EXPECT_EQ(PsaiEventPool().getUsed(), 2);
   EXPECT_EQ(PsaiMutexPool().getUsed(), 4);
   EXPECT_EQ(RkPlatformFinalize(), 0);
-  EXPECT_EQ(RkDefaultPlatformServices().PropertyGet("supports.mixing"), nullptr);
+  EXPECT_EQ(quor::RkPropertyTableLookup("supports.mixing"), nullptr);
   RkTraceFinalize();
 }
 

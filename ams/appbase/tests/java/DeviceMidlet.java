@@ -43,12 +43,19 @@ public class DeviceMidlet extends MIDlet implements Runnable {
         pause(2500);
         System.out.println("flash " + display.flashBacklight(3000));
         pause(3500);
+        request("http://example.jp/index.html");
+        request("ftp://example.jp/index.html");
+        request("HTTP://example.jp/index.html");
+        System.out.println("after request");
+    }
+
+    /** A MIDP application exits when the answer is true: it goes on here only after false. */
+    private void request(String url) {
         try {
-            System.out.println("request " + platformRequest("http://example.jp/index.html"));
+            System.out.println("request " + platformRequest(url));
         } catch (Exception e) {
             System.out.println("request failed " + e);
         }
-        System.out.println("after request");
     }
 
     private static void pause(int ms) {

@@ -86,6 +86,9 @@ class PhoneDataInTheEmulator : public NetworkWindowTest {
     project->m_handset.m_storage.m_handsetFolder = storage_.string();
     project->m_java.m_network.m_connected = 1;
     project->m_status.m_handset.m_signal = 3;
+    // A handset with the phone-data classes (mail agent, address book, mail boxes).
+    project->m_handset.m_optionPack.m_flags[OptionPack::kUnit1] = 1;
+    project->m_handset.m_optionPack.m_flags[OptionPack::kUnit1Unit2] = 1;
     EXPECT_TRUE(SaveProjectFile(*project));
     return path;
   }

@@ -29,6 +29,7 @@ public class LayerRules {
         collisions();
         painting();
         frames();
+        frameSequences();
         tiles();
         exceptions();
         hostile();
@@ -393,6 +394,86 @@ public class LayerRules {
         seen.append(" | copy ").append(copy.getFrame()).append(' ').append(copy.getWidth()).append('x')
                 .append(copy.getHeight());
         System.out.println("frames: " + seen);
+    }
+
+    /**
+     * Frame sequences as a game drives them: each step's getFrame() is the index in the
+     * sequence, and the frame painted is the one the sequence holds at that index. Frame k
+     * of the 3 x 3 frames is blue with one red pixel at (k mod 3, k div 3), so a painted
+     * frame names itself.
+     */
+    static final String[] SEQUENCE_STEPS = {"setFrameSequence({6,7,8,7})", "setFrame(3)", "nextFrame", "prevFrame",
+            "prevFrame", "nextFrame", "nextFrame", "setFrame(0)", "prevFrame", "copy", "setFrameSequence({2})",
+            "nextFrame", "prevFrame", "setFrameSequence(null)", "setFrame(8)", "nextFrame", "prevFrame"};
+    /** For each step: the index getFrame() answers and the frame painted. */
+    static final int[][] SEQUENCE_EXPECTED = {{0, 6}, {3, 7}, {0, 6}, {3, 7}, {2, 8}, {3, 7}, {0, 6}, {0, 6}, {3, 7},
+            {3, 7}, {0, 2}, {0, 2}, {0, 2}, {0, 0}, {8, 8}, {0, 0}, {8, 8}};
+
+    static Sprite sequenceStep(int i, Sprite s) {
+        switch (i) {
+        case 0: s.setFrameSequence(new int[] {6, 7, 8, 7}); break;
+        case 1: s.setFrame(3); break;
+        case 7: s.setFrame(0); break;
+        case 9: return new Sprite(s);
+        case 10: s.setFrameSequence(new int[] {2}); break;
+        case 13: s.setFrameSequence(null); break;
+        case 14: s.setFrame(8); break;
+        default:
+            if (SEQUENCE_STEPS[i].equals("nextFrame")) {
+                s.nextFrame();
+            } else {
+                s.prevFrame();
+            }
+        }
+        return s;
+    }
+
+    /** The frame a sprite paints, read back from where its red pixel lands. */
+    static int paintedFrame(Sprite s) {
+        Image target = Image.createImage(3, 3);
+        s.setPosition(0, 0);
+        s.paint(target.getGraphics());
+        int[] shown = pixels(target);
+        for (int k = 0; k < shown.length; ++k) {
+            if ((shown[k] & 0xF8F8F8) == (COLOURS[0] & 0xF8F8F8)) {
+                return k;
+            }
+        }
+        return -1;
+    }
+
+    static void frameSequences() {
+        int[] argb = new int[9 * 9];
+        for (int k = 0; k < 9; ++k) {
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 3; ++x) {
+                    boolean marker = x == k % 3 && y == k / 3;
+                    argb[(k / 3 * 3 + y) * 9 + k % 3 * 3 + x] = marker ? COLOURS[0] : COLOURS[2];
+                }
+            }
+        }
+        Sprite s = new Sprite(Image.createRGBImage(argb, 9, 9, false), 3, 3);
+        int wrong = 0;
+        for (int i = 0; i < SEQUENCE_STEPS.length; ++i) {
+            s = sequenceStep(i, s);
+            int index = s.getFrame();
+            int painted = paintedFrame(s);
+            if (index != SEQUENCE_EXPECTED[i][0] || painted != SEQUENCE_EXPECTED[i][1]) {
+                ++wrong;
+                System.out.println("frame sequence step " + i + " " + SEQUENCE_STEPS[i] + ": getFrame " + index
+                        + ", painted " + painted + "; expected " + SEQUENCE_EXPECTED[i][0] + ", "
+                        + SEQUENCE_EXPECTED[i][1]);
+            }
+        }
+        System.out.println("frame sequence steps: " + SEQUENCE_STEPS.length + ", " + wrong + " wrong");
+        // A walk of one step ends when the animation reaches its last index.
+        s.setFrameSequence(new int[] {6, 7, 8, 7});
+        int moves = 0;
+        while (s.getFrame() != s.getFrameSequenceLength() - 1 && moves < 10) {
+            s.nextFrame();
+            ++moves;
+        }
+        System.out.println("walk to the last index of {6,7,8,7}: " + moves + " moves");
     }
 
     static void tiles() {

@@ -3,7 +3,8 @@ package javax.microedition.lcdui;
 /**
  * The text, maximum size and constraints shared by TextField and TextBox, with the
  * checks MIDP asks for: a size above 0, a text no longer than the maximum, constraints
- * of a known kind and a numeric text where the kind asks for one. Entering text with
+ * of a known kind and a text the kind accepts, whether it comes from the constructor,
+ * setString, setChars, insert, delete or the input-method window. Entering text with
  * the keys is the input method's.
  */
 final class TextModel {
@@ -26,35 +27,65 @@ final class TextModel {
         }
     }
 
+    /**
+     * Whether a text passes the constraint kind, as the handset checks entered text: NUMERIC
+     * digits with "-" only first; DECIMAL the same with at most one "." and, with the
+     * ".", at least one digit; PHONENUMBER digits and "#()*+,-P"; EMAILADDR and URL no
+     * line break, no-break space, half-width katakana or pictograph. "-" alone passes
+     * NUMERIC and DECIMAL, so that a number can be typed from its sign.
+     */
     private boolean fits(String s) {
-        int kind = constraints & TextField.CONSTRAINT_MASK;
-        if (s.length() == 0) {
+        switch (constraints & TextField.CONSTRAINT_MASK) {
+        case TextField.NUMERIC:
+            return signedDigits(s, false);
+        case TextField.DECIMAL:
+            return signedDigits(s, true);
+        case TextField.PHONENUMBER:
+            return phoneNumber(s);
+        case TextField.EMAILADDR:
+        case TextField.URL:
+            return mailOrUrl(s);
+        default:
             return true;
         }
-        if (kind == TextField.NUMERIC) {
-            int start = s.charAt(0) == '-' ? 1 : 0;
-            if (start == s.length()) {
-                return s.length() == 1;
+    }
+
+    private static boolean signedDigits(String s, boolean decimal) {
+        boolean dot = false;
+        boolean digit = false;
+        for (int i = 0; i < s.length(); ++i) {
+            char c = s.charAt(i);
+            if (c >= '0' && c <= '9') {
+                digit = true;
+            } else if (c == '-' && i == 0) {
+                continue;
+            } else if (c == '.' && decimal && !dot) {
+                dot = true;
+            } else {
+                return false;
             }
-            for (int i = start; i < s.length(); ++i) {
-                if (s.charAt(i) < '0' || s.charAt(i) > '9') {
-                    return false;
-                }
+        }
+        return !dot || digit;
+    }
+
+    private static boolean phoneNumber(String s) {
+        for (int i = 0; i < s.length(); ++i) {
+            char c = s.charAt(i);
+            if ((c < '0' || c > '9') && "#()*+,-P".indexOf(c) < 0) {
+                return false;
             }
-        } else if (kind == TextField.DECIMAL) {
-            boolean dot = false;
-            for (int i = 0; i < s.length(); ++i) {
-                char c = s.charAt(i);
-                if (c == '-' && i == 0) {
-                    continue;
-                }
-                if (c == '.' && !dot) {
-                    dot = true;
-                    continue;
-                }
-                if (c < '0' || c > '9') {
-                    return false;
-                }
+        }
+        return true;
+    }
+
+    private static boolean mailOrUrl(String s) {
+        for (int i = 0; i < s.length(); ++i) {
+            char c = s.charAt(i);
+            // Pictographs: U+E001 to U+E05E, U+E101 to U+E15E and so on up to U+E55E.
+            int cell = c & 0xFF;
+            boolean pictograph = c >= 0xE000 && c <= 0xE5FF && cell >= 0x01 && cell <= 0x5E;
+            if (c == '\n' || c == '\r' || c == 0x00A0 || (c >= 0xFF61 && c <= 0xFF9F) || pictograph) {
+                return false;
             }
         }
         return true;

@@ -53,9 +53,17 @@ public abstract class MIDlet {
         notifyResumeEvent(true);
     }
 
-    /** Declares the MIDP exception so that MIDlets which catch it compile against this library. */
+    /**
+     * Hands the URL to the handset. The handset shows the request while the application
+     * goes on, so the application need not exit first: the answer is false. A URL whose
+     * scheme the handset cannot handle gives ConnectionNotFoundException; the empty URL
+     * cancels nothing and answers false.
+     */
     public final boolean platformRequest(String url) throws javax.microedition.io.ConnectionNotFoundException {
-        return nativePlatformRequest(url == null ? "" : url) > 0;
+        if (nativePlatformRequest(url == null ? "" : url) <= 0) {
+            throw new javax.microedition.io.ConnectionNotFoundException("no handler for " + url);
+        }
+        return false;
     }
 
     /**

@@ -126,8 +126,9 @@ public class Sprite extends Layer {
         nativeSetFrame(sequenceIndex);
     }
 
+    /** The index in the frame sequence, not the frame number it shows. */
     public final int getFrame() {
-        return m_Sequence == null ? m_SequenceIndex : m_Sequence[m_SequenceIndex];
+        return m_SequenceIndex;
     }
 
     public int getRawFrameCount() {
