@@ -1,6 +1,6 @@
 #include "held_key_filter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -9,6 +9,12 @@ bool IsRepeatOf(const QKeyEvent& press, const QKeyEvent& release) {
   return press.key() == release.key() && press.nativeScanCode() == release.nativeScanCode() &&
          press.timestamp() == release.timestamp();
 }
+
+std::uint32_t KeyId(const QKeyEvent& key) {
+  return key.nativeScanCode() ? key.nativeScanCode() : 0x80000000u | static_cast<std::uint32_t>(key.key());
+}
+
+QPointer<CHeldKeyFilter> installedFilter;
 
 }  // namespace
 
@@ -31,19 +37,39 @@ bool CHeldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     deadline_.stop();
     held_.reset();
     heldTarget_.clear();
-    DeliverRepeat(watched, *key);
+    DeliverRepeat(ReceiverFor(*key, watched), *key);
     event->accept();
     return true;
   }
   DeliverHeldRelease();
-  if (type == QEvent::KeyRelease && !key->isAutoRepeat()) {
+  if (type == QEvent::KeyPress) {
+    if (key->isAutoRepeat()) {
+      QObject* receiver = ReceiverFor(*key, watched);
+      if (receiver == watched) return false;
+      DeliverRepeat(receiver, *key);
+      event->accept();
+      return true;
+    }
+    pressedOn_[KeyId(*key)] = QApplication::focusWidget();
+    return false;
+  }
+  if (!key->isAutoRepeat()) {
     held_.reset(static_cast<QKeyEvent*>(key->clone()));
     heldTarget_ = watched;
     deadline_.start();
     event->accept();
     return true;
   }
-  return false;
+  QObject* receiver = ReceiverFor(*key, watched);  // a repeat's release, marked by Qt
+  if (receiver == watched) return false;
+  QCoreApplication::sendEvent(receiver, key);
+  return true;
+}
+
+QObject* CHeldKeyFilter::ReceiverFor(const QKeyEvent& key, QObject* window) const {
+  auto found = pressedOn_.find(KeyId(key));
+  if (found == pressedOn_.end() || !found->second || found->second == QApplication::focusWidget()) return window;
+  return found->second;
 }
 
 void CHeldKeyFilter::DeliverHeldRelease() {
@@ -52,7 +78,10 @@ void CHeldKeyFilter::DeliverHeldRelease() {
   std::unique_ptr<QKeyEvent> release = std::move(held_);
   QPointer<QObject> target = heldTarget_;
   heldTarget_.clear();
-  if (target) QCoreApplication::sendEvent(target, release.get());
+  if (!target) return;
+  QPointer<QObject> receiver = ReceiverFor(*release, target);
+  pressedOn_.erase(KeyId(*release));
+  if (receiver) QCoreApplication::sendEvent(receiver, release.get());
 }
 
 void CHeldKeyFilter::DeliverRepeat(QObject* target, const QKeyEvent& press) {
@@ -61,12 +90,6 @@ void CHeldKeyFilter::DeliverRepeat(QObject* target, const QKeyEvent& press) {
   repeat.setTimestamp(press.timestamp());
   QCoreApplication::sendEvent(target, &repeat);
 }
-
-namespace {
-
-QPointer<CHeldKeyFilter> installedFilter;
-
-}  // namespace
 
 void InstallHeldKeyFilter() {
   QCoreApplication* application = QCoreApplication::instance();
