@@ -2,6 +2,7 @@
 // keypad and PC keys, power on and off, the close guard and exit.
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
 #include <QTextCursor>
@@ -64,6 +65,27 @@ TEST_F(WindowTest, ProjectOnTheCommandLineOpensWithItsWindows) {
   EXPECT_EQ(app_->GetMainLcdFrame()->Client()->size(), QSize(280, kScreenHeight + 30));
   EXPECT_EQ(app_->GetKeyPadFrame()->Client()->size(), QSize(281, 190));
   EXPECT_EQ(app_->StepLog()[15], "handset-windows");
+}
+
+// The default layout leaves the console whole: no other window of a new project lies over
+// it (the event view takes the height of its form), and it lies inside the workspace.
+TEST_F(WindowTest, TheDefaultLayoutKeepsTheConsoleWhole) {
+  ASSERT_TRUE(Start({WriteProject("layout")}));
+  QMdiArea* area = app_->GetMainFrame()->MdiArea();
+  QWidget* console = app_->GetConsoleFrame();
+  ASSERT_TRUE(console && console->isVisible());
+  GuiWait([] { return false; }, 300);  // the views size their frames once shown
+  QRect shown = console->geometry();
+  EXPECT_TRUE(QRect(QPoint(0, 0), QSize(820, 700)).contains(shown)) << "the console at " << shown.x() << ","
+                                                                     << shown.y() << " " << shown.width() << "x"
+                                                                     << shown.height();
+  for (QMdiSubWindow* window : area->subWindowList()) {
+    if (window == console || !window->isVisible()) continue;
+    QRect other = window->geometry();
+    EXPECT_FALSE(other.intersects(shown)) << window->windowTitle().toStdString() << " at " << other.x() << ","
+                                          << other.y() << " " << other.width() << "x" << other.height()
+                                          << " covers the console";
+  }
 }
 
 TEST_F(WindowTest, StartModesDecideWhenNoProjectFileIsNamed) {
