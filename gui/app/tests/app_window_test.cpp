@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -86,6 +87,29 @@ TEST_F(WindowTest, TheDefaultLayoutKeepsTheConsoleWhole) {
                                           << other.y() << " " << other.width() << "x" << other.height()
                                           << " covers the console";
   }
+}
+
+// The settings sheets are greyed while the handset is on; the status bar says why while the
+// settings menu is open.
+TEST_F(WindowTest, GreyedSettingsSayWhyInTheStatusBar) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  CMainFrame* frame = app_->GetMainFrame();
+  QMenu* settings = nullptr;
+  for (QAction* action : frame->menuBar()->actions())
+    if (action->text() == "設定(&S)") settings = action->menu();
+  ASSERT_NE(settings, nullptr);
+  emit settings->aboutToShow();
+  EXPECT_FALSE(frame->Action(48303)->isEnabled());
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kSettingsLockedText);
+  emit settings->aboutToHide();
+  EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
+  emit settings->aboutToShow();
+  EXPECT_TRUE(frame->Action(48303)->isEnabled());
+  EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+  emit settings->aboutToHide();
 }
 
 TEST_F(WindowTest, StartModesDecideWhenNoProjectFileIsNamed) {
