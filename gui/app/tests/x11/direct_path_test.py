@@ -14,7 +14,7 @@ import time
 
 import x11_emulator
 
-BLUE = (0, 0, 255)
+BLUE = x11_emulator.BLUE
 
 
 def runs_from_relative_path(bin_dir, jar, work):

@@ -14,7 +14,7 @@ import time
 
 import x11_emulator
 
-BLUE, GREEN, RED = (0, 0, 255), (0, 255, 0), (255, 0, 0)
+BLUE = x11_emulator.BLUE
 
 
 def main():
@@ -39,20 +39,10 @@ def main():
         screen.xdotool("keydown", "Up")
         time.sleep(3)
         screen.xdotool("keyup", "Up")
-        deadline = time.monotonic() + 20
-        verdict = None
-        while verdict is None and time.monotonic() < deadline:
-            image = screen.grab()
-            if x11_emulator.find_colour(image, GREEN):
-                verdict = "steady"
-            elif x11_emulator.find_colour(image, RED):
-                verdict = "broken"
-            else:
-                time.sleep(0.3)
-        if verdict != "steady":
-            shot = os.path.join(work, "held_key.png")
-            screen.save(shot)
-            print("a held Up key was not one steady hold (%s); the screen is in %s" % (verdict, shot))
+        verdict = emulator.wait_for_verdict()
+        if not verdict:
+            print("a held Up key was not one steady hold (%s); the screen is in %s"
+                  % ("red" if verdict is False else "no verdict", emulator.shot))
             return 1
         print("a held Up key was one press, repeats and one release")
         failed = False

@@ -15,7 +15,7 @@ import time
 
 import x11_emulator
 
-BLUE, GREEN, RED = (0, 0, 255), (0, 255, 0), (255, 0, 0)
+BLUE = x11_emulator.BLUE
 HOLD = 0.15
 
 
@@ -53,18 +53,10 @@ def main():
         hold("F3")  # on the Form: its command; in a date editor: save
         type_password()
         type_password()
-        verdict = None
-        deadline = time.monotonic() + 20
-        while verdict is None and time.monotonic() < deadline:
-            image = screen.grab()
-            verdict = ("right" if x11_emulator.find_colour(image, GREEN)
-                       else "wrong" if x11_emulator.find_colour(image, RED) else None)
-            time.sleep(0.3)
-        if verdict != "right":
-            shot = os.path.join(work, "one_edge.png")
-            screen.save(shot)
-            print("one press acted on two screens, or the input window stayed shut (%s); see %s"
-                  % (verdict, shot))
+        verdict = emulator.wait_for_verdict()
+        if not verdict:
+            print("one press acted on two screens, or the input window stayed shut (%s); the screen is in %s"
+                  % ("red" if verdict is False else "no verdict", emulator.shot))
             return 1
         print("each held press acted on one screen; both passwords were typed")
         failed = False

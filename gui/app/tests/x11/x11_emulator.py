@@ -16,6 +16,7 @@ import time
 import numpy
 
 SKIP = 77
+BLUE, GREEN, RED = (0, 0, 255), (0, 255, 0), (255, 0, 0)  # the test MIDlets' screens
 
 
 def require_tools():
@@ -156,6 +157,21 @@ class Emulator:
                 return box
             time.sleep(0.3)
         return None
+
+    def wait_for_verdict(self, seconds=20):
+        """A test MIDlet's verdict: True once its screen is green, False once red, None if
+        neither shows within `seconds` (the screen is saved beside the program then)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            image = self.screen.grab()
+            if find_colour(image, GREEN):
+                return True
+            if find_colour(image, RED):
+                break
+            time.sleep(0.3)
+        self.shot = os.path.join(self.folder, "screen.png")
+        self.screen.save(self.shot)
+        return False if find_colour(self.screen.grab(), RED) else None
 
     def answer_install_domain(self, seconds=90):
         """Takes the first domain (Untrusted) in the install's domain question; False when
