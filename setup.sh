@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   ecj default-jdk-headless openjdk-17-jre-zero zip unzip
-  qt6-base-dev libgl-dev xvfb xauth x11-apps
+  qt6-base-dev libgl-dev xvfb xauth x11-apps xdotool
   libssl-dev openssl ca-certificates zlib1g-dev libjpeg-dev libmng-dev libpng-dev
   libosmesa6-dev libgles-dev libegl-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk

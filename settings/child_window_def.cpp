@@ -31,9 +31,9 @@ namespace {
 // view's 32303).
 const char* const kDefaultRectTexts[kChildWindowCount] = {
     "  0,   0, 286, 374",    // 32300 main LCD
-    "294, 453, 120,  90",    // 32301 sub LCD
+    "  1, 578, 120,  90",    // 32301 sub LCD, below the keypad
     "  1, 350, 290, 223",    // 32302 keypad
-    "295, 328, 525, 245",    // 32304 console
+    "295, 372, 525, 245",    // 32304 console, below the event view (which takes its form's height)
     "295,   0, 399, 151",    // 32303 event view
     "290,   0, 390, 151",    // 32305 push view
     "280,   0, 280, 141",    // 32306 launch-history view

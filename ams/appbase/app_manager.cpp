@@ -1,6 +1,8 @@
 #include "ams/appbase/app_manager.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -195,6 +197,17 @@ bool loadFile(const std::string& name, std::string* bytes) {
                          ? name
                          : applicationFolder() + name;
   return NAppReadOpenedFile(PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ), bytes);
+}
+
+// Why a file cannot be read, in the system's words.
+std::string readProblem(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::strerror(errno);
+  char byte = 0;
+  std::size_t read = std::fread(&byte, 1, 1, file);
+  std::string problem = std::ferror(file) ? std::strerror(errno) : read == 0 ? "the file is empty" : "reading failed";
+  std::fclose(file);
+  return problem;
 }
 
 // The application's attributes for the launch: JAD and JAR copies, checked against each other.
@@ -544,6 +557,7 @@ void directLaunch(NAppAmsInfo* info) {
   if (!loadFile(path, &text)) {
     TracePrintf("--- Failed to load descriptor file.\n");
     NAppConsoleLine("--- Failed to load descriptor file.\n");
+    std::fprintf(stderr, "-direct: the descriptor %s cannot be read: %s\n", path.c_str(), readProblem(path).c_str());
     return;
   }
   std::string location = "file://" + (path.empty() || path[0] == '/' ? path : applicationFolder() + path);

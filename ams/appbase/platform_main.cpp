@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -253,6 +254,19 @@ std::string askJadPath() {
   return chosen.size() < 260 ? chosen : std::string();
 }
 
+// The folder the program was started in, read before anything changes the current folder:
+// a descriptor named on the command line by a relative path is taken from there.
+const std::string startFolder = [] {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}();
+
+std::string fromStartFolder(const char* path) {
+  if (path[0] == '/' || startFolder.empty()) return path;
+  return (std::filesystem::path(startFolder) / path).lexically_normal().string();
+}
+
 std::string defaultApplication() {
   std::string path = PsaiGetGuiServices().programFolder() + kDefaultApplicationDescriptor;
   std::int32_t fd = PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ);
@@ -272,7 +286,7 @@ void readPlatformArguments(std::int32_t argc, char** argv) {
     if (std::strcmp(a, "-direct") == 0) {
       platform.direct = true;
       if (i + 1 < argc && argv[i + 1] && std::strlen(argv[i + 1]) > 4 && endsWith(argv[i + 1], ".jad")) {
-        platform.directPath = argv[++i];
+        platform.directPath = fromStartFolder(argv[++i]);
       } else {
         // Without a descriptor the bundled application runs; where none is bundled, ask.
         platform.directPath = defaultApplication();

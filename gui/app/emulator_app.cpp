@@ -10,6 +10,7 @@
 #include "vm/platform/log/emu_log.h"
 #include "gui_services.h"
 #include "gui_thread.h"
+#include "held_key_filter.h"
 #include "keypad_frame.h"
 #include "lcd_frame.h"
 #include "main_frame.h"
@@ -70,6 +71,7 @@ CEmulatorApp::~CEmulatorApp() {
 
 bool CEmulatorApp::InitInstance(const std::vector<std::string>& args) {
   InitGuiThread();
+  InstallHeldKeyFilter();
   InstallImeWindowView();
   SetSettingsMessageSink([](int, const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); });
   EmuLogSetSink(&ConsoleLogSink, nullptr);

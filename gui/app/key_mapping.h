@@ -18,8 +18,9 @@ constexpr std::uint32_t kKeyFlagPreviousDown = 1u << 14;
 constexpr std::uint32_t kKeyFlagReleased = 1u << 15;
 
 WinKey MapQtKey(const QKeyEvent& event);
-// Qt reports a held key as release and press pairs marked auto-repeat; the key was never
-// let go, so such a release is dropped and the press that follows it is a repeat.
+// Qt reports a held key as release and press pairs marked auto-repeat (CHeldKeyFilter marks
+// the pairs Qt missed); the key was never let go, so such a release is dropped and the press
+// that follows it is a repeat.
 bool IsAutoRepeatRelease(const QKeyEvent& event);
 // The table behind MapQtKey: Qt key code and whether it came from the numeric pad.
 int QtKeyToVirtualKey(int qtKey, bool keypad);

@@ -101,6 +101,12 @@ void CMainFrame::BuildMenus() {
   AddCommand(settings, 48301, "K!アプリ設定(&V)...");
   AddCommand(settings, 48302, "端末設定(&T)...");
   AddCommand(settings, 48303, "オプション(&O)...");
+  // The settings sheets are greyed while the handset is on: the status bar says why.
+  QObject::connect(settings, &QMenu::aboutToShow, [this] {
+    CWinVMInterface* vm = GetVMInterface();
+    if (vm && vm->IsPowerOn()) statusBar()->showMessage(QString::fromUtf8(kSettingsLockedText));
+  });
+  QObject::connect(settings, &QMenu::aboutToHide, [this] { statusBar()->clearMessage(); });
 
   QMenu* application = menuBar()->addMenu("アプリ(&A)");
   AddCommand(application, 48400, "一時停止(&S)\tCtrl+F5");

@@ -17,6 +17,10 @@ class QMdiArea;
 class QMenu;
 class CCJCLConfig;
 
+// What the status bar says while the settings menu is open and the handset is on.
+inline constexpr char kSettingsLockedText[] =
+    "ハンドセットの電源が入っている間は設定を変更できません。電源を切ると(POWER、F6)開けます。";
+
 class CMainFrame : public QMainWindow, public CMessageTarget {
  public:
   CMainFrame();

@@ -56,6 +56,8 @@ COptionSettingDialog02::COptionSettingDialog02() : CPropertyPage("セキュリ�
                  {14211, "常にUntrustedでインストール(&U)"},
                  {14212, "常にTrusted (3rd Party Domain)でインストール(&P)"},
                  {14213, "常にTrusted (Operator Domain)でインストール(&T)"}});
+  // Why the fourth choice is missing outside the OperatorDomain execution mode.
+  AddStatic(kOperatorDomainNote, "Operator Domainは実行モードがOperatorDomainのときだけ選べます。");
   EndGroup();
 }
 
@@ -63,7 +65,9 @@ void COptionSettingDialog02::DoDataExchange(CDataExchange& dx) { DDX_Radio(dx, 1
 
 bool COptionSettingDialog02::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  ShowItem(14213, GetExecutionMode() == 2);
+  bool operatorMode = GetExecutionMode() == 2;
+  ShowItem(14213, operatorMode);
+  ShowItem(kOperatorDomainNote, !operatorMode);
   return true;
 }
 

@@ -17,6 +17,8 @@ class COptionSettingDialog01 : public CPropertyPage {
 
 class COptionSettingDialog02 : public CPropertyPage {
  public:
+  // The note shown in place of the Operator Domain choice when it cannot be had.
+  static constexpr int kOperatorDomainNote = 14214;
   COptionSettingDialog02();
   COptionSetting* m_option = nullptr;
   void DoDataExchange(CDataExchange& dx) override;

@@ -37,8 +37,8 @@ TEST_F(ProjectTest, DefaultProjectFileSizeAndFieldOrder) {
     EXPECT_EQ(ar.ReadInt(), 1000);
     EXPECT_EQ(ar.ReadText(), "demo");
     EXPECT_EQ(ar.ReadText(), ".\\projects");
-    const int32_t placements[7][5] = {{1, 0, 0, 286, 374},   {1, 294, 453, 120, 90}, {1, 1, 350, 290, 223},
-                                      {1, 295, 328, 525, 245}, {1, 295, 0, 399, 151}, {0, 290, 0, 390, 151},
+    const int32_t placements[7][5] = {{1, 0, 0, 286, 374},   {1, 1, 578, 120, 90}, {1, 1, 350, 290, 223},
+                                      {1, 295, 372, 525, 245}, {1, 295, 0, 399, 151}, {0, 290, 0, 390, 151},
                                       {0, 280, 0, 280, 141}};
     for (const auto& placement : placements) {
         EXPECT_EQ(ar.ReadInt(), 1000);

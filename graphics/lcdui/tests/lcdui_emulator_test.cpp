@@ -195,39 +195,23 @@ TEST_F(LcduiCanvas, ARunLeftOnDoesNotHoldUpTheNextAndTheWindowShowsTheBar) {
   PowerOff();
 }
 
-// A held key repeats: a PC key that Qt reports as auto-repeated release and press pairs is
-// one press, repeats and one release; a keypad key held with the mouse repeats too.
-TEST_F(LcduiCanvas, HeldKeysRepeatWithOnePressAndOneRelease) {
+// A keypad key held down with the mouse repeats: one press, repeats and one release. (A PC
+// key held through the X server is the test held_key_x11_test.)
+TEST_F(LcduiCanvas, KeypadKeyHeldWithTheMouseRepeats) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("CanvasMidlet")}));
   ASSERT_TRUE(WaitForConsole("painted 240x")) << Console().toStdString();
-  QWidget* lcd = app_->GetMainLcdFrame()->Client();
-  auto send = [&](QEvent::Type type, bool autoRepeat) {
-    QKeyEvent event(type, Qt::Key_Left, Qt::NoModifier, QString(), autoRepeat);
-    QCoreApplication::sendEvent(lcd, &event);
-  };
-  send(QEvent::KeyPress, false);
-  for (int i = 0; i < 3; ++i) {
-    send(QEvent::KeyRelease, true);
-    send(QEvent::KeyPress, true);
-  }
-  send(QEvent::KeyRelease, false);
-  ASSERT_TRUE(WaitForConsole("keyReleased -2\n")) << Console().toStdString();
-  EXPECT_TRUE(Console().contains("keyPressed -2 action 2 name LEFT\nkeyRepeated -2\nkeyRepeated -2\nkeyRepeated -2\n"
-                                 "keyReleased -2\n"))
-      << Console().toStdString();
 
   // The keypad's left arrow held down with the mouse for longer than the repeat delay.
   CKeyPadFrame* keypad = app_->GetKeyPadFrame();
   ASSERT_NE(keypad, nullptr);
-  int before = Console().count("keyRepeated -2\n");
   keypad->OnLButtonDown(QPoint(80, 60));
   EXPECT_TRUE(keypad->IsRepeating());
-  ASSERT_TRUE(GuiWait([&] { return Console().count("keyRepeated -2\n") >= before + 2; }, 20000))
+  ASSERT_TRUE(GuiWait([&] { return Console().count("keyRepeated -2\n") >= 2; }, 20000))
       << Console().toStdString();
   keypad->OnLButtonUp(QPoint(80, 60));
   EXPECT_FALSE(keypad->IsRepeating());
-  ASSERT_TRUE(GuiWait([&] { return Console().count("keyReleased -2\n") == 2; }, 20000)) << Console().toStdString();
-  EXPECT_EQ(Console().count("keyPressed -2 "), 2) << Console().toStdString();
+  ASSERT_TRUE(GuiWait([&] { return Console().count("keyReleased -2\n") == 1; }, 20000)) << Console().toStdString();
+  EXPECT_EQ(Console().count("keyPressed -2 "), 1) << Console().toStdString();
   Key(113);  // Exit
   ASSERT_TRUE(WaitForConsole("command Exit\n")) << Console().toStdString();
   PowerOff();

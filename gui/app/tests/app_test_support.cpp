@@ -14,6 +14,7 @@
 
 #include "console_view.h"
 #include "file_functions.h"
+#include "held_key_filter.h"
 #include "lcd_frame.h"
 #include "main_frame.h"
 #include "project_data.h"
@@ -71,6 +72,7 @@ std::int32_t RecordingPlatformMain(std::int32_t, char**) {
 }
 
 std::vector<std::pair<int, int>> RecordedKeys() {
+  GuiWait([] { return !HeldKeyReleasePending(); }, 2000);  // a key's release is held back briefly
   std::lock_guard<std::mutex> lock(g_recordMutex);
   return g_keys;
 }

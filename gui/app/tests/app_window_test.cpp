@@ -2,7 +2,9 @@
 // keypad and PC keys, power on and off, the close guard and exit.
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 
@@ -64,6 +66,50 @@ TEST_F(WindowTest, ProjectOnTheCommandLineOpensWithItsWindows) {
   EXPECT_EQ(app_->GetMainLcdFrame()->Client()->size(), QSize(280, kScreenHeight + 30));
   EXPECT_EQ(app_->GetKeyPadFrame()->Client()->size(), QSize(281, 190));
   EXPECT_EQ(app_->StepLog()[15], "handset-windows");
+}
+
+// The default layout leaves the console whole: no other window of a new project lies over
+// it (the event view takes the height of its form), and it lies inside the workspace.
+TEST_F(WindowTest, TheDefaultLayoutKeepsTheConsoleWhole) {
+  ASSERT_TRUE(Start({WriteProject("layout")}));
+  QMdiArea* area = app_->GetMainFrame()->MdiArea();
+  QWidget* console = app_->GetConsoleFrame();
+  ASSERT_TRUE(console && console->isVisible());
+  GuiWait([] { return false; }, 300);  // the views size their frames once shown
+  QRect shown = console->geometry();
+  EXPECT_TRUE(QRect(QPoint(0, 0), QSize(820, 700)).contains(shown)) << "the console at " << shown.x() << ","
+                                                                     << shown.y() << " " << shown.width() << "x"
+                                                                     << shown.height();
+  for (QMdiSubWindow* window : area->subWindowList()) {
+    if (window == console || !window->isVisible()) continue;
+    QRect other = window->geometry();
+    EXPECT_FALSE(other.intersects(shown)) << window->windowTitle().toStdString() << " at " << other.x() << ","
+                                          << other.y() << " " << other.width() << "x" << other.height()
+                                          << " covers the console";
+  }
+}
+
+// The settings sheets are greyed while the handset is on; the status bar says why while the
+// settings menu is open.
+TEST_F(WindowTest, GreyedSettingsSayWhyInTheStatusBar) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct"}));
+  ASSERT_TRUE(WaitPower(true));
+  CMainFrame* frame = app_->GetMainFrame();
+  QMenu* settings = nullptr;
+  for (QAction* action : frame->menuBar()->actions())
+    if (action->text() == "設定(&S)") settings = action->menu();
+  ASSERT_NE(settings, nullptr);
+  emit settings->aboutToShow();
+  EXPECT_FALSE(frame->Action(48303)->isEnabled());
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kSettingsLockedText);
+  emit settings->aboutToHide();
+  EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+  PressF6();
+  ASSERT_TRUE(WaitPower(false));
+  emit settings->aboutToShow();
+  EXPECT_TRUE(frame->Action(48303)->isEnabled());
+  EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+  emit settings->aboutToHide();
 }
 
 TEST_F(WindowTest, StartModesDecideWhenNoProjectFileIsNamed) {

@@ -273,6 +273,15 @@ TEST_F(SheetTest, OptionSheetLogPathAndDomains) {
   EXPECT_EQ(sheet.GetActivePage()->ItemText(14120).toStdString(), ".\\logs\\out.txt");
   ASSERT_TRUE(sheet.SetActivePage(1));
   EXPECT_FALSE(sheet.GetActivePage()->IsItemShown(14213)) << "three choices outside OperatorDomain";
+  EXPECT_TRUE(sheet.GetActivePage()->IsItemShown(COptionSettingDialog02::kOperatorDomainNote)) << "and why";
+  EXPECT_EQ(sheet.GetActivePage()->ItemText(COptionSettingDialog02::kOperatorDomainNote).toStdString(),
+            "Operator Domainは実行モードがOperatorDomainのときだけ選べます。");
+  SetMode(2);
+  COptionSettingSheet operatorSheet(32013, nullptr);
+  operatorSheet.show();
+  ASSERT_TRUE(operatorSheet.SetActivePage(1));
+  EXPECT_TRUE(operatorSheet.GetActivePage()->IsItemShown(14213));
+  EXPECT_FALSE(operatorSheet.GetActivePage()->IsItemShown(COptionSettingDialog02::kOperatorDomainNote));
 }
 
 TVReserve Reserve(const char* start, const char* end) {

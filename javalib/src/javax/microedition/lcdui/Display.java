@@ -1,6 +1,7 @@
 package javax.microedition.lcdui;
 
 import com.ombrel.micro.event.UiEventListener;
+import java.util.Hashtable;
 import java.util.Vector;
 import javax.microedition.midlet.MIDlet;
 
@@ -35,6 +36,8 @@ public class Display implements UiEventListener {
     private static final int EVENT_SIZE = 6;
     private static final int EVENT_SHOW = 7;
     private static final int EVENT_HIDE = 8;
+    private static final int KEY_PRESSED = 0;
+    private static final int KEY_CLICKED = 3;
     private static final int GUI_REPAINT_FULL = 0x10002;
     private static final int MIDP_DISPLAY_TASK = 2;
 
@@ -46,6 +49,12 @@ public class Display implements UiEventListener {
     private boolean foreground = true;
     private final Vector serialCalls = new Vector();
     private int displayTasks;
+    /**
+     * The displayable that each key's press went to (platform key to Displayable). One press
+     * acts on one screen: a release, repeat or click of the key after the screen changed is
+     * dropped, so that a press that opens a screen never also acts on what it opened.
+     */
+    private final Hashtable pressedOn = new Hashtable();
 
     private Display() {
         com.ombrel.micro.event.UiEventHandler.setListener(this);
@@ -233,6 +242,9 @@ public class Display implements UiEventListener {
         synchronized (LOCK) {
             switch (event[0]) {
             case EVENT_KEY:
+                if (!onScreenOfPress(event[1], event[2])) {
+                    break;
+                }
                 if (TextEntry.key(event[1], event[2])) {
                     break;
                 }
@@ -281,6 +293,18 @@ public class Display implements UiEventListener {
                 break;
             }
         }
+    }
+
+    /** Records a press's screen; whether a later edge of the key is on the same one. */
+    private boolean onScreenOfPress(int kind, int platformKey) {
+        Integer key = new Integer(platformKey);
+        Object screen = current == null ? (Object) LOCK : current;
+        if (kind == KEY_PRESSED) {
+            pressedOn.put(key, screen);
+            return true;
+        }
+        Object pressed = kind == KEY_CLICKED ? pressedOn.remove(key) : pressedOn.get(key);
+        return pressed == screen;
     }
 
     private void keyEvent(int kind, int platformKey) {

@@ -13,6 +13,9 @@ final class SimpleRecordEnumeration implements RecordEnumeration, RecordListener
     private boolean destroyed;
     private int[] ids;
     private int position = -1;  // index of the current record, -1 for none
+    // The current record was deleted: the enumeration stands in the gap it left, and
+    // position is the index of the record that followed it (ids.length when none did).
+    private boolean inGap;
 
     SimpleRecordEnumeration(RecordStore store, RecordFilter filter, RecordComparator comparator,
             boolean keepUpdated) {
@@ -35,12 +38,7 @@ final class SimpleRecordEnumeration implements RecordEnumeration, RecordListener
 
     public int nextRecordId() throws InvalidRecordIDException {
         checkAlive();
-        int next = position < 0 ? 0 : position + 1;
-        if (next >= ids.length) {
-            throw new InvalidRecordIDException();
-        }
-        position = next;
-        return ids[position];
+        return moveTo(nextIndex());
     }
 
     public byte[] previousRecord()
@@ -51,27 +49,43 @@ final class SimpleRecordEnumeration implements RecordEnumeration, RecordListener
 
     public int previousRecordId() throws InvalidRecordIDException {
         checkAlive();
-        int previous = position < 0 ? ids.length - 1 : position - 1;
-        if (previous < 0) {
-            throw new InvalidRecordIDException();
-        }
-        position = previous;
-        return ids[position];
+        return moveTo(previousIndex());
     }
 
     public boolean hasNextElement() {
         checkAlive();
-        return (position < 0 ? 0 : position + 1) < ids.length;
+        return nextIndex() < ids.length;
     }
 
     public boolean hasPreviousElement() {
         checkAlive();
-        return (position < 0 ? ids.length - 1 : position - 1) >= 0;
+        return previousIndex() >= 0;
     }
 
     public void reset() {
         checkAlive();
         position = -1;
+        inGap = false;
+    }
+
+    private int nextIndex() {
+        if (position < 0) {
+            return 0;
+        }
+        return inGap ? position : position + 1;
+    }
+
+    private int previousIndex() {
+        return position < 0 ? ids.length - 1 : position - 1;
+    }
+
+    private int moveTo(int index) throws InvalidRecordIDException {
+        if (index < 0 || index >= ids.length) {
+            throw new InvalidRecordIDException();
+        }
+        position = index;
+        inGap = false;
+        return ids[position];
     }
 
     public void rebuild() {
@@ -116,13 +130,16 @@ final class SimpleRecordEnumeration implements RecordEnumeration, RecordListener
 
     /**
      * Keeps the current record current when it is still in the set; when it is gone, the
-     * enumeration stands after the nearest earlier record that is left, so that the next
-     * record is the one that followed it.
+     * enumeration stands in the gap after the nearest earlier record that is left, so that
+     * the next record is the one that followed it and the previous the one before it.
      */
     private void build() {
         int[] before = ids;
-        int beforePosition = before != null && position < before.length ? position : -1;
-        int current = beforePosition >= 0 ? before[beforePosition] : -1;
+        boolean wasInGap = inGap;
+        // The last record of the old set that lies before the gap or is the current one.
+        int lastBefore = before == null || position < 0 ? -1 : Math.min(wasInGap ? position - 1 : position,
+                                                                       before.length - 1);
+        boolean hadPlace = before != null && position >= 0;
         int[] all = store.isOpen() ? store.recordIds() : new int[0];
         int[] kept = new int[all.length];
         byte[][] data = new byte[all.length][];
@@ -147,9 +164,19 @@ final class SimpleRecordEnumeration implements RecordEnumeration, RecordListener
         ids = new int[count];
         System.arraycopy(kept, 0, ids, 0, count);
         position = -1;
-        for (int k = beforePosition; k >= 0 && position < 0; --k) {
-            position = indexOf(before[k]);
+        inGap = false;
+        if (!hadPlace) {
+            return;
         }
+        if (!wasInGap && lastBefore >= 0 && (position = indexOf(before[lastBefore])) >= 0) {
+            return;
+        }
+        int earlier = -1;
+        for (int k = wasInGap ? lastBefore : lastBefore - 1; k >= 0 && earlier < 0; --k) {
+            earlier = indexOf(before[k]);
+        }
+        position = earlier + 1;
+        inGap = true;
     }
 
     private int indexOf(int id) {

@@ -1,0 +1,73 @@
+"""quor_emulator -direct with a descriptor named by a path relative to the folder the
+user started in: the application runs; a descriptor that cannot be read is named on
+stderr with the reason.
+
+    direct_path_test.py BIN_DIR JAR
+
+The application is HeldKeyMidlet, whose screen is blue once it runs.
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+import x11_emulator
+
+BLUE = x11_emulator.BLUE
+
+
+def runs_from_relative_path(bin_dir, jar, work):
+    start = os.path.join(work, "start")
+    os.makedirs(os.path.join(start, "rel"))
+    shutil.copy(jar, os.path.join(start, "rel", "held.jar"))
+    with open(os.path.join(start, "rel", "held.jad"), "w") as f:
+        f.write("MIDlet-Name: HeldKey\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDlet-Jar-URL: held.jar\n"
+                "MIDlet-Jar-Size: %d\nMIDlet-1: HeldKey, , HeldKeyMidlet\n" % os.path.getsize(jar))
+    screen = x11_emulator.Screen()
+    emulator = x11_emulator.Emulator(bin_dir, screen, work)
+    try:
+        emulator.start("-direct", "rel/held.jad", cwd=start)
+        if not emulator.answer_install_domain() or not emulator.wait_for_colour(BLUE, 60):
+            print("-direct rel/held.jad did not run the application\nstdout:\n%s\nstderr:\n%s"
+                  % (emulator.stdout(), emulator.stderr()))
+            return False
+        return True
+    finally:
+        emulator.close()
+        screen.close()
+
+
+def names_an_unreadable_descriptor(bin_dir, work):
+    start = os.path.join(work, "start")
+    screen = x11_emulator.Screen()
+    emulator = x11_emulator.Emulator(bin_dir, screen, work)
+    expected = "-direct: the descriptor %s cannot be read: No such file or directory\n" % os.path.join(
+        start, "rel", "missing.jad")
+    try:
+        emulator.start("-direct", "rel/missing.jad", cwd=start)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and expected not in emulator.stderr():
+            time.sleep(0.3)
+        if expected not in emulator.stderr():
+            print("stderr did not say %r:\n%s" % (expected, emulator.stderr()))
+            return False
+        return True
+    finally:
+        emulator.close()
+        screen.close()
+
+
+def main():
+    bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    x11_emulator.require_tools()
+    work = os.path.abspath(tempfile.mkdtemp(prefix="direct_path_", dir=os.path.dirname(jar)))
+    ok = runs_from_relative_path(bin_dir, jar, work) and names_an_unreadable_descriptor(bin_dir, work)
+    if ok:
+        shutil.rmtree(work, ignore_errors=True)
+        print("-direct takes a relative path from the start folder and names an unreadable one")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

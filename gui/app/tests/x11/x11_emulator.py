@@ -1,0 +1,213 @@
+"""The emulator program on a virtual X screen of its own, driven as a user drives it.
+
+Xvfb picks a free display itself (-displayfd); the emulator runs from a private copy of
+the program folder (hard links and symbolic links into build/bin) so that its start-up
+file, default project and saved layout belong to the test alone; keys and clicks go
+through the X server with xdotool, and the screen is read back with ImageMagick's import.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy
+
+SKIP = 77
+BLUE, GREEN, RED = (0, 0, 255), (0, 255, 0), (255, 0, 0)  # the test MIDlets' screens
+
+
+def require_tools():
+    """Ends the test as skipped when the X tools are missing, saying which."""
+    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    if missing:
+        print("not installed: %s (Debian: xvfb, xdotool, imagemagick); skipped" % ", ".join(missing))
+        sys.exit(SKIP)
+
+
+class Screen:
+    """One Xvfb server; `display` is its name (":N")."""
+
+    def __init__(self, width=1280, height=1024):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.close()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.strip().decode()
+        self.width, self.height = width, height
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(), check=True, timeout=20)
+
+    def grab(self):
+        """The whole screen as an array of rows of RGB pixels."""
+        ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True, timeout=30).stdout
+        fields, at = [], 0
+        while len(fields) < 4:  # magic, width, height, maximum
+            while ppm[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[at:end])
+            at = end
+        width, height = int(fields[1]), int(fields[2])
+        pixels = numpy.frombuffer(ppm, dtype=numpy.uint8, count=width * height * 3, offset=at + 1)
+        return pixels.reshape(height, width, 3)
+
+    def save(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True, timeout=30)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def find_colour(image, rgb, tolerance=12, least=400):
+    """The bounding box (left, top, right, bottom) of the pixels of one colour, or None."""
+    difference = numpy.abs(image.astype(numpy.int16) - numpy.array(rgb, dtype=numpy.int16)).max(axis=2)
+    rows, columns = numpy.nonzero(difference <= tolerance)
+    if len(rows) < least:
+        return None
+    return int(columns.min()), int(rows.min()), int(columns.max()), int(rows.max())
+
+
+class Emulator:
+    """quor_emulator from a private program folder, on `screen`."""
+
+    def __init__(self, bin_dir, screen, work_dir):
+        self.screen = screen
+        self.folder = os.path.abspath(tempfile.mkdtemp(prefix="x11_emulator_", dir=work_dir))
+        bin_dir = os.path.abspath(bin_dir)
+        self.program = os.path.join(self.folder, "bin")
+        os.mkdir(self.program)
+        for name in os.listdir(bin_dir):
+            if name in ("tests", "projects", "quor_startup.conf", "fuzz"):
+                continue
+            source = os.path.join(bin_dir, name)
+            target = os.path.join(self.program, name)
+            if os.path.isdir(source):
+                os.symlink(source, target)
+            else:
+                try:
+                    os.link(source, target)  # /proc/self/exe then names the private folder
+                except OSError:
+                    shutil.copy2(source, target)
+        subprocess.run([os.path.join(bin_dir, "tools", "quor_default_project"), self.program], check=True,
+                       stdout=subprocess.DEVNULL, timeout=60)
+        self.home = os.path.join(self.folder, "home")
+        os.mkdir(self.home)
+        self.process = None
+
+    def start(self, *args, cwd=None):
+        env = self.screen.env()
+        env["HOME"] = self.home
+        env["XDG_CONFIG_HOME"] = os.path.join(self.home, ".config")
+        env["XDG_DATA_HOME"] = os.path.join(self.home, ".local", "share")
+        self.stdout_path = os.path.join(self.folder, "stdout.txt")
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        self.process = subprocess.Popen([os.path.join(self.program, "quor_emulator")] + list(args),
+                                        cwd=cwd or self.folder, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=open(self.stdout_path, "wb"), stderr=open(self.stderr_path, "wb"))
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def wait_for_colour(self, rgb, seconds, least=400):
+        """The box of a colour once the screen shows it; None after `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                return None
+            box = find_colour(self.screen.grab(), rgb, least=least)
+            if box:
+                return box
+            time.sleep(0.3)
+        return None
+
+    def wait_for_verdict(self, seconds=20):
+        """A test MIDlet's verdict: True once its screen is green, False once red, None if
+        neither shows within `seconds` (the screen is saved beside the program then)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            image = self.screen.grab()
+            if find_colour(image, GREEN):
+                return True
+            if find_colour(image, RED):
+                break
+            time.sleep(0.3)
+        self.shot = os.path.join(self.folder, "screen.png")
+        self.screen.save(self.shot)
+        return False if find_colour(self.screen.grab(), RED) else None
+
+    def answer_install_domain(self, seconds=90):
+        """Takes the first domain (Untrusted) in the install's domain question; False when
+        no question came."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^セキュリティ$"],
+                                   env=self.screen.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   timeout=20).stdout.split()
+            for window in found:
+                # Real key events (XTEST) to the focused dialog: Qt drops sent ones.
+                answered = subprocess.run(["xdotool", "windowfocus", "--sync", window.decode(), "key", "Return"],
+                                          env=self.screen.env(), stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL, timeout=20).returncode == 0
+                if answered:
+                    return True
+            time.sleep(0.3)
+        return False
+
+    def click(self, box):
+        x, y = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+        self.screen.xdotool("mousemove", x, y, "click", "1")
+
+    def close(self, keep=False):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        if not keep:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def write_descriptor(folder, jar, name, vendor, version, midlet, extra=""):
+    """A JAD beside nothing in particular, naming the jar by absolute path."""
+    path = os.path.join(folder, name.lower() + ".jad")
+    with open(path, "w") as f:
+        f.write("MIDlet-Name: %s\nMIDlet-Vendor: %s\nMIDlet-Version: %s\nMIDlet-Jar-URL: %s\n"
+                "MIDlet-Jar-Size: %d\nMIDlet-1: %s, , %s\n%s" % (name, vendor, version, jar,
+                                                              os.path.getsize(jar), name, midlet, extra))
+    return path
