@@ -32,6 +32,7 @@ LAZY_SYMBOL BIO_set_init
 LAZY_SYMBOL CRYPTO_free
 LAZY_SYMBOL ERR_clear_error
 LAZY_SYMBOL ERR_peek_last_error
+LAZY_SYMBOL GENERAL_NAMES_free
 LAZY_SYMBOL OBJ_obj2nid
 LAZY_SYMBOL OBJ_obj2txt, -1
 LAZY_SYMBOL OPENSSL_sk_delete
@@ -68,6 +69,7 @@ LAZY_SYMBOL X509_get0_serialNumber
 LAZY_SYMBOL X509_get_X509_PUBKEY
 LAZY_SYMBOL X509_get_ext
 LAZY_SYMBOL X509_get_ext_count
+LAZY_SYMBOL X509_get_ext_d2i
 LAZY_SYMBOL X509_get_extension_flags
 LAZY_SYMBOL X509_get_issuer_name
 LAZY_SYMBOL X509_get_signature_nid
