@@ -279,7 +279,7 @@ public class M3gMilestone {
                     describe(roots[0]);
                 }
             } catch (IOException e) {
-                System.out.println("load " + files[i] + " IOException");
+                System.out.println("load " + files[i] + " IOException: " + e.getMessage());
             }
         }
     }
