@@ -272,6 +272,35 @@ public class OpglRules {
         expect("null indices", new Call() { public void run() {
             gl.glDrawElements(OpglGraphics.GL_TRIANGLES, OpglGraphics.GL_UNSIGNED_SHORT, null); } });
         disableAll();
+        textureUnitDraws();
+    }
+
+    /** Each texture unit has a texture-coordinate array of its own, and each is checked. */
+    static void textureUnitDraws() {
+        gl.glVertexPointer(3, OpglGraphics.GL_FLOAT, 0, floats(9));
+        gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE1);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 0, floats(2));
+        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE0);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 0, floats(6));
+        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        gl.glDisableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        expect("unit 1 holds 1 vertex, 3 drawn", new Call() { public void run() {
+            gl.glDrawArrays(OpglGraphics.GL_POINTS, 0, 3); } });
+        expect("unit 1 holds 1 vertex, 1 drawn", new Call() { public void run() {
+            gl.glDrawArrays(OpglGraphics.GL_POINTS, 0, 1); } });
+        expect("unit 1 holds 1 vertex, index 2", new Call() { public void run() {
+            gl.glDrawElements(OpglGraphics.GL_POINTS, OpglGraphics.GL_UNSIGNED_BYTE, bytes(new byte[] {0, 2})); } });
+        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE1);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 0, floats(6));
+        expect("both units hold 3 vertices", new Call() { public void run() {
+            gl.glDrawArrays(OpglGraphics.GL_POINTS, 0, 3); } });
+        gl.glDisableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        expect("unit 8", new Call() { public void run() { gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE0 + 8); } });
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE0);
+        disableAll();
     }
 
     static void bufferObjectDraws() {
