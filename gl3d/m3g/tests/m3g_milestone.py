@@ -271,7 +271,7 @@ CONSTRUCTED = ["Group", "World", "Camera", "Light", "AnimationController", "Keyf
 IAE, NPE, IOOBE = "IllegalArgumentException", "NullPointerException", "IndexOutOfBoundsException"
 CHECKS = [IAE, IAE, IAE, NPE, IAE, NPE, NPE, IAE, "ArithmeticException", IAE, IAE, IAE, NPE, IAE, IAE, IAE, IAE,
           IOOBE, IAE, IAE, IAE, IAE, IAE, NPE, IAE, IAE, IAE, IAE, IAE, NPE, IOOBE, IAE, IOOBE, IAE, IAE, IOOBE, IAE,
-          NPE, IAE, NPE, IAE, IOOBE, NPE, "IOException", IAE, NPE]
+          NPE, IAE, NPE, IAE, IOOBE, NPE, "IOException", IAE, NPE] + ["IllegalStateException"] * 3
 
 
 # M3gStateChecks: the argument checks of the geometry, image and rendering-state classes.
