@@ -71,9 +71,13 @@ void keepLibraryErrors() {
   }
 }
 
-// A 5-5-5 colour buffer or better with a 16-bit depth buffer, renderable by OpenGL ES 1.
+// A 5-5-5 colour buffer or better with alpha and a 16-bit depth buffer, renderable by
+// OpenGL ES 1: without the alpha size Mesa picks a configuration with no alpha at all, and
+// blending by the destination's alpha goes wrong.
 const EGLint kConfigAttributes[] = {EGL_BUFFER_SIZE,
                                     16,
+                                    EGL_ALPHA_SIZE,
+                                    1,
                                     EGL_BLUE_SIZE,
                                     5,
                                     EGL_GREEN_SIZE,

@@ -89,6 +89,7 @@ public class OpglRules {
         directDraws();
         bufferObjectDraws();
         images();
+        colourBufferAlpha();
         gl.release();
         try {
             gl.glIsEnabled(OpglGraphics.GL_BLEND);
@@ -371,6 +372,45 @@ public class OpglRules {
             gl.glDrawElements(OpglGraphics.GL_TRIANGLES, 3, OpglGraphics.GL_UNSIGNED_SHORT, 0); } });
         expect("direct pointer after the delete", new Call() { public void run() {
             gl.glVertexPointer(3, OpglGraphics.GL_FLOAT, 0, floats(9)); } });
+        disableAll();
+    }
+
+    /**
+     * The colour buffer keeps alpha: white blended by the destination's alpha over a clear
+     * to alpha 0 leaves black.
+     */
+    static void colourBufferAlpha() {
+        int[] bits = new int[1];
+        gl.glGetIntegerv(OpglGraphics.GL_ALPHA_BITS, bits);
+        System.out.println("alpha bits above 0: " + (bits[0] > 0));
+        int[] off = {OpglGraphics.GL_TEXTURE_2D, OpglGraphics.GL_LIGHTING, OpglGraphics.GL_DEPTH_TEST,
+                OpglGraphics.GL_FOG, OpglGraphics.GL_ALPHA_TEST, OpglGraphics.GL_CULL_FACE,
+                OpglGraphics.GL_SCISSOR_TEST};
+        for (int i = 0; i < off.length; i++) {
+            gl.glDisable(off[i]);
+        }
+        gl.glViewport(0, 0, 32, 32);
+        gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
+        gl.glLoadIdentity();
+        gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
+        gl.glLoadIdentity();
+        gl.glColorMask(true, true, true, true);
+        gl.glClearColor(0, 0, 0, 0);
+        gl.glClear(OpglGraphics.GL_COLOR_BUFFER_BIT);
+        gl.glEnable(OpglGraphics.GL_BLEND);
+        gl.glBlendFunc(OpglGraphics.GL_DST_ALPHA, OpglGraphics.GL_ZERO);
+        gl.glColor4f(1, 1, 1, 1);
+        FloatBuffer quad = FloatBuffer.allocateDirect(8);
+        quad.put(0, new float[] {-1, -1, 1, -1, -1, 1, 1, 1}, 0, 8);
+        gl.glVertexPointer(2, OpglGraphics.GL_FLOAT, 0, quad);
+        gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
+        gl.glDrawArrays(OpglGraphics.GL_TRIANGLE_STRIP, 0, 4);
+        ByteBuffer pixel = ByteBuffer.allocateDirect(4);
+        gl.glReadPixels(16, 16, 1, 1, OpglGraphics.GL_RGBA, OpglGraphics.GL_UNSIGNED_BYTE, pixel);
+        byte[] rgba = pixel.get(0, new byte[4], 0, 4);
+        System.out.println("white by destination alpha over alpha 0: " + (rgba[0] & 0xFF) + " " + (rgba[1] & 0xFF)
+                           + " " + (rgba[2] & 0xFF));
+        gl.glDisable(OpglGraphics.GL_BLEND);
         disableAll();
     }
 
