@@ -96,6 +96,51 @@ public class OpglRules {
         } catch (IllegalStateException e) {
             System.out.println("glIsEnabled after release: " + e.getMessage());
         }
+        bindAfterBind(g);
+    }
+
+    /** Target pixel (x, y) as OpenGL ES sees it while bound: "r g b". */
+    static String pixel(int x, int y) {
+        ByteBuffer b = ByteBuffer.allocateDirect(4);
+        gl.glReadPixels(x, 31 - y, 1, 1, OpglGraphics.GL_RGBA, OpglGraphics.GL_UNSIGNED_BYTE, b);
+        byte[] rgba = b.get(0, new byte[4], 0, 4);
+        return (rgba[0] & 0xFF) + " " + (rgba[1] & 0xFF) + " " + (rgba[2] & 0xFF);
+    }
+
+    static void clearTo(float r, float g, float b) {
+        gl.glDisable(OpglGraphics.GL_SCISSOR_TEST);
+        gl.glColorMask(true, true, true, true);
+        gl.glClearColor(r, g, b, 1);
+        gl.glClear(OpglGraphics.GL_COLOR_BUFFER_BIT);
+    }
+
+    /**
+     * Each bind starts from what the target shows: what was drawn on it between binds,
+     * and, outside the clip of the last release, what it kept rather than what OpenGL ES
+     * drew there.
+     */
+    static void bindAfterBind(Graphics g) {
+        g.setClip(0, 0, 32, 32);
+        g.setColor(0x0000FF);
+        g.fillRect(0, 0, 32, 32);
+        gl.bind(g);
+        System.out.println("bound over blue: " + pixel(5, 5));
+        clearTo(1, 0, 0);
+        gl.release();
+        g.setColor(0x00FF00);
+        g.fillRect(0, 0, 32, 4);
+        gl.bind(g);
+        System.out.println("rows drawn between binds: " + pixel(5, 1) + ", the rest " + pixel(5, 20));
+        gl.release();
+        g.setClip(0, 0, 16, 32);
+        gl.bind(g);
+        clearTo(1, 1, 1);
+        gl.release();
+        g.setClip(0, 0, 32, 32);
+        gl.bind(g);
+        System.out.println("inside the last clip: " + pixel(5, 20) + ", outside it " + pixel(24, 20) + " and "
+                           + pixel(24, 1));
+        gl.release();
     }
 
     static void parameterCalls() {
