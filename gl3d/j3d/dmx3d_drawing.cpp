@@ -242,14 +242,19 @@ struct IntCopy {
   const RenderIntArray* engine() const { return block ? &array : nullptr; }
 };
 
-std::int32_t copyInts(JavaArray* const& source, std::int64_t needed, IntCopy* copy) {
+// Copies needed ints from element first of the source on.
+std::int32_t copyInts(JavaArray* const& source, std::int64_t first, std::int64_t needed, IntCopy* copy) {
   if (!source) return kDmx3dMissing;
-  if (getIntArrayLength(source) < needed) return kDmx3dArrayTooShort;
+  if (getIntArrayLength(source) < first + needed) return kDmx3dArrayTooShort;
   copy->block = static_cast<std::int32_t*>(allocHeapBuffer(needed * 4));
   if (!copy->block) return kDmx3dNoMemory;
-  std::memcpy(copy->block, getIntArrayData(source), static_cast<std::size_t>(needed) * 4);  // read after the allocation
+  std::memcpy(copy->block, getIntArrayData(source) + first, static_cast<std::size_t>(needed) * 4);  // read after the allocation
   copy->array = {static_cast<std::int32_t>(needed), copy->block};
   return kDmx3dOk;
+}
+
+std::int32_t copyInts(JavaArray* const& source, std::int64_t needed, IntCopy* copy) {
+  return copyInts(source, 0, needed, copy);
 }
 
 std::int32_t figureOperation(bool draw, JavaObject* figure, JavaObject* layout, JavaObject* effect,
@@ -306,37 +311,65 @@ bool shapeOf(std::int32_t kind, PrimitiveShape* s) {
   }
 }
 
-std::int32_t copyPrimitiveArrays(Roots& roots, std::int32_t command, std::int32_t count, IntCopy copies[4]) {
+// What a primitive draw reads of each of its four arrays (vertices, normals, texture
+// coordinates, colours): ints per primitive, or one fixed run for the whole draw; both 0
+// when the array is not read.
+struct PrimitiveSpans {
+  std::int64_t perPrimitive[4] = {};
+  std::int64_t fixed[4] = {};
+};
+
+std::int32_t primitiveSpans(const Roots& roots, std::int32_t command, PrimitiveSpans* spans) {
   PrimitiveShape s;
-  if (!shapeOf(command >> 24 & 15, &s) || count < 1 || count > kMaxPrimitives) return kDmx3dBadArgument;
-  const std::int64_t vertexCount = std::int64_t{count} * s.vertices;
-  std::int32_t code = copyInts(roots.arrays[0], vertexCount * 3, &copies[0]);
-  if (code == kDmx3dOk && s.normals) {
+  if (!shapeOf(command >> 24 & 15, &s)) return kDmx3dBadArgument;
+  spans->perPrimitive[0] = std::int64_t{s.vertices} * 3;
+  if (s.normals) {
     switch (command & 0x300) {
       case 0: break;
-      case 0x200: code = copyInts(roots.arrays[1], std::int64_t{count} * 3, &copies[1]); break;
-      case 0x300: code = copyInts(roots.arrays[1], vertexCount * 3, &copies[1]); break;
-      default: code = kDmx3dBadArgument;
+      case 0x200: spans->perPrimitive[1] = 3; break;
+      case 0x300: spans->perPrimitive[1] = std::int64_t{s.vertices} * 3; break;
+      default: return kDmx3dBadArgument;
     }
   }
-  if (code == kDmx3dOk && s.colours) {
+  if (s.colours) {
     switch (command & 0xC00) {
       case 0: break;
-      case 0x400: code = copyInts(roots.arrays[3], 1, &copies[3]); break;
-      case 0x800: code = copyInts(roots.arrays[3], count, &copies[3]); break;
-      default: code = kDmx3dBadArgument;
+      case 0x400: spans->fixed[3] = 1; break;
+      case 0x800: spans->perPrimitive[3] = 1; break;
+      default: return kDmx3dBadArgument;
     }
   }
-  if (code == kDmx3dOk && s.texCoords && (command & 0x3000) != 0) {
-    std::int64_t sets = 0;
+  if (s.texCoords && (command & 0x3000) != 0) {
     switch (command & 0x3000) {
-      case 0x3000: sets = vertexCount; break;
-      case 0x2000: sets = s.texCoordInts == 8 ? count : -1; break;
-      case 0x1000: sets = s.texCoordInts == 8 ? 1 : -1; break;
+      case 0x3000: spans->perPrimitive[2] = std::int64_t{s.vertices} * s.texCoordInts; break;
+      case 0x2000: if (s.texCoordInts != 8) return kDmx3dBadArgument; spans->perPrimitive[2] = 8; break;
+      case 0x1000: if (s.texCoordInts != 8) return kDmx3dBadArgument; spans->fixed[2] = 8; break;
     }
-    if (sets < 0) code = kDmx3dBadArgument;
-    else if (!roots.texture) code = kDmx3dMissing;
-    else code = copyInts(roots.arrays[2], sets * s.texCoordInts, &copies[2]);
+    if (!roots.texture) return kDmx3dMissing;
+  }
+  return kDmx3dOk;
+}
+
+// Whether every array the draw reads holds what count primitives need.
+std::int32_t checkPrimitiveArrays(const Roots& roots, const PrimitiveSpans& spans, std::int32_t count) {
+  for (std::int32_t a = 0; a < 4; ++a) {
+    std::int64_t needed = spans.perPrimitive[a] * count + spans.fixed[a];
+    if (needed == 0) continue;
+    if (!roots.arrays[a]) return kDmx3dMissing;
+    if (getIntArrayLength(roots.arrays[a]) < needed) return kDmx3dArrayTooShort;
+  }
+  return kDmx3dOk;
+}
+
+// Copies of what primitives first to first + count - 1 read.
+std::int32_t copyPrimitiveArrays(Roots& roots, const PrimitiveSpans& spans, std::int32_t first, std::int32_t count,
+                                 IntCopy copies[4]) {
+  std::int32_t code = kDmx3dOk;
+  for (std::int32_t a = 0; a < 4 && code == kDmx3dOk; ++a) {
+    if (spans.perPrimitive[a] != 0)
+      code = copyInts(roots.arrays[a], spans.perPrimitive[a] * first, spans.perPrimitive[a] * count, &copies[a]);
+    else if (spans.fixed[a] != 0)
+      code = copyInts(roots.arrays[a], spans.fixed[a], &copies[a]);
   }
   return code;
 }
@@ -426,7 +459,6 @@ std::int32_t Dmx3d_renderPrimitives(JavaObject* texture, JavaObject* layout, Jav
   roots.arrays[2] = arrays.textureCoordinates;
   roots.arrays[3] = arrays.colours;
   std::int32_t code = refused() ? kDmx3dRefused : prepare(record, frame);
-  IntCopy copies[4];
   if (code == kDmx3dOk) {
     Render* render = record->render;
     if (roots.texture) L::Render_setTexture(render, peer<Texture>(textureId, roots.texture));
@@ -435,10 +467,18 @@ std::int32_t Dmx3d_renderPrimitives(JavaObject* texture, JavaObject* layout, Jav
     if (code == kDmx3dOk) code = layoutViewStep(render, roots.layout);
     if (code == kDmx3dOk) projectionStep(render, roots.layout, frame);
   }
-  if (code == kDmx3dOk) code = copyPrimitiveArrays(roots, command, count, copies);
-  if (code == kDmx3dOk) {
+  PrimitiveSpans spans;
+  if (code == kDmx3dOk) code = count < 0 ? kDmx3dBadArgument : primitiveSpans(roots, command, &spans);
+  if (code == kDmx3dOk) code = checkPrimitiveArrays(roots, spans, count);
+  // The command word holds at most 255 primitives: a larger count is drawn in batches,
+  // and a count of 0 draws nothing.
+  for (std::int32_t first = 0; code == kDmx3dOk && first < count; first += kMaxPrimitives) {
+    std::int32_t batch = std::min(count - first, kMaxPrimitives);
+    IntCopy copies[4];
+    code = copyPrimitiveArrays(roots, spans, first, batch, copies);
+    if (code != kDmx3dOk) break;
     record->unflushed = true;
-    auto word = static_cast<std::uint32_t>(command) | static_cast<std::uint32_t>(count) << 16;
+    auto word = static_cast<std::uint32_t>(command) | static_cast<std::uint32_t>(batch) << 16;
     if (!L::Render_drawPrimitive(record->render, word, copies[0].engine(), copies[1].engine(), copies[2].engine(),
                                  copies[3].engine()))
       code = kDmx3dEngineFailed;

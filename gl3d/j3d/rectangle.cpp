@@ -18,7 +18,11 @@ bool apartAlong(std::int32_t a, std::int32_t size, std::int32_t b) {
   return size == 0 ? a < b : wrapSum(a, size) <= b;
 }
 
-std::int32_t positiveOrZero(std::int64_t v) { return v > 0 ? static_cast<std::int32_t>(v) : 0; }
+// end - start with wrap-around, or 0 when that is not positive.
+std::int32_t extentOrZero(std::int32_t end, std::int32_t start) {
+  std::int32_t extent = static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
+  return extent > 0 ? extent : 0;
+}
 
 }  // namespace
 
@@ -33,8 +37,8 @@ void clipRectangleToArea(std::int32_t* x, std::int32_t* y, std::int32_t* width, 
   std::int32_t right = saturatedEnd(*x, *width), bottom = saturatedEnd(*y, *height);
   *x = std::max(*x, areaX);
   *y = std::max(*y, areaY);
-  *width = positiveOrZero(std::int64_t{std::min(right, wrapSum(areaX, areaWidth))} - *x);
-  *height = positiveOrZero(std::int64_t{std::min(bottom, wrapSum(areaY, areaHeight))} - *y);
+  *width = extentOrZero(std::min(right, wrapSum(areaX, areaWidth)), *x);
+  *height = extentOrZero(std::min(bottom, wrapSum(areaY, areaHeight)), *y);
 }
 
 void uniteRectangles(std::int32_t* x, std::int32_t* y, std::int32_t* width, std::int32_t* height, std::int32_t x2,
@@ -48,6 +52,19 @@ void uniteRectangles(std::int32_t* x, std::int32_t* y, std::int32_t* width, std:
   std::int32_t bottom = std::max(saturatedEnd(*y, *height), saturatedEnd(y2, h2));
   *x = std::min(*x, x2);
   *y = std::min(*y, y2);
-  *width = positiveOrZero(std::int64_t{right} - *x);
-  *height = positiveOrZero(std::int64_t{bottom} - *y);
+  *width = extentOrZero(right, *x);
+  *height = extentOrZero(bottom, *y);
+}
+
+std::int32_t rectangleContainsPoint(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                    std::int32_t px, std::int32_t py) {
+  return x <= px && px <= wrapSum(x, width) && y <= py && py <= wrapSum(y, height) ? 1 : 0;
+}
+
+std::int32_t rectangleContainsRectangle(std::int32_t x1, std::int32_t y1, std::int32_t w1, std::int32_t h1,
+                                        std::int32_t x2, std::int32_t y2, std::int32_t w2, std::int32_t h2) {
+  return rectangleContainsPoint(x1, y1, w1, h1, x2, y2) &&
+                 rectangleContainsPoint(x1, y1, w1, h1, wrapSum(x2, w2), wrapSum(y2, h2))
+             ? 1
+             : 0;
 }

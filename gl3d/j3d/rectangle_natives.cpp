@@ -11,11 +11,6 @@ constexpr const char* kRectangle = "com/ombrel/util/Rectangle";
 FieldIndex rx{kRectangle, "x", "I"}, ry{kRectangle, "y", "I"}, rw{kRectangle, "width", "I"},
     rh{kRectangle, "height", "I"};
 
-// x ≤ px ≤ x + width and y ≤ py ≤ y + height: the far edges belong to the rectangle.
-bool containsPoint(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int64_t px, std::int64_t py) {
-  return x <= px && px <= std::int64_t{x} + w && y <= py && py <= std::int64_t{y} + h;
-}
-
 // Static natives: argument n (counted from 1) is parameter word n - 1.
 std::int32_t p(std::uint32_t n) { return nativeIntParameter(n - 1); }
 
@@ -51,13 +46,11 @@ void Java_com_ombrel_util_Rectangle_initializeFieldIndex() {
 }
 
 void Java_com_ombrel_util_Rectangle_contains__IIIIII() {
-  pushIntResult(containsPoint(p(1), p(2), p(3), p(4), p(5), p(6)));
+  pushIntResult(rectangleContainsPoint(p(1), p(2), p(3), p(4), p(5), p(6)));
 }
 
 void Java_com_ombrel_util_Rectangle_contains__IIIIIIII() {
-  std::int32_t x2 = p(5), y2 = p(6);
-  pushIntResult(containsPoint(p(1), p(2), p(3), p(4), x2, y2) &&
-                containsPoint(p(1), p(2), p(3), p(4), std::int64_t{x2} + p(7), std::int64_t{y2} + p(8)));
+  pushIntResult(rectangleContainsRectangle(p(1), p(2), p(3), p(4), p(5), p(6), p(7), p(8)));
 }
 
 void Java_com_ombrel_util_Rectangle_intersects() {

@@ -18,7 +18,9 @@ const Raised kRaised[] = {
     {"java/lang/IllegalArgumentException", "I"},
     {"java/lang/NullPointerException", "N"},
     {"java/lang/IndexOutOfBoundsException", "B"},
-    {"java/lang/Exception", "S"},
+    // JSR 184 declares no checked exception: an illegal state is IllegalStateException
+    // everywhere (animate with keyframes out of order, pick with a camera of another tree).
+    {"java/lang/IllegalStateException", "S"},
     {"java/lang/OutOfMemoryError", "O"},
     {"java/lang/ArithmeticException", "A"},
 };

@@ -1,7 +1,7 @@
 // Client arrays from direct buffers or buffer objects and the draw calls that read them.
 // OpenGL ES keeps only an address (or a buffer-object offset) per array; every draw is
 // checked here against the bytes that lie behind each enabled array before OpenGL ES
-// reads any of them.
+// reads any of them, the texture coordinates of every texture unit included.
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
@@ -26,6 +26,14 @@ constexpr GLenum kBufferBindings[kKinds] = {
     GL_VERTEX_ARRAY_BUFFER_BINDING,        GL_NORMAL_ARRAY_BUFFER_BINDING,     GL_COLOR_ARRAY_BUFFER_BINDING,
     GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_WEIGHT_ARRAY_BUFFER_BINDING_OES, GL_MATRIX_INDEX_ARRAY_BUFFER_BINDING_OES,
     GL_POINT_SIZE_ARRAY_BUFFER_BINDING_OES};
+
+// The record of a kind for the client-active texture unit.
+std::int32_t recordOf(ClientArrayKind kind) {
+  std::int32_t unit = binding().clientActiveUnit;
+  return kind == kTexCoord && unit > 0 ? kKinds + unit - 1 : kind;
+}
+ClientArrayKind kindOf(std::int32_t record) { return record < kKinds ? ClientArrayKind(record) : kTexCoord; }
+std::int32_t unitOf(std::int32_t record) { return record < kKinds ? 0 : record - kKinds + 1; }
 
 using Forwarder = std::int32_t (*)(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t bytes);
 
@@ -88,6 +96,15 @@ bool forward(Forwarder call, const PointerCall& c, const void* pointer, std::int
   return taken;
 }
 
+// Keeps the direct buffer whose address OpenGL ES now holds reachable from the receiver,
+// and so keeps its native memory alive.
+void keepReachable(ClientArrayKind kind, JavaObject* buffer) {
+  BindingState& s = binding();
+  if (recordOf(kind) == kind) return setObjectField(s.arrayFields[kind], getNativeReceiver(), buffer);
+  void* units = getObjectField(s.texCoordUnitBuffersField, getNativeReceiver());
+  if (units) setObjectArrayElement(units, s.clientActiveUnit, buffer);
+}
+
 void setDirectPointer(const PointerCall& c, std::uint32_t bufferParameter, Forwarder call) {
   if (!targetBound()) return;
   BindingState& s = binding();
@@ -98,12 +115,12 @@ void setDirectPointer(const PointerCall& c, std::uint32_t bufferParameter, Forwa
   DirectBuffer view;
   if (size == 0 || !readDirectBuffer(buffer, &view)) return;
   if (!forward(call, c, view.pointer, view.bytes())) return;
-  OpglClientArray& a = s.arrays[c.kind];
+  OpglClientArray& a = s.arrays[recordOf(c.kind)];
   a.fromBufferObject = 0;
   a.bytesPerElement = components(c) * size;
   a.stride = c.stride;
   a.bytesAvailable = view.bytes();
-  setObjectField(s.arrayFields[c.kind], getNativeReceiver(), buffer);
+  keepReachable(c.kind, buffer);
 }
 
 void setOffsetPointer(const PointerCall& c, std::int32_t offset, Forwarder call) {
@@ -115,7 +132,7 @@ void setOffsetPointer(const PointerCall& c, std::int32_t offset, Forwarder call)
     return nativeThrow(kIllegalArgument);
   const void* pointer = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(offset)));
   if (!forward(call, c, pointer, -1)) return;
-  OpglClientArray& a = s.arrays[c.kind];
+  OpglClientArray& a = s.arrays[recordOf(c.kind)];
   a.fromBufferObject = 1;
   a.objectBytesPerElement = components(c) * size;
   a.objectStride = c.stride;
@@ -147,7 +164,18 @@ void setClientState(bool enable) {
   // An array the library does not know stays disabled there, and so here.
   if (!RkOpglSucceeds([&] { enable ? glEnableClientState(array) : glDisableClientState(array); })) return;
   for (std::int32_t k = 0; k < kKinds; ++k)
-    if (kClientStates[k] == array) binding().arrays[k].enabled = enable ? 1 : 0;
+    if (kClientStates[k] == array) binding().arrays[recordOf(ClientArrayKind(k))].enabled = enable ? 1 : 0;
+}
+
+// The buffer object a record's array reads from. The texture-coordinate binding is the
+// client-active unit's, so another unit's is read with that unit selected for a moment.
+GLint bufferObjectOf(std::int32_t record) {
+  GLint name = 0;
+  std::int32_t unit = unitOf(record), active = binding().clientActiveUnit;
+  if (kindOf(record) == kTexCoord && unit != active) glClientActiveTexture(GL_TEXTURE0 + unit);
+  glGetIntegerv(kBufferBindings[kindOf(record)], &name);
+  if (kindOf(record) == kTexCoord && unit != active) glClientActiveTexture(GL_TEXTURE0 + active);
+  return name;
 }
 
 enum class Sourcing { kNone, kDirect, kObjects, kMixed };
@@ -181,11 +209,10 @@ bool directArraysHold(std::int64_t lastIndex) {
 // The same against the buffer objects' stores. An array whose buffer object was deleted
 // reads from a client address (its offset): refused.
 bool objectArraysHold(std::int64_t lastIndex) {
-  for (std::int32_t k = 0; k < kKinds; ++k) {
-    const OpglClientArray& a = binding().arrays[k];
+  for (std::int32_t r = 0; r < kRecords; ++r) {
+    const OpglClientArray& a = binding().arrays[r];
     if (!a.enabled) continue;
-    GLint name = 0;
-    glGetIntegerv(kBufferBindings[k], &name);
+    GLint name = bufferObjectOf(r);
     if (name == 0 || a.objectBytesPerElement <= 0) return false;
     std::int64_t needed = a.objectOffset + bytesNeeded(lastIndex, a.objectStride, a.objectBytesPerElement);
     if (needed > bufferObjectSize(name)) return false;
@@ -227,6 +254,22 @@ OPGL_POINTER(NormalPointer, II, unsizedPointer, kNormal, normalForwarder)
 OPGL_POINTER(PointSizePointerOES, II, unsizedPointer, kPointSize, pointSizeForwarder)
 
 void Java_com_quor_opgl_OpglGraphics_nativeGlEnableClientState() { setClientState(true); }
+
+// Selects the unit whose texture-coordinate record the pointer and enable calls change.
+// A unit past the binding's records is refused, and the unit before stays selected.
+void Java_com_quor_opgl_OpglGraphics_nativeGlClientActiveTexture() {
+  if (!targetBound()) return;
+  GLenum texture = static_cast<GLenum>(nativeIntParameter(1));
+  if (!RkOpglSucceeds([&] { glClientActiveTexture(texture); })) return;
+  GLint selected = GL_TEXTURE0;
+  glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &selected);
+  std::int32_t unit = selected - GL_TEXTURE0;
+  if (unit < 0 || unit >= kTextureUnits) {
+    glClientActiveTexture(GL_TEXTURE0 + binding().clientActiveUnit);
+    return nativeThrow(kIllegalArgument);
+  }
+  binding().clientActiveUnit = unit;
+}
 void Java_com_quor_opgl_OpglGraphics_nativeGlDisableClientState() { setClientState(false); }
 
 void Java_com_quor_opgl_OpglGraphics_nativeGlDrawArrays() {

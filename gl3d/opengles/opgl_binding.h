@@ -21,17 +21,27 @@ struct OpglClientArray {
 
 enum ClientArrayKind : std::int32_t { kVertex, kNormal, kColour, kTexCoord, kWeight, kMatrixIndex, kPointSize, kKinds };
 
+// OpenGL ES keeps one texture-coordinate array per texture unit (glClientActiveTexture
+// picks which one the pointer and enable calls change), so the binding keeps one record
+// per unit: the seven kinds in order (unit 0's texture coordinates among them), then the
+// texture-coordinate records of units 1 and up.
+constexpr std::int32_t kTextureUnits = 8;
+constexpr std::int32_t kRecords = kKinds + kTextureUnits - 1;
+
 struct BindingState {
   std::uint32_t graphicsId, graphicsGameScreen;
   std::uint32_t bufferAddress, bufferBoundsOffset, bufferBoundsLength, bufferCapacity, bufferElementSize;
   std::uint32_t target;
   std::uint32_t arrayFields[kKinds];
+  // The Buffer[] field that keeps the direct buffers of texture units 1 and up reachable.
+  std::uint32_t texCoordUnitBuffersField;
   quor::ClassRecord* byteBuffer;
   quor::ClassRecord* shortBuffer;
   quor::ClassRecord* intBuffer;
   quor::ClassRecord* floatBuffer;
   std::int32_t arrayBufferBound, elementArrayBufferBound;
-  OpglClientArray arrays[kKinds];
+  OpglClientArray arrays[kRecords];
+  std::int32_t clientActiveUnit;  // the unit glClientActiveTexture last selected
   std::int32_t initialized;
 };
 

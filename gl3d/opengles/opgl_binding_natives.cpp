@@ -87,6 +87,8 @@ void Java_com_quor_opgl_OpglGraphics_nativeInitialize() {
   state.target = getFieldIndexByClassName("target_", "Ljavax/microedition/lcdui/Graphics;", kOpglGraphics);
   for (std::int32_t k = 0; k < kKinds; ++k)
     state.arrayFields[k] = getFieldIndexByClassName(kArrayFieldNames[k], kBufferSignature, kOpglGraphics);
+  state.texCoordUnitBuffersField =
+      getFieldIndexByClassName("texCoordUnitBuffers_", "[Lcom/quor/opgl/Buffer;", kOpglGraphics);
   state.byteBuffer = nativeFindClass("com/quor/opgl/ByteBuffer");
   state.shortBuffer = nativeFindClass("com/quor/opgl/ShortBuffer");
   state.intBuffer = nativeFindClass("com/quor/opgl/IntBuffer");
@@ -97,6 +99,7 @@ void Java_com_quor_opgl_OpglGraphics_nativeInitialize() {
   state.initialized = 1;
   state.arrayBufferBound = state.elementArrayBufferBound = 0;
   for (OpglClientArray& a : state.arrays) a = OpglClientArray{0, 0, -1, -1, -1, -1, -1, -1};
+  state.clientActiveUnit = 0;
   resetBufferObjects();
 }
 

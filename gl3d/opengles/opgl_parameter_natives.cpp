@@ -166,7 +166,6 @@ OPGL_NATIVE(Clear) { OPGL_BOUND(); glClear(intArg(1)); }
 OPGL_NATIVE(ClearColor) { OPGL_BOUND(); glClearColor(floatArg(1), floatArg(2), floatArg(3), floatArg(4)); }
 OPGL_NATIVE(ClearDepthf) { OPGL_BOUND(); glClearDepthf(floatArg(1)); }
 OPGL_NATIVE(ClearStencil) { OPGL_BOUND(); glClearStencil(intArg(1)); }
-OPGL_NATIVE(ClientActiveTexture) { OPGL_BOUND(); glClientActiveTexture(intArg(1)); }
 OPGL_NATIVE(Color4f) { OPGL_BOUND(); glColor4f(floatArg(1), floatArg(2), floatArg(3), floatArg(4)); }
 OPGL_NATIVE(Color4ub) { OPGL_BOUND(); glColor4ub(byteArg(1), byteArg(2), byteArg(3), byteArg(4)); }
 OPGL_NATIVE(ColorMask) { OPGL_BOUND(); glColorMask(boolArg(1), boolArg(2), boolArg(3), boolArg(4)); }

@@ -2,6 +2,11 @@
 // pbuffer of the target's size stands for the 32-bit bitmap of the handset. The
 // target's pixels go in as a texture drawn by a second, private context (the
 // application's context keeps all its state) and come back with glReadPixels.
+//
+// A frame costs little beyond the application's own calls: the pbuffer and the
+// texture are kept from one bind to the next of a target of the same size, only the
+// rows that differ from what the surface already stands for are loaded, and only the
+// clip's rows are read back, converted row by row.
 #include "gl3d/opengles/opgl_porting.h"
 
 #include <EGL/egl.h>
@@ -30,10 +35,22 @@ struct EglState {
 
 struct TargetRecord {
   GfxContext* bound = nullptr;
-  EGLSurface surface = EGL_NO_SURFACE;
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, top row first
   std::int32_t width = 0, height = 0;
   std::int32_t shifted = 0, rowOffset = 0;
+};
+
+// The pbuffer kept between binds, with the copier's texture, and what it stands for:
+// the target's pixels as they were read after the last write-back, and per row whether
+// the surface holds that row (a row the write-back did not cover holds what OpenGL ES
+// drew, not what the target shows).
+struct KeptSurface {
+  EGLSurface surface = EGL_NO_SURFACE;
+  std::int32_t width = 0, height = 0;
+  GLuint texture = 0;
+  std::uint32_t textureWidth = 0, textureHeight = 0;
+  std::vector<std::uint32_t> shown;
+  std::vector<std::uint8_t> rowHeld;
 };
 
 // The OES entry points the library exports only through eglGetProcAddress.
@@ -52,6 +69,7 @@ struct ExtensionCalls {
 // Process-wide: kept across VM runs like the library's own state.
 EglState egl;
 TargetRecord target;
+KeptSurface kept;
 ExtensionCalls extensions;
 // Errors the binding took from the library (to learn whether its own call failed) or
 // made for a call the library lacks; glGetError reports them before the library's own.
@@ -71,9 +89,13 @@ void keepLibraryErrors() {
   }
 }
 
-// A 5-5-5 colour buffer or better with a 16-bit depth buffer, renderable by OpenGL ES 1.
+// A 5-5-5 colour buffer or better with alpha and a 16-bit depth buffer, renderable by
+// OpenGL ES 1: without the alpha size Mesa picks a configuration with no alpha at all, and
+// blending by the destination's alpha goes wrong.
 const EGLint kConfigAttributes[] = {EGL_BUFFER_SIZE,
                                     16,
+                                    EGL_ALPHA_SIZE,
+                                    1,
                                     EGL_BLUE_SIZE,
                                     5,
                                     EGL_GREEN_SIZE,
@@ -118,55 +140,102 @@ std::uint32_t nextPowerOfTwo(std::int32_t n) {
   return p;
 }
 
-// RGBA bytes, bottom row first (OpenGL's order), of the top-down 0xAARRGGBB pixels.
-std::vector<std::uint8_t> toGlRows(const TargetRecord& t) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(t.width) * t.height * 4);
+// RGBA bytes, bottom row first (OpenGL's order), of target rows first to last.
+std::vector<std::uint8_t> toGlRows(const TargetRecord& t, std::int32_t first, std::int32_t last) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(t.width) * (last - first + 1) * 4);
   std::uint8_t* out = rgba.data();
-  for (std::int32_t row = t.height - 1; row >= 0; --row)
-    for (std::int32_t x = 0; x < t.width; ++x) {
-      std::uint32_t argb = t.pixels[static_cast<std::size_t>(row) * t.width + x];
-      *out++ = static_cast<std::uint8_t>(argb >> 16);
-      *out++ = static_cast<std::uint8_t>(argb >> 8);
-      *out++ = static_cast<std::uint8_t>(argb);
-      *out++ = 0xFF;
+  for (std::int32_t row = last; row >= first; --row) {
+    const std::uint32_t* in = t.pixels.data() + static_cast<std::size_t>(row) * t.width;
+    for (std::int32_t x = 0; x < t.width; ++x, out += 4) {
+      out[0] = static_cast<std::uint8_t>(in[x] >> 16);
+      out[1] = static_cast<std::uint8_t>(in[x] >> 8);
+      out[2] = static_cast<std::uint8_t>(in[x]);
+      out[3] = 0xFF;
     }
+  }
   return rgba;
 }
 
-void fromGlRows(TargetRecord& t, const std::vector<std::uint8_t>& rgba) {
+// Target rows first to last, as 0xFFRRGGBB, from RGBA bytes bottom row first.
+void fromGlRows(TargetRecord& t, const std::vector<std::uint8_t>& rgba, std::int32_t first, std::int32_t last) {
   const std::uint8_t* in = rgba.data();
-  for (std::int32_t row = t.height - 1; row >= 0; --row)
+  for (std::int32_t row = last; row >= first; --row) {
+    std::uint32_t* out = t.pixels.data() + static_cast<std::size_t>(row) * t.width;
     for (std::int32_t x = 0; x < t.width; ++x, in += 4)
-      t.pixels[static_cast<std::size_t>(row) * t.width + x] =
-          0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+      out[x] = 0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+  }
 }
 
-// Draws the target's pixels over the whole new surface with the private context.
-bool loadPixels(const TargetRecord& t) {
-  if (!eglMakeCurrent(egl.display, t.surface, t.surface, egl.copier)) return false;
-  std::uint32_t texWidth = nextPowerOfTwo(t.width), texHeight = nextPowerOfTwo(t.height);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texWidth, texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  std::vector<std::uint8_t> rgba = toGlRows(t);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  const GLfloat s = static_cast<GLfloat>(t.width) / texWidth, u = static_cast<GLfloat>(t.height) / texHeight;
-  const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+void dropKeptSurface() {
+  if (kept.surface == EGL_NO_SURFACE) return;
+  eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (kept.texture && eglMakeCurrent(egl.display, kept.surface, kept.surface, egl.copier)) {
+    glDeleteTextures(1, &kept.texture);
+    eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  eglDestroySurface(egl.display, kept.surface);
+  kept = KeptSurface{};
+}
+
+// A pbuffer of the target's size: the kept one, or a new one that holds no row yet.
+bool surfaceFor(const TargetRecord& t) {
+  if (kept.surface != EGL_NO_SURFACE && kept.width == t.width && kept.height == t.height) return true;
+  dropKeptSurface();
+  const EGLint size[] = {EGL_WIDTH, t.width, EGL_HEIGHT, t.height, EGL_NONE};
+  kept.surface = eglCreatePbufferSurface(egl.display, egl.config, size);
+  if (kept.surface == EGL_NO_SURFACE) return false;
+  kept.width = t.width;
+  kept.height = t.height;
+  kept.rowHeld.assign(static_cast<std::size_t>(t.height), 0);
+  kept.shown.assign(t.pixels.size(), 0);
+  return true;
+}
+
+// The first and last rows (-1 for none) whose pixels the surface does not hold.
+void rowsToLoad(const TargetRecord& t, std::int32_t* first, std::int32_t* last) {
+  *first = *last = -1;
+  const std::size_t rowBytes = static_cast<std::size_t>(t.width) * sizeof(std::uint32_t);
+  for (std::int32_t row = 0; row < t.height; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * t.width;
+    if (kept.rowHeld[row] && std::memcmp(&t.pixels[at], &kept.shown[at], rowBytes) == 0) continue;
+    if (*first < 0) *first = row;
+    *last = row;
+  }
+}
+
+// Draws target rows first to last over the same rows of the surface with the private
+// context, through a texture kept with the surface.
+bool loadPixels(const TargetRecord& t, std::int32_t first, std::int32_t last) {
+  if (!eglMakeCurrent(egl.display, kept.surface, kept.surface, egl.copier)) return false;
+  if (!kept.texture) {
+    kept.textureWidth = nextPowerOfTwo(t.width);
+    kept.textureHeight = nextPowerOfTwo(t.height);
+    glGenTextures(1, &kept.texture);
+    glBindTexture(GL_TEXTURE_2D, kept.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kept.textureWidth, kept.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glViewport(0, 0, t.width, t.height);
+  }
+  const std::int32_t rows = last - first + 1;
+  std::vector<std::uint8_t> rgba = toGlRows(t, first, last);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // The rows' band of the surface, bottom up as OpenGL counts, in clip coordinates.
+  const GLfloat bottom = 2.0f * (t.height - 1 - last) / t.height - 1, top = 2.0f * (t.height - first) / t.height - 1;
+  const GLfloat s = static_cast<GLfloat>(t.width) / kept.textureWidth;
+  const GLfloat u = static_cast<GLfloat>(rows) / kept.textureHeight;
+  const GLfloat corners[] = {-1, bottom, 1, bottom, -1, top, 1, top};
   const GLfloat texCoords[] = {0, 0, s, 0, 0, u, s, u};
-  glViewport(0, 0, t.width, t.height);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glVertexPointer(2, GL_FLOAT, 0, corners);
   glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glFinish();
-  glDeleteTextures(1, &texture);
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -207,9 +276,10 @@ void resolveExtensions() {
 
 void recordMissingCall() { keepError(GL_INVALID_OPERATION); }
 
+// The target is let go; its pbuffer stays for the next bind, but no context stays
+// current on it, so that other users of the library on this thread find none.
 void releaseSurface() {
   eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglDestroySurface(egl.display, target.surface);
   target = TargetRecord{};
 }
 
@@ -222,6 +292,7 @@ std::int32_t RkOpglInitialize(std::int32_t phase) {
 
 void RkOpglFinalize(std::int32_t phase) {
   if (phase != 4 || egl.display == EGL_NO_DISPLAY) return;
+  dropKeptSurface();
   eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(egl.display, egl.context);
   eglDestroyContext(egl.display, egl.copier);
@@ -265,12 +336,13 @@ static std::int32_t startOn(GfxContext* context, std::int32_t gameScreen) {
   if (columns > GfxSurfaceGetWidth(surface)) columns = GfxSurfaceGetWidth(surface);
   GfxSurfaceReadArgb(t.pixels.data() + static_cast<std::size_t>(firstRow) * t.width, t.width, surface, 0, 0, columns,
                      rows);
-  const EGLint size[] = {EGL_WIDTH, t.width, EGL_HEIGHT, t.height, EGL_NONE};
-  t.surface = eglCreatePbufferSurface(egl.display, egl.config, size);
-  if (t.surface == EGL_NO_SURFACE) return -2;
-  if (!loadPixels(t) || !eglMakeCurrent(egl.display, t.surface, t.surface, egl.context)) {
-    eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(egl.display, t.surface);
+  if (!surfaceFor(t)) return -2;
+  std::int32_t first = 0, last = 0;
+  rowsToLoad(t, &first, &last);
+  bool loaded = (first < 0 || loadPixels(t, first, last)) &&
+                eglMakeCurrent(egl.display, kept.surface, kept.surface, egl.context);
+  if (!loaded) {
+    dropKeptSurface();
     return -2;
   }
   resolveExtensions();
@@ -292,20 +364,33 @@ void RkOpglFinish() {
   if (!target.bound) return;
   std::int32_t offset = rowOffsetInEffect();
   GfxRect clip = GfxContextGetClip(target.bound);
-  eglWaitGL();
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(target.width) * target.height * 4);
-  // The application's context: its pack alignment is its own state.
-  GLint alignment = 4;
-  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-  fromGlRows(target, rgba);
   GfxSurface* surface = target.bound->surface;
-  for (std::int32_t y = clip.y; y < clip.y + clip.height && y + offset < target.height; ++y)
-    for (std::int32_t x = clip.x; x < clip.x + clip.width && x < target.width; ++x)
-      if (y + offset >= 0 && x >= 0)
-        GfxSurfaceSetPixel(surface, x, y, target.pixels[static_cast<std::size_t>(y + offset) * target.width + x]);
+  // The clip within the surface and the pbuffer, in target coordinates.
+  const std::int32_t clipX = clip.x, clipY = clip.y, clipRight = clipX + clip.width, clipBottom = clipY + clip.height;
+  const std::int32_t left = std::max(clipX, 0), top = std::max(clipY, 0);
+  const std::int32_t right = std::min({clipRight, target.width, std::int32_t{surface->width}});
+  const std::int32_t bottom = std::min({clipBottom, target.height - offset, std::int32_t{surface->height}});
+  std::fill(kept.rowHeld.begin(), kept.rowHeld.end(), 0);
+  eglWaitGL();
+  if (left < right && top < bottom) {
+    const std::int32_t first = top + offset, last = bottom - 1 + offset;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(target.width) * (last - first + 1) * 4);
+    // The application's context: its pack alignment is its own state.
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, target.height - 1 - last, target.width, last - first + 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    fromGlRows(target, rgba, first, last);
+    std::uint32_t* from = target.pixels.data() + static_cast<std::size_t>(first) * target.width;
+    GfxSurfaceWriteArgb(from + left, target.width, surface, left, top, right - left, bottom - top);
+    // What the target now shows of those rows is what the surface stands for; a row
+    // written only in part holds pixels the target does not show.
+    GfxSurfaceReadArgb(kept.shown.data() + static_cast<std::size_t>(first) * target.width + left, target.width,
+                       surface, left, top, right - left, bottom - top);
+    if (left == 0 && right == target.width)
+      std::fill(kept.rowHeld.begin() + first, kept.rowHeld.begin() + last + 1, 1);
+  }
   releaseSurface();
   NAppDisplayUnlockRotation();
 }

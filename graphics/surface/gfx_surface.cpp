@@ -1,5 +1,6 @@
 #include "graphics/surface/gfx_surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vm/platform/Psai.h"
@@ -134,18 +135,59 @@ void GfxSurfaceSetPixel(GfxSurface* s, std::int32_t x, std::int32_t y, std::uint
   if (inside(s, x, y)) GfxGetPixelAccessors(GfxSurfaceGetFormat(s))->putPixel(s, x, y, value);
 }
 
+namespace {
+
+// The part of a rectangle inside the surface, as offsets into the caller's rows: false
+// when nothing of it is inside.
+struct Inside {
+  std::int32_t x, y, width, height, skipColumns, skipRows;
+};
+bool insidePart(const GfxSurface* s, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                Inside* in) {
+  const std::int64_t left = std::max<std::int64_t>(x, 0), top = std::max<std::int64_t>(y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, s->width);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, s->height);
+  if (left >= right || top >= bottom) return false;
+  *in = Inside{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+               static_cast<std::int32_t>(bottom - top), static_cast<std::int32_t>(left - x),
+               static_cast<std::int32_t>(top - y)};
+  return true;
+}
+
+}  // namespace
+
+// Row by row over the part inside the surface, with the format's accessors looked up once
+// (32-bit ARGB rows are copied whole).
 void GfxSurfaceReadArgb(std::uint32_t* destination, std::int32_t rowStep, const GfxSurface* surface, std::int32_t x,
                         std::int32_t y, std::int32_t width, std::int32_t height) {
-  for (std::int32_t j = 0; j < height; ++j, destination += rowStep)
-    for (std::int32_t i = 0; i < width; ++i)
-      destination[i] = inside(surface, std::int64_t{x} + i, std::int64_t{y} + j)
-                           ? GfxSurfaceGetPixel(surface, x + i, y + j)
-                           : 0;
+  for (std::int32_t j = 0; j < height; ++j)
+    if (width > 0) std::memset(destination + static_cast<std::int64_t>(j) * rowStep, 0, std::size_t(width) * 4);
+  Inside in;
+  if (!insidePart(surface, x, y, width, height, &in)) return;
+  const std::uint32_t format = GfxSurfaceGetFormat(surface);
+  const GfxPixelAccessors* a = GfxGetPixelAccessors(format);
+  for (std::int32_t j = 0; j < in.height; ++j) {
+    std::uint32_t* out = destination + static_cast<std::int64_t>(in.skipRows + j) * rowStep + in.skipColumns;
+    if (format == GFX_FORMAT_ARGB8888) {
+      std::memcpy(out, GfxSurfacePixelAt<std::uint32_t>(surface, in.x, in.y + j), std::size_t(in.width) * 4);
+      continue;
+    }
+    for (std::int32_t i = 0; i < in.width; ++i) out[i] = a->getPixel(surface, in.x + i, in.y + j);
+  }
 }
 
 void GfxSurfaceWriteArgb(const std::uint32_t* source, std::int32_t rowStep, GfxSurface* surface, std::int32_t x,
                          std::int32_t y, std::int32_t width, std::int32_t height) {
-  for (std::int32_t j = 0; j < height; ++j, source += rowStep)
-    for (std::int32_t i = 0; i < width; ++i)
-      if (inside(surface, std::int64_t{x} + i, std::int64_t{y} + j)) GfxSurfaceSetPixel(surface, x + i, y + j, source[i]);
+  Inside in;
+  if (!insidePart(surface, x, y, width, height, &in)) return;
+  const std::uint32_t format = GfxSurfaceGetFormat(surface);
+  const GfxPixelAccessors* a = GfxGetPixelAccessors(format);
+  for (std::int32_t j = 0; j < in.height; ++j) {
+    const std::uint32_t* from = source + static_cast<std::int64_t>(in.skipRows + j) * rowStep + in.skipColumns;
+    if (format == GFX_FORMAT_ARGB8888) {
+      std::memcpy(GfxSurfacePixelAt<std::uint32_t>(surface, in.x, in.y + j), from, std::size_t(in.width) * 4);
+      continue;
+    }
+    for (std::int32_t i = 0; i < in.width; ++i) a->putPixel(surface, in.x + i, in.y + j, from[i]);
+  }
 }

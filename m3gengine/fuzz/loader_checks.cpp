@@ -10,6 +10,35 @@ namespace m3gfuzz {
 
 namespace {
 
+// Drawing reads every part of the graph that a render can reach: a world through its own
+// camera, any other node through one of ours, into a small target of our own.
+void render(M3gHandle root) {
+    const std::int32_t tag = m3gTag(root);
+    const bool node = tag == M3G_TAG_GROUP || tag == M3G_TAG_MESH || tag == M3G_TAG_MORPHING_MESH ||
+                      tag == M3G_TAG_SKINNED_MESH || tag == M3G_TAG_SPRITE3D;
+    if (tag != M3G_TAG_WORLD && !node) return;
+    constexpr std::int32_t kSide = 16;
+    std::vector<std::uint32_t> pixels(kSide * kSide);
+    const M3gHandle g = m3gCreateGraphics3D();
+    if (m3gBindTarget(g, pixels.data(), kSide, kSide, 0, 0, kSide, kSide, true, 0) == M3G_NO_ERROR) {
+        if (tag == M3G_TAG_WORLD) {
+            m3gRenderWorld(g, root);
+        } else {
+            const M3gHandle camera = m3gCreateCamera();
+            m3gSetPerspective(camera, 60.0f, 1.0f, 0.1f, 100.0f);
+            const M3gHandle away = m3gCreateTransform();
+            m3gTransformPostTranslate(away, 0.0f, 0.0f, 10.0f);
+            m3gSetCamera(g, camera, away);
+            m3gRenderNode(g, root, 0);
+            m3gSetCamera(g, 0, 0);
+            m3gDestroy(away);
+            m3gRelease(camera);
+        }
+        m3gReleaseTarget(g);
+    }
+    m3gDestroy(g);
+}
+
 void exercise(M3gHandle root) {
     std::int32_t error = 0;
     m3gAnimate(root, 0, &error);
@@ -24,6 +53,7 @@ void exercise(M3gHandle root) {
     const float origin[3] = {0, 0, 10}, direction[3] = {0, 0, -1};
     m3gPickRay(root, -1, origin, direction, ri, &error);
     m3gDestroy(ri);
+    render(root);
 }
 
 }  // namespace

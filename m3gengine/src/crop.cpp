@@ -58,7 +58,24 @@ std::int32_t sourceOf(std::int32_t i, std::int32_t n, std::int32_t cropStart, st
     return std::int32_t(wrapped < 0 ? wrapped + imageSize : wrapped);
 }
 
+// The pixels [first, end) of a span of n that show the image along one axis.
+bool insideAlong(std::int32_t n, std::int32_t cropStart, std::int32_t cropSize, std::int32_t imageSize,
+                 std::int32_t* first, std::int32_t* end) {
+    *first = 0;
+    while (*first < n && sourceOf(*first, n, cropStart, cropSize, imageSize, false) < 0) ++*first;
+    *end = *first;
+    while (*end < n && sourceOf(*end, n, cropStart, cropSize, imageSize, false) >= 0) ++*end;
+    return *end > *first;
+}
+
 }  // namespace
+
+bool cropInsideImage(const Image2D& image, const Crop& crop, std::int32_t spanWidth, std::int32_t spanHeight,
+                     std::int32_t inside[4]) {
+    if (crop.width == 0 || crop.height == 0) return false;
+    return insideAlong(spanWidth, crop.x, crop.width, image.width, &inside[0], &inside[2]) &&
+           insideAlong(spanHeight, crop.y, crop.height, image.height, &inside[1], &inside[3]);
+}
 
 void sampleCrop(const Image2D& image, const Crop& crop, std::int32_t spanWidth, std::int32_t spanHeight,
                 const std::int32_t window[4], bool repeatX, bool repeatY, std::uint32_t outside, std::uint32_t* out,

@@ -349,6 +349,11 @@ std::uint32_t imageArgb(const Image2D& image, std::int32_t x, std::int32_t y);
 void sampleCrop(const Image2D& image, const Crop& crop, std::int32_t spanWidth, std::int32_t spanHeight,
                 const std::int32_t window[4], bool repeatX, bool repeatY, std::uint32_t outside, std::uint32_t* out,
                 std::int32_t stride);
+// The pixels [x1, x2) x [y1, y2) of such a span (without repetition) whose source lies
+// inside the image: a rectangle, as the crop maps linearly onto the image. False when no
+// pixel shows the image.
+bool cropInsideImage(const Image2D& image, const Crop& crop, std::int32_t spanWidth, std::int32_t spanHeight,
+                     std::int32_t inside[4]);
 
 struct Background : Object3D {
     static constexpr std::int32_t kMemoryTag = M3G_TAG_BACKGROUND;

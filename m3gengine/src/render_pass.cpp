@@ -194,11 +194,16 @@ std::int32_t drawSubmesh(const Frame& f, const Mesh* mesh, const VertexBuffer& v
 // A sprite is a rectangle facing the camera at its origin: a scaled one as wide and tall
 // as its transformed x and y axes, an unscaled one as many pixels as its crop. It shows
 // the crop (mirrored where the crop's size is negative); what falls outside the image is
-// transparent.
+// not drawn: the quad shrinks to the part of the crop that lies on the image.
 std::int32_t drawSprite(const Frame& f, const Sprite3D& sprite, const Mat4& model, float alpha) {
     if (!sprite.image || !sprite.appearance) return M3G_NO_ERROR;
     const std::int32_t pw = std::abs(sprite.crop.width), ph = std::abs(sprite.crop.height);
-    if (pw == 0 || ph == 0) return M3G_NO_ERROR;
+    std::int32_t inside[4];
+    if (pw == 0 || ph == 0 || !cropInsideImage(*sprite.image, sprite.crop, pw, ph, inside)) return M3G_NO_ERROR;
+    // The quad's corners from top left counter-clockwise, as fractions of the crop's span.
+    const float u0 = float(inside[0]) / float(pw), u1 = float(inside[2]) / float(pw);
+    const float v0 = float(inside[1]) / float(ph), v1 = float(inside[3]) / float(ph);
+    const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
     const Mat4 mv = multiply(f.view, model);
     float origin[4] = {0, 0, 0, 1}, eye[4];
     transformVector(mv, origin, eye);
@@ -212,16 +217,21 @@ std::int32_t drawSprite(const Frame& f, const Sprite3D& sprite, const Mat4& mode
     if (sprite.scaled) {
         const float hw = 0.5f * length3(mv.at(0, 0), mv.at(1, 0), mv.at(2, 0));
         const float hh = 0.5f * length3(mv.at(0, 1), mv.at(1, 1), mv.at(2, 1));
-        const float xy[4][2] = {{-hw, hh}, {-hw, -hh}, {hw, -hh}, {hw, hh}};
-        for (int i = 0; i < 4; ++i)
-            corners[i * 3] = eye[0] + xy[i][0], corners[i * 3 + 1] = eye[1] + xy[i][1], corners[i * 3 + 2] = eye[2];
+        for (int i = 0; i < 4; ++i) {
+            corners[i * 3] = eye[0] - hw + 2 * hw * uv[i][0];
+            corners[i * 3 + 1] = eye[1] + hh - 2 * hh * uv[i][1];
+            corners[i * 3 + 2] = eye[2];
+        }
         setProjection(gl, *f.camera);
     } else {
         const std::int32_t* vp = f.target->viewport;
         const float cx = clip[0] / clip[3], cy = clip[1] / clip[3], cz = clip[2] / clip[3];
         const float hw = float(pw) / float(vp[2]), hh = float(ph) / float(vp[3]);
-        const float xy[4][2] = {{-hw, hh}, {-hw, -hh}, {hw, -hh}, {hw, hh}};
-        for (int i = 0; i < 4; ++i) corners[i * 3] = cx + xy[i][0], corners[i * 3 + 1] = cy + xy[i][1], corners[i * 3 + 2] = cz;
+        for (int i = 0; i < 4; ++i) {
+            corners[i * 3] = cx - hw + 2 * hw * uv[i][0];
+            corners[i * 3 + 1] = cy + hh - 2 * hh * uv[i][1];
+            corners[i * 3 + 2] = cz;
+        }
         gl.MatrixMode(GL_PROJECTION);
         gl.LoadIdentity();
     }
@@ -234,7 +244,7 @@ std::int32_t drawSprite(const Frame& f, const Sprite3D& sprite, const Mat4& mode
     gl.Disable(GL_LIGHTING);
     applyFog(gl, a.fog.get());
     applyPixelTexture(gl, texels.data(), pw, ph);
-    const float texCoords[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    const float texCoords[8] = {u0, v0, u0, v1, u1, v1, u1, v0};
     gl.EnableClientState(GL_VERTEX_ARRAY);
     gl.VertexPointer(3, GL_FLOAT, 0, corners.data());
     gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -197,6 +197,58 @@ TEST_F(Sprites, ACropPastTheImageIsTransparent) {
     expect();
 }
 
+// With the default compositing every texel of the image is drawn, and none from outside it.
+class OpaqueSprites : public Sprites {
+protected:
+    M3gHandle opaqueSprite() {
+        const M3gHandle s = sprite(false);
+        m3gSetCompositingMode(m3gSpriteAppearance(s), 0);
+        return s;
+    }
+};
+
+TEST_F(OpaqueSprites, ACropPastTheRightEdgeDrawsOnlyTheImagesColumn) {
+    m3gSetSpriteCrop(opaqueSprite(), 1, 0, 2, 2);
+    render();
+    fill(want, W / 2 - 1, H / 2 - 1, W / 2, H / 2, rgb(0, 255, 0));
+    fill(want, W / 2 - 1, H / 2, W / 2, H / 2 + 1, rgb(255, 255, 255));
+    expect();
+}
+
+TEST_F(OpaqueSprites, ACropPastTheTopLeftCornerDrawsOnlyTheImagesCorner) {
+    m3gSetSpriteCrop(opaqueSprite(), -1, -1, 2, 2);
+    render();
+    fill(want, W / 2, H / 2, W / 2 + 1, H / 2 + 1, rgb(255, 0, 0));
+    expect();
+}
+
+TEST_F(OpaqueSprites, AScaledSpriteDrawsOnlyThePartOfItsCropOnTheImage) {
+    const M3gHandle s = sprite(true);
+    m3gSetCompositingMode(m3gSpriteAppearance(s), 0);
+    m3gSetScale(s, 1.0f, 1.0f, 1.0f);
+    m3gSetSpriteCrop(s, 1, 0, 2, 2);
+    render();
+    fill(want, W / 4, H / 4, W / 2, H / 2, rgb(0, 255, 0));
+    fill(want, W / 4, H / 2, W / 2, 3 * H / 4, rgb(255, 255, 255));
+    expect();
+}
+
+TEST_F(OpaqueSprites, AMirroredCropOffTheImageDrawsNothing) {
+    m3gSetSpriteCrop(opaqueSprite(), 0, 0, -2, 2);
+    render();
+    expect();
+}
+
+TEST_F(OpaqueSprites, AMirroredCropOnTheImageShowsItFlipped) {
+    m3gSetSpriteCrop(opaqueSprite(), 2, 0, -2, 2);
+    render();
+    fill(want, W / 2 - 1, H / 2 - 1, W / 2, H / 2, rgb(0, 255, 0));
+    fill(want, W / 2, H / 2 - 1, W / 2 + 1, H / 2, rgb(255, 0, 0));
+    fill(want, W / 2 - 1, H / 2, W / 2, H / 2 + 1, rgb(255, 255, 255));
+    fill(want, W / 2, H / 2, W / 2 + 1, H / 2 + 1, rgb(0, 0, 255));
+    expect();
+}
+
 TEST_F(Retained, MorphingBlendsTheTargetsByWeight) {
     const M3gHandle base = o.quad(-1, -1, 0, 0, -1, 0xFFFFFFFFu);
     const M3gHandle target = o.quad(0, 0, 1, 1, -1, 0xFFFFFFFFu);

@@ -41,6 +41,9 @@ TEST(Rectangles, IntersectionSaturatesTheFarEdges) {
       {{10, 0, 0x7fffffff, 10}, {5, 0, 10, 10}, {10, 0, 5, 10}},
       {{0, 0, -5, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}},
       {{2, 3, 4, 5}, {0, 0, 100, 100}, {2, 3, 4, 5}},
+      {{-100, 0, 0x7fffffff, 10}, {-200, 0, 0x7fffffff, 10}, {-100, 0, 0x7fffff9b, 10}},  // near INT_MAX
+      // The area's edge wraps to INT_MIN + 99, and so does the difference, as Java's ints do.
+      {{-100, 0, 50, 10}, {100, 0, 0x7fffffff, 10}, {100, 0, 0x7fffffff, 10}},
   };
   for (const Case& c : cases) {
     Rect r = c.r;
@@ -58,6 +61,14 @@ TEST(Rectangles, UnionReplacesANegativeFirstAndIgnoresANegativeSecond) {
       {{0, 0, 10, 10}, {3, 4, 5, -6}, {0, 0, 10, 10}},
       {{0, 0, 10, 10}, {20, 5, 5, 10}, {0, 0, 25, 15}},
       {{10, 0, 0x7fffffff, 1}, {0, 0, 1, 1}, {0, 0, 0x7fffffff, 1}},
+      // Near INT_MAX and with negative origins the width is the 32-bit difference, 0 when
+      // it wraps negative.
+      {{-100, 0, 10, 10}, {0, 0, 0x7fffffff, 10}, {-100, 0, 0, 10}},
+      {{0, -100, 10, 10}, {0, 0, 10, 0x7fffffff}, {0, -100, 10, 0}},
+      {{-1, 0, 0, 1}, {0, 0, 0x7fffffff, 1}, {-1, 0, 0, 1}},
+      {{0, 0, 1, 1}, {0, 0, 0x7fffffff, 1}, {0, 0, 0x7fffffff, 1}},
+      {{-0x7fffffff - 1, 0, 1, 1}, {0x7ffffff0, 0, 5, 1}, {-0x7fffffff - 1, 0, 0, 1}},
+      {{-5, -5, 10, 10}, {-20, -30, 5, 5}, {-20, -30, 25, 35}},
   };
   for (const Case& c : cases) {
     Rect r = c.r;
@@ -65,6 +76,29 @@ TEST(Rectangles, UnionReplacesANegativeFirstAndIgnoresANegativeSecond) {
     EXPECT_EQ((std::array<std::int32_t, 4>{r.x, r.y, r.w, r.h}),
               (std::array<std::int32_t, 4>{c.result.x, c.result.y, c.result.w, c.result.h}));
   }
+}
+
+TEST(Rectangles, ContainsComparesAgainstThe32BitEdges) {
+  struct Case {
+    Rect r;
+    std::int32_t px, py, inside;
+  } cases[] = {
+      {{0, 0, 10, 10}, 10, 10, 1},  // the far edges belong to the rectangle
+      {{0, 0, 10, 10}, 11, 5, 0},
+      {{-10, -10, 5, 5}, -5, -5, 1},
+      {{-10, -10, 5, 5}, -11, -5, 0},
+      {{0x7ffffff0, 0, 0x100, 10}, 0x7ffffff8, 5, 0},  // x + width wraps negative
+      {{0, 0x7ffffff0, 10, 0x100}, 5, 0x7ffffff8, 0},
+      {{0x7ffffff0, 0, 0xf, 10}, 0x7fffffff, 5, 1},
+      {{0, 0, -1, 10}, 0, 5, 0},  // a negative width holds nothing
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rectangleContainsPoint(c.r.x, c.r.y, c.r.w, c.r.h, c.px, c.py), c.inside)
+        << c.r.x << "," << c.r.y << " " << c.r.w << "x" << c.r.h << " point " << c.px << "," << c.py;
+  // The second corner of the inner rectangle is a 32-bit sum too.
+  EXPECT_EQ(rectangleContainsRectangle(0, 0, 0x7fffffff, 10, 10, 0, 0x7fffffff, 5), 0);
+  EXPECT_EQ(rectangleContainsRectangle(0, 0, 0x7fffffff, 10, 10, 0, 0x7ffffff0, 5), 1);
+  EXPECT_EQ(rectangleContainsRectangle(-10, -10, 20, 20, -10, -10, 20, 21), 0);
 }
 
 TEST(ByteStream, ShortReadsSetAStickyErrorAndConsumeNothing) {

@@ -83,7 +83,7 @@ public class M3gMilestone {
         }
     }
 
-    static final int CHECKS = 46;
+    static final int CHECKS = 49;
 
     static void check(int i) throws Exception {
         Group group = new Group();
@@ -144,6 +144,20 @@ public class M3gMilestone {
         case 43: Loader.load(new byte[] {1, 2, 3}, 0); break;
         case 44: light.getScale(new float[2]); break;
         case 45: light.getTransformTo(null, t); break;
+        // The engine's illegal states: keyframes out of order, a camera or a reference
+        // outside the tree.
+        case 46: {
+            seq3.setKeyframe(0, 10, new float[3]);
+            seq3.setKeyframe(1, 5, new float[3]);
+            seq3.setDuration(20);
+            AnimationTrack track = new AnimationTrack(seq3, AnimationTrack.TRANSLATION);
+            track.setController(controller);
+            group.addAnimationTrack(track);
+            group.animate(0);
+            break;
+        }
+        case 47: group.addChild(light); group.pick(-1, 0.5f, 0.5f, camera, new RayIntersection()); break;
+        case 48: world.addChild(light); light.setAlignment(group, Node.ORIGIN, null, Node.NONE); light.align(light); break;
         default: break;
         }
     }
@@ -279,7 +293,7 @@ public class M3gMilestone {
                     describe(roots[0]);
                 }
             } catch (IOException e) {
-                System.out.println("load " + files[i] + " IOException");
+                System.out.println("load " + files[i] + " IOException: " + e.getMessage());
             }
         }
     }

@@ -56,7 +56,21 @@ public class M3gStateChecks {
             }
             System.out.println("state " + i + " " + result);
         }
+        textureRefusals();
         values();
+    }
+
+    /** "texture W H message" for images a texture refuses, naming the size and the rule. */
+    private static void textureRefusals() {
+        int[][] sizes = {{512, 2}, {2, 512}, {3, 2}};
+        for (int i = 0; i < sizes.length; i++) {
+            try {
+                new Texture2D(new Image2D(Image2D.LUMINANCE, sizes[i][0], sizes[i][1]));
+                System.out.println("texture " + sizes[i][0] + " " + sizes[i][1] + " accepted");
+            } catch (IllegalArgumentException e) {
+                System.out.println("texture " + sizes[i][0] + " " + sizes[i][1] + " " + e.getMessage());
+            }
+        }
     }
 
     static void constructors() {

@@ -58,9 +58,10 @@ def header(external=False):
     return chunk(0, u8(1) + u8(0) + u8(1 if external else 0) + u32(0) + u32(0) + b"milestone\0")
 
 
-def section(objects, compressed=False, fault=None):
+def section(objects, compressed=False, fault=None, claim=None):
+    """claim: the uncompressed length the section states, when not the true one."""
     data = zlib.compress(objects) if compressed else objects
-    uncompressed = len(objects) + (1 if fault == "length" else 0)
+    uncompressed = len(objects) + (1 if fault == "length" else 0) if claim is None else claim
     scheme = 2 if fault == "scheme" else (1 if compressed else 0)
     body = u8(scheme) + u32(len(data) + 13) + u32(uncompressed) + data
     checksum = zlib.adler32(body) ^ (1 if fault == "checksum" else 0)
@@ -246,6 +247,16 @@ def files():
     files["all.m3g"] = IDENTIFIER + section(header()) + section(b"".join(chunks))
     files["all_z.m3g"] = IDENTIFIER + section(header()) + section(b"".join(chunks[:15])) + section(
         b"".join(chunks[15:]), compressed=True)
+    # About 100 bytes that claim far more than deflate can make of them, with a valid checksum.
+    for claim in (0x7FFFFFF0, 20000000):
+        files["claims_%d.m3g" % claim] = IDENTIFIER + section(header()) + section(
+            bytes(64), compressed=True, claim=claim)
+    # Within deflate's ratio but larger than the 256 KB heap.
+    files["claims_past_heap.m3g"] = IDENTIFIER + section(header()) + section(bytes(1000000), compressed=True)
+    # A texture over an image 512 wide, past the largest side of 256.
+    files["texture_wide.m3g"] = IDENTIFIER + section(header()) + section(
+        chunk(10, object3d(2) + u8(96) + u8(1) + u32(512) + u32(2))
+        + chunk(17, object3d(3) + transformable() + u32(2) + rgb(0) + u8(227) + u8(241) + u8(241) + u8(208) + u8(210)))
     for name, objects in hostile_chunks().items():
         files["hostile_%s.m3g" % name] = IDENTIFIER + section(header()) + section(objects)
     return files
@@ -260,7 +271,7 @@ CONSTRUCTED = ["Group", "World", "Camera", "Light", "AnimationController", "Keyf
 IAE, NPE, IOOBE = "IllegalArgumentException", "NullPointerException", "IndexOutOfBoundsException"
 CHECKS = [IAE, IAE, IAE, NPE, IAE, NPE, NPE, IAE, "ArithmeticException", IAE, IAE, IAE, NPE, IAE, IAE, IAE, IAE,
           IOOBE, IAE, IAE, IAE, IAE, IAE, NPE, IAE, IAE, IAE, IAE, IAE, NPE, IOOBE, IAE, IOOBE, IAE, IAE, IOOBE, IAE,
-          NPE, IAE, NPE, IAE, IOOBE, NPE, "IOException", IAE, NPE]
+          NPE, IAE, NPE, IAE, IOOBE, NPE, "IOException", IAE, NPE] + ["IllegalStateException"] * 3
 
 
 # M3gStateChecks: the argument checks of the geometry, image and rendering-state classes.
@@ -355,6 +366,15 @@ LOADED = {
     "/m3g/all_z.m3g": "3 Image2D:7 Fog:11 World:30", "/m3g/image.png": "1 Image2D:0", "/m3g/grey.png": "1 Image2D:0",
     "/m3g/texture.png": "1 Image2D:0", "/m3g/ext_png.m3g": "1 Texture2D:3",
 }
+# What the loader says of files it refuses, where the cause is worth telling apart.
+REFUSED = {
+    "/m3g/claims_2147483632.m3g": "compressed section claims 2147483632 bytes from ",
+    "/m3g/claims_20000000.m3g": "compressed section claims 20000000 bytes from ",
+    "/m3g/claims_past_heap.m3g": "compressed section of 1000000 bytes is larger than the heap",
+    "/m3g/texture_wide.m3g": "object 3 (Texture2D) refused",
+    "/m3g/bad_checksum.m3g": "bad section checksum",
+    "/m3g/inflates_short.m3g": "bad compressed section",
+}
 # The images that PNG files become, as M3gMilestone prints them.
 PNG_IMAGES = ["obj 0 Image2D refs=0 tracks=0 format=100 width=2 height=2 mutable=0",
               "obj 0 Image2D refs=0 tracks=0 format=97 width=3 height=1 mutable=0",
@@ -428,6 +448,9 @@ def check_graph(lines, failures):
 
 FOUND = {2: "VertexArray", 3: "VertexBuffer", 4: "TriangleStripArray", 8: "Mesh", 5: "KeyframeSequence", 6: "AnimationController", 7: "AnimationTrack", 9: "Camera", 10: "Light",
          11: "Group", 12: "World"}
+TEXTURE_REFUSALS = ["texture 512 2 texture image 512x2 exceeds the maximum texture side 256",
+                    "texture 2 512 texture image 2x512 exceeds the maximum texture side 256",
+                    "texture 3 2 texture image 3x2 has a side that is not a power of two"]
 GRAPH = ["parameter 5 hello", "parameters 2", "references 3", "active camera 9 parent 12",
          "duplicate 11 children 2 parent null", "pick true submesh 0 distance 10.0"]
 
@@ -467,11 +490,15 @@ def main():
     expect("path found true")
     expect("path apart false")
     for name in names:
-        outcome = LOADED.get(name, "IOException")
-        expect("load %s %s" % (name, outcome))
+        if name in LOADED:
+            expect("load %s %s" % (name, LOADED[name]))
+            continue
+        refused = "load %s IOException: %s" % (name, REFUSED.get(name, ""))
+        if not any(line.startswith(refused) for line in lines):
+            failures.append("missing: " + refused)
     for uid in range(1, 13):
         expect("find %d %s" % (uid, FOUND.get(uid, "null")))
-    for line in GRAPH + PNG_IMAGES:
+    for line in GRAPH + PNG_IMAGES + TEXTURE_REFUSALS:
         expect(line)
     check_graph(lines, failures)
     for i, name in enumerate(STATE_CHECKS):

@@ -19,8 +19,11 @@ bool makeCurrent() {
   auto platformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   EGLDisplay display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  // The binding's configuration.
   const EGLint attributes[] = {EGL_BUFFER_SIZE,
                                16,
+                               EGL_ALPHA_SIZE,
+                               1,
                                EGL_BLUE_SIZE,
                                5,
                                EGL_GREEN_SIZE,

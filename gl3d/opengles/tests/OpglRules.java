@@ -89,12 +89,58 @@ public class OpglRules {
         directDraws();
         bufferObjectDraws();
         images();
+        colourBufferAlpha();
         gl.release();
         try {
             gl.glIsEnabled(OpglGraphics.GL_BLEND);
         } catch (IllegalStateException e) {
             System.out.println("glIsEnabled after release: " + e.getMessage());
         }
+        bindAfterBind(g);
+    }
+
+    /** Target pixel (x, y) as OpenGL ES sees it while bound: "r g b". */
+    static String pixel(int x, int y) {
+        ByteBuffer b = ByteBuffer.allocateDirect(4);
+        gl.glReadPixels(x, 31 - y, 1, 1, OpglGraphics.GL_RGBA, OpglGraphics.GL_UNSIGNED_BYTE, b);
+        byte[] rgba = b.get(0, new byte[4], 0, 4);
+        return (rgba[0] & 0xFF) + " " + (rgba[1] & 0xFF) + " " + (rgba[2] & 0xFF);
+    }
+
+    static void clearTo(float r, float g, float b) {
+        gl.glDisable(OpglGraphics.GL_SCISSOR_TEST);
+        gl.glColorMask(true, true, true, true);
+        gl.glClearColor(r, g, b, 1);
+        gl.glClear(OpglGraphics.GL_COLOR_BUFFER_BIT);
+    }
+
+    /**
+     * Each bind starts from what the target shows: what was drawn on it between binds,
+     * and, outside the clip of the last release, what it kept rather than what OpenGL ES
+     * drew there.
+     */
+    static void bindAfterBind(Graphics g) {
+        g.setClip(0, 0, 32, 32);
+        g.setColor(0x0000FF);
+        g.fillRect(0, 0, 32, 32);
+        gl.bind(g);
+        System.out.println("bound over blue: " + pixel(5, 5));
+        clearTo(1, 0, 0);
+        gl.release();
+        g.setColor(0x00FF00);
+        g.fillRect(0, 0, 32, 4);
+        gl.bind(g);
+        System.out.println("rows drawn between binds: " + pixel(5, 1) + ", the rest " + pixel(5, 20));
+        gl.release();
+        g.setClip(0, 0, 16, 32);
+        gl.bind(g);
+        clearTo(1, 1, 1);
+        gl.release();
+        g.setClip(0, 0, 32, 32);
+        gl.bind(g);
+        System.out.println("inside the last clip: " + pixel(5, 20) + ", outside it " + pixel(24, 20) + " and "
+                           + pixel(24, 1));
+        gl.release();
     }
 
     static void parameterCalls() {
@@ -272,6 +318,35 @@ public class OpglRules {
         expect("null indices", new Call() { public void run() {
             gl.glDrawElements(OpglGraphics.GL_TRIANGLES, OpglGraphics.GL_UNSIGNED_SHORT, null); } });
         disableAll();
+        textureUnitDraws();
+    }
+
+    /** Each texture unit has a texture-coordinate array of its own, and each is checked. */
+    static void textureUnitDraws() {
+        gl.glVertexPointer(3, OpglGraphics.GL_FLOAT, 0, floats(9));
+        gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE1);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 0, floats(2));
+        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE0);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 0, floats(6));
+        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        gl.glDisableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        expect("unit 1 holds 1 vertex, 3 drawn", new Call() { public void run() {
+            gl.glDrawArrays(OpglGraphics.GL_POINTS, 0, 3); } });
+        expect("unit 1 holds 1 vertex, 1 drawn", new Call() { public void run() {
+            gl.glDrawArrays(OpglGraphics.GL_POINTS, 0, 1); } });
+        expect("unit 1 holds 1 vertex, index 2", new Call() { public void run() {
+            gl.glDrawElements(OpglGraphics.GL_POINTS, OpglGraphics.GL_UNSIGNED_BYTE, bytes(new byte[] {0, 2})); } });
+        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE1);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 0, floats(6));
+        expect("both units hold 3 vertices", new Call() { public void run() {
+            gl.glDrawArrays(OpglGraphics.GL_POINTS, 0, 3); } });
+        gl.glDisableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        expect("unit 8", new Call() { public void run() { gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE0 + 8); } });
+        gl.glClientActiveTexture(OpglGraphics.GL_TEXTURE0);
+        disableAll();
     }
 
     static void bufferObjectDraws() {
@@ -342,6 +417,45 @@ public class OpglRules {
             gl.glDrawElements(OpglGraphics.GL_TRIANGLES, 3, OpglGraphics.GL_UNSIGNED_SHORT, 0); } });
         expect("direct pointer after the delete", new Call() { public void run() {
             gl.glVertexPointer(3, OpglGraphics.GL_FLOAT, 0, floats(9)); } });
+        disableAll();
+    }
+
+    /**
+     * The colour buffer keeps alpha: white blended by the destination's alpha over a clear
+     * to alpha 0 leaves black.
+     */
+    static void colourBufferAlpha() {
+        int[] bits = new int[1];
+        gl.glGetIntegerv(OpglGraphics.GL_ALPHA_BITS, bits);
+        System.out.println("alpha bits above 0: " + (bits[0] > 0));
+        int[] off = {OpglGraphics.GL_TEXTURE_2D, OpglGraphics.GL_LIGHTING, OpglGraphics.GL_DEPTH_TEST,
+                OpglGraphics.GL_FOG, OpglGraphics.GL_ALPHA_TEST, OpglGraphics.GL_CULL_FACE,
+                OpglGraphics.GL_SCISSOR_TEST};
+        for (int i = 0; i < off.length; i++) {
+            gl.glDisable(off[i]);
+        }
+        gl.glViewport(0, 0, 32, 32);
+        gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
+        gl.glLoadIdentity();
+        gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
+        gl.glLoadIdentity();
+        gl.glColorMask(true, true, true, true);
+        gl.glClearColor(0, 0, 0, 0);
+        gl.glClear(OpglGraphics.GL_COLOR_BUFFER_BIT);
+        gl.glEnable(OpglGraphics.GL_BLEND);
+        gl.glBlendFunc(OpglGraphics.GL_DST_ALPHA, OpglGraphics.GL_ZERO);
+        gl.glColor4f(1, 1, 1, 1);
+        FloatBuffer quad = FloatBuffer.allocateDirect(8);
+        quad.put(0, new float[] {-1, -1, 1, -1, -1, 1, 1, 1}, 0, 8);
+        gl.glVertexPointer(2, OpglGraphics.GL_FLOAT, 0, quad);
+        gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
+        gl.glDrawArrays(OpglGraphics.GL_TRIANGLE_STRIP, 0, 4);
+        ByteBuffer pixel = ByteBuffer.allocateDirect(4);
+        gl.glReadPixels(16, 16, 1, 1, OpglGraphics.GL_RGBA, OpglGraphics.GL_UNSIGNED_BYTE, pixel);
+        byte[] rgba = pixel.get(0, new byte[4], 0, 4);
+        System.out.println("white by destination alpha over alpha 0: " + (rgba[0] & 0xFF) + " " + (rgba[1] & 0xFF)
+                           + " " + (rgba[2] & 0xFF));
+        gl.glDisable(OpglGraphics.GL_BLEND);
         disableAll();
     }
 

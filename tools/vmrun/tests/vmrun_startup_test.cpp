@@ -179,6 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two class-path folders deep enough that their paths share more than a stream name
 // holds: the class folder and the resource folder must still read as themselves.
+// The largest heap the help names is the largest that runs.
+TEST(Help, NamesTheLargestHeapThatRuns) {
+  VmRun help = runVm({"-help"});
+  std::size_t at = help.output.find("-heapsize SIZE");
+  ASSERT_NE(at, std::string::npos) << help.output;
+  std::size_t to = help.output.find(" to ", at);
+  ASSERT_NE(to, std::string::npos) << help.output;
+  std::string largest = std::to_string(std::stoll(help.output.substr(to + 4)));
+  EXPECT_EQ(runVm({"-heapsize", largest, "-classpath", QUOR_TEST_CLASSES, "ActiveCount"}).code, 0) << largest;
+  std::string past = std::to_string(std::stoll(largest) + 4);
+  EXPECT_EQ(runVm({"-heapsize", past, "-classpath", QUOR_TEST_CLASSES, "ActiveCount"}).code, 127) << past;
+}
+
 TEST(ClassPath, FoldersWithALongCommonPrefixAreReadApart) {
   namespace fs = std::filesystem;
   const fs::path base = fs::path(testing::TempDir()) / ("class_path_" + std::to_string(getpid())) /

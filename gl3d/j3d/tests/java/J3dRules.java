@@ -102,6 +102,28 @@ public class J3dRules {
                 primitives(Graphics3D.PRIMITVE_POINTS, 256, new int[768], null, null, null);
             }
         });
+        expect("300 points from 899 ints", new Case() {
+            public void run() {
+                primitives(Graphics3D.PRIMITVE_POINTS, 300, new int[899], null, null, null);
+            }
+        });
+        expect("300 triangles, a colour each, 299 colours", new Case() {
+            public void run() {
+                primitives(Graphics3D.PRIMITVE_TRIANGLES | Graphics3D.PDATA_COLOR_PER_FACE, 300, new int[2700], null,
+                        null, new int[299]);
+            }
+        });
+        expect("300 triangles, a colour each", new Case() {
+            public void run() {
+                primitives(Graphics3D.PRIMITVE_TRIANGLES | Graphics3D.PDATA_COLOR_PER_FACE, 300, new int[2700], null,
+                        null, new int[300]);
+            }
+        });
+        expect("-1 points", new Case() {
+            public void run() {
+                primitives(Graphics3D.PRIMITVE_POINTS, -1, new int[3], null, null, null);
+            }
+        });
         expect("no vertices", new Case() {
             public void run() {
                 primitives(Graphics3D.PRIMITVE_POINTS, 1, null, null, null, null);

@@ -389,6 +389,8 @@ public final class OpglGraphics {
     private Buffer weightBuffer_;
     private Buffer matrixIndexBuffer_;
     private Buffer pointSizeBuffer_;
+    // Texture coordinates of units 1 to 7 (unit 0's are in texCoordBuffer_).
+    private final Buffer[] texCoordUnitBuffers_ = new Buffer[8];
 
     private OpglGraphics() {
         if (!supported) {

@@ -187,7 +187,7 @@ public class Graphics3D {
             throw new NullPointerException();
         }
         checkBound();
-        renderMapped(world, null, true);
+        NTVrender(world);
     }
 
     public void render(Node node, Transform transform) {
@@ -201,22 +201,7 @@ public class Graphics3D {
         if (!(node instanceof Group || node instanceof Mesh || node instanceof Sprite3D)) {
             throw new IllegalArgumentException();
         }
-        renderMapped(node, transform, false);
-    }
-
-    /** The engine answers an illegal state (no active camera in the world) with Exception "S". */
-    private void renderMapped(Object what, Transform transform, boolean world) {
-        try {
-            if (world) {
-                NTVrender((World) what);
-            } else {
-                NTVrender2((Node) what, transform);
-            }
-        } catch (RuntimeException e) {
-            throw e;
-        } catch (Exception e) {
-            throw new IllegalStateException();
-        }
+        NTVrender2(node, transform);
     }
 
     public void render(VertexBuffer vertices, IndexBuffer triangles, Appearance appearance, Transform transform) {

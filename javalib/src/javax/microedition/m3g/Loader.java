@@ -23,6 +23,14 @@ public class Loader {
     private static final int FT_PNG = 2;
     private static final int SECTION_OVERHEAD = 13;
     private static final int EXTERNAL_REFERENCE = 255;
+    /** Deflate's largest ratio of output to input: a longer claim cannot be true. */
+    private static final int MAX_INFLATE_RATIO = 1032;
+    /** The object chunk types by number, for messages. */
+    private static final String[] CHUNK_NAMES = {
+        "header", "AnimationController", "AnimationTrack", "Appearance", "Background", "Camera",
+        "CompositingMode", "Fog", "PolygonMode", "Group", "Image2D", "TriangleStripArray", "Light", "Material",
+        "Mesh", "MorphingMesh", "SkinnedMesh", "Texture2D", "Sprite3D", "KeyframeSequence", "VertexArray",
+        "VertexBuffer", "World"};
     /** Names being loaded on this thread's chain of external references. */
     private static final Vector loading = new Vector();
 
@@ -57,7 +65,7 @@ public class Loader {
         try {
             return loader.parse(data, offset);
         } catch (RuntimeException e) {
-            throw new IOException("bad M3G data");
+            throw new IOException("bad M3G data (" + e.getClass().getName() + ")");
         } finally {
             loader.finalize();
         }
@@ -220,7 +228,7 @@ public class Loader {
                 }
                 objectData = stored;
             } else if (compression == 1) {
-                objectData = new byte[uncompressed];
+                objectData = inflateBuffer(stored.length, uncompressed);
                 if (NTVdecomp(stored, objectData) != 0) {
                     throw new IOException("bad compressed section");
                 }
@@ -251,6 +259,30 @@ public class Loader {
         return result;
     }
 
+    /**
+     * The buffer a compressed section inflates into, once its claimed length is one that
+     * the stored bytes and the heap can hold.
+     */
+    private static byte[] inflateBuffer(int stored, int uncompressed) throws IOException {
+        if (uncompressed > (long) stored * MAX_INFLATE_RATIO) {
+            throw new IOException("compressed section claims " + uncompressed + " bytes from " + stored);
+        }
+        long heap = Runtime.getRuntime().totalMemory();
+        if (uncompressed > heap) {
+            throw new IOException("compressed section of " + uncompressed + " bytes is larger than the heap ("
+                                  + heap + " bytes)");
+        }
+        try {
+            return new byte[uncompressed];
+        } catch (OutOfMemoryError e) {
+            throw new IOException("no room for a compressed section of " + uncompressed + " bytes");
+        }
+    }
+
+    private static String chunkName(int type) {
+        return type < CHUNK_NAMES.length ? CHUNK_NAMES[type] : "chunk type " + type;
+    }
+
     private int parseObjects(byte[] data, int objects) throws IOException {
         int at = 0;
         while (at < data.length) {
@@ -268,9 +300,14 @@ public class Loader {
             } else {
                 byte[] chunk = new byte[length + 5];
                 System.arraycopy(data, at, chunk, 0, chunk.length);
-                int held = NTVparseObjChunk(chunk, 0);
+                int held;
+                try {
+                    held = NTVparseObjChunk(chunk, 0);
+                } catch (RuntimeException e) {
+                    held = -1;
+                }
                 if (held < 0) {
-                    throw new IOException("bad object");
+                    throw new IOException("object " + (objects + 1) + " (" + chunkName(type) + ") refused");
                 }
                 objects = held;
             }

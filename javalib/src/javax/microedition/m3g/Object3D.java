@@ -16,7 +16,13 @@ public abstract class Object3D {
     private Object userObject;
 
     private static final Hashtable wrappers = new Hashtable();
+    /** Wrappers remembered since the last sweep of the table. */
     private static int rememberedSinceSweep;
+    private static final int SMALLEST_SWEEP = 1024;
+    /** Remembered wrappers that start the next sweep: half the last one's survivors, at least 1,024. */
+    private static int nextSweepAt = SMALLEST_SWEEP;
+    /** Held only weakly: gone once the collector has run since the last sweep. */
+    private static WeakReference collectionMark;
 
     Object3D() {
     }
@@ -39,21 +45,34 @@ public abstract class Object3D {
 
     private static void remember(Object3D o) {
         wrappers.put(new Integer(o.p), new WeakReference(o));
-        // Entries of collected wrappers are dropped now and then, so the table stays as
-        // large as the set of live objects.
-        if (++rememberedSinceSweep >= 64 && rememberedSinceSweep >= wrappers.size()) {
-            rememberedSinceSweep = 0;
-            Vector dead = new Vector();
-            for (Enumeration e = wrappers.keys(); e.hasMoreElements();) {
-                Object key = e.nextElement();
-                if (((WeakReference) wrappers.get(key)).get() == null) {
-                    dead.addElement(key);
-                }
+        // Entries of collected wrappers are dropped once as many wrappers were remembered as
+        // half the survivors of the last sweep: the table holds at most the live wrappers
+        // and half as many more, and each sweep is paid for by the wrappers remembered
+        // before it. Which wrappers are dead is known only after a collection, and the
+        // collector may not have run on its own: the entries themselves would then fill
+        // the heap, so the sweep runs it first.
+        if (++rememberedSinceSweep >= nextSweepAt) {
+            if (collectionMark == null || collectionMark.get() != null) {
+                System.gc();
             }
-            for (int i = 0; i < dead.size(); i++) {
-                wrappers.remove(dead.elementAt(i));
+            sweep();
+        }
+    }
+
+    private static void sweep() {
+        Vector dead = new Vector();
+        for (Enumeration e = wrappers.keys(); e.hasMoreElements();) {
+            Object key = e.nextElement();
+            if (((WeakReference) wrappers.get(key)).get() == null) {
+                dead.addElement(key);
             }
         }
+        for (int i = 0; i < dead.size(); i++) {
+            wrappers.remove(dead.elementAt(i));
+        }
+        rememberedSinceSweep = 0;
+        nextSweepAt = Math.max(SMALLEST_SWEEP, wrappers.size() / 2);
+        collectionMark = new WeakReference(new Object());
     }
 
     /** The Java object of an engine object, or null for none. */

@@ -26,13 +26,21 @@ public class Texture2D extends Transformable {
         if (image == null) {
             throw new NullPointerException();
         }
-        if (!isTextureSide(image.getWidth()) || !isTextureSide(image.getHeight())) {
-            throw new IllegalArgumentException();
+        int width = image.getWidth();
+        int height = image.getHeight();
+        int limit = Graphics3DLimits.MAX_TEXTURE_DIMENSION;
+        if (width > limit || height > limit) {
+            throw new IllegalArgumentException("texture image " + width + "x" + height
+                                               + " exceeds the maximum texture side " + limit);
+        }
+        if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
+            throw new IllegalArgumentException("texture image " + width + "x" + height
+                                               + " has a side that is not a power of two");
         }
     }
 
-    private static boolean isTextureSide(int n) {
-        return n > 0 && n <= Graphics3DLimits.MAX_TEXTURE_DIMENSION && (n & (n - 1)) == 0;
+    private static boolean isPowerOfTwo(int n) {
+        return n > 0 && (n & (n - 1)) == 0;
     }
 
     public void setImage(Image2D image) {
