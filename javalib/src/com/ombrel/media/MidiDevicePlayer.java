@@ -66,6 +66,7 @@ public final class MidiDevicePlayer implements Player {
         }
         if (state != UNREALIZED) {
             deallocate();
+            device.destroy();
         }
         device = null;
         state = CLOSED;

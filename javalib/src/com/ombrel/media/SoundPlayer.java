@@ -319,6 +319,10 @@ public final class SoundPlayer implements Player {
     private boolean setContent(byte[] content) {
         int check = MediaBuffer.nativeCheckOpen(handler(), content);
         if (check == 0) {
+            if (content != null && content.length > 0) {
+                // A check takes a record of the family's pool, as a player does.
+                throw new IllegalStateException(poolExhausted());
+            }
             return false;
         }
         int[] io = new int[1];
@@ -351,6 +355,11 @@ public final class SoundPlayer implements Player {
         return true;
     }
 
+    /** What an application hears when every record of the family's pool is taken. */
+    private String poolExhausted() {
+        return "no free player for " + type.getMimeType() + ": every one is in use (close the players that are done)";
+    }
+
     private void releaseContentInfo() {
         if (buffer != null) {
             buffer.setExtraDataID(0);
@@ -367,13 +376,22 @@ public final class SoundPlayer implements Player {
         startEventThread();
         int id = MediaControl.nativeCreate(type.getId(), handler());
         if (id == 0 || id == -1) {
-            throw new MediaException("no player free");
+            throw new MediaException(poolExhausted());
         }
         player = id;
         control = new MediaControl(type.getId(), id);
-        if (data != null && !setContent(data)) {
+        String refused = null;
+        try {
+            if (data != null && !setContent(data)) {
+                refused = "content not playable as " + type.getMimeType();
+            }
+        } catch (IllegalStateException e) {
+            refused = e.getMessage();
+        }
+        if (refused != null) {
+            control.destroy();
             control = null;
-            throw new MediaException("content not playable as " + type.getMimeType());
+            throw new MediaException(refused);
         }
         players.put(key(type.getId(), player), this);
         volume = new Volume();
@@ -413,13 +431,23 @@ public final class SoundPlayer implements Player {
         if (state != REALIZED) {
             return;
         }
-        if (data == null && !captureDevice && !setContent(EMPTY_TONE_SEQUENCE)) {
-            throw new MediaException("tone sequence refused");
+        if (data == null && !captureDevice) {
+            boolean taken;
+            try {
+                taken = setContent(EMPTY_TONE_SEQUENCE);
+            } catch (IllegalStateException e) {
+                throw new MediaException(e.getMessage());
+            }
+            if (!taken) {
+                throw new MediaException("tone sequence refused");
+            }
         }
         prepared = false;
         int result = MediaControl.nativeLoad(handler(), player);
         if (result < 0) {
-            throw new MediaException("the sound device refused the content");
+            // The content passed its check: what fails now is most often a full device.
+            throw new MediaException("the sound device refused the content: its playing slots may all be held by"
+                    + " prefetched players (deallocate or close the players that are done)");
         }
         long until = System.currentTimeMillis() + PREPARE_WAIT_MS;
         while (result == 1 && !prepared && System.currentTimeMillis() < until) {
@@ -502,7 +530,8 @@ public final class SoundPlayer implements Player {
             MediaControl.nativeSet(handler(), player, null, contentInfo == 0 ? 1 : contentInfo);
             releaseContentInfo();
             players.remove(key(type.getId(), player));
-            control = null;  // collected, it destroys the player
+            control.destroy();
+            control = null;
         }
         state = CLOSED;
         ListenerThread.post(this, listeners, PlayerListener.CLOSED, null);

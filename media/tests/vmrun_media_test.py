@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Media programs on vmrun, as an application meets the media API: each program (a main
+class of the programs' jar) prints what it saw, and the cases here check those lines.
+
+Usage: vmrun_media_test.py VMRUN JAR
+"""
+import subprocess
+import sys
+import unittest
+
+VMRUN = JAR = None
+
+
+def run(main_class, *args, heap="1m", timeout=60):
+    """The lines a program prints; the run must end by itself within `timeout` seconds."""
+    result = subprocess.run([VMRUN, "-jar", JAR, "-heapsize", heap, main_class, *args],
+                            capture_output=True, text=True, timeout=timeout)
+    return result.stdout.splitlines()
+
+
+class PlayerPools(unittest.TestCase):
+    """Each close frees its native player at once: no pool runs out in a loop of players
+    created and closed in a 1 MB heap without a collection."""
+
+    def test_every_family_survives_many_players_created_and_closed(self):
+        for family in ("wav", "midi", "smaf", "mng", "tone", "midi-device"):
+            with self.subTest(family=family):
+                self.assertEqual(run("PlayerPools", family), [family + " 100"])
+
+    def test_an_exhausted_pool_says_so(self):
+        lines = run("PlayerPools", "kept")
+        self.assertEqual(len(lines), 1)
+        self.assertRegex(lines[0], r"^kept \d+: javax.microedition.media.MediaException: the sound device refused the "
+                                   r"content: its playing slots may all be held by prefetched players \(deallocate or "
+                                   r"close the players that are done\)$")
+
+
+if __name__ == "__main__":
+    VMRUN, JAR = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
