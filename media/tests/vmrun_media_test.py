@@ -35,6 +35,14 @@ class PlayerPools(unittest.TestCase):
                                    r"close the players that are done\)$")
 
 
+class PlayerEvents(unittest.TestCase):
+    """What a player's listener hears, as MMAPI has it."""
+
+    def test_muting_leaves_the_level_that_control_and_event_report(self):
+        self.assertEqual(run("PlayerEvents", "volume"),
+                         ["muted true level 40", "unmuted level 40", "heard volumeChanged(40) volumeChanged(40)"])
+
+
 if __name__ == "__main__":
     VMRUN, JAR = sys.argv[1], sys.argv[2]
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

@@ -785,8 +785,9 @@ public final class SoundPlayer implements Player {
             return clipped;
         }
 
+        /** The level set, muted or not: muting does not change it. */
         public int getLevel() {
-            return muted ? -1 : level;
+            return level;
         }
     }
 
