@@ -42,6 +42,13 @@ class PlayerEvents(unittest.TestCase):
         self.assertEqual(run("PlayerEvents", "volume"),
                          ["muted true level 40", "unmuted level 40", "heard volumeChanged(40) volumeChanged(40)"])
 
+    def test_each_loop_of_a_player_starts_and_ends_once(self):
+        for resource, mime, pass_micros in (("/short.mid", "audio/midi", 200000),
+                                            ("/four_colours.mng", "video/mng", 800000)):
+            with self.subTest(resource=resource):
+                one_pass = " started(0) endOfMedia(%d)" % pass_micros
+                self.assertEqual(run("PlayerEvents", "loops", resource, mime), ["heard" + one_pass * 3 + " closed"])
+
 
 if __name__ == "__main__":
     VMRUN, JAR = sys.argv[1], sys.argv[2]

@@ -274,7 +274,9 @@ public final class SoundPlayer implements Player {
             state = PREFETCHED;
             ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
         } else if (code == EVENT_PASS && state == STARTED) {
+            // A loop back: the pass ends, and the next one starts from the beginning.
             ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+            ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(0));
         } else if (code >= MediaEventController.USER_EVENT && code <= MediaEventController.LAST_USER_EVENT) {
             postUserEvent(code);
         }
