@@ -21,7 +21,6 @@ import com.ombrel.media.core.MediaVideoController;
 import com.ombrel.media.core.MediaVolumeController;
 import com.ombrel.micro.event.MediaEventThread;
 import java.io.IOException;
-import java.io.InputStream;
 import java.util.Hashtable;
 import java.util.Vector;
 import javax.microedition.media.Control;
@@ -34,7 +33,6 @@ import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VideoControl;
 import javax.microedition.media.control.VolumeControl;
-import javax.microedition.media.protocol.SourceStream;
 
 /**
  * A player over a media handler: sound-chip content (MIDI, WAV, tone sequences), pictures
@@ -131,40 +129,18 @@ public final class SoundPlayer implements Player {
         return new SoundPlayer(type, data, false, false);
     }
 
-    public static byte[] readAll(final InputStream in) throws IOException {
-        return readAll(new Source() {
-            public int read(byte[] b, int off, int len) throws IOException {
-                return in.read(b, off, len);
-            }
-        });
-    }
-
-    public static byte[] readAll(final SourceStream in) throws IOException {
-        return readAll(new Source() {
-            public int read(byte[] b, int off, int len) throws IOException {
-                return in.read(b, off, len);
-            }
-        });
-    }
-
-    private interface Source {
-        int read(byte[] b, int off, int len) throws IOException;
-    }
-
-    private static byte[] readAll(Source in) throws IOException {
-        byte[] buffer = new byte[4096];
-        int length = 0;
-        for (int n; (n = in.read(buffer, length, buffer.length - length)) > 0;) {
-            length += n;
-            if (length == buffer.length) {
-                byte[] larger = new byte[buffer.length * 2];
-                System.arraycopy(buffer, 0, larger, 0, length);
-                buffer = larger;
-            }
+    /**
+     * The content an "http:", "https:" or "resource:" locator names, typed by what its
+     * server says when this handset plays that type, else by the bytes.
+     */
+    public static Player forLocator(String locator) throws IOException, MediaException {
+        ContentReader.Content content = ContentReader.fetch(locator);
+        String mime = content.type != null && MediaType.fromMimeType(content.type) != null ? content.type : null;
+        if (mime == null && MediaType.fromData(content.bytes) == null) {
+            throw new MediaException("no player for " + locator + ": unknown content"
+                    + (content.type == null ? "" : " of type " + content.type));
         }
-        byte[] bytes = new byte[length];
-        System.arraycopy(buffer, 0, bytes, 0, length);
-        return bytes;
+        return forData(content.bytes, mime);
     }
 
     /** An event of the media event thread. */
