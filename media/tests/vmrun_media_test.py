@@ -62,7 +62,7 @@ class ResourceServer:
     """The media resources over HTTP (or HTTPS with `context`) on a free loopback port;
     `paths` holds the paths asked for."""
 
-    def __init__(self, context=None):
+    def __init__(self, context=None, directory=None):
         self.paths = []
         server = self
 
@@ -78,7 +78,7 @@ class ResourceServer:
                 super().do_GET()
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                     functools.partial(Handler, directory=RESOURCES))
+                                                     functools.partial(Handler, directory=directory or RESOURCES))
         if context:
             self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
         self.port = self.httpd.server_address[1]
@@ -185,6 +185,36 @@ class Locators(unittest.TestCase):
             "wav protocols http https resource",
             "file types",
             "https option true"])
+
+
+class LargeContent(unittest.TestCase):
+    """Content read whole for a player: a stream that announces no length is read in blocks,
+    so an 88 KB WAV fits vmrun's default 256 KB heap; a data source is disconnected when
+    its player closes."""
+
+    def test_a_wav_of_a_third_of_the_heap_plays_from_a_stream(self):
+        import numpy as np
+        import wave
+        folder = tempfile.mkdtemp(prefix="media_large_")
+        try:
+            rate = 22050
+            samples = (np.sin(2 * np.pi * 440 * np.arange(rate * 2) / rate) * 12000).astype("<i2")
+            with wave.open(os.path.join(folder, "big.wav"), "wb") as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(rate)
+                w.writeframes(samples.tobytes())
+            server = ResourceServer(directory=folder)
+            try:
+                url = "http://127.0.0.1:%d/big.wav" % server.port
+                self.assertEqual(run("LargeContent", url, "audio/x-wav", heap="256k"), ["duration 2000000"])
+            finally:
+                server.close()
+        finally:
+            shutil.rmtree(folder)
+
+    def test_closing_a_player_disconnects_its_data_source(self):
+        self.assertEqual(run("SourceCalls"), ["calls connect start stop", "calls connect start stop disconnect closed"])
 
 
 if __name__ == "__main__":

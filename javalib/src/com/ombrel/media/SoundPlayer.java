@@ -33,6 +33,7 @@ import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VideoControl;
 import javax.microedition.media.control.VolumeControl;
+import javax.microedition.media.protocol.DataSource;
 
 /**
  * A player over a media handler: sound-chip content (MIDI, WAV, tone sequences), pictures
@@ -75,6 +76,7 @@ public final class SoundPlayer implements Player {
     private int sourceHeight;
     private Control[] pictureControls = new Control[0];
     private byte[] data;
+    private DataSource source;
     private long duration = TIME_UNKNOWN;
     private int contentInfo;
     private MediaBuffer buffer;
@@ -127,6 +129,13 @@ public final class SoundPlayer implements Player {
             throw new MediaException(mime == null ? "unknown content" : "unsupported content type " + mime);
         }
         return new SoundPlayer(type, data, false, false);
+    }
+
+    /** A player of content read from a data source, which it disconnects when it closes. */
+    public static Player forSource(byte[] data, DataSource source) throws MediaException {
+        SoundPlayer p = (SoundPlayer) forData(data, source.getContentType());
+        p.source = source;
+        return p;
     }
 
     /**
@@ -512,6 +521,10 @@ public final class SoundPlayer implements Player {
             control = null;
         }
         state = CLOSED;
+        if (source != null) {
+            source.disconnect();
+            source = null;
+        }
         ListenerThread.post(this, listeners, PlayerListener.CLOSED, null);
     }
 

@@ -130,20 +130,28 @@ public final class Manager {
         return SoundPlayer.forData(ContentReader.read(stream), type);
     }
 
-    /** A player of the content of the data source's first stream, read whole. */
+    /** A player of the content of the data source's first stream, read whole; closing it disconnects the source. */
     public static Player createPlayer(DataSource source) throws IOException, MediaException {
         if (source == null) {
             throw new IllegalArgumentException("source is null");
         }
         source.connect();
-        source.start();
-        SourceStream[] streams = source.getStreams();
-        if (streams == null || streams.length == 0 || streams[0] == null) {
-            throw new MediaException("the data source has no stream");
+        try {
+            source.start();
+            SourceStream[] streams = source.getStreams();
+            if (streams == null || streams.length == 0 || streams[0] == null) {
+                throw new MediaException("the data source has no stream");
+            }
+            byte[] content = ContentReader.read(streams[0]);
+            source.stop();
+            return SoundPlayer.forSource(content, source);
+        } catch (IOException e) {
+            source.disconnect();
+            throw e;
+        } catch (MediaException e) {
+            source.disconnect();
+            throw e;
         }
-        byte[] content = ContentReader.read(streams[0]);
-        source.stop();
-        return SoundPlayer.forData(content, source.getContentType());
     }
 
     public static TimeBase getSystemTimeBase() {
