@@ -152,7 +152,9 @@ bool ReadSmf(const std::uint8_t* data, std::size_t size, MidiSequence& out, std:
     bool cut = !file.Has(length);  // a truncated file: its last track ends where the data does
     if (cut) length = static_cast<std::uint32_t>(file.size - file.at);
     SmfTexts texts{&out.copyright, t == 0 ? &out.title : nullptr};
+    std::size_t before = events.size();
     if (isTrack && !ReadTrack(Cursor{data + file.at, length}, cut, events, texts, error)) return false;
+    if (isTrack && cut && events.size() == before) return error = "track cut before its first event", false;
     file.at += length;
   }
   std::stable_sort(events.begin(), events.end(), [](const TickEvent& a, const TickEvent& b) {

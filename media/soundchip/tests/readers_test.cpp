@@ -89,7 +89,7 @@ TEST(SmfReader, ATruncatedFilePlaysUpToWhereItEnds) {
   MidiSequence all;
   std::string error;
   ASSERT_TRUE(ReadSmf(whole.data(), whole.size(), all, error)) << error;
-  for (std::size_t cut = 24; cut < whole.size(); ++cut) {
+  for (std::size_t cut = 29; cut < whole.size(); ++cut) {  // from the first whole event (the tempo) on
     Bytes part(whole.begin(), whole.begin() + static_cast<long>(cut));
     MidiSequence midi;
     ASSERT_TRUE(ReadSmf(part.data(), part.size(), midi, error)) << "cut at " << cut << ": " << error;
@@ -97,6 +97,9 @@ TEST(SmfReader, ATruncatedFilePlaysUpToWhereItEnds) {
     for (std::size_t i = 0; i < midi.messages.size(); ++i)
       EXPECT_EQ(midi.messages[i].timeMs, all.messages[i].timeMs) << "cut at " << cut;
   }
+  Bytes empty(whole.begin(), whole.begin() + 22);  // a track header whose data is gone
+  MidiSequence none;
+  EXPECT_FALSE(ReadSmf(empty.data(), empty.size(), none, error)) << "a track cut before its first event";
   Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() - 8));
   MidiSequence midi;
   ASSERT_TRUE(ReadSmf(half.data(), half.size(), midi, error)) << error;
