@@ -2,7 +2,7 @@ package javax.microedition.media;
 
 import com.ombrel.media.ContentReader;
 import com.ombrel.media.MidiDevicePlayer;
-import com.ombrel.media.SoundPlayer;
+import com.ombrel.media.HandlerPlayer;
 import com.ombrel.media.core.MediaToneSeqController;
 import com.ombrel.media.core.MediaType;
 import java.io.IOException;
@@ -100,20 +100,20 @@ public final class Manager {
             throw new IllegalArgumentException("locator is null");
         }
         if (locator.equals(TONE_DEVICE_LOCATOR)) {
-            return SoundPlayer.forToneDevice();
+            return HandlerPlayer.forToneDevice();
         }
         if (locator.equals(MIDI_DEVICE_LOCATOR)) {
             return new MidiDevicePlayer();
         }
         if (locator.startsWith("capture://")) {
-            Player capture = SoundPlayer.forCapture(locator);
+            Player capture = HandlerPlayer.forCapture(locator);
             if (capture != null) {
                 return capture;
             }
             throw new MediaException("no player for " + locator);
         }
         if (ContentReader.fetches(locator)) {
-            return SoundPlayer.forLocator(locator);
+            return HandlerPlayer.forLocator(locator);
         }
         int colon = locator.indexOf(':');
         if (colon <= 0) {
@@ -127,7 +127,7 @@ public final class Manager {
         if (stream == null) {
             throw new IllegalArgumentException("stream is null");
         }
-        return SoundPlayer.forData(ContentReader.read(stream), type);
+        return HandlerPlayer.forData(ContentReader.read(stream), type);
     }
 
     /** A player of the content of the data source's first stream, read whole; closing it disconnects the source. */
@@ -144,7 +144,7 @@ public final class Manager {
             }
             byte[] content = ContentReader.read(streams[0]);
             source.stop();
-            return SoundPlayer.forSource(content, source);
+            return HandlerPlayer.forSource(content, source);
         } catch (IOException e) {
             source.disconnect();
             throw e;
@@ -166,7 +166,7 @@ public final class Manager {
             throw new IllegalArgumentException("duration not positive: " + duration);
         }
         int level = volume < 0 ? 0 : volume > 100 ? 100 : volume;
-        SoundPlayer.checkSingleTone();
+        HandlerPlayer.checkSingleTone();
         if (MediaToneSeqController.nativePlaySingleTone(note, duration, level * 127 / 100) < 0) {
             throw new MediaException("no tone channel free");
         }

@@ -28,7 +28,6 @@ import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
-import javax.microedition.media.TimeBase;
 import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VideoControl;
@@ -36,11 +35,12 @@ import javax.microedition.media.control.VolumeControl;
 import javax.microedition.media.protocol.DataSource;
 
 /**
- * A player over a media handler: sound-chip content (MIDI, WAV, tone sequences), pictures
- * and animations, and the capture devices (camera, barcode reader). Its events come from
- * the media event thread; listeners hear them in order from one delivery thread.
+ * A player over a media handler, whatever the handler plays: sound-chip content (SMAF,
+ * MIDI, WAV, tone sequences, phrases, voice scripts), still images and MNG animations, and
+ * the capture devices (camera, barcode reader). The handler's operations drive it through
+ * MediaControl; its events come from the media event thread.
  */
-public final class SoundPlayer implements Player {
+public final class HandlerPlayer extends PlayerBase {
     private static final int TONE_SEQUENCE_ID = 0x91;
     private static final int CAMERA_ID = 0x10000064;
     private static final int BARCODE_READER_ID = 0x1000006E;
@@ -82,20 +82,18 @@ public final class SoundPlayer implements Player {
     private MediaBuffer buffer;
     private MediaControl control;
     private int player;
-    private int state = UNREALIZED;
     private int eventFunctions;
     private int loopCount = 1;
     // Paused because the platform took its sound device: it plays on when the device is back.
     private boolean interrupted;
     private boolean prepared;
-    private final Vector listeners = new Vector();
     private Volume volume;
     private Tones tones;
     private PlaybackControls.StopTime stopTime;
     // The handler's further controls, by name: null where the handler lacks one.
     private final Hashtable extras = new Hashtable();
 
-    private SoundPlayer(MediaType type, byte[] data, boolean toneDevice, boolean captureDevice) {
+    private HandlerPlayer(MediaType type, byte[] data, boolean toneDevice, boolean captureDevice) {
         this.type = type;
         this.data = data;
         this.toneDevice = toneDevice;
@@ -112,7 +110,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException("no device for " + locator);
         }
-        return new SoundPlayer(type, null, false, true);
+        return new HandlerPlayer(type, null, false, true);
     }
 
     public static Player forToneDevice() throws MediaException {
@@ -120,7 +118,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException("no tone sequence player");
         }
-        return new SoundPlayer(type, null, true, false);
+        return new HandlerPlayer(type, null, true, false);
     }
 
     public static Player forData(byte[] data, String mime) throws MediaException {
@@ -128,12 +126,12 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException(mime == null ? "unknown content" : "unsupported content type " + mime);
         }
-        return new SoundPlayer(type, data, false, false);
+        return new HandlerPlayer(type, data, false, false);
     }
 
     /** A player of content read from a data source, which it disconnects when it closes. */
     public static Player forSource(byte[] data, DataSource source) throws MediaException {
-        SoundPlayer p = (SoundPlayer) forData(data, source.getContentType());
+        HandlerPlayer p = (HandlerPlayer) forData(data, source.getContentType());
         p.source = source;
         return p;
     }
@@ -158,7 +156,7 @@ public final class SoundPlayer implements Player {
             handOverSoundDevice(mediaType, code == EVENT_DEVICE_RELEASED);
             return;
         }
-        SoundPlayer p = (SoundPlayer) players.get(key(mediaType, player));
+        HandlerPlayer p = (HandlerPlayer) players.get(key(mediaType, player));
         if (p != null) {
             p.handleEvent(code, micros);
         }
@@ -185,7 +183,7 @@ public final class SoundPlayer implements Player {
                 }
             }
             for (int i = 0; i < all.size(); i++) {
-                ((SoundPlayer) all.elementAt(i)).followSoundDevice();
+                ((HandlerPlayer) all.elementAt(i)).followSoundDevice();
             }
         }
         if (taken) {
@@ -228,10 +226,10 @@ public final class SoundPlayer implements Player {
             MediaControl.nativePause(handler(), player);
             state = PREFETCHED;
             interrupted = true;
-            ListenerThread.post(this, listeners, PlayerListener.DEVICE_UNAVAILABLE, DEVICE_NAME);
+            post(PlayerListener.DEVICE_UNAVAILABLE, DEVICE_NAME);
         } else if (!taken && interrupted) {
             interrupted = false;
-            ListenerThread.post(this, listeners, PlayerListener.DEVICE_AVAILABLE, DEVICE_NAME);
+            post(PlayerListener.DEVICE_AVAILABLE, DEVICE_NAME);
             play();
         }
     }
@@ -257,11 +255,11 @@ public final class SoundPlayer implements Player {
             notifyAll();
         } else if (code == EVENT_END && state == STARTED) {
             state = PREFETCHED;
-            ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+            post(PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
         } else if (code == EVENT_PASS && state == STARTED) {
             // A loop back: the pass ends, and the next one starts from the beginning.
-            ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
-            ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(0));
+            post(PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+            post(PlayerListener.STARTED, new Long(0));
         } else if (code >= MediaEventController.USER_EVENT && code <= MediaEventController.LAST_USER_EVENT) {
             postUserEvent(code);
         }
@@ -282,20 +280,7 @@ public final class SoundPlayer implements Player {
         Object data = MediaEventController.nativeGetUserParamType(eventFunctions, player, code) == MediaEventController.PARAMETER_INT
                 ? (Object) new Integer(MediaEventController.nativeGetUserParamInt(eventFunctions, player, code))
                 : MediaEventController.nativeGetUserParamString(eventFunctions, player, code);
-        ListenerThread.post(this, listeners, name, data);
-    }
-
-    private void checkOpen() {
-        if (state == CLOSED) {
-            throw new IllegalStateException("player closed");
-        }
-    }
-
-    private void checkRealized() {
-        checkOpen();
-        if (state == UNREALIZED) {
-            throw new IllegalStateException("player not realized");
-        }
+        post(name, data);
     }
 
     /**
@@ -470,7 +455,7 @@ public final class SoundPlayer implements Player {
             return false;
         }
         state = STARTED;
-        ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(getMediaTime()));
+        post(PlayerListener.STARTED, new Long(getMediaTime()));
         if (stopTime != null) {
             stopTime.watch();
         }
@@ -485,7 +470,7 @@ public final class SoundPlayer implements Player {
         }
         MediaControl.nativePause(handler(), player);
         state = PREFETCHED;
-        ListenerThread.post(this, listeners, PlayerListener.STOPPED, new Long(getMediaTime()));
+        post(PlayerListener.STOPPED, new Long(getMediaTime()));
     }
 
     public synchronized void deallocate() {
@@ -525,7 +510,7 @@ public final class SoundPlayer implements Player {
             source.disconnect();
             source = null;
         }
-        ListenerThread.post(this, listeners, PlayerListener.CLOSED, null);
+        post(PlayerListener.CLOSED, null);
     }
 
     public synchronized long setMediaTime(long now) throws MediaException {
@@ -548,10 +533,6 @@ public final class SoundPlayer implements Player {
         return micros < 0 ? 0 : micros;
     }
 
-    public int getState() {
-        return state;
-    }
-
     public synchronized long getDuration() {
         checkOpen();
         return duration;
@@ -571,34 +552,6 @@ public final class SoundPlayer implements Player {
             throw new IllegalArgumentException("loop count " + count);
         }
         loopCount = count == -1 ? 0 : count;
-    }
-
-    /** Players keep the system time base; another one cannot drive the sound chip. */
-    public synchronized void setTimeBase(TimeBase master) throws MediaException {
-        checkRealized();
-        if (state == STARTED) {
-            throw new IllegalStateException("player started");
-        }
-        if (master != null && master != Manager.getSystemTimeBase()) {
-            throw new MediaException("time base not supported");
-        }
-    }
-
-    public TimeBase getTimeBase() {
-        checkRealized();
-        return Manager.getSystemTimeBase();
-    }
-
-    public void addPlayerListener(PlayerListener listener) {
-        checkOpen();
-        if (listener != null && !listeners.contains(listener)) {
-            listeners.addElement(listener);
-        }
-    }
-
-    public void removePlayerListener(PlayerListener listener) {
-        checkOpen();
-        listeners.removeElement(listener);
     }
 
     /** Rate (and tempo for MIDI content), metadata, MIDI and stop time, as the handler allows. */
@@ -641,7 +594,7 @@ public final class SoundPlayer implements Player {
         }
         MediaControl.nativePause(handler(), player);
         state = PREFETCHED;
-        ListenerThread.post(this, listeners, PlayerListener.STOPPED_AT_TIME, new Long(getMediaTime()));
+        post(PlayerListener.STOPPED_AT_TIME, new Long(getMediaTime()));
         return true;
     }
 
@@ -749,14 +702,14 @@ public final class SoundPlayer implements Player {
         }
 
         public void setMute(boolean mute) {
-            synchronized (SoundPlayer.this) {
+            synchronized (HandlerPlayer.this) {
                 if (mute == muted) {
                     return;
                 }
                 muted = mute;
                 apply();
             }
-            ListenerThread.post(SoundPlayer.this, listeners, PlayerListener.VOLUME_CHANGED, this);
+            post(PlayerListener.VOLUME_CHANGED, this);
         }
 
         public boolean isMuted() {
@@ -765,14 +718,14 @@ public final class SoundPlayer implements Player {
 
         public int setLevel(int newLevel) {
             int clipped = newLevel < 0 ? 0 : newLevel > 100 ? 100 : newLevel;
-            synchronized (SoundPlayer.this) {
+            synchronized (HandlerPlayer.this) {
                 if (clipped == level) {
                     return level;
                 }
                 level = clipped;
                 apply();
             }
-            ListenerThread.post(SoundPlayer.this, listeners, PlayerListener.VOLUME_CHANGED, this);
+            post(PlayerListener.VOLUME_CHANGED, this);
             return clipped;
         }
 
@@ -784,7 +737,7 @@ public final class SoundPlayer implements Player {
 
     private final class Tones implements ToneControl {
         public void setSequence(byte[] sequence) {
-            synchronized (SoundPlayer.this) {
+            synchronized (HandlerPlayer.this) {
                 if (state == PREFETCHED || state == STARTED) {
                     throw new IllegalStateException("player prefetched");
                 }
