@@ -27,10 +27,13 @@ VM_BSS NativeFinalizerRecord gControlFinalizer;
 
 std::int32_t HandlerReference(const MediaHandler* handler) { return handler ? toJavaInt(handler) : 0; }
 
-// Collected MediaControl: its player leaves the registry, which destroys it.
+// Collected MediaControl: its player, unless destroy() freed it already (player id 0),
+// leaves the registry, which destroys it.
 int FinalizeMediaControl(void* object) {
-  if (gFields.known)
-    mediaUnregisterPlayer(getIntField(gFields.mediaType, object), getIntField(gFields.playerId, object));
+  if (!gFields.known) return 0;
+  std::int32_t player = getIntField(gFields.playerId, object);
+  if (player != 0) mediaUnregisterPlayer(getIntField(gFields.mediaType, object), player);
+  setIntField(gFields.playerId, object, 0);
   return 0;
 }
 
@@ -96,6 +99,10 @@ void Java_com_ombrel_media_core_MediaControl_nativeCreate() {
   std::int32_t player = h ? h->create() : 0;
   if (player != 0) mediaRegisterPlayer(mediaType, player, h);
   pushIntResult(player);
+}
+
+void Java_com_ombrel_media_core_MediaControl_nativeDestroy() {
+  pushIntResult(mediaUnregisterPlayer(nativeIntParameter(0), nativeIntParameter(1)));
 }
 
 void Java_com_ombrel_media_core_MediaControl_nativeSet() {

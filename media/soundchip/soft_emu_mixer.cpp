@@ -1,8 +1,13 @@
 // The mixer: a thread that mixes every playing stream and phrase slot into 20 ms blocks at
 // 32000 Hz, adds the reverb, and writes the mix to the sink; the library's life, its
-// device settings and its mode.
+// device settings and its mode. When no stream is open, no phrase plays and the mix has
+// been silent for kQuietBlocks (release and reverb tails have died away), the thread sleeps
+// until a call that may sound or paint wakes it (WakeMixer) and the sink skips the time it
+// slept. Over a WAV file, which holds the mix frame by frame, it never sleeps.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 
 #include "media/soundchip/soft_emu_state.h"
 
@@ -20,6 +25,11 @@ bool gInitialized = false;
 std::atomic<bool> gRunning{false};
 std::thread gMixer;
 std::unique_ptr<SoundSink> gSink;
+
+constexpr int kQuietBlocks = 10;  // 200 ms of silence before the mixer sleeps
+std::mutex gSleepLock;            // taken after gLock, never before it
+std::condition_variable gWake;
+bool gWakeRequested = false;
 
 void EndOfPass(Stream& s, std::int32_t handle, std::vector<PendingEvent>& events) {
   bool again = s.repeat < 0 || s.passes + 1 < s.repeat;
@@ -174,18 +184,61 @@ void Deliver(std::vector<PendingEvent>& events) {
 
 namespace {
 
+bool Silent(const std::int16_t* block, int frames) {
+  return std::all_of(block, block + frames * 2, [](std::int16_t v) { return v == 0; });
+}
+
+// No stream is open (a prefetched player keeps the mixer awake: its sound may start at any
+// control), no phrase plays, and nothing waits to be painted.
+bool Idle() {
+  std::lock_guard<std::mutex> lock(gLock);
+  auto closed = [](const Stream& s) { return !s.used || s.state < kStreamOpen; };
+  auto still = [](const Stream& s) { return !s.used || s.state != kStreamPlaying; };
+  return gPaints.empty() && std::all_of(std::begin(gStreams), std::end(gStreams), closed) &&
+         std::all_of(std::begin(gPhrases), std::end(gPhrases), still);
+}
+
+// Sleeps while idle, until woken or stopped; then the sink skips the time slept.
+void SleepWhileIdle() {
+  {
+    std::lock_guard<std::mutex> lock(gSleepLock);
+    gWakeRequested = false;
+  }
+  if (!Idle()) return;  // a wake after the flag was cleared is seen by the wait below
+  auto since = std::chrono::steady_clock::now();
+  {
+    std::unique_lock<std::mutex> lock(gSleepLock);
+    gWake.wait(lock, [] { return gWakeRequested || !gRunning.load(); });
+  }
+  auto slept = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since);
+  gSink->Skip(static_cast<int>(std::min<std::int64_t>(slept.count() * kRate / 1000000, 0x7FFFFFFF)));
+}
+
 void MixerLoop() {
   std::int16_t block[kBlockFrames * 2];
   std::vector<PendingEvent> events;
+  int quiet = 0;
   while (gRunning.load()) {
     MixBlock(block, kBlockFrames, events);
     Deliver(events);
     DeliverPaints();
     gSink->Write(block, kBlockFrames);
+    quiet = Silent(block, kBlockFrames) ? quiet + 1 : 0;
+    if (quiet >= kQuietBlocks && gSink->MaySleep()) {
+      SleepWhileIdle();
+      quiet = 0;
+    }
   }
 }
 
 }  // namespace
+
+void WakeMixer() {
+  std::lock_guard<std::mutex> lock(gSleepLock);
+  gWakeRequested = true;
+  gWake.notify_one();
+}
+
 }  // namespace emu
 
 using namespace emu;
@@ -215,6 +268,7 @@ std::int32_t SoftEmu29_start() {
 
 std::int32_t SoftEmu30_stop() {
   if (!gRunning.exchange(false)) return 0;
+  WakeMixer();
   if (gMixer.joinable()) gMixer.join();
   gSink.reset();
   return 0;

@@ -128,6 +128,7 @@ std::int32_t SoftEmu57_phrasePlay(std::int32_t slot, std::int32_t passes) {
     if (s.frame == 0 || s.frame >= s.lengthFrames) SeekPhrase(s, 0);
     s.state = kStreamPlaying;
   });
+  WakeMixer();
   return 0;
 }
 
@@ -150,6 +151,7 @@ std::int32_t SoftEmu59_phraseRestart(std::int32_t slot) {
   ForLinked(slot, [](Stream& p) {
     if (p.state == kStreamStopped) p.state = kStreamPlaying;
   });
+  WakeMixer();
   return 0;
 }
 

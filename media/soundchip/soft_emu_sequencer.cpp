@@ -70,6 +70,12 @@ std::vector<float> Resample(const WavSound& wav) {
   return out;
 }
 
+// Controls that only read the stream.
+bool IsQuery(std::uint32_t code) {
+  return code == kCtlStreamState || code == kCtlLength || code == kCtlPosition || code == kCtlItem ||
+         code == kCtlMarker || code == kCtl3dGet || code == kCtlGetChannelVolume;
+}
+
 }  // namespace
 
 std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t kind, std::int32_t) {
@@ -144,6 +150,7 @@ std::int32_t SoftEmu43_open(std::int32_t handle, const SoftEmuOpenRecord* record
   s->callback = record->callback;
   s->position = record->position;
   s->state = kStreamOpen;
+  WakeMixer();  // an open stream keeps the mixer awake
   WritePosition(*s);
   return 0;
 }
@@ -153,6 +160,7 @@ std::int32_t SoftEmu44_control(std::int32_t handle, std::uint32_t code, void* ar
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s) return -1;
+  if (!IsQuery(code)) WakeMixer();  // a message may sound, a change may show
   auto* value = static_cast<std::int32_t*>(argument);
   auto* bytes = static_cast<std::uint8_t*>(argument);
   switch (code) {
@@ -248,6 +256,7 @@ std::int32_t SoftEmu45_standby(std::int32_t handle, std::int32_t, std::int32_t m
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s || s->state < kStreamOpen) return -1;
+  WakeMixer();  // the pictures at the new position are painted
   s->state = kStreamReady;
   std::int64_t frame = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms) * kFramesPerMs, 0, s->lengthFrames);
   s->frame = frame;
@@ -261,6 +270,7 @@ std::int32_t SoftEmu46_seek(std::int32_t handle, std::int32_t ms) {
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s || s->state < kStreamOpen) return -1;
+  WakeMixer();
   s->frame = std::clamp<std::int64_t>(static_cast<std::int64_t>(ms) * kFramesPerMs, 0, s->lengthFrames);
   SeekMidi(*s, s->frame);
   PositionPictures(*s);
@@ -273,6 +283,7 @@ std::int32_t SoftEmu47_start(std::int32_t handle) {
   Stream* s = Find(handle);
   if (!s || s->state < kStreamReady) return -1;
   s->state = kStreamPlaying;
+  WakeMixer();
   return 0;
 }
 

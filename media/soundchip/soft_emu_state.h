@@ -203,5 +203,8 @@ void StopFollower(Stream& s);
 // The mixer (soft_emu_mixer.cpp).
 void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events);
 void Deliver(std::vector<PendingEvent>& events);
+// A call that may make a stream sound or paint wakes the mixer if it sleeps (safe under
+// gLock).
+void WakeMixer();
 
 }  // namespace quor::soundchip::emu

@@ -43,6 +43,7 @@ class NullSink : public SoundSink {
  public:
   explicit NullSink(int rate) : clock_(rate) {}
   void Write(const std::int16_t*, int count) override { clock_.Advance(count); }
+  void Skip(int count) override { clock_.Advance(count); }
 
  private:
   RealTimeClock clock_;
@@ -58,6 +59,8 @@ class WavFileSink : public SoundSink {
  public:
   WavFileSink(std::FILE* file, int rate) : file_(file), rate_(rate), clock_(rate) { WriteHeader(); }
   ~WavFileSink() override { std::fclose(file_); }
+  // The file holds the mix frame by frame at real time: the mixer never sleeps over it.
+  bool MaySleep() const override { return false; }
   void Write(const std::int16_t* frames, int count) override {
     bytes_.resize(static_cast<std::size_t>(count) * 4);
     for (int i = 0; i < count * 2; ++i) {

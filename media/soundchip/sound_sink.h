@@ -16,6 +16,10 @@ class SoundSink {
   // Takes `frames` interleaved stereo frames; a sink without a device of its own paces the
   // caller to real time.
   virtual void Write(const std::int16_t* frames, int count) = 0;
+  // Whether the writer may stop writing while nothing sounds (a device plays nothing
+  // meanwhile); Skip then tells the frames it slept, for a sink that paces the writer.
+  virtual bool MaySleep() const { return true; }
+  virtual void Skip(int count) { (void)count; }
 };
 
 // The sink a setting names; the null sink for an empty or unknown name or one that cannot

@@ -230,6 +230,36 @@ TEST_F(CaptureMidlets, AnMngAnimationPlaysItsFramesInOrderTwice) {
   EXPECT_EQ(Pixel(100 + 63, 40 + 47), colours[3]) << "zoomed to 64 x 48: the last pixel is the frame's";
 }
 
+// VideoControl's GUI primitive: an Item a Form lays out under its text, at the display
+// size, where the animation's frames show in turn.
+TEST_F(CaptureMidlets, AGuiPrimitiveItemShowsTheAnimationWhereTheFormLaysItOut) {
+  Launch("GuiVideoMidlet");
+  ASSERT_TRUE(WaitForConsole("gui item at ")) << Console().toStdString();
+  std::string console = Console().toStdString();
+  int x = -1, y = -1, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(console.c_str() + console.find("gui item at "), "gui item at %d %d size %d %d", &x, &y, &width,
+                        &height), 4) << console;
+  EXPECT_NE(console.find("gui item true\n"), std::string::npos) << console;
+  EXPECT_EQ(width, 48);
+  EXPECT_EQ(height, 36);
+  EXPECT_GT(y, 0) << "under the Form's text";
+  const std::uint16_t colours[] = {Rgb555(0xFF0000), Rgb555(0x00FF00), Rgb555(0x0000FF), Rgb555(0xFFFF00)};
+  std::vector<std::uint16_t> seen;
+  GuiWait(
+      [&] {
+        std::uint16_t now = Pixel(x + width / 2, y + height / 2);
+        if (std::find(std::begin(colours), std::end(colours), now) != std::end(colours) &&
+            std::find(seen.begin(), seen.end(), now) == seen.end())
+          seen.push_back(now);
+        return seen.size() == 4 || Console().contains("gui video done");
+      },
+      8000);
+  EXPECT_EQ(seen.size(), 4u) << "every frame's colour in the item";
+  std::uint16_t outside = Pixel(x + width + 2, y + height / 2);
+  EXPECT_EQ(std::find(std::begin(colours), std::end(colours), outside), std::end(colours)) << "nothing beside the item";
+  ASSERT_TRUE(WaitForConsole("gui video done\n")) << Console().toStdString();
+}
+
 TEST_F(CaptureMidlets, TheBarcodeReaderAnswersTheIniFilesCannedData) {
   Ini("[common]\nbehavior=0\n[barcode_data]\ndata=QUOR-4901234\ntype=qrcode\n");
   Launch("BarcodeMidlet");

@@ -14,12 +14,18 @@ using namespace quor::soundchip;
 
 namespace {
 
-// Messages in time order within the length, each a channel message with 7-bit data.
+// A message the score may hold: a channel message with 7-bit data, or a user event (its
+// number 0 to 15), which SMAF scores keep from their exclusive messages.
+bool IsScoreMessage(const MidiMessage& m) {
+  if (m.status == kUserEventStatus) return m.data1 < 16 && m.data2 == 0;
+  return m.status >= 0x80 && m.status < 0xF0 && !((m.data1 | m.data2) & 0x80);
+}
+
+// Messages in time order within the length, each one the score may hold.
 void CheckSequence(const MidiSequence& midi) {
   std::uint32_t last = 0;
   for (const MidiMessage& m : midi.messages) {
-    if (m.timeMs < last || m.timeMs > midi.lengthMs || m.status < 0x80 || m.status >= 0xF0 || ((m.data1 | m.data2) & 0x80))
-      std::abort();
+    if (m.timeMs < last || m.timeMs > midi.lengthMs || !IsScoreMessage(m)) std::abort();
     last = m.timeMs;
   }
 }

@@ -82,3 +82,16 @@ TEST(MediaReaderFuzzReplay, KeptFindingsRunCleanly) {
   }
   EXPECT_GE(replayed, 1);
 }
+
+// The media files the other tests play (SMAF with user events among them) pass every
+// check of the harnesses: a check that no longer follows its reader fails here.
+TEST(MediaReaderFuzzReplay, TheTestsOwnMediaFilesRunCleanly) {
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(MEDIA_RESOURCES)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RunAll(bytes);
+    ++replayed;
+  }
+  EXPECT_GE(replayed, 10);
+}

@@ -49,13 +49,12 @@ TEST(SmfReader, BrokenFilesAreRefusedWithAReason) {
     const char* name;
     Bytes bytes;
   };
-  Bytes longTrack = good, badVlq = good, noStatus = good, division = good, shortHeader(good.begin(), good.begin() + 10);
-  longTrack[21] = 0xFF;                                   // track length beyond the data
+  Bytes badVlq = good, noStatus = good, division = good, shortHeader(good.begin(), good.begin() + 10);
   badVlq[22] = 0xFF, badVlq.insert(badVlq.begin() + 23, {0xFF, 0xFF, 0xFF});  // five-byte delta
   badVlq[21] += 3;
   noStatus[23] = 0x40;                                    // a data byte with no running status
-  division[12] = 0x80;                                    // SMPTE division
-  for (const Case& c : {Case{"long track", longTrack}, Case{"variable-length number", badVlq},
+  division[12] = 0x80;                                    // SMPTE division of -128 frames a second
+  for (const Case& c : {Case{"variable-length number", badVlq},
                         Case{"running status", noStatus}, Case{"division", division},
                         Case{"short header", shortHeader}, Case{"empty", {}}}) {
     MidiSequence midi;
@@ -63,6 +62,48 @@ TEST(SmfReader, BrokenFilesAreRefusedWithAReason) {
     EXPECT_FALSE(ReadSmf(c.bytes.data(), c.bytes.size(), midi, error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+}
+
+// SMPTE division: the high byte the negative frame rate, the low one the ticks per frame;
+// tempo events do not apply. 25 frames of 40 ticks: a tick is a millisecond.
+TEST(SmfReader, SmpteDivisionTimesTicksByFrames) {
+  struct Case {
+    std::uint8_t rate, ticksPerFrame;
+    std::uint32_t endMs;  // of a note of 480 ticks after one of 480
+  };
+  for (const Case& c : {Case{0xE7, 40, 960}, Case{0xE8, 10, 4000}, Case{0xE3, 30, 1067}, Case{0xE2, 2, 16000}}) {
+    Bytes file = media_fixtures::Smf({{60, 480}, {64, 480}});
+    file[12] = c.rate;
+    file[13] = c.ticksPerFrame;
+    MidiSequence midi;
+    std::string error;
+    ASSERT_TRUE(ReadSmf(file.data(), file.size(), midi, error)) << error;
+    EXPECT_EQ(midi.lengthMs, c.endMs) << int(c.rate);
+  }
+}
+
+// A file cut short (its track length runs past the data) plays up to the last whole event
+// before the cut, as desktop players have it; a break inside a whole track is refused.
+TEST(SmfReader, ATruncatedFilePlaysUpToWhereItEnds) {
+  Bytes whole = media_fixtures::Smf({{60, 480}, {64, 480}, {67, 480}});
+  MidiSequence all;
+  std::string error;
+  ASSERT_TRUE(ReadSmf(whole.data(), whole.size(), all, error)) << error;
+  for (std::size_t cut = 29; cut < whole.size(); ++cut) {  // from the first whole event (the tempo) on
+    Bytes part(whole.begin(), whole.begin() + static_cast<long>(cut));
+    MidiSequence midi;
+    ASSERT_TRUE(ReadSmf(part.data(), part.size(), midi, error)) << "cut at " << cut << ": " << error;
+    ASSERT_LE(midi.messages.size(), all.messages.size());
+    for (std::size_t i = 0; i < midi.messages.size(); ++i)
+      EXPECT_EQ(midi.messages[i].timeMs, all.messages[i].timeMs) << "cut at " << cut;
+  }
+  Bytes empty(whole.begin(), whole.begin() + 22);  // a track header whose data is gone
+  MidiSequence none;
+  EXPECT_FALSE(ReadSmf(empty.data(), empty.size(), none, error)) << "a track cut before its first event";
+  Bytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() - 8));
+  MidiSequence midi;
+  ASSERT_TRUE(ReadSmf(half.data(), half.size(), midi, error)) << error;
+  EXPECT_EQ(midi.lengthMs, 1000u) << "the notes before the cut";
 }
 
 TEST(WavReader, ReadsPcmAndRefusesAbsurdHeaders) {

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/soundchip/smaf_audio_reader.h"
@@ -761,4 +765,52 @@ TEST_F(SoftEmu, SmafPicturesGoToThePaintCallbackWhereTheDisplayRectangleSays) {
   EXPECT_EQ(Paints::seen[2].pixels, PictureAt(false)) << "back at the start";
   mode = 3;
   EXPECT_EQ(SoftEmu44_control(h, kCtlDisplayMode, &mode), -1);
+}
+
+namespace {
+
+// The voluntary context switches of every thread of this process: its wake-ups.
+long WakeUps() {
+  long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+  }
+  return total;
+}
+
+}  // namespace
+
+// With nothing to sound the mixer thread sleeps instead of mixing silence every 20 ms; a
+// start wakes it and the stream plays on. Over a WAV file, which holds the mix frame by
+// frame, it keeps mixing.
+TEST_F(SoftEmu, TheMixerSleepsWhileNothingSoundsAndAStartWakesIt) {
+  using namespace std::chrono;
+  struct Case {
+    const char* sink;
+    bool sleeps;
+  };
+  std::string wav = ::testing::TempDir() + "/mixer_sleep.wav";
+  for (const Case& c : {Case{"null", true}, Case{"wav:", false}}) {
+    std::string setting = std::string(c.sink) == "wav:" ? "wav:" + wav : c.sink;
+    setenv("QUOR_SOUND_SINK", setting.c_str(), 1);
+    ASSERT_EQ(SoftEmu29_start(), 0);
+    std::this_thread::sleep_for(milliseconds(500));  // past the silence the mixer waits for
+    long before = WakeUps();
+    std::this_thread::sleep_for(seconds(1));
+    long idle = WakeUps() - before;
+    if (c.sleeps) EXPECT_LT(idle, 10) << c.sink << ": wake-ups in a second of silence";
+    else EXPECT_GT(idle, 40) << c.sink << ": a block every 20 ms";
+    std::int32_t position = -1;
+    std::int32_t h = Open(media_fixtures::SineWav(1000, 400, 8000, 0.5), kKindWav, &position);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(SoftEmu47_start(h), 0);
+    std::this_thread::sleep_for(milliseconds(250));
+    EXPECT_GT(position, 100) << c.sink << ": the started stream plays";
+    SoftEmu30_stop();
+    SoftEmu51_unload(h);
+  }
+  unsetenv("QUOR_SOUND_SINK");
+  std::remove(wav.c_str());
 }

@@ -1,19 +1,14 @@
 package com.ombrel.media;
 
 import com.ombrel.media.core.RealtimeMIDIControl;
-import java.util.Vector;
 import javax.microedition.media.Control;
-import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
-import javax.microedition.media.TimeBase;
 
 /** The player of "device://midi": a real-time MIDI device, open from prefetch to deallocate. */
-public final class MidiDevicePlayer implements Player {
-    private final Vector listeners = new Vector();
+public final class MidiDevicePlayer extends PlayerBase {
     private RealtimeMIDIControl device;
-    private int state = UNREALIZED;
     private long startedAt;
 
     public synchronized void realize() throws MediaException {
@@ -39,7 +34,7 @@ public final class MidiDevicePlayer implements Player {
         if (state == PREFETCHED) {
             state = STARTED;
             startedAt = System.currentTimeMillis();
-            ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(0));
+            post(PlayerListener.STARTED, new Long(0));
         }
     }
 
@@ -47,7 +42,7 @@ public final class MidiDevicePlayer implements Player {
         checkOpen();
         if (state == STARTED) {
             state = PREFETCHED;
-            ListenerThread.post(this, listeners, PlayerListener.STOPPED, new Long(getMediaTime()));
+            post(PlayerListener.STOPPED, new Long(getMediaTime()));
         }
     }
 
@@ -66,10 +61,11 @@ public final class MidiDevicePlayer implements Player {
         }
         if (state != UNREALIZED) {
             deallocate();
+            device.destroy();
         }
         device = null;
         state = CLOSED;
-        ListenerThread.post(this, listeners, PlayerListener.CLOSED, null);
+        post(PlayerListener.CLOSED, null);
     }
 
     public long setMediaTime(long now) throws MediaException {
@@ -79,10 +75,6 @@ public final class MidiDevicePlayer implements Player {
     public synchronized long getMediaTime() {
         checkOpen();
         return state == STARTED ? (System.currentTimeMillis() - startedAt) * 1000 : 0;
-    }
-
-    public int getState() {
-        return state;
     }
 
     public long getDuration() {
@@ -102,30 +94,6 @@ public final class MidiDevicePlayer implements Player {
         }
     }
 
-    public void setTimeBase(TimeBase master) throws MediaException {
-        checkRealized();
-        if (master != null && master != Manager.getSystemTimeBase()) {
-            throw new MediaException("time base not supported");
-        }
-    }
-
-    public TimeBase getTimeBase() {
-        checkRealized();
-        return Manager.getSystemTimeBase();
-    }
-
-    public void addPlayerListener(PlayerListener listener) {
-        checkOpen();
-        if (listener != null && !listeners.contains(listener)) {
-            listeners.addElement(listener);
-        }
-    }
-
-    public void removePlayerListener(PlayerListener listener) {
-        checkOpen();
-        listeners.removeElement(listener);
-    }
-
     public Control[] getControls() {
         checkRealized();
         return new Control[] {device};
@@ -137,18 +105,5 @@ public final class MidiDevicePlayer implements Player {
             throw new IllegalArgumentException("control type is null");
         }
         return name.equals("MIDIControl") || name.equals("javax.microedition.media.control.MIDIControl") ? device : null;
-    }
-
-    private void checkOpen() {
-        if (state == CLOSED) {
-            throw new IllegalStateException("player closed");
-        }
-    }
-
-    private void checkRealized() {
-        checkOpen();
-        if (state == UNREALIZED) {
-            throw new IllegalStateException("player not realized");
-        }
     }
 }

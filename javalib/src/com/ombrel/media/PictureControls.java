@@ -4,6 +4,8 @@ import com.ombrel.media.core.MediaFrameController;
 import com.ombrel.media.core.MediaSnapshotController;
 import com.ombrel.media.core.MediaVideoController;
 import java.util.Vector;
+import javax.microedition.lcdui.CustomItem;
+import javax.microedition.lcdui.Graphics;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.control.FramePositioningControl;
@@ -28,6 +30,8 @@ final class PictureControls {
         private int height;
         private boolean initialised;
         private boolean visible;
+        private VideoItem item;  // in the GUI primitive mode
+        private boolean shown;  // the item is on the screen
 
         Video(int handler, int player, int functions, int sourceWidth, int sourceHeight) {
             this.handler = handler;
@@ -46,12 +50,27 @@ final class PictureControls {
             MediaVideoController.nativeSetBounds(functions, player, x, y, width, height, zoomX, zoomY);
         }
 
+        /**
+         * USE_DIRECT_VIDEO on a Canvas (hidden until setVisible(true)), or USE_GUI_PRIMITIVE
+         * with null or "javax.microedition.lcdui.Item": an Item that shows the picture where a
+         * Form lays it out, at the display size.
+         */
         public synchronized Object initDisplayMode(int mode, Object arg) {
             if (initialised) {
                 throw new IllegalStateException("display mode already set");
             }
+            if (mode == USE_GUI_PRIMITIVE) {
+                if (arg != null && !arg.equals("javax.microedition.lcdui.Item")) {
+                    throw new IllegalArgumentException("USE_GUI_PRIMITIVE gives a javax.microedition.lcdui.Item");
+                }
+                initialised = true;
+                visible = true;
+                item = new VideoItem(this);
+                MediaVideoController.nativeStopUpdate(functions, player);  // until the item is shown
+                return item;
+            }
             if (mode != USE_DIRECT_VIDEO) {
-                throw new IllegalArgumentException("only USE_DIRECT_VIDEO is supported");
+                throw new IllegalArgumentException("display mode " + mode);
             }
             if (!(arg instanceof javax.microedition.lcdui.Canvas)) {
                 throw new IllegalArgumentException("USE_DIRECT_VIDEO needs a Canvas");
@@ -63,6 +82,34 @@ final class PictureControls {
             return null;
         }
 
+        /** The item was laid out and painted at (x, y) of its screen: the picture goes there. */
+        synchronized void shownAt(int atX, int atY) {
+            if (!shown || atX != x || atY != y) {
+                x = atX;
+                y = atY;
+                shown = true;
+                applyBounds();
+                if (visible) {
+                    MediaVideoController.nativeStartUpdate(functions, player);
+                }
+            }
+            repaint();
+        }
+
+        /** The item left the screen: the picture is not drawn any more. */
+        synchronized void hidden() {
+            shown = false;
+            MediaVideoController.nativeStopUpdate(functions, player);
+        }
+
+        synchronized int itemWidth() {
+            return width;
+        }
+
+        synchronized int itemHeight() {
+            return height;
+        }
+
         private void checkInitialised() {
             if (!initialised) {
                 throw new IllegalStateException("initDisplayMode not called");
@@ -71,6 +118,9 @@ final class PictureControls {
 
         public synchronized void setDisplayLocation(int newX, int newY) {
             checkInitialised();
+            if (item != null) {
+                return;  // the Form places the item
+            }
             x = newX;
             y = newY;
             applyBounds();
@@ -88,7 +138,7 @@ final class PictureControls {
         public synchronized void setVisible(boolean show) {
             checkInitialised();
             visible = show;
-            if (show) {
+            if (show && (item == null || shown)) {
                 MediaVideoController.nativeStartUpdate(functions, player);
                 repaint();
             } else {
@@ -111,6 +161,9 @@ final class PictureControls {
             height = newHeight;
             applyBounds();
             repaint();
+            if (item != null) {
+                item.resized();
+            }
         }
 
         public void setDisplayFullScreen(boolean fullScreenMode) throws MediaException {
@@ -181,6 +234,47 @@ final class PictureControls {
                 values.addElement(pair.substring(equals + 1));
                 at = end + 1;
             }
+        }
+    }
+
+    /**
+     * The Item of USE_GUI_PRIMITIVE: it asks the Form for the display size and has the
+     * handler draw the picture where the Form paints it, while it is shown.
+     */
+    static final class VideoItem extends CustomItem {
+        private final Video video;
+
+        VideoItem(Video video) {
+            super(null);
+            this.video = video;
+        }
+
+        void resized() {
+            invalidate();
+        }
+
+        protected int getMinContentWidth() {
+            return video.itemWidth();
+        }
+
+        protected int getMinContentHeight() {
+            return video.itemHeight();
+        }
+
+        protected int getPrefContentWidth(int height) {
+            return video.itemWidth();
+        }
+
+        protected int getPrefContentHeight(int width) {
+            return video.itemHeight();
+        }
+
+        protected void paint(Graphics g, int w, int h) {
+            video.shownAt(g.getTranslateX(), g.getTranslateY());
+        }
+
+        protected void hideNotify() {
+            video.hidden();
         }
     }
 

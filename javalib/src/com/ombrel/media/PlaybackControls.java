@@ -159,11 +159,11 @@ final class PlaybackControls {
 
     /** MIDI messages to a player's synthesiser, sounding next to its content. */
     static final class Midi implements MIDIControl {
-        private final SoundPlayer owner;
+        private final HandlerPlayer owner;
         private final int functions;
         private final int player;
 
-        Midi(SoundPlayer owner, int functions, int player) {
+        Midi(HandlerPlayer owner, int functions, int player) {
             this.owner = owner;
             this.functions = functions;
             this.player = player;
@@ -275,11 +275,11 @@ final class PlaybackControls {
      */
     static final class StopTime implements StopTimeControl, Runnable {
         private static final long LONGEST_WAIT_MS = 20;
-        private final SoundPlayer owner;
+        private final HandlerPlayer owner;
         private long stopTime = RESET;
         private Thread watcher;
 
-        StopTime(SoundPlayer owner) {
+        StopTime(HandlerPlayer owner) {
             this.owner = owner;
         }
 

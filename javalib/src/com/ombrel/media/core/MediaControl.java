@@ -1,8 +1,9 @@
 package com.ombrel.media.core;
 
 /**
- * One player of a media handler. When the object is collected, its player leaves the
- * player registry and the handler destroys it.
+ * One player of a media handler. destroy() takes its player out of the player registry,
+ * which has the handler destroy it; a control the application dropped without that is
+ * destroyed the same way when it is collected.
  */
 public final class MediaControl {
     int mediaType;
@@ -20,6 +21,16 @@ public final class MediaControl {
     public int getPlayerID() {
         return playerID;
     }
+
+    /** The player leaves the registry and its handler frees it now; then this control holds none. */
+    public synchronized void destroy() {
+        if (playerID != 0) {
+            nativeDestroy(mediaType, playerID);
+            playerID = 0;
+        }
+    }
+
+    private static native int nativeDestroy(int mediaType, int player);
 
     public static native int nativeCreate(int mediaType, int handler);
 

@@ -4,7 +4,8 @@ import java.io.IOException;
 
 /**
  * Content read through a stream protocol: a stream of one stream control, named by its
- * id there. A native finalizer destroys the stream when the object is collected.
+ * id there. close() destroys the stream and drops its content record; a native finalizer
+ * does the same for a stream the application dropped without closing.
  */
 public class MediaStream extends MediaBuffer {
     int streamID;
@@ -39,6 +40,15 @@ public class MediaStream extends MediaBuffer {
 
     public String getMIMEType() {
         return nativeGetMIMEType(streamControlID, streamID);
+    }
+
+    /** Destroys the stream now; the object holds nothing native afterwards. */
+    public synchronized void close() {
+        if (streamControlID != 0) {
+            nativeDestroy(streamControlID, streamID);
+            streamControlID = 0;
+        }
+        setExtraDataID(0);
     }
 
     public int getStreamID() {

@@ -5,7 +5,8 @@ import javax.microedition.media.control.MIDIControl;
 
 /**
  * A real-time MIDI device: while open, the messages sent through this control sound at
- * once on a synthesiser of its own. The device goes when this object is collected.
+ * once on a synthesiser of its own. destroy() frees the device; one the application
+ * dropped without that goes when this object is collected.
  */
 public final class RealtimeMIDIControl implements MIDIControl {
     private static final int MEDIA_TYPE = 1;
@@ -13,7 +14,7 @@ public final class RealtimeMIDIControl implements MIDIControl {
     private final int handler;
     private final int device;
     private final int functions;
-    private final MediaControl control;  // collected with this object, it destroys the device
+    private final MediaControl control;
 
     private RealtimeMIDIControl(int handler, int device) {
         this.handler = handler;
@@ -38,6 +39,12 @@ public final class RealtimeMIDIControl implements MIDIControl {
 
     public boolean closeDevice() {
         return nativeCloseDevice(handler, device) == 0;
+    }
+
+    /** Closes the device and frees it now. */
+    public void destroy() {
+        closeDevice();
+        control.destroy();
     }
 
     public boolean isBankQuerySupported() {

@@ -1,6 +1,6 @@
 package com.ombrel.micro.event;
 
-import com.ombrel.media.SoundPlayer;
+import com.ombrel.media.HandlerPlayer;
 
 /** Reads the media event queue ({player, media type, code, data, data}) for the players. */
 public final class MediaEventThread extends AbstractEventThread {
@@ -25,7 +25,7 @@ public final class MediaEventThread extends AbstractEventThread {
 
     protected void dispatch(int[] event, int length) {
         if (length >= EVENT_INTS) {
-            SoundPlayer.dispatch(event[0], event[1], event[2], event[4]);
+            HandlerPlayer.dispatch(event[0], event[1], event[2], event[4]);
         }
     }
 

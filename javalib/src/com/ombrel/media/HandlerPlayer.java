@@ -21,7 +21,6 @@ import com.ombrel.media.core.MediaVideoController;
 import com.ombrel.media.core.MediaVolumeController;
 import com.ombrel.micro.event.MediaEventThread;
 import java.io.IOException;
-import java.io.InputStream;
 import java.util.Hashtable;
 import java.util.Vector;
 import javax.microedition.media.Control;
@@ -29,19 +28,19 @@ import javax.microedition.media.Manager;
 import javax.microedition.media.MediaException;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
-import javax.microedition.media.TimeBase;
 import javax.microedition.media.control.FramePositioningControl;
 import javax.microedition.media.control.ToneControl;
 import javax.microedition.media.control.VideoControl;
 import javax.microedition.media.control.VolumeControl;
-import javax.microedition.media.protocol.SourceStream;
+import javax.microedition.media.protocol.DataSource;
 
 /**
- * A player over a media handler: sound-chip content (MIDI, WAV, tone sequences), pictures
- * and animations, and the capture devices (camera, barcode reader). Its events come from
- * the media event thread; listeners hear them in order from one delivery thread.
+ * A player over a media handler, whatever the handler plays: sound-chip content (SMAF,
+ * MIDI, WAV, tone sequences, phrases, voice scripts), still images and MNG animations, and
+ * the capture devices (camera, barcode reader). The handler's operations drive it through
+ * MediaControl; its events come from the media event thread.
  */
-public final class SoundPlayer implements Player {
+public final class HandlerPlayer extends PlayerBase {
     private static final int TONE_SEQUENCE_ID = 0x91;
     private static final int CAMERA_ID = 0x10000064;
     private static final int BARCODE_READER_ID = 0x1000006E;
@@ -77,25 +76,24 @@ public final class SoundPlayer implements Player {
     private int sourceHeight;
     private Control[] pictureControls = new Control[0];
     private byte[] data;
+    private DataSource source;
     private long duration = TIME_UNKNOWN;
     private int contentInfo;
     private MediaBuffer buffer;
     private MediaControl control;
     private int player;
-    private int state = UNREALIZED;
     private int eventFunctions;
     private int loopCount = 1;
     // Paused because the platform took its sound device: it plays on when the device is back.
     private boolean interrupted;
     private boolean prepared;
-    private final Vector listeners = new Vector();
     private Volume volume;
     private Tones tones;
     private PlaybackControls.StopTime stopTime;
     // The handler's further controls, by name: null where the handler lacks one.
     private final Hashtable extras = new Hashtable();
 
-    private SoundPlayer(MediaType type, byte[] data, boolean toneDevice, boolean captureDevice) {
+    private HandlerPlayer(MediaType type, byte[] data, boolean toneDevice, boolean captureDevice) {
         this.type = type;
         this.data = data;
         this.toneDevice = toneDevice;
@@ -112,7 +110,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException("no device for " + locator);
         }
-        return new SoundPlayer(type, null, false, true);
+        return new HandlerPlayer(type, null, false, true);
     }
 
     public static Player forToneDevice() throws MediaException {
@@ -120,7 +118,7 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException("no tone sequence player");
         }
-        return new SoundPlayer(type, null, true, false);
+        return new HandlerPlayer(type, null, true, false);
     }
 
     public static Player forData(byte[] data, String mime) throws MediaException {
@@ -128,43 +126,28 @@ public final class SoundPlayer implements Player {
         if (type == null) {
             throw new MediaException(mime == null ? "unknown content" : "unsupported content type " + mime);
         }
-        return new SoundPlayer(type, data, false, false);
+        return new HandlerPlayer(type, data, false, false);
     }
 
-    public static byte[] readAll(final InputStream in) throws IOException {
-        return readAll(new Source() {
-            public int read(byte[] b, int off, int len) throws IOException {
-                return in.read(b, off, len);
-            }
-        });
+    /** A player of content read from a data source, which it disconnects when it closes. */
+    public static Player forSource(byte[] data, DataSource source) throws MediaException {
+        HandlerPlayer p = (HandlerPlayer) forData(data, source.getContentType());
+        p.source = source;
+        return p;
     }
 
-    public static byte[] readAll(final SourceStream in) throws IOException {
-        return readAll(new Source() {
-            public int read(byte[] b, int off, int len) throws IOException {
-                return in.read(b, off, len);
-            }
-        });
-    }
-
-    private interface Source {
-        int read(byte[] b, int off, int len) throws IOException;
-    }
-
-    private static byte[] readAll(Source in) throws IOException {
-        byte[] buffer = new byte[4096];
-        int length = 0;
-        for (int n; (n = in.read(buffer, length, buffer.length - length)) > 0;) {
-            length += n;
-            if (length == buffer.length) {
-                byte[] larger = new byte[buffer.length * 2];
-                System.arraycopy(buffer, 0, larger, 0, length);
-                buffer = larger;
-            }
+    /**
+     * The content an "http:", "https:" or "resource:" locator names, typed by what its
+     * server says when this handset plays that type, else by the bytes.
+     */
+    public static Player forLocator(String locator) throws IOException, MediaException {
+        ContentReader.Content content = ContentReader.fetch(locator);
+        String mime = content.type != null && MediaType.fromMimeType(content.type) != null ? content.type : null;
+        if (mime == null && MediaType.fromData(content.bytes) == null) {
+            throw new MediaException("no player for " + locator + ": unknown content"
+                    + (content.type == null ? "" : " of type " + content.type));
         }
-        byte[] bytes = new byte[length];
-        System.arraycopy(buffer, 0, bytes, 0, length);
-        return bytes;
+        return forData(content.bytes, mime);
     }
 
     /** An event of the media event thread. */
@@ -173,7 +156,7 @@ public final class SoundPlayer implements Player {
             handOverSoundDevice(mediaType, code == EVENT_DEVICE_RELEASED);
             return;
         }
-        SoundPlayer p = (SoundPlayer) players.get(key(mediaType, player));
+        HandlerPlayer p = (HandlerPlayer) players.get(key(mediaType, player));
         if (p != null) {
             p.handleEvent(code, micros);
         }
@@ -200,7 +183,7 @@ public final class SoundPlayer implements Player {
                 }
             }
             for (int i = 0; i < all.size(); i++) {
-                ((SoundPlayer) all.elementAt(i)).followSoundDevice();
+                ((HandlerPlayer) all.elementAt(i)).followSoundDevice();
             }
         }
         if (taken) {
@@ -243,10 +226,10 @@ public final class SoundPlayer implements Player {
             MediaControl.nativePause(handler(), player);
             state = PREFETCHED;
             interrupted = true;
-            ListenerThread.post(this, listeners, PlayerListener.DEVICE_UNAVAILABLE, DEVICE_NAME);
+            post(PlayerListener.DEVICE_UNAVAILABLE, DEVICE_NAME);
         } else if (!taken && interrupted) {
             interrupted = false;
-            ListenerThread.post(this, listeners, PlayerListener.DEVICE_AVAILABLE, DEVICE_NAME);
+            post(PlayerListener.DEVICE_AVAILABLE, DEVICE_NAME);
             play();
         }
     }
@@ -272,9 +255,11 @@ public final class SoundPlayer implements Player {
             notifyAll();
         } else if (code == EVENT_END && state == STARTED) {
             state = PREFETCHED;
-            ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+            post(PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
         } else if (code == EVENT_PASS && state == STARTED) {
-            ListenerThread.post(this, listeners, PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+            // A loop back: the pass ends, and the next one starts from the beginning.
+            post(PlayerListener.END_OF_MEDIA, new Long(duration == TIME_UNKNOWN ? micros : duration));
+            post(PlayerListener.STARTED, new Long(0));
         } else if (code >= MediaEventController.USER_EVENT && code <= MediaEventController.LAST_USER_EVENT) {
             postUserEvent(code);
         }
@@ -295,20 +280,7 @@ public final class SoundPlayer implements Player {
         Object data = MediaEventController.nativeGetUserParamType(eventFunctions, player, code) == MediaEventController.PARAMETER_INT
                 ? (Object) new Integer(MediaEventController.nativeGetUserParamInt(eventFunctions, player, code))
                 : MediaEventController.nativeGetUserParamString(eventFunctions, player, code);
-        ListenerThread.post(this, listeners, name, data);
-    }
-
-    private void checkOpen() {
-        if (state == CLOSED) {
-            throw new IllegalStateException("player closed");
-        }
-    }
-
-    private void checkRealized() {
-        checkOpen();
-        if (state == UNREALIZED) {
-            throw new IllegalStateException("player not realized");
-        }
+        post(name, data);
     }
 
     /**
@@ -319,6 +291,10 @@ public final class SoundPlayer implements Player {
     private boolean setContent(byte[] content) {
         int check = MediaBuffer.nativeCheckOpen(handler(), content);
         if (check == 0) {
+            if (content != null && content.length > 0) {
+                // A check takes a record of the family's pool, as a player does.
+                throw new IllegalStateException(poolExhausted());
+            }
             return false;
         }
         int[] io = new int[1];
@@ -351,6 +327,11 @@ public final class SoundPlayer implements Player {
         return true;
     }
 
+    /** What an application hears when every record of the family's pool is taken. */
+    private String poolExhausted() {
+        return "no free player for " + type.getMimeType() + ": every one is in use (close the players that are done)";
+    }
+
     private void releaseContentInfo() {
         if (buffer != null) {
             buffer.setExtraDataID(0);
@@ -367,13 +348,22 @@ public final class SoundPlayer implements Player {
         startEventThread();
         int id = MediaControl.nativeCreate(type.getId(), handler());
         if (id == 0 || id == -1) {
-            throw new MediaException("no player free");
+            throw new MediaException(poolExhausted());
         }
         player = id;
         control = new MediaControl(type.getId(), id);
-        if (data != null && !setContent(data)) {
+        String refused = null;
+        try {
+            if (data != null && !setContent(data)) {
+                refused = "content not playable as " + type.getMimeType();
+            }
+        } catch (IllegalStateException e) {
+            refused = e.getMessage();
+        }
+        if (refused != null) {
+            control.destroy();
             control = null;
-            throw new MediaException("content not playable as " + type.getMimeType());
+            throw new MediaException(refused);
         }
         players.put(key(type.getId(), player), this);
         volume = new Volume();
@@ -413,13 +403,23 @@ public final class SoundPlayer implements Player {
         if (state != REALIZED) {
             return;
         }
-        if (data == null && !captureDevice && !setContent(EMPTY_TONE_SEQUENCE)) {
-            throw new MediaException("tone sequence refused");
+        if (data == null && !captureDevice) {
+            boolean taken;
+            try {
+                taken = setContent(EMPTY_TONE_SEQUENCE);
+            } catch (IllegalStateException e) {
+                throw new MediaException(e.getMessage());
+            }
+            if (!taken) {
+                throw new MediaException("tone sequence refused");
+            }
         }
         prepared = false;
         int result = MediaControl.nativeLoad(handler(), player);
         if (result < 0) {
-            throw new MediaException("the sound device refused the content");
+            // The content passed its check: what fails now is most often a full device.
+            throw new MediaException("the sound device refused the content: its playing slots may all be held by"
+                    + " prefetched players (deallocate or close the players that are done)");
         }
         long until = System.currentTimeMillis() + PREPARE_WAIT_MS;
         while (result == 1 && !prepared && System.currentTimeMillis() < until) {
@@ -455,7 +455,7 @@ public final class SoundPlayer implements Player {
             return false;
         }
         state = STARTED;
-        ListenerThread.post(this, listeners, PlayerListener.STARTED, new Long(getMediaTime()));
+        post(PlayerListener.STARTED, new Long(getMediaTime()));
         if (stopTime != null) {
             stopTime.watch();
         }
@@ -470,7 +470,7 @@ public final class SoundPlayer implements Player {
         }
         MediaControl.nativePause(handler(), player);
         state = PREFETCHED;
-        ListenerThread.post(this, listeners, PlayerListener.STOPPED, new Long(getMediaTime()));
+        post(PlayerListener.STOPPED, new Long(getMediaTime()));
     }
 
     public synchronized void deallocate() {
@@ -502,10 +502,15 @@ public final class SoundPlayer implements Player {
             MediaControl.nativeSet(handler(), player, null, contentInfo == 0 ? 1 : contentInfo);
             releaseContentInfo();
             players.remove(key(type.getId(), player));
-            control = null;  // collected, it destroys the player
+            control.destroy();
+            control = null;
         }
         state = CLOSED;
-        ListenerThread.post(this, listeners, PlayerListener.CLOSED, null);
+        if (source != null) {
+            source.disconnect();
+            source = null;
+        }
+        post(PlayerListener.CLOSED, null);
     }
 
     public synchronized long setMediaTime(long now) throws MediaException {
@@ -528,10 +533,6 @@ public final class SoundPlayer implements Player {
         return micros < 0 ? 0 : micros;
     }
 
-    public int getState() {
-        return state;
-    }
-
     public synchronized long getDuration() {
         checkOpen();
         return duration;
@@ -551,34 +552,6 @@ public final class SoundPlayer implements Player {
             throw new IllegalArgumentException("loop count " + count);
         }
         loopCount = count == -1 ? 0 : count;
-    }
-
-    /** Players keep the system time base; another one cannot drive the sound chip. */
-    public synchronized void setTimeBase(TimeBase master) throws MediaException {
-        checkRealized();
-        if (state == STARTED) {
-            throw new IllegalStateException("player started");
-        }
-        if (master != null && master != Manager.getSystemTimeBase()) {
-            throw new MediaException("time base not supported");
-        }
-    }
-
-    public TimeBase getTimeBase() {
-        checkRealized();
-        return Manager.getSystemTimeBase();
-    }
-
-    public void addPlayerListener(PlayerListener listener) {
-        checkOpen();
-        if (listener != null && !listeners.contains(listener)) {
-            listeners.addElement(listener);
-        }
-    }
-
-    public void removePlayerListener(PlayerListener listener) {
-        checkOpen();
-        listeners.removeElement(listener);
     }
 
     /** Rate (and tempo for MIDI content), metadata, MIDI and stop time, as the handler allows. */
@@ -621,7 +594,7 @@ public final class SoundPlayer implements Player {
         }
         MediaControl.nativePause(handler(), player);
         state = PREFETCHED;
-        ListenerThread.post(this, listeners, PlayerListener.STOPPED_AT_TIME, new Long(getMediaTime()));
+        post(PlayerListener.STOPPED_AT_TIME, new Long(getMediaTime()));
         return true;
     }
 
@@ -729,14 +702,14 @@ public final class SoundPlayer implements Player {
         }
 
         public void setMute(boolean mute) {
-            synchronized (SoundPlayer.this) {
+            synchronized (HandlerPlayer.this) {
                 if (mute == muted) {
                     return;
                 }
                 muted = mute;
                 apply();
             }
-            ListenerThread.post(SoundPlayer.this, listeners, PlayerListener.VOLUME_CHANGED, this);
+            post(PlayerListener.VOLUME_CHANGED, this);
         }
 
         public boolean isMuted() {
@@ -745,25 +718,26 @@ public final class SoundPlayer implements Player {
 
         public int setLevel(int newLevel) {
             int clipped = newLevel < 0 ? 0 : newLevel > 100 ? 100 : newLevel;
-            synchronized (SoundPlayer.this) {
+            synchronized (HandlerPlayer.this) {
                 if (clipped == level) {
                     return level;
                 }
                 level = clipped;
                 apply();
             }
-            ListenerThread.post(SoundPlayer.this, listeners, PlayerListener.VOLUME_CHANGED, this);
+            post(PlayerListener.VOLUME_CHANGED, this);
             return clipped;
         }
 
+        /** The level set, muted or not: muting does not change it. */
         public int getLevel() {
-            return muted ? -1 : level;
+            return level;
         }
     }
 
     private final class Tones implements ToneControl {
         public void setSequence(byte[] sequence) {
-            synchronized (SoundPlayer.this) {
+            synchronized (HandlerPlayer.this) {
                 if (state == PREFETCHED || state == STARTED) {
                     throw new IllegalStateException("player prefetched");
                 }

@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Media programs on vmrun, as an application meets the media API: each program (a main
+class of the programs' jar) prints what it saw, and the cases here check those lines.
+
+Usage: vmrun_media_test.py VMRUN JAR CERTSTORE RESOURCES SOUND_ANALYSIS
+"""
+import functools
+import http.server
+import os
+import shutil
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+VMRUN = JAR = CERTSTORE = RESOURCES = SOUND_ANALYSIS = None
+
+
+def run(main_class, *args, heap="1m", timeout=60, vmrun=None, env=None):
+    """The lines a program prints; the run must end by itself within `timeout` seconds."""
+    result = subprocess.run([vmrun or VMRUN, "-jar", JAR, "-heapsize", heap, main_class, *args],
+                            capture_output=True, text=True, timeout=timeout, env=env)
+    # The platform's own log lines (a missing certificate store beside vmrun) are not the program's.
+    return [line for line in result.stdout.splitlines() if not line.startswith(("ERROR:", "WARNING:"))]
+
+
+class PlayerPools(unittest.TestCase):
+    """Each close frees its native player at once: no pool runs out in a loop of players
+    created and closed in a 1 MB heap without a collection."""
+
+    def test_every_family_survives_many_players_created_and_closed(self):
+        for family in ("wav", "midi", "smaf", "mng", "tone", "midi-device"):
+            with self.subTest(family=family):
+                self.assertEqual(run("PlayerPools", family), [family + " 100"])
+
+    def test_an_exhausted_pool_says_so(self):
+        lines = run("PlayerPools", "kept")
+        self.assertEqual(len(lines), 1)
+        self.assertRegex(lines[0], r"^kept \d+: javax.microedition.media.MediaException: the sound device refused the "
+                                   r"content: its playing slots may all be held by prefetched players \(deallocate or "
+                                   r"close the players that are done\)$")
+
+
+class PlayerEvents(unittest.TestCase):
+    """What a player's listener hears, as MMAPI has it."""
+
+    def test_muting_leaves_the_level_that_control_and_event_report(self):
+        self.assertEqual(run("PlayerEvents", "volume"),
+                         ["muted true level 40", "unmuted level 40", "heard volumeChanged(40) volumeChanged(40)"])
+
+    def test_each_loop_of_a_player_starts_and_ends_once(self):
+        for resource, mime, pass_micros in (("/short.mid", "audio/midi", 200000),
+                                            ("/four_colours.mng", "video/mng", 800000)):
+            with self.subTest(resource=resource):
+                one_pass = " started(0) endOfMedia(%d)" % pass_micros
+                self.assertEqual(run("PlayerEvents", "loops", resource, mime), ["heard" + one_pass * 3 + " closed"])
+
+
+class ResourceServer:
+    """The media resources over HTTP (or HTTPS with `context`) on a free loopback port;
+    `paths` holds the paths asked for."""
+
+    def __init__(self, context=None, directory=None):
+        self.paths = []
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            # The types a desktop server commonly gives, whatever this machine's mime.types says.
+            extensions_map = {".mid": "audio/midi", ".wav": "application/octet-stream", "": "application/octet-stream"}
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                server.paths.append(self.path)
+                super().do_GET()
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                     functools.partial(Handler, directory=directory or RESOURCES))
+        if context:
+            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def make_identity(folder):
+    """A test CA and a certificate for 127.0.0.1 that it signed (openssl), the CA in a
+    certificate store beside a link of vmrun: the vmrun that trusts the server."""
+    def openssl(*args):
+        subprocess.run(["openssl", *args], check=True, capture_output=True, cwd=folder)
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Media Test CA",
+            "-keyout", "ca.key", "-out", "ca.pem")
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key",
+            "-out", "server.csr")
+    with open(os.path.join(folder, "san.cnf"), "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1\n")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "2",
+            "-extfile", "san.cnf", "-out", "server.pem")
+    subprocess.run([CERTSTORE, "-I", os.path.join(folder, "ca.pem"), os.path.join(folder, "CertStoreSSL.p7b")],
+                   check=True, capture_output=True)
+    vmrun = os.path.join(folder, "vmrun")
+    os.link(VMRUN, vmrun)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
+    return vmrun, context
+
+
+class Locators(unittest.TestCase):
+    """Players of each locator scheme the handset names: http and https from real servers on
+    loopback, resource from the JAR; file is refused by name, as the lists say."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="media_locators_")
+        cls.secure_vmrun, context = make_identity(cls.folder)
+        cls.plain = ResourceServer()
+        cls.secure = ResourceServer(context)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.plain.close()
+        cls.secure.close()
+        shutil.rmtree(cls.folder)
+
+    def play(self, locator, vmrun=None):
+        wav = os.path.join(self.folder, "mix.wav")
+        env = dict(os.environ, QUOR_SOUND_SINK="wav:" + wav)
+        lines = run("Locators", "play", locator, vmrun=vmrun, env=env)
+        return lines, wav
+
+    def notes(self, wav):
+        out = subprocess.run([sys.executable, SOUND_ANALYSIS, wav], capture_output=True, text=True, check=True).stdout
+        return [tuple(float(v) for v in line.split()) for line in out.splitlines() if line.strip()]
+
+    def assert_tune(self, wav):
+        """tune.mid as it sounds: A4 300 ms, C5 300 ms, E5 600 ms."""
+        notes = self.notes(wav)
+        self.assertEqual(len(notes), 3, notes)
+        for (start, duration, hz, peak), (want_hz, want_ms) in zip(notes, ((440.0, 300), (523.25, 300),
+                                                                          (659.26, 600))):
+            self.assertAlmostEqual(hz, want_hz, delta=want_hz * 0.01)
+            self.assertAlmostEqual(duration, want_ms, delta=want_ms * 0.1)
+
+    def test_http_and_https_content_plays_from_a_loopback_server(self):
+        for server, scheme, vmrun in ((self.plain, "http", None), (self.secure, "https", self.secure_vmrun)):
+            with self.subTest(scheme=scheme):
+                lines, wav = self.play("%s://127.0.0.1:%d/tune.mid" % (scheme, server.port), vmrun)
+                self.assertEqual(lines, ["type audio/midi duration 1200000", "ended"])
+                self.assertIn("/tune.mid", server.paths)
+                self.assert_tune(wav)
+
+    def test_content_the_server_types_as_octet_stream_is_typed_by_its_bytes(self):
+        lines, _ = self.play("http://127.0.0.1:%d/tone.wav" % self.plain.port)
+        self.assertEqual(lines, ["type audio/x-wav duration 400000", "ended"])
+
+    def test_a_missing_file_on_the_server_is_refused_with_its_status(self):
+        lines, _ = self.play("http://127.0.0.1:%d/none.mid" % self.plain.port)
+        self.assertEqual(len(lines), 1)
+        self.assertRegex(lines[0], r"^refused: javax.microedition.media.MediaException: no content at .*/none.mid: "
+                                   r"HTTP status 404$")
+
+    def test_resource_content_plays_from_the_jar(self):
+        lines, wav = self.play("resource:/tune.mid")
+        self.assertEqual(lines, ["type audio/midi duration 1200000", "ended"])
+        self.assert_tune(wav)
+
+    def test_file_and_unknown_protocols_are_refused_by_name(self):
+        for locator, protocol in (("file:///tmp/tune.mid", "file"), ("rtsp://127.0.0.1/tune", "rtsp")):
+            with self.subTest(locator=locator):
+                self.assertEqual(run("Locators", "play", locator),
+                                 ["refused: javax.microedition.media.MediaException: no player for %s: the protocol "
+                                  "%s is not supported" % (locator, protocol)])
+
+    def test_the_protocol_and_option_lists_agree_with_what_plays(self):
+        self.assertEqual(run("Locators", "lists"), [
+            "protocols device capture http https resource",
+            "device types audio/x-tone-seq audio/midi",
+            "midi protocols device http https resource",
+            "wav protocols http https resource",
+            "file types",
+            "https option true"])
+
+
+class LargeContent(unittest.TestCase):
+    """Content read whole for a player: a stream that announces no length is read in blocks,
+    so an 88 KB WAV fits vmrun's default 256 KB heap; a data source is disconnected when
+    its player closes."""
+
+    def test_a_wav_of_a_third_of_the_heap_plays_from_a_stream(self):
+        import numpy as np
+        import wave
+        folder = tempfile.mkdtemp(prefix="media_large_")
+        try:
+            rate = 22050
+            samples = (np.sin(2 * np.pi * 440 * np.arange(rate * 2) / rate) * 12000).astype("<i2")
+            with wave.open(os.path.join(folder, "big.wav"), "wb") as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(rate)
+                w.writeframes(samples.tobytes())
+            server = ResourceServer(directory=folder)
+            try:
+                url = "http://127.0.0.1:%d/big.wav" % server.port
+                self.assertEqual(run("LargeContent", url, "audio/x-wav", heap="256k"), ["duration 2000000"])
+            finally:
+                server.close()
+        finally:
+            shutil.rmtree(folder)
+
+    def test_closing_a_player_disconnects_its_data_source(self):
+        self.assertEqual(run("SourceCalls"), ["calls connect start stop", "calls connect start stop disconnect closed"])
+
+
+if __name__ == "__main__":
+    VMRUN, JAR, CERTSTORE, RESOURCES, SOUND_ANALYSIS = sys.argv[1:6]
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)
