@@ -113,7 +113,8 @@ int CMailBoxEntry::GetAttachmentCopyrightClass(int number) const {
   return part ? part->GetCopyrightClass() : -1;
 }
 
-void CMailBoxEntry::ExportAttachment(int number, const std::string& folder, std::string& outPath) {
+void CMailBoxEntry::ExportAttachment(int number, const std::function<std::string(const std::string&)>& hostPathOf,
+                                     std::string& outPath) {
   outPath.clear();
   if (!GetBody().IsMultipart()) return;
   for (const auto& exported : m_exported)
@@ -128,8 +129,8 @@ void CMailBoxEntry::ExportAttachment(int number, const std::string& folder, std:
   std::snprintf(numbered, sizeof numbered, "%04d", number);
   const bool usable = !last.empty() && last != "." && last != "..";
   // Attachment names are Shift_JIS; the host's file names are UTF-8.
-  const std::string target = folder + "/" + m_name + "_" + (usable ? StoredTextToHost(last) : numbered);
-  if (!ReplaceFileThroughScratch(target, part->GetBodyBytes())) return;
+  const std::string target = hostPathOf(m_name + "_" + (usable ? StoredTextToHost(last) : numbered));
+  if (target.empty() || !ReplaceFileThroughScratch(target, part->GetBodyBytes())) return;
   m_exported.emplace_back(number, target);
   outPath = target;
 }

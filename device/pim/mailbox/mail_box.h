@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,8 +43,11 @@ public:
   virtual void GetAttachmentName(int number, std::string& out) const;
   virtual void WriteAttachment(int number, COutputStream& out) const;
   int GetAttachmentCopyrightClass(int number) const;
-  // Writes attachment `number` beside the mail once; outPath becomes its path, or empty.
-  virtual void ExportAttachment(int number, const std::string& folder, std::string& outPath);
+  // Writes attachment `number` once, under the file name "<mail name>_<attachment name>"
+  // (host text); hostPathOf gives that name's host path, or empty to refuse it. outPath
+  // becomes the path written, or empty.
+  virtual void ExportAttachment(int number, const std::function<std::string(const std::string&)>& hostPathOf,
+                                std::string& outPath);
   virtual bool IsValid() const = 0;
 
 protected:

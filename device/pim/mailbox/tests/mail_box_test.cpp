@@ -171,11 +171,17 @@ TEST_F(MailBoxes, AttachmentsAreListedAndExportedInsideTheFolder) {
   CStringOutputStream text;
   entry->WriteTextBodies(text);
   EXPECT_EQ(text.Text(), std::string("\x05\0\0\0hello", 9));
-  std::string first, again, second, missing;
-  entry->ExportAttachment(1, folder(), first);
-  entry->ExportAttachment(1, folder(), again);
-  entry->ExportAttachment(2, folder(), second);
-  entry->ExportAttachment(3, folder(), missing);
+  std::string first, again, second, missing, refused;
+  const auto inFolder = [&](const std::string& name) { return folder() + "/" + name; };
+  entry->ExportAttachment(1, inFolder, first);
+  entry->ExportAttachment(1, inFolder, again);
+  entry->ExportAttachment(2, inFolder, second);
+  entry->ExportAttachment(3, inFolder, missing);
+  // A name the mapping refuses is not written anywhere.
+  auto refusing = std::make_unique<CReceivedMailBox>();
+  refusing->ScanFolder(folder(), 10);
+  refusing->FindById(0)->ExportAttachment(1, [](const std::string&) { return std::string(); }, refused);
+  EXPECT_EQ(refused, "");
   EXPECT_EQ(first, (folder_ / "20250102100000.eml_pic.png").string());
   EXPECT_EQ(again, first);
   EXPECT_EQ(second, (folder_ / "20250102100000.eml_0002").string());
