@@ -288,7 +288,7 @@ int CAddressBook::Load(CInputStream& in, int maximumLines) {
   return 0;
 }
 
-void CAddressBook::Save(COutputStream& out, int phoneColumns, int mailColumns) {
+int CAddressBook::Save(COutputStream& out, int phoneColumns, int mailColumns) {
   std::vector<const CAddressBookEntry*> sorted;
   for (const auto& entry : m_entries) sorted.push_back(entry.get());
   std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->m_id < b->m_id; });
@@ -299,6 +299,7 @@ void CAddressBook::Save(COutputStream& out, int phoneColumns, int mailColumns) {
     lastId = entry->m_id;
   }
   m_changed = false;
+  return lastId;
 }
 
 bool CAddressBook::SaveToFile(const std::string& path, int phoneColumns, int mailColumns) {

@@ -94,8 +94,9 @@ public:
   // Loads the file's lines (at most maximumLines) into an empty book; 0, or the code of
   // the first line that fails a check (the lines before it stay loaded).
   int Load(CInputStream& in, int maximumLines);
-  // Every entry on the line of its id, unused ids as empty lines.
-  void Save(COutputStream& out, int phoneColumns, int mailColumns);
+  // Every entry on the record of its id, unused ids as empty records; answers the number
+  // of records written (the highest id). A record may hold line breaks in quoted fields.
+  int Save(COutputStream& out, int phoneColumns, int mailColumns);
   // Saves through a scratch file renamed over the address file; false when that fails.
   bool SaveToFile(const std::string& path, int phoneColumns, int mailColumns);
 

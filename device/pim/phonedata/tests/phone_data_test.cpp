@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -501,6 +502,40 @@ TEST_F(PhoneData, AddressBookKeepsTheLinesAPartialLoadLeftUnread) {
   const std::string saved = readFile(root_ / "address.csv");
   EXPECT_NE(saved.find("Bad,"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Last,"), std::string::npos) << saved;
+}
+
+// The record number of each name in a saved address file, as Python's csv module reads it
+// (a quoted field may hold a line break; an empty line is an empty record).
+std::string RecordsByPython(const std::filesystem::path& file) {
+  const std::string command = "/usr/bin/python3 -c \"import csv; rows = list(csv.reader(open('" + file.string() +
+                              "', newline='', encoding='latin-1'))); print(' '.join('%d:%s' % (i + 1, r[0].replace("
+                              "chr(13) + chr(10), '|')) for i, r in enumerate(rows) if r and r[0]))\"";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// After a load that stopped at a bad record, an entry added keeps every later record on
+// its id, though a quoted field before it holds a line break; the ids the load allows are
+// given out and counted as free.
+TEST_F(PhoneData, AddressBookAfterAPartialLoadKeepsTheLaterRecordsOnTheirIds) {
+  putAddresses("\"Two\r\nLines\",,,,,,,,,,,,,1,0\r\n\r\n\r\nBad,,03 1111,,,,,,,,,,,1,0\r\nFifth,,,,,,,,,,,,,1,0\r\n");
+  ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
+  EXPECT_EQ(RkNxclPhoneDataGetElementCount(2, 0), 1);
+  EXPECT_EQ(RkNxclPhoneDataGetRestCount(2, 0), 2) << "ids 2 and 3 lie before the bad record";
+  AddrBookElementData fresh{};
+  std::u16string name = u"Jiro";
+  fresh.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
+  fresh.accuracy = 1;
+  std::memcpy(fresh.datum, u"TOKYO", 10);
+  EXPECT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), 0);
+  EXPECT_EQ(RkNxclPhoneDataGetRestCount(2, 0), 1);
+  EXPECT_EQ(RkNxclPhoneDataClose(2), 0);
+  EXPECT_EQ(RecordsByPython(root_ / "address.csv"), "1:Two|Lines 2:Jiro 4:Bad 5:Fifth\n");
 }
 
 TEST_F(PhoneData, SuspendingTheVmClosesTheStoresAndSavesTheBook) {
