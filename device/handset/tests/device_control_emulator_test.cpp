@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -161,6 +162,25 @@ TEST_F(DeviceControlWindow, AnswersStatesKeyRepeatAndTheKeysHeld) {
 TEST_F(DeviceControlWindow, FirstLibraryReadsTheStatusSheetAndTheWakeupParameters) {
   ASSERT_TRUE(Start({WriteStatusProject(), "-direct", WriteDescriptor("NxclStateMidlet", "MIDqlet-API: NXCL\n")}));
   ExpectConsole("nxcl battery=42 field=77 wakeup=hello missing=null\n");
+}
+
+// The option "console to log file": what the console shows is written to the project's
+// log file as well.
+TEST_F(DeviceControlWindow, TheConsoleGoesToTheLogFileWhenTheOptionIsOn) {
+  std::string path = WriteStatusProject();
+  const std::string log = Folder() + "/console log.txt";
+  {
+    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+    ASSERT_TRUE(project);
+    project->m_option.m_consoleToLogFile = 1;
+    project->m_option.m_logFile = log;
+    ASSERT_TRUE(SaveProjectFile(*project));
+  }
+  ASSERT_TRUE(Start({path, "-direct", WriteDescriptor("NxclStateMidlet", "MIDqlet-API: NXCL\n")}));
+  ExpectConsole("nxcl battery=42 field=77 wakeup=hello missing=null\n");
+  std::ifstream in(log, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("nxcl battery=42 field=77 wakeup=hello missing=null\n"), std::string::npos) << written;
 }
 
 TEST_F(DeviceControlWindow, SecondLibraryReadsTheStatusSheetAndTheWakeupParameters) {
