@@ -147,6 +147,15 @@ class PhoneData : public ::testing::Test {
     std::ofstream(root_ / "received" / name, std::ios::binary) << bytes;
   }
   void putAddresses(const std::string& lines) { std::ofstream(root_ / "address.csv", std::ios::binary) << lines; }
+  // A new entry "Jiro" with accuracy 1 and the given datum (the texts stay valid: static).
+  static AddrBookElementData jiro(const char16_t* datum) {
+    static std::u16string name = u"Jiro";
+    AddrBookElementData entry{};
+    entry.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
+    entry.accuracy = 1;
+    std::memcpy(entry.datum, datum, std::char_traits<char16_t>::length(datum) * 2);
+    return entry;
+  }
   // Lists through the worker: the ids written.
   std::vector<std::int32_t> list(std::int32_t type, std::int32_t start, std::int32_t count, std::int32_t order) {
     std::vector<std::int32_t> ids(static_cast<std::size_t>(count) + 1, -7);
@@ -491,11 +500,7 @@ TEST_F(PhoneData, AddressBookKeepsTheLinesAPartialLoadLeftUnread) {
   putAddresses("Taro,\xC0\xDB\xB3,0311112222,,,,,,,,,,,1,0\r\nBad,,03 1111,,,,,,,,,,,1,0\r\nLast,,,,,,,,,,,,,1,0\r\n");
   ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
   EXPECT_EQ(RkNxclPhoneDataGetElementCount(2, 0), 1);
-  AddrBookElementData fresh{};
-  std::u16string name = u"Jiro";
-  fresh.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
-  fresh.accuracy = 1;
-  std::memcpy(fresh.datum, u"TOKYO", 10);
+  AddrBookElementData fresh = jiro(u"TOKYO");
   EXPECT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), -6) << "the unread lines hold the free ids";
   fresh.id = 0;
   EXPECT_EQ(RkNxclPhoneDataClose(2), 0);
@@ -527,11 +532,7 @@ TEST_F(PhoneData, AddressBookAfterAPartialLoadKeepsTheLaterRecordsOnTheirIds) {
   ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
   EXPECT_EQ(RkNxclPhoneDataGetElementCount(2, 0), 1);
   EXPECT_EQ(RkNxclPhoneDataGetRestCount(2, 0), 2) << "ids 2 and 3 lie before the bad record";
-  AddrBookElementData fresh{};
-  std::u16string name = u"Jiro";
-  fresh.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
-  fresh.accuracy = 1;
-  std::memcpy(fresh.datum, u"TOKYO", 10);
+  AddrBookElementData fresh = jiro(u"TOKYO");
   EXPECT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), 0);
   EXPECT_EQ(RkNxclPhoneDataGetRestCount(2, 0), 1);
   EXPECT_EQ(RkNxclPhoneDataClose(2), 0);
@@ -543,11 +544,7 @@ TEST_F(PhoneData, SuspendingTheVmClosesTheStoresAndSavesTheBook) {
   resetOpsChain();
   ASSERT_EQ(RkNxclPhoneDataOpen(0, 0), 0);
   ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
-  AddrBookElementData fresh{};
-  std::u16string name = u"Jiro";
-  fresh.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
-  fresh.accuracy = 1;
-  std::memcpy(fresh.datum, u"ITRF", 8);
+  AddrBookElementData fresh = jiro(u"ITRF");
   ASSERT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), 0);
   omOpsChain_runSuspend();
   EXPECT_NE(readFile(root_ / "address.csv").find("Jiro"), std::string::npos);
