@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "vm/platform/whole_files.h"
+
 namespace {
 
 std::mutex g_folderLock;
@@ -20,17 +22,6 @@ std::string ExecutableFolder() {
     if (n <= 0) return "./";
     std::string path(buffer.data(), size_t(n));
     return path.substr(0, path.rfind('/') + 1);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -107,31 +98,8 @@ int EnsureDirectory(const std::string& path, bool create) {
 std::string ReplacementFileName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened) {
-    *opened = false;
-    *errorNumber = 0;
-    const std::string temporary = ReplacementFileName(path);
-    // Whatever a crash left, or someone planted, at the temporary name goes first (a link
-    // itself, not what it names); the file is then created afresh, never through a link.
-    int fd = -1;
-    if (::unlink(temporary.c_str()) == 0 || errno == ENOENT)
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *errorNumber = errno;
-        return false;
-    }
-    *opened = true;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) *errorNumber = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        *errorNumber = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        *errorNumber = errno;
-    }
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    *errorNumber = PsaiReplaceHostFile(path, ReplacementFileName(path), bytes, 0666, opened);
+    return *errorNumber == 0;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, int* errorNumber) {

@@ -33,7 +33,7 @@ bool DirectoryExists(const std::string& path);
 bool FileExists(const std::string& path);
 
 // Replaces the file with the bytes so that a failure never loses the previous file: the
-// bytes go to a new file beside it, which is flushed and then renamed over the old one.
+// bytes go through PsaiReplaceHostFile (a new file beside it, synced, renamed over it).
 // *errorNumber receives errno on failure; *opened tells whether the new file was created.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened);
 // The new file's name beside `path`: one of this process's own, so two emulators saving

@@ -149,8 +149,24 @@ std::string CProjectData::SetPath(int kind, const std::string& path) {
 int CProjectData::EnsureFolders() const {
     if (EnsureDirectory(ResolveProjectPath(m_projectsFolder), true) == 0) return 0;
     const int project = EnsureDirectory(GetPath(kPathProjectFolder), true);
-    if (project == 2) return EnsureDirectory(GetPath(kPathInstalledApplications), true);
+    if (project == 2 && EnsureDirectory(GetPath(kPathInstalledApplications), true) == 0) return 0;
+    if (project != 0) EnsureNamedFolders();
     return project;
+}
+
+void CProjectData::EnsureNamedFolders() const {
+    // The folders the project's paths name, and the folders that hold the files they name,
+    // so that the handset finds its storage and card and has a place for the files the
+    // developer puts in. A folder that cannot be made is not the project's failure: the
+    // device that uses it reports it.
+    for (int kind : {kPathReceivedMail, kPathSentMail, kPathHandsetStorage, kPathMemoryCard})
+        EnsureDirectory(GetPath(kind), true);
+    for (int kind : {kPathAddressBook, kPathHandsetStorageIndex, kPathMemoryCardIndex, kPathKaraoke, kPathLandmark,
+                     kPathWakeUpParameters, kPathMotionSensor, kPathLocation, kPathConsoleLog}) {
+        const std::string file = GetPath(kind);
+        const size_t slash = file.rfind('/');
+        if (slash != std::string::npos && slash > 0) EnsureDirectory(file.substr(0, slash), true);
+    }
 }
 
 void CProjectData::OnTvKindsChanged(int32_t kinds) {

@@ -68,8 +68,10 @@ public:
     // folder; returns the stored (Shift_JIS) form, or the path unchanged when refused.
     std::string SetPath(int kind, const std::string& path);
     // Creates the projects folder and the project folder (with "sapp" when the project
-    // folder is new); nonzero on success.
+    // folder is new), then any missing folder the project's paths name or hold their files
+    // in (mail, storage, memory card, the resource folder); nonzero on success.
     int EnsureFolders() const;
+    void EnsureNamedFolders() const;
 
     // Keeps the TV status on a supported broadcast kind when the kinds change.
     void OnTvKindsChanged(int32_t kinds);

@@ -41,7 +41,7 @@ public:
 class TVReserve : public CVersionData {
 public:
     void Serialize(CArchive& ar) override;
-    // Start at the next full hour of the local time, end the given minutes later.
+    // Start at the next full hour of the handset's clock (Asia/Tokyo), end the given minutes later.
     void SetDefaultTimes(int minutes);
     void SetDefaultTimes(int minutes, long long now);
 

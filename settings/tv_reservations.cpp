@@ -10,6 +10,21 @@ int Digits(const std::string& text, size_t at, size_t count) {
     return std::atoi(text.substr(at, count).c_str());
 }
 
+// Reservation texts are the handset's wall-clock times: applications run in Asia/Tokyo
+// (UTC+9 all year), whatever zone the host is set to.
+constexpr long long kHandsetZoneSeconds = 9 * 3600;
+
+// The handset's wall-clock time of calendar seconds t, as "YYYYMMDDhhmm".
+std::string HandsetTimeText(long long t) {
+    const std::time_t shifted = static_cast<std::time_t>(t + kHandsetZoneSeconds);
+    std::tm wall{};
+    gmtime_r(&shifted, &wall);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", wall.tm_year + 1900, wall.tm_mon + 1, wall.tm_mday,
+                  wall.tm_hour, wall.tm_min);
+    return text;
+}
+
 }  // namespace
 
 int TVInfo::AddReserve(const TVReserve& reserve) {
@@ -43,34 +58,23 @@ int TVInfo::ClearReserves() {
 void TVReserve::SetDefaultTimes(int minutes) { SetDefaultTimes(minutes, static_cast<long long>(std::time(nullptr))); }
 
 void TVReserve::SetDefaultTimes(int minutes, long long now) {
-    auto format = [](std::time_t t) {
-        std::tm local{};
-        localtime_r(&t, &local);
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                      local.tm_mday, local.tm_hour, local.tm_min);
-        return std::string(text);
-    };
-    std::time_t current = static_cast<std::time_t>(now);
-    std::tm local{};
-    localtime_r(&current, &local);
-    const std::time_t start = current + std::time_t(60 - local.tm_min) * 60 - local.tm_sec;
-    m_start = format(start);
-    m_end = format(start + std::time_t(minutes) * 60);
+    const long long wall = now + kHandsetZoneSeconds;
+    const long long start = now + (3600 - ((wall % 3600) + 3600) % 3600);  // the next full hour
+    m_start = HandsetTimeText(start);
+    m_end = HandsetTimeText(start + static_cast<long long>(minutes) * 60);
 }
 
 long long ParseReserveTime(const std::string& text, int minutes) {
     if (text.size() < 12) return -1;
-    std::tm local{};
-    local.tm_year = Digits(text, 0, 4) - 1900;
-    local.tm_mon = Digits(text, 4, 2) - 1;
-    local.tm_mday = Digits(text, 6, 2);
-    local.tm_hour = Digits(text, 8, 2);
-    local.tm_min = Digits(text, 10, 2) + minutes;
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
-    const std::time_t t = std::mktime(&local);
-    return t == static_cast<std::time_t>(-1) ? -1 : static_cast<long long>(t);
+    std::tm wall{};
+    wall.tm_year = Digits(text, 0, 4) - 1900;
+    wall.tm_mon = Digits(text, 4, 2) - 1;
+    wall.tm_mday = Digits(text, 6, 2);
+    wall.tm_hour = Digits(text, 8, 2);
+    wall.tm_min = Digits(text, 10, 2) + minutes;
+    wall.tm_sec = 0;
+    const std::time_t t = timegm(&wall);
+    return t == static_cast<std::time_t>(-1) ? -1 : static_cast<long long>(t) - kHandsetZoneSeconds;
 }
 
 int CompareReserveTimes(long long a, long long b) { return a > b ? 1 : a == b ? 0 : -1; }

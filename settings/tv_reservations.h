@@ -1,11 +1,12 @@
-// Checks and time arithmetic of TV reservations (local times "YYYYMMDDhhmm").
+// Checks and time arithmetic of TV reservations ("YYYYMMDDhhmm" in the handset's clock,
+// Asia/Tokyo, whatever the host's zone).
 #pragma once
 
 #include <string>
 
 #include "status_setting.h"
 
-// Calendar seconds of the text's local time plus the minutes; -1 when not representable.
+// Calendar seconds of the text's handset time plus the minutes; -1 when not representable.
 long long ParseReserveTime(const std::string& text, int minutes);
 // 1 when a is later, 0 when equal, -1 when earlier.
 int CompareReserveTimes(long long a, long long b);

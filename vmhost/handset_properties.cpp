@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "vmhost/host_notices.h"
 #include "vmhost/properties_keymap.h"
@@ -11,6 +12,7 @@
 #include "vm/native/system_properties.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/whole_files.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_options.h"
 
@@ -161,13 +163,9 @@ const omPlatformInfo* omPlatformInfo_get() {
 }
 
 bool PrecheckUtilSave(const char* fileName, std::int32_t nameLength, std::int32_t result) {
-  std::int32_t fd = PsaiFileOpen(fileName, nameLength, PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
-  bool saved = fd >= 0;
-  if (saved) {
-    saved = PsaiFileWrite(fd, &result, 4) == 4;
-    saved = PsaiFileClose(fd) == PSAI_OK && saved;
-  }
-  if (!saved) PsaiFileRemove(fileName, nameLength);
+  // The old result stays whole unless the new one is written in full.
+  bool saved = nameLength >= 0 &&
+               PsaiWholeFileWriteBesideThenRename(std::string(fileName, static_cast<std::size_t>(nameLength)), &result, 4);
   if (saved) {
     nxc_printf("PrecheckUtil: save OK. result = %d\n", result);
   } else {

@@ -120,9 +120,11 @@ std::int32_t DmNxclNotifyPlatformEvent(std::int32_t code, std::int32_t value, st
     std::int32_t flagged = media ? 1 : 0;
     bool wasInterrupted = devices.platformInterruptFlag();
     if (interruption && media && !wasInterrupted) {
+      // The flag is up before the event can be delivered: the completion may post it at
+      // once, and the application reads isInterrupted() in its handler.
+      devices.setPlatformInterruptFlag(true);
       vmSoundDevice().setCompletion(1, &postNxclDeferred, code, value, 1);
       vmSoundDevice().postResourceEvent(parameter, 1);
-      devices.setPlatformInterruptFlag(true);
       return 1;
     }
     if (code == 321 && wasInterrupted) {

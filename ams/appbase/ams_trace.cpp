@@ -2,10 +2,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "vm/platform/Psai.h"
+#include "vm/platform/PsaiGuiServices.h"
 
 namespace {
 
@@ -59,5 +61,16 @@ void NAppConsoleLine(const char* format, ...) {
   va_end(args);
   std::fputs(text, stdout);
   std::fflush(stdout);
+  NAppDiagnostic(text);
+}
+
+void NAppConsoleNotice(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  int length = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (length < 0) return;
+  PsaiGetGuiServices().consoleAppend(text, std::strlen(text));
   NAppDiagnostic(text);
 }

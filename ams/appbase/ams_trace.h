@@ -19,3 +19,6 @@ void NAppDiagnostic(const char* text);
 void NAppSetDiagnosticSink(std::function<void(const std::string&)> sink);
 // The lines the user must see (install errors, copy failures): the process's output.
 void NAppConsoleLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A notice about the user's stored data (a damaged database record): the emulator's
+// console (and with it the console log file), and the diagnostic hook.
+void NAppConsoleNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));

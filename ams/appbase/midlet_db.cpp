@@ -36,7 +36,9 @@ bool getText(const unsigned char* in, Field field, char* text, std::uint32_t* le
   std::memcpy(text, in + field.offset, field.size);
   *length = getU32(in + field.offset + field.size);
   if (*length <= field.size) return true;
-  *length = static_cast<std::uint32_t>(field.size);
+  // A length past its field is damage: the text is what the field holds up to its padding,
+  // so that the suite's files can still be found by its name and vendor.
+  *length = static_cast<std::uint32_t>(strnlen(text, field.size));
   return false;
 }
 
@@ -135,7 +137,7 @@ std::int32_t NAppMidletDbRead(std::int32_t index, NAppMidletRecord* record) {
   std::vector<unsigned char> bytes;
   if (!readAll(&bytes) || index < 0 || static_cast<std::size_t>(index) >= bytes.size() / kMidletRecordSize) return -1;
   if (!NAppMidletRecordDecode(bytes.data() + static_cast<std::size_t>(index) * kMidletRecordSize, record))
-    TracePrintf("[AMS] _MIDletDB record %d is damaged: its lengths were clipped to their fields\n", index);
+    NAppConsoleNotice("[AMS] _MIDletDB record %d is damaged: its lengths were clipped to their texts\n", index);
   return 0;
 }
 

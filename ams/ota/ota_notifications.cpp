@@ -5,6 +5,7 @@
 #include "ams/ota/install_status.h"
 #include "ams/ota/ota_http_client.h"
 #include "vm/platform/Psai.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ bool post(const std::string& url, const char* body) {
   return answered;
 }
 
-bool writeWhole(const std::string& text) {
-  std::int32_t fd = PsaiFileOpenPath(kDeleteNotifyFile, kDeleteNotifyLength,
-                                     PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
-  if (fd < 0) return false;
-  std::int32_t size = static_cast<std::int32_t>(text.size());
-  bool ok = PsaiFileWrite(fd, text.data(), size) == size;
-  PsaiFileClose(fd);
-  return ok;
-}
-
 // Each queued line is posted once; the lines no server received are kept for the next time.
 void sendDeleteNotifications() {
   std::string text;
@@ -49,7 +40,7 @@ void sendDeleteNotifications() {
     at = end + 2;
     if (!url.empty() && !post(url, NAppInstallNotificationText(kDeletionNotification))) kept += url + "\r\n";
   }
-  if (kept.empty() || !writeWhole(kept)) PsaiFileRemovePath(kDeleteNotifyFile, kDeleteNotifyLength);
+  if (kept.empty() || !PsaiWholeProgramFileWrite(kDeleteNotifyFile, kept)) PsaiFileRemovePath(kDeleteNotifyFile, kDeleteNotifyLength);
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ std::int32_t JpegEncoderJobSetSizeClass(JpegEncoderJob* encoder, std::int32_t at
     encoder->quality = 90;
     return 0;
   }
-  return -1;
+  // Another value of a known attribute is refused; another attribute only clears the three.
+  return attribute == 0 || attribute == 1 ? -1 : 0;
 }
 
 std::int32_t JpegEncoderJobStart(JpegEncoderJob* encoder) {

@@ -107,7 +107,7 @@ void ReturnWakeupParam(std::int32_t (*lookUp)(const std::uint16_t*, std::int32_t
   void* value;
   quor::omHandleIF_declareHandle(&key);
   quor::omHandleIF_declareHandle(&value);
-  quor::omHandleIF_getParamAsObject(0, &key);
+  quor::omHandleIF_getParamAsObject(1, &key);  // 0 is the receiver's slot, empty for a static native
   std::int32_t length = quor::omHandleIF_getStringLength(&key);
   if (length >= 0) {
     std::uint16_t keyUnits[512];
@@ -224,7 +224,7 @@ extern "C" void Java_com_nuvix_system_DeviceControl_nativeGetStyle() {
 // ---- com/corvane/system/DeviceControl (handle-style) ----
 
 extern "C" void Java_com_corvane_system_DeviceControl_nativeGetDeviceState() {
-  std::int32_t kind = quor::omHandleIF_getParamAsInt(0);
+  std::int32_t kind = quor::omHandleIF_getParamAsInt(1);  // 0 is the receiver's slot, empty for a static native
   quor::omHandleIF_popArguments();
   bool known = kind == 1 || kind == 2 || kind == 7;
   quor::omHandleIF_returnInt(known ? quor::RkDeviceGetState(kind) : -1);

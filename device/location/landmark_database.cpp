@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <memory>
 #include <stdexcept>
@@ -68,6 +69,18 @@ double columnNumber(const pim::CLandmarkRow& row, int column) {
   return pim::ParseLeadingDecimal(row.GetColumn(column), &value) ? value : 0;
 }
 
+// Altitude and accuracies: an empty field is an unknown value (written so from NaN), not 0,
+// which would read as exact.
+float columnMeasure(const pim::CLandmarkRow& row, int column) {
+  if (row.GetColumnLength(column) == 0) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(columnNumber(row, column));
+}
+
+// A text the file keeps as it is: within its column's limit and all in Shift_JIS.
+bool keepsText(const std::u16string& text, int column) {
+  return text.size() <= kColumnLimits[column] && pim::SjisToUtf16Text(pim::Utf16ToSjisText(text)) == text;
+}
+
 LandmarkRecord recordOf(const pim::CLandmarkRow& row) {
   LandmarkRecord record;
   record.name = columnText(row, kNameColumn);
@@ -76,9 +89,9 @@ LandmarkRecord recordOf(const pim::CLandmarkRow& row) {
     CoordinatesBlock& c = record.coordinates;
     c.latitude = columnNumber(row, 2);
     c.longitude = columnNumber(row, 3);
-    c.altitude = static_cast<float>(columnNumber(row, 4));
-    c.horizontalAccuracy = static_cast<float>(columnNumber(row, 5));
-    c.verticalAccuracy = static_cast<float>(columnNumber(row, 6));
+    c.altitude = columnMeasure(row, 4);
+    c.horizontalAccuracy = columnMeasure(row, 5);
+    c.verticalAccuracy = columnMeasure(row, 6);
     // Coordinates no Java object may hold are dropped rather than handed on.
     c.present = std::fabs(c.latitude) <= 90 && c.longitude >= -180 && c.longitude < 180 ? 1 : 0;
   }
@@ -90,7 +103,7 @@ LandmarkRecord recordOf(const pim::CLandmarkRow& row) {
 }
 
 std::string formatNumber(double value, int decimals) {
-  if (!std::isfinite(value)) return {};  // unknown: an empty field, read back as 0
+  if (!std::isfinite(value)) return {};  // unknown: an empty field, read back as unknown
   char text[64];
   auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
@@ -200,11 +213,20 @@ std::int32_t RkLocationGetLandmark(std::int32_t handle, std::int32_t index, Land
   });
 }
 
+bool LandmarkFileKeeps(const LandmarkRecord& landmark) {
+  if (!keepsText(landmark.name, kNameColumn) || !keepsText(landmark.description, kDescriptionColumn)) return false;
+  if (landmark.address.present)
+    for (int i = 0; i < kAddressFieldCount; ++i)
+      if (!keepsText(landmark.address.fields[i], kFirstAddressColumn + i)) return false;
+  return true;
+}
+
 std::int32_t RkLocationAddLandmark(std::int32_t handle, const LandmarkRecord& landmark) {
   LandmarkStore* store = storeOf(handle);
   if (!store) return -2;
   return traced("ldb_addLandmark", [&] {
     if (store->landmarks.size() >= kLandmarkCapacity) return -2;
+    if (!LandmarkFileKeeps(landmark)) return kLandmarkNotKept;
     store->landmarks.push_back(copyOf(landmark));
     return flush(*store);
   });
@@ -216,6 +238,7 @@ std::int32_t RkLocationUpdateLandmark(std::int32_t handle, std::int32_t index, c
   return traced("ldb_updateLandmark", [&] {
     auto it = at(*store, index);
     if (it == store->landmarks.end()) return -2;
+    if (!LandmarkFileKeeps(landmark)) return kLandmarkNotKept;
     *it = copyOf(landmark);
     return flush(*store);
   });

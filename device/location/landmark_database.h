@@ -12,6 +12,8 @@
 namespace quor::location {
 
 constexpr std::int32_t kLandmarkCapacity = 20;
+// The answer of an add or update whose landmark the file cannot keep as it is.
+constexpr std::int32_t kLandmarkNotKept = -4;
 
 struct LandmarkRecord {
   std::u16string name, description;
@@ -29,6 +31,10 @@ std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t store);
 std::int32_t RkLocationGetNumLandmarks(std::int32_t store);
 // 0 and the landmark; -2 for an index outside the store or an unknown store.
 std::int32_t RkLocationGetLandmark(std::int32_t store, std::int32_t index, LandmarkRecord* out);
+// Whether the landmark file keeps the landmark's texts as they are: each within its field's
+// limit in characters (40 for the name) and every character in Shift_JIS.
+bool LandmarkFileKeeps(const LandmarkRecord& landmark);
+// 0, kLandmarkNotKept (nothing changed) or -2.
 std::int32_t RkLocationAddLandmark(std::int32_t store, const LandmarkRecord& landmark);
 std::int32_t RkLocationUpdateLandmark(std::int32_t store, std::int32_t index, const LandmarkRecord& landmark);
 std::int32_t RkLocationDeleteLandmark(std::int32_t store, std::int32_t index);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +111,13 @@ struct Provider {
   std::int32_t interval = -1, timeout = -1, maxAge = -1;
   std::shared_ptr<Worker> listener;
   std::vector<std::shared_ptr<Worker>> requests;
+  // A fix a listener took and could not deliver because it was replaced or stopped
+  // meanwhile: the listener current next delivers it first, so no row of the location file
+  // is lost between two listeners.
+  std::optional<LocationFix> undelivered;
+  // Held by a listener from taking a fix to posting or handing it on, so that a replaced
+  // listener still asking and its successor take and deliver the rows in file order.
+  std::mutex listenerFixes;
 };
 
 struct Registry {
@@ -214,27 +222,21 @@ void post(std::int32_t code, std::int32_t target, std::int32_t value) {
     RkLocationReleaseLocation(value);  // a dropped record is never read
 }
 
-// One position for a worker: its record (0 when none); -1 when the worker was stopped
+// One position for a request: its record (0 when none); -1 when the request was stopped
 // meanwhile, so that nothing is posted.
-std::int32_t fetchPosition(Worker& worker, Provider& provider, bool presentOnlyWhenAvailable) {
+std::int32_t fetchPosition(Worker& worker) {
   std::int64_t time = now();
   LocationFix fix;
   worker.SetAsking(true);
   bool got = askForFix(&fix);
   worker.SetAsking(false);
   if (worker.Stopped()) return -1;
-  if (!got) return 0;
-  bool present = true;
-  if (presentOnlyWhenAvailable) {
-    std::lock_guard<std::mutex> guard(provider.lock);
-    present = provider.state == kStateAvailable;
-  }
-  return recordOf(fix, time, present);
+  return got ? recordOf(fix, time, true) : 0;
 }
 
 void runRequest(Worker& worker, std::shared_ptr<Provider> provider, std::int32_t timeout) {
   if (!worker.Sleep(RequestDelayMillis(timeout))) return;
-  std::int32_t record = fetchPosition(worker, *provider, false);
+  std::int32_t record = fetchPosition(worker);
   if (record < 0) return;
   std::lock_guard<std::mutex> guard(provider->lock);
   if (worker.Stopped()) {
@@ -261,18 +263,36 @@ void runStateToggles(Worker& worker, Provider& provider, std::int32_t timeout) {
   }
 }
 
+// A listener's next fix: one its predecessor left undelivered, else a new one.
+bool takeListenerFix(Worker& worker, Provider& provider, LocationFix* fix) {
+  {
+    std::lock_guard<std::mutex> guard(provider.lock);
+    if (provider.undelivered) {
+      *fix = *provider.undelivered;
+      provider.undelivered.reset();
+      return true;
+    }
+  }
+  worker.SetAsking(true);
+  bool got = askForFix(fix);
+  worker.SetAsking(false);
+  return got;
+}
+
 void runListener(Worker& worker, std::shared_ptr<Provider> provider, std::int32_t interval, std::int32_t timeout) {
   if (interval == 0) return runStateToggles(worker, *provider, timeout);
   while (worker.Running()) {
-    std::int32_t record = fetchPosition(worker, *provider, true);
-    if (record < 0) return;
     {
+      std::lock_guard<std::mutex> taking(provider->listenerFixes);
+      std::int64_t time = now();
+      LocationFix fix;
+      bool got = takeListenerFix(worker, *provider, &fix);
       std::lock_guard<std::mutex> guard(provider->lock);
       if (worker.Stopped()) {
-        if (record) RkLocationReleaseLocation(record);
+        if (got && !provider->undelivered) provider->undelivered = fix;
         return;
       }
-      post(kEventListenerUpdate, provider->handle, record);
+      post(kEventListenerUpdate, provider->handle, got ? recordOf(fix, time, provider->state == kStateAvailable) : 0);
     }
     if (!worker.Sleep(interval * 1000)) return;
   }

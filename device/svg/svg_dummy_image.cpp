@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -216,6 +217,19 @@ void RkCvclSvgImageToUserSpace(std::int32_t, std::int32_t x, std::int32_t y, flo
   *fy = static_cast<float>(y);
 }
 
+namespace {
+
+// A viewport coordinate as Java's (int) cast gives it: NaN is 0, values beyond the int range
+// stay at its ends (a plain C++ cast of those is undefined).
+std::int32_t viewportCoordinate(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
 void RkCvclSvgImageToViewportSpace(std::int32_t handle, float fx, float fy, std::int32_t* x, std::int32_t* y) {
   SvgDummyImage* image = imageOf(handle);
   if (!image) {
@@ -223,8 +237,8 @@ void RkCvclSvgImageToViewportSpace(std::int32_t handle, float fx, float fy, std:
     return;
   }
   const float* m = image->transform;
-  *x = static_cast<std::int32_t>(m[0] * fx + m[1] * fy + m[2]);
-  *y = static_cast<std::int32_t>(m[3] * fx + m[4] * fy + m[5]);
+  *x = viewportCoordinate(m[0] * fx + m[1] * fy + m[2]);
+  *y = viewportCoordinate(m[3] * fx + m[4] * fy + m[5]);
 }
 
 const SvgDummyImage* SvgDummyImageOf(std::int32_t handle) { return imageOf(handle); }

@@ -11,6 +11,7 @@
 #include "gui_thread.h"
 #include "interp/charset/string_conversion.h"
 #include "keypad_frame.h"
+#include "settings/project_data.h"
 #include "string_table.h"
 #include "win_vm_interface.h"
 
@@ -56,6 +57,7 @@ bool CConsoleView::QueueText(const char* text, std::size_t length) {
 
 void CConsoleView::AppendText(const char* text, std::size_t length) {
   if (!GetVMInterface()) return;
+  logFile_.Append(GetCurrentProject(), text, length);
   if (!QueueText(text, length)) return;
   if (IsGuiThread()) {
     Flush();

@@ -1,6 +1,7 @@
 // The console: a read-only, unwrapped text view of everything the emulator and the
 // handset print. Texts arrive as Shift_JIS bytes from any thread; whole appends are
-// kept in order and a double-byte character split across appends is shown whole.
+// kept in order and a double-byte character split across appends is shown whole. With the
+// project's "console to log file" option on, each text is also appended to the log file.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -10,6 +11,8 @@
 #include <deque>
 #include <mutex>
 #include <string>
+
+#include "console_log_file.h"
 
 class CConsoleView : public QPlainTextEdit {
  public:
@@ -38,4 +41,5 @@ class CConsoleView : public QPlainTextEdit {
   std::uint8_t pendingLead_ = 0;  // a lead byte that ended the previous text
   std::deque<QString> queued_;
   bool flushPosted_ = false;
+  CConsoleLogFile logFile_;
 };

@@ -100,6 +100,22 @@ TEST_F(ProjectTest, SappIsCreatedOnlyWithANewProjectFolder) {
     EXPECT_TRUE(DirectoryExists(program.dir / "projects/new/sapp"));
 }
 
+// A saved project has every folder its paths name: the handset storage and memory card
+// (which reads as inserted only when its folder exists), the mail folders, and the
+// resource folder that holds the karaoke, wake-up, landmark and location files.
+TEST_F(ProjectTest, SavingMakesTheFoldersThePathsName) {
+    CProjectData project("default");
+    ASSERT_TRUE(SaveProjectFile(project));
+    for (int kind : {kPathReceivedMail, kPathSentMail, kPathHandsetStorage, kPathMemoryCard, kPathInstalledApplications})
+        EXPECT_TRUE(DirectoryExists(project.GetPath(kind))) << kind << " " << project.GetPath(kind);
+    for (int kind : {kPathAddressBook, kPathKaraoke, kPathLandmark, kPathWakeUpParameters, kPathLocation,
+                     kPathConsoleLog}) {
+        const std::string file = project.GetPath(kind);
+        EXPECT_TRUE(DirectoryExists(file.substr(0, file.rfind('/')))) << kind << " " << file;
+    }
+    EXPECT_TRUE(DirectoryExists(program.dir / "resource"));
+}
+
 TEST_F(ProjectTest, BrokenFilesGiveTheMessageAndChangeNothing) {
     CProjectData project("demo");
     ASSERT_TRUE(SaveProjectFile(project));

@@ -86,23 +86,15 @@ TEST(TvReservations, AddRemoveClear) {
 }
 
 TEST(TvReservations, DefaultTimesStartAtTheNextFullHour) {
-    // 2006-01-01 10:20:15 local time (the tests run with TZ=Asia/Tokyo).
-    std::tm local{};
-    local.tm_year = 106;
-    local.tm_mon = 0;
-    local.tm_mday = 1;
-    local.tm_hour = 10;
-    local.tm_min = 20;
-    local.tm_sec = 15;
-    local.tm_isdst = -1;
+    // 2006-01-01 10:20:15 in Tokyo is 01:20:15 UTC, whatever zone the host is set to.
+    const long long morning = 1136078415;
     TVReserve r;
-    r.SetDefaultTimes(30, static_cast<long long>(std::mktime(&local)));
+    r.SetDefaultTimes(30, morning);
     EXPECT_EQ(r.m_start, "200601011100");
     EXPECT_EQ(r.m_end, "200601011130");
-    local.tm_hour = 23;
-    local.tm_min = 50;
-    r.SetDefaultTimes(30, static_cast<long long>(std::mktime(&local)));
+    r.SetDefaultTimes(30, morning + (13 * 60 + 30) * 60);  // 23:50:15
     EXPECT_EQ(r.m_start, "200601020000");
+    EXPECT_EQ(ParseReserveTime("200601011020", 0), morning - 15);
 }
 
 TEST(TimerLaunch, TextsBecomeUtf8WithTheirLengths) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ui/ime/ime_window.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
@@ -147,17 +148,10 @@ void replaceSection(const char* section, const std::vector<std::u16string>& word
     if (!skipping) out.push_back(line);
   }
   if (!placed) out.insert(out.end(), entries.begin(), entries.end());
-  std::string temporary = ImeDictionaryPath() + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : out) file << line << "\r\n";
-    if (!file.good()) {
-      std::fputs("# IMDic.ini not written\n", stdout);
-      std::remove(temporary.c_str());
-      return;
-    }
-  }
-  std::rename(temporary.c_str(), ImeDictionaryPath().c_str());
+  std::string text;
+  for (const std::string& line : out) text += line + "\r\n";
+  const std::string path = ImeDictionaryPath();
+  if (PsaiReplaceHostFile(path, path + ".new", text) != 0) std::fputs("# IMDic.ini not written\n", stdout);
 }
 
 // The word ending at position: the units after the last separator before it.

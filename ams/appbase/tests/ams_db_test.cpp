@@ -156,17 +156,20 @@ TEST_F(AmsDbTest, ADamagedDatabaseFailsEveryOperationAndIsKept) {
   EXPECT_FALSE(fs::exists(folder_ + "_MIDletDB~"));
 }
 
-// Every length of a damaged record is clipped to its field on reading, so the record can
-// be used and deleted (its raw lengths would run past the record).
+// Every length of a damaged record is clipped on reading, so the record can be used and
+// deleted (its raw lengths would run past the record): a text's length to the text its field
+// holds (up to the padding, so that the suite's files are still found by its name), the
+// group count to the table's size.
 TEST_F(AmsDbTest, ADamagedRecordReadsClippedAndCanBeDeleted) {
+  constexpr std::uint32_t kTheText = 0xFFFFFFFF;  // the undamaged record's length of that text
   struct Case {
     std::size_t lengthAt;
     std::uint32_t expected;
     std::uint32_t NAppMidletRecord::*length;
   };
-  const Case cases[] = {{256, 256, &NAppMidletRecord::jadNameLength},   {516, 256, &NAppMidletRecord::jarNameLength},
-                        {776, 256, &NAppMidletRecord::urlLength},       {1036, 256, &NAppMidletRecord::nameLength},
-                        {1296, 256, &NAppMidletRecord::vendorLength},   {1308, 8, &NAppMidletRecord::versionLength},
+  const Case cases[] = {{256, kTheText, &NAppMidletRecord::jadNameLength}, {516, kTheText, &NAppMidletRecord::jarNameLength},
+                        {776, kTheText, &NAppMidletRecord::urlLength},     {1036, kTheText, &NAppMidletRecord::nameLength},
+                        {1296, kTheText, &NAppMidletRecord::vendorLength}, {1308, kTheText, &NAppMidletRecord::versionLength},
                         {1316, 40, &NAppMidletRecord::groupCount}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lengthAt);
@@ -180,7 +183,7 @@ TEST_F(AmsDbTest, ADamagedRecordReadsClippedAndCanBeDeleted) {
 
     NAppMidletRecord damaged;
     ASSERT_EQ(NAppMidletDbRead(1, &damaged), 0);
-    EXPECT_EQ(damaged.*c.length, c.expected);
+    EXPECT_EQ(damaged.*c.length, c.expected == kTheText ? r.*c.length : c.expected);
     unsigned char raw[kMidletRecordSize];
     std::memcpy(raw, bytes.data() + 1480, kMidletRecordSize);
     EXPECT_FALSE(NAppMidletRecordDecode(raw, &damaged));

@@ -4,10 +4,25 @@
 // ends and uninstalls it, the LCD shows each screen, and the databases survive a
 // power cycle byte for byte.
 #include "ams/appbase/tests/platform_harness.h"
+#include "ams/rms/rk_file.h"
 
 namespace {
 
 using namespace platform_test;
+
+// The names of a suite's record-store files (every file type), as the store names them.
+std::vector<std::string> suiteFileNames(const std::u16string& vendor, const std::u16string& name) {
+  std::vector<std::string> names;
+  for (std::uint8_t type = 0; type < 3; ++type) {
+    const auto vendorLength = static_cast<std::int16_t>(vendor.size()), nameLength = static_cast<std::int16_t>(name.size());
+    std::int32_t length = RkFileGetFileNameBySuite(vendor.data(), vendorLength, name.data(), nameLength, type, nullptr);
+    if (length <= 0) continue;
+    std::u16string file(static_cast<std::size_t>(length), u'\0');
+    RkFileGetFileNameBySuite(vendor.data(), vendorLength, name.data(), nameLength, type, file.data());
+    names.emplace_back(file.begin(), file.end());
+  }
+  return names;
+}
 
 class PlatformMainTest : public PlatformHarness {};
 
@@ -180,7 +195,8 @@ TEST_F(PlatformMainTest, KeysInstallLaunchAndUninstallAndTheDatabasesSurviveAPow
 }
 
 // A record whose name length runs far past its field (a damaged database) is listed and
-// uninstalled like any other: the manager reports it and does not crash on it.
+// uninstalled like any other: the manager reports it in the console, does not crash on it,
+// and removes the suite's files and record stores as a normal uninstall does.
 TEST_F(PlatformMainTest, ADamagedRecordIsReportedAndCanBeUninstalled) {
   std::string record(1480, '\0');
   record.replace(260, 5, "x.jar");
@@ -190,6 +206,10 @@ TEST_F(PlatformMainTest, ADamagedRecordIsReportedAndCanBeUninstalled) {
   record.replace(1040, 1, "V");
   record[1296] = 1;
   std::ofstream(folder_ + "sapp/_MIDletDB", std::ios::binary) << record;
+  std::ofstream(folder_ + "sapp/x.jar", std::ios::binary) << "PK";
+  const std::vector<std::string> suiteFiles = suiteFileNames(u"V", u"Broken");
+  ASSERT_FALSE(suiteFiles.empty());
+  for (const std::string& name : suiteFiles) std::ofstream(folder_ + "sapp/" + name, std::ios::binary) << "data";
 
   VirtualPlatformThread* thread = powerOn();
   ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kWhite; }));
@@ -202,7 +222,9 @@ TEST_F(PlatformMainTest, ADamagedRecordIsReportedAndCanBeUninstalled) {
   key(thread, 13);  // the damaged application
   ASSERT_TRUE(eventually([&] { return file("_MIDletDB").empty(); }, 10)) << traces();
   ASSERT_TRUE(menuAgain(menus));
-  EXPECT_NE(traces().find("_MIDletDB record 0 is damaged"), std::string::npos) << traces();
+  EXPECT_NE(gui_.console().find("_MIDletDB record 0 is damaged"), std::string::npos) << gui_.console();
+  EXPECT_FALSE(fs::exists(folder_ + "sapp/x.jar"));
+  for (const std::string& name : suiteFiles) EXPECT_FALSE(fs::exists(folder_ + "sapp/" + name)) << name;
   EXPECT_TRUE(powerOff(thread));
 }
 

@@ -99,7 +99,7 @@ TEST_F(JpegEncoderJobTest, AttributeTable) {
       {0, 10, 0, 6144, 90, 15},   {0, 11, 0, 12288, 90, 15},  {0, 12, 0, 30720, 90, 15},
       {0, 13, 0, 102400, 90, 15}, {0, 14, 0, 204800, 90, 15}, {0, 15, 0, 307200, 90, 15},
       {1, 20, 0, 1048576, 90, 0}, {0, 16, -1, 0, 0, 0},      {1, 21, -1, 0, 0, 0},
-      {2, 10, -1, 0, 0, 0},
+      {2, 10, 0, 0, 0, 0},         {-1, 20, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JpegEncoderJobSetSizeClass(e, c.attribute, c.value), c.result) << c.attribute << "/" << c.value;

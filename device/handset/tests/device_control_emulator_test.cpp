@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 
 #include "ams/appbase/platform_main.h"
 #include "device/handset/handset_state.h"
@@ -25,11 +27,29 @@ class DeviceControlWindow : public WindowTest {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
-  std::string WriteDescriptor() {
+  // A descriptor that starts the MIDlet class; `api` is the MIDqlet-API line, if any.
+  std::string WriteDescriptor(const char* midlet = "DeviceControlMidlet", const char* api = "") {
     std::string path = Folder() + "/device_control.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: DeviceControlTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_DEVICE_CONTROL_JAR << "\nMIDlet-1: DeviceControl, , DeviceControlMidlet\n";
+        << "MIDlet-Jar-URL: " << QUOR_DEVICE_CONTROL_JAR << "\nMIDlet-1: DeviceControl, , " << midlet << "\n"
+        << api;
+    return path;
+  }
+  // A project whose status sheet holds battery 42 and field intensity 77, with the wake-up
+  // parameters switched on and read from a file that gives "abc" the value "hello".
+  std::string WriteStatusProject() {
+    std::string parameters = Folder() + "/wakeupparam.csv";
+    std::ofstream(parameters) << "abc,hello\r\n";
+    std::string path = WriteProject("demo");
+    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+    EXPECT_TRUE(project);
+    if (!project) return path;
+    project->m_status.m_handset.m_battery = 42;
+    project->m_status.m_handset.m_signal = 77;
+    project->m_java.m_device.m_useWakeUpParameters = 1;
+    project->m_java.m_device.m_wakeUpParameterFile = parameters;
+    EXPECT_TRUE(SaveProjectFile(*project));
     return path;
   }
   // The "name=value" words of the console line that starts with the prefix.
@@ -135,6 +155,37 @@ TEST_F(DeviceControlWindow, AnswersStatesKeyRepeatAndTheKeysHeld) {
   ExpectConsole("exit\n");
   Release(kPound);
   PowerOff();
+}
+
+// The status sheet's values and the wake-up parameter file reach applications of both
+// class libraries.
+TEST_F(DeviceControlWindow, FirstLibraryReadsTheStatusSheetAndTheWakeupParameters) {
+  ASSERT_TRUE(Start({WriteStatusProject(), "-direct", WriteDescriptor("NxclStateMidlet", "MIDqlet-API: NXCL\n")}));
+  ExpectConsole("nxcl battery=42 field=77 wakeup=hello missing=null\n");
+}
+
+// The option "console to log file": what the console shows is written to the project's
+// log file as well.
+TEST_F(DeviceControlWindow, TheConsoleGoesToTheLogFileWhenTheOptionIsOn) {
+  std::string path = WriteStatusProject();
+  const std::string log = Folder() + "/console log.txt";
+  {
+    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
+    ASSERT_TRUE(project);
+    project->m_option.m_consoleToLogFile = 1;
+    project->m_option.m_logFile = log;
+    ASSERT_TRUE(SaveProjectFile(*project));
+  }
+  ASSERT_TRUE(Start({path, "-direct", WriteDescriptor("NxclStateMidlet", "MIDqlet-API: NXCL\n")}));
+  ExpectConsole("nxcl battery=42 field=77 wakeup=hello missing=null\n");
+  std::ifstream in(log, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("nxcl battery=42 field=77 wakeup=hello missing=null\n"), std::string::npos) << written;
+}
+
+TEST_F(DeviceControlWindow, SecondLibraryReadsTheStatusSheetAndTheWakeupParameters) {
+  ASSERT_TRUE(Start({WriteStatusProject(), "-direct", WriteDescriptor("CvclStateMidlet")}));
+  ExpectConsole("cvcl battery=42 field=77 fold=0 other=-1 wakeup=hello missing=null\n");
 }
 
 }  // namespace

@@ -89,6 +89,24 @@ TEST_F(PhoneEventsTest, IncomingCallReachesTheResidentApplicationAndItsInterrupt
   EndTheHandsetRun();
 }
 
+// Event 390 from the keyboard's B key, eight times, each interruption ended before the
+// next: the handler reads isInterrupted() true every time.
+TEST_F(PhoneEventsTest, TheApplicationIsInterruptedWhenItsHandlerSeesTheEvent) {
+  quor::PhoneDeviceSetCallTimeoutForTest(300);
+  RunListening("Y");
+  constexpr int kPresses = 8;
+  for (int i = 1; i <= kPresses; ++i) {
+    SendKey(QEvent::KeyPress, Qt::Key_B);
+    SendKey(QEvent::KeyRelease, Qt::Key_B);
+    ASSERT_TRUE(GuiWait([&] { return Count("platform event 390 0\n") == i; }, 20000)) << Console().toStdString();
+    ASSERT_TRUE(GuiWait([&] { return Count("platform event 321 0\n") == i; }, 20000)) << Console().toStdString();
+  }
+  EXPECT_EQ(Count("platform event 390 0\ninterrupted true\n"), kPresses) << Console().toStdString();
+  EXPECT_EQ(Count("platform event 321 0\ninterrupted false\n"), kPresses) << Console().toStdString();
+  quor::PhoneDeviceSetCallTimeoutForTest(9999);
+  EndTheHandsetRun();
+}
+
 TEST_F(PhoneEventsTest, ANonResidentApplicationSeesTheCallButNoEndOfInterruption) {
   RunListening("N");
   Press(kIncomingCall);

@@ -40,13 +40,14 @@ class TelevisionTest : public HandsetTest {
     DevSetTvPosters(nullptr, nullptr);
     HandsetTest::TearDown();
   }
-  // Local time text of now + minutes.
+  // The handset's clock text (Asia/Tokyo, UTC+9 all year) of now + minutes, whatever the
+  // host's zone: the suite runs under TZ=UTC and TZ=Asia/Tokyo.
   static std::string at(long long minutesFromNow, long long seconds = 0) {
-    std::time_t t = std::time(nullptr) + static_cast<std::time_t>(minutesFromNow * 60 + seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
+    std::time_t t = std::time(nullptr) + static_cast<std::time_t>(minutesFromNow * 60 + seconds + 9 * 3600);
+    std::tm wall{};
+    gmtime_r(&t, &wall);
     char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d%H%M", &local);
+    std::strftime(text, sizeof text, "%Y%m%d%H%M", &wall);
     return text;
   }
   static TvReservation request(const std::string& start, const std::string& end, std::int32_t kind = 2,
@@ -76,6 +77,7 @@ TEST_F(TelevisionTest, AddChecksTimesDurationsAndChannels) {
     std::int32_t result;
   } cases[] = {
       {"started a minute ago", request(at(-1), at(60)), -13},
+      {"started ten hours ago", request(at(-600), at(-540)), -13},
       {"lasts 59 seconds", request(at(120), at(120)), -15},
       {"cable channel 12", request(at(300), at(360), 2, 12), -101},
       {"start not digits", request("2030XX010000", at(360)), -102},

@@ -1,9 +1,12 @@
 // The handset's distance and azimuth: the worked examples of its formula, and a table of
-// hard places (both poles, the date line, antipodes, equal points) against an independent
-// geodesic computation, GeographicLib's exact WGS 84 inverse problem (Debian's
-// python3-geographiclib). The formula is an approximation: its meridian radius uses W²
-// where the ellipsoid has W³, which costs up to 0.34 % of a distance near the poles, and
-// its azimuth is a great circle over reduced latitudes, within 0.1° of the geodesic.
+// hard places (both poles, pole to pole, the date line, antipodes, equal points) against an
+// independent geodesic computation, GeographicLib's exact WGS 84 inverse problem (Debian's
+// python3-geographiclib). The formula is an approximation and stays as it is: its meridian
+// radius uses W² where the ellipsoid has W³ (0.34 % along a meridian at the pole, 0.50 %
+// pole to pole), a step across the date line weighs its radii by the longitude difference
+// before it is wrapped (0.65 % along the date line), and its azimuth is a great circle over
+// reduced latitudes (up to about 0.1°). Each row of the table states the formula's error
+// measured there, rounded up, so that a change of the formula shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,8 +23,6 @@ using quor::location::CoordinatesBlock;
 using quor::location::RkLocationGetAzimuth;
 using quor::location::RkLocationGetDistance;
 
-constexpr double kDistanceRelativeTolerance = 0.004;
-constexpr double kAzimuthToleranceDegrees = 0.1;
 
 CoordinatesBlock at(double latitude, double longitude) {
   CoordinatesBlock block;
@@ -67,26 +68,31 @@ TEST(Geodesy, AzimuthStaysBelow360) {
 struct Place {
   const char* what;
   double fromLat, fromLon, toLat, toLon;
-  bool azimuthDefined;  // not for antipodes, whose geodesics leave in every direction
+  double distancePercent;  // the formula's error against the geodesic, in % of the distance
+  double azimuthDegrees;   // and in its azimuth; negative for antipodes, whose geodesics
+                           // leave in every direction
 };
 
 const Place kPlaces[] = {
-    {"north pole, along a meridian", 90, 0, 89, 0, true},
-    {"north pole, to 90 E", 90, 0, 80, 90, true},
-    {"south pole, along a meridian", -90, 0, -89, 0, true},
-    {"south pole, to 45 W", -90, 0, -80, -45, true},
-    {"across the north pole", 89.5, 10, 89.5, -170, true},
-    {"date line on the equator", 0, 179.5, 0, -179.5, true},
-    {"date line eastwards", 10, 179.9, 10.2, -179.8, true},
-    {"date line westwards", 60, -179, 61, 179, true},
-    {"Sydney to across the date line", -33.8, 151.2, -33.8, -179.9, true},
-    {"quarter of the equator", 0, 0, 0, 90, true},
-    {"London to New York", 51.5, -0.12, 40.7, -74.0, true},
-    {"Tokyo to Sydney", 35.68, 139.77, -33.87, 151.2, true},
-    {"short step", 35, 139, 35.001, 139.001, true},
-    {"antipodes on the equator", 0, 0, 0, 180, false},
-    {"antipodes", 10, 20, -10, -160, false},
-    {"antipodes at 45", 45, 0, -45, 180, false},
+    {"north pole, along a meridian", 90, 0, 89, 0, 0.34, 0.001},
+    {"north pole, to 90 E", 90, 0, 80, 90, 0.03, 0.001},
+    {"south pole, along a meridian", -90, 0, -89, 0, 0.34, 0.001},
+    {"south pole, to 45 W", -90, 0, -80, -45, 0.06, 0.001},
+    {"across the north pole", 89.5, 10, 89.5, -170, 0.001, 0.001},
+    {"pole to pole", 90, 0, -90, 0, 0.51, 0.001},
+    {"date line on the equator", 0, 179.5, 0, -179.5, 0.001, 0.001},
+    {"date line eastwards", 10, 179.9, 10.2, -179.8, 0.21, 0.09},
+    {"date line westwards", 60, -179, 61, 179, 0.09, 0.03},
+    {"along the date line", 0, 179.99, 10, -179.99, 0.65, 0.001},
+    {"towards the date line", 4.54, -173.72, -0.31, -178.57, 0.001, 0.1},
+    {"Sydney to across the date line", -33.8, 151.2, -33.8, -179.9, 0.001, 0.02},
+    {"quarter of the equator", 0, 0, 0, 90, 0.001, 0.001},
+    {"London to New York", 51.5, -0.12, 40.7, -74.0, 0.05, 0.07},
+    {"Tokyo to Sydney", 35.68, 139.77, -33.87, 151.2, 0.04, 0.03},
+    {"short step", 35, 139, 35.001, 139.001, 0.011, 0.07},
+    {"antipodes on the equator", 0, 0, 0, 180, 0.17, -1},
+    {"antipodes", 10, 20, -10, -160, 0.11, -1},
+    {"antipodes at 45", 45, 0, -45, 180, 0.06, -1},
 };
 
 // GeographicLib's distance and forward azimuth for every place, one line each.
@@ -106,18 +112,18 @@ std::vector<std::pair<double, double>> oracle() {
   return answers;
 }
 
-TEST(Geodesy, AgreesWithTheExactGeodesicWithinTheFormulasAccuracy) {
+TEST(Geodesy, AgreesWithTheExactGeodesicWithinTheErrorMeasuredAtEachPlace) {
   std::vector<std::pair<double, double>> exact = oracle();
   ASSERT_EQ(exact.size(), std::size(kPlaces)) << "python3-geographiclib under " << QUOR_DEBIAN_PYTHON;
   for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
     const Place& p = kPlaces[i];
     SCOPED_TRACE(p.what);
     double distance = RkLocationGetDistance(at(p.fromLat, p.fromLon), at(p.toLat, p.toLon));
-    EXPECT_NEAR(distance, exact[i].first, exact[i].first * kDistanceRelativeTolerance);
-    if (!p.azimuthDefined) continue;
+    EXPECT_NEAR(distance, exact[i].first, exact[i].first * p.distancePercent / 100);
+    if (p.azimuthDegrees < 0) continue;
     double azimuth = RkLocationGetAzimuth(at(p.fromLat, p.fromLon), at(p.toLat, p.toLon));
     double difference = std::remainder(azimuth - exact[i].second, 360.0);
-    EXPECT_LE(std::fabs(difference), kAzimuthToleranceDegrees) << azimuth << " vs " << exact[i].second;
+    EXPECT_LE(std::fabs(difference), p.azimuthDegrees) << azimuth << " vs " << exact[i].second;
   }
 }
 

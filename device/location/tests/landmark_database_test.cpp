@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -124,6 +126,55 @@ TEST_F(LandmarkDatabaseTest, UpdateAndDeleteRewriteTheFileAndRefuseIndexesOutsid
   std::string expected = "\"B2\",\"\",-33.5000000,151.2500000,3.00,0.00,0.00" + quotedEmpties(17) + "\r\n\"c\",\"\",,,,," +
                          quotedEmpties(17) + "\r\n";
   EXPECT_EQ(readFile(filePath), expected);
+}
+
+// What the file cannot keep as it is is refused, not changed on its way to disk; an unknown
+// altitude or accuracy comes back unknown.
+TEST_F(LandmarkDatabaseTest, RefusesTextsTheFileCannotKeepAndKeepsUnknownMeasures) {
+  std::int32_t store = OpenLoaded();
+  struct Case {
+    const char* what;
+    LandmarkRecord landmark;
+    std::int32_t result;
+  };
+  LandmarkRecord longCity = named(u"city");
+  longCity.address.present = 1;
+  longCity.address.fields[3] = std::u16string(41, u'c');
+  LandmarkRecord euroStreet = named(u"street");
+  euroStreet.address.present = 1;
+  euroStreet.address.fields[1] = u"1\u20AC Road";
+  LandmarkRecord longDescription = named(u"described");
+  longDescription.description = std::u16string(65, u'd');
+  const Case cases[] = {
+      {"a name of 40 characters", named(std::u16string(40, u'n')), 0},
+      {"a name of 50 characters", named(std::u16string(50, u'n')), kLandmarkNotKept},
+      {"a euro sign and a hangul syllable", named(u"Euro\u20AC Hangul\uD55C"), kLandmarkNotKept},
+      {"kana and kanji", named(u"\u6771\u4EAC\u30BF\u30EF\u30FC"), 0},
+      {"a city of 41 characters", longCity, kLandmarkNotKept},
+      {"a euro sign in the street", euroStreet, kLandmarkNotKept},
+      {"a description of 65 characters", longDescription, kLandmarkNotKept},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RkLocationAddLandmark(store, c.landmark), c.result) << c.what;
+  ASSERT_EQ(RkLocationGetNumLandmarks(store), 2);
+  const std::string before = readFile(filePath);
+  EXPECT_EQ(RkLocationUpdateLandmark(store, 0, named(std::u16string(41, u'n'))), kLandmarkNotKept);
+  EXPECT_EQ(readFile(filePath), before);
+
+  LandmarkRecord unknown = named(u"unknown");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  unknown.coordinates = {1, 35.5, 139.5, nan, nan, nan};
+  ASSERT_EQ(RkLocationAddLandmark(store, unknown), 0);
+  RkLocationCloseLandmarkStore(store);
+  store = OpenLoaded();
+  LandmarkRecord back;
+  ASSERT_EQ(RkLocationGetLandmark(store, 2, &back), 0);
+  EXPECT_EQ(back.coordinates.present, 1);
+  EXPECT_EQ(back.coordinates.latitude, 35.5);
+  EXPECT_TRUE(std::isnan(back.coordinates.altitude));
+  EXPECT_TRUE(std::isnan(back.coordinates.horizontalAccuracy));
+  EXPECT_TRUE(std::isnan(back.coordinates.verticalAccuracy));
+  ASSERT_EQ(RkLocationGetLandmark(store, 1, &back), 0);
+  EXPECT_EQ(back.name, u"\u6771\u4EAC\u30BF\u30EF\u30FC");
 }
 
 TEST_F(LandmarkDatabaseTest, TwentyLandmarksAtMost) {

@@ -103,6 +103,11 @@ TEST_F(LocationWindow, PositionsFromTheFileListenersLandmarksAndTheMotionSensor)
       << "35.0,139.0,10,5,6\r\n35.1,139.1,,,\r\n35.2,139.2,20,,\r\n91,0\r\n36.0,140.0\r\n";
   std::ofstream(motionFile_, std::ios::binary)
       << "1,2,3,70000,5,6,7,8,9,10\r\n-5,-6,100,4,3,2,1,0,-1,1024\r\n7,7,7,7,7,7,7,7,7,-1\r\n";
+  // A link planted at the landmark store's scratch name leads to a file outside the
+  // project: saving the store must neither write through it nor follow it.
+  const std::string outside = Folder() + "/outside.txt";
+  std::ofstream(outside, std::ios::binary) << "not the store's";
+  std::filesystem::create_symlink(outside, landmarkFile_ + ".swp");
   ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("file")}));
   ExpectConsole("done\n");
 
@@ -131,8 +136,13 @@ TEST_F(LocationWindow, PositionsFromTheFileListenersLandmarksAndTheMotionSensor)
   ExpectGeo(4, 0, 179.5, 0, -179.5);
   ExpectGeo(5, 0, 0, 0, -180);
   ExpectLine("geo 6 0.0 0.0");
+  // Minutes and seconds with two digits, nothing rounded up to 180 degrees, and every text
+  // the conversion writes reads back.
+  ExpectLine("convert 61:03:00 -80:15:00 0:00:00.004 179:59:59.999 179:59.99999 61:03 -180:00:00 0:00");
+  ExpectLine("round trip 10028 bad=null");
 
   ExpectLine("store same=true named=null stores=null");
+  ExpectLine("refused IllegalArgumentException IllegalArgumentException IllegalArgumentException");
   ExpectLine("landmarks Station;Park;");
   ExpectLine("by name Park;");
   ExpectLine("by category null");
@@ -143,7 +153,8 @@ TEST_F(LocationWindow, PositionsFromTheFileListenersLandmarksAndTheMotionSensor)
   std::string expectedFile = "\"Park\",\"green\",,,,,";
   for (int i = 0; i < 17; ++i) expectedFile += ",\"\"";
   EXPECT_EQ(readFile(landmarkFile_), expectedFile + "\r\n");
-  EXPECT_FALSE(std::filesystem::exists(landmarkFile_ + ".swp"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(landmarkFile_ + ".swp")));
+  EXPECT_EQ(readFile(outside), "not the store's");
 
   ExpectLine("msensor available=true");
   ExpectLine("msensor state=1 count=3");

@@ -193,6 +193,36 @@ TEST_F(LocationProviderTest, ListenerDefaultsAndRowsOfTheLocationFileInOrder) {
   EXPECT_EQ(pim::GetLocationTable().NextPosition(row), 0);
 }
 
+// A listener replaced while it takes a row of the location file: the row goes to the
+// listener current when it is due, and the rows stay in file order.
+TEST_F(LocationProviderTest, AReplacedListenersRowGoesToItsSuccessor) {
+  static std::atomic<int> asks{0};
+  asks = 0;
+  static const double kRows[] = {35.1, 35.2, 35.3, 35.4};
+  SetLocationFixSource([](LocationFix* fix) {
+    int n = asks++;
+    if (n >= 4) return -1;
+    // The first ask is still on its way when the listener is replaced.
+    if (n == 0) std::this_thread::sleep_for(500ms);
+    *fix = {kRows[n], 139.0, 0, 0, 0};
+    return 0;
+  });
+  std::int32_t provider = RkLocationProviderCreate(nullptr);
+  RkLocationProviderSetListener(provider, 1, -1, -1);
+  for (int waited = 0; asks.load() == 0 && waited < 5000; ++waited) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(asks.load(), 1);
+  RkLocationProviderSetListener(provider, 1, -1, -1);
+  std::vector<Event> got = WaitEvents(3, 15s);
+  RkLocationProviderStopListener(provider);
+  ASSERT_GE(got.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(got[i].code, kEventListenerUpdate);
+    LocationRecord r;
+    ASSERT_TRUE(LocationRecordCopy(got[i].value, &r));
+    EXPECT_EQ(r.coordinates.latitude, kRows[i]) << i;
+  }
+}
+
 TEST_F(LocationProviderTest, IntervalZeroTogglesTheStateEachTimeout) {
   std::int32_t provider = RkLocationProviderCreate(nullptr);
   RkLocationProviderSetListener(provider, 0, 1, -1);

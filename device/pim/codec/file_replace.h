@@ -1,5 +1,6 @@
-// Writing a data file so that a crash never leaves half of it: the bytes go to a scratch
-// file beside it, which is synced and then renamed over the old file in one step.
+// Writing a data file so that a crash never leaves half of it, through the tree's one
+// whole-file writer (PsaiReplaceHostFile): a scratch file beside it is created afresh
+// (never through a link), synced and renamed over the old file in one step.
 #pragma once
 
 #include <string>

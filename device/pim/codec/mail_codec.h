@@ -15,41 +15,41 @@ namespace pim {
 
 // Content-Type codes: family in the high bits, subtype in the low ones.
 enum MimeContentTypeCode : int {
-    kMimeTextPlain = 0x100,
-    kMimeTextEnriched = 0x101,
-    kMimeTextOther = 0x10F,
-    kMimeMessageRfc822 = 0x201,
-    kMimeMessagePartial = 0x202,
-    kMimeMessageExternalBody = 0x203,
-    kMimeMessageOther = 0x20F,
-    kMimeApplication = 0x400,
-    kMimeImage = 0x800,
-    kMimeAudio = 0x1000,
-    kMimeVideo = 0x2000,
-    kMimeMultipartMixed = 0x4001,
-    kMimeMultipartAlternative = 0x4002,
-    kMimeMultipartParallel = 0x4003,
-    kMimeMultipartDigest = 0x4004,
-    kMimeMultipartOther = 0x400F,
+  kMimeTextPlain = 0x100,
+  kMimeTextEnriched = 0x101,
+  kMimeTextOther = 0x10F,
+  kMimeMessageRfc822 = 0x201,
+  kMimeMessagePartial = 0x202,
+  kMimeMessageExternalBody = 0x203,
+  kMimeMessageOther = 0x20F,
+  kMimeApplication = 0x400,
+  kMimeImage = 0x800,
+  kMimeAudio = 0x1000,
+  kMimeVideo = 0x2000,
+  kMimeMultipartMixed = 0x4001,
+  kMimeMultipartAlternative = 0x4002,
+  kMimeMultipartParallel = 0x4003,
+  kMimeMultipartDigest = 0x4004,
+  kMimeMultipartOther = 0x400F,
 };
 constexpr int kMimeTextBit = 0x100;
 constexpr int kMimeMessageBit = 0x200;
 constexpr int kMimeMultipartBit = 0x4000;
 
 enum MimeTransferEncoding : int {
-    kTransferUnknown = 0,
-    kTransfer7bit = 1,
-    kTransfer8bit = 2,
-    kTransferBinary = 3,
-    kTransferQuotedPrintable = 4,
-    kTransferBase64 = 5,
+  kTransferUnknown = 0,
+  kTransfer7bit = 1,
+  kTransfer8bit = 2,
+  kTransferBinary = 3,
+  kTransferQuotedPrintable = 4,
+  kTransferBase64 = 5,
 };
 
 enum TransferCodingCode : int {
-    kCodingBase64 = 0,
-    kCodingQuotedPrintable = 1,
-    kCodingQ = 2,
-    kCodingPlain = 3,
+  kCodingBase64 = 0,
+  kCodingQuotedPrintable = 1,
+  kCodingQ = 2,
+  kCodingPlain = 3,
 };
 
 // The flags and work size this subsystem converts with: replace what cannot convert.

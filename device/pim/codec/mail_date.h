@@ -7,13 +7,13 @@
 namespace pim {
 
 struct MailTime {
-    int second = 0;
-    int minute = 0;
-    int hour = 0;
-    int dayOfMonth = 1;
-    int month = 0;          // 0-11
-    int yearsSince1900 = 0;
-    int weekday = 0;        // 0 = Sunday
+  int second = 0;
+  int minute = 0;
+  int hour = 0;
+  int dayOfMonth = 1;
+  int month = 0;          // 0-11
+  int yearsSince1900 = 0;
+  int weekday = 0;        // 0 = Sunday
 };
 
 // False (output unchanged) for a weekday or month out of range.

@@ -101,13 +101,11 @@ bool save() {
   if (b.unreadFromId == 0) return b.model.SaveToFile(path, kListColumns, kListColumns);
   EmuLogInfo(kModule, 0, "address file kept from line %d on: it holds a line that does not load", b.unreadFromId);
   pim::CStringOutputStream out;
-  b.model.Save(out, kListColumns, kListColumns);
-  std::string text = out.Text();
-  std::int32_t lines = 0;
-  for (char c : text) lines += c == '\n';
-  while (lines < b.unreadFromId - 1) {
+  // Records, not lines: a quoted field may hold a line break.
+  std::int32_t records = b.model.Save(out, kListColumns, kListColumns);
+  while (records < b.unreadFromId - 1) {
     out.EndCsvRecord();
-    ++lines;
+    ++records;
   }
   return pim::ReplaceFileThroughScratch(path, out.Text() + b.unreadRest);
 }
@@ -125,6 +123,16 @@ std::int32_t close() {
   book().unreadRest.clear();
   PhoneDataSetOpen(kPimAddressBook, false);
   return result;
+}
+
+// The ids an added entry can still take: after a partial load only those below the first
+// line that did not load, since the lines from there on keep theirs.
+std::int32_t freeIds() {
+  const Book& b = book();
+  if (b.unreadFromId == 0) return kPimMaxElements - static_cast<std::int32_t>(b.model.GetCount());
+  std::int32_t below = 0;
+  for (std::int32_t id = 1; id < b.unreadFromId; ++id) below += b.model.FindById(id) != nullptr;
+  return std::max(0, b.unreadFromId - 1 - below);
 }
 
 std::int32_t count() {
@@ -239,6 +247,9 @@ std::int32_t createChecked(const SjisAddrBookElementData& r) {
   if (id >= 1 && (model.FindById(id) || (reservedFrom > 0 && id >= reservedFrom))) return -311;
   if (id <= 0) {
     id = model.GetFirstFreeId();
+    if (reservedFrom > 0 && id >= reservedFrom && id < kPimMaxElements)
+      EmuLogInfo(kModule, 0, "address book full: ids from %d on belong to the file's lines that did not load",
+                 reservedFrom);
     if (id >= kPimMaxElements || (reservedFrom > 0 && id >= reservedFrom)) return kPimFull;
   }
   const std::string name = sjisOf(r.name, kNameBytes), kana = sjisOf(r.kana, kNameBytes);
@@ -301,7 +312,16 @@ std::int32_t PFAddrBookGetElementCount() {
   return traced("PFAddrBookGetElementCount", kPimOk, [] { return count(); });
 }
 
-std::int32_t AddrBookGetRestCount() { return kPimMaxElements - PFAddrBookGetElementCount(); }
+std::int32_t AddrBookGetRestCount() {
+  std::lock_guard<std::recursive_mutex> hold(lock());
+  return traced("AddrBookGetRestCount", kPimOk, [] {
+    const bool wasOpen = PhoneDataIsOpen(kPimAddressBook);
+    if (!wasOpen && open() != kPimAddressBook) return kPimMaxElements;
+    const std::int32_t rest = freeIds();
+    if (!wasOpen) close();
+    return rest;
+  });
+}
 
 std::int32_t PFAddrBookGetElements(std::int32_t start, std::int32_t count, std::int32_t* list, std::int32_t handle) {
   return traced("PFAddrBookGetElements", kPimOk, [&]() -> std::int32_t {

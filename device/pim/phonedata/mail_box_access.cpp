@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "device/datafolder/data_folder_map.h"
 #include "device/pim/codec/utf16_text.h"
 #include "device/pim/mailbox/mail_box.h"
 #include "device/pim/phonedata/phone_data.h"
@@ -23,6 +24,18 @@
 namespace quor {
 
 namespace {
+
+// The handset folder that receives exported mail attachments.
+constexpr const char* kAttachmentFolder = "/ms/Pictures";
+
+// The host path of a handset path (host text) inside the data folders; false when the
+// mapping refuses it.
+bool mapDataFolderPath(const std::string& handsetPath, std::string* host) {
+  char mapped[kDataFolderHostPathBytes];
+  if (DataFolderMapPath(handsetPath.c_str(), mapped) != 0) return false;
+  *host = mapped;
+  return true;
+}
 
 constexpr int kAddressBytes = 128, kNameBytes = 64, kListBudget = 312, kAttachmentNameBytes = 1024;
 
@@ -361,15 +374,23 @@ std::int32_t PFMailGetAttachedFileRootPath(std::int32_t box, std::int32_t id, st
     if (!mail) return kPimNoSuchElement;
     if (!buffer || size < 1) return kPimInvalidArgument;
     std::memset(buffer, 0, static_cast<std::size_t>(size));
-    const std::string storage = PhoneDataProjectPath(kPathHandsetStorage);
-    if (storage.empty()) return kPimFailed;
-    const std::string folder = storage + "/Pictures";
+    // The attachment goes to the handset storage's Pictures folder through the data-folder
+    // mapping, which refuses names and links that would lead out of the storage.
+    std::string folder;
+    if (!mapDataFolderPath(kAttachmentFolder, &folder)) return kPimFailed;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directory(folder, error);
     std::string saved;
-    mail->ExportAttachment(index, folder, saved);
+    mail->ExportAttachment(
+        index,
+        [](const std::string& name) {
+          std::string host;
+          return mapDataFolderPath(std::string(kAttachmentFolder) + "/" + name, &host) ? host : std::string();
+        },
+        saved);
     if (saved.empty()) return kPimFailed;
-    const std::string handset = "/ms/Pictures/" + HostTextToStored(saved.substr(saved.find_last_of('/') + 1));
+    const std::string handset =
+        std::string(kAttachmentFolder) + "/" + HostTextToStored(saved.substr(saved.find_last_of('/') + 1));
     if (static_cast<std::int32_t>(handset.size()) > size - 1) return kPimFailed;
     std::memcpy(buffer, handset.data(), handset.size());
     return kPimOk;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "device/svg/svg_dummy_image.h"
@@ -111,6 +112,13 @@ TEST(SvgDummyImage, TransformFollowsPanRotateAndZoom) {
     return std::to_string(x) + "," + std::to_string(y);
   };
   EXPECT_EQ(map(3.9f, -2.9f), "3,-2") << "identity, truncated toward zero";
+  // Coordinates no int holds become what Java's (int) cast gives.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  // (The identity's zeros times an infinity or NaN give NaN in the other coordinate.)
+  EXPECT_EQ(map(nan, 5), "0,0");
+  EXPECT_EQ(map(inf, -inf), "0,0");
+  EXPECT_EQ(map(3e9f, -3e9f), "2147483647,-2147483648");
+  EXPECT_EQ(map(-2147483520.0f, 2147483520.0f), "-2147483520,2147483520");
   RkCvclSvgImageRotate(image, 90, 0, 0);
   EXPECT_EQ(map(1, 0), "0,1");
   RkCvclSvgImageResetUserTransform(image);

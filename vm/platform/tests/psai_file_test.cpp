@@ -1,11 +1,13 @@
 #include "vm/platform/log/log_capture.h"
 #include "psai_test_support.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/whole_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -201,4 +203,62 @@ TEST_F(PsaiFiles, ListingWithoutAFolderUsesTheProgramFolder) {
   EXPECT_EQ(std::string(records[0]->name, records[0]->length), "vmsetting.txt");
   PsaiMemoryFree(records[0]);
   PsaiMemoryFree(records);
+}
+
+// The one whole-file writer: whatever lies at the scratch name is removed, never written
+// through; the old file stays whole when a step fails, and the failure is reported.
+TEST_F(PsaiFiles, ReplacingAFileNeverWritesThroughTheScratchName) {
+  const std::string target = root_ + "data.csv", scratch = target + ".swp", victim = root_ + "victim";
+  struct Case {
+    const char* planted;  // what lies at the scratch name first
+    int expected;         // the answer
+    const char* content;  // the target's content afterwards
+  };
+  const Case cases[] = {
+      {"nothing", 0, "new"},
+      {"leftover", 0, "new"},
+      {"link", 0, "new"},
+      {"dangling link", 0, "new"},
+      {"folder", EISDIR, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted);
+    writeFile(target, "old");
+    writeFile(victim, "outside");
+    const std::string planted = c.planted;
+    if (planted == "leftover") writeFile(scratch, "half a file");
+    if (planted == "link") ASSERT_EQ(symlink(victim.c_str(), scratch.c_str()), 0);
+    if (planted == "dangling link") ASSERT_EQ(symlink((root_ + "nowhere").c_str(), scratch.c_str()), 0);
+    if (planted == "folder") ASSERT_EQ(mkdir(scratch.c_str(), 0755), 0);
+    bool created = true;
+    EXPECT_EQ(PsaiReplaceHostFile(target, scratch, std::string("new"), 0644, &created), c.expected);
+    EXPECT_EQ(created, c.expected == 0);
+    std::string content;
+    EXPECT_TRUE(PsaiWholeFileReadOpened(openPath(target, PSAI_FILE_READ), &content));
+    EXPECT_EQ(content, c.content);
+    EXPECT_TRUE(PsaiWholeFileReadOpened(openPath(victim, PSAI_FILE_READ), &content));
+    EXPECT_EQ(content, "outside");
+    EXPECT_FALSE(access((root_ + "nowhere").c_str(), F_OK) == 0);
+    struct stat info {};
+    if (planted == "folder") {
+      rmdir(scratch.c_str());
+    } else {
+      EXPECT_NE(lstat(scratch.c_str(), &info), 0);  // no scratch file is left
+    }
+  }
+  // A folder that does not exist: reported, nothing created.
+  EXPECT_EQ(PsaiReplaceHostFile(root_ + "missing/data.csv", root_ + "missing/data.csv.swp", std::string("x")), ENOENT);
+  // Application files go the same way, through "name~", and stay the owner's.
+  writeFile(root_ + "victim", "outside");
+  ASSERT_TRUE(PsaiWholeFileWriteBesideThenRename("list.dat", std::string("one")));
+  ASSERT_EQ(symlink(victim.c_str(), (root_ + "project/sapp/list.dat~").c_str()), 0);
+  ASSERT_TRUE(PsaiWholeFileWriteBesideThenRename("list.dat", std::string("two")));
+  std::string content;
+  EXPECT_TRUE(PsaiWholeFileRead("list.dat", &content));
+  EXPECT_EQ(content, "two");
+  EXPECT_TRUE(PsaiWholeFileReadOpened(openPath(victim, PSAI_FILE_READ), &content));
+  EXPECT_EQ(content, "outside");
+  struct stat info {};
+  ASSERT_EQ(stat((root_ + "project/sapp/list.dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

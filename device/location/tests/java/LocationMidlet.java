@@ -71,6 +71,7 @@ public class LocationMidlet extends MIDlet implements LocationListener, Proximit
             }
         }
         distances();
+        conversions();
         landmarks();
         motion();
         System.out.println("done");
@@ -107,6 +108,38 @@ public class LocationMidlet extends MIDlet implements LocationListener, Proximit
         }
     }
 
+    // Both conversions of Coordinates: the texts of the edges, and every text read back to
+    // within one unit of its last digit, over the edges and random values.
+    private static void conversions() {
+        double[] edges = {0, 61.05, -80.25, 1e-6, 179.99999999, -179.99999999, -180, 179.5, 0.5 / 3600,
+                59.9999999 / 60, -0.0000001, 90, -90, 12.345678};
+        System.out.println("convert " + Coordinates.convert(61.05, Coordinates.DD_MM_SS) + " "
+                + Coordinates.convert(-80.25, Coordinates.DD_MM_SS) + " " + Coordinates.convert(1e-6, Coordinates.DD_MM_SS)
+                + " " + Coordinates.convert(179.99999999, Coordinates.DD_MM_SS) + " "
+                + Coordinates.convert(179.99999999, Coordinates.DD_MM) + " " + Coordinates.convert(61.05, Coordinates.DD_MM)
+                + " " + Coordinates.convert(-180, Coordinates.DD_MM_SS) + " " + Coordinates.convert(0, Coordinates.DD_MM));
+        java.util.Random random = new java.util.Random(179);
+        int checked = 0;
+        String bad = null;
+        for (int i = 0; i < edges.length + 5000 && bad == null; i++) {
+            double value = i < edges.length ? edges[i] : random.nextDouble() * 360 - 180;
+            for (int type = Coordinates.DD_MM_SS; type <= Coordinates.DD_MM && bad == null; type++) {
+                String text = Coordinates.convert(value, type);
+                double unit = type == Coordinates.DD_MM ? 1e-5 / 60 : 1e-3 / 3600;
+                try {
+                    double back = Coordinates.convert(text);
+                    if (Math.abs(back - value) > unit) {
+                        bad = value + " as " + text + " reads " + back;
+                    }
+                } catch (IllegalArgumentException e) {
+                    bad = value + " as " + text + " refused";
+                }
+                checked++;
+            }
+        }
+        System.out.println("round trip " + checked + " bad=" + bad);
+    }
+
     private static void landmarks() throws Exception {
         LandmarkStore store = LandmarkStore.getInstance(null);
         System.out.println("store same=" + (store == LandmarkStore.getInstance(null)) + " named="
@@ -118,6 +151,26 @@ public class LocationMidlet extends MIDlet implements LocationListener, Proximit
         Landmark park = new Landmark("Park", null, null, null);
         store.addLandmark(station, null);
         store.addLandmark(park, null);
+        // What the store's file cannot keep is refused, not changed on the way to disk.
+        String[] refused = {"12345678901234567890123456789012345678901234567890", "Euro\u20AC Hangul\uD55C"};
+        StringBuffer answers = new StringBuffer("refused");
+        for (int i = 0; i < refused.length; i++) {
+            try {
+                store.addLandmark(new Landmark(refused[i], null, null, null), null);
+                answers.append(" added");
+            } catch (IllegalArgumentException e) {
+                answers.append(" IllegalArgumentException");
+            }
+        }
+        try {
+            park.setName("1234567890123456789012345678901234567890X");
+            store.updateLandmark(park);
+            answers.append(" updated");
+        } catch (IllegalArgumentException e) {
+            answers.append(" IllegalArgumentException");
+        }
+        park.setName("Park");
+        System.out.println(answers.toString());
         System.out.println("landmarks " + names(store.getLandmarks()));
         System.out.println("by name " + names(store.getLandmarks(null, "Park")));
         System.out.println("by category " + store.getLandmarks("Shops", null));

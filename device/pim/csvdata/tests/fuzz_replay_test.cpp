@@ -13,17 +13,17 @@
 namespace {
 
 TEST(CsvFuzzReplay, KeptInputsRunCleanly) {
-    const char* folder = std::getenv("QUOR_CSV_FIXTURES");
-    ASSERT_NE(folder, nullptr);
-    int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder) / "csv_reader")) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        pim::RunCsvReaderFuzzInput(bytes.data(), bytes.size());
-        ++replayed;
-    }
-    EXPECT_GT(replayed, 0);
+  const char* folder = std::getenv("QUOR_CSV_FIXTURES");
+  ASSERT_NE(folder, nullptr);
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder) / "csv_reader")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pim::RunCsvReaderFuzzInput(bytes.data(), bytes.size());
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,15 @@ class PhoneData : public ::testing::Test {
     std::ofstream(root_ / "received" / name, std::ios::binary) << bytes;
   }
   void putAddresses(const std::string& lines) { std::ofstream(root_ / "address.csv", std::ios::binary) << lines; }
+  // A new entry "Jiro" with accuracy 1 and the given datum (the texts stay valid: static).
+  static AddrBookElementData jiro(const char16_t* datum) {
+    static std::u16string name = u"Jiro";
+    AddrBookElementData entry{};
+    entry.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
+    entry.accuracy = 1;
+    std::memcpy(entry.datum, datum, std::char_traits<char16_t>::length(datum) * 2);
+    return entry;
+  }
   // Lists through the worker: the ids written.
   std::vector<std::int32_t> list(std::int32_t type, std::int32_t start, std::int32_t count, std::int32_t order) {
     std::vector<std::int32_t> ids(static_cast<std::size_t>(count) + 1, -7);
@@ -490,11 +500,7 @@ TEST_F(PhoneData, AddressBookKeepsTheLinesAPartialLoadLeftUnread) {
   putAddresses("Taro,\xC0\xDB\xB3,0311112222,,,,,,,,,,,1,0\r\nBad,,03 1111,,,,,,,,,,,1,0\r\nLast,,,,,,,,,,,,,1,0\r\n");
   ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
   EXPECT_EQ(RkNxclPhoneDataGetElementCount(2, 0), 1);
-  AddrBookElementData fresh{};
-  std::u16string name = u"Jiro";
-  fresh.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
-  fresh.accuracy = 1;
-  std::memcpy(fresh.datum, u"TOKYO", 10);
+  AddrBookElementData fresh = jiro(u"TOKYO");
   EXPECT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), -6) << "the unread lines hold the free ids";
   fresh.id = 0;
   EXPECT_EQ(RkNxclPhoneDataClose(2), 0);
@@ -503,16 +509,42 @@ TEST_F(PhoneData, AddressBookKeepsTheLinesAPartialLoadLeftUnread) {
   EXPECT_NE(saved.find("Last,"), std::string::npos) << saved;
 }
 
+// The record number of each name in a saved address file, as Python's csv module reads it
+// (a quoted field may hold a line break; an empty line is an empty record).
+std::string RecordsByPython(const std::filesystem::path& file) {
+  const std::string command = "/usr/bin/python3 -c \"import csv; rows = list(csv.reader(open('" + file.string() +
+                              "', newline='', encoding='latin-1'))); print(' '.join('%d:%s' % (i + 1, r[0].replace("
+                              "chr(13) + chr(10), '|')) for i, r in enumerate(rows) if r and r[0]))\"";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// After a load that stopped at a bad record, an entry added keeps every later record on
+// its id, though a quoted field before it holds a line break; the ids the load allows are
+// given out and counted as free.
+TEST_F(PhoneData, AddressBookAfterAPartialLoadKeepsTheLaterRecordsOnTheirIds) {
+  putAddresses("\"Two\r\nLines\",,,,,,,,,,,,,1,0\r\n\r\n\r\nBad,,03 1111,,,,,,,,,,,1,0\r\nFifth,,,,,,,,,,,,,1,0\r\n");
+  ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
+  EXPECT_EQ(RkNxclPhoneDataGetElementCount(2, 0), 1);
+  EXPECT_EQ(RkNxclPhoneDataGetRestCount(2, 0), 2) << "ids 2 and 3 lie before the bad record";
+  AddrBookElementData fresh = jiro(u"TOKYO");
+  EXPECT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), 0);
+  EXPECT_EQ(RkNxclPhoneDataGetRestCount(2, 0), 1);
+  EXPECT_EQ(RkNxclPhoneDataClose(2), 0);
+  EXPECT_EQ(RecordsByPython(root_ / "address.csv"), "1:Two|Lines 2:Jiro 4:Bad 5:Fifth\n");
+}
+
 TEST_F(PhoneData, SuspendingTheVmClosesTheStoresAndSavesTheBook) {
   putMail("20250101100000.emn", receivedMail("Wed, 1 Jan 2025 10:00:00 +0900", "one"));
   resetOpsChain();
   ASSERT_EQ(RkNxclPhoneDataOpen(0, 0), 0);
   ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
-  AddrBookElementData fresh{};
-  std::u16string name = u"Jiro";
-  fresh.name = {reinterpret_cast<std::uint16_t*>(name.data()), 5};
-  fresh.accuracy = 1;
-  std::memcpy(fresh.datum, u"ITRF", 8);
+  AddrBookElementData fresh = jiro(u"ITRF");
   ASSERT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), 0);
   omOpsChain_runSuspend();
   EXPECT_NE(readFile(root_ / "address.csv").find("Jiro"), std::string::npos);

@@ -63,7 +63,11 @@ public class Coordinates {
         return nativeGetDistance(this, to);
     }
 
-    /** "DD:MM.mm" (at most five decimals of minutes) or "DD:MM:SS.ss" (three of seconds). */
+    /**
+     * "DD:MM.mm" (at most five decimals of minutes) or "DD:MM:SS.ss" (three of seconds):
+     * minutes and seconds with two digits, trailing zeros of the fraction dropped, the
+     * syntax convert(String) reads back.
+     */
     public static String convert(double coordinate, int outputType) {
         if (!(coordinate >= -180.0 && coordinate < 180.0)) {
             throw new IllegalArgumentException("coordinate out of range");
@@ -72,28 +76,49 @@ public class Coordinates {
             throw new IllegalArgumentException("unknown output type");
         }
         StringBuffer text = new StringBuffer();
-        if (coordinate < 0) {
+        boolean negative = coordinate < 0;
+        if (negative) {
             text.append('-');
             coordinate = -coordinate;
         }
         if (outputType == DD_MM) {
-            long units = (long) Math.floor(coordinate * 60 * 100000 + 0.5);  // 1e-5 minutes
-            long degrees = units / (60L * 100000);
+            long perDegree = 60L * 100000;  // units of 1e-5 minutes
+            long units = roundedBelow180(coordinate, perDegree, negative);
+            long degrees = units / perDegree;
             text.append(degrees).append(':');
-            appendFixed(text, units - degrees * 60L * 100000, 100000);
+            appendFixed(text, units - degrees * perDegree, 100000);
         } else {
-            long units = (long) Math.floor(coordinate * 3600 * 1000 + 0.5);  // milliseconds of arc
-            long degrees = units / (3600L * 1000);
-            long minutes = (units - degrees * 3600L * 1000) / (60L * 1000);
-            text.append(degrees).append(':').append(minutes).append(':');
-            appendFixed(text, units - degrees * 3600L * 1000 - minutes * 60L * 1000, 1000);
+            long perDegree = 3600L * 1000;  // milliseconds of arc
+            long units = roundedBelow180(coordinate, perDegree, negative);
+            long degrees = units / perDegree;
+            long minutes = (units - degrees * perDegree) / (60L * 1000);
+            text.append(degrees).append(':');
+            appendTwoDigits(text, minutes);
+            text.append(':');
+            appendFixed(text, units - degrees * perDegree - minutes * 60L * 1000, 1000);
         }
         return text.toString();
     }
 
-    // Appends value / scale without trailing zeros after the decimal point.
+    // The magnitude in units of the output's last digit, rounded to the nearest; a positive
+    // value that would round up to 180 degrees keeps the largest value below it.
+    private static long roundedBelow180(double magnitude, long perDegree, boolean negative) {
+        long units = (long) Math.floor(magnitude * perDegree + 0.5);
+        long limit = 180L * perDegree;
+        return !negative && units >= limit ? limit - 1 : units;
+    }
+
+    private static void appendTwoDigits(StringBuffer text, long value) {
+        if (value < 10) {
+            text.append('0');
+        }
+        text.append(value);
+    }
+
+    // Appends value / scale with two integer digits and without trailing zeros after the
+    // decimal point.
     private static void appendFixed(StringBuffer text, long value, long scale) {
-        text.append(value / scale);
+        appendTwoDigits(text, value / scale);
         long fraction = value % scale;
         if (fraction == 0) {
             return;
@@ -131,7 +156,11 @@ public class Coordinates {
         if (second < 0) {
             minutes = numberValue(rest, 5);
         } else {
-            minutes = digitsValue(rest.substring(0, second), 2);
+            String whole = rest.substring(0, second);
+            if (whole.length() != 2) {
+                throw new IllegalArgumentException("bad coordinate");
+            }
+            minutes = digitsValue(whole, 2);
             seconds = numberValue(rest.substring(second + 1), 3);
             if (seconds >= 60) {
                 throw new IllegalArgumentException("bad seconds");

@@ -12,6 +12,11 @@ import java.util.Vector;
  */
 public class LandmarkStore {
     private static final int NOT_SUPPORTED = -3;
+    // The store's file cannot keep the landmark's texts as they are (too long, or a
+    // character outside Shift_JIS): it is refused rather than changed on the way to disk.
+    private static final int NOT_KEPT = -4;
+    private static final String NOT_KEPT_MESSAGE =
+            "the landmark store keeps names of at most 40 characters and Shift_JIS characters only";
     private static LandmarkStore defaultStore;
 
     // Read by name by finalize().
@@ -94,7 +99,11 @@ public class LandmarkStore {
         if (landmark.store == this) {
             return;
         }
-        if (nativeAddLandmark(handle_, landmark) != 0) {
+        int result = nativeAddLandmark(handle_, landmark);
+        if (result == NOT_KEPT) {
+            throw new IllegalArgumentException(NOT_KEPT_MESSAGE);
+        }
+        if (result != 0) {
             throw new IOException("the landmark store is full or cannot be written");
         }
         landmark.store = this;
@@ -163,7 +172,11 @@ public class LandmarkStore {
         if (landmark.store != this) {
             throw new LandmarkException("the landmark is not in this store");
         }
-        if (nativeUpdateLandmark(handle_, landmark.index, landmark) != 0) {
+        int result = nativeUpdateLandmark(handle_, landmark.index, landmark);
+        if (result == NOT_KEPT) {
+            throw new IllegalArgumentException(NOT_KEPT_MESSAGE);
+        }
+        if (result != 0) {
             throw new IOException("the landmark store cannot be written");
         }
     }
