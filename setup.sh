@@ -13,7 +13,7 @@ PACKAGES=(
   libosmesa6-dev libgles-dev libegl-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk
   python3 tzdata imagemagick python3-numpy python3-geographiclib
-  libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev xdotool
+  libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
 )
 
 missing=()
