@@ -16,7 +16,7 @@
 #include "ams/appbase/installed_names.h"
 #include "device/handset/handset_services.h"
 #include "device/handset/telephony.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/manager_screens.h"
