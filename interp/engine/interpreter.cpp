@@ -2,6 +2,12 @@
 // so that every VM call that pushes frames, throws or switches threads sees them; ip
 // points at the executing instruction until it completes, which is what the handler
 // search and the re-execution after a class-initialisation frame rely on.
+//
+// One subject, kept in one file on purpose: the loop with one case per instruction and
+// the small helpers its cases share (calls and returns, division, array-store checks,
+// the exception dispatch around the loop). The helpers stay beside the loop so that they
+// inline into it; the slow path (slow_path.cpp), quick forms (quick_forms.cpp), floating
+// point (interp/float) and the debugger-aware loop (debug_loop.cpp) have files of their own.
 #include "interp/engine/interpreter.h"
 
 #include <array>
