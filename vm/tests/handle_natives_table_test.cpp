@@ -24,15 +24,17 @@ namespace quor {
 namespace {
 
 // The classes whose natives use the handle-style interface: the M3G binding, the location
-// API and the Corvane device control.
+// API and the Corvane device control; and the handle-style natives of other classes.
 const char* const kHandleStyleClasses[] = {"javax/microedition/m3g/", "javax/microedition/location/",
                                            "com/corvane/system/DeviceControl"};
+const char* const kHandleStyleNatives[] = {"com/nuvix/system/DeviceControl.nativeGetWakeupParam"};
 
 // Natives that still read parameter 0, the caller's word below their first argument (a
 // static native's first argument is parameter 1). The check catches them; once a native is
 // mended, this test fails until its line here goes.
 const char* const kKnownWrongReads[] = {"com/corvane/system/DeviceControl.nativeGetDeviceState",
-                                        "com/corvane/system/DeviceControl.nativeGetWakeupParam"};
+                                        "com/corvane/system/DeviceControl.nativeGetWakeupParam",
+                                        "com/nuvix/system/DeviceControl.nativeGetWakeupParam"};
 
 bool isKnownWrongRead(const std::string& qualifiedName) {
   for (const char* known : kKnownWrongReads) {
@@ -45,9 +47,12 @@ struct TableNative {
   std::string className, name, descriptor;
 };
 
-bool isHandleStyle(const std::string& className) {
+bool isHandleStyle(const std::string& className, const std::string& name) {
   for (const char* prefix : kHandleStyleClasses) {
     if (className.rfind(prefix, 0) == 0) return true;
+  }
+  for (const char* native : kHandleStyleNatives) {
+    if (className + "." + name == native) return true;
   }
   return false;
 }
@@ -65,7 +70,7 @@ std::vector<TableNative> handleStyleNatives() {
       if (line.empty() || line[0] == '#') continue;
       std::istringstream words(line);
       TableNative n;
-      if (words >> n.className >> n.name >> n.descriptor && isHandleStyle(n.className)) found.push_back(n);
+      if (words >> n.className >> n.name >> n.descriptor && isHandleStyle(n.className, n.name)) found.push_back(n);
     }
   }
   return found;
@@ -164,6 +169,7 @@ TEST_F(HandleNativesTableTest, EveryHandleStyleNativeReadsOnlyItsOwnArguments) {
     classes.insert(n.className);
   }
   EXPECT_TRUE(classes.count("com/corvane/system/DeviceControl"));
+  EXPECT_TRUE(classes.count("com/nuvix/system/DeviceControl"));
   EXPECT_TRUE(classes.count("javax/microedition/location/LandmarkStore"));
   EXPECT_TRUE(classes.count("javax/microedition/m3g/Graphics3D"));
 }
