@@ -104,18 +104,7 @@ void captureAlerts(const char* line) { alerts += line; }
 class HandleNativesTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::resetVmDataSections();
-    test::startFreshHeap(2 * 1024 * 1024);
-    resetRomStatics();
-    resetThreading();
-    resetMonitorFreeList();
-    resetIdentityHashSeed();
-    vmPreallocatedOutOfMemoryError = toVmWord(allocInstance(getClass("java/lang/OutOfMemoryError")));
-    thread_ = createVmThread(allocInstance(getClass("java/lang/Thread")));
-    markThreadStarted(thread_);
-    thread_->state = THREAD_RUNNABLE;
-    setCurrentThread(thread_);
-    resetToThreadBottom(0);
+    thread_ = test::startVmWithOneThread();
     omEvent_initialize();  // the location natives make their event queue
     setVmAlertSink(captureAlerts);
   }
