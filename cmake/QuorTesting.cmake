@@ -28,7 +28,7 @@ endfunction()
 # quor_compile_test_with_project_compiler, since each compiler has its own sanitizer runtime.
 find_program(QUOR_TEST_CLANG NAMES clang++ clang++-14)
 set(QUOR_TEST_COMPILE_LAUNCHER)
-if(QUOR_TEST_CLANG AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+if(QUOR_TEST_CLANG AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT QUOR_SANITIZE)
   set(QUOR_TEST_COMPILE_LAUNCHER sh ${PROJECT_SOURCE_DIR}/cmake/compile_test_code.sh ${QUOR_TEST_CLANG})
   if(CCACHE_PROGRAM)
     list(PREPEND QUOR_TEST_COMPILE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros QUOR_CCACHE=${CCACHE_PROGRAM})

@@ -2,9 +2,11 @@
 """Checks that no include and no library link runs up the layer table.
 
 Usage: check_layers.py SOURCE_ROOT [LAYER_TABLE]
+       check_layers.py --help
 
 The table (docs/layers.txt by default) lists the layers from the bottom up, each with its
-folders. Every quoted include of a source file outside a tests/ folder, and every
+folders. Every include of a source file outside a tests/ folder (quoted or in angle
+brackets: the root is an include folder of the libraries), and every
 library named in target_link_libraries of a library or program that is not a test, must
 belong to the same layer as the file or target, or to a lower one. Each offence is named
 by file and line; the exit status is 1 when there is any, 2 when the table or the tree
@@ -15,7 +17,9 @@ import re
 import sys
 
 SOURCE_SUFFIXES = ('.c', '.cc', '.cpp', '.h', '.hpp', '.inc', '.S')
-INCLUDE_LINE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Quoted and angle-bracket includes alike: the tree's root is an include folder of the
+# libraries, so <gui/app/main_frame.h> reaches the tree as "gui/app/main_frame.h" does.
+INCLUDE_LINE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
 TEST_FOLDER = 'tests'
 
 
@@ -105,9 +109,13 @@ class IncludeResolver:
             for depth in range(1, len(parts)):
                 self.by_suffix.setdefault('/'.join(parts[depth:]), []).append(path)
 
-    def resolve(self, including_file, included):
+    def resolve(self, including_file, included, quoted=True):
         if included in self.files:
             return included
+        if not quoted:
+            # An angle-bracket include is not looked for beside the including file.
+            candidates = self.by_suffix.get(included, [])
+            return candidates[0] if len(candidates) == 1 else None
         beside = os.path.normpath(os.path.join(os.path.dirname(including_file), included)).replace(os.sep, '/')
         if beside in self.files:
             return beside
@@ -130,12 +138,15 @@ def include_offences(root, table, all_files):
                 match = INCLUDE_LINE.match(line)
                 if not match:
                     continue
-                target = resolver.resolve(path, match.group(1))
+                quoted = match.group(1) is not None
+                included = match.group(1) if quoted else match.group(2)
+                target = resolver.resolve(path, included, quoted)
                 if target is None:
                     continue  # a generated or system header: no layer of the tree
                 theirs = table.rank(target)
                 if own is not None and theirs is not None and theirs > own:
-                    offences.append(f'{path}:{number}: includes "{match.group(1)}" of layer '
+                    spelt = f'"{included}"' if quoted else f'<{included}>'
+                    offences.append(f'{path}:{number}: includes {spelt} of layer '
                                     f'{table.describe(theirs)} from layer {table.describe(own)}')
     return offences
 
@@ -190,7 +201,10 @@ def link_offences(root, table, all_files):
 
 
 def main(argv):
-    if len(argv) not in (2, 3):
+    if len(argv) >= 2 and argv[1] in ('-h', '--help'):
+        print(__doc__.strip())
+        return 0
+    if len(argv) not in (2, 3) or argv[1].startswith('-'):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     root = argv[1]

@@ -1,3 +1,6 @@
+// The application manager (see app_manager.h): its thread, menu, direct launch and the
+// run of one application. The launch files are read by launch_files.cpp, the menu's
+// Install is install_from_file.cpp.
 #include "ams/appbase/app_manager.h"
 
 #include <atomic>
@@ -15,10 +18,12 @@
 #include "ams/appbase/ams_mailbox.h"
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_installer.h"
+#include "ams/appbase/install_from_file.h"
 #include "ams/appbase/installed_names.h"
+#include "ams/appbase/launch_files.h"
 #include "device/handset/handset_services.h"
 #include "device/handset/telephony.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "ams/appbase/launching_indicator.h"
 #include "ams/appbase/manager_display.h"
 #include "ams/appbase/manager_screens.h"
@@ -54,7 +59,6 @@ namespace {
 constexpr std::int32_t kManagerPriority = 2;
 constexpr std::size_t kManagerStack = 10240;
 constexpr std::int32_t kDefaultHeap = 1000000;
-constexpr std::int32_t kContextBytes = 384000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 enum Command : std::int32_t { kEnd = 0, kInstall = 1, kOtaInstall = 2, kUninstall = 3, kSetting = 4, kLaunch = 5 };
@@ -189,16 +193,6 @@ bool endsWith(const std::string& text, const char* suffix) {
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-std::string applicationFolder() { return PsaiGetGuiServices().projectAppFolder(); }
-
-// NAppLoadFile in the application-folder mode: absolute names (or drive-letter ones) as given.
-bool loadFile(const std::string& name, std::string* bytes) {
-  std::string path = !name.empty() && (name[0] == '/' || (name.size() > 1 && name[1] == ':'))
-                         ? name
-                         : applicationFolder() + name;
-  return NAppReadOpenedFile(PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ), bytes);
-}
-
 // Why a file cannot be read, in the system's words.
 std::string readProblem(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -208,60 +202,6 @@ std::string readProblem(const std::string& path) {
   std::string problem = std::ferror(file) ? std::strerror(errno) : read == 0 ? "the file is empty" : "reading failed";
   std::fclose(file);
   return problem;
-}
-
-// The application's attributes for the launch: JAD and JAR copies, checked against each other.
-struct LaunchFiles {
-  std::string jad, jar, mainClass;
-  std::int32_t trusted = 0;
-};
-
-std::string midletClassOf(quor::ArchiveContext* context, quor::AttributeSet* set, std::int32_t n) {
-  char name[16];
-  std::snprintf(name, sizeof name, "MIDlet-%d", n);
-  std::int32_t length = 0, status = 0;
-  const char* value = quor::NAppJadGetAttribute(context, set, name, static_cast<std::int32_t>(std::strlen(name)), &length, &status);
-  if (!value || quor::NAppJadCountFields(value, length) != 3) return std::string();
-  std::int32_t fieldLength = 0;
-  const char* field = quor::NAppJadGetField(value, length, 2, &fieldLength, &status);
-  return field && fieldLength > 0 ? std::string(field, static_cast<std::size_t>(fieldLength)) : std::string();
-}
-
-bool buildLaunch(const NAppMidletRecord& r, const std::string& className, LaunchFiles* files) {
-  if (r.jadNameLength && !NAppReadApplicationFile(NAppMidletRecordText(r.jadName, r.jadNameLength), &files->jad))
-    return false;
-  if (!NAppReadApplicationFile(NAppMidletRecordText(r.jarName, r.jarNameLength), &files->jar)) return false;
-  std::vector<unsigned char> block(kContextBytes);
-  std::int32_t status = 0;
-  quor::ArchiveContext* context = quor::NAppJadCreateContext(kContextBytes, block.data(), &status);
-  if (!context) return false;
-  quor::ArchiveHandle* archive = quor::NAppJadOpenArchive(context, static_cast<std::int32_t>(files->jar.size()),
-                                                          files->jar.data(), nullptr, &status);
-  quor::AttributeSet* manifest = archive ? quor::NAppJadOpenManifest(context, archive, &status) : nullptr;
-  quor::AttributeSet* descriptor =
-      files->jad.empty() ? nullptr
-                         : quor::NAppJadOpenDescriptor(context, static_cast<std::int32_t>(files->jad.size()),
-                                                       files->jad.data(), nullptr, &status);
-  bool ok = manifest && (files->jad.empty() || descriptor);
-  // The check against the manifest was the installer's; a command-line install may have waived it.
-  quor::AttributeSet* merged = ok && descriptor ? quor::NAppJadMergeAttributes(context, descriptor, manifest, &status) : nullptr;
-  if (ok && !className.empty()) {
-    quor::AttributeSet* set = merged ? merged : manifest;
-    bool found = false;
-    for (std::int32_t n = 1; n <= 999 && !found; ++n) {
-      std::string c = midletClassOf(context, set, n);
-      if (c.empty()) break;
-      found = c == className;
-    }
-    ok = found;
-  }
-  for (quor::AttributeSet* set : {merged, descriptor, manifest})
-    if (set) quor::NAppJadCloseAttributes(context, set);
-  if (archive) quor::NAppJadCloseArchive(context, archive);
-  quor::NAppJadDestroyContext(context);
-  files->mainClass = className;
-  files->trusted = static_cast<std::int32_t>(r.domain);
-  return ok;
 }
 
 // The test application of the manager's test-kit loop that is installed now, and its
@@ -288,7 +228,7 @@ std::int32_t ManagerVmServices::testKitFind(const char* name, const char* vendor
 }
 
 std::int32_t ManagerVmServices::testKitLoad(const void** jar, std::int32_t* size, std::int32_t* trusted) {
-  if (!testKitCurrent.found || !buildLaunch(testKitCurrent.record, std::string(), &testKitCurrent.files)) return -1;
+  if (!testKitCurrent.found || !ManagerBuildLaunch(testKitCurrent.record, std::string(), &testKitCurrent.files)) return -1;
   *jar = testKitCurrent.files.jar.data();
   *size = static_cast<std::int32_t>(testKitCurrent.files.jar.size());
   *trusted = testKitCurrent.files.trusted;
@@ -554,13 +494,13 @@ void runInstalled(const NAppMidletRecord& r, NAppAmsInfo* info) {
 void directLaunch(NAppAmsInfo* info) {
   std::string path = NAppPlatformDirectPath();
   std::string text;
-  if (!loadFile(path, &text)) {
+  if (!ManagerLoadFile(path, &text)) {
     TracePrintf("--- Failed to load descriptor file.\n");
     NAppConsoleLine("--- Failed to load descriptor file.\n");
     std::fprintf(stderr, "-direct: the descriptor %s cannot be read: %s\n", path.c_str(), readProblem(path).c_str());
     return;
   }
-  std::string location = "file://" + (path.empty() || path[0] == '/' ? path : applicationFolder() + path);
+  std::string location = "file://" + (path.empty() || path[0] == '/' ? path : ManagerApplicationFolder() + path);
   if (NAppOtaInstall(text.data(), static_cast<std::int32_t>(text.size()), location.data(),
                      static_cast<std::int32_t>(location.size()), true) < 0) {
     TracePrintf("--- Failed to install application.\n");
@@ -581,82 +521,6 @@ void directLaunch(NAppAmsInfo* info) {
   }
   std::free(name);
   std::free(vendor);
-}
-
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string baseName(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool copyInto(const std::string& source, const std::string& folder) {
-  std::error_code error;
-  std::string target = folder + baseName(source);
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-  if (error)
-    NAppConsoleLine("CopyFile() %s to %s MIDletDir=%s\n  fail: %s\n", source.c_str(), target.c_str(), folder.c_str(),
-                    error.message().c_str());
-  return !error;
-}
-
-// The descriptor's archive name: its MIDlet-Jar-URL taken beside the descriptor, or empty
-// when it does not parse. Only a plain name or a relative path without ".." is taken.
-std::string archiveBeside(const std::string& jadPath, const std::string& text, bool* parsed) {
-  std::vector<unsigned char> block(kContextBytes);
-  std::int32_t status = 0;
-  quor::ArchiveContext* context = quor::NAppJadCreateContext(kContextBytes, block.data(), &status);
-  if (!context) return std::string();
-  quor::AttributeSet* set =
-      quor::NAppJadOpenDescriptor(context, static_cast<std::int32_t>(text.size()), text.data(), nullptr, &status);
-  *parsed = set != nullptr;
-  if (!set) NAppConsoleLine("###[AMS Install Error](72): JAD file is illegal(%d).\n", status);
-  std::string url;
-  if (set) {
-    std::int32_t length = 0;
-    const char* value = quor::NAppJadGetAttribute(context, set, "MIDlet-Jar-URL", 14, &length, &status);
-    std::int32_t trimmed = 0;
-    const char* text2 = value ? quor::NAppJadTrim(value, length, &trimmed, &status) : nullptr;
-    if (text2 && trimmed > 0) url.assign(text2, static_cast<std::size_t>(trimmed));
-    quor::NAppJadCloseAttributes(context, set);
-  }
-  quor::NAppJadDestroyContext(context);
-  bool unsafe = url.empty() || url[0] == '/' || url.find("://") != std::string::npos ||
-                std::filesystem::path(url).lexically_normal().string().rfind("..", 0) == 0;
-  return unsafe ? std::string() : folderOf(jadPath) + url;
-}
-
-void installFromFile() {
-  std::string chosen;
-  if (!NAppAmsHost().chooseJadFile("インストールするK!アプリを選択", NAppAmsHost().jadDialogInitialPath(), &chosen) ||
-      chosen.empty())
-    return;
-  NAppAmsHost().rememberJadFolder(folderOf(chosen));
-  std::string folder = applicationFolder();
-  std::error_code error;
-  bool sameFolder = std::filesystem::equivalent(folderOf(chosen), folder, error);
-  if (!sameFolder) {
-    std::string text;
-    if (chosen.size() > 260 || !loadFile(chosen, &text)) return;
-    bool parsed = false;
-    std::string archive = archiveBeside(chosen, text, &parsed);
-    if (!parsed) return;
-    if (archive.empty() || archive.size() > 260) {
-      NAppConsoleLine("###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
-      return;
-    }
-    std::filesystem::create_directories(folder, error);
-    if (!copyInto(archive, folder) || !copyInto(chosen, folder)) return;
-    std::filesystem::current_path(folder, error);  // the application folder becomes current
-  }
-  std::string name = baseName(chosen), text;
-  if (!NAppReadApplicationFile(name, &text)) return;
-  std::string location = "file://" + name;
-  NAppOtaInstall(text.data(), static_cast<std::int32_t>(text.size()), location.data(),
-                 static_cast<std::int32_t>(location.size()), true);
 }
 
 std::int32_t showMenu() {
@@ -691,7 +555,7 @@ std::int32_t threadMain(std::uintptr_t argument) {
     switch (command) {
       case kInstall:
         notifyState(kAmsStateChecking);
-        installFromFile();
+        ManagerInstallFromFile();
         break;
       case kOtaInstall:
         notifyState(kAmsStateBusy);
@@ -792,7 +656,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
   }
   LaunchFiles files;
   std::string wanted = className && classLength > 0 ? std::string(className, static_cast<std::size_t>(classLength)) : "";
-  if (!buildLaunch(r, wanted, &files)) {
+  if (!ManagerBuildLaunch(r, wanted, &files)) {
     TracePrintf("--- Application data is abnormal.\n");
     NAppConsoleLine("--- Application data is abnormal.\n");
     return 0;

@@ -82,6 +82,21 @@ class LayerCheckTest(unittest.TestCase):
         ])
         self.assertEqual(len(lines), 4, result.stdout)
 
+    def test_angle_bracket_includes_are_checked_too(self):
+        root = self.tree({'low/thing.cpp': '#include "thing.h"\n#include <vector>\n#include <high/top.h>\n'})
+        result = run_check(root)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertEqual(result.stdout.splitlines()[0],
+                         'low/thing.cpp:3: includes <high/top.h> of layer high from layer low')
+
+    def test_help_prints_the_usage(self):
+        for flag in ('--help', '-h'):
+            result = run_check(flag)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn('Usage: check_layers.py SOURCE_ROOT', result.stdout)
+            self.assertNotIn('layers kept', result.stdout)
+        self.assertEqual(run_check('--root').returncode, 2)
+
     def test_table_naming_a_missing_folder_fails(self):
         root = self.tree({'docs/layers.txt': TABLE + 'extra   media\n'})
         result = run_check(root)

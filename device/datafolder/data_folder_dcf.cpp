@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "device/datafolder/data_folder_entry.h"
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "interp/charset/string_conversion.h"
 #include "settings/input_streams.h"
 

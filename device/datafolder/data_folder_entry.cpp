@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "interp/charset/string_conversion.h"
 
 namespace {

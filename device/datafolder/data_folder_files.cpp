@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "device/datafolder/data_folder_entry.h"
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "interp/charset/string_conversion.h"
 #include "vm/support/vm_options.h"
 #include "vmhost/platform_notify.h"

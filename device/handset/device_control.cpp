@@ -13,7 +13,7 @@
 #include "device/handset/device_properties.h"
 #include "device/handset/handset_state.h"
 #include "device/handset/native_ui_requests.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "settings/project_data.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/rom/vm_data_sections.h"

@@ -8,7 +8,7 @@
 
 #include "device/handset/native_ui_requests.h"
 #include "device/handset/device_properties.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "device/pim/csvdata/csv_tables.h"
 #include "interp/charset/string_conversion.h"
 #include "settings/project_data.h"

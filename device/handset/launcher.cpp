@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device/datafolder/data_folder_entry.h"
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "device/handset/device_control.h"
 #include "device/handset/device_properties.h"
 #include "device/handset/handset_state.h"

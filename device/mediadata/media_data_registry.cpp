@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "interp/charset/string_conversion.h"
 #include "interp/charset/work_buffer.h"
 #include "settings/file_functions.h"

@@ -7,6 +7,7 @@
 #include "graphics/context/gfx_primitives.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/vm_word.h"
+#include "vm/support/java_int.h"
 
 namespace {
 
@@ -232,14 +233,20 @@ bool GfxTiledLayerTileSource(const GfxTiledLayer* layer, std::int32_t tile, std:
 GfxSpriteGeometry GfxSpriteGeometryOf(std::int32_t t, std::int32_t fw, std::int32_t fh, std::int32_t dx,
                                       std::int32_t dy, std::int32_t cx, std::int32_t cy, std::int32_t cw,
                                       std::int32_t ch) {
+  // In Java's int arithmetic, which wraps: the reference pixel and the collision
+  // rectangle are the application's own numbers.
+  auto pixel = [](std::int32_t size, std::int32_t at) { return quor::javaIntSub(quor::javaIntSub(size, 1), at); };
+  auto span = [](std::int32_t size, std::int32_t at, std::int32_t extent) {
+    return quor::javaIntSub(quor::javaIntSub(size, at), extent);
+  };
   switch (t) {
-    case 1: return {dx, fh - 1 - dy, cx, fh - cy - ch, cw, ch, fw, fh};
-    case 2: return {fw - 1 - dx, dy, fw - cx - cw, cy, cw, ch, fw, fh};
-    case 3: return {fw - 1 - dx, fh - 1 - dy, fw - cx - cw, fh - cy - ch, cw, ch, fw, fh};
+    case 1: return {dx, pixel(fh, dy), cx, span(fh, cy, ch), cw, ch, fw, fh};
+    case 2: return {pixel(fw, dx), dy, span(fw, cx, cw), cy, cw, ch, fw, fh};
+    case 3: return {pixel(fw, dx), pixel(fh, dy), span(fw, cx, cw), span(fh, cy, ch), cw, ch, fw, fh};
     case 4: return {dy, dx, cy, cx, ch, cw, fh, fw};
-    case 5: return {fh - 1 - dy, dx, fh - cy - ch, cx, ch, cw, fh, fw};
-    case 6: return {dy, fw - 1 - dx, cy, fw - cx - cw, ch, cw, fh, fw};
-    case 7: return {fh - 1 - dy, fw - 1 - dx, fh - cy - ch, fw - cx - cw, ch, cw, fh, fw};
+    case 5: return {pixel(fh, dy), dx, span(fh, cy, ch), cx, ch, cw, fh, fw};
+    case 6: return {dy, pixel(fw, dx), cy, span(fw, cx, cw), ch, cw, fh, fw};
+    case 7: return {pixel(fh, dy), pixel(fw, dx), span(fh, cy, ch), span(fw, cx, cw), ch, cw, fh, fw};
     default: return {dx, dy, cx, cy, cw, ch, fw, fh};
   }
 }

@@ -9,6 +9,7 @@
 #include "graphics/porting/rk_graphics.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/execution/exceptions.h"
+#include "vm/support/java_int.h"
 
 using namespace quor;
 using lcdui::FieldIndex;
@@ -129,8 +130,8 @@ void storeGeometry(JavaObject* sprite, const GfxSpriteGeometry& g) {
 }
 
 void moveLayer(JavaObject* layer, std::int32_t dx, std::int32_t dy) {
-  setIntField(layerX, layer, intField(layerX, layer) + dx);
-  setIntField(layerY, layer, intField(layerY, layer) + dy);
+  setIntField(layerX, layer, javaIntAdd(intField(layerX, layer), dx));
+  setIntField(layerY, layer, javaIntAdd(intField(layerY, layer), dy));
 }
 
 std::int32_t spriteCollides(GfxCollisionQuery query) {
@@ -230,7 +231,7 @@ void Java_javax_microedition_lcdui_game_Sprite_nativeSetTransform() {
     oldX = before.refX, oldY = before.refY;
   }
   GfxSpriteGeometry after = geometryOf(self, t);
-  moveLayer(self, oldX - after.refX, oldY - after.refY);
+  moveLayer(self, javaIntSub(oldX, after.refX), javaIntSub(oldY, after.refY));
   set(layerOf(self), GFX_LAYER_TRANSFORM, {static_cast<std::int32_t>(GfxJavaTransformTable[t])});
   storeGeometry(self, after);
   setIntField(transform, self, t);
@@ -250,13 +251,13 @@ void Java_javax_microedition_lcdui_game_Sprite_nativeDefineReferencePixel() {
 
 void Java_javax_microedition_lcdui_game_Sprite_setRefPixelPosition() {
   JavaObject* self = getNativeReceiver();
-  setIntField(layerX, self, nativeIntParameter(1) - intField(refPixelX, self));
-  setIntField(layerY, self, nativeIntParameter(2) - intField(refPixelY, self));
+  setIntField(layerX, self, javaIntSub(nativeIntParameter(1), intField(refPixelX, self)));
+  setIntField(layerY, self, javaIntSub(nativeIntParameter(2), intField(refPixelY, self)));
 }
 
 void Java_javax_microedition_lcdui_game_Sprite_getRefPixelX() {
   const JavaObject* self = getNativeReceiver();
-  pushIntResult(intField(layerX, self) + intField(refPixelX, self));
+  pushIntResult(javaIntAdd(intField(layerX, self), intField(refPixelX, self)));
 }
 
 void Java_javax_microedition_lcdui_game_Sprite_getRefPixelY() {

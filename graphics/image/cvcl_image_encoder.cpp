@@ -1,7 +1,7 @@
 // The CVCL image-encoder porting functions (see cvcl_image_encoder.h).
 #include "graphics/image/cvcl_image_encoder.h"
 
-#include "device/cvcl/jpeg_encoder_job.h"
+#include "graphics/image/jpeg_encoder_job.h"
 #include "graphics/screen/gfx_display.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/vm_word.h"

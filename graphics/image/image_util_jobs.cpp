@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "vmhost/platform_notify.h"
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/image/rk_image.h"
 #include "graphics/screen/gfx_screen_graphics.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "vmhost/properties_keymap.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "graphics/game/rk_game_canvas.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_graphics.h"

@@ -14,6 +14,7 @@
 #include "graphics/screen/gfx_display.h"
 #include "vm/execution/exceptions.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/support/java_int.h"
 
 using namespace quor;
 using lcdui::FieldIndex;
@@ -144,9 +145,9 @@ void drawText(const JavaGraphics& g, const char16_t* text, std::int32_t count, s
   GfxFont* font = context->font;
   bool hasFont = font && font != GfxInvalidFont();
   std::int32_t width = hasFont ? RkFontCharsWidth(static_cast<RkFontHandle>(toVmWord(font)), text, count) : 0;
-  if (width != 0) x += horizontalOffset(anchor, width);
-  y += textVerticalOffset(font, anchor);
-  RkGraphicsDrawString(g.handle, text, count, x + g.originX, y + g.originY);
+  if (width != 0) x = javaIntAdd(x, horizontalOffset(anchor, width));
+  y = javaIntAdd(y, textVerticalOffset(font, anchor));
+  RkGraphicsDrawString(g.handle, text, count, javaIntAdd(x, g.originX), javaIntAdd(y, g.originY));
 }
 
 void checkTextAnchor(std::int32_t anchor) {
@@ -511,10 +512,11 @@ void Java_javax_microedition_lcdui_Graphics_copyArea() {
 void Java_javax_microedition_lcdui_Graphics_translate() {
   JavaGraphics g = JavaGraphics::receiver();
   std::int32_t dx = nativeIntParameter(1), dy = nativeIntParameter(2);
-  lcdui::setIntField(gOriginX, g.object, g.originX + dx);
-  lcdui::setIntField(gOriginY, g.object, g.originY + dy);
+  // Java's int arithmetic, which wraps, as the Java code of Graphics computes it.
+  lcdui::setIntField(gOriginX, g.object, javaIntAdd(g.originX, dx));
+  lcdui::setIntField(gOriginY, g.object, javaIntAdd(g.originY, dy));
   for (auto [field, d] : {std::pair{&gClipX, dx}, {&gClipY, dy}, {&gUpperX, dx}, {&gUpperY, dy}})
-    lcdui::setIntField(*field, g.object, lcdui::intField(*field, g.object) - d);
+    lcdui::setIntField(*field, g.object, javaIntSub(lcdui::intField(*field, g.object), d));
 }
 
 void Java_javax_microedition_lcdui_Graphics_setOrigin() {

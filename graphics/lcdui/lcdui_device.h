@@ -1,17 +1,9 @@
-// What the lcdui natives take of the device emulation: backlight flashing, vibration and
-// the alert sounds (the handset device layer's), and the rotation word of the VM host.
-// The key tables are the keypad state's (device/keypad).
+// What the lcdui natives take of the VM host: the rotation word. The key tables are the
+// keypad state's (vmhost/keypad); backlight flashing, vibration and the alert sounds are
+// the handset device layer's (device/handset/device_feedback.h), which lies above graphics.
 #pragma once
 
 #include <cstdint>
-
-#include "device/handset/device_feedback.h"
-
-using quor::RkDisplayStartBacklightFlash;
-using quor::RkDisplayStartVibration;
-using quor::RkDisplayStopBacklightFlash;
-using quor::RkAlertPlaySound;
-using quor::RkDisplayStopVibration;
 
 // True while a screen rotation is requested and its size not yet taken.
 bool LcduiRotationRequested();

@@ -1,3 +1,6 @@
+// The dialog framework (see dialog_framework.h): Shift_JIS texts in controls, the form
+// that builds and looks up controls by resource id, and the modal dialog. The data
+// exchange is in dialog_data_exchange.cpp, property pages and sheets in property_sheet.cpp.
 #include "dialog_framework.h"
 
 #include <QApplication>
@@ -28,6 +31,7 @@
 
 #include "page_helpers.h"
 #include "context_help.h"
+#include "dialog_framework_parts.h"
 #include "fitted_line_edit.h"
 #include "shift_jis_text.h"
 #include "ui_responders.h"
@@ -48,7 +52,7 @@ std::string QStringToSjis(const QString& text) {
   return out;
 }
 
-namespace {
+namespace dialog_framework_parts {
 
 // Texts loaded as a window is about to be shown may want more room than the size it was
 // given from its empty controls.
@@ -56,39 +60,6 @@ void GrowToFit(QWidget& window) {
   if (QLayout* layout = window.layout()) layout->activate();
   QSize wanted = window.size().expandedTo(window.sizeHint());
   if (wanted != window.size()) window.resize(wanted);
-}
-
-// The framework's messages, with %1 and %2 replaced.
-std::string Format2(const char* pattern, const QString& a, const QString& b) {
-  return QString::fromUtf8(pattern).arg(a, b).toStdString();
-}
-
-QString FloatText(double value, int digits) { return QString::asprintf("%.*g", digits, value); }
-
-bool ParseInt(const QString& text, std::int32_t* value) {
-  std::string t = text.trimmed().toStdString();
-  if (t.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(t.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-  *value = static_cast<std::int32_t>(v);
-  return true;
-}
-
-bool ParseDouble(const QString& text, double* value) {
-  std::string t = text.trimmed().toStdString();
-  if (t.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(t.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
-
-QWidget* TextControl(CDataExchange& dx, int id) {
-  dx.PrepareControl(id);
-  return dx.Form()->GetDlgItem(id);
 }
 
 QString ControlText(QWidget* control) {
@@ -111,14 +82,9 @@ void SetControlText(QWidget* control, const QString& value) {
   else if (auto* combo = dynamic_cast<QComboBox*>(control)) combo->setCurrentText(value);
 }
 
-}  // namespace
+}  // namespace dialog_framework_parts
 
-void CDataExchange::Fail(const std::string& message) {
-  AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-  FailSilently();
-}
-
-void CDataExchange::FailSilently() { throw DataExchangeFailure{lastControl_}; }
+using namespace dialog_framework_parts;
 
 QWidget* CDialogForm::GetDlgItem(int id) const {
   auto it = items_.find(id);
@@ -367,100 +333,6 @@ QLabel* CDialogForm::AddStatic(int id, const QString& text) {
   return label;
 }
 
-void DDX_Text(CDataExchange& dx, int id, std::int32_t& value) {
-  QWidget* control = TextControl(dx, id);
-  if (!dx.IsSaving()) {
-    SetControlText(control, QString::number(value));
-    return;
-  }
-  if (!ParseInt(ControlText(control), &value)) dx.Fail("整数を入力してください。");
-}
-
-void DDX_Text(CDataExchange& dx, int id, std::string& sjis) {
-  QWidget* control = TextControl(dx, id);
-  if (dx.IsSaving()) sjis = QStringToSjis(ControlText(control));
-  else SetControlText(control, SjisToQString(sjis));
-}
-
-void DDX_Text(CDataExchange& dx, int id, double& value) {
-  QWidget* control = TextControl(dx, id);
-  if (!dx.IsSaving()) {
-    SetControlText(control, FloatText(value, 15));
-    return;
-  }
-  if (!ParseDouble(ControlText(control), &value)) dx.Fail("数字を入力してください。");
-}
-
-void DDX_Text(CDataExchange& dx, int id, float& value) {
-  QWidget* control = TextControl(dx, id);
-  if (!dx.IsSaving()) {
-    SetControlText(control, FloatText(value, 6));
-    return;
-  }
-  double v = 0;
-  if (!ParseDouble(ControlText(control), &v)) dx.Fail("数字を入力してください。");
-  value = static_cast<float>(v);
-}
-
-void DDX_Check(CDataExchange& dx, int id, std::int32_t& value) {
-  dx.PrepareControl(id);
-  auto* box = dx.Form()->Item<QAbstractButton>(id);
-  if (!box) return;
-  if (dx.IsSaving()) value = box->isChecked() ? 1 : 0;
-  else box->setChecked(value != 0);
-}
-
-void DDX_Radio(CDataExchange& dx, int firstId, std::int32_t& index) {
-  dx.PrepareControl(firstId);
-  const std::vector<int>& ids = dx.Form()->RadioGroup(firstId);
-  if (dx.IsSaving()) {
-    index = -1;
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      if (dx.Form()->IsChecked(ids[i])) index = static_cast<std::int32_t>(i);
-    return;
-  }
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    auto* radio = dx.Form()->Item<QRadioButton>(ids[i]);
-    // Unchecking one of an exclusive group needs the exclusivity lifted for a moment.
-    radio->setAutoExclusive(false);
-    radio->setChecked(static_cast<std::int32_t>(i) == index);
-    radio->setAutoExclusive(true);
-  }
-}
-
-void DDX_CBIndex(CDataExchange& dx, int id, std::int32_t& index) {
-  dx.PrepareControl(id);
-  auto* combo = dx.Form()->Item<QComboBox>(id);
-  if (!combo) return;
-  if (dx.IsSaving()) index = combo->currentIndex();
-  else combo->setCurrentIndex(index);
-}
-
-void DDV_MinMaxInt(CDataExchange& dx, std::int32_t value, std::int32_t minimum, std::int32_t maximum) {
-  if (dx.IsSaving() && (value < minimum || value > maximum))
-    dx.Fail(Format2("%1 から %2 までの整数を入力してください。", QString::number(minimum), QString::number(maximum)));
-}
-
-void DDV_MinMaxFloat(CDataExchange& dx, float value, float minimum, float maximum) {
-  if (dx.IsSaving() && (value < minimum || value > maximum))
-    dx.Fail(Format2("%1 から %2 までの数字を入力してください。", FloatText(minimum, 6), FloatText(maximum, 6)));
-}
-
-void DDV_MinMaxDouble(CDataExchange& dx, double value, double minimum, double maximum) {
-  if (dx.IsSaving() && (value < minimum || value > maximum))
-    dx.Fail(Format2("%1 から %2 までの数字を入力してください。", FloatText(minimum, 15), FloatText(maximum, 15)));
-}
-
-void DDV_MaxChars(CDataExchange& dx, const std::string& sjis, int count) {
-  QWidget* control = dx.Form()->GetDlgItem(dx.LastControl());
-  if (!dx.IsSaving()) {
-    if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->setMaxLength(count);
-    return;
-  }
-  if (static_cast<int>(sjis.size()) > count)
-    dx.Fail(QString::fromUtf8("%1 文字以内で入力してください。").arg(count).toStdString());
-}
-
 CDialog::CDialog(const QString& caption, QWidget* parent) : QDialog(parent), CDialogForm(this) {
   setWindowTitle(caption);
   setModal(true);
@@ -541,165 +413,4 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
 
 void CDialog::contextMenuEvent(QContextMenuEvent* event) {
   if (!OnHelpContextMenu(event->globalPos())) QDialog::contextMenuEvent(event);
-}
-
-// Every page and wizard scene carries both context-help handlers.
-CPropertyPage::CPropertyPage(const QString& caption) : QWidget(nullptr), CDialogForm(this), caption_(caption) {
-  contextHelp_ = kHelpBoth;
-}
-
-void CPropertyPage::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && OnHelpKey()) return;
-  QWidget::keyPressEvent(event);
-}
-
-void CPropertyPage::contextMenuEvent(QContextMenuEvent* event) {
-  if (!OnHelpContextMenu(event->globalPos())) QWidget::contextMenuEvent(event);
-}
-
-bool CPropertyPage::OnInitDialog() {
-  UpdateData(false);
-  return true;
-}
-
-bool CPropertyPage::OnSetActive() {
-  UpdateData(false);
-  return true;
-}
-
-bool CPropertyPage::OnKillActive() { return UpdateData(true); }
-
-bool CPropertyPage::Activate() {
-  if (!initialised_) {
-    initialised_ = true;
-    AddStretch();
-    OnInitDialog();
-    // The first activation after initialisation does not load again, but pages' own
-    // activation rules still run.
-  }
-  return OnSetActive();
-}
-
-CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(caption);
-  setModal(true);
-}
-
-void CPropertySheet::AddPage(CPropertyPage* page) {
-  page->sheet_ = this;
-  pages_.push_back(page);
-}
-
-void CPropertySheet::Build() {
-  if (built_) return;
-  built_ = true;
-  auto* layout = new QVBoxLayout(this);
-  if (!wizard_) {
-    tabs_ = new QTabBar(this);
-    for (CPropertyPage* page : pages_) tabs_->addTab(page->Caption());
-    layout->addWidget(tabs_);
-    QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-      if (index != active_ && !SetActivePage(index)) {
-        QSignalBlocker block(tabs_);
-        tabs_->setCurrentIndex(active_);
-      }
-    });
-  }
-  stack_ = new QStackedWidget(this);
-  for (CPropertyPage* page : pages_) stack_->addWidget(page);
-  layout->addWidget(stack_);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto button = [this, row](const char* text, auto handler) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, this, handler);
-    row->addWidget(b);
-    return b;
-  };
-  if (wizard_) {
-    backButton_ = button("< 戻る(&B)", [this] { PressBack(); });
-    nextButton_ = button("次へ(&N) >", [this] { PressNext(); });
-    finishButton_ = button("完了", [this] { PressFinish(); });
-  } else {
-    okButton_ = button("OK", [this] { PressOk(); });
-    okButton_->setDefault(true);
-  }
-  button("キャンセル", [this] { PressCancel(); });
-  layout->addLayout(row);
-}
-
-void CPropertySheet::SetWizardButtons(unsigned buttons) {
-  if (!backButton_) return;
-  backButton_->setEnabled((buttons & PSWIZB_BACK) != 0);
-  nextButton_->setVisible((buttons & PSWIZB_FINISH) == 0);
-  nextButton_->setEnabled((buttons & PSWIZB_NEXT) != 0);
-  finishButton_->setVisible((buttons & PSWIZB_FINISH) != 0);
-}
-
-CPropertyPage* CPropertySheet::GetActivePage() const { return active_ >= 0 ? pages_[active_] : nullptr; }
-
-void CPropertySheet::ShowPage(int index) {
-  active_ = index;
-  stack_->setCurrentIndex(index);
-  // A wizard has no tabs: its title names the step shown.
-  if (wizard_) setWindowTitle(pages_[index]->Caption());
-  if (tabs_) {
-    QSignalBlocker block(tabs_);
-    tabs_->setCurrentIndex(index);
-  }
-  pages_[index]->Activate();
-}
-
-bool CPropertySheet::SetActivePage(int index) {
-  Build();
-  if (index < 0 || index >= GetPageCount()) return false;
-  if (index == active_) return true;
-  if (active_ >= 0 && !pages_[active_]->OnKillActive()) return false;
-  ShowPage(index);
-  return true;
-}
-
-void CPropertySheet::showEvent(QShowEvent* event) {
-  Build();
-  if (active_ < 0 && !pages_.empty()) ShowPage(0);
-  GrowToFit(*this);
-  QDialog::showEvent(event);
-}
-
-int CPropertySheet::DoModal() {
-  Build();
-  return exec();
-}
-
-bool CPropertySheet::PressOk() {
-  if (active_ >= 0 && !pages_[active_]->OnKillActive()) return false;
-  for (int i = 0; i < GetPageCount(); ++i) {
-    if (!pages_[i]->IsInitialised()) continue;
-    if (!pages_[i]->OnApply()) {
-      if (i != active_) ShowPage(i);
-      return false;
-    }
-  }
-  done(IDOK);
-  return true;
-}
-
-bool CPropertySheet::PressNext() {
-  if (active_ < 0 || active_ + 1 >= GetPageCount()) return false;
-  if (pages_[active_]->OnWizardNext() == -1) return false;
-  ShowPage(active_ + 1);
-  return true;
-}
-
-bool CPropertySheet::PressBack() {
-  if (active_ <= 0) return false;
-  ShowPage(active_ - 1);
-  return true;
-}
-
-bool CPropertySheet::PressFinish() {
-  if (active_ < 0 || !pages_[active_]->OnWizardFinish()) return false;
-  done(ID_WIZFINISH);
-  return true;
 }

@@ -2,6 +2,12 @@
 // so that every VM call that pushes frames, throws or switches threads sees them; ip
 // points at the executing instruction until it completes, which is what the handler
 // search and the re-execution after a class-initialisation frame rely on.
+//
+// One subject, kept in one file on purpose: the loop with one case per instruction and
+// the small helpers its cases share (calls and returns, division, array-store checks,
+// the exception dispatch around the loop). The helpers stay beside the loop so that they
+// inline into it; the slow path (slow_path.cpp), quick forms (quick_forms.cpp), floating
+// point (interp/float) and the debugger-aware loop (debug_loop.cpp) have files of their own.
 #include "interp/engine/interpreter.h"
 
 #include <array>
@@ -295,7 +301,7 @@ bool run() {
   // The extended forms' handlers by sub-opcode (a second dispatch of the prefix 0xd5);
   // the sub-opcodes without a form are illegal instructions. A label table, not a switch,
   // and few handlers: past a certain size of this function GCC's allocator no longer keeps
-  // sp in a register through the loop (see docs/ARCHITECTURE.md), so new forms share
+  // sp in a register through the loop (see docs/subsystems/interp.md), so new forms share
   // handlers where they can, as the compare-and-branch forms do.
   static void* kExtendedHandlers[256];
   [[maybe_unused]] static const bool kExtendedFilled = ({

@@ -6,7 +6,8 @@
 
 #include "vmhost/dm_notify.h"
 #include "vmhost/properties_keymap.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
+#include "device/handset/device_feedback.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "graphics/lcdui/null_displayables.h"

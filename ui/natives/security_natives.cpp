@@ -12,7 +12,7 @@
 
 #include "vmhost/dm_notify.h"
 #include "vmhost/vm_life_cycle.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "graphics/lcdui/lcdui_device.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"

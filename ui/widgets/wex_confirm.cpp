@@ -1,4 +1,6 @@
-// The permission confirmation dialog (see wex_confirm.h).
+// The permission confirmation dialog (see wex_confirm.h). One subject: one toolkit
+// component with its record, layout, painting, keys and pointer, and the setters the
+// natives call; they share the record accessors at the top and are read together.
 #include "ui/widgets/wex_confirm.h"
 
 #include <algorithm>

@@ -214,7 +214,7 @@ JavaString* newStringFromChars(const std::uint16_t* chars, std::uint32_t count) 
   }
   JavaArray* array = allocArray(fromVmWord<ClassRecord>(wellKnownClasses()->primitiveArrays[T_CHAR]),
                                 static_cast<std::int32_t>(count));
-  std::memcpy(array->chars(), chars, count * 2u);
+  if (count > 0) std::memcpy(array->chars(), chars, count * 2u);  // an empty text may come without characters
   return newStringOnChars(array, count);
 }
 

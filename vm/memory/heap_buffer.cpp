@@ -9,19 +9,42 @@
 
 namespace quor {
 
+namespace {
+
+// The word below a buffer: this mark and the buffer's distance from its block in words.
+constexpr std::uint32_t kOffsetMark = 0x48425500;
+constexpr std::uint32_t kOffsetMask = 0xFF;
+constexpr std::uint32_t kMaxOffsetWords = kHeapBufferAlignment / 4;  // room for the word below it too
+
+}  // namespace
+
 void* allocHeapBuffer(std::int64_t bytes) {
   if (bytes < 1 || bytes > kMaxHeapBufferBytes || isGcActive()) return nullptr;
-  auto words = static_cast<std::uint32_t>((bytes + 3) / 4);
+  auto words = static_cast<std::uint32_t>((bytes + 3) / 4) + kMaxOffsetWords;
   std::uint32_t* block = allocLowAreaObject(words, GCT_OMALLOC);
   if (!block) return nullptr;
   objectLock(block);
-  std::memset(block, 0, static_cast<std::size_t>(bytes));
-  return block;
+  std::memset(block, 0, static_cast<std::size_t>(words) * 4);
+  // The first aligned address after the block's first word, which keeps the offset.
+  auto first = reinterpret_cast<std::uintptr_t>(block + 1);
+  auto start = (first + kHeapBufferAlignment - 1) & ~(std::uintptr_t{kHeapBufferAlignment} - 1);
+  auto* buffer = reinterpret_cast<std::uint32_t*>(start);
+  buffer[-1] = kOffsetMark | static_cast<std::uint32_t>(buffer - block);
+  return buffer;
+}
+
+std::uint32_t* heapBufferBlock(const void* buffer) {
+  if (!buffer || reinterpret_cast<std::uintptr_t>(buffer) % kHeapBufferAlignment != 0) return nullptr;
+  const std::uint32_t below = static_cast<const std::uint32_t*>(buffer)[-1];
+  std::uint32_t offset = below & kOffsetMask;
+  if ((below & ~kOffsetMask) != kOffsetMark || offset < 1 || offset > kMaxOffsetWords) return nullptr;
+  return const_cast<std::uint32_t*>(static_cast<const std::uint32_t*>(buffer)) - offset;
 }
 
 int freeHeapBuffer(void* buffer) {
-  if (!buffer) return -1;
-  return objectUnlock(buffer) == 0 ? 0 : -1;
+  std::uint32_t* block = heapBufferBlock(buffer);
+  if (!block) return -1;
+  return objectUnlock(block) == 0 ? 0 : -1;
 }
 
 namespace {

@@ -73,13 +73,20 @@ std::uint8_t* elementAddress(OmHandle array, std::int32_t index) {
   return reinterpret_cast<std::uint8_t*>(held<JavaArray>(array)->data) + static_cast<std::size_t>(index) * sizeof(T);
 }
 
-// The parameter base, after re-entering the native frame when the native called back
-// after its epilogue.
-std::uint32_t* parameterWords(std::int32_t index) {
+// The words of parameter index (count of them), after re-entering the native frame when
+// the native called back after its epilogue. An index outside the running method's
+// arguments (parameter 0 of a static native, a long read from its last word) ends the
+// run: parameter i lies i - 1 words above the first argument of a static native.
+std::uint32_t* parameterBase() {
   if (!nativeCallActive() && currentNativeMethod()) enterNativeFrame();
   std::uint32_t* base = nativeParameterBase();
   if (!base) vmInternalError("native arguments or result outside a native call");
-  return base + index;
+  return base;
+}
+std::uint32_t* parameterWords(std::int32_t index, std::uint32_t count = 1) {
+  parameterBase();
+  std::int64_t first = currentNativeMethod() && currentNativeIsStatic() ? std::int64_t{index} - 1 : index;
+  return checkedArgumentWords(first, count, "omHandleIF", index);
 }
 
 // Pushes the result words after popping the arguments, then ends the call.
@@ -184,7 +191,9 @@ OmFieldId omHandleIF_getStaticFieldId(OmHandle clazz, const char* name, const ch
   void omHandleIF_set##T##ArrayElement(OmHandle array, std::int32_t index, CT value) {        \
     std::memcpy(elementAddress<CT>(array, index), &value, sizeof value);                      \
   }                                                                                           \
-  CT omHandleIF_getParamAs##T(std::int32_t index) { return loadValue<CT>(parameterWords(index)); }
+  CT omHandleIF_getParamAs##T(std::int32_t index) {                                           \
+    return loadValue<CT>(parameterWords(index, sizeof(CT) == 8 ? 2 : 1));                     \
+  }
 QUOR_HANDLE_IF_TYPED(Boolean, std::uint8_t)
 QUOR_HANDLE_IF_TYPED(Byte, std::int8_t)
 QUOR_HANDLE_IF_TYPED(Char, std::uint16_t)
@@ -273,7 +282,7 @@ void omHandleIF_getClassPointer(OmHandle out) {
 
 VmThread* omHandleIF_popArguments() {
   if (!currentNativeMethod()) return currentThread();  // a cleanup callback has no stack of its own
-  std::uint32_t* base = parameterWords(0);
+  std::uint32_t* base = parameterBase();
   nativeTakesOperandStack();
   vmRegisters.sp = currentNativeIsStatic() ? base : base - 1;
   return currentThread();

@@ -5,6 +5,9 @@
 // (0 = the receiver, 1 = the first argument, long and double take two), fields are
 // reached through field IDs (FieldRecord addresses), exceptions are left pending and
 // thrown when the native returns, and results go back through the return functions.
+// Every parameter read is checked against the running method's record: an index outside
+// its arguments (0 of a static native, a long from the last word) ends the run at the
+// first read, naming the native.
 //
 // A native of this style runs: mark = omHandleIF_getHandleMark(); declare handles; read
 // parameters; work; omHandleIF_releaseHandles(mark); return through a return function.

@@ -231,10 +231,34 @@ NativeCall* runningCall() {
 
 }  // namespace
 
-std::uint32_t nativeParameter(std::uint32_t index) { return firstArgument(runningCall())[index]; }
+std::uint32_t* checkedArgumentWords(std::int64_t first, std::uint32_t count, const char* reader, std::int32_t asked) {
+  NativeCall* call = activeCall;
+  if (!call) {
+    // A cleanup callback: parameter 0 is the object being reclaimed, nothing else.
+    if (!cleanupSlot) vmInternalError("native arguments or result outside a native call");
+    if (first != 0 || count != 1) vmFatalErrorf("%s: parameter %d of a cleanup callback\n", reader, asked);
+    return cleanupSlot;
+  }
+  std::uint32_t words = call->method->argumentWords;
+  if (first < 0 || first + count > words) {
+    char className[256];
+    std::uint32_t length = 0;
+    const char* name = keyToName(call->method->nameKey(), &length);
+    vmFatalErrorf("%s: parameter %d lies outside the %u argument words of native %s::%.*s\n", reader, asked, words,
+                  getClassNameBuffer(call->method->clazz.get(), className, sizeof className),
+                  static_cast<int>(length), name ? name : "?");
+  }
+  return firstArgument(call) + first;
+}
+
+std::uint32_t nativeParameter(std::uint32_t index) {
+  runningCall();
+  return *checkedArgumentWords(index, 1, "nativeParameter", static_cast<std::int32_t>(index));
+}
 std::int32_t nativeIntParameter(std::uint32_t index) { return static_cast<std::int32_t>(nativeParameter(index)); }
 std::int64_t nativeLongParameter(std::uint32_t index) {
-  const std::uint32_t* words = firstArgument(runningCall()) + index;
+  runningCall();
+  const std::uint32_t* words = checkedArgumentWords(index, 2, "nativeLongParameter", static_cast<std::int32_t>(index));
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(words[1]) << 32) | words[0]);
 }
 JavaObject* nativeObjectParameter(std::uint32_t index) { return fromVmWord<JavaObject>(nativeParameter(index)); }

@@ -74,8 +74,17 @@ void dispatchFromNative(std::uint32_t throwable);
 // The running native takes the operand stack over: its arguments are its own to pop.
 void nativeTakesOperandStack();
 
+// The address of argument words first .. first + count - 1 of the running native,
+// counted from its first argument word (0 = the receiver of an instance native, else
+// the first argument). Words outside the method's arguments (its record's argument
+// words, receiver included) end the run with a fatal error that names the native, the
+// interface that asked (reader) and the index it was given (asked), so an accessor
+// called with a wrong index fails at its first call instead of reading a neighbour's
+// word. Outside a native call (a cleanup callback) only word 0 exists.
+std::uint32_t* checkedArgumentWords(std::int64_t first, std::uint32_t count, const char* reader, std::int32_t asked);
+
 // Word i of the running native's arguments counted from its first argument word
-// (0 = the receiver of an instance native, else the first argument).
+// (0 = the receiver of an instance native, else the first argument); checked as above.
 std::uint32_t nativeParameter(std::uint32_t index);
 std::int32_t nativeIntParameter(std::uint32_t index);
 std::int64_t nativeLongParameter(std::uint32_t index);

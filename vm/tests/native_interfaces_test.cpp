@@ -238,7 +238,7 @@ TEST_F(NativeInterfacesTest, HandleReturnLeavesTheResultOneWordBelowEntry) {
   nativeBody = [] {
     omHandleIF_returnLong(0x89ABCDEF, 0x01234567);
     // Parameters read after the epilogue re-enter the native frame.
-    EXPECT_TRUE((omHandleIF_getParamAsInt(0), nativeCallActive()));
+    EXPECT_TRUE((omHandleIF_getParamAsInt(1), nativeCallActive()));
   };
   invoke(native(true, 2));
   EXPECT_EQ(vmRegisters.sp, entry + 2);
@@ -367,6 +367,71 @@ TEST_F(NativeInterfacesTest, ArgumentIndexesOutsideTheNativeAreFatal) {
     push(5);
     nativeBody = [&] { omNativeIF_getParamAsInt(index); };
     EXPECT_EQ(fatal(native(false, 2)), "ALERT: omNativeIF: Illegal index " + std::to_string(index) + "\n\n");
+  }
+}
+
+TEST_F(NativeInterfacesTest, HandleAndStackIndexesOutsideTheMethodAreFatal) {
+  // Each reader checks the index against the running method's record: the first
+  // argument of a static native is handle parameter 1 (0 would be the caller's word) and
+  // stack word 0; a long needs both of its words inside the arguments.
+  struct Case {
+    const char* what;
+    bool isStatic;
+    std::uint16_t words;  // receiver included
+    void (*read)();
+    const char* alert;  // empty: the read lies inside the arguments
+  };
+  const Case cases[] = {
+      {"handle 1 of static (I)", true, 1, [] { omHandleIF_getParamAsInt(1); }, ""},
+      {"handle 0 of static (I)", true, 1, [] { omHandleIF_getParamAsInt(0); },
+       "omHandleIF: parameter 0 lies outside the 1 argument words of native java/lang/Object::fake"},
+      {"handle object 0 of static (Ljava/lang/String;)", true, 1,
+       [] {
+         void* out = nullptr;
+         omHandleIF_getParamAsObject(0, &out);
+       },
+       "omHandleIF: parameter 0 lies outside the 1 argument words of native java/lang/Object::fake"},
+      {"handle 2 of static (I)", true, 1, [] { omHandleIF_getParamAsInt(2); },
+       "omHandleIF: parameter 2 lies outside the 1 argument words of native java/lang/Object::fake"},
+      {"handle this of static ()", true, 0,
+       [] {
+         void* out = nullptr;
+         omHandleIF_getThis(&out);
+       },
+       "omHandleIF: parameter 0 lies outside the 0 argument words of native java/lang/Object::fake"},
+      {"handle 0 and 1 of instance (I)", false, 2,
+       [] {
+         omHandleIF_getParamAsInt(0);
+         omHandleIF_getParamAsInt(1);
+       },
+       ""},
+      {"handle long 1 of instance (I)", false, 2, [] { omHandleIF_getParamAsLong(1); },
+       "omHandleIF: parameter 1 lies outside the 2 argument words of native java/lang/Object::fake"},
+      {"handle double 1 of instance (D)", false, 3, [] { omHandleIF_getParamAsDouble(1); }, ""},
+      {"stack 0 of static (I)", true, 1, [] { nativeParameter(0); }, ""},
+      {"stack 1 of static (I)", true, 1, [] { nativeIntParameter(1); },
+       "nativeParameter: parameter 1 lies outside the 1 argument words of native java/lang/Object::fake"},
+      {"stack long 0 of static (I)", true, 1, [] { nativeLongParameter(0); },
+       "nativeLongParameter: parameter 0 lies outside the 1 argument words of native java/lang/Object::fake"},
+      {"stack long 1 and word 2 of instance (J)", false, 3,
+       [] {
+         nativeLongParameter(1);
+         nativeParameter(2);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alerts.clear();
+    vmRegisters.sp = chunkData(fromVmWord<std::uint32_t>(thread_->firstChunk)) - 1;
+    for (std::uint16_t i = 0; i < c.words; ++i) push(100u + i);
+    nativeBody = c.read;
+    if (*c.alert) {
+      EXPECT_EQ(fatal(native(c.isStatic, c.words)), std::string("ALERT: ") + c.alert + "\n\n");
+    } else {
+      EXPECT_EQ(invoke(native(c.isStatic, c.words)), "");
+      EXPECT_EQ(alerts, "");
+    }
   }
 }
 

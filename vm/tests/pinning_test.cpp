@@ -2,6 +2,7 @@
 // the forced-collection cadence).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "vm/memory/collector.h"
@@ -91,7 +92,13 @@ TEST_F(PinningTest, HeapBufferSizeBounds) {
     void* buffer = allocHeapBuffer(c.bytes);
     EXPECT_EQ(buffer != nullptr, c.succeeds) << c.bytes;
     if (buffer) {
-      EXPECT_EQ(headerOf(buffer)->size(), (c.bytes + 3) / 4 + 0u) << c.bytes;
+      // The words asked for and room to move the buffer onto the alignment of any object.
+      std::uint32_t* block = heapBufferBlock(buffer);
+      ASSERT_NE(block, nullptr) << c.bytes;
+      EXPECT_EQ(headerOf(block)->size(), (c.bytes + 3) / 4 + kHeapBufferAlignment / 4) << c.bytes;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % alignof(std::max_align_t), 0u) << c.bytes;
+      EXPECT_LE(static_cast<std::uint8_t*>(buffer) + c.bytes,
+                reinterpret_cast<std::uint8_t*>(block + headerOf(block)->size())) << c.bytes;
     }
   }
   // The largest request is attempted, and this heap cannot hold it.
@@ -108,10 +115,12 @@ TEST_F(PinningTest, HeapBufferIsZeroedPinnedInTheLowerAreaAndFreedByUnpinning) {
   ASSERT_NE(buffer, nullptr);
   EXPECT_LT(reinterpret_cast<std::uint32_t*>(buffer), lowerAreaBoundary());
   for (int i = 0; i < 61; ++i) ASSERT_EQ(buffer[i], 0) << i;
-  EXPECT_EQ(headerOf(buffer)->pinCount(), 1u);
-  EXPECT_EQ(headerOf(buffer)->type(), GCT_OMALLOC);
+  std::uint32_t* block = heapBufferBlock(buffer);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(headerOf(block)->pinCount(), 1u);
+  EXPECT_EQ(headerOf(block)->type(), GCT_OMALLOC);
   EXPECT_EQ(freeHeapBuffer(buffer), 0);
-  EXPECT_EQ(headerOf(buffer)->pinCount(), 0u);
+  EXPECT_EQ(headerOf(block)->pinCount(), 0u);
   EXPECT_EQ(freeHeapBuffer(buffer), -1);
   EXPECT_EQ(freeHeapBuffer(nullptr), -1);
 }
@@ -139,10 +148,14 @@ TEST_F(PinningTest, PointerListIsAStackWithRemovalAndItsNodesArePinnedBuffers) {
   int values[4] = {};
   EXPECT_EQ(ptrListTakeLast(&list), nullptr);
   for (int& v : values) ASSERT_EQ(ptrListAppend(&list, &v), 0);
-  EXPECT_EQ(headerOf(list.first)->pinCount(), 1u);
+  EXPECT_EQ(headerOf(heapBufferBlock(list.first))->pinCount(), 1u);
+  for (PtrListNode* node = list.first; node; node = node->next) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(node) % alignof(PtrListNode), 0u) << "nodes hold native pointers";
+  }
   PtrListNode* second = list.first->next;
+  std::uint32_t* secondBlock = heapBufferBlock(second);
   EXPECT_EQ(ptrListRemove(&list, &values[1]), &values[1]);
-  EXPECT_EQ(headerOf(second)->pinCount(), 0u);  // its node went back to the heap
+  EXPECT_EQ(headerOf(secondBlock)->pinCount(), 0u);  // its node went back to the heap
   EXPECT_EQ(ptrListRemove(&list, &values[1]), nullptr);
   struct Step {
     int* expected;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "device/datafolder/tests/data_folder_roots.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device/datafolder/data_folder_entry.h"
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 
 namespace data_folder_test {
 

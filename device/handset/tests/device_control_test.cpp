@@ -3,7 +3,7 @@
 #include "device/handset/device_feedback.h"
 #include "device/handset/handset_state.h"
 #include "device/handset/native_ui_requests.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "handset_test_support.h"
 
 #include <chrono>

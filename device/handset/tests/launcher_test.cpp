@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "device/handset/device_control.h"
 #include "device/handset/launcher.h"
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 #include "handset_test_support.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/platform/vm_word.h"

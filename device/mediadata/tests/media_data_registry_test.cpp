@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "device/mediadata/media_data_registry.h"
 #include "settings/file_functions.h"
 #include "vm/platform/RkPorting.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "device/pim/codec/mail_codec.h"
 #include "device/pim/codec/mail_date.h"
 #include "device/pim/mailbox/mail_box.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interp/engine/interpreter.h"
-#include "tools/vmrun/class_dir_archive.h"
+#include "tools/vmrun/tests/class_dir_archive.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/execution/debugger_agent.h"
 #include "vm/classfile/mem_stream.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interp/engine/interpreter.h"
-#include "tools/vmrun/class_dir_archive.h"
+#include "tools/vmrun/tests/class_dir_archive.h"
 #include "vm/execution/exceptions.h"
 #include "vm/classfile/mem_stream.h"
 #include "vm/native/vm_hooks.h"

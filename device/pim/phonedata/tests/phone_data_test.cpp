@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "device/handset/native_ui_requests.h"
 #include "device/pim/codec/utf16_text.h"
 #include "device/pim/phonedata/phone_data.h"

@@ -1,5 +1,5 @@
 // The CVCL JPEG encoder engine (see cvcl_encoder.h).
-#include "device/cvcl/jpeg_encoder_job.h"
+#include "graphics/image/jpeg_encoder_job.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Packs a host directory into a stored ZIP (see class_dir_archive.h).
-#include "tools/vmrun/class_dir_archive.h"
+#include "tools/vmrun/tests/class_dir_archive.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -17,7 +17,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "device/cvcl/jpeg_encoder_job.h"
+#include "graphics/image/jpeg_encoder_job.h"
 #include "graphics/surface/gfx_pixel_format.h"
 #include "graphics/surface/gfx_surface.h"
 

@@ -1,4 +1,4 @@
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 
 #include <cstring>
 #include <initializer_list>

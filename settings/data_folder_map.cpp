@@ -1,5 +1,5 @@
 // The data-folder path mapping (see data_folder_map.h).
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "device/keypad/keypad_state.h"
+#include "vmhost/keypad/keypad_state.h"
 
 namespace {
 
