@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "device/datafolder/data_folder_map.h"
+#include "settings/data_folder_map.h"
 #include "device/pim/codec/utf16_text.h"
 #include "device/pim/mailbox/mail_box.h"
 #include "device/pim/phonedata/phone_data.h"
