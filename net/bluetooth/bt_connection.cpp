@@ -180,7 +180,9 @@ std::int32_t submitConnect(std::int32_t callerId, std::int32_t code, std::int32_
   return BtSubmitRequest(&connectWorker, &request->head);
 }
 
-std::int32_t listen(std::int32_t id, std::int32_t kind, std::int32_t mtuA, std::int32_t mtuB, std::int32_t flags) {
+// Listen: the answer's PSM or channel, or -1 (a fault is swallowed).
+std::int32_t listenAtSimulator(std::int32_t id, std::int32_t kind, std::int32_t mtuA, std::int32_t mtuB,
+                               std::int32_t flags) {
   std::uint8_t local[6];
   if (BtGetLocalAddress(local) != 0) return -1;
   std::shared_ptr<BtConnection> record = slotOfKind(id, kind);
@@ -206,6 +208,27 @@ std::int32_t listen(std::int32_t id, std::int32_t kind, std::int32_t mtuA, std::
   }
   if (BtDataSocketListen(record->dataSocket, local, record->key.psmOrChannel) != 0) return -1;
   return record->key.psmOrChannel;
+}
+
+std::int32_t listenWorker(JabwtEvent* event) {
+  auto* request = reinterpret_cast<ConnectRequest*>(event);
+  std::int32_t kind = event->eventCode == kBtEventL2capListening ? kBtKindL2cap : kBtKindRfcomm;
+  event->status = listenAtSimulator(request->id, kind, request->mtuA, request->mtuB, request->flags);
+  postAndFree(event);
+  return 0;
+}
+
+std::int32_t submitListen(std::int32_t callerId, std::int32_t code, std::int32_t id, std::int32_t kind,
+                          std::int32_t mtuA, std::int32_t mtuB, std::int32_t flags) {
+  if (!slotOfKind(id, kind)) return -1;
+  auto* request = reinterpret_cast<ConnectRequest*>(BtNewEvent(callerId, sizeof(ConnectRequest), code));
+  if (!request) return -1;
+  request->id = id;
+  request->psmOrChannel = 0;
+  request->mtuA = mtuA;
+  request->mtuB = mtuB;
+  request->flags = flags;
+  return BtSubmitRequest(&listenWorker, &request->head);
 }
 
 // A new slot of the kind, or -1.
@@ -344,10 +367,30 @@ std::int32_t mtu(std::int32_t id, const char* method) {
   try {
     XmlRpcVariant answer;
     BtSimCall(record->objectRef + method, XmlRpcVariant(), answer);
-    return answer.asInt();
+    return answer.kind() == kXmlRpcInt ? answer.asInt() : -1;
   } catch (const XmlRpcException&) {
     return -1;
   }
+}
+
+struct SlotRequest {
+  JabwtEvent head;
+  std::int32_t id;
+};
+
+std::int32_t mtuWorker(JabwtEvent* event) {
+  std::int32_t id = reinterpret_cast<SlotRequest*>(event)->id;
+  event->status = event->eventCode == kBtEventGotTransmitMtu ? BtL2capGetTransmitMtu(id) : BtL2capGetReceiveMtu(id);
+  postAndFree(event);
+  return 0;
+}
+
+std::int32_t submitMtu(std::int32_t callerId, std::int32_t code, std::int32_t id) {
+  if (!slotOfKind(id, kBtKindL2cap)) return -1;
+  auto* request = reinterpret_cast<SlotRequest*>(BtNewEvent(callerId, sizeof(SlotRequest), code));
+  if (!request) return -1;
+  request->id = id;
+  return BtSubmitRequest(&mtuWorker, &request->head);
 }
 
 std::int32_t peerAddress(std::int32_t id, std::int32_t kind, std::uint8_t* address) {
@@ -393,11 +436,14 @@ std::int32_t BtRfcommConnect(std::int32_t callerId, std::int32_t id, const std::
   return submitConnect(callerId, kBtEventRfcommConnected, id, kBtKindRfcomm, address, channel, 0, 0, flags);
 }
 
-std::int32_t BtL2capListen(std::int32_t id, std::int32_t mtuA, std::int32_t mtuB, std::int32_t flags) {
-  return listen(id, kBtKindL2cap, mtuA, mtuB, flags);
+std::int32_t BtL2capListen(std::int32_t callerId, std::int32_t id, std::int32_t mtuA, std::int32_t mtuB,
+                          std::int32_t flags) {
+  return submitListen(callerId, kBtEventL2capListening, id, kBtKindL2cap, mtuA, mtuB, flags);
 }
 
-std::int32_t BtRfcommListen(std::int32_t id, std::int32_t flags) { return listen(id, kBtKindRfcomm, 0, 0, flags); }
+std::int32_t BtRfcommListen(std::int32_t callerId, std::int32_t id, std::int32_t flags) {
+  return submitListen(callerId, kBtEventRfcommListening, id, kBtKindRfcomm, 0, 0, flags);
+}
 
 std::int32_t BtL2capAccept(std::int32_t callerId, std::int32_t id) {
   return submitAccept(callerId, kBtEventL2capAccepted, id, kBtKindL2cap);
@@ -409,6 +455,14 @@ std::int32_t BtRfcommAccept(std::int32_t callerId, std::int32_t id) {
 
 std::int32_t BtL2capGetTransmitMtu(std::int32_t id) { return mtu(id, ".getTransmitMTU"); }
 std::int32_t BtL2capGetReceiveMtu(std::int32_t id) { return mtu(id, ".getReceiveMTU"); }
+
+std::int32_t BtL2capRequestTransmitMtu(std::int32_t callerId, std::int32_t id) {
+  return submitMtu(callerId, kBtEventGotTransmitMtu, id);
+}
+
+std::int32_t BtL2capRequestReceiveMtu(std::int32_t callerId, std::int32_t id) {
+  return submitMtu(callerId, kBtEventGotReceiveMtu, id);
+}
 
 std::int32_t BtL2capSend(std::int32_t callerId, std::int32_t id, const std::uint8_t* data, std::int32_t length) {
   return submitData(callerId, kBtEventL2capSent, id, kBtKindL2cap, const_cast<std::uint8_t*>(data), length);

@@ -1,7 +1,8 @@
 // The handset's L2CAP and RFCOMM connections and notifiers: a table of 16 slots whose
 // index is the connection id the Java side keeps. Control goes to the simulator's
 // connection manager; payload goes over the slot's data socket. Long operations are
-// requests completed by a JabwtEvent; listening and the MTU queries answer at once.
+// requests completed by a JabwtEvent, so that only the asking Java thread waits for the
+// simulator; the MTU getters that answer on the calling thread are for dispatcher threads.
 #pragma once
 
 #include <atomic>
@@ -23,7 +24,9 @@ inline constexpr std::int32_t kBtEventL2capConnected = 0x30080, kBtEventL2capSen
                               kBtEventL2capReceived = 0x30082, kBtEventL2capAccepted = 0x40083,
                               kBtEventRfcommConnected = 0x30090, kBtEventRfcommWritten = 0x30091,
                               kBtEventRfcommRead = 0x30092, kBtEventRfcommAccepted = 0x40093,
-                              kBtEventSocketClosed = 0x30070;
+                              kBtEventSocketClosed = 0x30070, kBtEventL2capListening = 0x30084,
+                              kBtEventGotTransmitMtu = 0x30085, kBtEventGotReceiveMtu = 0x30086,
+                              kBtEventRfcommListening = 0x30094;
 // Results.
 inline constexpr std::int32_t kBtError = -1, kBtErrUnknownPsm = -3, kBtErrSecurityBlock = -4,
                               kBtErrNoResource = -5, kBtErrTimeout = -6, kBtErrUnacceptableParams = -7,
@@ -57,12 +60,17 @@ std::int32_t BtL2capConnect(std::int32_t callerId, std::int32_t id, const std::u
                             std::int32_t mtuA, std::int32_t mtuB, std::int32_t flags);
 std::int32_t BtRfcommConnect(std::int32_t callerId, std::int32_t id, const std::uint8_t* address,
                              std::int32_t channel, std::int32_t flags);
-std::int32_t BtL2capListen(std::int32_t id, std::int32_t mtuA, std::int32_t mtuB, std::int32_t flags);
-std::int32_t BtRfcommListen(std::int32_t id, std::int32_t flags);
+// Listening completes with the PSM or channel as status, or -1.
+std::int32_t BtL2capListen(std::int32_t callerId, std::int32_t id, std::int32_t mtuA, std::int32_t mtuB,
+                          std::int32_t flags);
+std::int32_t BtRfcommListen(std::int32_t callerId, std::int32_t id, std::int32_t flags);
 std::int32_t BtL2capAccept(std::int32_t callerId, std::int32_t id);
 std::int32_t BtRfcommAccept(std::int32_t callerId, std::int32_t id);
 std::int32_t BtL2capGetTransmitMtu(std::int32_t id);
 std::int32_t BtL2capGetReceiveMtu(std::int32_t id);
+// The same as requests: the MTU or -1 as status.
+std::int32_t BtL2capRequestTransmitMtu(std::int32_t callerId, std::int32_t id);
+std::int32_t BtL2capRequestReceiveMtu(std::int32_t callerId, std::int32_t id);
 // The data pointers stay valid until the completion has been delivered.
 std::int32_t BtL2capSend(std::int32_t callerId, std::int32_t id, const std::uint8_t* data, std::int32_t length);
 std::int32_t BtL2capReceive(std::int32_t callerId, std::int32_t id, std::uint8_t* buffer, std::int32_t size);

@@ -43,12 +43,12 @@ extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionImpl_nativeReqCon
                                nativeIntParameter(4), nativeIntParameter(5), nativeIntParameter(6)));
 }
 
-extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionImpl_nativeGetTransmitMTU() {
-  pushIntResult(BtL2capGetTransmitMtu(nativeIntParameter(0)));
+extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionImpl_nativeReqGetTransmitMTU() {
+  pushIntResult(BtL2capRequestTransmitMtu(nativeIntParameter(0), nativeIntParameter(1)));
 }
 
-extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionImpl_nativeGetReceiveMTU() {
-  pushIntResult(BtL2capGetReceiveMtu(nativeIntParameter(0)));
+extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionImpl_nativeReqGetReceiveMTU() {
+  pushIntResult(BtL2capRequestReceiveMtu(nativeIntParameter(0), nativeIntParameter(1)));
 }
 
 extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionImpl_nativeIsReady() {
@@ -84,7 +84,8 @@ extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionNotifierImpl_nati
 }
 
 extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionNotifierImpl_nativeListen() {
-  pushIntResult(BtL2capListen(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), nativeIntParameter(4)));
+  pushIntResult(BtL2capListen(nativeIntParameter(0), nativeIntParameter(1), nativeIntParameter(2),
+                              nativeIntParameter(3), nativeIntParameter(4)));
 }
 
 extern "C" void Java_com_tallowby_vesperin_impl_L2CAPConnectionNotifierImpl_nativeReqAccept() {
@@ -144,7 +145,7 @@ extern "C" void Java_com_tallowby_vesperin_impl_RFCommConnectionNotifierImpl_nat
 }
 
 extern "C" void Java_com_tallowby_vesperin_impl_RFCommConnectionNotifierImpl_nativeListen() {
-  pushIntResult(BtRfcommListen(nativeIntParameter(1), nativeIntParameter(2)));
+  pushIntResult(BtRfcommListen(nativeIntParameter(0), nativeIntParameter(1), nativeIntParameter(2)));
 }
 
 extern "C" void Java_com_tallowby_vesperin_impl_RFCommConnectionNotifierImpl_nativeReqAccept() {

@@ -106,6 +106,12 @@ std::int32_t isTrusted(JabwtEvent* event) {
   return 0;
 }
 
+std::int32_t securityMode(JabwtEvent* record) {
+  record->status = BtGetSecurityMode();
+  postAndFree(record);
+  return 0;
+}
+
 std::int32_t submitKey(std::int32_t callerId, std::int32_t code, const BtConnectionKey& key, BtWorker worker) {
   auto* request = reinterpret_cast<KeyRequest*>(BtNewEvent(callerId, sizeof(KeyRequest), code));
   if (!request) return -1;
@@ -121,6 +127,11 @@ std::int32_t BtGetSecurityMode() {
   } catch (...) {
     return -1;
   }
+}
+
+std::int32_t BtRequestSecurityMode(std::int32_t callerId) {
+  JabwtEvent* record = BtNewEvent(callerId, sizeof(JabwtEvent), kBtEventGotSecurityMode);
+  return record ? BtSubmitRequest(&securityMode, record) : -1;
 }
 
 std::int32_t BtAuthorizeNow(const BtConnectionKey* key) {

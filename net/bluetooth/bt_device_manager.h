@@ -13,10 +13,13 @@ inline constexpr std::int32_t kBtEventGotAuthorized = 0x30051;
 inline constexpr std::int32_t kBtEventGotTrusted = 0x30052;
 inline constexpr std::int32_t kBtEventPreknownCount = 0x30053;
 inline constexpr std::int32_t kBtEventPreknownDevices = 0x30054;
+inline constexpr std::int32_t kBtEventGotSecurityMode = 0x30055;
 inline constexpr std::int32_t kBtWrnUnreachableDevice = -260;
 
-// -1 on any failure.
+// -1 on any failure. Asks on the calling thread: for dispatcher threads, never the VM
+// thread, which asks through the request (the mode or -1 as status).
 std::int32_t BtGetSecurityMode();
+std::int32_t BtRequestSecurityMode(std::int32_t callerId);
 // Asks the simulator; on yes the matching connection gets its authorized bit. Throws
 // XmlRpcException for a fault. 0 for no key.
 std::int32_t BtAuthorizeNow(const BtConnectionKey* key);

@@ -118,9 +118,8 @@ extern "C" void Java_com_tallowby_vesperin_impl_AclLinkImpl_nativeReqGetState() 
 
 // ---- com/tallowby/vesperin/impl/ServiceDatabaseImpl ---------------------------------
 
-extern "C" void Java_com_tallowby_vesperin_impl_ServiceDatabaseImpl_00024LocalServiceRecordImpl_nativeCreateRecord() {
-  setIntFieldByName("svcRecHandle", "I", getNativeReceiver(), BtCreateRecord());
-  pushIntResult(0);
+extern "C" void Java_com_tallowby_vesperin_impl_ServiceDatabaseImpl_00024LocalServiceRecordImpl_nativeReqCreateRecord() {
+  pushIntResult(BtRequestCreateRecord(nativeIntParameter(0)));
 }
 
 extern "C" void Java_com_tallowby_vesperin_impl_ServiceDatabaseImpl_nativeReqRegisterRecord() {
@@ -180,8 +179,8 @@ extern "C" void Java_com_tallowby_vesperin_impl_SecurityManagerImpl_nativeReqAut
   pushIntResult(BtAuthorize(nativeIntParameter(0), key));
 }
 
-extern "C" void Java_com_tallowby_vesperin_impl_SecurityManagerImpl_nativeGetSecurityMode() {
-  pushIntResult(BtGetSecurityMode());
+extern "C" void Java_com_tallowby_vesperin_impl_SecurityManagerImpl_nativeReqGetSecurityMode() {
+  pushIntResult(BtRequestSecurityMode(nativeIntParameter(0)));
 }
 
 // ---- com/tallowby/vesperin/impl/RemoteDeviceImpl ------------------------------------

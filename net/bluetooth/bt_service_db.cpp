@@ -127,11 +127,28 @@ std::int32_t BtRemoveRecord(std::int32_t callerId, std::int32_t handle) {
 }
 
 std::int32_t BtCreateRecord() {
-  // A fault here is answered as a failed call: this runs on the VM thread, where
-  // nothing could catch it.
+  // A fault, an answer that is no int or no answer at all: a failed call.
   try {
-    return askInt("dovra/ServiceDatabase.createRecord", XmlRpcVariant());
+    XmlRpcVariant answer;
+    BtSimCall("dovra/ServiceDatabase.createRecord", XmlRpcVariant(), answer);
+    return answer.kind() == kXmlRpcInt ? answer.asInt() : 0;
   } catch (const XmlRpcException&) {
     return 0;
   }
+}
+
+namespace {
+
+std::int32_t createRecord(JabwtEvent* record) {
+  record->status = BtCreateRecord();
+  BtPostEvent(record);
+  std::free(record);
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t BtRequestCreateRecord(std::int32_t callerId) {
+  JabwtEvent* record = BtNewEvent(callerId, sizeof(JabwtEvent), kBtEventRecordCreated);
+  return record ? BtSubmitRequest(&createRecord, record) : -1;
 }

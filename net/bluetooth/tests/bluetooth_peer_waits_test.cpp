@@ -177,23 +177,53 @@ TEST_F(PeerWaits, InquiryAndSearchCompleteWithAnErrorWhenTheSimulatorCannotBeRea
   }
 }
 
-// A getter that the simulator never answers holds only its own thread: another thread's
-// ticks go on, the name and address come from the start-up, and SIGTERM ends the run.
+namespace {
+
+struct SilentCase {
+  const char* question;  // the argument of BtGetterOnASilentSimulator
+  const char* stalled;   // the method the stand-in never answers
+  const char* call;      // its call as the stand-in prints it
+};
+
+const SilentCase kSilentCases[] = {
+    {"discoverable", ".getDiscoverable", "call L.getDiscoverable\n"},
+    {"securitymode", ".getSecurityMode", "call dovra/DeviceManager.getSecurityMode\n"},
+    {"listenspp", ".listenSPP", "call dovra/ConnectionManager.listenSPP\n"},
+    {"listenl2cap", ".listenL2CAP", "call dovra/ConnectionManager.listenL2CAP\n"},
+    {"listenspp", ".createRecord", "call dovra/ServiceDatabase.createRecord\n"},
+    {"mtu", ".getTransmitMTU", "call C.getTransmitMTU\n"},
+};
+
+std::size_t ticks(const std::string& out) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = out.find("tick ", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+}  // namespace
+
+// A question that the simulator never answers holds only its own thread: another
+// thread's ticks go on, the name and address come from the start-up, and SIGTERM ends
+// the run.
 TEST_F(PeerWaits, ASilentSimulatorHoldsOnlyTheAskingThreadAndAKillEndsTheRun) {
-  TempDir dir;
-  int port = 0;
-  auto fake = fakeSimulator({"stall", ".getDiscoverable"}, dir, &port);
-  ASSERT_GT(port, 0) << fake->err();
-  setenv("SIM_HOST", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
-  auto run = vmrun("Asker", {"BtGetterOnASilentSimulator"}, dir);
-  ASSERT_TRUE(run->waitOut("ASKING\n", kEndLimit)) << run->out() << run->err();
-  EXPECT_NE(run->out().find("name Fake address 0B0D5E0000AA\n"), std::string::npos) << run->out();
-  ASSERT_TRUE(fake->waitOut("call L.getDiscoverable\n", kEndLimit)) << fake->out();
-  std::size_t ticksBefore = 0, ticksAfter = 0;
-  for (std::size_t at = 0; (at = run->out().find("tick ", at)) != std::string::npos; ++at) ++ticksBefore;
-  std::this_thread::sleep_for(milliseconds(2000));
-  for (std::size_t at = 0; (at = run->out().find("tick ", at)) != std::string::npos; ++at) ++ticksAfter;
-  EXPECT_GE(ticksAfter - ticksBefore, 10u) << "other threads stopped while the getter waited";
-  kill(run->pid(), SIGTERM);
-  EXPECT_EQ(run->waitExit(milliseconds(5000)), 245) << run->out().substr(run->out().size() > 500 ? run->out().size() - 500 : 0);
+  for (const SilentCase& c : kSilentCases) {
+    SCOPED_TRACE(c.stalled);
+    TempDir dir;
+    int port = 0;
+    auto fake = fakeSimulator({"stall", c.stalled}, dir, &port);
+    ASSERT_GT(port, 0) << fake->err();
+    setenv("SIM_HOST", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    ASSERT_TRUE(fake->waitOutCount("\n", 2, kEndLimit)) << fake->out();
+    std::string url = lineAfter(fake->out(), "url ");
+    auto run = vmrun("Asker", {"BtGetterOnASilentSimulator", c.question, url}, dir);
+    ASSERT_TRUE(run->waitOut("ASKING\n", kEndLimit)) << run->out() << run->err();
+    EXPECT_NE(run->out().find("name Fake address 0B0D5E0000AA\n"), std::string::npos) << run->out();
+    ASSERT_TRUE(fake->waitOut(c.call, kEndLimit)) << fake->out() << run->out() << run->err();
+    std::size_t ticksBefore = ticks(run->out());
+    std::this_thread::sleep_for(milliseconds(2000));
+    EXPECT_GE(ticks(run->out()) - ticksBefore, 10u) << "other threads stopped while the question waited";
+    kill(run->pid(), SIGTERM);
+    EXPECT_EQ(run->waitExit(milliseconds(5000)), 245)
+        << run->out().substr(run->out().size() > 500 ? run->out().size() - 500 : 0);
+  }
 }

@@ -233,6 +233,13 @@ TEST_F(BtServicesTest, TheLinkManagerAndTheDeviceManagerAnswer) {
   EXPECT_EQ(completionOf(58, 0x30053), Words({58, 0x30053, 0}));
   EXPECT_EQ(BtGetSecurityMode(), 0);
   EXPECT_GT(BtCreateRecord(), 0);
+  // The Java side asks both through requests, on a dispatcher thread.
+  ASSERT_EQ(BtRequestSecurityMode(59), 0);
+  EXPECT_EQ(completionOf(59, 0x30055), Words({59, 0x30055, 0}));
+  ASSERT_EQ(BtRequestCreateRecord(67), 0);
+  Words created = completionOf(67, 0x30013);
+  ASSERT_EQ(created.size(), 3u);
+  EXPECT_GT(created[2], 0);
 }
 
 // This handset's own services: a connect is paired with the accept, the accepting side
@@ -240,7 +247,8 @@ TEST_F(BtServicesTest, TheLinkManagerAndTheDeviceManagerAnswer) {
 TEST_F(BtServicesTest, ConnectionsToOwnServicesCarryData) {
   std::int32_t notifier = -1, client = -1;
   ASSERT_EQ(RkBluetoothSocketCreate(&notifier, kBtKindRfcomm), 0);
-  std::int32_t channel = BtRfcommListen(notifier, 0);
+  ASSERT_EQ(BtRfcommListen(68, notifier, 0), 0);
+  std::int32_t channel = completionOf(68, 0x30094).at(2);
   ASSERT_EQ(channel, 1);
   ASSERT_EQ(BtRfcommAccept(60, notifier), 0);
   ASSERT_EQ(RkBluetoothSocketCreate(&client, kBtKindRfcomm), 0);
@@ -277,7 +285,8 @@ TEST_F(BtServicesTest, ConnectionsToOwnServicesCarryData) {
 TEST_F(BtServicesTest, L2capConnectionsKeepPacketsAndTheirMtus) {
   std::int32_t notifier = -1, client = -1;
   ASSERT_EQ(RkBluetoothSocketCreate(&notifier, kBtKindL2cap), 0);
-  std::int32_t psm = BtL2capListen(notifier, 1024, 512, 0);
+  ASSERT_EQ(BtL2capListen(69, notifier, 1024, 512, 0), 0);
+  std::int32_t psm = completionOf(69, 0x30084).at(2);
   ASSERT_EQ(psm, 0x1001);
   ASSERT_EQ(BtL2capAccept(70, notifier), 0);
   ASSERT_EQ(RkBluetoothSocketCreate(&client, kBtKindL2cap), 0);
@@ -290,6 +299,11 @@ TEST_F(BtServicesTest, L2capConnectionsKeepPacketsAndTheirMtus) {
   EXPECT_EQ(BtL2capGetReceiveMtu(client), 672);
   EXPECT_EQ(BtL2capGetTransmitMtu(server), 512);
   EXPECT_EQ(BtL2capGetReceiveMtu(server), 1024);
+  ASSERT_EQ(BtL2capRequestTransmitMtu(175, client), 0);
+  EXPECT_EQ(completionOf(175, 0x30085), Words({175, 0x30085, 1024}));
+  ASSERT_EQ(BtL2capRequestReceiveMtu(176, server), 0);
+  EXPECT_EQ(completionOf(176, 0x30086), Words({176, 0x30086, 1024}));
+  EXPECT_EQ(BtL2capRequestTransmitMtu(177, notifier + 100), -1);
   std::vector<std::uint8_t> packet(1000, 0x5A), got(2000);
   // One send after the other, as a Java thread's blocking sends come: requests run on
   // the dispatcher's workers, so two in flight together keep no order.

@@ -30,7 +30,8 @@ public class L2CAPConnectionImpl extends BluetoothPeer implements L2CAPConnectio
     public int getTransmitMTU() throws IOException {
         checkOpen();
         if (transmitMtu < 0) {
-            transmitMtu = mtu(nativeGetTransmitMTU(socket));
+            int id = Requests.newId();
+            transmitMtu = mtu(Requests.status(id, nativeReqGetTransmitMTU(id, socket), -1));
         }
         return transmitMtu;
     }
@@ -38,7 +39,8 @@ public class L2CAPConnectionImpl extends BluetoothPeer implements L2CAPConnectio
     public int getReceiveMTU() throws IOException {
         checkOpen();
         if (receiveMtu < 0) {
-            receiveMtu = mtu(nativeGetReceiveMTU(socket));
+            int id = Requests.newId();
+            receiveMtu = mtu(Requests.status(id, nativeReqGetReceiveMTU(id, socket), -1));
         }
         return receiveMtu;
     }
@@ -102,9 +104,9 @@ public class L2CAPConnectionImpl extends BluetoothPeer implements L2CAPConnectio
     private static native int nativeReqConnect(int callerId, int socket, byte[] address, int psm, int mtuA, int mtuB,
             int flags);
 
-    private static native int nativeGetTransmitMTU(int socket);
+    private static native int nativeReqGetTransmitMTU(int callerId, int socket);
 
-    private static native int nativeGetReceiveMTU(int socket);
+    private static native int nativeReqGetReceiveMTU(int callerId, int socket);
 
     private static native int nativeIsReady(int socket);
 

@@ -29,8 +29,8 @@ public class L2CAPConnectionNotifierImpl extends ServiceNotifier implements L2CA
         return nativeCreateSocket();
     }
 
-    int requestListen(BluetoothUrl url) {
-        return nativeListen(0, socket, url.receiveMtu, url.transmitMtu, url.flags);
+    int requestListen(int callerId, BluetoothUrl url) {
+        return nativeListen(callerId, socket, url.receiveMtu, url.transmitMtu, url.flags);
     }
 
     int requestAccept(int callerId, int slot) {
@@ -43,7 +43,7 @@ public class L2CAPConnectionNotifierImpl extends ServiceNotifier implements L2CA
 
     private native int nativeCreateSocket();
 
-    private static native int nativeListen(int ignored, int socket, int mtuA, int mtuB, int flags);
+    private static native int nativeListen(int callerId, int socket, int mtuA, int mtuB, int flags);
 
     private static native int nativeReqAccept(int callerId, int socket);
 

@@ -29,8 +29,8 @@ public class RFCommConnectionNotifierImpl extends ServiceNotifier implements Str
         return nativeCreateSocket();
     }
 
-    int requestListen(BluetoothUrl url) {
-        return nativeListen(0, socket, url.flags);
+    int requestListen(int callerId, BluetoothUrl url) {
+        return nativeListen(callerId, socket, url.flags);
     }
 
     int requestAccept(int callerId, int slot) {
@@ -43,7 +43,7 @@ public class RFCommConnectionNotifierImpl extends ServiceNotifier implements Str
 
     private native int nativeCreateSocket();
 
-    private static native int nativeListen(int ignored, int socket, int flags);
+    private static native int nativeListen(int callerId, int socket, int flags);
 
     private static native int nativeReqAccept(int callerId, int socket);
 

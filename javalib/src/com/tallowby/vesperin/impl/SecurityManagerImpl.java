@@ -20,7 +20,13 @@ public final class SecurityManagerImpl {
         return Requests.status(id, nativeReqIsAuthorized(id, address, kind, psmOrChannel), 0);
     }
 
-    public static native int nativeGetSecurityMode();
+    /** The simulator's security mode, or -1. */
+    public static int getSecurityMode() {
+        int id = Requests.newId();
+        return Requests.status(id, nativeReqGetSecurityMode(id), -1);
+    }
+
+    private static native int nativeReqGetSecurityMode(int callerId);
 
     private static native int nativeReqIsTrusted(int callerId, byte[] address);
 

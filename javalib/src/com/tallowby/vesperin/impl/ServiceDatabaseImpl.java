@@ -22,7 +22,8 @@ public final class ServiceDatabaseImpl {
         private int deviceServiceClasses;
 
         LocalServiceRecordImpl(UUID service, String name, int kind, int psmOrChannel) {
-            nativeCreateRecord();
+            int id = Requests.newId();
+            svcRecHandle = Requests.status(id, nativeReqCreateRecord(id), 0);
             put(SERVICE_RECORD_HANDLE, new DataElement(DataElement.U_INT_4, svcRecHandle & 0xFFFFFFFFL));
             DataElement classes = new DataElement(DataElement.DATSEQ);
             classes.addElement(new DataElement(DataElement.UUID, service));
@@ -93,7 +94,7 @@ public final class ServiceDatabaseImpl {
             return true;
         }
 
-        private native int nativeCreateRecord();
+        private static native int nativeReqCreateRecord(int callerId);
     }
 
     static LocalServiceRecordImpl newRecord(UUID service, String name, int kind, int psmOrChannel) {

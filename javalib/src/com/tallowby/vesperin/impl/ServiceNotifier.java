@@ -25,7 +25,8 @@ public abstract class ServiceNotifier {
         if (createSlot() != 0) {
             throw Connections.noSlot();
         }
-        psmOrChannel = requestListen(url);
+        int id = Requests.newId();
+        psmOrChannel = Requests.status(id, requestListen(id, url), -1);
         if (psmOrChannel < 0) {
             close();
             throw new BluetoothStateException("the service cannot listen");
@@ -77,8 +78,8 @@ public abstract class ServiceNotifier {
     /** The kind's nativeCreateSocket: 0 with `socket` set, or -1 when no slot is free. */
     abstract int createSlot();
 
-    /** The kind's listen on the slot: the PSM or channel, or -1. */
-    abstract int requestListen(BluetoothUrl url);
+    /** The kind's listen request on the slot; it completes with the PSM or channel, or -1. */
+    abstract int requestListen(int callerId, BluetoothUrl url);
 
     abstract int requestAccept(int callerId, int slot);
 
