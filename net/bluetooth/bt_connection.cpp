@@ -77,6 +77,12 @@ std::int32_t connectFaultResult(std::int32_t code) {
   }
 }
 
+// The data-port base of this run's simulator, or -1 without a link or an answer.
+std::int32_t dataPortBase() {
+  std::shared_ptr<BtSimLink> link = BtSimGetLink();
+  return link ? BtSimDataPortBase(*link) : -1;
+}
+
 void addFlagBooleans(XmlRpcVariant& params, std::size_t at, std::int32_t flags, bool listen) {
   params[static_cast<int>(at)] = (flags & kBtFlagAuthenticate) != 0;
   params[static_cast<int>(at + 1)] = (flags & kBtFlagEncrypt) != 0;
@@ -149,7 +155,8 @@ std::int32_t connectWorker(JabwtEvent* event) {
     return 0;
   }
   if (l2cap && request->mtuA > 0) record->dataSocket.largestFrame = request->mtuA;
-  if (BtDataSocketConnect(record->dataSocket, record->key.address, request->psmOrChannel) != 0) {
+  std::int32_t base = dataPortBase();
+  if (base < 0 || BtDataSocketConnect(record->dataSocket, record->key.address, request->psmOrChannel, base) != 0) {
     event->status = kBtError;
     closeAtSimulator(*record);
   } else {
@@ -206,7 +213,8 @@ std::int32_t listenAtSimulator(std::int32_t id, std::int32_t kind, std::int32_t 
   } catch (const XmlRpcException&) {
     return -1;
   }
-  if (BtDataSocketListen(record->dataSocket, local, record->key.psmOrChannel) != 0) return -1;
+  std::int32_t base = dataPortBase();
+  if (base < 0 || BtDataSocketListen(record->dataSocket, local, record->key.psmOrChannel, base) != 0) return -1;
   return record->key.psmOrChannel;
 }
 

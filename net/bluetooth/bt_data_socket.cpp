@@ -66,16 +66,17 @@ BtDataSocket::~BtDataSocket() {
   if (retired >= 0) PsaiSocketClose(retired);
 }
 
-std::int32_t BtDataPort(const std::uint8_t* address, std::int32_t psmOrChannel) {
-  std::int64_t port = 20000 + 100 * static_cast<std::int64_t>(static_cast<std::int8_t>(address[5])) + psmOrChannel;
+std::int32_t BtDataPort(const std::uint8_t* address, std::int32_t psmOrChannel, std::int32_t base) {
+  std::int64_t port = static_cast<std::int64_t>(base) + 100 * static_cast<std::int64_t>(static_cast<std::int8_t>(address[5])) + psmOrChannel;
   return port >= 1 && port <= 65535 ? static_cast<std::int32_t>(port) : -1;
 }
 
 std::string BtAddressText(const std::uint8_t* address) { return hexText(address, 6); }
 std::string BtUuidText(const std::uint8_t* uuid) { return hexText(uuid, 16); }
 
-std::int32_t BtDataSocketListen(BtDataSocket& block, const std::uint8_t* localAddress, std::int32_t psmOrChannel) {
-  std::int32_t port = BtDataPort(localAddress, psmOrChannel);
+std::int32_t BtDataSocketListen(BtDataSocket& block, const std::uint8_t* localAddress, std::int32_t psmOrChannel,
+                                std::int32_t base) {
+  std::int32_t port = BtDataPort(localAddress, psmOrChannel, base);
   std::int32_t s = newStreamSocket();
   if (s < 0) return -1;
   block.socket = s;
@@ -103,11 +104,12 @@ std::int32_t BtDataSocketAccept(BtDataSocket& listening, BtDataSocket& into) {
   return 0;
 }
 
-std::int32_t BtDataSocketConnect(BtDataSocket& block, const std::uint8_t* remoteAddress, std::int32_t psmOrChannel) {
+std::int32_t BtDataSocketConnect(BtDataSocket& block, const std::uint8_t* remoteAddress, std::int32_t psmOrChannel,
+                                 std::int32_t base) {
   BtDataSocketClose(block);
   block.listening = 0;
   block.pendingLength = kBtFrameNoHeader;
-  std::int32_t port = BtDataPort(remoteAddress, psmOrChannel);
+  std::int32_t port = BtDataPort(remoteAddress, psmOrChannel, base);
   std::uint32_t host = 0;
   if (port < 0 || PsaiSocketGetHostByName("localhost", &host) != PSAI_OK) return -1;
   std::int32_t s = newStreamSocket();

@@ -1,6 +1,7 @@
 // The payload path of a Bluetooth connection: a plain TCP socket on the local host whose
-// port follows from the Bluetooth address and the channel or PSM. L2CAP frames each
-// packet with a 4-byte little-endian length; RFCOMM uses the socket as a byte stream.
+// port follows from the simulator's base, the Bluetooth address and the channel or PSM.
+// L2CAP frames each packet with a 4-byte little-endian length; RFCOMM uses the socket as
+// a byte stream.
 // Every length read from the peer is checked before it is used.
 #pragma once
 
@@ -35,18 +36,23 @@ struct BtDataSocket {
   ~BtDataSocket();
 };
 
-// 20000 + 100 x the last address byte (signed) + the channel or PSM; -1 when that
-// leaves the port range.
-std::int32_t BtDataPort(const std::uint8_t* address, std::int32_t psmOrChannel);
+// The base of the data ports when the simulator names none.
+inline constexpr std::int32_t kBtDefaultDataPortBase = 20000;
+// The base (the simulator's, 20000 by default) + 100 x the last address byte (signed) +
+// the channel or PSM; -1 when that leaves the port range.
+std::int32_t BtDataPort(const std::uint8_t* address, std::int32_t psmOrChannel,
+                        std::int32_t base = kBtDefaultDataPortBase);
 // 12 and 32 upper-case hexadecimal digits, the bytes in stored order.
 std::string BtAddressText(const std::uint8_t* address);
 std::string BtUuidText(const std::uint8_t* uuid);
 
 // 0, or -1 when any step fails (a socket already opened stays in the block).
-std::int32_t BtDataSocketListen(BtDataSocket& block, const std::uint8_t* localAddress, std::int32_t psmOrChannel);
+std::int32_t BtDataSocketListen(BtDataSocket& block, const std::uint8_t* localAddress, std::int32_t psmOrChannel,
+                                std::int32_t base);
 // Takes the next connection of a listening block into `into`: 0 or -1.
 std::int32_t BtDataSocketAccept(BtDataSocket& listening, BtDataSocket& into);
-std::int32_t BtDataSocketConnect(BtDataSocket& block, const std::uint8_t* remoteAddress, std::int32_t psmOrChannel);
+std::int32_t BtDataSocketConnect(BtDataSocket& block, const std::uint8_t* remoteAddress, std::int32_t psmOrChannel,
+                                 std::int32_t base);
 // One framed packet: the length, or -1.
 std::int32_t BtDataSocketSendPacket(BtDataSocket& block, const std::uint8_t* data, std::int32_t length);
 // 1 when a whole packet is readable (its header is read on the way), else 0.

@@ -207,6 +207,21 @@ const BtSimObject& BtSimDiscoveryAgent(BtSimLink& of) {
   return *of.discoveryAgent;
 }
 
+std::int32_t BtSimDataPortBase(BtSimLink& of) {
+  std::int32_t known = of.dataPortBase;
+  if (known > 0) return known;
+  XmlRpcVariant answer;
+  std::int32_t base = kBtDefaultDataPortBase;
+  try {
+    if (BtSimCallFor("dovra/ConnectionManager.getDataPortBase", XmlRpcVariant(), answer) != BtSimOutcome::answered)
+      return -1;
+    if (answer.kind() == kXmlRpcInt && answer.asInt() > 0 && answer.asInt() <= 65535) base = answer.asInt();
+  } catch (const XmlRpcException&) {
+  }
+  of.dataPortBase = base;
+  return base;
+}
+
 BtDeviceClass BtDeviceClassFromValue(XmlRpcVariant& value) {
   BtDeviceClass deviceClass;
   if (value.kind() != kXmlRpcStruct) return deviceClass;

@@ -5,6 +5,7 @@
 // port other than 7883.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@ struct BtSimObject {
 struct BtSimLink {
   BtSimObject localDevice;
   std::unique_ptr<BtSimObject> discoveryAgent;  // made on first use
+  std::atomic<std::int32_t> dataPortBase{0};    // asked on first use; 0 until then
   // The bootstrap connection stays open while the link lives: the simulator keeps this
   // client's device for as long as it is open.
   std::unique_ptr<XmlRpcClient> bootstrap;
@@ -64,6 +66,11 @@ std::shared_ptr<BtSimLink> BtSimGetLink();
 void BtSimSetLink(std::shared_ptr<BtSimLink> link);
 // The discovery agent of the link, asked for on first use.
 const BtSimObject& BtSimDiscoveryAgent(BtSimLink& link);
+// The base of the data ports of the link's simulator, asked for on first use: each
+// simulator on a machine has its own, so that devices of two simulators, numbered
+// alike, never share a port. A simulator that names none (a fault, an answer that is no
+// port) has the default base; -1 when it did not answer (asked again next time).
+std::int32_t BtSimDataPortBase(BtSimLink& link);
 
 // The simulator's host and bootstrap port from a SIM_HOST text (null: "localhost").
 void BtSimHostAndPort(const char* simHost, std::string* host, int* port);

@@ -35,10 +35,14 @@ const char kHelp[] =
     "  --verbose      print every call and its answer\n"
     "  --help         print this text\n"
     "\n"
-    "On start it prints \"btsim: listening on A:PORT\", and a line for each device that\n"
-    "joins or leaves. Point the emulator at it with SIM_HOST: the project's Bluetooth\n"
+    "On start it prints \"btsim: listening on A:PORT\", its data-port base, and a line for\n"
+    "each device that joins or leaves. Point the emulator at it with SIM_HOST: the project's Bluetooth\n"
     "simulator host, or the environment of vmrun, as HOST or HOST:PORT (for a port other\n"
     "than 7883). Two emulators given the same SIM_HOST share one simulator.\n"
+    "Payload does not pass the simulator: each end of a connection uses its data port on\n"
+    "the local host, the base + 100 x the signed last address byte + the channel or PSM.\n"
+    "Several simulators may run on one machine: each takes a base of its own (20000 when\n"
+    "it is free) and tells its emulators, so that their devices, numbered alike, never meet.\n"
     "Answered methods: DiscoveryService.launchSurrogateVStack,\n"
     "javax/bluetooth/LocalDevice.getLocalDevice, and on the local device getFriendlyName,\n"
     "getBluetoothAddress, getDeviceClass, getDiscoverable, setDiscoverable,\n"
@@ -48,8 +52,8 @@ const char kHelp[] =
     "record and remote-device objects, getTransmitMTU and getReceiveMTU on connections;\n"
     "dovra/DeviceManager.shutdown, setDeviceClass, getSecurityMode,\n"
     "getPreknownDeviceCount, getPreknownDevices, getRemoteFriendlyName, authorize,\n"
-    "isTrusted. Any other method gets a fault (code -1) that names it. Payload does not\n"
-    "pass the simulator: each end of a connection uses its data port on the local host.\n";
+    "isTrusted, dovra/ConnectionManager.getDataPortBase. Any other method gets a fault\n"
+    "(code -1) that names it.\n";
 
 int usage(const char* complaint) {
   std::fprintf(stderr, "btsim: %s\n%s", complaint, kHelp);
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("btsim: listening on %s:%d\n", options.address.c_str(), server.port());
+  std::printf("btsim: data ports at %d + 100 x the last address byte + channel or PSM\n", server.dataPortBase());
   for (const SimDevice& device : world.devices())
     std::printf("btsim: device %s \"%s\" (scripted)\n", device.address.c_str(), device.name.c_str());
   std::fflush(stdout);

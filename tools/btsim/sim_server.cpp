@@ -35,6 +35,40 @@ int listenOn(const std::string& address, int port, int* bound) {
   return fd;
 }
 
+// A socket bound to 127.0.0.1:port, or -1. Without address reuse a second bind of the
+// port fails while the socket lives; with it, only a listening socket stands in the way.
+int bindLoopback(int port, bool reuse) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int yes = 1;
+  if (reuse) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<std::uint16_t>(port));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when nothing listens on 127.0.0.1:port (a port in TIME_WAIT counts as free).
+bool portIsFree(int port) {
+  int fd = bindLoopback(port, true);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
+}
+
+// A claimed base may still have handsets of a simulator that died listening on its
+// ports: the first ports of its first devices must be free too.
+bool blockIsFree(int base) {
+  constexpr int kFirstPsm = 0x1001;
+  for (int lastByte = 1; lastByte <= 2; ++lastByte)
+    if (!portIsFree(base + 100 * lastByte + 1) || !portIsFree(base + 100 * lastByte + kFirstPsm)) return false;
+  return true;
+}
+
 }  // namespace
 
 SimServer::SimServer(SimWorld& world, SimServerOptions options) : world_(world), options_(std::move(options)) {}
@@ -43,6 +77,7 @@ SimServer::~SimServer() {
   for (Connection& c : connections_) close(c.fd);
   for (Session& s : sessions_) close(s.listener);
   if (listener_ >= 0) close(listener_);
+  if (dataClaim_ >= 0) close(dataClaim_);
 }
 
 bool SimServer::start(std::string* error) {
@@ -52,7 +87,20 @@ bool SimServer::start(std::string* error) {
              std::strerror(errno) + ")";
     return false;
   }
-  return true;
+  for (int base : kSimDataPortBases) {
+    dataClaim_ = bindLoopback(base, false);
+    if (dataClaim_ < 0) continue;
+    if (!blockIsFree(base)) {
+      close(dataClaim_);
+      dataClaim_ = -1;
+      continue;
+    }
+    dataPortBase_ = base;
+    world_.setDataPortBase(base);
+    return true;
+  }
+  *error = "no free block of data ports: as many simulators run as there are blocks";
+  return false;
 }
 
 void SimServer::trace(const std::string& line) const {

@@ -156,6 +156,7 @@ std::string SimWorld::answerServices(const SimCall& call, SimDevice& self, int c
     if (name == "connectSPP") return connect(call, self, false, callId);
     if (name == "connectL2CAP") return connect(call, self, true, callId);
     if (name == "close") return closeObject(call);
+    if (name == "getDataPortBase") return SimAnswer(XmlRpcVariant(dataPortBase_));
     if (name == "getPeer") {
       SimLink* link = findLink(SimTextParam(call, 0));
       return link ? SimAnswer(link->peer) : SimFault(-1, "no connection " + SimTextParam(call, 0));

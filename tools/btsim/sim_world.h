@@ -87,6 +87,8 @@ class SimWorld {
   std::vector<std::pair<int, std::string>> takeReleased();
   // The call's connection closed: a held answer for it is dropped.
   void forgetCall(int callId);
+  // The base of the data ports, as dovra/ConnectionManager.getDataPortBase answers it.
+  void setDataPortBase(std::int32_t base) { dataPortBase_ = base; }
   // Milliseconds between the events of an inquiry or a search.
   void setEventStep(std::int32_t milliseconds) { eventStep_ = milliseconds; }
 
@@ -119,6 +121,7 @@ class SimWorld {
   std::int32_t nextObject_ = 1;
   std::int32_t nextHandle_ = 0x10001;
   std::int32_t eventStep_ = 200;
+  std::int32_t dataPortBase_ = 20000;
 
   std::vector<SimDevice> devices_;
   std::vector<SimScriptedFault> faults_;

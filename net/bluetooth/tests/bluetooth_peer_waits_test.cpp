@@ -48,14 +48,6 @@ double cpuOver(int pid, milliseconds span) {
   return cpuSeconds(pid) - before;
 }
 
-// The text after `prefix` up to the line's end.
-std::string lineAfter(const std::string& text, const std::string& prefix) {
-  std::size_t at = text.find(prefix);
-  if (at == std::string::npos) return std::string();
-  at += prefix.size();
-  return text.substr(at, text.find('\n', at) - at);
-}
-
 class PeerWaits : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -72,7 +64,7 @@ class PeerWaits : public ::testing::Test {
   std::unique_ptr<BenchProcess> fakeSimulator(std::vector<std::string> args, TempDir& dir, int* port) {
     args.insert(args.begin(), QUOR_FAKE_SIMULATOR);
     auto fake = std::make_unique<BenchProcess>("/usr/bin/python3", args, dir.path());
-    *port = fake->waitOut("\n") ? std::atoi(lineAfter(fake->out(), "port ").c_str()) : 0;
+    *port = fake->waitOut("\n") ? std::atoi(LineAfter(fake->out(), "port ").c_str()) : 0;
     return fake;
   }
   static void killNow(BenchProcess& process) { kill(process.pid(), SIGKILL); }
@@ -89,7 +81,7 @@ TEST_F(PeerWaits, AcceptAndConnectEndWhenTheSimulatorIsKilled) {
   TempDir serverDir, clientDir;
   auto server = vmrun("Server", {"BtAcceptWhileSimulatorDies", "20000"}, serverDir);
   ASSERT_TRUE(server->waitOut("READY\n", kEndLimit)) << server->out() << server->err();
-  std::string url = lineAfter(server->out(), "url ");
+  std::string url = LineAfter(server->out(), "url ");
   ASSERT_EQ(url.rfind("btl2cap://", 0), 0u) << server->out();
   auto client = vmrun("Client", {"BtConnectWhileSimulatorDies", url, "1500"}, clientDir);
   ASSERT_TRUE(client->waitOut("CLIENT READY\n", kEndLimit)) << client->out() << client->err();
@@ -214,7 +206,7 @@ TEST_F(PeerWaits, ASilentSimulatorHoldsOnlyTheAskingThreadAndAKillEndsTheRun) {
     ASSERT_GT(port, 0) << fake->err();
     setenv("SIM_HOST", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
     ASSERT_TRUE(fake->waitOutCount("\n", 2, kEndLimit)) << fake->out();
-    std::string url = lineAfter(fake->out(), "url ");
+    std::string url = LineAfter(fake->out(), "url ");
     auto run = vmrun("Asker", {"BtGetterOnASilentSimulator", c.question, url}, dir);
     ASSERT_TRUE(run->waitOut("ASKING\n", kEndLimit)) << run->out() << run->err();
     EXPECT_NE(run->out().find("name Fake address 0B0D5E0000AA\n"), std::string::npos) << run->out();

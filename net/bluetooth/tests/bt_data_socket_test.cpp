@@ -71,6 +71,10 @@ TEST(BtDataPort, FollowsTheAddressesLastByteAndTheChannel) {
     std::uint8_t address[6] = {0x0B, 0x0D, 0x5E, 0, 0, c.last};
     EXPECT_EQ(BtDataPort(address, c.channel), c.port) << int(c.last) << " " << c.channel;
   }
+  // Another simulator's base moves every port alike.
+  std::uint8_t second[6] = {0x0B, 0x0D, 0x5E, 0, 0, 0x01};
+  EXPECT_EQ(BtDataPort(second, 1, 26000), 26101);
+  EXPECT_EQ(BtDataPort(second, 0xFFFF, 2000), -1);
 }
 
 TEST(BtTexts, AddressesAndUuidsAreUpperCaseHex) {

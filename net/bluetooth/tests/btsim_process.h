@@ -9,6 +9,14 @@
 
 #include "tools/smsbench/tests/bench_process.h"
 
+// The text after the first `prefix` in `text` up to the line's end; empty when absent.
+inline std::string LineAfter(const std::string& text, const std::string& prefix) {
+  std::size_t at = text.find(prefix);
+  if (at == std::string::npos) return std::string();
+  at += prefix.size();
+  return text.substr(at, text.find('\n', at) - at);
+}
+
 class BtsimProcess {
  public:
   // `config` is the text of a configuration file (none when empty).

@@ -10,7 +10,8 @@
 
 Prints "port N" once it listens on 127.0.0.1 and, in the stall mode, "url URL": an
 L2CAP service whose data port is the stand-in's own, which accepts every connection and
-answers it as an accepting handset does. Then "call NAME" for every call.
+answers it as an accepting handset does; the data ports are on a base of free ports.
+Then "call NAME" for every call.
 """
 import socket
 import socketserver
@@ -30,14 +31,21 @@ def free_port():
 
 
 def serve_data_port():
-    """A listening data socket and the L2CAP URL that the emulator's port rule (20000 +
-    100 x the signed last address byte + the PSM) maps to it."""
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
+    """A listening data socket, a data-port base for the stand-in's device (address
+    0B0D5E0000AA) whose RFCOMM channel 1 lands on a free port, and the L2CAP URL that the
+    emulator's port rule (base + 100 x the signed last address byte + the PSM) maps to
+    the listening socket."""
+    while True:
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        port = listener.getsockname()[1]
+        base = free_port() + 8600 - 1
+        last = max(-128, min(127, (port - base - 1) // 100))
+        psm = port - base - 100 * last
+        if base <= 65535 and 1 <= psm <= 0xFFFF:
+            break
+        listener.close()
     listener.listen(4)
-    port = listener.getsockname()[1]
-    last = max(-128, min(127, (port - 20001) // 100))
-    psm = port - 20000 - 100 * last
     url = "btl2cap://0B0D5E0000%02X:%X" % (last & 0xFF, psm)
 
     def accept():
@@ -45,12 +53,12 @@ def serve_data_port():
             connection, _ = listener.accept()
             connection.sendall(b"\x01\x00\x00\x00\x01")  # one framed byte: accepted
     threading.Thread(target=accept, daemon=True).start()
-    return url
+    return base, url
 
 
 class Simulator:
-    def __init__(self, mode, stalled, port):
-        self.mode, self.stalled, self.port = mode, stalled, port
+    def __init__(self, mode, stalled, port, base):
+        self.mode, self.stalled, self.port, self.base = mode, stalled, port, base
         self.never = threading.Event()
 
     def _dispatch(self, method, params):
@@ -71,6 +79,7 @@ class Simulator:
             "dovra/ConnectionManager.listenL2CAP": {"notifier": "N", "psm": 0x1001},
             "dovra/ServiceDatabase.createRecord": 0x10001,
             "dovra/ConnectionManager.connectL2CAP": "C",
+            "dovra/ConnectionManager.getDataPortBase": self.base,
         }
         return answers.get(method, False)
 
@@ -78,10 +87,11 @@ class Simulator:
 def main():
     mode = sys.argv[1]
     server = Server(("127.0.0.1", 0), logRequests=False, allow_none=False)
-    server.register_instance(Simulator(mode, sys.argv[2:], server.server_address[1]))
+    base, url = serve_data_port() if mode == "stall" else (False, None)
+    server.register_instance(Simulator(mode, sys.argv[2:], server.server_address[1], base))
     print("port %d" % server.server_address[1], flush=True)
-    if mode == "stall":
-        print("url " + serve_data_port(), flush=True)
+    if url:
+        print("url " + url, flush=True)
     server.serve_forever()
 
 
