@@ -38,6 +38,9 @@ constexpr std::int32_t kHttpClosedValue = 10003;
 // The server (or the proxy) could not be reached: its name did not resolve, or the
 // connect was refused or failed.
 constexpr std::int32_t kHttpConnectFailedValue = 10004;
+// The TLS handshake with the server broke off, or did not finish within its time limit.
+constexpr std::int32_t kHttpHandshakeFailedValue = 10005;
+constexpr std::int32_t kHttpHandshakeTimedOutValue = 10006;
 constexpr std::int32_t kHttpDefaultTimeoutMs = 30000;
 constexpr std::int32_t kHttpDefaultWaitBoundMs = 300000;
 constexpr std::int32_t kHttpCertificateBase = 100;

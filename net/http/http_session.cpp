@@ -194,6 +194,8 @@ std::int32_t HttpSessionConnect(HttpResource* resource) {
   std::int32_t result = AiSecureSocketStartHandshake(socket.tls);
   if (result == 0) judgeServerName(resource, socket.tls, host);
   giveBack(socket);
+  if (result == kTlsHandshakeFailed) return connectFailure(resource, kHttpHandshakeFailedValue);
+  if (result == kTlsHandshakeTimedOut) return connectFailure(resource, kHttpHandshakeTimedOutValue);
   if (result < 0) return connectFailure(resource);
   if (result > 0) HttpNotifySlotEvent(resource->handle, kHttpEventFailed, certificateEventValue(result));
   return 0;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -121,25 +122,35 @@ bool isClosed(AiSecureSocket* connection) {
   return (connection->state & kTlsStateMask) == kTlsStateClosed;
 }
 
-// Waits until the socket is ready for the direction OpenSSL asked for; false when the
-// connection was closed meanwhile or the socket failed.
-bool waitForSocket(AiSecureSocket* connection, int sslError) {
+using Clock = std::chrono::steady_clock;
+
+enum class Step { Done, Again, Failed, TimedOut };
+
+// Waits until the socket is ready for the direction OpenSSL asked for: Again then;
+// Failed when the connection was closed meanwhile or the socket failed, TimedOut when
+// the deadline passed first.
+Step waitForSocket(AiSecureSocket* connection, int sslError, Clock::time_point deadline = Clock::time_point::max()) {
   pollfd fds[2] = {{connection->fd, static_cast<short>(sslError == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0},
                    {connection->wakeFd, POLLIN, 0}};
   for (;;) {
-    if (isClosed(connection)) return false;
-    int ready = poll(fds, 2, -1);
+    if (isClosed(connection)) return Step::Failed;
+    int wait = -1;
+    if (deadline != Clock::time_point::max()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return Step::TimedOut;
+      wait = static_cast<int>(left);
+    }
+    int ready = poll(fds, 2, wait);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (fds[1].revents & POLLIN)) return false;
-    if (fds[0].revents) return !isClosed(connection);
+    if (ready < 0 || (fds[1].revents & POLLIN)) return Step::Failed;
+    if (fds[0].revents) return isClosed(connection) ? Step::Failed : Step::Again;
   }
 }
 
-enum class Step { Done, Again, Failed };
-
 // One OpenSSL call under the connection's lock; Again after the socket became ready.
 template <typename Call>
-Step runLocked(AiSecureSocket* connection, Call call, int* result) {
+Step runLocked(AiSecureSocket* connection, Call call, int* result,
+               Clock::time_point deadline = Clock::time_point::max()) {
   int sslError;
   {
     std::lock_guard<std::mutex> guard(connection->sslLock);
@@ -153,7 +164,7 @@ Step runLocked(AiSecureSocket* connection, Call call, int* result) {
     return Step::Done;
   }
   if (sslError != SSL_ERROR_WANT_READ && sslError != SSL_ERROR_WANT_WRITE) return Step::Failed;
-  return waitForSocket(connection, sslError) ? Step::Again : Step::Failed;
+  return waitForSocket(connection, sslError, deadline);
 }
 
 int verifyCallback(X509_STORE_CTX* store, void*) {
@@ -209,7 +220,7 @@ bool connectSocket(AiSecureSocket* connection, std::uint32_t address, std::uint1
   peer.sin_addr.s_addr = htonl(address);
   if (connect(connection->fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0) return true;
   if (errno != EINPROGRESS && errno != EINTR) return false;
-  if (!waitForSocket(connection, SSL_ERROR_WANT_WRITE)) return false;
+  if (waitForSocket(connection, SSL_ERROR_WANT_WRITE) != Step::Again) return false;
   int error = 0;
   socklen_t size = sizeof error;
   return getsockopt(connection->fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
@@ -224,12 +235,20 @@ std::int32_t handshake(AiSecureSocket* connection) {
     const char* host = connection->hostName.c_str();
     if (*host && inet_pton(AF_INET, host, &literal) != 1) SSL_set_tlsext_host_name(connection->ssl, host);
   }
+  // A server that takes the TCP connection and never answers must not hold the caller
+  // for ever.
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kTlsHandshakeTimeLimitMs);
   int result = 0;
   Step step;
   do {
-    step = runLocked(connection, [&] { return SSL_connect(connection->ssl); }, &result);
+    step = runLocked(connection, [&] { return SSL_connect(connection->ssl); }, &result, deadline);
   } while (step == Step::Again);
-  std::int32_t outcome = step == Step::Done && result > 0 ? 0 : (connection->verifyStatus ? connection->verifyStatus : -1);
+  std::int32_t outcome = 0;
+  if (step == Step::TimedOut) {
+    outcome = kTlsHandshakeTimedOut;
+  } else if (step != Step::Done || result <= 0) {
+    outcome = connection->verifyStatus ? connection->verifyStatus : kTlsHandshakeFailed;
+  }
   std::lock_guard<std::mutex> guard(tableLock);
   if ((connection->state & kTlsStateMask) == kTlsStateClosed) return -1;
   if (outcome >= 0) connection->state = (connection->state & ~kTlsStateMask) | (outcome == 0 ? kTlsStateEstablished : kTlsStateRefused);

@@ -81,7 +81,14 @@ std::int32_t AiSecureSocketGetSocket(AiSecureSocket* connection);
 // The server name sent with the handshake (SNI); optional.
 void AiSecureSocketSetHostName(AiSecureSocket* connection, const char* host);
 
-// 0 established, 1..6 the certificate status, -1 failure.
+// The longest a handshake may take (as long as an HTTP read may wait for the server).
+inline constexpr std::int32_t kTlsHandshakeTimeLimitMs = 30000;
+// Failures of a connect or a handshake besides the certificate statuses.
+inline constexpr std::int32_t kTlsConnectFailed = -1;       // the TCP connect, or closed meanwhile
+inline constexpr std::int32_t kTlsHandshakeFailed = -2;     // the server broke the handshake off
+inline constexpr std::int32_t kTlsHandshakeTimedOut = -3;   // it did not finish within the limit
+
+// 0 established, 1..6 the certificate status, or one of the failures above.
 std::int32_t AiSecureSocketConnect(AiSecureSocket* connection, std::uint32_t address, std::uint16_t port);
 std::int32_t AiSecureSocketStartHandshake(AiSecureSocket* connection);
 

@@ -24,6 +24,9 @@ using namespace quor::net;
 namespace {
 
 constexpr std::int32_t kError = -30000;
+// Connect events of a handshake that the server broke off or never finished.
+constexpr std::int32_t kHandshakeFailedValue = -30001;
+constexpr std::int32_t kHandshakeTimedOutValue = -30002;
 constexpr std::int32_t kTaskCapacity = 6;
 constexpr std::int32_t kAddressLength = 8;
 
@@ -140,6 +143,11 @@ std::int32_t connectSlot(std::int32_t handle, AiSecureSocket* connection) {
   slot.remoteAddress = address;
   AiSecureSocketSetHostName(connection, host.c_str());
   std::int32_t result = AiSecureSocketConnect(connection, address, static_cast<std::uint16_t>(port));
+  if (result == kTlsHandshakeFailed || result == kTlsHandshakeTimedOut) {
+    nxc_printf("[SecureSocket:connectProc] ERROR: the TLS handshake %s.\n",
+               result == kTlsHandshakeFailed ? "failed" : "timed out");
+    return result == kTlsHandshakeFailed ? kHandshakeFailedValue : kHandshakeTimedOutValue;
+  }
   if (result < 0) {
     nxc_printf("[SecureSocket:connectProc] ERROR: failed to connect, returned:%d\n", result);
     return kError;

@@ -33,6 +33,8 @@ public class HttpNativeConnection implements ConnectionEventListener {
     private static final int WAIT_BOUND = 10002;
     private static final int CLOSED = 10003;
     private static final int CONNECT_FAILED = 10004;
+    private static final int HANDSHAKE_FAILED = 10005;
+    private static final int HANDSHAKE_TIMED_OUT = 10006;
 
     private static int nextTarget = 1;
 
@@ -236,6 +238,10 @@ public class HttpNativeConnection implements ConnectionEventListener {
             return new IOException("connection closed");
         case CONNECT_FAILED:
             return new IOException("HTTP connection refused or unreachable");
+        case HANDSHAKE_FAILED:
+            return new IOException("TLS handshake with the server failed");
+        case HANDSHAKE_TIMED_OUT:
+            return new InterruptedIOException("TLS handshake timed out: the server did not answer within 30 s");
         default:
             return new IOException("HTTP connection failed (" + value + ")");
         }

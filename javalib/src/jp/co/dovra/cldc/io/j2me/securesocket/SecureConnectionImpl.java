@@ -1,6 +1,7 @@
 package jp.co.dovra.cldc.io.j2me.securesocket;
 
 import java.io.IOException;
+import java.io.InterruptedIOException;
 
 import javax.microedition.io.Connection;
 import javax.microedition.io.ConnectionNotFoundException;
@@ -20,12 +21,15 @@ import jp.co.dovra.cldc.micro.event.ConnectionEventThread;
  * A TLS client connection over the handset's secure-socket workers ("ssl://host:port").
  * Every step is queued by a native and its outcome taken from the connection's events
  * (codes 0 connect, 1 send, 2 receive, 3 shutdown, 4 close). The connect event carries
- * 100 plus the CertificateException reason when the server's certificate was refused.
+ * 100 plus the CertificateException reason when the server's certificate was refused,
+ * and names a handshake that the server broke off or did not finish in time.
  * Closing the output stream shuts the sending side down (close_notify); the socket
  * closes once the connection and both of its streams are closed.
  */
 public class SecureConnectionImpl extends WorkerSocketConnection implements SecureConnection, ConnectionImplFactory {
     private static final int CERTIFICATE_BASE = 100;
+    private static final int HANDSHAKE_FAILED = -30001;
+    private static final int HANDSHAKE_TIMED_OUT = -30002;
 
     private SecurityInfo securityInfo;
 
@@ -72,6 +76,13 @@ public class SecureConnectionImpl extends WorkerSocketConnection implements Secu
                                            (byte) (value - CERTIFICATE_BASE));
         }
         finish();
+        if (value == HANDSHAKE_FAILED) {
+            throw new IOException("TLS handshake with " + host + ":" + port + " failed");
+        }
+        if (value == HANDSHAKE_TIMED_OUT) {
+            throw new InterruptedIOException("TLS handshake with " + host + ":" + port
+                    + " timed out: the server did not answer within 30 s");
+        }
         throw new ConnectionNotFoundException("Cannot connect to " + host + ":" + port);
     }
 
