@@ -87,7 +87,9 @@ TEST(Btsim, PythonsXmlRpcClientReadsItsAnswers) {
                         "set 0x9E8B33 True\n", "set 5 False\n", "discoverable 0x9e8b33\n", "agent True\n",
                         "remote name Office Printer\n", "preknown 0 []\n", "fault 1 no device 000000000000\n",
                         "fault -1 dovra/ServiceDiscovery.frob: not supported by this simulator\n",
-                        "getFriendlyName answered\n", "shutdown True\n",
+                        "getFriendlyName answered\n", "registered True\n", "found 1\n", "ids [0, 1, 256, 512]\n",
+                        "name [('type', 32), ('value', 'Echo')]\n", "0x0200 [('type', 9), ('value', 7)]\n",
+                        "shutdown True\n",
                         "after shutdown -1 this device has shut down\n"});
   EXPECT_TRUE(simulator.process().waitOut("btsim: device 0B0D5E000001 \"Py & Co\" joined\n"));
 }
