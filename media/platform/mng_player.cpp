@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <zlib.h>
+
 #include "interp/charset/work_buffer.h"
 #include "media/platform/platform_family.h"
 #include "media/platform/snapshot_encoding.h"
@@ -383,6 +385,34 @@ void FreeSource(MngSource* source) {
   source->bytes = nullptr;
 }
 
+std::uint32_t ReadBig32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The player repeats the animation itself, as often as the application asks. A TERM
+// chunk that tells libmng to repeat it (ImageMagick writes one that repeats for ever)
+// would keep libmng's display from ever ending a pass, so the copy's TERM asks libmng
+// to show the last frame instead; the chunk's CRC is made anew. A walk that meets a
+// length running past the data stops: libmng judges such data itself.
+void PlayOnePassOnly(std::uint8_t* bytes, std::int32_t length) {
+  constexpr std::uint8_t kRepeat = 3, kShowLastFrame = 0;
+  std::size_t size = static_cast<std::size_t>(length);
+  for (std::size_t at = sizeof kMngSignature; size - at >= 12;) {
+    std::size_t dataLength = ReadBig32(bytes + at);
+    if (dataLength > size - at - 12) return;
+    std::uint8_t* kind = bytes + at + 4;
+    if (std::memcmp(kind, "MEND", 4) == 0) return;
+    if (std::memcmp(kind, "TERM", 4) == 0 && dataLength >= 1 && kind[4] == kRepeat) {
+      kind[4] = kShowLastFrame;
+      std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, kind, static_cast<uInt>(4 + dataLength)));
+      std::uint8_t* out = kind + 4 + dataLength;
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+      return;
+    }
+    at += 12 + dataLength;
+  }
+}
+
 // The content is copied: Java's array is pinned only while set data runs.
 bool MakeSource(MngSource* source, const std::uint8_t* data, std::int32_t length) {
   FreeSource(source);
@@ -390,6 +420,7 @@ bool MakeSource(MngSource* source, const std::uint8_t* data, std::int32_t length
   source->bytes = static_cast<std::uint8_t*>(PsaiMemoryAlloc(static_cast<std::size_t>(length)));
   if (!source->bytes) return false;
   std::memcpy(source->bytes, data, static_cast<std::size_t>(length));
+  if (length >= 8 && std::memcmp(data, kMngSignature, 8) == 0) PlayOnePassOnly(source->bytes, length);
   source->stream = memoryStreamCreate(source->bytes, length, nullptr, 0);
   if (!source->stream) FreeSource(source);
   return source->stream != nullptr;

@@ -15,10 +15,16 @@
 namespace quor {
 namespace {
 
-std::vector<std::uint8_t> FourColours() {
-  std::ifstream in(std::string(MEDIA_PLATFORM_FIXTURES) + "/four_colours.mng", std::ios::binary);
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+std::vector<std::uint8_t> FourColours() { return ReadFile(std::string(MEDIA_PLATFORM_FIXTURES) + "/four_colours.mng"); }
+
+// Written by ImageMagick: red, lime and blue frames of 200 ms, without FRAM chunks and
+// with a TERM chunk that repeats the animation for ever (media/tests/make_resources.py).
+std::vector<std::uint8_t> ImageMagickFrames() { return ReadFile(std::string(MEDIA_TEST_RESOURCES) + "/imagemagick.mng"); }
 
 class Mng : public ::testing::Test {
  protected:
@@ -117,6 +123,30 @@ TEST_F(Mng, ASnapshotIsTheLastShownFrame) {
   EXPECT_NE(s->getImage(p, &size), nullptr);
   EXPECT_GT(size, 0);
   s->releaseImage(p);
+}
+
+// The player repeats passes itself, so the file's own endless repeat must not keep a pass
+// from ending; the application's bytes are left as they were.
+TEST_F(Mng, AnImageMagickAnimationPlaysItsPassesAndEnds) {
+  bytes_ = ImageMagickFrames();
+  ASSERT_EQ(bytes_.size(), 380u);
+  const std::vector<std::uint8_t> original = bytes_;
+  std::int32_t width = 0, height = 0, playTime = 0;
+  EXPECT_EQ(mngMeasure(bytes_.data(), static_cast<std::int32_t>(bytes_.size()), &width, &height, &playTime), 3);
+  EXPECT_EQ(width, 16);
+  EXPECT_EQ(height, 16);
+  EXPECT_EQ(playTime, 600);
+  std::int32_t p = Player();
+  EXPECT_EQ(bytes_, original);
+  std::int32_t high = 0, low = 0;
+  ASSERT_EQ(h_->duration(p, &high, &low), 0);
+  EXPECT_EQ(low, 600000);
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(h_->start(p, 2), 0);
+  ASSERT_TRUE(WaitForState(kMediaPrefetched, 5000)) << "two passes end";
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(ms, 1100) << "two passes of 600 ms";
+  EXPECT_EQ(Frames()->currentFrame(p), 2) << "the last frame shows at the end";
 }
 
 TEST_F(Mng, BrokenAnimationsAreRefused) {
