@@ -26,7 +26,10 @@ plane 1 cleared and the background dark red.
 imagemagick.mng is not written here but by ImageMagick, as users make their animations
 (no FRAM chunks, a TERM chunk that repeats for ever): red, lime and blue 16 x 16 frames
 of 200 ms each, made by
-    convert -delay 20 -size 16x16 xc:red xc:lime xc:blue imagemagick.mng"""
+    convert -delay 20 -size 16x16 xc:red xc:lime xc:blue imagemagick.mng
+and imagemagick_delays.mng the same frames of 200, 500 and 1110 ms (FRAM chunks, the last
+frame's time in the TERM chunk), made by
+    convert -size 16x16 -delay 20 xc:red -delay 50 xc:lime -delay 111 xc:blue imagemagick_delays.mng"""
 import math
 import os
 import struct

@@ -62,7 +62,8 @@ class PlayerEvents(unittest.TestCase):
     def test_each_loop_of_a_player_starts_and_ends_once(self):
         for resource, mime, pass_micros in (("/short.mid", "audio/midi", 200000),
                                             ("/four_colours.mng", "video/mng", 800000),
-                                            ("/imagemagick.mng", "video/mng", 600000)):
+                                            ("/imagemagick.mng", "video/mng", 600000),
+                                            ("/imagemagick_delays.mng", "video/mng", 1810000)):
             with self.subTest(resource=resource):
                 one_pass = " started(0) endOfMedia(%d)" % pass_micros
                 self.assertEqual(run("PlayerEvents", "loops", resource, mime), ["heard" + one_pass * 3 + " closed"])
