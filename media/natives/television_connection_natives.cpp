@@ -36,6 +36,17 @@ VM_BSS ReserveFields gFields;
 // The one reservation record of the running operation.
 VM_BSS TvReservation gRecord;
 
+// The object's int fields and the record's, in pairs: one map for reading the object and
+// for filling it.
+struct IntFieldPair {
+  std::uint32_t ReserveFields::*field;
+  std::int32_t TvReservation::*value;
+};
+constexpr IntFieldPair kIntFields[] = {{&ReserveFields::number, &TvReservation::number},
+                                       {&ReserveFields::type, &TvReservation::reservationKind},
+                                       {&ReserveFields::category, &TvReservation::broadcastKind},
+                                       {&ReserveFields::channel, &TvReservation::channel}};
+
 void freeRecordTexts() {
   PsaiMemoryFree(gRecord.title);
   PsaiMemoryFree(gRecord.station);
@@ -79,10 +90,7 @@ void copyTime(JavaString* text, std::uint16_t (&out)[kTimeUnits]) {
 bool fillRecord(JavaObject* data) {
   freeRecordTexts();
   if (!data || !gFields.known) return false;
-  gRecord.number = getIntField(gFields.number, data);
-  gRecord.reservationKind = getIntField(gFields.type, data);
-  gRecord.broadcastKind = getIntField(gFields.category, data);
-  gRecord.channel = getIntField(gFields.channel, data);
+  for (const IntFieldPair& pair : kIntFields) gRecord.*pair.value = getIntField(gFields.*pair.field, data);
   copyTime(static_cast<JavaString*>(getObjectField(gFields.startTime, data)), gRecord.start);
   copyTime(static_cast<JavaString*>(getObjectField(gFields.endTime, data)), gRecord.end);
   bool filled =
@@ -203,10 +211,7 @@ void Java_jp_co_dovra_cldc_nxcl12_io_j2me_television_Protocol_nativeGetReserveDa
 void Java_jp_co_dovra_cldc_nxcl12_io_j2me_television_Protocol_nativeSetReserveData() {
   JavaObject* data = nativeObjectParameter(0);
   if (data && gFields.known) {
-    setIntField(gFields.number, data, gRecord.number);
-    setIntField(gFields.type, data, gRecord.reservationKind);
-    setIntField(gFields.category, data, gRecord.broadcastKind);
-    setIntField(gFields.channel, data, gRecord.channel);
+    for (const IntFieldPair& pair : kIntFields) setIntField(gFields.*pair.field, data, gRecord.*pair.value);
     storeText(gFields.startTime, gRecord.start, kTimeUnits);
     storeText(gFields.endTime, gRecord.end, kTimeUnits);
     storeText(gFields.title, gRecord.title, textLength(gRecord.title, gRecord.titleLength, gFields.titleMax));

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <zlib.h>
+
 #include "interp/charset/work_buffer.h"
 #include "media/platform/platform_family.h"
 #include "media/platform/snapshot_encoding.h"
@@ -33,6 +35,7 @@ struct MngSource {
   void (*endOfPass)(MngPlayer*) = nullptr;
   MngPlayer* owner = nullptr;
   std::int32_t ownerId = 0;
+  std::int32_t lastFrameMs = -1;  // the delay a repeating TERM puts after the last frame
 };
 
 struct MngDisplay {
@@ -259,7 +262,8 @@ std::int32_t GoToTime(MngDisplay* d, std::uint32_t ms) {
 
 // Reads the animation, then measures it by a dry run of the display on a clock of its
 // own: each frame starts when the one before has waited the delay it asked for. The
-// last frame, for which libmng asks no real delay, lasts as long as the one before it.
+// last frame, for which libmng asks no real delay, lasts the delay a repeating TERM put
+// after it, else as long as the one before it.
 std::int32_t ReadAndMeasure(MngDisplay* d) {
   if (mng_read(d->mng) != MNG_NOERROR) return -1;
   if (!d->canvas[0] || !d->canvas[1]) return -1;
@@ -290,6 +294,7 @@ std::int32_t ReadAndMeasure(MngDisplay* d) {
   if (n == 0 || (r != MNG_NOERROR && r != MNG_NEEDTIMERWAIT) || n >= kMngMaxFrames) return -1;
   d->frameCount = n;
   std::uint32_t last = d->lastWanted >= 10 ? d->lastWanted : previousDelay;
+  if (d->source && d->source->lastFrameMs > 0) last = static_cast<std::uint32_t>(d->source->lastFrameMs);
   d->lastFrameMs = static_cast<std::int32_t>(last > 0 ? last : 100);
   mng_display_reset(d->mng);
   d->begun = false;
@@ -383,6 +388,43 @@ void FreeSource(MngSource* source) {
   source->bytes = nullptr;
 }
 
+std::uint32_t ReadBig32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The player repeats the animation itself, as often as the application asks. A TERM
+// chunk that tells libmng to repeat it (ImageMagick writes one that repeats for ever)
+// would keep libmng's display from ever ending a pass, so the copy's TERM asks libmng
+// to show the last frame instead; the chunk's CRC is made anew. The delay that TERM put
+// between passes (ImageMagick's last frame time) is the last frame's time: that many
+// ticks of the MHDR's rate, in ms, or -1 when there is none. A walk that meets a length
+// running past the data stops: libmng judges such data itself.
+std::int32_t PlayOnePassOnly(std::uint8_t* bytes, std::int32_t length) {
+  constexpr std::uint8_t kRepeat = 3, kShowLastFrame = 0;
+  constexpr std::size_t kTermWithDelay = 10;
+  std::size_t size = static_cast<std::size_t>(length);
+  std::uint32_t ticksPerSecond = 0;
+  for (std::size_t at = sizeof kMngSignature; size - at >= 12;) {
+    std::size_t dataLength = ReadBig32(bytes + at);
+    if (dataLength > size - at - 12) return -1;
+    std::uint8_t* kind = bytes + at + 4;
+    std::uint8_t* data = kind + 4;
+    if (std::memcmp(kind, "MEND", 4) == 0) return -1;
+    if (std::memcmp(kind, "MHDR", 4) == 0 && dataLength >= 12) ticksPerSecond = ReadBig32(data + 8);
+    if (std::memcmp(kind, "TERM", 4) == 0 && dataLength >= 1 && data[0] == kRepeat) {
+      data[0] = kShowLastFrame;
+      std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, kind, static_cast<uInt>(4 + dataLength)));
+      std::uint8_t* out = data + dataLength;
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+      if (dataLength < kTermWithDelay || ticksPerSecond == 0) return -1;
+      std::int64_t ms = std::int64_t{ReadBig32(data + 2)} * 1000 / ticksPerSecond;
+      return ms > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(ms, 0x7FFFFFF)) : -1;
+    }
+    at += 12 + dataLength;
+  }
+  return -1;
+}
+
 // The content is copied: Java's array is pinned only while set data runs.
 bool MakeSource(MngSource* source, const std::uint8_t* data, std::int32_t length) {
   FreeSource(source);
@@ -390,6 +432,9 @@ bool MakeSource(MngSource* source, const std::uint8_t* data, std::int32_t length
   source->bytes = static_cast<std::uint8_t*>(PsaiMemoryAlloc(static_cast<std::size_t>(length)));
   if (!source->bytes) return false;
   std::memcpy(source->bytes, data, static_cast<std::size_t>(length));
+  source->lastFrameMs = -1;
+  if (length >= 8 && std::memcmp(data, kMngSignature, 8) == 0)
+    source->lastFrameMs = PlayOnePassOnly(source->bytes, length);
   source->stream = memoryStreamCreate(source->bytes, length, nullptr, 0);
   if (!source->stream) FreeSource(source);
   return source->stream != nullptr;

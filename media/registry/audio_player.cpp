@@ -23,11 +23,7 @@ struct AudioPlayer : PlayerRecordHead {
   std::int32_t panpot;
 };
 
-struct AudioFamily {
-  PlayerRecords<AudioPlayer, kMaxRecords> list;
-  AudioPlayer* target;  // receives the library's events
-};
-VM_BSS AudioFamily gAudio;
+VM_BSS StreamPlayerFamily<AudioPlayer, kMaxRecords> gAudio;
 
 AudioPlayer* Find(std::int32_t id) { return gAudio.list.Find(id); }
 
@@ -63,35 +59,20 @@ void EventCallback(std::int32_t, std::int32_t event, std::int32_t) {
   }
 }
 
-// Closes and unloads the stream and gives the library back.
-void CloseStream(AudioPlayer& p) {
-  if (gAudio.target == &p) gAudio.target = nullptr;
-  if (p.handle >= 0) {
-    SoftEmu80_audioClose(p.handle);
-    SoftEmu81_audioUnload(p.handle);
-    soundChipRelease(kSoundPhrase);
-  }
-  p.handle = -1;
+// The stream is played in the library's phrase mode: it holds the phrase part of the device.
+constexpr PlayerStreamCalls kStreamCalls = {SoftEmu79_audioStop,  SoftEmu77_audioSeek,  SoftEmu73_audioLoad, 1,
+                                            SoftEmu74_audioOpen,  SoftEmu80_audioClose, SoftEmu81_audioUnload,
+                                            kSoundPhrase};
+
+void CloseStream(AudioPlayer& p) { gAudio.CloseStream(p, kStreamCalls); }
+
+// A stream with the player's volume and panpot, ready at its start.
+bool SetUpStream(AudioPlayer& p) {
+  return SoftEmu76_audioStandby(p.handle) == 0 && Control(p, kCtlVolume, p.volume) == 0 &&
+         Control(p, kCtlPanpot, p.panpot) == 0;
 }
 
-// Loads the content into a stream with the player's volume and panpot, ready at its start.
-bool OpenStream(AudioPlayer& p) {
-  if (soundChipAcquire(kSoundPhrase) < 0) return false;
-  p.handle = SoftEmu73_audioLoad(p.data, p.dataLength, 1);
-  bool ok = p.handle >= 0 && SoftEmu74_audioOpen(p.handle, 0, EventCallback) == 0;
-  if (ok) {
-    gAudio.target = &p;
-    ok = SoftEmu76_audioStandby(p.handle) == 0 && Control(p, kCtlVolume, p.volume) == 0 &&
-         Control(p, kCtlPanpot, p.panpot) == 0;
-  }
-  if (ok) return true;
-  if (p.handle >= 0) {
-    CloseStream(p);
-  } else {
-    soundChipRelease(kSoundPhrase);
-  }
-  return false;
-}
+bool OpenStream(AudioPlayer& p) { return gAudio.OpenStream(p, kStreamCalls, EventCallback, SetUpStream); }
 
 // Plays from where the stream stands with the player's passes.
 bool Play(AudioPlayer& p) { return Control(p, kCtlRepeat, p.passes) == 0 && SoftEmu78_audioStart(p.handle, 0) == 0; }
@@ -108,14 +89,7 @@ std::int32_t Create() {
 }
 
 std::int32_t Destroy(std::int32_t id) {
-  omMediaMutex_lock();
-  if (AudioPlayer* p = Find(id)) {
-    if (p->state == kMediaStarted || p->state == kMediaPaused) SoftEmu79_audioStop(p->handle);
-    CloseStream(*p);
-    playerFreeData(*p);
-    p->used = false;
-  }
-  omMediaMutex_unlock();
+  gAudio.Destroy(id, kStreamCalls);
   return 0;
 }
 
@@ -142,9 +116,7 @@ std::int32_t Start(std::int32_t id, std::int32_t passes) {
   return 0;
 }
 
-constexpr PlayerStreamCalls kStreamCalls = {SoftEmu79_audioStop, SoftEmu77_audioSeek};
-
-std::int32_t Stop(std::int32_t id) { return gAudio.list.StopStream(id, kStreamCalls); }
+std::int32_t Stop(std::int32_t id) { return gAudio.Stop(id, kStreamCalls); }
 
 std::int32_t Pause(std::int32_t id) {
   AudioPlayer* p = Find(id);
@@ -186,7 +158,7 @@ std::int32_t SetTime(std::int32_t, std::int32_t, std::int32_t) { return -1; }
 
 std::int32_t IncludedContents(std::int32_t) { return 1; }
 
-std::int32_t Suspend(std::int32_t id) { return gAudio.list.SuspendStream(id, kStreamCalls, CloseStream); }
+std::int32_t Suspend(std::int32_t id) { return gAudio.Suspend(id, kStreamCalls); }
 
 std::int32_t Resume(std::int32_t id) {
   AudioPlayer* p = Find(id);

@@ -10,6 +10,8 @@
 
 #include "media/registry/media_handler.h"
 #include "media/registry/media_registry.h"
+#include "media/registry/sound_chip_control.h"
+#include "media/soundchip/soft_emu.h"
 
 namespace quor {
 
@@ -42,10 +44,17 @@ void playerPost(const PlayerRecordHead& p, std::int32_t mediaType, std::int32_t 
 // A library control of the stream with an int value.
 std::int32_t playerControl(std::int32_t handle, std::uint32_t code, std::int32_t value);
 
-// The library's stop and rewind of a family with one stream a player.
+// The library's calls of a family with one stream a player, and the part of the sound
+// device that a stream holds.
 struct PlayerStreamCalls {
   std::int32_t (*stop)(std::int32_t handle);
   std::int32_t (*rewind)(std::int32_t handle, std::int32_t zero, std::int32_t ms);
+  std::int32_t (*load)(const void* data, std::int32_t size, std::int32_t mode);
+  std::int32_t loadMode;
+  std::int32_t (*open)(std::int32_t handle, std::int32_t zero, soundchip::SoftEmuEventCallback callback);
+  std::int32_t (*close)(std::int32_t handle);
+  std::int32_t (*unload)(std::int32_t handle);
+  std::int32_t resource;
 };
 
 template <typename Record, std::size_t kCount>
@@ -97,12 +106,66 @@ struct PlayerRecords {
     p->used = false;
     return 0;
   }
+};
 
-  // For records with a stream (`handle`), under the media mutex. Operation 12: a started
-  // or paused player's stream stops and goes back to its start (state 2).
-  std::int32_t StopStream(std::int32_t id, const PlayerStreamCalls& calls) {
+// A family whose loaded players hold one library stream each (`handle`, -1 while none):
+// the steps of opening and closing a stream, and those of operations 8, 12 and 21 that
+// the families share.
+template <typename Record, std::size_t kCount>
+struct StreamPlayerFamily {
+  PlayerRecords<Record, kCount> list;
+  Record* target;  // receives the library's events: the player whose stream opened last
+
+  // Closes and unloads the player's stream and gives its part of the sound device back.
+  void CloseStream(Record& p, const PlayerStreamCalls& calls) {
+    if (target == &p) target = nullptr;
+    if (p.handle >= 0) {
+      calls.close(p.handle);
+      calls.unload(p.handle);
+      soundChipRelease(calls.resource);
+    }
+    p.handle = -1;
+  }
+  // Loads the content into a stream and opens it with the family's event callback; then
+  // `setUp` gives it the player's settings. False, with everything given back, when a
+  // step fails.
+  bool OpenStream(Record& p, const PlayerStreamCalls& calls, soundchip::SoftEmuEventCallback callback,
+                  bool (*setUp)(Record&)) {
+    if (soundChipAcquire(calls.resource) < 0) return false;
+    p.handle = calls.load(p.data, p.dataLength, calls.loadMode);
+    bool ok = p.handle >= 0 && calls.open(p.handle, 0, callback) == 0;
+    if (ok) {
+      target = &p;
+      ok = setUp(p);
+    }
+    if (ok) return true;
+    if (p.handle >= 0) {
+      CloseStream(p, calls);
+    } else {
+      soundChipRelease(calls.resource);
+    }
+    return false;
+  }
+  // Operation 8, under the media mutex: a playing stream stops and rewinds, the stream
+  // closes and the record is freed.
+  void Destroy(std::int32_t id, const PlayerStreamCalls& calls) {
     omMediaMutex_lock();
-    Record* p = Find(id);
+    if (Record* p = list.Find(id)) {
+      if (p->state == kMediaStarted || p->state == kMediaPaused) {
+        calls.stop(p->handle);
+        calls.rewind(p->handle, 0, 0);
+      }
+      CloseStream(*p, calls);
+      playerFreeData(*p);
+      p->used = false;
+    }
+    omMediaMutex_unlock();
+  }
+  // Operation 12, under the media mutex: a started or paused player's stream stops and
+  // goes back to its start (state 2).
+  std::int32_t Stop(std::int32_t id, const PlayerStreamCalls& calls) {
+    omMediaMutex_lock();
+    Record* p = list.Find(id);
     std::int32_t result = -1;
     if (p && p->state == kMediaPrefetched) {
       result = 0;
@@ -115,12 +178,13 @@ struct PlayerRecords {
     omMediaMutex_unlock();
     return result;
   }
-  // Operation 21: a loaded player's stream stops and is closed; the state is kept.
-  std::int32_t SuspendStream(std::int32_t id, const PlayerStreamCalls& calls, void (*close)(Record&)) {
+  // Operation 21, under the media mutex: a loaded player's stream stops and is closed;
+  // the state is kept.
+  std::int32_t Suspend(std::int32_t id, const PlayerStreamCalls& calls) {
     omMediaMutex_lock();
-    Record* p = Find(id);
+    Record* p = list.Find(id);
     if (p && (p->state == kMediaStarted || p->state == kMediaPaused)) calls.stop(p->handle);
-    if (p && p->state >= kMediaPrefetched) close(*p);
+    if (p && p->state >= kMediaPrefetched) CloseStream(*p, calls);
     omMediaMutex_unlock();
     return p ? 0 : -1;
   }

@@ -24,11 +24,7 @@ struct VoicePlayer : PlayerRecordHead {
   std::int32_t keyShift;  // semitones
 };
 
-struct VoiceFamily {
-  PlayerRecords<VoicePlayer, kMaxRecords> list;
-  VoicePlayer* target;  // receives the library's events
-};
-VM_BSS VoiceFamily gVoice;
+VM_BSS StreamPlayerFamily<VoicePlayer, kMaxRecords> gVoice;
 
 VoicePlayer* Find(std::int32_t id) { return gVoice.list.Find(id); }
 
@@ -67,41 +63,26 @@ void EventCallback(std::int32_t, std::int32_t event, std::int32_t value) {
   }
 }
 
-// Closes and unloads the stream and gives the voice resource back.
-void CloseStream(VoicePlayer& p) {
-  if (gVoice.target == &p) gVoice.target = nullptr;
-  if (p.handle >= 0) {
-    SoftEmu89_voiceClose(p.handle);
-    SoftEmu90_voiceUnload(p.handle);
-    soundChipRelease(kSoundVoiceScript);
-  }
-  p.handle = -1;
+constexpr PlayerStreamCalls kStreamCalls = {SoftEmu88_voiceStop,  SoftEmu86_voiceSeek,  SoftEmu82_voiceLoad, 0,
+                                            SoftEmu83_voiceOpen,  SoftEmu89_voiceClose, SoftEmu90_voiceUnload,
+                                            kSoundVoiceScript};
+
+void CloseStream(VoicePlayer& p) { gVoice.CloseStream(p, kStreamCalls); }
+
+// A stream with the player's key shift, panpot and volume, at its start; the record
+// learns the script's length.
+bool SetUpStream(VoicePlayer& p) {
+  if (Control(p, kCtlKeyShift, p.keyShift) != 0 || Control(p, kCtlPanpot, p.panpot) != 0 ||
+      Control(p, kCtlVolume, p.volume) != 0 || SoftEmu85_voiceStandby(p.handle) != 0 ||
+      SoftEmu86_voiceSeek(p.handle, 0, 0) != 0)
+    return false;
+  std::int32_t length = -1;
+  SoftEmu44_control(p.handle, kCtlLength, &length);
+  p.length = length;
+  return true;
 }
 
-// Loads the content into a stream with the player's key shift, panpot and volume.
-bool OpenStream(VoicePlayer& p) {
-  if (soundChipAcquire(kSoundVoiceScript) < 0) return false;
-  p.handle = SoftEmu82_voiceLoad(p.data, p.dataLength, 0);
-  bool ok = p.handle >= 0 && SoftEmu83_voiceOpen(p.handle, 0, EventCallback) == 0;
-  if (ok) {
-    gVoice.target = &p;
-    ok = Control(p, kCtlKeyShift, p.keyShift) == 0 && Control(p, kCtlPanpot, p.panpot) == 0 &&
-         Control(p, kCtlVolume, p.volume) == 0 && SoftEmu85_voiceStandby(p.handle) == 0 &&
-         SoftEmu86_voiceSeek(p.handle, 0, 0) == 0;
-  }
-  if (ok) {
-    std::int32_t length = -1;
-    SoftEmu44_control(p.handle, kCtlLength, &length);
-    p.length = length;
-    return true;
-  }
-  if (p.handle >= 0) {
-    CloseStream(p);
-  } else {
-    soundChipRelease(kSoundVoiceScript);
-  }
-  return false;
-}
+bool OpenStream(VoicePlayer& p) { return gVoice.OpenStream(p, kStreamCalls, EventCallback, SetUpStream); }
 
 // Operations.
 
@@ -115,17 +96,7 @@ std::int32_t Create() {
 }
 
 std::int32_t Destroy(std::int32_t id) {
-  omMediaMutex_lock();
-  if (VoicePlayer* p = Find(id)) {
-    if (p->state == kMediaStarted || p->state == kMediaPaused) {
-      SoftEmu88_voiceStop(p->handle);
-      SoftEmu86_voiceSeek(p->handle, 0, 0);
-    }
-    CloseStream(*p);
-    playerFreeData(*p);
-    p->used = false;
-  }
-  omMediaMutex_unlock();
+  gVoice.Destroy(id, kStreamCalls);
   return 0;
 }
 
@@ -154,9 +125,7 @@ std::int32_t Start(std::int32_t id, std::int32_t repeat) {
   return 0;
 }
 
-constexpr PlayerStreamCalls kStreamCalls = {SoftEmu88_voiceStop, SoftEmu86_voiceSeek};
-
-std::int32_t Stop(std::int32_t id) { return gVoice.list.StopStream(id, kStreamCalls); }
+std::int32_t Stop(std::int32_t id) { return gVoice.Stop(id, kStreamCalls); }
 
 std::int32_t Pause(std::int32_t id) {
   VoicePlayer* p = Find(id);
@@ -209,7 +178,7 @@ std::int32_t GetTime(std::int32_t id, std::int32_t* high, std::int32_t* low) {
 
 std::int32_t IncludedContents(std::int32_t id) { return Find(id) ? 1 : -1; }
 
-std::int32_t Suspend(std::int32_t id) { return gVoice.list.SuspendStream(id, kStreamCalls, CloseStream); }
+std::int32_t Suspend(std::int32_t id) { return gVoice.Suspend(id, kStreamCalls); }
 
 std::int32_t Resume(std::int32_t id) {
   VoicePlayer* p = Find(id);

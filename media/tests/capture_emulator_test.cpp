@@ -193,10 +193,24 @@ TEST_F(CaptureMidlets, TheCameraSeesThePictureUnderThePointer) {
   EXPECT_LT(error / (84 * 70 * 3), 8.0) << "mean JPEG error per sample";
 }
 
-TEST_F(CaptureMidlets, AnMngAnimationPlaysItsFramesInOrderTwice) {
-  Launch("MngMidlet");
+// An animation's frames reach the screen in order, 200 ms each, for both passes of
+// setLoopCount(2), and each pass ends with END_OF_MEDIA: our own four_colours.mng and
+// ImageMagick's imagemagick.mng (no FRAM chunks, a TERM that repeats for ever).
+struct MngCase {
+  const char* midlet;
+  std::vector<std::uint32_t> colours;
+  const char* duration;
+  const char* lastFrame;
+};
+
+class MngMidlets : public CaptureMidlets, public ::testing::WithParamInterface<MngCase> {};
+
+TEST_P(MngMidlets, AnAnimationPlaysItsFramesInOrderTwice) {
+  const MngCase& c = GetParam();
+  Launch(c.midlet);
   ASSERT_TRUE(WaitForConsole("mng started\n")) << Console().toStdString();
-  const std::uint16_t colours[] = {Rgb555(0xFF0000), Rgb555(0x00FF00), Rgb555(0x0000FF), Rgb555(0xFFFF00)};
+  std::vector<std::uint16_t> colours;
+  for (std::uint32_t rgb : c.colours) colours.push_back(Rgb555(rgb));
   struct Shown {
     std::uint16_t colour;
     qint64 at;
@@ -207,17 +221,17 @@ TEST_F(CaptureMidlets, AnMngAnimationPlaysItsFramesInOrderTwice) {
   GuiWait(
       [&] {
         std::uint16_t now = Pixel(100 + 32, 40 + 24);
-        bool animation = std::find(std::begin(colours), std::end(colours), now) != std::end(colours);
+        bool animation = std::find(colours.begin(), colours.end(), now) != colours.end();
         if (animation && (shown.empty() || shown.back().colour != now)) shown.push_back({now, clock.elapsed()});
         return Console().contains("mng done");
       },
       20000);
-  ExpectInOrder({"mng duration 800000\n", "mng frame 3 at 600000\n", "mng started\n", "mng end of media 1\n",
-                 "mng end of media 2\n", "mng state 300\n", "mng done\n"});
+  ExpectInOrder({c.duration, c.lastFrame, "mng started\n", "mng end of media 1\n", "mng end of media 2\n",
+                 "mng state 300\n", "mng done\n"});
   std::vector<std::uint16_t> order;
   for (const Shown& s : shown) order.push_back(s.colour);
   std::vector<std::uint16_t> expected;
-  for (int pass = 0; pass < 2; ++pass) expected.insert(expected.end(), std::begin(colours), std::end(colours));
+  for (int pass = 0; pass < 2; ++pass) expected.insert(expected.end(), colours.begin(), colours.end());
   ASSERT_EQ(order, expected);
   // Frames of 200 ms: each shown frame lasts until the next, the loop's included.
   for (std::size_t i = 1; i + 1 < shown.size(); ++i) {
@@ -225,10 +239,18 @@ TEST_F(CaptureMidlets, AnMngAnimationPlaysItsFramesInOrderTwice) {
     EXPECT_GE(lasted, 120) << "frame " << i;
     EXPECT_LE(lasted, 450) << "frame " << i;
   }
-  EXPECT_NEAR(shown.back().at - shown.front().at, 7 * 200, 400) << "seven frame periods";
+  EXPECT_NEAR(shown.back().at - shown.front().at, (2 * colours.size() - 1) * 200, 400) << "frame periods";
   EXPECT_EQ(Pixel(100 - 1, 40), Rgb555(0xFFFFFF));
-  EXPECT_EQ(Pixel(100 + 63, 40 + 47), colours[3]) << "zoomed to 64 x 48: the last pixel is the frame's";
+  EXPECT_EQ(Pixel(100 + 63, 40 + 47), colours.back()) << "zoomed to 64 x 48: the last pixel is the frame's";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Animations, MngMidlets,
+    ::testing::Values(MngCase{"MngMidlet", {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00}, "mng duration 800000\n",
+                              "mng frame 3 at 600000\n"},
+                      MngCase{"ImageMagickMngMidlet", {0xFF0000, 0x00FF00, 0x0000FF}, "mng duration 600000\n",
+                              "mng frame 2 at 400000\n"}),
+    [](const ::testing::TestParamInfo<MngCase>& info) { return std::string(info.param.midlet); });
 
 // VideoControl's GUI primitive: an Item a Form lays out under its text, at the display
 // size, where the animation's frames show in turn.

@@ -21,7 +21,15 @@ MIDlet: pictures.mmf, four square-lead notes of 400 ms (G4 B4 D5 G5) with a grap
 in the library's layout (smaf_graphics_reader.h): a 96 x 64 display on dark blue; from 0 ms
 a red 32 x 24 picture with a transparent 8 x 8 hole (its pixels 12 to 19, 8 to 15) at
 (8, 8) on plane 1; from 600 ms a green 16 x 16 picture at (32, 24) on plane 2; from 1200 ms
-plane 1 cleared and the background dark red."""
+plane 1 cleared and the background dark red.
+
+imagemagick.mng is not written here but by ImageMagick, as users make their animations
+(no FRAM chunks, a TERM chunk that repeats for ever): red, lime and blue 16 x 16 frames
+of 200 ms each, made by
+    convert -delay 20 -size 16x16 xc:red xc:lime xc:blue imagemagick.mng
+and imagemagick_delays.mng the same frames of 200, 500 and 1110 ms (FRAM chunks, the last
+frame's time in the TERM chunk), made by
+    convert -size 16x16 -delay 20 xc:red -delay 50 xc:lime -delay 111 xc:blue imagemagick_delays.mng"""
 import math
 import os
 import struct

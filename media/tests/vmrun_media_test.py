@@ -35,6 +35,15 @@ class PlayerPools(unittest.TestCase):
             with self.subTest(family=family):
                 self.assertEqual(run("PlayerPools", family), [family + " 100"])
 
+    def test_a_capture_device_serves_one_player_at_a_time_and_says_so(self):
+        for locator, device in (("capture://video", "the camera"), ("capture://barcode", "the barcode reader")):
+            with self.subTest(locator=locator):
+                self.assertEqual(run("PlayerPools", locator), [locator + " 100"])
+                self.assertEqual(run("PlayerPools", "second", locator),
+                                 ["second beside the first: javax.microedition.media.MediaException: " + device +
+                                  " is in use by another player (deallocate or close that player first)",
+                                  "second prefetched after the first closed"])
+
     def test_an_exhausted_pool_says_so(self):
         lines = run("PlayerPools", "kept")
         self.assertEqual(len(lines), 1)
@@ -52,7 +61,9 @@ class PlayerEvents(unittest.TestCase):
 
     def test_each_loop_of_a_player_starts_and_ends_once(self):
         for resource, mime, pass_micros in (("/short.mid", "audio/midi", 200000),
-                                            ("/four_colours.mng", "video/mng", 800000)):
+                                            ("/four_colours.mng", "video/mng", 800000),
+                                            ("/imagemagick.mng", "video/mng", 600000),
+                                            ("/imagemagick_delays.mng", "video/mng", 1810000)):
             with self.subTest(resource=resource):
                 one_pass = " started(0) endOfMedia(%d)" % pass_micros
                 self.assertEqual(run("PlayerEvents", "loops", resource, mime), ["heard" + one_pass * 3 + " closed"])

@@ -15,9 +15,17 @@
 namespace quor {
 namespace {
 
-std::vector<std::uint8_t> FourColours() {
-  std::ifstream in(std::string(MEDIA_PLATFORM_FIXTURES) + "/four_colours.mng", std::ios::binary);
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> FourColours() { return ReadFile(std::string(MEDIA_PLATFORM_FIXTURES) + "/four_colours.mng"); }
+
+// Written by ImageMagick with a TERM chunk that repeats the animation for ever
+// (media/tests/make_resources.py): red, lime and blue frames.
+std::vector<std::uint8_t> ImageMagickFile(const char* name) {
+  return ReadFile(std::string(MEDIA_TEST_RESOURCES) + "/" + name);
 }
 
 class Mng : public ::testing::Test {
@@ -117,6 +125,44 @@ TEST_F(Mng, ASnapshotIsTheLastShownFrame) {
   EXPECT_NE(s->getImage(p, &size), nullptr);
   EXPECT_GT(size, 0);
   s->releaseImage(p);
+}
+
+// The player repeats passes itself, so the file's own endless repeat must not keep a pass
+// from ending; the application's bytes are left as they were. The last frame lasts the
+// delay ImageMagick wrote into the TERM chunk.
+TEST_F(Mng, ImageMagickAnimationsPlayTheirPassesAndEnd) {
+  struct Case {
+    const char* file;
+    std::size_t size;
+    std::int32_t lastFrameMicros, playTimeMs;
+  };
+  for (const Case& c : {Case{"imagemagick.mng", 380, 400000, 600},  // 200 ms frames, no FRAM chunks
+                        Case{"imagemagick_delays.mng", 446, 700000, 1810}}) {  // 200, 500 and 1110 ms
+    SCOPED_TRACE(c.file);
+    bytes_ = ImageMagickFile(c.file);
+    ASSERT_EQ(bytes_.size(), c.size);
+    const std::vector<std::uint8_t> original = bytes_;
+    std::int32_t width = 0, height = 0, playTime = 0;
+    EXPECT_EQ(mngMeasure(bytes_.data(), static_cast<std::int32_t>(bytes_.size()), &width, &height, &playTime), 3);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    EXPECT_EQ(playTime, c.playTimeMs);
+    std::int32_t p = Player();
+    EXPECT_EQ(bytes_, original);
+    std::int32_t high = 0, low = 0;
+    ASSERT_EQ(h_->duration(p, &high, &low), 0);
+    EXPECT_EQ(low, c.playTimeMs * 1000);
+    ASSERT_EQ(Frames()->frameToTime(p, 2, &high, &low), 0);
+    EXPECT_EQ(low, c.lastFrameMicros);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(h_->start(p, 2), 0);
+    ASSERT_TRUE(WaitForState(kMediaPrefetched, 3 * c.playTimeMs + 2000)) << "two passes end";
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(ms, 2 * c.playTimeMs - 100) << "two passes";
+    EXPECT_EQ(Frames()->currentFrame(p), 2) << "the last frame shows at the end";
+    h_->destroy(p);
+    player_ = 0;
+  }
 }
 
 TEST_F(Mng, BrokenAnimationsAreRefused) {

@@ -14,10 +14,18 @@ import javax.microedition.media.control.VideoControl;
  */
 public class MngMidlet extends ThreadedMidlet implements PlayerListener {
     private final Object lock = new Object();
+    private final String resource;
+    private final int lastFrame;
     private int ends;
 
     public MngMidlet() {
+        this("/four_colours.mng", 3);
+    }
+
+    protected MngMidlet(String resource, int lastFrame) {
         super("mng");
+        this.resource = resource;
+        this.lastFrame = lastFrame;
     }
 
     protected void steps() throws Exception {
@@ -29,13 +37,13 @@ public class MngMidlet extends ThreadedMidlet implements PlayerListener {
         };
         Display.getDisplay(this).setCurrent(canvas);
         Thread.sleep(500);
-        InputStream in = getClass().getResourceAsStream("/four_colours.mng");
+        InputStream in = getClass().getResourceAsStream(resource);
         Player p = Manager.createPlayer(in, "video/mng");
         p.addPlayerListener(this);
         p.realize();
         System.out.println("mng duration " + p.getDuration());
         FramePositioningControl frames = (FramePositioningControl) p.getControl("FramePositioningControl");
-        System.out.println("mng frame 3 at " + frames.mapFrameToTime(3));
+        System.out.println("mng frame " + lastFrame + " at " + frames.mapFrameToTime(lastFrame));
         VideoControl vc = (VideoControl) p.getControl("VideoControl");
         vc.initDisplayMode(VideoControl.USE_DIRECT_VIDEO, canvas);
         vc.setDisplayLocation(100, 40);

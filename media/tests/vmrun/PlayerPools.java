@@ -8,7 +8,9 @@ import javax.microedition.media.control.ToneControl;
  * Players of each family created, prefetched and closed many times over, with no
  * collection asked for: each close frees its native player, so no pool runs out. Prints
  * "<family> <rounds>", or "<family> failed at <round>: <exception>"; the family is the
- * argument. "kept" keeps WAV players open until the pool runs out and prints why.
+ * argument. "kept" keeps WAV players open until the pool runs out and prints why;
+ * "second LOCATOR" prefetches a second player of a capture device while the first holds
+ * it, then again once the first is closed, and prints what each attempt gave.
  */
 public class PlayerPools {
     private static final int ROUNDS = 100;
@@ -28,9 +30,29 @@ public class PlayerPools {
             locator(family, Manager.TONE_DEVICE_LOCATOR);
         } else if (family.equals("midi-device")) {
             locator(family, Manager.MIDI_DEVICE_LOCATOR);
+        } else if (family.equals("capture://video") || family.equals("capture://barcode")) {
+            locator(family, family);
         } else if (family.equals("kept")) {
             kept(read("/tone.wav"));
+        } else if (family.equals("second")) {
+            second(args[1]);
         }
+    }
+
+    private static void second(String locator) throws Exception {
+        Player first = Manager.createPlayer(locator);
+        first.prefetch();
+        Player second = Manager.createPlayer(locator);
+        try {
+            second.prefetch();
+            System.out.println("second prefetched beside the first");
+        } catch (Exception e) {
+            System.out.println("second beside the first: " + e);
+        }
+        first.close();
+        second.prefetch();
+        System.out.println("second prefetched after the first closed");
+        second.close();
     }
 
     // Players kept open until the pool runs out: the exception says so.

@@ -417,9 +417,7 @@ public final class HandlerPlayer extends PlayerBase {
         prepared = false;
         int result = MediaControl.nativeLoad(handler(), player);
         if (result < 0) {
-            // The content passed its check: what fails now is most often a full device.
-            throw new MediaException("the sound device refused the content: its playing slots may all be held by"
-                    + " prefetched players (deallocate or close the players that are done)");
+            throw new MediaException(loadRefusal());
         }
         long until = System.currentTimeMillis() + PREPARE_WAIT_MS;
         while (result == 1 && !prepared && System.currentTimeMillis() < until) {
@@ -430,6 +428,19 @@ public final class HandlerPlayer extends PlayerBase {
             }
         }
         state = PREFETCHED;
+    }
+
+    /**
+     * Why the handler refused to load: a capture device serves one loaded player at a time;
+     * content that passed its check most often meets a full sound device.
+     */
+    private String loadRefusal() {
+        if (captureDevice) {
+            String device = type.getId() == CAMERA_ID ? "the camera" : "the barcode reader";
+            return device + " is in use by another player (deallocate or close that player first)";
+        }
+        return "the sound device refused the content: its playing slots may all be held by"
+                + " prefetched players (deallocate or close the players that are done)";
     }
 
     public synchronized void start() throws MediaException {
