@@ -65,7 +65,8 @@ CEventView::CEventView() : CDialogForm(this) {
   ValueField(*this, 62114, "Name");
   AddButton(62117, "スケジュールアラームを通知(&A)");
   ValueField(*this, 62118, "Comment");
-  AddButtonRow({{62121, "詳細設定(&D)..."}, {kDataUpdateButton, "データ更新(&U)..."}, {kNewArrivalButton, "新着状況(&N)..."}});
+  AddButtonRow(
+      {{62121, "詳細設定(&D)..."}, {kDataUpdateButton, "データ更新(&U)..."}, {kNewArrivalButton, "新着状況(&N)..."}});
   BeginGroup("ステータス");
   AddButton(62123, DialogQString(62001));
   SameRow();
@@ -247,7 +248,8 @@ LRESULT CEventView::HandleMessage(std::uint32_t message, WPARAM code, LPARAM par
   switch (code) {
     case kVmNotifyPowerOn: powered_ = true; break;
     case kVmNotifyPowerOff: powered_ = suspended_ = false; break;
-    case kVmNotifyAppStarted: case kVmNotifyAppRunning:
+    case kVmNotifyAppStarted:
+    case kVmNotifyAppRunning:
       running_ = true;
       suspended_ = false;
       break;

@@ -349,8 +349,8 @@ TEST_F(HostRunTest, APitchScanStartedWhileOneRunsAnswersTheDevicesOne) {
     const struct {
       const char* call;
       int answer;
-    } steps[] = {{"start", 0}, {"again", 1},       {"again x20", 20}, {"other", 1}, {"stop", 0},
-                 {"start other", 0}, {"stop", 0}, {"start first", 0}, {"stop", 0}};
+    } steps[] = {{"start", 0},       {"again", 1}, {"again x20", 20},  {"other", 1}, {"stop", 0},
+                 {"start other", 0}, {"stop", 0},  {"start first", 0}, {"stop", 0}};
     std::string expected;
     for (const auto& step : steps) expected += std::string(step.call) + " " + std::to_string(step.answer) + "\n";
     ASSERT_TRUE(consoleHas(expected + "done\n")) << consoleText();

@@ -74,7 +74,7 @@ TEST(SvgDummyImage, ANulByteEndsNeitherALineNorTheDescription) {
       {"[Dummy SVG]\n\0\nwidth=40\nheight=20"sv, 0, 40, 20},
       {"[Dummy SVG]\0 v2\nheight=7"sv, 0, 100, 7},
       {"\0\n[Dummy SVG]\nwidth=9"sv, 0, 9, 100},
-      {"[Dummy SVG]\nwidth=4\0" "0\nheight=3\0"sv, 0, 4, 3},
+      {"[Dummy SVG]\nwidth=4\0009\nheight=3\0"sv, 0, 4, 3},  // the number ends at the NUL, not "49"
       {"[Dummy SVG]\n\0error=3\nerror=2"sv, -1, 0, 0},
       {"\0[Dummy SVG]\nwidth=40"sv, -2, 0, 0},
       {"\0"sv, -2, 0, 0},

@@ -95,12 +95,17 @@ TEST_F(ViewTest, TheEventsHeldForASuspendedApplicationStayEnabled) {
     WPARAM code;
     bool card, dataUpdate, newArrival, others;
   } steps[] = {
-      {kVmNotifyPowerOn, false, false, false, false},      {kVmNotifyAppStarted, true, false, true, true},
-      {kVmNotifyAppSuspended, true, true, true, false},    {kVmNotifyAppRunning, true, false, true, true},
+      {kVmNotifyPowerOn, false, false, false, false},
+      {kVmNotifyAppStarted, true, false, true, true},
+      {kVmNotifyAppSuspended, true, true, true, false},
+      {kVmNotifyAppRunning, true, false, true, true},
       {kVmNotifyAppSuspendedTemporarily, false, false, false, false},
-      {kVmNotifyAppRunning, true, false, true, true},      {kVmNotifyAppSuspended, true, true, true, false},
-      {kVmNotifyAppStopped, false, false, false, false},   {kVmNotifyAppStarted, true, false, true, true},
-      {kVmNotifyAppSuspended, true, true, true, false},    {kVmNotifyPowerOff, false, false, false, false},
+      {kVmNotifyAppRunning, true, false, true, true},
+      {kVmNotifyAppSuspended, true, true, true, false},
+      {kVmNotifyAppStopped, false, false, false, false},
+      {kVmNotifyAppStarted, true, false, true, true},
+      {kVmNotifyAppSuspended, true, true, true, false},
+      {kVmNotifyPowerOff, false, false, false, false},
   };
   for (const Step& step : steps) {
     Notify(view, step.code);
