@@ -203,11 +203,13 @@ void Java_com_nuvix_io_MicControl_nativeSetEchoLevel() {
   pushIntResult(vmDeviceServices().micSet(kMicEcho, nativeIntParameter(1)));
 }
 
-// (completion handle, PitchScanData): both arrays stay pinned while the scan runs.
+// (completion handle, PitchScanData): both arrays stay pinned while the scan runs. The
+// porting layer answers a start while a scan runs (1); the arrays of such a refused start
+// are let go at once and the running scan keeps its own.
 void Java_com_nuvix_io_MicControl_nativeStartPitchScan() {
   keepMicHandle(nativeIntParameter(0));
   JavaObject* scan = nativeObjectParameter(1);
-  if (!scan || !scanFieldsKnown || scanRunning) {
+  if (!scan || !scanFieldsKnown) {
     pushIntResult(-1);
     return;
   }
@@ -222,11 +224,14 @@ void Java_com_nuvix_io_MicControl_nativeStartPitchScan() {
   std::int32_t result = vmDeviceServices().micStartPitchScan(
       reinterpret_cast<std::int8_t*>(pitch->bytes()), static_cast<std::int32_t>(pitch->length / 4),
       reinterpret_cast<std::int8_t*>(voice->bytes()), static_cast<std::int32_t>(voice->length / 4));
-  scanPitch = toVmWord(pitch);
-  scanVoice = toVmWord(voice);
   if (result != 0) {
-    unpinScanArrays();
+    objectUnlock(pitch);
+    objectUnlock(voice);
   } else {
+    // A scan the device ended by itself still held its arrays here: the new one replaces it.
+    if (scanRunning) unpinScanArrays();
+    scanPitch = toVmWord(pitch);
+    scanVoice = toVmWord(voice);
     scanRunning = 1;
   }
   pushIntResult(result);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ams/appbase/ams_trace.h"
 #include "ams/push/push_files.h"
 #include "vm/platform/RkPorting.h"
 
@@ -31,7 +32,8 @@ void writeTable() {
   if (!PushFileWrite(kAlarmDbName, bytes)) nxc_printf("[AlarmTable] failed to write %s\n", kAlarmDbName);
 }
 
-// A damaged file (an entry cut short, or bytes that are no entry) gives no alarms.
+// A damaged file (an entry cut short, or bytes that are no entry) gives no alarms, and the
+// emulator's console tells the user so.
 void readTable() {
   std::string bytes;
   if (!PushFileRead(kAlarmDbName, &bytes)) return;
@@ -50,7 +52,7 @@ void readTable() {
     table.slots[n] = e;
   }
   if (damaged || (n < kAlarmSlots && !reader.atEnd())) {
-    nxc_printf("[AlarmTable] %s is damaged: no alarm read\n", kAlarmDbName);
+    NAppConsoleNotice("[AlarmTable] %s is damaged: no alarm read\n", kAlarmDbName);
     for (auto& slot : table.slots) slot.reset();
   }
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ams/appbase/midlet_db.h"
+#include "ams/appbase/ams_trace.h"
 #include "ams/push/push_files.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
@@ -79,7 +80,8 @@ bool writeDb() {
   return PushFileWrite(kPushDbName, bytes);
 }
 
-// A damaged file (an entry cut short, or bytes that are no entry) gives no entries.
+// A damaged file (an entry cut short, or bytes that are no entry) gives no entries, and the
+// emulator's console tells the user so.
 std::vector<PushEntry> readDb() {
   std::vector<PushEntry> out;
   std::string bytes;
@@ -95,7 +97,7 @@ std::vector<PushEntry> readDb() {
     out.push_back(e);
   }
   if (out.empty() ? !bytes.empty() : out.size() < static_cast<std::size_t>(kPushSlots) && !reader.atEnd()) {
-    nxc_printf("[PushRegistry] %s is damaged: no registration read\n", kPushDbName);
+    NAppConsoleNotice("[PushRegistry] %s is damaged: no registration read\n", kPushDbName);
     out.clear();
   }
   return out;

@@ -28,8 +28,12 @@ struct Microphone {
   std::atomic<bool> on{true};
   std::atomic<std::int32_t> volume{0}, echo{0};
   std::atomic<bool> stopped{true};
-  std::atomic<bool> stopRequested{false};
   std::atomic<std::int32_t> index{0};
+  // Each scan's number; a stop or a new start makes the running scan's thread stale. The
+  // thread writes into the application's arrays only under the lock and only while its
+  // scan is current, so once a stop returns its arrays are the application's again.
+  std::mutex scanMutex;
+  std::uint32_t scan = 0;
   std::mutex slotMutex;
   TimeSlot slots[kSlots];
 };
@@ -60,26 +64,38 @@ std::int32_t setLevel(std::atomic<std::int32_t>& level, std::int32_t value, std:
 
 const CProjectData* project() { return GetCurrentProject(); }
 
-void scanThread(std::int32_t* pitch, std::int32_t pitchCount, std::int32_t* level, std::int32_t levelCount,
-                std::int32_t interval) {
+bool scanIsCurrent(std::uint32_t scan) {
+  std::lock_guard<std::mutex> lock(mic.scanMutex);
+  return mic.scan == scan;
+}
+
+void scanThread(std::uint32_t scan, std::int32_t* pitch, std::int32_t pitchCount, std::int32_t* level,
+                std::int32_t levelCount, std::int32_t interval) {
   const CProjectData* p = project();
   std::unique_ptr<pim::CKaraokeTable> rows = p ? pim::LoadKaraokeFile(p->GetPath(kPathKaraoke)) : nullptr;
   if (!rows) {
-    mic.stopped = true;
+    std::lock_guard<std::mutex> lock(mic.scanMutex);
+    if (mic.scan == scan) mic.stopped = true;
     return;
   }
-  for (std::int32_t i = 0; i < pitchCount && i < levelCount && !mic.stopRequested; ++i) {
-    const pim::CKaraokeRow* row = rows->GetRow(static_cast<std::size_t>(i));
-    pitch[i] = row ? row->pitch : 0;
-    level[i] = row ? row->level : 0;
-    mic.index = i + 1;
-    for (std::int32_t waited = 0; waited < interval && !mic.stopRequested; waited += 10)
+  for (std::int32_t i = 0; i < pitchCount && i < levelCount; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(mic.scanMutex);
+      if (mic.scan != scan) return;
+      const pim::CKaraokeRow* row = rows->GetRow(static_cast<std::size_t>(i));
+      pitch[i] = row ? row->pitch : 0;
+      level[i] = row ? row->level : 0;
+      mic.index = i + 1;
+    }
+    for (std::int32_t waited = 0; waited < interval && scanIsCurrent(scan); waited += 10)
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, interval - waited)));
   }
-  if (!mic.stopRequested) {
+  {
+    std::lock_guard<std::mutex> lock(mic.scanMutex);
+    if (mic.scan != scan) return;
     mic.stopped = true;
-    postEvent(504);
   }
+  postEvent(504);
 }
 
 }  // namespace
@@ -111,25 +127,32 @@ std::int32_t RkNxclMicGetScanInterval() { return project() ? project()->m_status
 
 std::int32_t RkNxclMicStartPitchScan(std::int32_t* pitch, std::int32_t pitchCount, std::int32_t* level,
                                      std::int32_t levelCount) {
-  if (!mic.stopped) return 1;
-  if (!pitch || !level || pitchCount < 0 || levelCount < 0) return -1;
-  mic.stopRequested = false;
-  mic.stopped = false;
-  mic.index = 0;
   std::int32_t interval = std::max(RkNxclMicGetScanInterval(), 1);
-  try {
-    std::thread(scanThread, pitch, pitchCount, level, levelCount, interval).detach();
-  } catch (...) {
-    mic.stopped = true;
-    return -1;
+  {
+    std::lock_guard<std::mutex> lock(mic.scanMutex);
+    if (!mic.stopped) return 1;
+    if (!pitch || !level || pitchCount < 0 || levelCount < 0) return -1;
+    std::uint32_t scan = ++mic.scan;
+    mic.stopped = false;
+    mic.index = 0;
+    try {
+      std::thread(scanThread, scan, pitch, pitchCount, level, levelCount, interval).detach();
+    } catch (...) {
+      ++mic.scan;
+      mic.stopped = true;
+      return -1;
+    }
   }
   return postEvent(502);
 }
 
 std::int32_t RkNxclMicStopPitchScan() {
-  if (mic.stopped) return 1;
-  mic.stopRequested = true;
-  mic.stopped = true;
+  {
+    std::lock_guard<std::mutex> lock(mic.scanMutex);
+    if (mic.stopped) return 1;
+    ++mic.scan;
+    mic.stopped = true;
+  }
   return postEvent(503);
 }
 

@@ -1,11 +1,14 @@
 #include "device/svg/svg_dummy_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/context/gfx_context.h"
@@ -60,23 +63,26 @@ struct Description {
   std::int32_t width = 100, height = 100, error = 0;
 };
 
-bool startsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
-std::int32_t numberAfter(const char* line, std::size_t prefix) {
-  return static_cast<std::int32_t>(std::strtol(line + prefix, nullptr, 10));
+bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+// strtol's reading of the number, kept inside its line (strtol itself would skip a line feed).
+std::int32_t numberAfter(std::string_view line, std::size_t prefix) {
+  const std::string number(line.substr(prefix));
+  return static_cast<std::int32_t>(std::strtol(number.c_str(), nullptr, 10));
 }
 
-// The lines of the NUL-terminated text, separated by line feeds.
-Description describe(char* text) {
+// The lines of all the bytes the application passed, separated by line feeds: a NUL byte
+// is a byte of its line like any other, not the end of the description.
+Description describe(std::string_view text) {
   Description d;
-  for (char* line = text; line;) {
-    char* end = std::strchr(line, '\n');
-    if (end) *end = '\0';
-    if (*line) d.anyLine = true;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty()) d.anyLine = true;
     if (startsWith(line, kMarker)) d.marked = true;
     else if (startsWith(line, "width=")) d.width = numberAfter(line, 6);
     else if (startsWith(line, "height=")) d.height = numberAfter(line, 7);
     else if (startsWith(line, "error=")) d.error = numberAfter(line, 6);
-    line = end ? end + 1 : nullptr;
+    at = end + 1;
   }
   return d;
 }
@@ -111,11 +117,8 @@ void SvgSetDeveloperQuestion(SvgDeveloperQuestion question) { gQuestion = questi
 
 std::int32_t RkCvclSvgImageCreate(const std::uint8_t* data, std::int32_t length, std::int32_t* error) {
   if (length >= kMaxDataBytes) return fail(error, -1);
-  char text[kMaxDataBytes];
-  std::int32_t n = data && length > 0 ? length : 0;
-  if (n) std::memcpy(text, data, static_cast<std::size_t>(n));
-  text[n] = '\0';
-  Description d = describe(text);
+  std::size_t n = data && length > 0 ? static_cast<std::size_t>(length) : 0;
+  Description d = describe(std::string_view(reinterpret_cast<const char*>(data), n));
   if (d.error == 7) {
     std::int32_t answer = gQuestion ? gQuestion("PFSVGImageCreate", kQuestion) : 0;
     d.error = answer == kSvgAnswerYes ? 0 : answer == kSvgAnswerCancel ? 3 : 1;

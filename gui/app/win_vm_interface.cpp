@@ -66,7 +66,9 @@ int MapPcKeyToHandsetKey(int key) {
   if (key >= 96 && key <= 105) return key;
   if (key >= 113 && key <= 116) return key;
   if (key >= 120 && key <= 135) return key;
-  static const char kLetters[] = "ABDGHIJKLNRTUVXYZ";
+  // F, M and O are the event view's shortcuts (flip, memory card, speaker): KeyEvent turns
+  // them into its notification, and they never reach the handset.
+  static const char kLetters[] = "ABDFGHIJKLMNORTUVXYZ";
   if (key >= 'A' && key <= 'Z' && std::strchr(kLetters, key)) return key;
   return -1;
 }

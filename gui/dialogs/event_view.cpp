@@ -1,5 +1,6 @@
 #include "event_view.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,6 +20,10 @@ namespace {
 const char* const kQuorMailKinds[] = {"SMS", "RELAY", "GREETING", "MMS", "WEB", "CBS_DEFINE", "CBS_PL"};
 const char* const kCvclMailKinds[] = {"CBS", "MMS", "SMS", "WAP_PUSH", "DELIVERY_CONF"};
 constexpr int kDataFields[] = {62101, 62104, 62108, 62111, 62114, 62118};
+// The native system's data update and the new-arrival marks: the handset's letters 'P' and
+// 'S', which have no key, reached from these two buttons of the row of 62121.
+constexpr int kDataUpdateButton = 62141;
+constexpr int kNewArrivalButton = 62142;
 
 template <std::size_t N>
 QString KindText(const char* const (&names)[N], int kind) {
@@ -60,7 +65,8 @@ CEventView::CEventView() : CDialogForm(this) {
   ValueField(*this, 62114, "Name");
   AddButton(62117, "スケジュールアラームを通知(&A)");
   ValueField(*this, 62118, "Comment");
-  AddButton(62121, "詳細設定(&D)...");
+  AddButtonRow(
+      {{62121, "詳細設定(&D)..."}, {kDataUpdateButton, "データ更新(&U)..."}, {kNewArrivalButton, "新着状況(&N)..."}});
   BeginGroup("ステータス");
   AddButton(62123, DialogQString(62001));
   SameRow();
@@ -97,6 +103,21 @@ CEventView::CEventView() : CDialogForm(this) {
   if (CWinVMInterface* vm = GetVMInterface()) vm->AttachWindow(&receiver_);
   if (CProjectData* project = GetCurrentProject()) rotation_ = project->m_handset.m_displayStatus.m_rotation ? 1 : 0;
   RefreshAll();
+}
+
+// Buttons side by side in one row that spans the form's columns, so that they do not
+// narrow the value fields of the rows above and below.
+void CEventView::AddButtonRow(const std::vector<std::pair<int, QString>>& buttons) {
+  auto* holder = new QWidget(this);
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (const auto& [id, text] : buttons) {
+    auto* button = new QPushButton(text, holder);
+    Register(id, button);
+    row->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, button, [this, id = id] { OnCommand(id); });
+  }
+  PlaceRow(nullptr, holder);
 }
 
 CEventView::~CEventView() {
@@ -142,12 +163,18 @@ void CEventView::RefreshStates() {
   SetItemText(62139, DialogQString(rotation_ ? 62013 : 62012));
 }
 
+// A suspended application takes the events that the handset holds back for it until it
+// resumes: the memory card, the data update (only then) and the new-arrival marks.
 void CEventView::RefreshEnabled() {
-  bool events = running_ && Option(OptionPack::kUnit1Unit2);
+  bool units = Option(OptionPack::kUnit1Unit2);
+  bool events = running_ && units;
+  bool held = (running_ || suspended_) && units;
   CProjectData* project = GetCurrentProject();
   bool external = project && project->m_handset.m_storage.m_externalSupported != 0;
   for (int id : {62100, 62107, 62117, 62123}) EnableItem(id, events);
-  EnableItem(62127, events && external);
+  EnableItem(62127, held && external);
+  EnableItem(kDataUpdateButton, suspended_ && units);
+  EnableItem(kNewArrivalButton, held);
   EnableItem(62131, running_ && Option(OptionPack::kKaraoke));
   EnableItem(62136, powered_ && Option(OptionPack::kQuorVrt));
   bool call = (GetEventViewServices().newArrivalState() & 1) != 0;
@@ -196,6 +223,11 @@ void CEventView::OnCommand(int id) {
       RefreshStates();
       break;
     case 62136: Rotate(); break;
+    case kDataUpdateButton: s.triggerEvent('P'); break;
+    case kNewArrivalButton:
+      s.triggerEvent('S');
+      RefreshEnabled();  // the call button's label follows the marks
+      break;
     case 62121: {
       CProjectData* project = GetCurrentProject();
       if (!project) return;
@@ -215,10 +247,15 @@ LRESULT CEventView::HandleMessage(std::uint32_t message, WPARAM code, LPARAM par
   EventViewServices& s = GetEventViewServices();
   switch (code) {
     case kVmNotifyPowerOn: powered_ = true; break;
-    case kVmNotifyPowerOff: powered_ = false; break;
-    case kVmNotifyAppStarted: case kVmNotifyAppRunning: running_ = true; break;
+    case kVmNotifyPowerOff: powered_ = suspended_ = false; break;
+    case kVmNotifyAppStarted:
+    case kVmNotifyAppRunning:
+      running_ = true;
+      suspended_ = false;
+      break;
     case kVmNotifyAppStopped: case kVmNotifyAppSuspended: case kVmNotifyAppSuspendedTemporarily:
       running_ = false;
+      suspended_ = code == kVmNotifyAppSuspended;
       s.setNewArrivalCall(false);
       s.setNewArrivalMail(false);
       break;

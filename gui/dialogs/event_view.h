@@ -1,11 +1,15 @@
 // The event window's view ("イベント通知"): raises the handset events that no key
 // produces, shows the data sent with them and the flip, storage, speaker and
-// orientation states, and follows the handset through WM_VM_NOTIFY.
+// orientation states, and follows the handset through WM_VM_NOTIFY. While the
+// application is suspended the memory card, the data update and the new-arrival marks
+// stay at hand: the handset holds their events back until the application resumes.
 #pragma once
 
 #include <QWidget>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialog_framework.h"
 #include "gui_thread.h"
@@ -25,6 +29,7 @@ class CEventView : public QWidget, public CDialogForm, public CMessageTarget {
   void RefreshAll();
   bool IsPowered() const { return powered_; }
   bool IsRunning() const { return running_; }
+  bool IsSuspended() const { return suspended_; }
   int Rotation() const { return rotation_; }
 
  protected:
@@ -33,6 +38,7 @@ class CEventView : public QWidget, public CDialogForm, public CMessageTarget {
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  void AddButtonRow(const std::vector<std::pair<int, QString>>& buttons);
   void RefreshEventData();
   void RefreshStates();
   void RefreshEnabled();
@@ -41,5 +47,6 @@ class CEventView : public QWidget, public CDialogForm, public CMessageTarget {
   CNotifyReceiver receiver_;
   bool powered_ = false;
   bool running_ = false;
+  bool suspended_ = false;  // the application is suspended (not only for a moment)
   int rotation_ = 0;
 };

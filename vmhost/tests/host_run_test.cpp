@@ -260,6 +260,7 @@ class FakeDevice : public VmDeviceServices {
   }
   std::int32_t micStartPitchScan(std::int8_t* pitch, std::int32_t pitchWords, std::int8_t* voice,
                                  std::int32_t voiceWords) override {
+    if (scanning_.exchange(true)) return 1;  // as the porting layer: a scan already runs
     scanWords = {pitchWords, voiceWords};
     pitch[0] = 42;
     voice[4 * voiceWords - 1] = -7;  // the last byte of the voice data
@@ -267,6 +268,7 @@ class FakeDevice : public VmDeviceServices {
     return 0;
   }
   std::int32_t micStopPitchScan() override {
+    if (!scanning_.exchange(false)) return 1;  // no scan runs
     stopped("scan");
     return 0;
   }
@@ -295,6 +297,7 @@ class FakeDevice : public VmDeviceServices {
 
  private:
   std::atomic<int> sends_{0};
+  std::atomic<bool> scanning_{false};
   std::vector<std::thread> answers_;
   std::mutex stopLock_;
   std::vector<std::string> stops_;
@@ -332,6 +335,31 @@ TEST_F(HostRunTest, TheHandsetClassesReachTheDeviceAndItsAnswersComeBack) {
   EXPECT_EQ(device.sentFrames[0].data, (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(device.sentFrames[1].data, (std::vector<std::uint8_t>{4, 5}));
   EXPECT_EQ(device.scanWords, (std::pair<std::int32_t, std::int32_t>{2, 3}));
+}
+
+// A start while a scan runs answers what the device answers (1) and leaves the running
+// scan and its arrays alone; twenty such starts on the running scan's own data keep no
+// pin each (the pin count would overflow); after a stop a start runs again.
+TEST_F(HostRunTest, APitchScanStartedWhileOneRunsAnswersTheDevicesOne) {
+  FakeDevice device;
+  setVmDeviceServices(&device);
+  {
+    HostRun midlet("MIDlet-1: Scans, , PitchScanMidlet\nMIDqlet-Karaoke: X\n");
+    ASSERT_TRUE(midlet.started());
+    const struct {
+      const char* call;
+      int answer;
+    } steps[] = {{"start", 0},       {"again", 1}, {"again x20", 20},  {"other", 1}, {"stop", 0},
+                 {"start other", 0}, {"stop", 0},  {"start first", 0}, {"stop", 0}};
+    std::string expected;
+    for (const auto& step : steps) expected += std::string(step.call) + " " + std::to_string(step.answer) + "\n";
+    ASSERT_TRUE(consoleHas(expected + "done\n")) << consoleText();
+    ASSERT_EQ(NAppVmStop(), 0);
+    ASSERT_TRUE(midlet.ended());
+  }
+  setVmDeviceServices(nullptr);
+  EXPECT_EQ(device.stops(), (std::vector<std::string>{"scan", "scan", "scan"})) << "the stop ends no scan of its own";
+  EXPECT_EQ(device.scanWords, (std::pair<std::int32_t, std::int32_t>{2, 2})) << "the last scan's data";
 }
 
 TEST_F(HostRunTest, WithoutTheDeviceTheHandsetClassesAreRefused) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "device/handset/karaoke.h"
 #include "handset_test_support.h"
@@ -93,6 +94,34 @@ TEST_F(KaraokeTest, ThePitchScanWritesTheShorterArrayThenEnds) {
   EXPECT_EQ(pitch[4], 14);
   EXPECT_EQ(pitch[5], 0) << "nothing beyond the shorter array";
   EXPECT_EQ(RkNxclMicStopPitchScan(), 1) << "ended already";
+  std::remove(file.c_str());
+}
+
+// Once a stop has returned, the stopped scan's arrays belong to the application again
+// (the VM lets them move): a scan started at once after the stop must not wake the
+// stopped one, which would go on writing into them.
+TEST_F(KaraokeTest, AStoppedScanWritesNothingMoreEvenWhenANewOneStartsAtOnce) {
+  project_.m_status.m_device.m_pitchInterval = 40;
+  std::string file = ::testing::TempDir() + "karaoke_restart_" + std::to_string(::getpid()) + ".csv";
+  {
+    std::ofstream out(file);
+    for (int i = 0; i < 8; ++i) out << (10 + i) << "," << (i + 1) << "\r\n";
+  }
+  project_.SetPath(kPathKaraoke, file);
+  for (int round = 0; round < 3; ++round) {
+    std::int32_t first[8] = {}, firstLevel[8] = {}, second[8] = {}, secondLevel[8] = {};
+    ASSERT_EQ(RkNxclMicStartPitchScan(first, 8, firstLevel, 8), 0);
+    for (int i = 0; i < 300 && RkNxclPitchScanGetCurrentIndex() < 1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(RkNxclMicStopPitchScan(), 0);
+    std::vector<std::int32_t> atStop(first, first + 8), levelsAtStop(firstLevel, firstLevel + 8);
+    ASSERT_EQ(RkNxclMicStartPitchScan(second, 8, secondLevel, 8), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(std::vector<std::int32_t>(first, first + 8), atStop) << "round " << round;
+    EXPECT_EQ(std::vector<std::int32_t>(firstLevel, firstLevel + 8), levelsAtStop) << "round " << round;
+    EXPECT_EQ(second[0], 10) << "the new scan runs";
+    ASSERT_EQ(RkNxclMicStopPitchScan(), 0);
+  }
   std::remove(file.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "device/svg/svg_dummy_image.h"
 #include "graphics/context/gfx_font_hooks.h"
@@ -60,6 +61,40 @@ TEST(SvgDummyImage, DescriptionGivesTheViewportAndTheSimulatedErrors) {
   EXPECT_EQ(create("[Dummy SVG]\n" + std::string(500, ' '), &error), -1) << "512 bytes or more";
   EXPECT_EQ(error, -1);
   EXPECT_GT(create("[Dummy SVG]\n" + std::string(499, ' '), &error), 0) << "511 bytes";
+}
+
+// The description is every byte the application passed: a NUL byte belongs to its line
+// and ends neither the line nor the description.
+TEST(SvgDummyImage, ANulByteEndsNeitherALineNorTheDescription) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view text;
+    std::int32_t error, width, height;  // error 0: created
+  } cases[] = {
+      {"[Dummy SVG]\n\0\nwidth=40\nheight=20"sv, 0, 40, 20},
+      {"[Dummy SVG]\0 v2\nheight=7"sv, 0, 100, 7},
+      {"\0\n[Dummy SVG]\nwidth=9"sv, 0, 9, 100},
+      {"[Dummy SVG]\nwidth=4\0009\nheight=3\0"sv, 0, 4, 3},  // the number ends at the NUL, not "49"
+      {"[Dummy SVG]\n\0error=3\nerror=2"sv, -1, 0, 0},
+      {"\0[Dummy SVG]\nwidth=40"sv, -2, 0, 0},
+      {"\0"sv, -2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t error = 99;
+    std::int32_t image = create(std::string(c.text), &error);
+    std::string shown(c.text);
+    for (char& ch : shown) ch = ch == '\0' ? '@' : ch == '\n' ? '|' : ch;
+    if (c.error != 0) {
+      EXPECT_EQ(image, -1) << shown;
+      EXPECT_EQ(error, c.error) << shown;
+      continue;
+    }
+    ASSERT_GT(image, 0) << shown;
+    EXPECT_EQ(error, 0) << shown;
+    EXPECT_EQ(RkCvclSvgImageGetViewportWidth(image), c.width) << shown;
+    EXPECT_EQ(RkCvclSvgImageGetViewportHeight(image), c.height) << shown;
+    RkCvclSvgImageDelete(image);
+  }
 }
 
 TEST(SvgDummyImage, ErrorSevenAsksTheDeveloper) {

@@ -292,6 +292,24 @@ TEST_F(SuiteRunTest, AMidletRunAlonePausesOnSuspendAndStartsAgainOnResume) {
   EXPECT_EQ(ConsoleText(), expected);
 }
 
+// A damaged push registry or alarm table in the project gives no registrations and no
+// alarms, and the console says which file it was; the application runs all the same.
+TEST_F(SuiteRunTest, ADamagedPushRegistryAndAlarmTableAreNamedInTheConsole) {
+  const std::string project = WriteUntrustedInstallProject("demo");
+  const std::string sapp = fs::path(project).parent_path().string() + "/sapp/";
+  fs::create_directories(sapp);
+  // An entry marker, then a text whose length runs past the end of the file.
+  std::ofstream(sapp + "_pushdb", std::ios::binary) << std::string("\0\0\x09socket", 9);
+  // An entry marker and half of an alarm's time.
+  std::ofstream(sapp + "_alarmdb", std::ios::binary) << std::string("\0\0\x01\x02", 4);
+  ASSERT_TRUE(Start({project, "-direct", Suite("MIDlet-1: Life, , LifeMidlet\n")}));
+  ASSERT_TRUE(WaitForConsole(kLifeStarted)) << ConsoleText();
+  EXPECT_TRUE(Console().contains("[PushRegistry] _pushdb is damaged: no registration read\n")) << ConsoleText();
+  EXPECT_TRUE(Console().contains("[AlarmTable] _alarmdb is damaged: no alarm read\n")) << ConsoleText();
+  ASSERT_TRUE(Choose(kStop));
+  ASSERT_TRUE(WaitForConsole("destroyApp true\n")) << ConsoleText();
+}
+
 // The power key (F6) pauses a MIDlet that runs alone and asks "Quit?": No (the keypad's
 // down arrow and SEL) leaves it paused, Resume starts it again; Yes ends it.
 TEST_F(SuiteRunTest, ThePowerKeyPausesAndAsksAndOnlyYesEndsTheMidlet) {

@@ -83,6 +83,49 @@ TEST_F(ViewTest, EventButtonsReachTheHandsetAndFollowItsState) {
   EXPECT_EQ(events_, "QRWEFQO");
 }
 
+// While the application is suspended the memory card, the data update and the
+// new-arrival marks can be raised (the handset holds their events until the resume); the
+// data update only then, the other events only while the application runs.
+TEST_F(ViewTest, TheEventsHeldForASuspendedApplicationStayEnabled) {
+  project_->m_handset.m_optionPack.m_flags[OptionPack::kUnit1Unit2] = 1;
+  GetEventViewServices().memoryCardChangeByUser = [this] { events_ += 'M'; };
+  CEventView view;
+  const int held[] = {62127, 62141, 62142}, running[] = {62100, 62107, 62117, 62123};
+  struct Step {
+    WPARAM code;
+    bool card, dataUpdate, newArrival, others;
+  } steps[] = {
+      {kVmNotifyPowerOn, false, false, false, false},
+      {kVmNotifyAppStarted, true, false, true, true},
+      {kVmNotifyAppSuspended, true, true, true, false},
+      {kVmNotifyAppRunning, true, false, true, true},
+      {kVmNotifyAppSuspendedTemporarily, false, false, false, false},
+      {kVmNotifyAppRunning, true, false, true, true},
+      {kVmNotifyAppSuspended, true, true, true, false},
+      {kVmNotifyAppStopped, false, false, false, false},
+      {kVmNotifyAppStarted, true, false, true, true},
+      {kVmNotifyAppSuspended, true, true, true, false},
+      {kVmNotifyPowerOff, false, false, false, false},
+  };
+  for (const Step& step : steps) {
+    Notify(view, step.code);
+    EXPECT_EQ(view.IsItemEnabled(held[0]), step.card) << step.code;
+    EXPECT_EQ(view.IsItemEnabled(held[1]), step.dataUpdate) << step.code;
+    EXPECT_EQ(view.IsItemEnabled(held[2]), step.newArrival) << step.code;
+    for (int id : running) EXPECT_EQ(view.IsItemEnabled(id), step.others) << step.code << " " << id;
+  }
+  Notify(view, kVmNotifyAppStarted);
+  Notify(view, kVmNotifyAppSuspended);
+  EXPECT_TRUE(view.IsSuspended());
+  Click(view, 62127);
+  Click(view, 62141);
+  Click(view, 62142);
+  EXPECT_EQ(events_, "MPS");
+  project_->m_handset.m_optionPack.m_flags[OptionPack::kUnit1Unit2] = 0;
+  Notify(view, kVmNotifyAppSuspended);
+  for (int id : held) EXPECT_FALSE(view.IsItemEnabled(id)) << "without Unit1+Unit2: " << id;
+}
+
 TEST_F(ViewTest, EventViewKeepsItsFormSizeInItsFrame) {
   // Every control is shown, as with all options on and the longest texts.
   project_->m_handset.m_optionPack.m_flags[OptionPack::kUnit1Unit2] = 1;
