@@ -52,7 +52,7 @@ class PlatformMainTest : public PlatformHarness {
 TEST_F(PlatformMainTest, DirectInstallsAndRunsTheBundledApplicationThenShowsTheMenu) {
   host_.arguments = {"-direct"};
   VirtualPlatformThread* thread = powerOnDirect();
-  ASSERT_TRUE(eventually([&] { return gui_.console().find("Goodbye.") != std::string::npos; })) << gui_.console();
+  ASSERT_TRUE(exitHello(thread)) << gui_.console();
   EXPECT_EQ(gui_.console(), kHelloOutput);
   ASSERT_TRUE(menuAgain(0));
   EXPECT_EQ(NAppAmsLastRunResult(), 0);  // the MIDlet ended normally
@@ -244,12 +244,13 @@ TEST_F(PlatformMainTest, KeysInstallLaunchAndUninstallAndTheDatabasesSurviveAPow
   std::string db = file("_MIDletDB");
   EXPECT_EQ(db.substr(520, 16), "file://hello.jad");
 
-  // Launch: the fifth row, then the one application in the list; it runs and ends.
+  // Launch: the fifth row, then the one application in the list; it runs until its Exit.
   menus = ams_.menuShown();
   int runs = NAppAmsFinishedRuns();
   for (int i = 0; i < 4; ++i) key(thread, 40);
   key(thread, 13);
   key(thread, 13);
+  ASSERT_TRUE(exitHello(thread)) << gui_.console();
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; })) << gui_.console();
   EXPECT_EQ(gui_.console(), kHelloOutput);
   ASSERT_TRUE(menuAgain(menus));
