@@ -193,14 +193,23 @@ function(quor_add_test_classes target)
   add_custom_target(${target} ALL DEPENDS ${C_CLASSES}.stamp)
 endfunction()
 
-# quor_add_test_midlets(TARGET JAR jar [MANIFEST manifest] [RESOURCES folder] SOURCES src...):
+# quor_add_test_midlets(TARGET JAR jar [MANIFEST manifest | SUITE name vendor]
+#                       [RESOURCES folder] SOURCES src...):
 # compiles the MIDlet sources of a test against the class library and packs them (with the
 # manifest when one is named, and the files of the resources folder at the jar's root) into
-# jar; building TARGET makes it.
+# jar; building TARGET makes it. SUITE writes the manifest an installed suite needs: its
+# MIDlet-Name, MIDlet-Vendor and MIDlet-Version 1.0, which the test's descriptor repeats.
 function(quor_add_test_midlets target)
-  cmake_parse_arguments(M "" "JAR;MANIFEST;RESOURCES" "SOURCES" ${ARGN})
+  cmake_parse_arguments(M "" "JAR;MANIFEST;RESOURCES" "SOURCES;SUITE" ${ARGN})
   set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes)
   get_filename_component(jar_folder ${M_JAR} DIRECTORY)
+  if(M_SUITE)
+    list(GET M_SUITE 0 suite_name)
+    list(GET M_SUITE 1 suite_vendor)
+    set(M_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${target}.mf)
+    file(CONFIGURE OUTPUT ${M_MANIFEST}
+         CONTENT "MIDlet-Name: ${suite_name}\nMIDlet-Vendor: ${suite_vendor}\nMIDlet-Version: 1.0\n")
+  endif()
   if(M_MANIFEST)
     set(pack cfm ${M_JAR} ${M_MANIFEST})
   else()

@@ -14,6 +14,7 @@ namespace {
 PsaiMutexId traceLock = -1;
 std::mutex sinkMutex;
 std::function<void(const std::string&)> diagnosticSink;
+thread_local bool linesToStderr = false;
 
 }  // namespace
 
@@ -61,8 +62,13 @@ void NAppConsoleLine(const char* format, ...) {
   va_end(args);
   std::fputs(text, stdout);
   std::fflush(stdout);
+  if (linesToStderr) std::fputs(text, stderr);
   NAppDiagnostic(text);
 }
+
+NAppConsoleLinesToStderr::NAppConsoleLinesToStderr() : earlier_(linesToStderr) { linesToStderr = true; }
+
+NAppConsoleLinesToStderr::~NAppConsoleLinesToStderr() { linesToStderr = earlier_; }
 
 void NAppConsoleNotice(const char* format, ...) {
   char text[1024];

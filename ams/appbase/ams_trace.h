@@ -19,6 +19,18 @@ void NAppDiagnostic(const char* text);
 void NAppSetDiagnosticSink(std::function<void(const std::string&)> sink);
 // The lines the user must see (install errors, copy failures): the process's output.
 void NAppConsoleLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While one lives, the console lines of its thread go to the standard error as well: the
+// refusals of an installation asked for on the command line reach the shell that asked.
+class NAppConsoleLinesToStderr {
+ public:
+  NAppConsoleLinesToStderr();
+  ~NAppConsoleLinesToStderr();
+  NAppConsoleLinesToStderr(const NAppConsoleLinesToStderr&) = delete;
+  NAppConsoleLinesToStderr& operator=(const NAppConsoleLinesToStderr&) = delete;
+
+ private:
+  bool earlier_;
+};
 // A notice about the user's stored data (a damaged database record): the emulator's
 // console (and with it the console log file), and the diagnostic hook.
 void NAppConsoleNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));

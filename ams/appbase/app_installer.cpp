@@ -16,6 +16,7 @@
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/nxcl_app_db.h"
 #include "ams/appbase/permission_hooks.h"
+#include "archive/archive_reader.h"
 #include "archive/archive_status.h"
 #include "archive/nappjad.h"
 #include "ams/ota/ota_download.h"
@@ -90,11 +91,6 @@ struct Install {
     return result;
   }
 };
-
-bool endsWith(const std::string& text, const char* suffix) {
-  std::size_t n = std::strlen(suffix);
-  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
 
 bool readHostFile(const std::string& path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -328,6 +324,95 @@ std::int32_t checkDataSize(Install& in) {
   return in.fail(901, "###[AMS Install Error](71): MIDlet-Data-Size exceeded the RMS size which was limited by device.\n", -7);
 }
 
+// The archive of a descriptor whose location is a file: its size must be the one declared.
+std::int32_t readLocalArchive(Install& in, const std::string& location, const std::string& jarUrl, bool commandLine,
+                              std::int32_t jarSize) {
+  if (!readArchiveFor(location, jarUrl, commandLine, &in.jar)) in.jar.clear();
+  if (static_cast<std::int32_t>(in.jar.size()) == jarSize) return 0;
+  return in.fail(904, "###[AMS Install Error](64): 904 Jar size mismatch.\n");
+}
+
+// The VM sizes its directory cache from the end record's entry count and refuses an
+// archive whose central directory cannot hold that many headers: such an archive would
+// install and then never start.
+bool entryCountFits(const quor::ArchiveHandle& archive) {
+  if (archive.mode != quor::kArchiveModeMemory || !archive.memory || archive.directoryEnd < archive.directoryStart ||
+      archive.directoryEnd + 12 > archive.archiveLength)
+    return true;
+  const std::uint8_t* end = archive.memory + archive.directoryEnd;
+  std::uint32_t count = end[10] | static_cast<std::uint32_t>(end[11]) << 8;
+  return std::uint64_t{count} * quor::kCentralHeaderSize <= archive.directoryEnd - archive.directoryStart;
+}
+
+// The numbered lines of opening an archive and its manifest, for a descriptor's archive
+// and for an archive alone.
+struct ArchiveLines {
+  const char* open;
+  const char* manifest;
+  const char* illegal;  // with the check's code
+};
+constexpr ArchiveLines kDescriptorArchiveLines = {"###[AMS Install Error](13): Failed to open JAR file.\n",
+                                                  "###[AMS Install Error](14): Failed to open manifest file.\n",
+                                                  "###[AMS Install Error](68): Manifest file is illegal(%d).\n"};
+constexpr ArchiveLines kArchiveAloneLines = {"###[AMS Install Error](24): Failed to open JAR file.\n",
+                                             "###[AMS Install Error](25): Failed to open manifest file.\n",
+                                             "###[AMS Install Error](69): Manifest file is illegal(%d).\n"};
+
+// The archive of in.jar (length bytes of it) and its manifest, checked by itself.
+std::int32_t openManifest(Install& in, std::int32_t length, const ArchiveLines& lines) {
+  std::int32_t s = 0;
+  in.archive = quor::NAppJadOpenArchive(in.context, length, in.jar.data(), nullptr, &s);
+  if (!in.archive || !entryCountFits(*in.archive)) return in.fail(907, lines.open);
+  in.manifest = quor::NAppJadOpenManifest(in.context, in.archive, &s);
+  if (!in.manifest) return in.fail(907, lines.manifest);
+  std::int32_t check = quor::NAppJadCheckManifest(in.context, in.manifest);
+  if (check < 0) {
+    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
+    in.status = 907;
+    NAppConsoleLine(lines.illegal, check);
+    return -1;
+  }
+  return 0;
+}
+
+// The archive's manifest, by itself and against the descriptor, and the merged set.
+std::int32_t checkManifest(Install& in, std::int32_t jarSize, bool trusted) {
+  std::int32_t s = 0;
+  if (openManifest(in, jarSize, kDescriptorArchiveLines) < 0) return -1;
+  std::int32_t check = 0;
+  if ((check = quor::NAppJadVerifyAgainstManifest(in.context, in.descriptor, in.manifest, trusted)) < 0) {
+    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
+    in.status = verificationStatus(check);
+    NAppConsoleLine("###[AMS Install Error](65): MIDlet verification error(%d).\n", check);
+    return -1;
+  }
+  in.merged = quor::NAppJadMergeAttributes(in.context, in.descriptor, in.manifest, &s);
+  if (!in.merged) {
+    TracePrintf("[OTA installer] JAD and Manifest is mismatch(%d)\n", s);
+    in.status = 906;
+    NAppConsoleLine("###[AMS Install Error](67): JAD and Manifest is mismatch(%d).\n", s);
+    return -1;
+  }
+  return 0;
+}
+
+// The extension-platform registration; a full table is said as such, not as no memory.
+std::int32_t registerExtensionInfo(Install& in, quor::AttributeSet* set, std::int32_t flags, const char* fullLine,
+                                   const char* invalidLine) {
+  std::int32_t nxcl = NxclRegisterApplication(in.context, set, flags, NAppAmsTckLoop());
+  if (nxcl == -3) {
+    in.fail(901, fullLine);
+    NAppConsoleLine("    The handset holds at most %d applications and all are installed: uninstall one first.\n",
+                    kNxclAppSlots);
+    return -1;
+  }
+  if (nxcl < 0) return in.fail(907, invalidLine);
+  in.registered = true;
+  return 0;
+}
+
+// A descriptor given on the command line is checked as any other: only the confirmation
+// and the result screens are left out.
 std::int32_t installDescriptor(Install& in, const std::string& text, const std::string& location) {
   bool testKit = testKitMode();
   bool commandLine = !testKit && NAppAmsCommandLineInstall();
@@ -337,28 +422,21 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   std::int32_t s = 0;
   in.descriptor = quor::NAppJadOpenDescriptor(in.context, static_cast<std::int32_t>(text.size()), text.data(), nullptr, &s);
   if (!in.descriptor) return in.fail(906, "###[AMS Install Error](03): Failed to open JAD file.\n");
-  // A descriptor given on the command line is the developer's own quick run: its archive
-  // size and manifest are taken as they are, with a trace line, instead of refusing it.
   std::int32_t check = quor::NAppJadCheckDescriptor(in.context, in.descriptor);
-  if (check < 0 && commandLine) TracePrintf("[OTA installer] JAD file is illegal(%d)\n", check);
-  if (check < 0 && !commandLine) {
+  if (check < 0) {
     TracePrintf("[OTA installer] JAD file is illegal(%d)\n", check);
     in.status = check == -23 || check == -24 ? 908 : 906;
     NAppConsoleLine("###[AMS Install Error](61): JAD file is illegal(%d).\n", check);
     return -1;
   }
-  // The handset library's attribute check comes before anything is fetched; a command-line
-  // descriptor is held to what its registration will be held to.
-  if (!testKit && NxclCheckApplicationAttributes(in.context, in.descriptor, commandLine ? 0 : kNxclDescriptorMode) < 0)
+  // The handset library's attribute check comes before anything is fetched.
+  if (!testKit && NxclCheckApplicationAttributes(in.context, in.descriptor, kNxclDescriptorMode) < 0)
     return in.fail(906, "###[AMS Install Error](04): JAD file is illegal.\n");
   std::string sizeText = in.attribute(in.descriptor, "MIDlet-Jar-Size");
   std::int32_t jarSize = quor::NAppJadParseInt(sizeText.data(), static_cast<std::int32_t>(sizeText.size()), &s);
-  bool sizeDeclared = s >= 0 && jarSize > 0;
-  if (!sizeDeclared && !commandLine)
-    return in.fail(906, "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.\n");
-  // A command-line descriptor without a readable size has nothing to hold against the limit.
+  if (s < 0 || jarSize <= 0) return in.fail(906, "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.\n");
   std::int32_t limitKb = NAppAmsHost().maxJarKb();
-  if (sizeDeclared && limitKb > 0 && jarSize > limitKb * 1024) {
+  if (limitKb > 0 && jarSize > limitKb * 1024) {
     TracePrintf("[OTA installer] MIDlet-Jar-Size is over limit size [ > %d]\n", limitKb * 1024);
     return in.fail(901, "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.\n", -7);
   }
@@ -374,46 +452,18 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
     return in.fail(902, "###[AMS Install Error](09): Installation is cancelled by user.\n", -6);
   std::string jarUrl = in.attribute(in.descriptor, "MIDlet-Jar-URL");
   if (jarUrl.empty()) return in.fail(906, "###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
-  if (location.size() <= kFileSchemeLength || location.compare(0, kFileSchemeLength, kFileScheme) != 0) {
-    std::int32_t fetched = downloadArchive(in, location, jarUrl, jarSize);
-    if (fetched < 0) return fetched;
-  } else {
-    if (!readArchiveFor(location, jarUrl, commandLine, &in.jar)) in.jar.clear();
-    if (commandLine && !in.jar.empty()) jarSize = static_cast<std::int32_t>(in.jar.size());
-    if (static_cast<std::int32_t>(in.jar.size()) != jarSize)
-      return in.fail(904, "###[AMS Install Error](64): 904 Jar size mismatch.\n");
-  }
-  in.archive = quor::NAppJadOpenArchive(in.context, jarSize, in.jar.data(), nullptr, &s);
-  if (!in.archive) return in.fail(907, "###[AMS Install Error](13): Failed to open JAR file.\n");
-  in.manifest = quor::NAppJadOpenManifest(in.context, in.archive, &s);
-  if (!in.manifest) return in.fail(907, "###[AMS Install Error](14): Failed to open manifest file.\n");
-  if ((check = quor::NAppJadCheckManifest(in.context, in.manifest)) < 0 && !commandLine) {
-    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
-    in.status = 907;
-    NAppConsoleLine("###[AMS Install Error](68): Manifest file is illegal(%d).\n", check);
-    return -1;
-  }
-  if ((check = quor::NAppJadVerifyAgainstManifest(in.context, in.descriptor, in.manifest, domain != 0)) < 0 &&
-      !commandLine) {
-    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
-    in.status = verificationStatus(check);
-    NAppConsoleLine("###[AMS Install Error](65): MIDlet verification error(%d).\n", check);
-    return -1;
-  }
-  in.merged = quor::NAppJadMergeAttributes(in.context, in.descriptor, in.manifest, &s);
-  if (!in.merged) {
-    TracePrintf("[OTA installer] JAD and Manifest is mismatch(%d)\n", s);
-    in.status = 906;
-    NAppConsoleLine("###[AMS Install Error](67): JAD and Manifest is mismatch(%d).\n", s);
-    return -1;
-  }
+  std::int32_t fetched = location.size() <= kFileSchemeLength || location.compare(0, kFileSchemeLength, kFileScheme) != 0
+                             ? downloadArchive(in, location, jarUrl, jarSize)
+                             : readLocalArchive(in, location, jarUrl, commandLine, jarSize);
+  if (fetched < 0) return fetched;
+  if (checkManifest(in, jarSize, domain != 0) < 0) return -1;
   if (permissions(in, in.merged, &r, update ? &installed : nullptr,
                   "###[AMS Install Error](15): Failed to initialize permission.\n") < 0)
     return -1;
-  std::int32_t nxcl = NxclRegisterApplication(in.context, in.merged, commandLine ? 0 : 3, NAppAmsTckLoop());
-  if (nxcl == -3) return in.fail(901, "###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information.\n");
-  if (nxcl < 0) return in.fail(907, "###[AMS Install Error](21): Invalid MIDqlet attribute.\n");
-  in.registered = true;
+  if (registerExtensionInfo(in, in.merged, kNxclDescriptorMode,
+                            "###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information.\n",
+                            "###[AMS Install Error](21): Invalid MIDqlet attribute.\n") < 0)
+    return -1;
   return storeOrForget(in, &r, &text, update);
 }
 
@@ -425,18 +475,8 @@ std::int32_t installArchive(Install& in, const std::string& data, const std::str
     return in.fail(901, "###[AMS Install Error](23): Value of URL is too long.(exceeded 255 bytes)\n");
   NAppMidletRecordSetText(r.url, &r.urlLength, kMidletTextSize, location.data(), location.size());
   in.jar = data;
-  std::int32_t s = 0;
-  in.archive = quor::NAppJadOpenArchive(in.context, static_cast<std::int32_t>(in.jar.size()), in.jar.data(), nullptr, &s);
-  if (!in.archive) return in.fail(907, "###[AMS Install Error](24): Failed to open JAR file.\n");
-  in.manifest = quor::NAppJadOpenManifest(in.context, in.archive, &s);
-  if (!in.manifest) return in.fail(907, "###[AMS Install Error](25): Failed to open manifest file.\n");
-  std::int32_t check = quor::NAppJadCheckManifest(in.context, in.manifest);
-  if (check < 0) {
-    TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
-    in.status = 907;
-    NAppConsoleLine("###[AMS Install Error](69): Manifest file is illegal(%d).\n", check);
-    return -1;
-  }
+  if (openManifest(in, static_cast<std::int32_t>(in.jar.size()), kArchiveAloneLines) < 0) return -1;
+  std::int32_t check = 0;
   if (!testKitMode() && NxclCheckApplicationAttributes(in.context, in.manifest, kNxclManifestMode) < 0)
     return in.fail(906, "###[AMS Install Error](26): Manifest file is illegal.\n");
   if ((check = quor::NAppJadVerifyAgainstManifest(in.context, nullptr, in.manifest, 0)) < 0) {
@@ -455,10 +495,10 @@ std::int32_t installArchive(Install& in, const std::string& data, const std::str
     return in.fail(902, "###[AMS Install Error](33): Installation is cancelled.\n", -6);
   // A manifest has no MIDlet-Jar-URL or -Size: the descriptor's required-attribute check
   // would refuse every archive; the manifest checks above have required the rest.
-  std::int32_t nxcl = NxclRegisterApplication(in.context, in.manifest, 0, NAppAmsTckLoop());
-  if (nxcl == -3) return in.fail(901, "###[AMS Install Error](34): Failed to allocate QUOR(or NXCL) information.\n");
-  if (nxcl < 0) return in.fail(907, "###[AMS Install Error](35): Invalid MIDqlet attribute.\n");
-  in.registered = true;
+  if (registerExtensionInfo(in, in.manifest, 0,
+                            "###[AMS Install Error](34): Failed to allocate QUOR(or NXCL) information.\n",
+                            "###[AMS Install Error](35): Invalid MIDqlet attribute.\n") < 0)
+    return -1;
   return storeOrForget(in, &r, nullptr, update);
 }
 

@@ -490,6 +490,19 @@ void runInstalled(const NAppMidletRecord& r, NAppAmsInfo* info) {
   runRecorded(info, name, vendor, nullptr, 0);
 }
 
+// The installer's refusals go to the shell too, with the status OTA would report.
+bool installFromCommandLine(const std::string& text, const std::string& location, const std::string& path) {
+  NAppConsoleLinesToStderr refusalsToShell;
+  if (NAppOtaInstall(text.data(), static_cast<std::int32_t>(text.size()), location.data(),
+                     static_cast<std::int32_t>(location.size()), true) == 0)
+    return true;
+  TracePrintf("--- Failed to install application.\n");
+  NAppConsoleLine("--- Failed to install application.\n");
+  std::fprintf(stderr, "-direct: %s was not installed: %s\n", path.c_str(),
+               NAppInstallStatusText(NAppLastInstallStatus()));
+  return false;
+}
+
 // The descriptor given on the command line: installed without questions, then run.
 void directLaunch(NAppAmsInfo* info) {
   std::string path = NAppPlatformDirectPath();
@@ -501,12 +514,7 @@ void directLaunch(NAppAmsInfo* info) {
     return;
   }
   std::string location = "file://" + (path.empty() || path[0] == '/' ? path : ManagerApplicationFolder() + path);
-  if (NAppOtaInstall(text.data(), static_cast<std::int32_t>(text.size()), location.data(),
-                     static_cast<std::int32_t>(location.size()), true) < 0) {
-    TracePrintf("--- Failed to install application.\n");
-    NAppConsoleLine("--- Failed to install application.\n");
-    return;
-  }
+  if (!installFromCommandLine(text, location, path)) return;
   std::int32_t heapSize = NAppAmsGetHeapSize();
   void* scratch = PsaiMemoryAlloc(static_cast<std::size_t>(heapSize));
   char *name = nullptr, *vendor = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/app/view_frames.h"
 #include "media/tests/media_midlet_fixture.h"
 #include "vmhost/host_notices.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace media_tests {
 namespace {
@@ -50,8 +51,8 @@ class CallInterruption : public MediaMidlets {
   std::string WriteCallDescriptor(const Library& library) {
     std::string path = Folder() + "/call.jad";
     std::ofstream jad(path);
-    jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDlet-Jar-URL: " << QUOR_MEDIA_JAR
-        << "\nMIDlet-1: Call, , " << library.midlet << "\nMIDqlet-Resident: Y\n"
+    jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n" << suite_fixture::InstallAttributes(QUOR_MEDIA_JAR)
+        << "MIDlet-1: Call, , " << library.midlet << "\nMIDqlet-Resident: Y\n"
         << (library.first ? "MIDqlet-API: NXCL\n" : "");
     return path;
   }

@@ -61,7 +61,9 @@ class ToneMilestoneThroughTheProgram(unittest.TestCase):
         jad = os.path.join(self.folder, "media.jad")
         with open(jad, "w") as f:
             f.write("MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-                    "MIDlet-Jar-URL: %s\nMIDlet-1: Media, , ToneMidlet\n" % JAR)
+                    "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
+                    "MIDlet-Jar-URL: %s\nMIDlet-Jar-Size: %d\nMIDlet-1: Media, , ToneMidlet\n"
+                    % (JAR, os.path.getsize(JAR)))
         wav = os.path.join(self.folder, "mix.wav")
         env = dict(os.environ, HOME=self.folder, DISPLAY=self.display, QUOR_SOUND_SINK="wav:" + wav)
         env.pop("QT_QPA_PLATFORM", None)

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace media_tests {
 
@@ -11,7 +12,7 @@ inline std::string WriteMediaDescriptor(const std::string& folder, const std::st
   std::string path = folder + "/" + name;
   std::ofstream jad(path);
   jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-      << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Media, , " << midlet << "\n";
+      << suite_fixture::InstallAttributes(QUOR_MEDIA_JAR) << "MIDlet-1: Media, , " << midlet << "\n";
   return path;
 }
 

@@ -14,6 +14,7 @@
 #include "gui/dialogs/voice_recognition.h"
 #include "media/tests/media_midlet_fixture.h"
 #include "settings/project_data.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace media_tests {
 namespace {
@@ -52,7 +53,7 @@ class VoiceRecognitionWindow : public MediaMidlets {
     std::string path = Folder() + "/karaoke.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_MEDIA_JAR << "\nMIDlet-1: Karaoke, , KaraokeMidlet\nMIDqlet-Karaoke: X\n";
+        << suite_fixture::InstallAttributes(QUOR_MEDIA_JAR) << "MIDlet-1: Karaoke, , KaraokeMidlet\nMIDqlet-Karaoke: X\n";
     return path;
   }
 };

@@ -12,6 +12,7 @@
 #include "ams/appbase/tests/platform_harness.h"
 #include "archive/tests/zip_builder.h"
 #include "vmhost/tests/test_kit_server.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ class TestKitLoopTest : public PlatformHarness {
                                      const std::string& namedServer = "") {
     std::string jad = folder_ + "elsewhere/agent.jad";
     std::ofstream(jad) << "MIDlet-1: Agent, , jp.co.dovra.midp.tck.TCK\nMIDlet-Name: Agent\nMIDlet-Vendor: Quor Tests\n"
-                          "MIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
-                          "MIDlet-Jar-URL: agent.jar\nmicroOmbrel-TckServer: "
+                          "MIDlet-Version: 1.0\n"
+                       << suite_fixture::InstallAttributes(folder_ + "elsewhere/agent.jar", "agent.jar")
+                       << "microOmbrel-TckServer: "
                        << (namedServer.empty() ? base(server) : namedServer) << "\n";
     host_.arguments = {"-direct", jad, "-tck_outer_loop", "-tck_midp20_ota"};
     host_.arguments.insert(host_.arguments.end(), extra.begin(), extra.end());

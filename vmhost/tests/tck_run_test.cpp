@@ -8,6 +8,7 @@
 
 #include "ams/appbase/tests/platform_harness.h"
 #include "vmhost/tests/test_kit_server.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -55,10 +56,11 @@ TEST_F(TestKitRunTest, TheAgentRunsTheServersTestApplicationsOneAfterTheOther) {
     server.answers(kind.request, {quor::ok(testDescriptor("one")), quor::ok(testDescriptor("two")), quor::kNotFound}, 1);
     server.answer("/test.jar", quor::ok(*kind.archive));
     std::string jad = folder_ + "elsewhere/agent_" + kind.name + ".jad";
-    std::ofstream(jad) << "MIDlet-1: Agent, , " << kind.agentClass << "\nMIDlet-Name: Agent " << kind.name
-                       << "\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
-                          "MicroEdition-Profile: MIDP-2.0\nMIDlet-Jar-URL: agent.jar\nmicroOmbrel-TckServer: "
-                       << base << "\n";
+    // One agent archive, whose manifest names it "Agent", with the kind's agent class.
+    std::ofstream(jad) << "MIDlet-1: Agent, , " << kind.agentClass
+                       << "\nMIDlet-Name: Agent\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
+                       << suite_fixture::InstallAttributes(folder_ + "elsewhere/agent.jar", "agent.jar")
+                       << "microOmbrel-TckServer: " << base << "\n";
     host_.arguments = {"-direct", jad, "-tck"};
     gui_.clearConsole();
     std::int32_t runs = NAppAmsFinishedRuns();

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace quor {
 
@@ -123,9 +124,9 @@ inline std::string WriteTestKitRun(TestKitServer& server, const std::string& fol
   std::filesystem::copy(agentJar, folder + "/agent.jar", std::filesystem::copy_options::overwrite_existing);
   std::string descriptor = folder + "/agent.jad";
   std::ofstream(descriptor) << "MIDlet-1: Agent, , jp.co.dovra.midp.tck.TCK\nMIDlet-Name: Agent\n"
-                               "MIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
-                               "MicroEdition-Profile: MIDP-2.0\nMIDlet-Jar-URL: agent.jar\nmicroOmbrel-TckServer: "
-                            << base << "\n";
+                               "MIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
+                            << suite_fixture::InstallAttributes(folder + "/agent.jar", "agent.jar")
+                            << "microOmbrel-TckServer: " << base << "\n";
   return descriptor;
 }
 

@@ -3,7 +3,7 @@
 // whose number key starts the second MIDlet and later keys reach it, also after the power
 // key held it temporarily; the power key asks "Quit?" and ends a MIDlet that runs alone;
 // the kill key ends one that never returns from startApp; a MIDlet whose class is missing or whose startApp throws ends its run with the reason on
-// the console, and a descriptor without MIDlets gets an empty selector; a MIDlet's socket
+// the console, and a descriptor without MIDlets is refused at its install; a MIDlet's socket
 // talks to a peer of the test, and the connection it leaves open is closed at its end;
 // with -debugger among the emulator's arguments the run waits for a debugger on loopback.
 #include <netinet/in.h>
@@ -23,6 +23,7 @@
 #include "vmhost/nappvm.h"
 #include "ui/natives/security_natives.h"
 #include "settings/project_data.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ using namespace platform_test;
 
 constexpr const char* kSuiteAttributes =
     "MIDlet-Name: Life\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
-    "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
-    "MIDlet-Jar-URL: suite.jar\nGreeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
+    "Greeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
 
 // A peer on loopback: answers "welcome" to each connection's first line and records
 // when the connection's other end closes.
@@ -96,7 +96,8 @@ class ManagerRunTest : public PlatformHarness {
     fs::create_directories(folder_ + "elsewhere");
     fs::copy(QUOR_SUITE_JAR, folder_ + "elsewhere/suite.jar", fs::copy_options::overwrite_existing);
     std::string path = folder_ + "elsewhere/suite.jad";
-    std::ofstream(path) << midlets << kSuiteAttributes << more;
+    std::ofstream(path) << midlets << kSuiteAttributes << more
+                        << suite_fixture::InstallAttributes(folder_ + "elsewhere/suite.jar", "suite.jar");
     return path;
   }
   bool consoleHas(const std::string& text) {
@@ -196,7 +197,7 @@ TEST_F(ManagerRunTest, TheKillKeyEndsAMidletThatNeverReturnsAndTheNextRunStartsC
   EXPECT_TRUE(powerOff(thread));
 }
 
-TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsGetsAnEmptySelector) {
+TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsIsRefused) {
   host_.arguments = {"-direct", suite("MIDlet-1: Gone, , NoSuchMidlet\n")};
   std::int32_t runs = NAppAmsFinishedRuns();
   VirtualPlatformThread* thread = powerOnDirect();
@@ -218,17 +219,18 @@ TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsGets
   EXPECT_EQ(NAppAmsLastRunResult(), 1);
   EXPECT_TRUE(powerOff(thread));
 
-  // A plain Main-Class program is no MIDlet suite: the VM starts the selector, which has
-  // nothing to offer; the power key and "Quit?" end it.
+  // A plain Main-Class program is no MIDlet suite: the installer refuses it as it would over
+  // the air, and the manager's menu follows.
   gui_.clearConsole();
-  runs = NAppAmsFinishedRuns();
+  clearTraces();
+  std::size_t menus = ams_.menuShown();
   host_.arguments = {"-direct", suite("Main-Class: Tool\n")};
   thread = powerOnDirect();
-  ASSERT_TRUE(consoleHas("Select a MIDlet:\n")) << gui_.console() << traces();
-  ASSERT_TRUE(eventually([] { return quor::NAppVmGetState() == quor::kNAppVmRunning; }));
-  ASSERT_TRUE(quitWithPowerKey(thread));
-  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
-  EXPECT_EQ(gui_.console(), "Select a MIDlet:\n");
+  ASSERT_TRUE(eventually([&] { return traces().find("--- Failed to install application.") != std::string::npos; }))
+      << traces();
+  EXPECT_NE(traces().find("###[AMS Install Error](04): JAD file is illegal.\n"), std::string::npos) << traces();
+  EXPECT_TRUE(menuAgain(menus));
+  EXPECT_EQ(gui_.console(), "");
   EXPECT_TRUE(powerOff(thread));
 }
 

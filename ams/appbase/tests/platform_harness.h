@@ -236,6 +236,14 @@ class PlatformHarness : public ::testing::Test {
     key(thread, 13);
     return true;
   }
+  // The bundled application once its screen is up: Exit, its left soft key, ends it with
+  // "Goodbye." on the console; false when either never comes.
+  bool exitHello(VirtualPlatformThread* thread) {
+    constexpr std::uint16_t kHelloBackground = rgb555(0x203040);
+    if (!eventually([&] { return gui_.pixel(2, 2) == kHelloBackground; })) return false;
+    key(thread, 113);
+    return eventually([&] { return gui_.console().find("Goodbye.") != std::string::npos; });
+  }
   bool menuAgain(std::size_t before) {
     return eventually([&] { return ams_.menuShown() > before && gui_.pixel(0, 0) == kMenu; });
   }

@@ -5,6 +5,11 @@
 // power cycle byte for byte.
 #include "ams/appbase/tests/platform_harness.h"
 #include "ams/rms/rk_file.h"
+#include "ams/appbase/app_installer.h"
+#include "ams/appbase/nxcl_app_db.h"
+#include "archive/nappjad.h"
+
+#include <sstream>
 
 namespace {
 
@@ -24,12 +29,30 @@ std::vector<std::string> suiteFileNames(const std::u16string& vendor, const std:
   return names;
 }
 
-class PlatformMainTest : public PlatformHarness {};
+class PlatformMainTest : public PlatformHarness {
+ protected:
+  // Powers on with -direct jad, which the installer is to refuse, and off again at the
+  // menu; the standard error of the run (empty when no refusal came).
+  std::string refusedDirectRun(const std::string& jad) {
+    clearTraces();
+    gui_.clearConsole();
+    host_.arguments = {"-direct", jad};
+    std::size_t menus = ams_.menuShown();
+    ::testing::internal::CaptureStderr();
+    VirtualPlatformThread* thread = powerOnDirect();
+    bool refused = eventually([&] { return traces().find("--- Failed to install application.") != std::string::npos; });
+    EXPECT_TRUE(menuAgain(menus));
+    EXPECT_TRUE(powerOff(thread));
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(refused) << traces();
+    return refused ? errors : std::string();
+  }
+};
 
 TEST_F(PlatformMainTest, DirectInstallsAndRunsTheBundledApplicationThenShowsTheMenu) {
   host_.arguments = {"-direct"};
   VirtualPlatformThread* thread = powerOnDirect();
-  ASSERT_TRUE(eventually([&] { return gui_.console().find("Goodbye.") != std::string::npos; })) << gui_.console();
+  ASSERT_TRUE(exitHello(thread)) << gui_.console();
   EXPECT_EQ(gui_.console(), kHelloOutput);
   ASSERT_TRUE(menuAgain(0));
   EXPECT_EQ(NAppAmsLastRunResult(), 0);  // the MIDlet ended normally
@@ -41,34 +64,116 @@ TEST_F(PlatformMainTest, DirectInstallsAndRunsTheBundledApplicationThenShowsTheM
   EXPECT_TRUE(powerOff(thread));
 }
 
-// A descriptor given on the command line is the developer's quick run: one without a
-// MIDlet-Jar-Size still runs under the project's archive limit, one declaring a size above
-// the limit is refused with the limit's error line.
-TEST_F(PlatformMainTest, DirectRunsADescriptorWithoutAnArchiveSizeUnderTheProjectsLimit) {
-  ams_.jarLimitKb = 300;
-  fs::create_directories(folder_ + "elsewhere");
-  fs::copy(folder_ + "apps/hello/hello.jar", folder_ + "elsewhere/hello.jar");
-  std::ifstream in(folder_ + "apps/hello/hello.jad");
-  std::string line, descriptor, oversized;
+// The bundled descriptor with one attribute's line replaced (an empty value drops it).
+std::string withAttribute(const std::string& descriptor, const std::string& name, const std::string& value) {
+  std::istringstream in(descriptor);
+  std::string line, out;
+  bool replaced = false;
   while (std::getline(in, line)) {
-    if (line.rfind("MIDlet-Jar-Size", 0) == 0) continue;
-    descriptor += line + "\n";
+    if (line.rfind(name + ":", 0) != 0) {
+      out += line + "\n";
+      continue;
+    }
+    if (!value.empty()) out += name + ": " + value + "\n";
+    replaced = true;
   }
-  std::ofstream(folder_ + "elsewhere/nosize.jad") << descriptor;
-  std::ofstream(folder_ + "elsewhere/oversized.jad") << descriptor << "MIDlet-Jar-Size: 307201\n";
+  if (!replaced && !value.empty()) out += name + ": " + value + "\n";
+  return out;
+}
 
-  host_.arguments = {"-direct", folder_ + "elsewhere/oversized.jad"};
-  VirtualPlatformThread* thread = powerOnDirect();
-  ASSERT_TRUE(eventually([&] { return traces().find("###[AMS Install Error](70)") != std::string::npos; }))
-      << traces();
-  EXPECT_TRUE(powerOff(thread));
+// The archive with its end record's entry counts (at 8 and 10 of the record) set to count.
+std::string withEntryCount(std::string jar, std::uint16_t count) {
+  std::size_t end = jar.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos || end + 12 > jar.size()) return jar;
+  for (std::size_t at : {end + 8, end + 10}) {
+    jar[at] = static_cast<char>(count & 0xFF);
+    jar[at + 1] = static_cast<char>(count >> 8);
+  }
+  return jar;
+}
 
-  clearTraces();
-  host_.arguments = {"-direct", folder_ + "elsewhere/nosize.jad"};
-  thread = powerOnDirect();
-  ASSERT_TRUE(eventually([&] { return gui_.console().find("Goodbye.") != std::string::npos; })) << gui_.console();
-  EXPECT_EQ(traces().find("Install Error"), std::string::npos) << traces();
-  EXPECT_TRUE(powerOff(thread));
+// A descriptor given on the command line is held to the checks any installation makes: a
+// refusal prints its numbered line on the console and on the standard error with the
+// status OTA would report, and installs nothing.
+TEST_F(PlatformMainTest, DirectRefusesWhatAnInstallationOverTheAirRefusesAndSaysWhyOnStderr) {
+  fs::create_directories(folder_ + "elsewhere");
+  const std::string descriptor = hostFile(folder_ + "apps/hello/hello.jad");
+  const std::string jar = hostFile(folder_ + "apps/hello/hello.jar");
+  const std::string size = std::to_string(jar.size());
+  ASSERT_NE(descriptor.find("MIDlet-Jar-Size: " + size), std::string::npos) << descriptor;
+  struct Case {
+    const char* name;
+    std::string descriptor;
+    std::string jar;
+    std::int32_t jarLimitKb;
+    const char* line;  // the numbered console line that says why
+    std::int32_t status;
+  } cases[] = {
+      {"no MIDlet-Jar-Size", withAttribute(descriptor, "MIDlet-Jar-Size", ""), jar, 0,
+       "###[AMS Install Error](61): JAD file is illegal(-13).", 906},
+      {"a MIDlet-Jar-Size one byte long", withAttribute(descriptor, "MIDlet-Jar-Size", std::to_string(jar.size() + 1)),
+       jar, 0, "###[AMS Install Error](64): 904 Jar size mismatch.", 904},
+      {"a size that is no number", withAttribute(descriptor, "MIDlet-Jar-Size", "12k"), jar, 0,
+       "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.", 906},
+      {"a size over the project's limit", withAttribute(descriptor, "MIDlet-Jar-Size", "307201"), jar, 300,
+       "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.", 901},
+      {"a name other than the manifest's", withAttribute(descriptor, "MIDlet-Name", "Hullo"), jar, 0,
+       "###[AMS Install Error](65): MIDlet verification error(-14).", 905},
+      {"a version of four numbers", withAttribute(descriptor, "MIDlet-Version", "1.0.0.0"), jar, 0,
+       "###[AMS Install Error](61): JAD file is illegal(-4).", 906},
+      {"a version with an empty number", withAttribute(descriptor, "MIDlet-Version", "1..0"), jar, 0,
+       "###[AMS Install Error](61): JAD file is illegal(-4).", 906},
+      {"a version other than the manifest's", withAttribute(descriptor, "MIDlet-Version", "1.1"), jar, 0,
+       "###[AMS Install Error](65): MIDlet verification error(-16).", 905},
+      {"an archive whose entry count lies", descriptor, withEntryCount(jar, 0xFFFF), 0,
+       "###[AMS Install Error](13): Failed to open JAR file.", 907},
+      {"an over-long MIDlet-Jar-URL", withAttribute(descriptor, "MIDlet-Jar-URL", std::string(5000, 'u') + ".jar"), "",
+       0, "###[AMS Install Error](64): 904 Jar size mismatch.", 904},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string jad = folder_ + "elsewhere/hello.jad", twin = folder_ + "elsewhere/hello.jar";
+    std::ofstream(jad, std::ios::binary | std::ios::trunc) << c.descriptor;
+    fs::remove(twin);
+    if (!c.jar.empty()) std::ofstream(twin, std::ios::binary) << c.jar;
+    ams_.jarLimitKb = c.jarLimitKb;
+    std::string errors = refusedDirectRun(jad);
+    EXPECT_NE(errors.find(c.line), std::string::npos) << errors;
+    EXPECT_NE(errors.find(std::string("-direct: ") + jad + " was not installed: " + NAppInstallStatusText(c.status)),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(NAppLastInstallStatus(), c.status);
+    EXPECT_EQ(gui_.console().find("Hello from the handset!"), std::string::npos);
+    EXPECT_EQ(file("_MIDletDB"), "");  // nothing installed
+  }
+}
+
+// Thirty-two applications fill the handset library's table: the 33rd is refused with a
+// line that says so, not only with one that reads as a lack of memory.
+TEST_F(PlatformMainTest, DirectSaysTheApplicationTableIsFullForA33rdApplication) {
+  NxclAmsInitialize(0, nullptr);
+  std::vector<unsigned char> block(64000);
+  std::int32_t s = 0;
+  quor::ArchiveContext* context =
+      quor::NAppJadCreateContext(static_cast<std::int32_t>(block.size()), block.data(), &s);
+  ASSERT_NE(context, nullptr);
+  for (int i = 0; i < kNxclAppSlots; ++i) {
+    std::string text = "MIDlet-Name: Filler " + std::to_string(i) + "\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n";
+    quor::AttributeSet* set =
+        quor::NAppJadOpenDescriptor(context, static_cast<std::int32_t>(text.size()), text.data(), nullptr, &s);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(NxclRegisterApplication(context, set, 0, 0), 0);
+    quor::NAppJadCloseAttributes(context, set);
+  }
+  quor::NAppJadDestroyContext(context);
+  NxclAmsFinalize();  // on file, as 32 earlier installations left it
+  std::string errors = refusedDirectRun(folder_ + "apps/hello/hello.jad");
+  EXPECT_NE(errors.find("###[AMS Install Error](20): Failed to allocate QUOR(or NXCL) information."), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("at most 32 applications and all are installed: uninstall one first."), std::string::npos)
+      << errors;
+  EXPECT_EQ(NAppLastInstallStatus(), 901);
+  EXPECT_EQ(file("_MIDletDB"), "");
 }
 
 TEST_F(PlatformMainTest, TheSystemFontsFollowTheProjectsFontPageAtPowerOn) {
@@ -139,12 +244,13 @@ TEST_F(PlatformMainTest, KeysInstallLaunchAndUninstallAndTheDatabasesSurviveAPow
   std::string db = file("_MIDletDB");
   EXPECT_EQ(db.substr(520, 16), "file://hello.jad");
 
-  // Launch: the fifth row, then the one application in the list; it runs and ends.
+  // Launch: the fifth row, then the one application in the list; it runs until its Exit.
   menus = ams_.menuShown();
   int runs = NAppAmsFinishedRuns();
   for (int i = 0; i < 4; ++i) key(thread, 40);
   key(thread, 13);
   key(thread, 13);
+  ASSERT_TRUE(exitHello(thread)) << gui_.console();
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; })) << gui_.console();
   EXPECT_EQ(gui_.console(), kHelloOutput);
   ASSERT_TRUE(menuAgain(menus));

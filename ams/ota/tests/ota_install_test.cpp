@@ -148,6 +148,7 @@ TEST_F(OtaInstallTest, DownloadsInstallsNotifiesListsAndQueuesTheDeleteNotificat
   menuCommand(thread, 4);
   ASSERT_TRUE(traced("[0] Hello\n")) << traces();
   key(thread, 13);
+  ASSERT_TRUE(exitHello(thread)) << gui_.console();
   ASSERT_TRUE(eventually([&] { return NAppAmsFinishedRuns() == runs + 1; })) << gui_.console();
   EXPECT_EQ(gui_.console(), kHelloOutput);
   ASSERT_TRUE(menuAgain(menus));

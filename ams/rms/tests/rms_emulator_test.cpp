@@ -21,6 +21,7 @@
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/VirtualPlatformHost.h"
 #include "vm/platform/VirtualPlatformThread.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -88,8 +89,9 @@ struct Emulator {
   std::string descriptor(const std::string& suite, const std::string& step) {
     std::string path = folder + "../" + suite + "_" + step + ".jad";
     std::ofstream(path) << "MIDlet-1: Rms, , RmsMidlet\nMIDlet-Name: " << suite << "\nMIDlet-Vendor: Acme\n"
-                        << "MIDlet-Version: 1.0\nMIDlet-Jar-URL: " << QUOR_RMS_MIDLET_JAR << "\nRms-Step: " << step
-                        << "\n";
+                        << "MIDlet-Version: 1.0\n"
+                        << suite_fixture::InstallAttributes(std::string(QUOR_RMS_SUITE_FOLDER) + "/" + suite + ".jar")
+                        << "Rms-Step: " << step << "\n";
     return path;
   }
 

@@ -12,6 +12,7 @@
 #include "ams/rms/rk_file.h"
 #include "vmhost/nappvm.h"
 #include "vmhost/vm_life_cycle.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ class TemporarySuspendTest : public PlatformHarness {
     std::string path = folder_ + "elsewhere/journal.jad";
     std::ofstream(path) << "MIDlet-1: Writer, , RmsWriter\nMIDlet-2: Checker, , RmsChecker\nMIDlet-Name: " << kSuite
                         << "\nMIDlet-Vendor: " << kVendor
-                        << "\nMIDlet-Version: 1.0\nMicroEdition-Configuration: CLDC-1.1\n"
-                           "MicroEdition-Profile: MIDP-2.0\nMIDlet-Jar-URL: journal.jar\n";
+                        << "\nMIDlet-Version: 1.0\n"
+                        << suite_fixture::InstallAttributes(folder_ + "elsewhere/journal.jar", "journal.jar");
     return path;
   }
   bool consoleHas(const std::string& text) {

@@ -7,6 +7,7 @@
 #include "ams/security/permission_store.h"
 #include "ams/security/tests/permission_test_support.h"
 #include "ui/natives/security_natives.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ class PermissionRestrictionTest : public PlatformHarness {
     fs::copy(QUOR_RESTRICTED_JAR, folder_ + "suite/restricted.jar");
     std::string path = folder_ + "suite/restricted.jad";
     std::ofstream(path) << "MIDlet-Name: Restricted\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
-                        << "MIDlet-1: Restricted, , RestrictedMidlet\nMIDlet-Jar-URL: restricted.jar\n"
-                        << "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
+                        << "MIDlet-1: Restricted, , RestrictedMidlet\n"
+                        << suite_fixture::InstallAttributes(folder_ + "suite/restricted.jar", "restricted.jar")
                         << "MIDlet-Permissions: javax.microedition.io.Connector.socket, "
                         << "javax.microedition.io.PushRegistry\nPeer-Port: " << port << "\n";
     return path;

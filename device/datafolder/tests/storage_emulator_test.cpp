@@ -20,6 +20,7 @@
 #include "gui/dialogs/dialog_framework.h"
 #include "gui/dialogs/native_device_dialogs.h"
 #include "net/http/tests/network_window_test.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ class StorageInTheEmulator : public NetworkWindowTest {
     std::string path = Folder() + "/storage.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: StorageTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_STORAGE_JAR << "\nMIDlet-1: Storage, , StorageMidlet\n"
+        << suite_fixture::InstallAttributes(QUOR_STORAGE_JAR) << "MIDlet-1: Storage, , StorageMidlet\n"
         << "MIDqlet-API: NXCL\n"
         << "MIDlet-Permissions: javax.microedition.io.Connector.file.read, "
            "javax.microedition.io.Connector.file.write\n";

@@ -16,6 +16,7 @@
 #include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class DeviceControlWindow : public WindowTest {
     std::string path = Folder() + "/device_control.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: DeviceControlTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_DEVICE_CONTROL_JAR << "\nMIDlet-1: DeviceControl, , " << midlet << "\n"
+        << suite_fixture::InstallAttributes(QUOR_DEVICE_CONTROL_JAR) << "MIDlet-1: DeviceControl, , " << midlet << "\n"
         << api;
     return path;
   }

@@ -21,6 +21,7 @@
 #include "vm/platform/VirtualPlatformThread.h"
 #include "vmhost/host_notices.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class PhoneEventsTest : public WindowTest {
     std::string path = Folder() + "/phone.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: PhoneEvents\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_PHONE_EVENTS_JAR << "\nMIDqlet-Resident: " << resident << "\n"
+        << suite_fixture::InstallAttributes(QUOR_PHONE_EVENTS_JAR) << "MIDqlet-Resident: " << resident << "\n"
         << (firstLibrary ? "MIDlet-1: Phone, , PhoneEventMidlet\nMIDqlet-API: NXCL\n"
                          : "MIDlet-1: Phone, , CvclPhoneEventMidlet\n");
     return path;

@@ -19,6 +19,7 @@
 #include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class RemoteControlWindow : public WindowTest {
     std::string jad = Folder() + "/remote.jad";
     std::ofstream out(jad);
     out << "MIDlet-Name: RemoteControlTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_REMOTE_CONTROL_JAR << "\nMIDlet-1: RemoteControl, , RemoteControlMidlet\n"
+        << suite_fixture::InstallAttributes(QUOR_REMOTE_CONTROL_JAR) << "MIDlet-1: RemoteControl, , RemoteControlMidlet\n"
         << (nxcl ? "MIDqlet-API: NXCL\n" : "");
     out.close();
     ASSERT_TRUE(Start({project, "-direct", jad}));

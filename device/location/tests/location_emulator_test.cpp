@@ -24,6 +24,7 @@
 #include "vm/platform/VirtualPlatformThread.h"
 #include "vmhost/host_notices.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class LocationWindow : public WindowTest {
     std::string path = Folder() + "/location.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: LocationTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_LOCATION_JAR << "\nMIDlet-1: Location, , LocationMidlet\n"
+        << suite_fixture::InstallAttributes(QUOR_LOCATION_JAR) << "MIDlet-1: Location, , LocationMidlet\n"
         << "MIDqlet-MSensor: Y\nLocation-Mode: " << mode << "\n";
     return path;
   }

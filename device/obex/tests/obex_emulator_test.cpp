@@ -29,6 +29,7 @@
 #include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ class ObexHandsets : public WindowTest {
     std::string path = Folder() + "/" + role + ".jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ObexTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_OBEX_JAR_FOLDER << "/obex_" << role << ".jar\n"
+        << suite_fixture::InstallAttributes(std::string(QUOR_OBEX_JAR_FOLDER) + "/obex_" + role + ".jar")
         << "MIDlet-1: " << midlet << ", , " << midlet << "Midlet\nMIDqlet-API: NXCL\n";
     return path;
   }

@@ -23,6 +23,7 @@
 #include "settings/project_data.h"
 #include "test_allocator.h"
 #include "vm/platform/VirtualPlatformThread.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 using namespace l3dtest;
 
@@ -215,7 +216,7 @@ class Figure3D : public WindowTest {
     std::string path = Folder() + "/figure.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: Figure3D\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDqlet-API: QUOR-1.0\n"
-        << "MIDlet-Jar-URL: " << J3D_MIDLET_JAR << "\nMIDlet-1: Figure, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(J3D_MIDLET_JAR) << "MIDlet-1: Figure, , " << midlet << "\n";
     return path;
   }
   int ConsoleNumber(const std::string& prefix) {

@@ -14,6 +14,7 @@
 #include "app_test_support.h"
 #include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class M3gWorld : public WindowTest {
     std::string path = Folder() + "/world.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: World3D\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << M3G_WORLD_JAR << "\nMIDlet-1: World, , M3gWorldMidlet\n";
+        << suite_fixture::InstallAttributes(M3G_WORLD_JAR) << "MIDlet-1: World, , M3gWorldMidlet\n";
     return path;
   }
   int ConsoleNumber(const std::string& prefix) {

@@ -18,6 +18,7 @@
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "vm/platform/VirtualPlatformThread.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -181,8 +182,8 @@ class OpglMilestone : public WindowTest {
     std::string path = Folder() + "/opgl.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: OpglMidlet\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDqlet-API: QUOR-1.0\n"
-        << (opgl ? "MIDqlet-OPGL: Y\n" : "") << "MIDlet-Jar-URL: " << OPGL_MIDLET_JAR
-        << "\nMIDlet-1: Opgl, , OpglMidlet\n";
+        << (opgl ? "MIDqlet-OPGL: Y\n" : "") << suite_fixture::InstallAttributes(OPGL_MIDLET_JAR)
+        << "MIDlet-1: Opgl, , OpglMidlet\n";
     return path;
   }
 };

@@ -16,6 +16,7 @@
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ class GameLayers : public WindowTest {
     std::string path = Folder() + "/layers.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: GameLayers\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_GAME_LAYERS_JAR << "\nMIDlet-1: Game, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(QUOR_GAME_LAYERS_JAR) << "MIDlet-1: Game, , " << midlet << "\n";
     return path;
   }
   int Differences(const std::vector<std::uint16_t>& expected) {

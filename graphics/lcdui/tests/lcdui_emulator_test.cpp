@@ -25,6 +25,7 @@
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class LcduiCanvas : public WindowTest {
     std::string path = Folder() + "/lcdui.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: LcduiTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_LCDUI_JAR << "\nMIDlet-1: Test, , " << midlet << "\n" << attributes;
+        << suite_fixture::InstallAttributes(QUOR_LCDUI_JAR) << "MIDlet-1: Test, , " << midlet << "\n" << attributes;
     return path;
   }
   // A key as the keyboard gives it to the LCD window.

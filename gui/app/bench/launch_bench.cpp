@@ -30,6 +30,7 @@
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ class LaunchBench : public WindowTest {
     fs::copy(QUOR_FIRST_PAINT_JAR, Folder() + "/suite/first_paint.jar", fs::copy_options::overwrite_existing);
     std::string path = Folder() + "/suite/first_paint.jad";
     std::ofstream(path) << "MIDlet-Name: FirstPaint\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-                           "MIDlet-1: FirstPaint, , FirstPaintMidlet\nMIDlet-Jar-URL: first_paint.jar\n"
-                           "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n";
+                           "MIDlet-1: FirstPaint, , FirstPaintMidlet\n"
+                        << suite_fixture::InstallAttributes(Folder() + "/suite/first_paint.jar", "first_paint.jar");
     return path;
   }
   // Polled from the GUI's own loop, as the window shows frames; a 5 ms granularity.

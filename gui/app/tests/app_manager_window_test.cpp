@@ -68,7 +68,7 @@ class ManagerWindow : public WindowTest {
   }
   // The hello application ran (-direct) and the menu is up.
   bool HelloRanAndMenuShown() {
-    return GuiWait([&] { return app_->GetConsoleView()->toPlainText().contains("Goodbye."); }, 60000) &&
+    return ExitDefaultApplication() &&
            GuiWait([&] { return Pixel(0, 0) == kMenu; }, 20000);
   }
   // The menu's six rows by the list rules over a drawing area of the given height
@@ -219,11 +219,14 @@ TEST_F(ManagerWindow, OtaInstallFetchesASuiteFromAStockServerAndLaunchRunsIt) {
   const std::vector<std::string> attributes = {
       "MIDlet-1: Hello, , HelloMIDlet", "MIDlet-Name: OtaHello", "MIDlet-Vendor: QUOR", "MIDlet-Version: 1.0",
       "MicroEdition-Configuration: CLDC-1.1", "MicroEdition-Profile: MIDP-2.0"};
-  std::ifstream classFile(QUOR_HELLO_CLASS, std::ios::binary);
-  std::string helloClass((std::istreambuf_iterator<char>(classFile)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(helloClass.empty());
-  std::vector<std::uint8_t> jar = quor::testing::buildZip(
-      {{{"META-INF/MANIFEST.MF", quor::testing::manifestText(attributes)}, {"HelloMIDlet.class", helloClass}}});
+  quor::testing::ZipLayout layout;
+  layout.entries.push_back({"META-INF/MANIFEST.MF", quor::testing::manifestText(attributes)});
+  for (const char* name : {"HelloMIDlet.class", "HelloCanvas.class"}) {
+    std::ifstream classFile(std::string(QUOR_HELLO_CLASSES) + "/" + name, std::ios::binary);
+    layout.entries.push_back({name, std::string(std::istreambuf_iterator<char>(classFile), {})});
+    ASSERT_FALSE(layout.entries.back().data.empty()) << name;
+  }
+  std::vector<std::uint8_t> jar = quor::testing::buildZip(layout);
   std::ofstream(site + "/hello.jar", std::ios::binary).write(reinterpret_cast<const char*>(jar.data()),
                                                             static_cast<std::streamsize>(jar.size()));
   {
@@ -274,7 +277,7 @@ TEST_F(ManagerWindow, OtaInstallFetchesASuiteFromAStockServerAndLaunchRunsIt) {
   ASSERT_TRUE(KeyToNextList(13)) << "the installed applications";
   Key(40);
   Key(13);
-  EXPECT_TRUE(GuiWait([&] { return Console().contains("Goodbye."); }, 60000)) << Console().toStdString();
+  EXPECT_TRUE(ExitDefaultApplication()) << Console().toStdString();
   EXPECT_TRUE(GuiWait([] { return Pixel(0, 0) == kMenu; }, 20000));
 }
 

@@ -40,6 +40,7 @@
 #include "main_frame.h"
 #include "project_data.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ constexpr int kLaunchRow = 4;
 
 constexpr const char* kSuiteAttributes =
     "MIDlet-Name: Life\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
-    "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
-    "MIDlet-Jar-URL: suite.jar\nGreeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
+    "Greeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
 constexpr const char* kTwoMidlets = "MIDlet-1: Life, , LifeMidlet\nMIDlet-2: Keys, /keys.png, KeyMidlet\n";
 constexpr const char* kSelector = "Select a MIDlet:\n  1. Life\n  2. Keys\n";
 // LifeMidlet's first start: its static count and the properties it reads (Made-With is
@@ -92,7 +92,8 @@ class SuiteRunTest : public WindowTest {
     fs::create_directories(Folder() + "/suite");
     fs::copy(QUOR_SUITE_JAR, Folder() + "/suite/suite.jar", fs::copy_options::overwrite_existing);
     std::string path = Folder() + "/suite/suite.jad";
-    std::ofstream(path) << midlets << kSuiteAttributes;
+    std::ofstream(path) << midlets << kSuiteAttributes
+                        << suite_fixture::InstallAttributes(Folder() + "/suite/suite.jar", "suite.jar");
     return path;
   }
   std::string ConsoleText() { return Console().toStdString(); }

@@ -233,6 +233,13 @@ void WindowTest::PowerOff() {
   ASSERT_TRUE(WaitPower(false));
 }
 
+bool WindowTest::ExitDefaultApplication() {
+  constexpr std::uint16_t kHelloBackground = (0x20 >> 3) << 10 | (0x30 >> 3) << 5 | 0x40 >> 3;
+  if (!WaitForConsole("Hello from the handset!") || !WaitPixel(2, 2, kHelloBackground)) return false;
+  Key(113);  // the left soft key
+  return WaitForConsole("Goodbye.");
+}
+
 void WindowTest::CopyDefaultApplication() {
   std::filesystem::create_directories(Folder() + "/apps");
   std::filesystem::copy(QUOR_DEFAULT_APP_DIR, Folder() + "/apps/hello", std::filesystem::copy_options::recursive);

@@ -59,6 +59,9 @@ class WindowTest : public ::testing::Test {
   // The bundled hello application in the scratch program folder's "apps", where the
   // platform's -direct start looks for it.
   void CopyDefaultApplication();
+  // The bundled application once its screen is up: Exit, its left soft key, ends it with
+  // "Goodbye." on the console; false when either never comes.
+  bool ExitDefaultApplication();
   // A key as the keyboard gives it to the main window: its shortcuts see a press first,
   // otherwise the focused child window gets it; a release always goes to the focus.
   void SendKey(QEvent::Type type, Qt::Key key, bool autoRepeat = false);

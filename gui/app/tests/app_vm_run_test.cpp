@@ -54,7 +54,7 @@ TEST_F(VmRunTest, DirectRunsTheDefaultApplicationIntoTheConsoleAndThePowerKeyEnd
   std::string path = WriteProject("demo");
   ASSERT_TRUE(Start({path, "-direct"}));
   ASSERT_NE(app_->GetConsoleView(), nullptr);
-  ASSERT_TRUE(WaitForConsole("Goodbye.")) << ConsoleText().toStdString();
+  ASSERT_TRUE(ExitDefaultApplication()) << ConsoleText().toStdString();
   EXPECT_EQ(ConsoleText().toStdString(), kHelloOutput);
   ASSERT_TRUE(GetVMInterface()->IsPowerOn());  // the application has ended, the handset stays on
 
@@ -76,7 +76,7 @@ TEST_F(VmRunTest, DirectRunsTheDefaultApplicationIntoTheConsoleAndThePowerKeyEnd
   // On again: a fresh VM runs the application once more.
   app_->GetConsoleView()->Clear();
   PressF6();
-  ASSERT_TRUE(WaitForConsole("Goodbye.")) << ConsoleText().toStdString();
+  ASSERT_TRUE(ExitDefaultApplication()) << ConsoleText().toStdString();
   EXPECT_EQ(ConsoleText().toStdString(), kHelloOutput);
   ASSERT_TRUE(GuiWait([&] { return LcdPixel(0, 0) == kMenuBackground555; }, 5000));
   PressF6();  // the menu, then standby, then off
@@ -91,7 +91,7 @@ TEST_F(VmRunTest, OptionFileArgumentsRunTheApplicationAndCloseTheWindowAfterPowe
       << "option: -direct\nparam:\nenable: 1\noption: -shutdown\nparam:\nenable: 1\n";
   ASSERT_TRUE(Start({path}));  // the options, not the command line, ask for the run
   PressF6();
-  ASSERT_TRUE(WaitForConsole("Goodbye.")) << ConsoleText().toStdString();
+  ASSERT_TRUE(ExitDefaultApplication()) << ConsoleText().toStdString();
   CMainFrame* frame = app_->GetMainFrame();
   // With the platform's -shutdown the run's end powers the handset off by itself.
   ASSERT_TRUE(WaitPower(false));

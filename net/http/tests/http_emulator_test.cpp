@@ -9,6 +9,7 @@
 #include "net/http/http_engine.h"
 #include "net/http/tests/loopback_servers.h"
 #include "net/http/tests/network_window_test.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class HttpInTheEmulator : public NetworkWindowTest, public ::testing::WithParamI
     std::string path = Folder() + "/http.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: HttpSuite\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_HTTP_MIDLET_JAR << "\nMIDlet-1: Http, , HttpMidlet\n"
+        << suite_fixture::InstallAttributes(QUOR_HTTP_MIDLET_JAR) << "MIDlet-1: Http, , HttpMidlet\n"
         << "MIDlet-Permissions: javax.microedition.io.Connector.http\n";
     for (std::size_t i = 0; i < urls.size(); ++i) jad << "Http-Url-" << i + 1 << ": " << urls[i] << "\n";
     return path;

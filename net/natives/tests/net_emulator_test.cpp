@@ -15,6 +15,7 @@
 
 #include "net/http/tests/network_window_test.h"
 #include "tools/smsbench/tests/bench_process.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class NetInTheEmulator : public NetworkWindowTest, public ::testing::WithParamIn
     std::string path = Folder() + "/" + name + ".jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: " << name << "\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << jar << "\nMIDlet-1: " << midlet << ", , " << midlet << "\n"
+        << suite_fixture::InstallAttributes(jar) << "MIDlet-1: " << midlet << ", , " << midlet << "\n"
         << "MIDlet-Permissions: " << permissions << "\n";
     for (const std::string& attribute : attributes) jad << attribute << "\n";
     return path;

@@ -105,7 +105,7 @@ class ImeEntry : public WindowTest {
 
 TEST_F(ImeEntry, TypedTextComesBackAndEscapeOrThePickListEndTheEntry) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct"}));
-  ASSERT_TRUE(GuiWait([&] { return app_->GetConsoleView()->toPlainText().contains("Goodbye."); }, 60000));
+  ASSERT_TRUE(ExitDefaultApplication()) << Console().toStdString();
   QWidget* lcd = GetVMInterface()->GetMainLcdWindow();
   ASSERT_NE(lcd, nullptr);
 
@@ -175,7 +175,7 @@ TEST_F(ImeEntry, TypedTextComesBackAndEscapeOrThePickListEndTheEntry) {
 
 TEST_F(ImeEntry, TypingAidsCapitaliseProposeFromIMDicAndLearn) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct"}));
-  ASSERT_TRUE(GuiWait([&] { return app_->GetConsoleView()->toPlainText().contains("Goodbye."); }, 60000));
+  ASSERT_TRUE(ExitDefaultApplication()) << Console().toStdString();
   std::string dictionary = ImeDictionaryPath();
   std::ofstream(dictionary) << "[ANY]\n1=World\n2=\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\n";
 

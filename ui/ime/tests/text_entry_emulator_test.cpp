@@ -22,6 +22,7 @@
 #include "ui/ime/ime_window.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class TextEntry : public WindowTest {
     std::string path = Folder() + "/textentry.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: TextEntryTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_TEXT_ENTRY_JAR << "\nMIDlet-1: TextEntry, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(QUOR_TEXT_ENTRY_JAR) << "MIDlet-1: TextEntry, , " << midlet << "\n";
     return path;
   }
   // The soft-key bar's labels: the 30 rows below the application's 320, less the two

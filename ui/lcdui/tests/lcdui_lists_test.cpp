@@ -17,6 +17,7 @@
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class LcduiLists : public WindowTest {
     std::string path = Folder() + "/lists.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ListTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_LISTS_JAR << "\nMIDlet-1: Lists, , ListsMidlet\n";
+        << suite_fixture::InstallAttributes(QUOR_LISTS_JAR) << "MIDlet-1: Lists, , ListsMidlet\n";
     return path;
   }
   const LcdFrameDescriptor* Frame() { return GetVMInterface()->GetScreenFrame(0); }

@@ -21,6 +21,7 @@
 #include "project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class LcduiScreens : public WindowTest {
     std::string path = Folder() + "/screens.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ScreenTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_SCREENS_JAR << "\nMIDlet-1: Screens, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(QUOR_SCREENS_JAR) << "MIDlet-1: Screens, , " << midlet << "\n";
     return path;
   }
   // The LCD window's client point that shows LCD pixel (x, y), for its mouse events.

@@ -21,6 +21,7 @@
 #include "project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class LcduiSoftKeyBar : public WindowTest {
     std::string path = Folder() + "/softkeys.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: SoftKeyTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_SOFTKEYS_JAR << "\nMIDlet-1: SoftKeys, , SoftKeysMidlet\n";
+        << suite_fixture::InstallAttributes(QUOR_SOFTKEYS_JAR) << "MIDlet-1: SoftKeys, , SoftKeysMidlet\n";
     return path;
   }
   // The bar lies right below the application area.

@@ -24,6 +24,7 @@
 #include "ui/natives/security_natives.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class PermissionQuestion : public WindowTest {
     std::string path = Folder() + "/permissions.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: PermSuite\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_PERMISSION_JAR << "\nMIDlet-1: Permissions, , PermissionMidlet\n"
+        << suite_fixture::InstallAttributes(QUOR_PERMISSION_JAR) << "MIDlet-1: Permissions, , PermissionMidlet\n"
         << "Peer-Port: " << port << "\n";
     return path;
   }

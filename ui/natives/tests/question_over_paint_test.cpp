@@ -25,6 +25,7 @@
 #include "ui/natives/security_natives.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class QuestionOverPaint : public WindowTest, public ::testing::WithParamInterfac
     std::string path = Folder() + "/busy.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: BusySuite\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_BUSY_JAR << "\nMIDlet-1: Busy, , BusyMidlet\n"
+        << suite_fixture::InstallAttributes(QUOR_BUSY_JAR) << "MIDlet-1: Busy, , BusyMidlet\n"
         << "Peer-Port: " << port << "\nScreen: " << GetParam().screen << "\nAsk-From: " << GetParam().askFrom
         << "\nAsk-Delay: 1500\n";
     return path;

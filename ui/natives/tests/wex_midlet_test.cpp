@@ -16,6 +16,7 @@
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class ToolkitMidlet : public WindowTest {
     std::string path = Folder() + "/checks.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ToolkitChecks\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_CHECKS_JAR << "\nMIDlet-1: Checks, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(QUOR_CHECKS_JAR) << "MIDlet-1: Checks, , " << midlet << "\n";
     return path;
   }
   // The application has ended: the power key goes from the manager's menu to standby,

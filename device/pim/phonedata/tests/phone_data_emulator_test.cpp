@@ -17,6 +17,7 @@
 #include "gui/dialogs/dialog_framework.h"
 #include "gui/dialogs/native_device_dialogs.h"
 #include "net/http/tests/network_window_test.h"
+#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class PhoneDataInTheEmulator : public NetworkWindowTest {
     std::string path = Folder() + "/phonedata.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: PhoneDataTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << "MIDlet-Jar-URL: " << QUOR_PHONE_DATA_JAR << "\nMIDlet-1: PhoneData, , PhoneDataMidlet\n"
+        << suite_fixture::InstallAttributes(QUOR_PHONE_DATA_JAR) << "MIDlet-1: PhoneData, , PhoneDataMidlet\n"
         << "MIDqlet-API: NXCL\n";
     return path;
   }

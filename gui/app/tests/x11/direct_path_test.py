@@ -23,7 +23,8 @@ def runs_from_relative_path(bin_dir, jar, work):
     shutil.copy(jar, os.path.join(start, "rel", "held.jar"))
     with open(os.path.join(start, "rel", "held.jad"), "w") as f:
         f.write("MIDlet-Name: HeldKey\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDlet-Jar-URL: held.jar\n"
-                "MIDlet-Jar-Size: %d\nMIDlet-1: HeldKey, , HeldKeyMidlet\n" % os.path.getsize(jar))
+                "MIDlet-Jar-Size: %d\nMIDlet-1: HeldKey, , HeldKeyMidlet\n%s"
+                % (os.path.getsize(jar), x11_emulator.PROFILE_ATTRIBUTES))
     screen = x11_emulator.Screen()
     emulator = x11_emulator.Emulator(bin_dir, screen, work)
     try:

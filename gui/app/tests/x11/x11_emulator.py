@@ -203,11 +203,15 @@ class Emulator:
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
+# What the installer requires a descriptor itself to name, as the handset does.
+PROFILE_ATTRIBUTES = "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
+
+
 def write_descriptor(folder, jar, name, vendor, version, midlet, extra=""):
     """A JAD beside nothing in particular, naming the jar by absolute path."""
     path = os.path.join(folder, name.lower() + ".jad")
     with open(path, "w") as f:
         f.write("MIDlet-Name: %s\nMIDlet-Vendor: %s\nMIDlet-Version: %s\nMIDlet-Jar-URL: %s\n"
-                "MIDlet-Jar-Size: %d\nMIDlet-1: %s, , %s\n%s" % (name, vendor, version, jar,
-                                                              os.path.getsize(jar), name, midlet, extra))
+                "MIDlet-Jar-Size: %d\nMIDlet-1: %s, , %s\n%s%s" % (name, vendor, version, jar, os.path.getsize(jar),
+                                                                name, midlet, PROFILE_ATTRIBUTES, extra))
     return path
