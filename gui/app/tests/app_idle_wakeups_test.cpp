@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 
 constexpr int kSettleSeconds = 5;
 constexpr int kMeasureSeconds = 3;
-// Two push ticks a second, a few switches each; a polling thread makes dozens or hundreds.
-constexpr long kMostWakeupsPerSecond = 15;
+// Two push ticks a second, a switch or two each; one thread polling every 100 ms alone
+// makes ten more.
+constexpr long kMostWakeupsPerSecond = 6;
 
 long voluntarySwitches(pid_t pid) {
   long total = 0;
