@@ -48,7 +48,6 @@ namespace {
 
 constexpr std::int32_t kRingCapacity = 100;
 constexpr std::int32_t kStandbyStepMilliseconds = 1000;
-constexpr std::int32_t kIdleSleepMilliseconds = 100;
 constexpr std::int32_t kKeyInput = 0, kPointerInput = 2;
 constexpr std::uint32_t kStandbyText = 0x009900, kWhite = 0xFFFFFFFFu;
 
@@ -58,6 +57,15 @@ struct InputRing {
   std::int32_t head = 0, count = 0;
 };
 InputRing ring;
+// Set by everything the standby loop acts on: an input record, a manager start or end,
+// a power-off. The loop waits on it instead of polling; set, it stays set until the loop
+// resets it before looking again.
+std::atomic<PsaiEventId> platformWake{-1};
+
+void wakePlatform() {
+  PsaiEventId wake = platformWake;
+  if (wake >= 0) PsaiEventSet(wake);
+}
 
 template <typename Handler>
 struct HandlerSlot {
@@ -179,6 +187,33 @@ std::uint64_t tick() {
   return static_cast<std::uint64_t>(high) << 32 | low;
 }
 
+bool platformHasWork() {
+  bool input = false;
+  if (ring.lock >= 0 && PsaiMutexGet(ring.lock) == PSAI_OK) {
+    input = ring.count > 0;
+    PsaiMutexRelease(ring.lock);
+  }
+  return input || managerStartRequested || platform.endedManagerThread >= 0 || platform.powerOff != 0;
+}
+
+// Until there is work, or until the next standby step is due while no manager runs.
+void waitForWork(std::uint64_t lastStep) {
+  std::int32_t wait = PSAI_WAIT_FOREVER;
+  if (!managerRuns()) {
+    std::uint64_t since = tick() - lastStep;
+    wait = since >= static_cast<std::uint64_t>(kStandbyStepMilliseconds)
+               ? 1
+               : kStandbyStepMilliseconds + 1 - static_cast<std::int32_t>(since);
+  }
+  if (platformWake < 0) {
+    PsaiThreadSleep(wait < 0 ? kStandbyStepMilliseconds : wait);
+    return;
+  }
+  PsaiEventReset(platformWake);
+  if (platformHasWork()) return;
+  PsaiEventWait(platformWake, wait);
+}
+
 std::int32_t standbyLoop() {
   std::uint64_t last = tick();
   ++standbyStarts;
@@ -202,7 +237,7 @@ std::int32_t standbyLoop() {
       if (!managerRuns()) standbyStep();
       last = now;
     }
-    PsaiThreadSleep(kIdleSleepMilliseconds);
+    waitForWork(last);
   }
   return platform.powerOff;
 }
@@ -279,6 +314,7 @@ std::int32_t NAppInputRingPut(std::int32_t kind, std::int32_t code, std::int32_t
     result = 0;
   }
   PsaiMutexRelease(ring.lock);
+  if (result == 0) wakePlatform();
   return result;
 }
 
@@ -361,11 +397,18 @@ void NAppPlatformForgetDirectPath() {
 }
 
 bool NAppPlatformShutdownOption() { return platform.shutdown; }
-void NAppPlatformRequestPowerOff() { platform.powerOff = 1; }
-void NAppPlatformRequestManagerStart() { managerStartRequested = true; }
+void NAppPlatformRequestPowerOff() {
+  platform.powerOff = 1;
+  wakePlatform();
+}
+void NAppPlatformRequestManagerStart() {
+  managerStartRequested = true;
+  wakePlatform();
+}
 void NAppPlatformForgetManager(std::int32_t managerThread) {
   platform.endedManagerThread = managerThread;
   platform.manager = nullptr;
+  wakePlatform();
 }
 
 std::int32_t NAppStartServices() {
@@ -405,6 +448,8 @@ std::int32_t NAppStartServices() {
   ring.lock = PsaiMutexCreate();
   ring.head = ring.count = 0;
   if (ring.lock < 0) return -1;
+  platformWake = PsaiEventCreate();
+  if (platformWake < 0) return -1;
   quor::KeyRepeatTableReset(true);
   quor::KeyStateTableReset();
   // The socket, UDP, serial and messaging services start with the first connection of an
@@ -459,6 +504,7 @@ void NAppStopServices() {
   NxclAmsFinalize();
   if (ring.lock >= 0) PsaiMutexDelete(ring.lock);
   ring.lock = -1;
+  if (PsaiEventId wake = platformWake.exchange(-1); wake >= 0) PsaiEventDelete(wake);
   NAppTraceFinalize();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vm/platform/Psai.h"
+#include "vm/platform/PsaiZeroedMemory.h"
 
 namespace {
 
@@ -93,9 +94,10 @@ GfxSurface* GfxSurfaceCreate(GfxSurface* header, std::uint32_t format, std::int3
   std::uint32_t flags = format | (GfxPixelFormatHasAlpha(format) ? kGfxSurfaceAlphaFormat : 0);
   if (blockBytes != 0) {
     if (blockBytes > kGfxSurfaceMaxBlock) return nullptr;
-    auto* block = static_cast<std::uint8_t*>(PsaiMemoryAlloc(blockBytes));
+    // Zeroed by the arena, which leaves pages never written untouched: a surface that is
+    // never drawn costs no memory.
+    auto* block = static_cast<std::uint8_t*>(PsaiMemoryAllocZeroed(blockBytes));
     if (!block) return nullptr;
-    std::memset(block, 0, blockBytes);
     std::uint8_t* next = block;
     if (!header) {
       header = reinterpret_cast<GfxSurface*>(next);

@@ -61,12 +61,18 @@ constexpr int kRecordHeader = 5;
 struct Wrapper {
   bool initialised = false;
   std::optional<quor::certstore::CertStore> trusted;
+  // The store file's bytes as the start read them, decoded at the first connection or
+  // certificate question: a run that never speaks TLS loads no OpenSSL.
+  std::optional<std::vector<std::uint8_t>> pendingStore;
   std::array<AiSecureSocket*, kMaxConnections> table{};
   SSL_CTX* context = nullptr;
 };
 
 std::mutex tableLock;
+std::mutex contextLock;  // the context's one creation
 Wrapper wrapper;
+
+const quor::certstore::CertStore* trustedStoreLocked();
 
 void tlsMessage(int place, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void tlsMessage(int place, const char* format, ...) {
@@ -179,7 +185,7 @@ int verifyCallback(X509_STORE_CTX* store, void*) {
       X509_STORE_CTX_set_error(store, X509_V_ERR_UNSPECIFIED);
       return 0;
     }
-    if (wrapper.trusted) trusted = wrapper.trusted->certificates();
+    if (const quor::certstore::CertStore* store = trustedStoreLocked()) trusted = store->certificates();
   }
   X509* leaf = X509_STORE_CTX_get0_cert(store);
   if (leaf && !connection->peerLeaf && X509_up_ref(leaf)) connection->peerLeaf = leaf;
@@ -191,6 +197,8 @@ int verifyCallback(X509_STORE_CTX* store, void*) {
 }
 
 bool makeContext() {
+  std::lock_guard<std::mutex> guard(contextLock);
+  if (wrapper.context) return true;
   OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
   SSL_CTX* context = SSL_CTX_new(TLS_client_method());
   if (!context) return false;
@@ -286,54 +294,86 @@ std::int32_t processArrivedRecord(AiSecureSocket* connection) {
 
 // ---- The store ------------------------------------------------------------------
 
-bool AiSecureSocketLoadStore(const char* fileName) {
+namespace {
+
+void warnStoreUnread() {
+  std::printf("WARNING: Failed to read certificate store file [%s]\n", kStoreFileName);
+  std::fflush(stdout);
+}
+
+// The file's bytes, or nullopt (with the reason on the console) when it is missing or
+// unreadable. The name is resolved in the program's folder.
+std::optional<std::vector<std::uint8_t>> readStoreFile(const char* fileName) {
   char program[261] = {};
   std::int32_t length = PsaiModuleGetFileName(program, sizeof program);
-  if (length <= 0) return false;
+  if (length <= 0) return std::nullopt;
   const char* slash = std::strrchr(program, '/');
-  if (!slash) return false;
+  if (!slash) return std::nullopt;
   std::string path(program, static_cast<std::size_t>(slash - program + 1));
   path += fileName;
   std::int32_t fd = PsaiFileOpenPath(path.c_str(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ);
   if (fd < 0) {
     tlsMessage(644, "Failed to open file: %s\n", path.c_str());
-    return false;
+    return std::nullopt;
   }
   std::int32_t size = PsaiFileGetSize(fd);
   if (size <= 0) {
     tlsMessage(649, "Invalid size of the certificate store file\n");
     PsaiFileClose(fd);
-    return false;
+    return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   std::int32_t read = PsaiFileRead(fd, bytes.data(), size);
   PsaiFileClose(fd);
   if (read != size) {
     tlsMessage(658, "Failed to read file\n");
-    return false;
+    return std::nullopt;
   }
-  auto store = quor::certstore::CertStore::fromDer(bytes);
+  return bytes;
+}
+
+// The trusted store, decoded from the bytes the start read when first asked for; under
+// the table lock.
+const quor::certstore::CertStore* trustedStoreLocked() {
+  if (wrapper.pendingStore) {
+    std::vector<std::uint8_t> bytes = std::move(*wrapper.pendingStore);
+    wrapper.pendingStore.reset();
+    wrapper.trusted = quor::certstore::CertStore::fromDer(bytes);
+    if (!wrapper.trusted) warnStoreUnread();
+  }
+  return wrapper.trusted ? &*wrapper.trusted : nullptr;
+}
+
+}  // namespace
+
+bool AiSecureSocketLoadStore(const char* fileName) {
+  std::optional<std::vector<std::uint8_t>> bytes = readStoreFile(fileName);
+  if (!bytes) return false;
+  auto store = quor::certstore::CertStore::fromDer(*bytes);
   if (!store) return false;
   std::lock_guard<std::mutex> guard(tableLock);
+  wrapper.pendingStore.reset();
   wrapper.trusted = std::move(store);
   return true;
 }
 
 std::int32_t AiSecureSocketTrustedCount() {
   std::lock_guard<std::mutex> guard(tableLock);
-  return wrapper.trusted ? wrapper.trusted->certificateCount() : -1;
+  const quor::certstore::CertStore* store = trustedStoreLocked();
+  return store ? store->certificateCount() : -1;
 }
 
 // ---- Start and end ---------------------------------------------------------------
 
 std::int32_t AiSecureSocketInit() {
   if (wrapper.initialised) return 0;
-  if (!wrapper.context && !makeContext()) return -1;
-  if (!AiSecureSocketLoadStore(kStoreFileName)) {
-    std::printf("WARNING: Failed to read certificate store file [%s]\n", kStoreFileName);
-    std::fflush(stdout);
-  }
+  // The file is read now, so that a store replaced later counts from the next start;
+  // its certificates are decoded when first needed.
+  std::optional<std::vector<std::uint8_t>> bytes = readStoreFile(kStoreFileName);
+  if (!bytes) warnStoreUnread();
   std::lock_guard<std::mutex> guard(tableLock);
+  wrapper.trusted.reset();
+  wrapper.pendingStore = std::move(bytes);
   wrapper.table.fill(nullptr);
   wrapper.initialised = true;
   return 0;
@@ -343,13 +383,15 @@ void AiSecureSocketTerm() {
   std::lock_guard<std::mutex> guard(tableLock);
   if (!wrapper.initialised) return;
   wrapper.trusted.reset();
+  wrapper.pendingStore.reset();
   wrapper.initialised = false;
 }
 
 // ---- Connections -----------------------------------------------------------------
 
 AiSecureSocket* AiSecureSocketNew() {
-  if (!wrapper.context) return nullptr;
+  // OpenSSL starts with the first connection.
+  if (!makeContext()) return nullptr;
   SSL* ssl = SSL_new(wrapper.context);
   if (!ssl) {
     tlsMessage(213, "Failed to SSL_new()\n");

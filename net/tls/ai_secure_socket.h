@@ -66,7 +66,8 @@ struct CertificateInfo {
 };
 
 // Start and end of the wrapper (the HTTP engine's start and stop). Init reads the store
-// once; 0, or -1 when the wrapper cannot run at all.
+// file once and returns 0; its certificates are decoded, and OpenSSL started, at the first
+// connection or certificate question, so that a run without TLS never loads OpenSSL.
 std::int32_t AiSecureSocketInit();
 void AiSecureSocketTerm();
 // The store's certificates, or false when the file is missing or unreadable. The name is

@@ -27,7 +27,7 @@ BreakpointOpcodeStore breakpointStore = nullptr;
 
 void initInlineCaches() {
   std::memset(&ring, 0, sizeof ring);
-  std::memset(lastReceivers, 0, sizeof lastReceivers);
+  vmDataZeroChangedPages(lastReceivers, sizeof lastReceivers);  // 256 KB, mostly never used
 }
 
 void restoreInlineCacheSite(std::uint32_t index) {

@@ -1,6 +1,7 @@
 #include "vm/platform/log/emu_log.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiPoolKinds.h"
+#include "vm/platform/PsaiZeroedMemory.h"
 #include "vm/platform/low_arena.h"
 
 #include <unordered_set>
@@ -33,10 +34,11 @@ class MemoryPool : public PsaiResourcePool {
     used_ = 0;
   }
 
-  void* allocate(std::size_t size) {
+  void* allocate(std::size_t size, bool zeroed) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (size > static_cast<std::size_t>(capacity_ - used_)) return nullptr;
-    auto* block = static_cast<BlockHeader*>(quor::lowArenaAlloc(size + sizeof(BlockHeader)));
+    std::size_t bytes = size + sizeof(BlockHeader);
+    auto* block = static_cast<BlockHeader*>(zeroed ? quor::lowArenaAllocZeroed(bytes) : quor::lowArenaAlloc(bytes));
     if (!block) return nullptr;
     *block = {0, 0, static_cast<std::uint32_t>(size), 0};
     blocks_.insert(block);
@@ -64,15 +66,22 @@ MemoryPool& memoryPool() { return static_cast<MemoryPool&>(PsaiMemoryPool()); }
 
 PsaiResourcePool* psaiMakeMemoryPool() { return new MemoryPool; }
 
-void* PsaiMemoryAlloc(std::size_t size) {
+namespace {
+
+void* allocate(std::size_t size, bool zeroed) {
   if (size == 0) {
     EmuLogError(__FILE__, __LINE__, "PsaiMemoryAlloc() ERROR !!! Illegal Argument. size = 0");
     return nullptr;
   }
-  void* block = memoryPool().allocate(size);
+  void* block = memoryPool().allocate(size, zeroed);
   if (!block) EmuLogError(__FILE__, __LINE__, "PsaiMemoryAlloc() ERROR. Memory is insufficient.");
   return block;
 }
+
+}  // namespace
+
+void* PsaiMemoryAlloc(std::size_t size) { return allocate(size, false); }
+void* PsaiMemoryAllocZeroed(std::size_t size) { return allocate(size, true); }
 
 PsaiResult PsaiMemoryFree(void* block) {
   if (!block) return PSAI_OK;

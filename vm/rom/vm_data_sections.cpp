@@ -84,6 +84,30 @@ bool readSectionTable(std::vector<Range>& data, std::vector<Range>& bss) {
   return true;
 }
 
+// A page the program has not written since the last reset still holds what the reset
+// would write, and is still shared with the program file (or the zero page). The reset
+// compares each page first and writes only those that differ, so that a run touches the
+// pages of the VM's state it uses and no others.
+constexpr std::size_t kPage = 4096;
+const char kZeroPage[kPage] = {};
+
+// Hands `piece` the range cut at page boundaries: (offset into the range, length).
+template <typename Piece>
+void forEachPagePiece(const char* start, std::size_t size, Piece piece) {
+  for (std::size_t done = 0; done < size;) {
+    std::size_t intoPage = reinterpret_cast<std::uintptr_t>(start + done) % kPage;
+    std::size_t length = std::min(size - done, kPage - intoPage);
+    piece(done, length);
+    done += length;
+  }
+}
+
+void copyChangedPages(char* to, const char* from, std::size_t size) {
+  forEachPagePiece(to, size, [to, from](std::size_t at, std::size_t length) {
+    if (std::memcmp(to + at, from + at, length) != 0) std::memcpy(to + at, from + at, length);
+  });
+}
+
 bool anyContains(const std::vector<Range>& ranges, const void* p) {
   for (const Range& range : ranges) {
     if (range.contains(p)) return true;
@@ -153,10 +177,19 @@ int omVm_resetDataSectionsFrom(RkSectionInfoSource source, bool fullReset) {
       return -3;
     }
     if (!fullReset && record.type != 1 && record.type != 2) continue;
-    if (record.bssSize) std::memset(record.bssStart, 0, record.bssSize);
-    if (record.dataSize) std::memcpy(record.dataStart, record.pristineData, record.dataSize);
+    if (record.bssSize) vmDataZeroChangedPages(record.bssStart, record.bssSize);
+    if (record.dataSize)
+      copyChangedPages(static_cast<char*>(record.dataStart), static_cast<const char*>(record.pristineData),
+                       record.dataSize);
   }
   return 0;
+}
+
+void vmDataZeroChangedPages(void* start, std::size_t size) {
+  auto* bytes = static_cast<char*>(start);
+  forEachPagePiece(bytes, size, [bytes](std::size_t at, std::size_t length) {
+    if (std::memcmp(bytes + at, kZeroPage, length) != 0) std::memset(bytes + at, 0, length);
+  });
 }
 
 int omVm_resetDataSections(bool fullReset) { return omVm_resetDataSectionsFrom(RkSectionGetInfoR2, fullReset); }

@@ -30,9 +30,14 @@ const RKT_Section_Info* RkSectionGetInfoR2(std::int32_t* count);
 
 // Puts the VM data sections back to their pristine state before a VM run: zeroes the
 // bss range and copies the pristine data over the data range of each record of type
-// 1 or 2 (of every type with fullReset). 0, or -1 no record, -2 bad count, -3 bad
+// 1 or 2 (of every type with fullReset), writing only the pages that differ, so that
+// pages no run has written stay untouched. 0, or -1 no record, -2 bad count, -3 bad
 // type, each with its console line. Callers hold VmEventLock around it.
 int omVm_resetDataSections(bool fullReset = false);
+
+// Zeroes the range, writing only the pages of it that are not zero already: for VM
+// state that a run start clears, so that pages no run has written stay untouched.
+void vmDataZeroChangedPages(void* start, std::size_t size);
 
 // The same over another source of records (tests of the error paths).
 using RkSectionInfoSource = const RKT_Section_Info* (*)(std::int32_t* count);

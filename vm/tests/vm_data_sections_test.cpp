@@ -1,5 +1,6 @@
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_printf.h"
+#include "vm/platform/tests/page_written.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@ VM_DATA RunState runState = {42, "start"};
 VM_DATA int initialised = 7;
 VM_BSS int zeroed;
 VM_BSS char scratch[32];
+// Nothing writes these: a reset must leave their pages as the program file holds them.
+constexpr std::size_t kUntouchedBytes = 16 * 4096;
+alignas(4096) VM_BSS char untouchedState[kUntouchedBytes];
+alignas(4096) VM_DATA char untouchedTable[kUntouchedBytes] = {1, 2, 3};
 
 std::string console;
 int capture(int c) {
@@ -96,6 +101,22 @@ TEST(VmDataSections, AResetUndoesWhatARunChanged) {
   EXPECT_EQ(initialised, 7);
   EXPECT_EQ(zeroed, 0);
   for (char c : scratch) EXPECT_EQ(c, 0);
+}
+
+// A reset writes only what a run changed: the pages of state no run wrote stay the
+// program file's, so a short run does not copy the whole sections into the process.
+TEST(VmDataSections, AResetLeavesPagesNoRunWroteUntouched) {
+  RkSectionGetInfoR2(nullptr);
+  scratch[0] = 'x';
+  ASSERT_EQ(omVm_resetDataSections(), 0);
+  ASSERT_EQ(omVm_resetDataSections(), 0);
+  int written = 0;
+  for (std::size_t at = 0; at < kUntouchedBytes; at += 4096)
+    written += PageWritten(untouchedState + at) + PageWritten(untouchedTable + at);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(untouchedTable[2], 3);
+  EXPECT_EQ(untouchedState[kUntouchedBytes - 1], 0);
+  EXPECT_EQ(scratch[0], 0);
 }
 
 TEST(VmDataSections, BadRecordsAreRefusedWithTheirMessages) {

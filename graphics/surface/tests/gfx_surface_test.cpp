@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "graphics/tests/gfx_test_support.h"
 #include "vm/platform/Psai.h"
+#include "vm/platform/tests/page_written.h"
 
 namespace {
 
@@ -88,6 +91,27 @@ TEST(GfxPixelFormat, FormatFromMasks) {
       {0, 0, 0, 0, 0},
   };
   for (const Row& r : rows) EXPECT_EQ(GfxFormatFromMasks(16, r.a, r.r, r.g, r.b), r.format) << r.r;
+}
+
+// A surface's block reads as zeros also where an earlier block was written, and pages
+// of it nothing has written yet stay untouched (an offscreen screen nobody draws on
+// costs no memory). It runs before the other surface tests: a large block that one of
+// them frees raises the arena's written limit, below which a new block is cleared.
+TEST(GfxSurface, ABlockReadsAsZerosAndLeavesPagesNeverWrittenUntouched) {
+  constexpr int kSide = 1024;  // 4 MB of ARGB8888
+  GfxSurface* dirty = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, 64, 64, nullptr, 0, nullptr);
+  ASSERT_NE(dirty, nullptr);
+  std::memset(dirty->pixels, 0x5A, 64 * 64 * 4);
+  GfxSurfaceFree(dirty);
+  GfxSurface* s = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, kSide, kSide, nullptr, 0, nullptr);
+  ASSERT_NE(s, nullptr);
+  auto* pixels = static_cast<std::uint32_t*>(s->pixels);
+  int written = 0;
+  for (int row = kSide / 2; row < kSide; row += 16) written += PageWritten(pixels + row * kSide);
+  EXPECT_EQ(written, 0) << "pages of the lower half written by the creation";
+  for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(pixels[i], 0u) << i;
+  EXPECT_EQ(pixels[kSide * kSide - 1], 0u);
+  GfxSurfaceFree(s);
 }
 
 TEST(GfxSurface, CreationRefusesBadArguments) {

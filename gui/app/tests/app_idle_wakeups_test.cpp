@@ -2,7 +2,8 @@
 // manager's menu after the bundled application ended itself, and with a MIDlet that
 // painted once and waits. No thread of it polls: over a few seconds its threads together
 // block and wake only a few times a second (the push registry's 500 ms tick), read from
-// the voluntary context switches of /proc/PID/task/*/status.
+// the voluntary context switches of /proc/PID/task/*/status. And a run that has made no
+// TLS connection has not loaded OpenSSL (/proc/PID/maps).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,8 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr int kSettleSeconds = 5;
 constexpr int kMeasureSeconds = 3;
-// Two push ticks a second, a few switches each; a polling thread makes dozens or hundreds.
-constexpr long kMostWakeupsPerSecond = 15;
+// Two push ticks a second, a switch or two each; one thread polling every 100 ms alone
+// makes ten more.
+constexpr long kMostWakeupsPerSecond = 6;
 
 long voluntarySwitches(pid_t pid) {
   long total = 0;
@@ -38,9 +40,18 @@ long voluntarySwitches(pid_t pid) {
   return total;
 }
 
-// Starts the emulator with the arguments, lets it settle, and counts its threads'
-// wakeups over the measuring time.
-long wakeupsPerSecond(const std::vector<std::string>& arguments) {
+bool mapsLibrary(pid_t pid, const std::string& name) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("/" + name) != std::string::npos) return true;
+  return false;
+}
+
+// Starts the emulator with the arguments, lets it settle and hands its process id to
+// `measure`, then ends it.
+template <typename Measure>
+void whileIdle(const std::vector<std::string>& arguments, Measure measure) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -54,19 +65,35 @@ long wakeupsPerSecond(const std::vector<std::string>& arguments) {
     _exit(127);
   }
   std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
-  long before = voluntarySwitches(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-  long after = voluntarySwitches(pid);
+  measure(pid);
   int status = 0;
   bool running = waitpid(pid, &status, WNOHANG) == 0;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_TRUE(running) << "the emulator ended before it was measured";
-  return (after - before) / kMeasureSeconds;
+}
+
+// The wakeups of the emulator's threads over the measuring time.
+long wakeupsPerSecond(const std::vector<std::string>& arguments) {
+  long wakeups = 0;
+  whileIdle(arguments, [&](pid_t pid) {
+    long before = voluntarySwitches(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+    wakeups = (voluntarySwitches(pid) - before) / kMeasureSeconds;
+  });
+  return wakeups;
 }
 
 TEST(IdleEmulator, AtTheMenuNoThreadPolls) {
   EXPECT_LE(wakeupsPerSecond({"-direct"}), kMostWakeupsPerSecond);
+}
+
+TEST(IdleEmulator, AtTheMenuOpenSslIsNotLoaded) {
+  whileIdle({"-direct"}, [](pid_t pid) {
+    ASSERT_TRUE(mapsLibrary(pid, "libQt6Core.so")) << "the maps were not read";
+    EXPECT_FALSE(mapsLibrary(pid, "libssl.so"));
+    EXPECT_FALSE(mapsLibrary(pid, "libcrypto.so"));
+  });
 }
 
 TEST(IdleEmulator, WithAnIdleMidletNoThreadPolls) {

@@ -221,8 +221,14 @@ void WindowTest::Screenshot(const char* name) {
 
 void WindowTest::PowerOff() {
   constexpr std::uint16_t kStandbyWhite = 0x7FFF;
-  PressF6();
-  ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kStandbyWhite; }, 10000));
+  // The manager ignores the end key while an application is ending (stopped, its thread
+  // not yet over): a press that comes then is lost, and the next one leaves the menu.
+  bool white = false;
+  for (int press = 0; press < 2 && !white; ++press) {
+    PressF6();
+    white = GuiWait([&] { return Pixel(0, 0) == kStandbyWhite; }, 10000);
+  }
+  ASSERT_TRUE(white);
   // A white frame drawn on the way to standby satisfies the wait early, and a press that
   // comes before the manager is in standby only takes it there: press again until off.
   CWinVMInterface* vm = GetVMInterface();

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -114,6 +115,33 @@ TEST_F(AiSecureSocketTest, MissingStoreWarnsAndTrustsNothing) {
   AiSecureSocket* connection = AiSecureSocketOpen();
   EXPECT_EQ(connect(connection, server), kTlsStatusUntrusted);
   AiSecureSocketClose(connection);
+}
+
+// The store is read at the start: a file replaced afterwards counts from the next start
+// only, also when no connection came before the replacement.
+TEST_F(AiSecureSocketTest, AStoreReplacedAfterTheStartCountsFromTheNextStart) {
+  const TestPki& pki = TestPki::get();
+  TlsTestServer server(pki.localhost.get(), pki.serverKey.get(), {});
+  tls_test::writeStore(storeBesideProgram(), {});
+  EXPECT_EQ(AiSecureSocketTrustedCount(), 1);
+  AiSecureSocket* connection = AiSecureSocketOpen();
+  EXPECT_EQ(connect(connection, server), 0);
+  AiSecureSocketClose(connection);
+  restart({});
+  EXPECT_EQ(AiSecureSocketTrustedCount(), 0);
+  connection = AiSecureSocketOpen();
+  EXPECT_EQ(connect(connection, server), kTlsStatusUntrusted);
+  AiSecureSocketClose(connection);
+}
+
+TEST_F(AiSecureSocketTest, ABrokenStoreWarnsAndTrustsNothing) {
+  AiSecureSocketTerm();
+  std::ofstream(storeBesideProgram(), std::ios::binary | std::ios::trunc) << "not a PKCS#7 store";
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(AiSecureSocketInit(), 0);
+  EXPECT_EQ(AiSecureSocketTrustedCount(), -1);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING: Failed to read certificate store file [CertStoreSSL.p7b]\n"), std::string::npos) << out;
 }
 
 TEST_F(AiSecureSocketTest, AtMostFiveConnections) {
