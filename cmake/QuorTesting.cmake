@@ -1,3 +1,10 @@
+# Tests run on loaded machines and never rely on the order in which host threads are
+# scheduled: they wait for an observable state with a generous deadline (`eventually`
+# polls for up to 10 s), time work from before it starts, and a check that holds only when
+# an action lands before a deadline measures that it did and tries again when the machine
+# was too slow. Idleness is checked by process CPU time; Java programs compared with the
+# desktop JVM order their output with joins and wait/notify.
+
 # Seconds a test may run before ctest stops it and fails it by name: long enough for a
 # loaded 2-core machine, short enough that a hang cannot stall the suite.
 set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
