@@ -160,6 +160,10 @@ function(quor_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
 endfunction()
 
+# Leaks that outside libraries keep for the life of the process, left out of
+# LeakSanitizer's reports.
+set(QUOR_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt)
+
 # quor_add_command_test(NAME COMMAND command arg... [TIMEOUT seconds]): a test that runs
 # a command, with the default timeout unless it names its own. Every test goes through
 # here or quor_add_test (the test every_test_has_a_timeout checks).
@@ -170,6 +174,12 @@ function(quor_add_command_test name)
   endif()
   add_test(NAME ${name} COMMAND ${C_COMMAND})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
+  if(QUOR_SANITIZE)
+    # Applied after the ENVIRONMENT a test sets, so it reaches every test and the
+    # programs a test starts.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+                         "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}")
+  endif()
 endfunction()
 
 # quor_add_without_hosts_test(NAME TARGET test [ARGS arg...] [TIMEOUT seconds]): runs a
