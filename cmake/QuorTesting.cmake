@@ -176,9 +176,10 @@ function(quor_add_command_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
   if(QUOR_SANITIZE)
     # Applied after the ENVIRONMENT a test sets, so it reaches every test and the
-    # programs a test starts.
+    # programs a test starts; without the list of suppressions used, which would be
+    # written into output that tests compare.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}")
+                         "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}:print_suppressions=0")
   endif()
 endfunction()
 
