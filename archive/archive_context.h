@@ -3,7 +3,9 @@
 // Every block of the reader and the parser comes from a context: either a heap laid
 // over a caller's fixed work block (the application manager's case) or a pair of
 // caller allocation functions (the VM's case). The context record itself is the
-// context's first allocation.
+// context's first allocation. The callers' work blocks are 384,000 bytes (the installer,
+// push launches) or 30,720 bytes (the VM host's name and vendor reads). A context serves
+// one thread at a time.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,10 @@
+# Tests run on loaded machines and never rely on the order in which host threads are
+# scheduled: they wait for an observable state with a generous deadline (`eventually`
+# polls for up to 10 s), time work from before it starts, and a check that holds only when
+# an action lands before a deadline measures that it did and tries again when the machine
+# was too slow. Idleness is checked by process CPU time; Java programs compared with the
+# desktop JVM order their output with joins and wait/notify.
+
 # Seconds a test may run before ctest stops it and fails it by name: long enough for a
 # loaded 2-core machine, short enough that a hang cannot stall the suite.
 set(QUOR_TEST_TIMEOUT 180 CACHE STRING "Default seconds a test may run")
@@ -153,6 +160,10 @@ function(quor_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
 endfunction()
 
+# Leaks that outside libraries keep for the life of the process, left out of
+# LeakSanitizer's reports.
+set(QUOR_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt)
+
 # quor_add_command_test(NAME COMMAND command arg... [TIMEOUT seconds]): a test that runs
 # a command, with the default timeout unless it names its own. Every test goes through
 # here or quor_add_test (the test every_test_has_a_timeout checks).
@@ -163,6 +174,13 @@ function(quor_add_command_test name)
   endif()
   add_test(NAME ${name} COMMAND ${C_COMMAND})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
+  if(QUOR_SANITIZE)
+    # Applied after the ENVIRONMENT a test sets, so it reaches every test and the
+    # programs a test starts; without the list of suppressions used, which would be
+    # written into output that tests compare.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+                         "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}:print_suppressions=0")
+  endif()
 endfunction()
 
 # quor_add_without_hosts_test(NAME TARGET test [ARGS arg...] [TIMEOUT seconds]): runs a

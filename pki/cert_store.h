@@ -3,6 +3,10 @@
 //
 // Certificates are numbered from 1 in store order; the TLS client walks them in that
 // order, so appending and removing keep the order of the others.
+//
+// The store has the form `openssl crl2pkcs7 -nocrl` writes; the build makes
+// build/bin/CertStoreSSL.p7b that way from the host's trusted roots only when the file
+// does not exist yet, so a store changed with certstore is kept.
 #pragma once
 
 #include "pki/openssl_handles.h"

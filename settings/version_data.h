@@ -1,4 +1,7 @@
 // Base of every settings record: a layout version written before the record's fields.
+// Each record (CHandsetSetting, CJavaSetting, CStatusSetting, COptionSetting,
+// CChildWindowDef, CProjectData, CCJCLConfig) has one Serialize for both directions, whose
+// version gates say which fields a file of each version holds.
 #pragma once
 
 #include <cstdint>

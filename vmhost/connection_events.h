@@ -9,6 +9,12 @@
 // Threads: the Dm functions run on any thread and never block (a missing or full queue
 // refuses the event: result or log line). Records, the list and the limits belong to
 // the VM thread (natives and module callbacks).
+//
+// A record lives in a heap buffer, so its address fits a Java int. On suspend and stop
+// open records are closed through the closer installed per kind (omConnection_setCloser);
+// a record still new, or open without a handle, is fatal "CONNECTION: illegal status", and
+// resume needs the list empty. Limits (defaults 3 sockets, 7 server sockets, 6 UDP, 6
+// secure; serial ports as named in "microedition.commports") are read once per run.
 #pragma once
 
 #include <atomic>

@@ -2,6 +2,12 @@
 // (RkPropertyGetString, RkOptionGetString: UCS-2 in and out), the handset property
 // getters they consult, the platform information record, and the pre-check result
 // file that the installer writes and the VM start reads.
+//
+// Each lookup answers into one shared 256-byte buffer (at most 127 characters). A key
+// beginning with "microedition.encoding" answers by application kind (1 "SJIS", 2
+// "UTF_8"); the handset keys (exact match) go to the device layer's getters
+// (SetHandsetPropertyServices; the stand-in knows none), then the added-property table
+// (the first pair whose name is a prefix), then the VM's built-in table.
 #pragma once
 
 #include <cstdint>

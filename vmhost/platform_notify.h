@@ -4,6 +4,9 @@
 // ints and posts it into the queue its Java event thread reads; the post wakes the VM.
 // Any thread; none blocks. The queues are made by the event threads' initEventQueue
 // natives below and are missing (id -1) until then, and again at every VM start.
+// What they need of the device layer goes through VmDeviceServices; the sound-device
+// hand-over of a call through VmSoundDevice, which the media layer installs at every
+// power-on (its stand-in, with no players, completes at once).
 #pragma once
 
 #include <cstdint>

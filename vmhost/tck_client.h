@@ -3,6 +3,13 @@
 // the archive URL the descriptor names) through the HTTP engine, whose events for its
 // own connection (notification handle 0) arrive in the wait record of DmHttpNotifyEvent.
 // VM thread (or the manager's VM thread for DamsTckGetDescriptor).
+//
+// The server is the default "http://127.0.0.1/", else the descriptor's
+// "microOmbrel-TckServer", else "-tck_host URL" of the launch arguments, on port 8088 when
+// none is named; a 503 is asked again. The test application is registered as "/tck.jar"
+// before "/app.jar", and the run returns 2 so that the host starts the next test; a failed
+// fetch returns 0 and ends the series. The HTTP host services' notifier must be
+// DmHttpNotifyEvent, installed by whoever links both.
 #pragma once
 
 #include <cstdint>

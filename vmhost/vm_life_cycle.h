@@ -3,6 +3,14 @@
 // thread change omVmState and post process events, which the Java ProcessEventThread
 // answers through the ProcessEventHandler natives (omVm_execute*). All of it lives in
 // the VM's static data and starts afresh at every omVm_start.
+//
+// omVm_start's results are 0, 1, -127 (fatal) and -11 (killed). The requests become the
+// process events 11 (pause), 12 (resume), 13 (destroy) and {100, 7 | 100 | 103}. Once the
+// selector has started an application, a suspend is temporary: {100, 103} asks
+// com.ombrel.rms.RandomAccessFile for a safe point (at once when no record-store commit is
+// under way, else at the end of the last one), where event 30 is reported and the VM
+// thread is held (state 3, no pauseApp) until the manager releases it, so the VM is never
+// held with a store half changed.
 #pragma once
 
 #include <cstdint>

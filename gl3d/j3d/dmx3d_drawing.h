@@ -4,6 +4,10 @@
 // "render" operations leave their output for the next flush. Every Java array is
 // checked against the lengths the drawing needs before anything is copied from it.
 // The four drawing operations raise their own exceptions. VM thread only.
+//
+// Java arguments stay on TemporaryRoots across the engine's calls; primitive counts run
+// from 1 to 255, and the reference array is never written past its end. While a sprite
+// canvas has the screen (spriteCanvasOnScreen), 3D drawing is refused.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,14 @@
 // input streams (a pinned byte array or an application resource), owns one engine render
 // context per 3D drawing record, keeps the engine objects the natives made, and turns
 // module result codes into Java exceptions. VM thread only.
+//
+// The engine is released when the VM suspends, before blocking platform calls and at VM
+// stop, where every engine object still alive is finalized too (peers carry a header that
+// keeps them on a per-run list), so no engine state points into a reused heap. Java ints
+// hold engine objects and render contexts through toJavaInt. The byte-array stream checks
+// every read against the array's length; the resource stream never raises inside the
+// engine's loader: a short resource fails the load, and the native raises
+// ClassFormatError afterwards.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,11 @@
 // export is looked up by name at its first call. A missing library or export makes the
 // forwarder answer 0, false or nothing, silently; callers see the failure in that answer.
 // VM thread only, except generation(), which the GUI may read.
+//
+// One X-macro list of the exports gives a forwarder each. The library is opened by its
+// bare file name (a setting's ".dll" name becomes ".so"; quor_emulator and vmrun carry the
+// run path $ORIGIN, tests set LD_LIBRARY_PATH), and opening is tried again at later calls
+// while it fails.
 #pragma once
 
 #include <cstdint>

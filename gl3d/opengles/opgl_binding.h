@@ -1,5 +1,12 @@
 // The binding state of one VM run that the OpenGL ES natives share: field indexes, the
 // direct-buffer classes, the client-array records and the buffer-object flags.
+//
+// The natives trust no Java field: a direct buffer's bounds are checked against its
+// capacity and class, each client array records the bytes behind its pointer and every
+// draw is checked against them (or, in buffer objects, against opgl_buffer_objects.cpp's
+// copy of the store). Value lists pass through a copy longer than any list OpenGL ES
+// reads or writes for a name; texture images and read-back pixels are checked against
+// the image's size under the pack or unpack alignment.
 #pragma once
 
 #include <cstdint>

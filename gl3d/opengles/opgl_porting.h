@@ -1,6 +1,12 @@
 // The porting layer under the OpenGL ES binding: one EGL display, configuration and
 // context for the process, and the one bound render target, an off-screen EGL surface
-// that holds a copy of the target's pixels while OpenGL ES draws.
+// that holds a copy of the target's pixels while OpenGL ES draws. The manager's rotation
+// lock is held exactly while a target is bound, and release writes back only the clip.
+//
+// The OES entry points come from eglGetProcAddress only when GL_EXTENSIONS names their
+// extension (Mesa has no matrix palette: its pointer calls answer non-zero, its other
+// calls leave GL_INVALID_OPERATION). An error the binding reads to learn whether its own
+// call failed is kept, and glGetError reports it first.
 #pragma once
 
 #include <GLES/gl.h>

@@ -2,6 +2,12 @@
 // upper clip, a colour and a stroke style. GfxContextSelect copies one context's clip
 // and back end into the module state, which every primitive then draws through. A
 // graphics handle is the address of a GfxContext.
+//
+// Every size and coordinate from Java is handled in 64 bits (128 for the line clip's
+// products); regions outside their source and invalid transforms draw nothing; line pixels
+// are checked against the clip; a freed current context leaves nothing to draw. Back ends
+// never clip: the primitives here do. Without the font engine's hooks (gfx_font_hooks.h)
+// contexts have no font and text draws nothing.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,15 @@
 // onto the destination, skipping the background by its transparent colour. Glyphs come
 // from FreeType; faces are found through a table of the usual handset faces, then
 // fontconfig. A font handle is the address of a GfxFont (low arena).
+//
+// The cell (ascender to descender) is the configured size, the ascent by the face's ratio;
+// widths are sums of hinted integer advances, each glyph rendered mono once and cached per
+// font; bold, italic and underline are synthesised. The face table maps "ＭＳ ゴシック" and
+// "MS Gothic" to IPAGothic, the proportional and UI Gothic faces to IPAPGothic, "ＭＳ 明朝" to
+// IPAMincho and "ＭＳ Ｐ明朝" to IPAPMincho; fontconfig is asked for Japanese, and a match
+// without Japanese falls back along IPAGothic, VL Gothic, TakaoGothic, Noto Sans CJK JP with
+// a log line. A destination in another format than the cache's gets the run from a second,
+// ARGB8888 cache with a transparent background.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,13 @@
 // collision rectangle, reference pixel) or a tiled layer (grid of cells over a tile
 // image, animated tiles). A layer handle is the address of a GfxLayer in Java's int
 // _nId. Records keep 32-bit layouts: the image and the node links are VM words.
+//
+// The Java classes keep position, visibility, frame sequence, transform and rectangles in
+// their fields (declared on Layer for both kinds), check arguments as MIDP 2.0 asks and
+// call private natives for the work, so overriding a public method changes nothing
+// inside. A record that cannot be made raises OutOfMemoryError; class finalizers free
+// them. GfxSpriteGeometryOf is the one table of the transformed reference pixel,
+// collision rectangle and layer size.
 #pragma once
 
 #include <cstdint>

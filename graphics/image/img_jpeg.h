@@ -2,6 +2,11 @@
 // a 24-bit Windows BMP file image in memory, the JPEG entry of the graphics engine's
 // decoder table (RGB888 surfaces) and compression of a 24-bit BMP into JPEG bytes.
 // Library errors never end the process: they return to the entry point, which fails.
+// The library's pools own everything it allocated meanwhile, so destroying its object
+// frees it. BMP sizes are computed in 64 bits and refused above 31, the whole BMP is
+// checked against the caller's buffer before the image is held, every row read against
+// the file size, and the library's whole-image memory is capped at the platform pool's
+// 64 MB.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,13 @@
 // inflates the image data through a caller's inflater in pieces, undoes the row
 // filters, unpacks every row (Adam7 included) and hands each pixel, as 16-bit samples
 // with an alpha flag, to a pixel sink.
+//
+// gAMA is kept but never applied; chunks other than the critical ones and tRNS are skipped
+// unchecked. Widths, heights and chunk lengths above 2^31 - 1 are refused before any
+// reading; row and buffer sizes are computed in 64 bits and refused above 31; a chunk's
+// buffer grows with the bytes that actually arrive, so a hostile length costs no huge
+// allocation; bytes behind the zlib stream's end are dropped. A fault in an IDAT after the
+// first ends the image at that row, and the decode still succeeds at IEND.
 #pragma once
 
 #include <cstddef>

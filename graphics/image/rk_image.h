@@ -3,6 +3,13 @@
 // of other images, and reading an image's pixels back. An image handle is the address
 // of a GfxSurface; -1 is the invalid handle. Codes: 0 success, -1 out of memory,
 // -2 data no decoder takes, -3 any other failure.
+//
+// Handle tokens are forgeable bytes, so only handles a job issued (ImageHandleTokenIssue)
+// and not yet taken come back through one. Surfaces live outside the Java heap and are
+// freed by a class-wide native finalizer; an allocation that finds the platform pool full
+// collects once and tries again. The display start registers the PNG decoder and then the
+// JPEG one; vmrun starts the display as the platform does, so Java programs make images
+// headless too.
 #pragma once
 
 #include <cstdint>

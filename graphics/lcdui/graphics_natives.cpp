@@ -1,6 +1,13 @@
 // Natives of javax/microedition/lcdui/Graphics: the Java clip, upper clip and origin kept
 // in the object's fields are turned into the native clip of its context; arguments are
 // checked as MIDP 2.0 asks before anything is drawn through the porting functions.
+// Origins and coordinates wrap as Java's int arithmetic does (vm/support/java_int.h).
+//
+// On the Java side every application callback runs on the UI event thread under one lock;
+// repaint requests merge into one rectangle, callSerially runs after pending repaints and
+// showNotify comes before the first paint. GameCanvas draws into a mutable Image and keeps
+// its key states in Java; on the GUI side one repaint at most is pending, so a GameCanvas
+// flushing in a tight loop cannot flood the GUI thread.
 #include <algorithm>
 #include <cstdlib>
 

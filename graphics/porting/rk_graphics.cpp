@@ -204,7 +204,9 @@ void RkGraphicsFillPolygon(RkGraphicsHandle graphics, const std::int32_t* xs, co
       std::int64_t xa = down ? xs[i] : xs[p], ya = down ? ys[i] : ys[p];
       std::int64_t xb = down ? xs[p] : xs[i], yb = down ? ys[p] : ys[i];
       bool crosses = (ya <= y && y < yb) || (y == ymax && ya < y && y <= yb);
-      if (crosses) crossings[n++] = xa + (y - ya) * (xb - xa) / (yb - ya);
+      // Both factors may reach 2^32: their product is taken in 128 bits. The quotient is
+      // at most xb - xa, so the crossing fits 64 bits again.
+      if (crosses) crossings[n++] = xa + static_cast<std::int64_t>(static_cast<__int128>(y - ya) * (xb - xa) / (yb - ya));
     }
     GfxSortElements(crossings, n, sizeof crossings[0], [](const void* a, const void* b) {
       std::int64_t d = *static_cast<const std::int64_t*>(a) - *static_cast<const std::int64_t*>(b);

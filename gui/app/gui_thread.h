@@ -2,7 +2,8 @@
 // in a synchronous send still serves the sends that arrive for it: the GUI thread
 // serves pending calls from its event loop, from every nested modal loop (they process
 // posted events) and inside GuiWait, so a platform thread waiting on the GUI and a GUI
-// waiting on that thread never deadlock.
+// waiting on that thread never deadlock. Every cross-thread call goes through here
+// (SendMessageSync, CallOnGuiThread); never send while holding a lock the GUI may need.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 // quor_emulator: the emulator window.
 //   quor_emulator [project.cjp] [-direct] [-shutdown]
+// The handset runs the platform main of ams/appbase; the emulator's dialogs
+// (gui/dialogs) are installed before the application object starts.
 #include <QApplication>
 
 #include <csignal>

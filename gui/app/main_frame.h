@@ -1,6 +1,11 @@
 // The emulator's main window: menus and accelerators, the status bar, the area that
 // holds the project windows, the close guard while the handset is on, and the target
-// of WM_VM_NOTIFY and WM_NATIVE_UI_REQUEST.
+// of WM_VM_NOTIFY (0x1410) and WM_NATIVE_UI_REQUEST (0x1400).
+//
+// PC keys on the LCD windows, the keypad and the console go first to the keypad's hooks
+// (F6 power, Enter select), then to the handset's key map; a key the handset takes goes
+// nowhere else, and its release or repeats act only where its press did (the power
+// accelerator F6 does not repeat).
 #pragma once
 
 #include <QMainWindow>

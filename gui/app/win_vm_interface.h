@@ -4,6 +4,15 @@
 // Called from the GUI thread and from the platform's and the VM's threads. It is the
 // virtual platform's host: the platform thread of vm/platform runs the handset and
 // calls back through VirtualPlatformHost.
+//
+// Handset-side code never touches a widget: it comes here (GetVMInterface()), asks for
+// dialogs with SendNativeUiRequest and lets windows follow through the broadcasts. An LCD
+// frame (GetScreenFrame) is a 32-byte descriptor over RGB555 pixels in the low arena (up to
+// 1200x1200), shown through a QImage without a copy. Power-on starts VirtualPlatformThread;
+// keys pass its OnKey filter. The platform's end calls back PowerOff(thread), which frees the
+// screens, broadcasts, and has the object deleted once that thread has ended, under the lock
+// that key and pointer calls take too, so a key racing the power-off never meets a deleted
+// object.
 #pragma once
 
 #include <atomic>

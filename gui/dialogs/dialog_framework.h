@@ -2,6 +2,13 @@
 // device dialogs are written against: controls addressed by their resource id, data
 // exchange between controls and record fields with the framework's checks and messages,
 // modal dialogs, property pages and property sheets (tabbed or wizard).
+//
+// A control's object name is its resource id (CDialogForm::GetDlgItem). DoDataExchange
+// moves values with DDX_*/DDV_* and shows the framework's own messages ("%1 から %2
+// までの整数を入力してください。" ...); text limits count Shift_JIS bytes. Pages load when
+// shown and save when left and on OK; a failed check keeps the page in front. A wizard
+// (SetWizardMode) ends with ID_WIZFINISH (12325). Tests answer modal dialogs through
+// CDialog::SetShownHook.
 #pragma once
 
 #include <QDialog>

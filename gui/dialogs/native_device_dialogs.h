@@ -1,5 +1,6 @@
 // The modal dialogs through which the desktop user plays the handset's native device
-// functions. The request handlers fill the public fields, run DoModal and read them.
+// functions. The request handlers (installed with SetNativeUiHandler for the codes of
+// native_device_records.h) fill the public fields, run DoModal and read them.
 #pragma once
 
 #include <string>

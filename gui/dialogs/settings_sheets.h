@@ -1,5 +1,6 @@
 // The four settings property sheets of the open project. Each works on a copy made when
-// it is constructed; the main frame's commands apply the edited record after OK.
+// it is constructed; the main frame's commands (48300-48303, set with
+// CEmulatorApp::SetCommandHandler) apply the edited record after OK (Apply*SettingSheet).
 #pragma once
 
 #include <memory>

@@ -1,6 +1,8 @@
 // Voice recognition played by the desktop user: the handset side starts a recognition
 // with a grammar of numbered words, a worker asks the GUI (DRCS) and the recognition
-// dialog lets the user pick the candidates, their scores and the outcome.
+// dialog lets the user pick the candidates, their scores and the outcome. The worker
+// reaches the open dialog only through CallOnGuiThread, so stop, abort and candidate
+// queries never overlap the dialog's deletion.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,13 @@
 // The debugger-aware interpreter loop (see interpreter.h). It runs one instruction at a
 // time through the plain loop's handlers, so the plain loop carries no debugger checks;
 // the time slice counts single instructions here.
+//
+// Before each instruction it asks the agent about a pending single step; the breakpoint
+// opcode 0xca hands the thread to the agent, and the covered instruction runs with its
+// opcode put back for that one instruction (what the instruction left there, its quick
+// form, becomes the covered opcode, and 0xca returns). Breakpoints only start an
+// instruction; two at one place share the patch. Every reschedule point reports the
+// thread's queued events and polls one debugger command.
 #include "interp/engine/engine.h"
 #include "interp/engine/interpreter.h"
 #include "vm/rom/opcodes.h"

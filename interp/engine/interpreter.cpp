@@ -1,7 +1,20 @@
-// The interpreter loop (see interpreter.h). Registers live in vmRegisters throughout,
-// so that every VM call that pushes frames, throws or switches threads sees them; ip
-// points at the executing instruction until it completes, which is what the handler
-// search and the re-execution after a class-initialisation frame rely on.
+// The interpreter loop (see interpreter.h). ip, the operand stack pointer and the locals
+// pointer live in machine registers (ip, sp, lp in run), and plain instructions touch no
+// register memory: ip and sp are stored into vmRegisters (the collector's and the handler
+// search's view) only before a call into the VM, before a throw (the instruction's own
+// address and the stack as it began, which the stack map at ip describes) and when the
+// loop returns; after calls that change frames or threads the loop reloads all three. ip
+// points at the executing instruction until it completes, which the handler search and
+// the re-execution after a class-initialisation frame rely on.
+//
+// Dispatch is threaded: each handler ends by jumping through a 256-entry label table to
+// the next opcode's handler (the compile options in CMakeLists.txt keep those jumps
+// apart), and executeInstruction() is the single-step instance of the same code. The time
+// slice is checked only after instructions that transfer control or call into the VM. The
+// extended superinstructions (prefix 0xd5) have a label table of their own, not a switch:
+// with a switch of some sixty cases GCC stopped keeping the stack pointer in a register
+// for the whole loop. The loop is near the size at which that happens again, so new forms
+// should share handlers where they can.
 //
 // One subject, kept in one file on purpose: the loop with one case per instruction and
 // the small helpers its cases share (calls and returns, division, array-store checks,

@@ -1,6 +1,16 @@
 // The OpenGL entry points the renderer uses, resolved through OSMesaGetProcAddress only
 // (so that none binds to another GL library the host program has loaded), and the one
 // OSMesa context every Graphics3D draws with.
+//
+// M3G's pipeline is OpenGL ES 1.x's fixed-function one, so lights, materials, fog, the
+// two texture units, alpha test, blending and polygon offset are all GL state, drawn by
+// Mesa in software. OSMesa rather than GLES through EGL: it renders into memory the caller
+// owns with no surface to manage, the GL build of the 3D engine library uses it already,
+// and it keeps M3G away from the EGL context of the OpenGL ES binding. The context is
+// opened at the first frame. Mesa draws into a colour buffer of its own and copies it whole
+// onto the target's words at the end without reading them, so the words are loaded into it
+// (glDrawPixels) whenever the target changed or the CPU wrote to it (a new bind, a
+// Background image, which is stretched from its crop on the CPU).
 #pragma once
 
 #include <GL/gl.h>

@@ -1,6 +1,13 @@
 // Drawing submeshes and sprites, and the retained-mode pass: lights and drawables
 // gathered from the scene graph, then drawn by layer, opaque ones before blended ones,
 // and blended ones from the farthest to the nearest.
+//
+// The gathering walks the tree iteratively (trees may be deep), keeps what the camera's
+// scope sees and multiplies the alpha factors down the tree; blended submeshes are
+// ordered by their node's origin. Morphing and skinning are done on the CPU into float
+// arrays per draw, in VM-heap buffers like every engine allocation; textures are uploaded
+// once per revision of an image's pixels (a process-wide stamp, so a cache entry never
+// outlives a change or an engine reset).
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,8 @@
 // certstore: lists, imports, exports and removes the certificates of the PKCS#7
-// store file that the emulator's TLS client trusts.
+// store file that the emulator's TLS client trusts. A changed store is written to a
+// new file that is renamed over the old one. The Japanese help is kept in UTF-8 in
+// text/ and built into the program as Shift_JIS, the console encoding of the handset
+// tools.
 #include "tools/certstore/command_line.h"
 #include "tools/certstore/invocation.h"
 #include "tools/certstore/messages.h"

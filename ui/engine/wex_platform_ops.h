@@ -3,6 +3,13 @@
 // toolkit's thin wrappers over them, which add the argument checks. The rest of the
 // toolkit calls only the wrappers. Also here: typed access to handle blocks, each field
 // access one lock, one access and one unlock after the block's tag has been checked.
+//
+// The toolkit owns no memory: every object is a native-handle block of the VM heap, and
+// component records keep their 32-bit layouts (handlers are 32-bit function words, one
+// reason every program is linked non-PIE). An error goes to wexRaiseError, which never
+// returns in a VM run: the host logs "GUIToolKit throws exception %d" and ends the run
+// with vmFatalError("GUIToolKit error"), a VmExit, so locks taken through WexLock are
+// released on the way out.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,14 @@
 // shown/suspended/entry flags and the commit flag) and its text rules; the GUI installs
 // the window itself as an ImeWindowView. Show and read-back run on the VM thread, the
 // view's callbacks on the GUI thread; one lock guards what both touch.
+//
+// The view is never called with the lock held: it waits for the GUI thread, whose key
+// handling may want the lock. The request is printed as "# constraints: ..." and
+// "## Init text start:" lines; what the control cannot carry is escaped ("\u%04x",
+// "\\") and unescaped at read-back. Ctrl released confirms and Escape cancels, both
+// posting the input-method event. The VM host tells the window of suspensions, resumptions
+// and stops (NAppVmServices); Java reaches it through the internal class
+// jp.co.dovra.cldc.im.InputMethod, which the library's text classes use.
 #pragma once
 
 #include <cstdint>

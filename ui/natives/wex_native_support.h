@@ -1,6 +1,13 @@
 // What every toolkit native shares: the component handle of a Java component object
 // (its int field "wexHandle", looked up once per VM run), and the GUI event listener
 // that puts toolkit events into the VM's GUI event queue.
+//
+// Handles that Java passes as plain ints are checked before the engine sees them: a
+// graphics handle must be 0, -1 or live (RkGraphicsIsLive), else IllegalArgumentException
+// "not a live graphics handle"; a font -1 (a toolkit error, as defined) or live
+// (RkFontIsLive), else "not a live font handle". A response word that comes back from Java
+// is called only when it is a callback the toolkit posted in this run
+// (wexEvent_isPostedCallback), so a changed or stale word is ignored.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,9 @@
 // Every size the archive declares is checked before anything is allocated or read,
 // so a hostile archive yields "not found", never an overflow. The only fatal case is
 // a directory name too long for the VM's message buffer ("too long directory entry.").
-// VM thread only.
+// An entry count the central directory cannot hold (46 bytes a header) is refused; the
+// VM's own inflater (inflate.h, no zlib) must consume exactly the declared compressed
+// length. A system-package name in an application archive ends the run. VM thread only.
 #pragma once
 
 #include <cstdint>

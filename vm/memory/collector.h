@@ -11,6 +11,17 @@
 //
 // Until initMemorySystem has run, no roots are known, so a collection only rebuilds
 // the free list (nothing can be proven dead).
+//
+// Frame slots are typed by computeFrameStackMap: from the method's stored table or, for
+// ROM methods, from maps derived once per run; slots whose type cannot be told, frames of
+// the class-initialisation pseudo-method and code the data flow cannot follow are held
+// conservatively (what they name lives and stays in place). A compaction pass records at
+// most 100 {address, displacement} breaks, resumes where it stopped at the next collection,
+// and rewrites roots, frame slots and inner pointers by binary search of that table.
+// Pinned, permanent and lower-area blocks never move, nor do stack chunks and thread
+// records, so the interpreter's registers need no rewriting. Runtime.gc collects for 0
+// words (sweeps, never compacts). For whole runs, QUOR_GC_EVERY_ALLOCATION=collect or
+// =compact collects before every allocation (the library is tested that way too).
 #pragma once
 
 #include <cstdint>

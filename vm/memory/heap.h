@@ -2,6 +2,16 @@
 // for pinned native buffers) and, above it, permanent space growing downwards.
 //
 // Sizes are in 32-bit words, headers excluded, unless said otherwise. VM thread only.
+//
+// The heap comes from the low arena and is advised for 2 MB pages over its aligned part
+// (heap_area.cpp): allocation touches it in address order, and a first touch of each 4 KB
+// page costs a fault (some 190 ms for a 16 MB heap on a virtual host). Free blocks are one
+// address-ordered first-fit list with rover indexes per area. Small ordinary requests (up
+// to 64 words, and longer ones while there is room) take from an allocation run, a 64th of
+// the heap up to 4096 words cut from the list at a time, by a bump of its cursor; the run's
+// rest is always one FREE block outside the list, so heap walks stay exact. A collection,
+// every rebuild of the list and the collect-on-every-allocation mode give the run back.
+// allocPermanent never moves.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,14 @@
 // sleeping VM wakes at once. Also the run flags of the VM host that posting depends on
 // (events active, suspend callbacks running, kill pending) and the pending ring of
 // process events that could not be posted yet.
+//
+// Queues are rings of ints, of fixed-size records or of variable-size ones behind a
+// header int (length in bits 0-7, the group's 16-bit sequence number in bits 16-31,
+// renumbered in place when it reaches 0xFFFF); groups are read in ascending priority and
+// in posting order across their queues. A reader of a set of groups has a wake-up class
+// (0x10000, 0x20000, 0x40000) that its handle carries with kind and index. A post needs
+// eventsActive (set by the launch, and by vmrun for developer runs); a reader that finds
+// nothing is suspended and woken by the idle wait with false as its native's result.
 #pragma once
 
 #include <cstdint>

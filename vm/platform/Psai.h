@@ -9,7 +9,17 @@
 // PSAI wait, sleep, mutex get, socket call or PsaiThreadCheckpoint. A terminated thread
 // leaves through pthread_exit, which unwinds its C++ frames: code that runs on PSAI
 // threads must rethrow abi::__forced_unwind from catch (...) and must not wait in PSAI
-// calls from noexcept functions or destructors.
+// calls from noexcept functions or destructors. Terminate sets the kill flag, wakes the
+// thread's PSAI wait and sends SIGUSR2 (a no-op handler without SA_RESTART, repeated for up
+// to 2 s) so that a blocking host call returns EINTR. A thread that spins without any PSAI
+// call cannot be suspended or killed.
+//
+// PsaiMemoryAlloc serves 16-aligned blocks from the low arena under a 64 MiB budget, so
+// its addresses may go into VM words. PsaiFileOpen names come from applications
+// (Shift_JIS, stored as UTF-8) and stay inside their folder: ".." and absolute names are
+// refused, '\' becomes '/' after decoding (0x5C can be a Shift_JIS trail byte);
+// PsaiFileOpenPath is for the emulator's own files. The layer reaches the GUI only through
+// PsaiGuiServices; PsaiInstallHeadlessGui serves tests and tools.
 #pragma once
 
 #include <cstddef>

@@ -74,7 +74,10 @@ class TimerThread {
           if (deadlines_.empty()) {
             wakeup_.wait(lock);
           } else {
-            wakeup_.wait_until(lock, deadlines_.begin()->first);
+            // A copy: the wait reads its deadline again after waking, and the
+            // emptying of the pools may have dropped the entry meanwhile.
+            const Clock::time_point next = deadlines_.begin()->first;
+            wakeup_.wait_until(lock, next);
           }
         }
       }

@@ -3,6 +3,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +60,7 @@ class Arena {
       // The payload and the tag that split may have put right after it.
       char* end = reinterpret_cast<char*>(block) + block->size + sizeof(BlockTag);
       if (end > writtenEnd_) writtenEnd_ = std::min(end, base_ + capacity_);
+      showToLeakSanitizer();
     }
     char* payload = reinterpret_cast<char*>(block + 1);
     if (zeroed && written > payload) std::memset(payload, 0, std::min<std::size_t>(size, written - payload));
@@ -164,6 +169,22 @@ class Arena {
     std::exit(127);
   }
 
+  // LeakSanitizer looks for pointers only in the malloc heap, stacks and static data, so
+  // host blocks that only arena blocks point at (a font's face, say) would count as
+  // leaks: the written part of the arena is one of its root regions, grown 16 MB at a
+  // time. Under the mutex.
+  void showToLeakSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::size_t kStep = 16u << 20;
+    std::size_t written = static_cast<std::size_t>(writtenEnd_ - base_);
+    if (written <= leakRootBytes_) return;
+    if (leakRootBytes_) __lsan_unregister_root_region(base_, leakRootBytes_);
+    leakRootBytes_ = std::min(capacity_, (written + kStep - 1) / kStep * kStep);
+    __lsan_register_root_region(base_, leakRootBytes_);
+#endif
+  }
+
+  std::size_t leakRootBytes_ = 0;
   std::once_flag mapped_;
   std::mutex mutex_;
   char* base_ = nullptr;

@@ -1,5 +1,15 @@
 // One VM run: the command line, start-up in its fixed order, the interpreter, and
 // shutdown; the exit code the host receives.
+//
+// parseVmCommandLine -> startVm -> runJavaVm -> shutdownVm. runJavaVm runs inside the exit
+// frame (VmExit leaves a run with destructors run and no lock held) and one outer catch
+// frame, and runs the interpreter loop the launcher registered with setInterpreterLoop, so
+// quor_vm has no link dependency on the interpreter. What a run asks of its host is VmHost
+// (below); what it reports to a debugger is VmDebuggerAgent (vm/execution/debugger_agent.h);
+// both default to doing nothing. The host's kill request (omVm_requestKill; vmrun maps
+// SIGTERM and SIGINT to it) ends the run with -11 at the next time-slice end. Fatal errors
+// print "ALERT: ..." and exit 127; a ClassFormatError ends the run the same way, never the
+// process.
 #pragma once
 
 #include <cstdint>

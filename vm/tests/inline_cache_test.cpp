@@ -48,7 +48,8 @@ class InlineCacheRing : public ::testing::Test {
     setBreakpointOpcodeStore(recordBreakpoint);
   }
   void TearDown() override {
-    flushInlineCaches();
+    // Each test's sites are gone by now: the ring is emptied without writing to them.
+    initInlineCaches();
     setBreakpointOpcodeStore(nullptr);
   }
 };

@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "vm/rom/name_table.h"
 #include "vm/rom/rom_check.h"
 #include "vm/rom/rom_image.h"
+#include "vm/tests/program_run.h"
 #include "vm/tests/vm_test_support.h"
 
 namespace fs = std::filesystem;
@@ -21,21 +21,10 @@ namespace fs = std::filesystem;
 namespace quor {
 namespace {
 
-struct ProgramRun {
-  int status;
-  std::string output;
-};
+using quor::test::ProgramRun;
 
-ProgramRun runProgram(const std::string& command) {
-  ProgramRun run{-1, ""};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+// Standard error merged: the tools' complaints are part of what is checked.
+ProgramRun runProgram(const std::string& command) { return quor::test::runShellCommand(command + " 2>&1"); }
 
 std::vector<std::string> libraryClassNames() {
   std::vector<std::string> names;
@@ -64,7 +53,7 @@ TEST_F(RomImageTest, CheckerPassesOnTheImage) {
   std::vector<std::string> problems = romCheckImage(*romImage());
   EXPECT_TRUE(problems.empty()) << problems.front();
   ProgramRun check = runProgram(QUOR_ROMCHECK);
-  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_EQ(check.code, 0) << check.output;
   EXPECT_NE(check.output.find("romcheck: ROM image OK"), std::string::npos);
 }
 
@@ -118,7 +107,7 @@ TEST_F(RomImageTest, CheckerFailsOnAnUnresolvedPoolEntry) {
 
 TEST_F(RomImageTest, DumpListsTheLibrary) {
   ProgramRun dump = runProgram(QUOR_ROMDUMP);
-  ASSERT_EQ(dump.status, 0) << dump.output;
+  ASSERT_EQ(dump.code, 0) << dump.output;
   for (const std::string& name : libraryClassNames()) {
     EXPECT_NE(dump.output.find("class " + name + " "), std::string::npos) << name;
   }
@@ -224,7 +213,7 @@ class RomizerBinding : public ::testing::Test {
 
 TEST_F(RomizerBinding, NativeWithoutAFunctionStopsTheBuild) {
   ProgramRun run = romize("");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.output.find("romizer: error: unbound natives:\n  native method fixture/NativeHolder.twice(I)I has no function"),
             std::string::npos)
       << run.output;
@@ -234,7 +223,7 @@ TEST_F(RomizerBinding, NativeWithoutAFunctionStopsTheBuild) {
 TEST_F(RomizerBinding, BoundNativeGetsItsSymbolAndBucketRoomIsReported) {
   std::ofstream(dir_ / "natives.txt") << "# test table\nfixture/NativeHolder twice (I)I fixtureTwice\n";
   ProgramRun run = romize(" --natives " + (dir_ / "natives.txt").string());
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find(" natives bound"), std::string::npos);
   EXPECT_NE(run.output.find("class table bucket 31: "), std::string::npos);
   EXPECT_NE(run.output.find("room for "), std::string::npos);
@@ -246,14 +235,14 @@ TEST_F(RomizerBinding, BoundNativeGetsItsSymbolAndBucketRoomIsReported) {
 TEST_F(RomizerBinding, MalformedNativeTableIsRefused) {
   std::ofstream(dir_ / "natives.txt") << "fixture/NativeHolder twice\n";
   ProgramRun run = romize(" --natives " + (dir_ / "natives.txt").string());
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.output.find("natives.txt:1: expected: class name descriptor symbol"), std::string::npos) << run.output;
 }
 
 TEST_F(RomizerBinding, BrokenClassFileIsNamed) {
   std::ofstream(dir_ / "classes" / "Broken.class") << "\xCA\xFE\xBA\xBE\x00";
   ProgramRun run = romize("");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.output.find("Broken.class: truncated class file"), std::string::npos) << run.output;
 }
 

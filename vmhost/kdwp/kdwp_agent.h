@@ -2,6 +2,12 @@
 // (TCP, 127.0.0.1 unless the host names another address), answers the JDWP command sets
 // the agent implements, reports events, sets breakpoints and steps. Everything runs on
 // the VM thread. The host installs the agent once; it acts only in runs with -debugger.
+//
+// It listens at -port (2800), accepts within 6,000 s and runs commands until the handshake
+// (set 128 command 1) or a resume; when nobody connects the run goes on without a debugger.
+// The host's kill ends a run waiting for its debugger with -11. An unknown command set or
+// command ends the run with exit 0 after a log line. Object ids are odd (a weak pointer
+// list that is a global root), the ids of classes, requests and event records even.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // KDWP packets and the streams that build and read them. All numbers are big-endian:
 //   length (4, header included), id (4), flags (1: 0x80 reply), then for a command its
 //   set and command bytes, for a reply a 16-bit error code; then the data.
+// A length below 11 or above 1 MiB closes the link; a read past a command's end gives
+// zeros and error 113, and handlers stop their loops once the stream has failed, so
+// counts that lie cost nothing.
 #pragma once
 
 #include <cstdint>

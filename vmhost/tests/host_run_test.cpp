@@ -23,6 +23,7 @@
 #include "vmhost/platform_notify.h"
 #include "interp/engine/interpreter.h"
 #include "vm/native/vm_device_services.h"
+#include "vm/platform/low_arena.h"
 #include "vm/platform/vm_word.h"
 #include "vm/startup/vm_startup.h"
 #include "vm/rom/vm_data_sections.h"
@@ -85,12 +86,14 @@ class HostRun {
     archive_ = readFile(QUOR_HOST_MIDLETS_JAR);
     descriptor_ = midlets + "MIDlet-Name: Life\nMIDlet-Vendor: Quor Tests\nMIDlet-Version: 1.0\n"
                             "Greeting: hello from the descriptor\nBuilt-By: the descriptor wins\n";
-    heap_.assign(64 * 1024, 0);
+    // The VM keeps heap addresses in its 32-bit words, so the block comes from the low
+    // arena, as the manager's does (new and malloc give addresses above 2 GB).
+    heap_ = static_cast<char*>(lowArenaAllocZeroed(kHeapBytes));
     NAppVmKeyTableInit();
     SetNAppVmServices(&manager_);
     vm_ = NAppVmNew(1);
-    vm_->heapSize = static_cast<std::int32_t>(heap_.size());
-    vm_->heap = heap_.data();
+    vm_->heapSize = kHeapBytes;
+    vm_->heap = heap_;
     vm_->app = DmJavaApp{static_cast<std::int32_t>(archive_.size()), archive_.data(), nullptr, nullptr, 0,
                          static_cast<std::int32_t>(descriptor_.size()), descriptor_.data(), nullptr, 0, nullptr};
     started_ = NAppVmStart(vm_) == 0;
@@ -103,6 +106,7 @@ class HostRun {
       NAppVmDelete(vm_);
     }
     SetNAppVmServices(nullptr);
+    lowArenaFree(heap_);
   }
   bool started() const { return started_; }
   bool ended() { return eventually([&] { return manager_.ended.load(); }); }
@@ -110,7 +114,9 @@ class HostRun {
 
  private:
   Manager manager_;
-  std::vector<char> archive_, heap_;
+  static constexpr std::int32_t kHeapBytes = 64 * 1024;
+  std::vector<char> archive_;
+  char* heap_;
   std::string descriptor_;
   NAppVm* vm_ = nullptr;
   bool started_ = false;

@@ -12,6 +12,7 @@
 #include "vmhost/vm_launch.h"
 #include "vmhost/vm_life_cycle.h"
 #include "vm/native/event_queues.h"
+#include "vm/platform/low_arena.h"
 #include "vm/rom/vm_data_sections.h"
 
 namespace quor {
@@ -25,9 +26,15 @@ std::vector<char> readFile(const std::string& path) {
 std::int32_t precheck(const std::string& jar) {
   std::vector<char> bytes = readFile(std::string(QUOR_PRECHECK_DIR) + "/" + jar);
   EXPECT_FALSE(bytes.empty()) << jar;
-  std::vector<char> work(64 * 1024 + 3);
+  // The work block holds the VM's heap, whose addresses go into 32-bit VM words: it comes
+  // from the low arena, as the installer's does. One byte in, to show that an unaligned
+  // block is taken.
+  constexpr std::int32_t kWorkBytes = 64 * 1024 + 3;
+  char* work = static_cast<char*>(lowArenaAllocZeroed(kWorkBytes));
   DmPrecheckArchive archive{bytes.data(), static_cast<std::int32_t>(bytes.size()), 0};
-  return DamsPrecheckApplication(&archive, work.data() + 1, static_cast<std::int32_t>(work.size() - 1));
+  std::int32_t verdict = DamsPrecheckApplication(&archive, work + 1, kWorkBytes - 1);
+  lowArenaFree(work);
+  return verdict;
 }
 
 TEST(PrecheckRun, SoundArchivesVerifyAndBrokenOnesDoNot) {

@@ -1,5 +1,17 @@
 /* Exported functions of the lumi3d engine library (both builds).
- * Functions marked "OpenGL build only" are absent from the software build. */
+ * Functions marked "OpenGL build only" are absent from the software build.
+ *
+ * lumi3d_v3_rgb555.so (software RGB555 rasteriser) exports 99 functions,
+ * lumi3d_v4_rgb555.so (OpenGL over OSMesa) 112, l3d_start and l3d_end among them; version
+ * scripts export exactly those names. The main program never links a build: it loads one
+ * with dlopen and binds the exports by name, takes the types and the LUMI3D_*_SIZE values
+ * from here and allocates each engine object itself. The library owns no memory: inner
+ * blocks come from the caller's Lumi3DAllocator, data through Lumi3DInputStream, and the
+ * loaders check every count, size and bit width. The OpenGL build resolves every GL entry
+ * through OSMesaGetProcAddress, so it never touches the program's GLES or EGL; call
+ * l3d_start before any Render call there. Every function is sound for any int argument:
+ * the core wraps explicitly (fixed_math.h), the back ends compute in wider types and hold
+ * results to range. */
 #ifndef LUMI3D_API_H
 #define LUMI3D_API_H
 

@@ -84,7 +84,7 @@ TEST(GraphicsUtilRules, FixedPointSquareRootSaturationAndLength) {
   a = 0, b = 0;
   EXPECT_FALSE(fixedNormalize(&a, &b));
   for (std::int32_t x : {1, 3, 200, 70000, INT32_MAX, INT32_MIN}) {
-    a = x, b = -x / 2;
+    a = x, b = -(x / 2);  // -x itself overflows for INT32_MIN
     ASSERT_TRUE(fixedNormalize(&a, &b));
     double length = std::hypot(a / 65536.0, b / 65536.0);
     EXPECT_NEAR(length, 1.0, 0.002) << x;

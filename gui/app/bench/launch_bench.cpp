@@ -17,12 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "bench_figures.h"
+#include "first_paint_suite.h"
 #include "ams_gui_services.h"
 #include "gui/dialogs/settings_commands.h"
 #include "keypad_frame.h"
@@ -30,7 +31,6 @@
 #include "main_frame.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "win_vm_interface.h"
-#include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
 
@@ -63,15 +63,6 @@ class LaunchBench : public WindowTest {
     for (const auto& table : fs::directory_iterator(QUOR_PERMISSION_TABLES))
       fs::copy(table.path(), Folder() + "/" + table.path().filename().string());
   }
-  std::string Suite() {
-    fs::create_directories(Folder() + "/suite");
-    fs::copy(QUOR_FIRST_PAINT_JAR, Folder() + "/suite/first_paint.jar", fs::copy_options::overwrite_existing);
-    std::string path = Folder() + "/suite/first_paint.jad";
-    std::ofstream(path) << "MIDlet-Name: FirstPaint\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-                           "MIDlet-1: FirstPaint, , FirstPaintMidlet\n"
-                        << suite_fixture::InstallAttributes(Folder() + "/suite/first_paint.jar", "first_paint.jar");
-    return path;
-  }
   // Polled from the GUI's own loop, as the window shows frames; a 5 ms granularity.
   bool WaitForFirstPaint() {
     return GuiWait([this] { return GetVMInterface()->GetScreenFrame(0) && Pixel(10, 10) == kRed555; }, 60000);
@@ -102,7 +93,8 @@ class LaunchBench : public WindowTest {
 };
 
 TEST_F(LaunchBench, DirectStartAndManagerLaunchToFirstPaint) {
-  std::string project = WriteUntrustedInstallProject("bench"), jad = Suite();
+  std::string project = WriteUntrustedInstallProject("bench"),
+              jad = WriteFirstPaintSuite(Folder() + "/suite", QUOR_FIRST_PAINT_JAR);
   auto command = Clock::now();
   ASSERT_TRUE(Start({project, "-direct", jad}));
   double window = MillisSince(command);
@@ -129,19 +121,6 @@ TEST_F(LaunchBench, DirectStartAndManagerLaunchToFirstPaint) {
   std::fflush(stdout);
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,10 +131,10 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(brief, true);
   int failed = RUN_ALL_TESTS();
   std::printf("\nlaunch of a Canvas MIDlet to its first paint on the LCD, median of %zu runs (load %s):\n",
-              figures.toWindow.size(), LoadAverage().c_str());
-  std::printf("  command to the window up (start-up of the window)  %6.0f ms\n", Median(figures.toWindow));
-  std::printf("  -direct: the command to first paint, all included    %6.0f ms\n", Median(figures.commandToPaint));
-  double direct = Median(figures.directToPaint), launch = Median(figures.launchToPaint);
+              figures.toWindow.size(), BenchLoadAverage().c_str());
+  std::printf("  command to the window up (start-up of the window)  %6.0f ms\n", BenchMedian(figures.toWindow));
+  std::printf("  -direct: the command to first paint, all included    %6.0f ms\n", BenchMedian(figures.commandToPaint));
+  double direct = BenchMedian(figures.directToPaint), launch = BenchMedian(figures.launchToPaint);
   std::printf("  -direct: window up to first paint                  %6.0f ms  %s\n", direct,
               direct >= 0 && direct <= kAimMillis ? "within the aim of 150 ms" : "ABOVE the aim of 150 ms");
   std::printf("  manager's Launch to first paint                    %6.0f ms  %s\n", launch,

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_figures.h"
 #include "first_paint_suite.h"
 
 namespace {
@@ -70,12 +71,6 @@ Times timed(const std::vector<std::string>& command) {
   times.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   times.cpuMs = millis(usage.ru_utime) + millis(usage.ru_stime);
   return times;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // The shared-library files the process maps.
@@ -159,13 +154,6 @@ double emulatorIdlePercent(const std::string& emulator, const std::vector<std::s
   return 100.0 * (after - before) / wall;
 }
 
-std::string loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,7 +171,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string loadBefore = loadAverage();
+  std::string loadBefore = BenchLoadAverage();
   const std::vector<std::string> vm{vmrun, "-classpath", QUOR_BENCH_CLASSES};
   const std::vector<std::string> zero{QUOR_JAVA, "-zero", "-XX:+UseSerialGC", "-cp", QUOR_BENCH_CLASSES};
   auto with = [](std::vector<std::string> command, const char* program) {
@@ -205,10 +193,10 @@ int main(int argc, char** argv) {
   fs::remove_all(fs::path(jad).parent_path());
 
   std::printf("start-up and idle, medians of %d runs (load before %s, after %s)\n", runs, loadBefore.c_str(),
-              loadAverage().c_str());
+              BenchLoadAverage().c_str());
   std::printf("%-44s %12s %12s\n", "", "vmrun", "java -zero");
-  std::printf("%-44s %9.0f ms %9.0f ms\n", "Hello: wall time", median(vmWall), median(zeroWall));
-  std::printf("%-44s %9.0f ms %9.0f ms\n", "Hello: CPU time (user and system)", median(vmCpu), median(zeroCpu));
+  std::printf("%-44s %9.0f ms %9.0f ms\n", "Hello: wall time", BenchMedian(vmWall), BenchMedian(zeroWall));
+  std::printf("%-44s %9.0f ms %9.0f ms\n", "Hello: CPU time (user and system)", BenchMedian(vmCpu), BenchMedian(zeroCpu));
   std::printf("%-44s %12zu %12zu\n", "shared libraries mapped once started", vmLibraries, zeroLibraries);
   std::printf("\n%-44s %11.2f %%\n", "emulator idle at the menu, share of a core", menu);
   std::printf("%-44s %11.2f %%\n", "emulator idle with an idle MIDlet", midlet);

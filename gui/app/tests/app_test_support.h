@@ -83,7 +83,9 @@ class WindowTest : public ::testing::Test {
   void Screenshot(const char* name);
   // The power key twice: to standby (a white screen), then off.
   void PowerOff();
-  // Powers the handset off from whatever state a test left it in.
+  // Powers the handset off from whatever state a test left it in (the tear-down's way:
+  // an emulator destroyed while on would leave its platform thread and services to the
+  // next window test of the process).
   void EndTheHandsetRun();
 
   QTemporaryDir folder_;

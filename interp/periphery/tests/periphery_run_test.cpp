@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "vm/tests/program_run.h"
+
 namespace {
 
-struct ProgramRun {
-  std::string output;
-  int code;
-};
+using quor::test::ProgramRun;
 
 // vmrun, and the launcher that collects before every allocation where it is built.
 std::vector<std::string> launchers() {
@@ -23,16 +22,7 @@ std::vector<std::string> launchers() {
 }
 
 ProgramRun runWith(const std::string& launcher, const std::string& program) {
-  ProgramRun run{"", -1};
-  std::string command = launcher + " -classpath " + QUOR_TEST_CLASSES + " " + program + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return quor::test::runShellCommand(launcher + " -classpath " + QUOR_TEST_CLASSES + " " + program + " 2>&1");
 }
 
 // The program's run under every launcher; the runs must agree.

@@ -14,25 +14,14 @@
 #include <vector>
 
 #include "interp/precheck/precheck_method.h"
+#include "vm/tests/program_run.h"
 
 namespace {
 
-struct ProgramRun {
-  std::string output;
-  int code;
-};
+using quor::test::ProgramRun;
 
-ProgramRun runCommand(const std::string& command) {
-  ProgramRun run{"", -1};
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+// Standard output only: the programs' diagnostics on standard error are not compared.
+ProgramRun runCommand(const std::string& command) { return quor::test::runShellCommand(command + " 2>/dev/null"); }
 
 ProgramRun vmrun(bool rewrite, const std::string& classes, const std::string& arguments) {
   return runCommand(std::string("QUOR_PRECHECK_REWRITE=") + (rewrite ? "1 " : "0 ") + QUOR_VMRUN + " -classpath " +

@@ -89,3 +89,14 @@ TEST_F(PsaiTimers, ACallbackMayStartAnotherTimer) {
   PsaiTimerStart(startAnother, 10, 0);
   EXPECT_TRUE(eventually([] { return calls == 2; }));
 }
+
+TEST_F(PsaiTimers, TimersStillFireAfterThePoolsAreEmptiedWhileOneWaits) {
+  // The timer thread is waiting for the far deadline when the emptying drops it; the
+  // next request wakes it from that wait, which must not touch the dropped deadline.
+  PsaiTimerStart(count, 60000, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  PsaiEmptyAllPools();
+  PsaiTimerStart(count, 10, 2);
+  EXPECT_TRUE(eventually([] { return calls == 1; }));
+  EXPECT_EQ(lastArgument, 2u);
+}

@@ -215,3 +215,43 @@ def write_descriptor(folder, jar, name, vendor, version, midlet, extra=""):
                 "MIDlet-Jar-Size: %d\nMIDlet-1: %s, , %s\n%s%s" % (name, vendor, version, jar, os.path.getsize(jar),
                                                                 name, midlet, PROFILE_ATTRIBUTES, extra))
     return path
+
+
+def run_verdict_test(prefix, name, midlet, press_keys, passed, failed):
+    """The whole of a test whose MIDlet shows blue, takes keys and then shows its verdict
+    in green or red: installs the jar named on the command line (BIN_DIR JAR) with -direct,
+    gives the LCD window the keyboard once the blue screen shows, calls press_keys(screen)
+    and prints `passed` or `failed` (with the colour seen and the saved screen). Returns
+    the process's exit status; the work folder is kept when the test fails."""
+    bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    require_tools()
+    work = os.path.abspath(tempfile.mkdtemp(prefix=prefix, dir=os.path.dirname(jar)))
+    jad = write_descriptor(work, jar, name, "Quor", "1.0", midlet)
+    screen = Screen()
+    emulator = Emulator(bin_dir, screen, work)
+    kept = True
+    try:
+        emulator.start("-direct", jad)
+        if not emulator.answer_install_domain():
+            print("no install question came; stderr:\n" + emulator.stderr())
+            return 1
+        box = emulator.wait_for_colour(BLUE, 90)
+        if not box:
+            print("the canvas never showed; stderr:\n" + emulator.stderr())
+            return 1
+        emulator.click(box)  # the LCD window takes the keyboard
+        time.sleep(0.5)
+        press_keys(screen)
+        verdict = emulator.wait_for_verdict()
+        if not verdict:
+            print("%s (%s); the screen is in %s"
+                  % (failed, "red" if verdict is False else "no verdict", emulator.shot))
+            return 1
+        print(passed)
+        kept = False
+        return 0
+    finally:
+        emulator.close(keep=kept)
+        screen.close()
+        if not kept:
+            shutil.rmtree(work, ignore_errors=True)

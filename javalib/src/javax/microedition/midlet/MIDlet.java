@@ -9,6 +9,10 @@ import com.ombrel.micro.event.UiEventThread;
  * with the MIDlet's class name (or the MIDlet selector's) as its argument; main starts
  * the event threads, creates the MIDlet and starts it. Pause, resume and destroy then
  * come as process events from the host and reach the MIDlet here.
+ *
+ * A pause pauses an active MIDlet (pauseApp) and then suspends the VM; resume resumes the
+ * VM and then the MIDlet (startApp); destroy calls destroyApp(true) and stops the VM (exit
+ * code 1). Under vmrun, with no host, only the MIDlet runs.
  */
 public abstract class MIDlet {
     private static final int CREATED = 0;
