@@ -177,6 +177,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-classpath", QUOR_TEST_CLASSES, "SocketRefused"}, 0, "refused\n"},
         Case{{"-classpath", QUOR_TEST_CLASSES, "DatagramClosed"}, 0, "closed\n"}));
 
+// The optional APIs' system properties read under vmrun as on the handset: the media and
+// Bluetooth defaults and the SMS centre come from the platform's property table.
+TEST(SystemProperties, TheOptionalApisAnswerAsOnTheHandset) {
+  VmRun run = runVm({"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "ApiPropertiesMidlet"});
+  EXPECT_EQ(run.output,
+            "microedition.media.version=1.2\nsupports.mixing=true\nsupports.audio.capture=false\n"
+            "supports.video.capture=true\nsupports.recording=false\nvideo.encodings=encoding=video/x-rgb\n"
+            "video.snapshot.encodings=encoding=png encoding=jpeg\n"
+            "bluetooth.master.switch=false\nbluetooth.sd.attr.retrievable.max=64\n"
+            "bluetooth.connected.devices.max=64\nbluetooth.l2cap.receiveMTU.max=65535\nbluetooth.sd.trans.max=12\n"
+            "bluetooth.connected.inquiry.scan=true\nbluetooth.connected.page.scan=true\n"
+            "bluetooth.connected.inquiry=true\nbluetooth.connected.page=true\n"
+            "wireless.messaging.sms.smsc=+9876543210\nmicroedition.m3g.version=1.1\n"
+            "microedition.location.version=1.0\nproperties read\n");
+  EXPECT_EQ(run.code, 0);
+}
+
 // Two class-path folders deep enough that their paths share more than a stream name
 // holds: the class folder and the resource folder must still read as themselves.
 // The largest heap the help names is the largest that runs.
