@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <string>
 #include <vector>
@@ -181,16 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Bluetooth defaults and the SMS centre come from the platform's property table.
 TEST(SystemProperties, TheOptionalApisAnswerAsOnTheHandset) {
   VmRun run = runVm({"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "ApiPropertiesMidlet"});
-  EXPECT_EQ(run.output,
-            "microedition.media.version=1.2\nsupports.mixing=true\nsupports.audio.capture=false\n"
-            "supports.video.capture=true\nsupports.recording=false\nvideo.encodings=encoding=video/x-rgb\n"
-            "video.snapshot.encodings=encoding=png encoding=jpeg\n"
-            "bluetooth.master.switch=false\nbluetooth.sd.attr.retrievable.max=64\n"
-            "bluetooth.connected.devices.max=64\nbluetooth.l2cap.receiveMTU.max=65535\nbluetooth.sd.trans.max=12\n"
-            "bluetooth.connected.inquiry.scan=true\nbluetooth.connected.page.scan=true\n"
-            "bluetooth.connected.inquiry=true\nbluetooth.connected.page=true\n"
-            "wireless.messaging.sms.smsc=+9876543210\nmicroedition.m3g.version=1.1\n"
-            "microedition.location.version=1.0\nproperties read\n");
+  std::ifstream expected(QUOR_API_PROPERTIES);
+  EXPECT_EQ(run.output, std::string(std::istreambuf_iterator<char>(expected), {}));
   EXPECT_EQ(run.code, 0);
 }
 
