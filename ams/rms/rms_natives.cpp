@@ -203,6 +203,9 @@ void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetSuiteKey() {
                                             static_cast<std::int32_t>(key.size())));
 }
 
+// RecordStore.nativeGetRecordEnumerationMode: the one mode this handset has.
+void Java_javax_microedition_rms_RecordStore_nativeGetRecordEnumerationMode() { pushIntResult(2); }
+
 }  // extern "C"
 
 // The operator's record cache has no store behind it: flushing succeeds at once.

@@ -59,7 +59,7 @@ class CallInterruption : public MediaMidlets {
   // Plays, rings 0.8 s into the tone and lets the call end (the developer hangs up after
   // 1.5 s; the second library's call ends itself after 2 s); `options` go to the platform.
   void RingThrough(const Library& library, std::vector<std::string> options) {
-    std::vector<std::string> arguments = {WriteUntrustedInstallProject("call")};
+    std::vector<std::string> arguments = {WriteUntrustedInstallProject("call", {OptionPack::kCvclCore})};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), {"-direct", WriteCallDescriptor(library)});
     ASSERT_TRUE(Start(arguments));

@@ -132,11 +132,13 @@ class CaptureMidlets : public WindowTest {
     CDialog::SetShownHook({});
     WindowTest::TearDown();
   }
-  std::string WriteDescriptor(const char* midlet) {
-    return media_tests::WriteMediaDescriptor(Folder(), "capture.jad", midlet);
+  std::string WriteDescriptor(const char* midlet, const char* attributes = "") {
+    return media_tests::WriteMediaDescriptor(Folder(), "capture.jad", midlet, attributes);
   }
-  void Launch(const char* midlet) {
-    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", WriteDescriptor(midlet)}));
+  // A handset with a camera; attributes as for WriteDescriptor.
+  void Launch(const char* midlet, const char* attributes = "") {
+    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo", {OptionPack::kCamera}), "-direct",
+                       WriteDescriptor(midlet, attributes)}));
   }
   void Ini(const std::string& text) { std::ofstream(Folder() + "/cvcl20_barcode.ini") << text; }
   void ExpectInOrder(const std::vector<std::string>& expected) {
@@ -315,7 +317,7 @@ TEST_F(CaptureMidlets, TheCameraConnectionReturnsTheDialogsFileName) {
       d.PressCancel();
     }
   });
-  Launch("CameraConnectionMidlet");
+  Launch("CameraConnectionMidlet", "MIDqlet-API: NXCL\n");
   ASSERT_TRUE(WaitForConsole("camera connection done\n")) << Console().toStdString();
   ExpectInOrder({"camera file " + shot + "\n", "camera error 0\n", "camera file null\n", "camera error -1\n"});
   EXPECT_EQ(frameShown, "frame.png") << "the name given reaches the dialog";

@@ -41,12 +41,16 @@ class MediaMidlets : public WindowTest {
     unsetenv("QUOR_SOUND_SINK");
     WindowTest::TearDown();
   }
-  std::string WriteDescriptor(const char* midlet) { return WriteMediaDescriptor(Folder(), "media.jad", midlet); }
+  std::string WriteDescriptor(const char* midlet, const char* attributes = "") {
+    return WriteMediaDescriptor(Folder(), "media.jad", midlet, attributes);
+  }
   // Runs the MIDlet until it prints `done` and powers off; then no stream of the library
   // is left (the MIDlet's end released every player) and the library stops, so the file
   // holds the whole mix.
-  void Run(const char* midlet, const char* done) {
-    ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor(midlet)}));
+  // attributes as for WriteDescriptor; packs: the handset's option packs it needs on.
+  void Run(const char* midlet, const char* done, const char* attributes = "",
+           std::initializer_list<OptionPack::Flag> packs = {}) {
+    ASSERT_TRUE(Start({WriteProject("demo", packs), "-direct", WriteDescriptor(midlet, attributes)}));
     ASSERT_TRUE(WaitForConsole(done)) << Console().toStdString();
     Finish();
   }

@@ -105,7 +105,7 @@ TEST_F(MediaMidlets, TheHandsetMelodyListIsTheFilesOfResMelodyBesideTheProgram) 
   ASSERT_EQ(std::system(("mkdir -p '" + Folder() + "/res/melody/sub' '" + Folder() + "/res/image'").c_str()), 0);
   for (const char* name : {"/res/melody/b.mld", "/res/melody/a.mid", "/res/image/p.png"})
     std::ofstream(Folder() + name) << "x";
-  Run("HandsetMediaMidlet", "handset media done\n");
+  Run("HandsetMediaMidlet", "handset media done\n", "MIDqlet-API: NXCL\n");
   std::string console = Console().toStdString();
   ExpectInOrder(console, {"melodies 2\n", "melody 0 a.mid at 0 path res\\melody\\a.mid\n",
                           "melody 1 b.mld at 1 path res\\melody\\b.mld\n", "melody past the end -1\n",
@@ -125,7 +125,7 @@ TEST_F(MediaMidlets, SmafAudioPlaysByTypeAndStartsAgainFromItsBeginning) {
 }
 
 TEST_F(MediaMidlets, TheKaraokeReferenceNativesReadTheInformationAndTheNotesOfEachPart) {
-  Run("ReferenceMidlet", "reference done\n");
+  Run("ReferenceMidlet", "reference done\n", "", {OptionPack::kKaraoke});
   // karaoke.mmf of make_resources.py: "MD:ref1"; C5, E5, G5 on channel 0, C3 on channel 1.
   ExpectInOrder(Console().toStdString(),
                 {"info 4 ref1\n", "part 0 count 3 0/72 200/76 400/79\n", "part 1 count 1 0/48\n",

@@ -64,7 +64,7 @@ class TelevisionMidlet : public WindowTest {
 TEST_F(TelevisionMidlet, ReservationsReachTheProjectFileAndActivateSwitchesTheChannel) {
   projectPath_ = WriteTelevisionProject();
   ASSERT_TRUE(Start({projectPath_, "-direct",
-                     media_tests::WriteMediaDescriptor(Folder(), "television.jad", "TelevisionMidlet")}));
+                     media_tests::WriteMediaDescriptor(Folder(), "television.jad", "TelevisionMidlet", "MIDqlet-API: NXCL\n")}));
   ASSERT_TRUE(WaitForConsole("shown\n")) << Console().toStdString();
   // The MIDlet reserves in January of the year after its own clock's.
   QRegularExpressionMatch opened = QRegularExpression("tv capabilities 7 year (\\d{4})\n").match(Console());

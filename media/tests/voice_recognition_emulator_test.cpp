@@ -53,7 +53,8 @@ class VoiceRecognitionWindow : public MediaMidlets {
     std::string path = Folder() + "/karaoke.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: MediaMidlets\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << suite_fixture::InstallAttributes(QUOR_MEDIA_JAR) << "MIDlet-1: Karaoke, , KaraokeMidlet\nMIDqlet-Karaoke: X\n";
+        << suite_fixture::InstallAttributes(QUOR_MEDIA_JAR) << "MIDlet-1: Karaoke, , KaraokeMidlet\nMIDqlet-Karaoke: X\n"
+        << "MIDqlet-API: NXCL\n";
     return path;
   }
 };
@@ -71,7 +72,7 @@ TEST_F(VoiceRecognitionWindow, TheDialogsAnswerReachesTheApplication) {
     d.Item<QLineEdit>(kFirstScore + 1)->setText("-300");
     d.PressOk();
   });
-  ASSERT_TRUE(Start({WriteVoiceProject(), "-direct", WriteDescriptor("VoiceMidlet")}));
+  ASSERT_TRUE(Start({WriteVoiceProject(), "-direct", WriteDescriptor("VoiceMidlet", "MIDqlet-API: NXCL\n")}));
   ASSERT_TRUE(WaitForConsole("voice done\n")) << Console().toStdString();
   Finish();
   std::string console = Console().toStdString();

@@ -33,8 +33,10 @@
 #include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/RkPropertyTable.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
+#include "vmhost/handset_properties.h"
 #include "vmhost/vm_launch.h"
 
 namespace {
@@ -166,6 +168,14 @@ int main(int argc, char** argv) {
     if (inOptions && takesValue && i + 1 < argc) args.push_back(argv[++i]);
   }
   NetSetStartOptions(static_cast<std::int32_t>(networkOptions.size()), networkOptions.data());
+  // System.getProperty answers as on the handset: the handset's lookup over the platform's
+  // added-property table with the optional APIs' defaults, as the platform starts it.
+  if (RkPlatformPropertiesInitialize() < 0) {
+    std::fputs("vmrun: cannot set up the system properties\n", stderr);
+    return 2;
+  }
+  NetRegisterProperties();
+  quor::omProperties_install();
   for (std::size_t k = 1; k + 1 < args.size(); ++k) {
     if (args[k] == "-classpath") {
       args[k + 1] = semicolonSeparated(args[k + 1]);
@@ -201,6 +211,7 @@ int main(int argc, char** argv) {
   // The VM's end, as the VM host ends a launched application's run.
   RkBluetoothShutdown();
   NetStopServices();
+  quor::RkPropertyTableFinalize();
   SetCurrentProject(nullptr);
   std::fflush(stdout);
   return code & 0xFF;

@@ -47,16 +47,21 @@ std::int32_t RkMediaPropertiesRegister() { return putProperties(kMediaProperties
 
 std::int32_t RkBluetoothPropertiesRegister() { return putProperties(kBluetoothProperties); }
 
+std::int32_t RkPlatformPropertiesInitialize() {
+  if (quor::RkPropertyTableInitialize() < 0) return -1;
+  if (RkMediaPropertiesRegister() < 0) return -1;
+  if (RkBluetoothPropertiesRegister() < 0) return -1;
+  return 0;
+}
+
 std::int32_t RkPlatformInitialize() {
   RkPlatformServices& services = GetRkPlatformServices();
   if (RkTraceInitialize() < 0) return -1;
   if (RkWakeupEventCreate() < 0) return -1;
   if (RkEventLockCreate() < 0) return -1;
-  if (quor::RkPropertyTableInitialize() < 0) return -1;
+  if (RkPlatformPropertiesInitialize() < 0) return -1;
   if (services.DisplayInit() < 0) return -1;
   if (services.ImeWindowCreateOnGuiThread() < 0) return -1;
-  if (RkMediaPropertiesRegister() < 0) return -1;
-  if (RkBluetoothPropertiesRegister() < 0) return -1;
   return 0;
 }
 

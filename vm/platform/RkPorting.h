@@ -46,6 +46,9 @@ RkNativeFunction RkNativeTableLookup(const char* className, const char* methodNa
 std::int32_t RkWexPlatformInitialize();
 std::int32_t RkMediaPropertiesRegister();
 std::int32_t RkBluetoothPropertiesRegister();
+// The added-property table created afresh with the media and Bluetooth defaults, as the
+// platform's start makes it (also for runs without a platform, such as vmrun); 0 or -1.
+std::int32_t RkPlatformPropertiesInitialize();
 
 // Shared stub bodies.
 void RkStubNoOp();

@@ -313,7 +313,7 @@ TEST_F(HostRunTest, TheHandsetClassesReachTheDeviceAndItsAnswersComeBack) {
   FakeDevice device;
   setVmDeviceServices(&device);
   {
-    HostRun midlet("MIDlet-1: Handset, , HandsetMidlet\nMIDqlet-Karaoke: X\n");
+    HostRun midlet("MIDlet-1: Handset, , HandsetMidlet\nMIDqlet-API: NXCL\nMIDqlet-Karaoke: X\n");
     ASSERT_TRUE(midlet.started());
     const std::string answers =
         "sent 0\nsend: infrared send refused: -5\nframe: a frame takes 13 parameters\n"
@@ -369,7 +369,7 @@ TEST_F(HostRunTest, APitchScanStartedWhileOneRunsAnswersTheDevicesOne) {
 }
 
 TEST_F(HostRunTest, WithoutTheDeviceTheHandsetClassesAreRefused) {
-  HostRun midlet("MIDlet-1: Handset, , HandsetMidlet\n");
+  HostRun midlet("MIDlet-1: Handset, , HandsetMidlet\nMIDqlet-API: NXCL\n");
   ASSERT_TRUE(midlet.started());
   const std::string answers =
       "send: infrared send refused: -1\nsend: infrared send refused: -1\nframe: a frame takes 13 parameters\n"
@@ -385,7 +385,7 @@ TEST_F(HostRunTest, ASuspensionEndsAPendingInfraredSendAndAPitchScan) {
   device.answerSends = false;  // the send is still under way when the handset suspends
   setVmDeviceServices(&device);
   {
-    HostRun midlet("MIDlet-1: Pending, , PendingMidlet\nMIDqlet-Karaoke: X\n");
+    HostRun midlet("MIDlet-1: Pending, , PendingMidlet\nMIDqlet-API: NXCL\nMIDqlet-Karaoke: X\n");
     ASSERT_TRUE(midlet.started());
     ASSERT_TRUE(consoleHas("scan 0\n")) << consoleText();
     ASSERT_TRUE(eventually([&] { return device.sendsStarted() == 1; }));

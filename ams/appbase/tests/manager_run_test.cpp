@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 
 #include "ams/appbase/tests/platform_harness.h"
@@ -430,16 +432,8 @@ TEST_F(ManagerRunTest, AMidletReadsThePropertiesOfEveryOptionalApi) {
   std::int32_t runs = NAppAmsFinishedRuns();
   VirtualPlatformThread* thread = powerOnDirect();
   ASSERT_TRUE(consoleHas("properties read\n")) << gui_.console() << traces();
-  EXPECT_EQ(gui_.console(),
-            "microedition.media.version=1.2\nsupports.mixing=true\nsupports.audio.capture=false\n"
-            "supports.video.capture=true\nsupports.recording=false\nvideo.encodings=encoding=video/x-rgb\n"
-            "video.snapshot.encodings=encoding=png encoding=jpeg\n"
-            "bluetooth.master.switch=false\nbluetooth.sd.attr.retrievable.max=64\n"
-            "bluetooth.connected.devices.max=64\nbluetooth.l2cap.receiveMTU.max=65535\nbluetooth.sd.trans.max=12\n"
-            "bluetooth.connected.inquiry.scan=true\nbluetooth.connected.page.scan=true\n"
-            "bluetooth.connected.inquiry=true\nbluetooth.connected.page=true\n"
-            "wireless.messaging.sms.smsc=+9876543210\nmicroedition.m3g.version=1.1\n"
-            "microedition.location.version=1.0\nproperties read\n");
+  std::ifstream expected(QUOR_API_PROPERTIES);
+  EXPECT_EQ(gui_.console(), std::string(std::istreambuf_iterator<char>(expected), {}));
   ASSERT_TRUE(quitWithPowerKey(thread));
   ASSERT_TRUE(runEnded(runs)) << gui_.console();
   EXPECT_TRUE(powerOff(thread));

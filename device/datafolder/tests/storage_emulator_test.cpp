@@ -82,6 +82,7 @@ class StorageInTheEmulator : public NetworkWindowTest {
     std::string path = Project("storage", kTrustedThirdPartyDomain);
     std::unique_ptr<CProjectData> project = LoadProjectFile(path);
     EXPECT_TRUE(project);
+    project->m_handset.m_optionPack.m_flags[OptionPack::kUnit1] = 1;
     StorageInfo& storage = project->m_handset.m_storage;
     storage.m_handsetFolder = storage_.string();
     storage.m_cardFolder = card_.string();

@@ -42,7 +42,7 @@ class DeviceControlWindow : public WindowTest {
   std::string WriteStatusProject() {
     std::string parameters = Folder() + "/wakeupparam.csv";
     std::ofstream(parameters) << "abc,hello\r\n";
-    std::string path = WriteProject("demo");
+    std::string path = WriteProject("demo", {OptionPack::kUnit1, OptionPack::kUnit1Unit2, OptionPack::kCvclCore});
     std::unique_ptr<CProjectData> project = LoadProjectFile(path);
     EXPECT_TRUE(project);
     if (!project) return path;
@@ -79,7 +79,8 @@ class DeviceControlWindow : public WindowTest {
 };
 
 TEST_F(DeviceControlWindow, AnswersStatesKeyRepeatAndTheKeysHeld) {
-  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor()}));
+  ASSERT_TRUE(Start({WriteProject("demo", {OptionPack::kUnit1, OptionPack::kUnit1Unit2}), "-direct",
+                     WriteDescriptor("DeviceControlMidlet", "MIDqlet-API: NXCL\n")}));
   ExpectConsole("shown\n");
 
   // Kinds outside 1..10 and the two kinds without a state answer 0; the backlight is on,

@@ -59,7 +59,8 @@ class PhoneEventsTest : public WindowTest {
     return path;
   }
   void RunListening(const char* resident, bool firstLibrary = true) {
-    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct", WriteDescriptor(resident, firstLibrary)}));
+    ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo", {OptionPack::kCvclCore}), "-direct",
+                       WriteDescriptor(resident, firstLibrary)}));
     ASSERT_TRUE(WaitForConsole("listening\n")) << Console().toStdString();
   }
   void Press(int button) {

@@ -73,7 +73,7 @@ class LocationWindow : public WindowTest {
     std::ofstream jad(path);
     jad << "MIDlet-Name: LocationTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
         << suite_fixture::InstallAttributes(QUOR_LOCATION_JAR) << "MIDlet-1: Location, , LocationMidlet\n"
-        << "MIDqlet-MSensor: Y\nLocation-Mode: " << mode << "\n";
+        << "MIDqlet-API: NXCL\nMIDqlet-MSensor: Y\nLocation-Mode: " << mode << "\n";
     return path;
   }
   void ExpectConsole(const char* text) { ASSERT_TRUE(WaitForConsole(text)) << Console().toStdString(); }

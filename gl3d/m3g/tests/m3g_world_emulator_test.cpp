@@ -12,7 +12,6 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
-#include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "ams/appbase/tests/suite_descriptor.h"
 
@@ -31,15 +30,7 @@ class M3gWorld : public WindowTest {
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
   // A handset with the 3D pack: without it the handset has no M3G classes.
-  std::string Project3d() {
-    std::string path = WriteProject("world");
-    std::unique_ptr<CProjectData> project = LoadProjectFile(path);
-    EXPECT_TRUE(project);
-    if (!project) return path;
-    project->m_handset.m_optionPack.m_flags[OptionPack::kMobile3d] = 1;
-    EXPECT_TRUE(SaveProjectFile(*project));
-    return path;
-  }
+  std::string Project3d() { return WriteProject("world", {OptionPack::kMobile3d}); }
   std::string Descriptor() {
     std::string path = Folder() + "/world.jad";
     std::ofstream jad(path);

@@ -198,7 +198,7 @@ TEST_F(OpglMilestone, TheLcdShowsWhatTheSameCallsDrawStraightAgainstTheLibrary) 
     read = DrawScene(kWidth, kHeight);
     expected = direct.Rgb555();
   }
-  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", Descriptor(true)}));
+  ASSERT_TRUE(Start({WriteProject("demo", {OptionPack::kQuorOpgl}), "-direct", Descriptor(true)}));
   ASSERT_TRUE(WaitForConsole("opgl drawn\n")) << Console().toStdString();
   std::string console = Console().toStdString();
   ASSERT_NE(console.find("canvas 240 320\n"), std::string::npos) << console;
@@ -221,7 +221,7 @@ TEST_F(OpglMilestone, TheLcdShowsWhatTheSameCallsDrawStraightAgainstTheLibrary) 
 }
 
 TEST_F(OpglMilestone, WithoutTheAttributeTheMidletIsRefused) {
-  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", Descriptor(false)}));
+  ASSERT_TRUE(Start({WriteProject("demo", {OptionPack::kQuorOpgl}), "-direct", Descriptor(false)}));
   EXPECT_TRUE(WaitForConsole("getInstance: not OPGL application\n")) << Console().toStdString();
 }
 

@@ -104,11 +104,14 @@ class GameLayers : public WindowTest {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
-  std::string WriteDescriptor(const char* midlet = "LayersMidlet") {
+  // attributes: further descriptor lines, such as the MIDqlet-API that a MIDlet of the
+  // handset's own libraries declares.
+  std::string WriteDescriptor(const char* midlet = "LayersMidlet", const char* attributes = "") {
     std::string path = Folder() + "/layers.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: GameLayers\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << suite_fixture::InstallAttributes(QUOR_GAME_LAYERS_JAR) << "MIDlet-1: Game, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(QUOR_GAME_LAYERS_JAR) << "MIDlet-1: Game, , " << midlet << "\n"
+        << attributes;
     return path;
   }
   int Differences(const std::vector<std::uint16_t>& expected) {
@@ -208,7 +211,7 @@ std::vector<std::uint32_t> ExpectedFrameBuffer() {
 
 TEST_F(GameLayers, TheSpriteCanvasShowsItsCellsOnTheLcd) {
   std::string project = WriteProject("demo");
-  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("SpriteMidlet")}));
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("SpriteMidlet", "MIDqlet-API: NXCL\n")}));
   ASSERT_TRUE(WaitForConsole("shown ")) << Console().toStdString();
   QString text = Console();
   for (const char* line : {"before the frame buffer: false\n", "frame buffer: true\n", "char before palettes: false\n",
@@ -235,7 +238,7 @@ TEST_F(GameLayers, TheSpriteCanvasShowsItsCellsOnTheLcd) {
 
 TEST_F(GameLayers, TheOlderACanvasShowsTheSameCells) {
   std::string project = WriteProject("demo");
-  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("ACanvasMidlet")}));
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("ACanvasMidlet", "MIDqlet-API: NXCL\n")}));
   ASSERT_TRUE(WaitForConsole("shown ")) << Console().toStdString();
   QString text = Console();
   for (const char* line : {"background before the start: false\n", "started true\n", "tables true\n",

@@ -548,7 +548,7 @@ namespace {
 // while the application is suspended reaches it after the resume, once; the vibrator
 // stops with the suspension and runs again after it.
 TEST_F(SuiteRunTest, HandsetEventsReachTheApplicationAndThoseOfASuspensionComeAfterIt) {
-  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo"), "-direct",
+  ASSERT_TRUE(Start({WriteUntrustedInstallProject("demo", {OptionPack::kUnit1, OptionPack::kUnit1Unit2}), "-direct",
                      Suite("MIDlet-1: Events, , EventsMidlet\nMIDqlet-API: NXCL\n")}));
   ASSERT_TRUE(WaitForConsole("listening\n")) << ConsoleText();
   ASSERT_TRUE(WaitForPane("<RUN>"));

@@ -153,8 +153,9 @@ void WindowTest::EndTheHandsetRun() {
   if (on()) ADD_FAILURE() << "the handset stayed on at the end of the test";
 }
 
-std::string WindowTest::WriteProject(const std::string& name) {
+std::string WindowTest::WriteProject(const std::string& name, std::initializer_list<OptionPack::Flag> packs) {
   CProjectData project(name);
+  for (OptionPack::Flag pack : packs) project.m_handset.m_optionPack.m_flags[pack] = 1;
   project.m_handset.m_mainDisplay.m_height = kApplicationHeight;
   project.m_handset.m_mainDisplay.m_fullScreenHeight = kApplicationHeight + kSoftKeyBarHeight;
   for (int i = 0; i < kChildWindowCount; ++i) {
@@ -165,12 +166,14 @@ std::string WindowTest::WriteProject(const std::string& name) {
   return ResolveProjectPath(project.GetProjectFilePath());
 }
 
-std::string WindowTest::WriteUntrustedInstallProject(const std::string& name) {
-  return WriteInstallDomainProject(name, 1);
+std::string WindowTest::WriteUntrustedInstallProject(const std::string& name,
+                                                     std::initializer_list<OptionPack::Flag> packs) {
+  return WriteInstallDomainProject(name, 1, packs);
 }
 
-std::string WindowTest::WriteInstallDomainProject(const std::string& name, int choice) {
-  std::string path = WriteProject(name);
+std::string WindowTest::WriteInstallDomainProject(const std::string& name, int choice,
+                                                  std::initializer_list<OptionPack::Flag> packs) {
+  std::string path = WriteProject(name, packs);
   std::unique_ptr<CProjectData> project = LoadProjectFile(path);
   EXPECT_TRUE(project);
   if (!project) return path;

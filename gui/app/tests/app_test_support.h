@@ -8,12 +8,14 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "emulator_app.h"
 #include "gui_thread.h"
+#include "settings/handset_setting.h"
 #include "ui_responders.h"
 
 class CProjectData;
@@ -48,12 +50,15 @@ class WindowTest : public ::testing::Test {
   static constexpr int kApplicationHeight = 320, kSoftKeyBarHeight = 30;
   static constexpr int kScreenHeight = kApplicationHeight + kSoftKeyBarHeight;
 
-  // Writes projects/<name>/<name>.cjp with every window shown; returns its path.
-  std::string WriteProject(const std::string& name);
+  // Writes projects/<name>/<name>.cjp with every window shown; returns its path. The
+  // handset has the option packs given switched on besides a new project's own: the
+  // classes of the packs that are off are hidden from applications.
+  std::string WriteProject(const std::string& name, std::initializer_list<OptionPack::Flag> packs = {});
   // The same, with the option that gives installs the untrusted domain without asking.
-  std::string WriteUntrustedInstallProject(const std::string& name);
+  std::string WriteUntrustedInstallProject(const std::string& name, std::initializer_list<OptionPack::Flag> packs = {});
   // The same, with the install-domain choice of the option sheet (0 asks).
-  std::string WriteInstallDomainProject(const std::string& name, int choice);
+  std::string WriteInstallDomainProject(const std::string& name, int choice,
+                                        std::initializer_list<OptionPack::Flag> packs = {});
   void WriteStartupConfig(int startMode, const std::string& lastProject);
   bool Start(std::vector<std::string> arguments);
   // The bundled hello application in the scratch program folder's "apps", where the

@@ -19,6 +19,7 @@ class BluetoothInTheEmulator : public NetworkWindowTest {
     std::string path = Project("bluetooth", kTrustedThirdPartyDomain);
     std::unique_ptr<CProjectData> project = LoadProjectFile(path);
     EXPECT_TRUE(project);
+    project->m_handset.m_optionPack.m_flags[OptionPack::kBluetoothQuor] = 1;
     project->m_java.m_irda.m_btSimulatorHost = host;
     project->m_java.m_irda.m_btSimulatorName = name;
     EXPECT_TRUE(SaveProjectFile(*project));

@@ -42,12 +42,14 @@ class EchoHandsets : public NetworkWindowTest {
     std::unique_ptr<CProjectData> project = LoadProjectFile(path);
     EXPECT_TRUE(project);
     if (!project) return false;
+    project->m_handset.m_optionPack.m_flags[OptionPack::kBluetoothQuor] = 1;
     project->m_java.m_irda.m_btSimulatorHost = host;
     project->m_java.m_irda.m_btSimulatorName = name;
     EXPECT_TRUE(SaveProjectFile(*project));
     std::string agent = quor::WriteTestKitRun(server_, Folder(), QUOR_TCK_AGENT_JAR, QUOR_BT_MILESTONE_JAR,
                                               "MIDlet-Name: " + midlet + "\r\nMIDlet-Vendor: Quor Tests\r\n"
-                                              "MIDlet-Version: 1.0\r\nMIDlet-1: " + midlet + ", , " + midlet + "\r\n");
+                                              "MIDlet-Version: 1.0\r\nMIDlet-1: " + midlet + ", , " + midlet + "\r\n"
+                                              "MIDqlet-API: QUOR\r\nMIDqlet-Bluetooth: Y\r\n");
     return Start({path, "-direct", agent, "-tck"});
   }
   // Runs until the console shows `text`, answering questions.

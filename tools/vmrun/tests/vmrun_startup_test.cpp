@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <string>
 #include <vector>
@@ -176,6 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
         // run alive once main has returned.
         Case{{"-classpath", QUOR_TEST_CLASSES, "SocketRefused"}, 0, "refused\n"},
         Case{{"-classpath", QUOR_TEST_CLASSES, "DatagramClosed"}, 0, "closed\n"}));
+
+// The optional APIs' system properties read under vmrun as on the handset: the media and
+// Bluetooth defaults and the SMS centre come from the platform's property table.
+TEST(SystemProperties, TheOptionalApisAnswerAsOnTheHandset) {
+  VmRun run = runVm({"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "ApiPropertiesMidlet"});
+  std::ifstream expected(QUOR_API_PROPERTIES);
+  EXPECT_EQ(run.output, std::string(std::istreambuf_iterator<char>(expected), {}));
+  EXPECT_EQ(run.code, 0);
+}
 
 // Two class-path folders deep enough that their paths share more than a stream name
 // holds: the class folder and the resource folder must still read as themselves.

@@ -37,11 +37,14 @@ class TextEntry : public WindowTest {
     SetVirtualPlatformMain(&NAppPlatformMain);
     ImeDictionarySetPath(Folder() + "/IMDic.ini");
   }
-  std::string WriteDescriptor(const char* midlet = "TextEntryMidlet") {
+  // attributes: further descriptor lines, such as the MIDqlet-API that a MIDlet using the
+  // handset's own libraries declares.
+  std::string WriteDescriptor(const char* midlet = "TextEntryMidlet", const char* attributes = "") {
     std::string path = Folder() + "/textentry.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: TextEntryTests\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << suite_fixture::InstallAttributes(QUOR_TEXT_ENTRY_JAR) << "MIDlet-1: TextEntry, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(QUOR_TEXT_ENTRY_JAR) << "MIDlet-1: TextEntry, , " << midlet << "\n"
+        << attributes;
     return path;
   }
   // The soft-key bar's labels: the 30 rows below the application's 320, less the two
@@ -181,7 +184,7 @@ TEST_F(TextEntry, TheFormsSoftKeysComeBackWhenTheDateEditorCloses) {
 }
 
 TEST_F(TextEntry, TextBoxesFieldsAndDatesTakeWhatWasEntered) {
-  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor()}));
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("TextEntryMidlet", "MIDqlet-API: NXCL\n")}));
 
   // {typed, how it ends, what the MIDlet gets}: the constraints and maxima of the MIDlet's cases.
   struct Case {

@@ -63,7 +63,7 @@ class ToolkitMidlet : public WindowTest {
 };
 
 TEST_F(ToolkitMidlet, NativesTakeWhatAnApplicationHandsThem) {
-  std::string project = WriteProject("demo");
+  std::string project = WriteProject("demo", {OptionPack::kCvclCore});
   // The project's handset storage ("/ms/"): a PNG mask, a text under a PNG name, and a
   // PNG beside the folder that no handset path may reach.
   std::unique_ptr<CProjectData> loaded = LoadProjectFile(project);

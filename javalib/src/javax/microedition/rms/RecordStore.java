@@ -49,6 +49,12 @@ public class RecordStore {
         if (vendorName == null || suiteName == null) {
             throw new IllegalArgumentException("vendorName and suiteName");
         }
+        // A MIDlet that names its own suite by its MIDlet-Vendor and MIDlet-Name opens its
+        // own stores, wherever the platform keeps them.
+        if (vendorName.equals(nativeGetAppProperty("MIDlet-Vendor"))
+                && suiteName.equals(nativeGetAppProperty("MIDlet-Name"))) {
+            return openRecordStore(recordStoreName, false);
+        }
         return open(recordStoreName, vendorName, suiteName, false, AUTHMODE_PRIVATE, true);
     }
 
@@ -311,6 +317,12 @@ public class RecordStore {
             throw new SecurityException("read-only record store");
         }
     }
+
+    // The running application's descriptor or manifest attribute; null when it has none.
+    private static native String nativeGetAppProperty(String name);
+
+    // The handset's record-enumeration mode: always 2, the enumeration this class gives.
+    private static native int nativeGetRecordEnumerationMode();
 
     private void notifyListeners(int change, int recordId) {
         RecordListener[] current;
