@@ -4,10 +4,10 @@
 #include <cstdint>
 
 struct CEmulatorModeSettings {
-    int32_t m_executionMode = 0;  // 0 Universal, 1 ContentsProvider, 2 OperatorDomain
-    int32_t m_sipDisabled = 1;
-    int32_t m_tvSetTimeState = 1;
-    int32_t m_felicaEnabled = 0;
+  int32_t m_executionMode = 0;  // 0 Universal, 1 ContentsProvider, 2 OperatorDomain
+  int32_t m_sipDisabled = 1;
+  int32_t m_tvSetTimeState = 1;
+  int32_t m_felicaEnabled = 0;
 };
 
 // Reads quor_emulator.ini from the program's folder; values not given take the defaults.

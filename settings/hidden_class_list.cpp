@@ -10,19 +10,19 @@ namespace {
 using Names = std::vector<const char*>;
 
 struct HiddenGroup {
-    // True when the group's classes must be hidden.
-    bool (*hide)(const OptionPack& options);
-    Names names;
+  // True when the group's classes must be hidden.
+  bool (*hide)(const OptionPack& options);
+  Names names;
 };
 
 template <OptionPack::Flag flag>
 bool Off(const OptionPack& options) {
-    return !options.IsOn(flag);
+  return !options.IsOn(flag);
 }
 
 bool Always(const OptionPack&) { return true; }
 bool LocationHidden(const OptionPack& options) {
-    return !options.IsOn(OptionPack::kLocationApi) || GetExecutionMode() != 2;
+  return !options.IsOn(OptionPack::kLocationApi) || GetExecutionMode() != 2;
 }
 bool SipHidden(const OptionPack& options) { return !options.IsOn(OptionPack::kQuorSip) || IsSipDisabled(); }
 
@@ -31,16 +31,33 @@ const HiddenGroup kGroups[] = {
      {"com.nuvix.io.BrowserConnection", "com.nuvix.io.StorageConnection", "com.nuvix.system.MemoryCardListener",
       "com.nuvix.io.RandomAccess", "com.nuvix.io.InputRandomAccess"}},
     {Off<OptionPack::kUnit1Unit2>,
-     {"com.ombrel.media.jpeg.JpegData", "com.ombrel.media.jpeg.JpegPlayer", "com.ombrel.media.png.PngData",
-      "com.ombrel.media.png.PngPlayer", "com.nuvix.midlet.ResidentMIDlet", "com.nuvix.system.MailListener",
-      "com.nuvix.system.RingStateListener", "com.nuvix.system.ScheduledAlarmListener",
-      "com.nuvix.system.TelephonyListener", "com.nuvix.io.PhoneConnection", "com.nuvix.phonedata.CallInfo",
-      "com.nuvix.phonedata.DataElement", "com.nuvix.phonedata.DataEnumeration", "com.nuvix.phonedata.PhoneData",
-      "com.nuvix.phonedata.DataElementFactory", "com.nuvix.phonedata.PhoneDataConnector",
-      "com.nuvix.phonedata.AddressBook", "com.nuvix.phonedata.AddressData", "com.nuvix.phonedata.MailData",
-      "com.nuvix.phonedata.ReceivedMailBox", "com.nuvix.phonedata.SentMailBox",
-      "com.nuvix.system.MailTransportListener", "com.nuvix.system.MailAgent", "com.nuvix.system.SubDisplay",
-      "com.nuvix.system.BodyOpenListener", "com.nuvix.system.PhoneStateListener", "com.nuvix.util.ImageUtil"}},
+     {"com.ombrel.media.jpeg.JpegData",
+      "com.ombrel.media.jpeg.JpegPlayer",
+      "com.ombrel.media.png.PngData",
+      "com.ombrel.media.png.PngPlayer",
+      "com.nuvix.midlet.ResidentMIDlet",
+      "com.nuvix.system.MailListener",
+      "com.nuvix.system.RingStateListener",
+      "com.nuvix.system.ScheduledAlarmListener",
+      "com.nuvix.system.TelephonyListener",
+      "com.nuvix.io.PhoneConnection",
+      "com.nuvix.phonedata.CallInfo",
+      "com.nuvix.phonedata.DataElement",
+      "com.nuvix.phonedata.DataEnumeration",
+      "com.nuvix.phonedata.PhoneData",
+      "com.nuvix.phonedata.DataElementFactory",
+      "com.nuvix.phonedata.PhoneDataConnector",
+      "com.nuvix.phonedata.AddressBook",
+      "com.nuvix.phonedata.AddressData",
+      "com.nuvix.phonedata.MailData",
+      "com.nuvix.phonedata.ReceivedMailBox",
+      "com.nuvix.phonedata.SentMailBox",
+      "com.nuvix.system.MailTransportListener",
+      "com.nuvix.system.MailAgent",
+      "com.nuvix.system.SubDisplay",
+      "com.nuvix.system.BodyOpenListener",
+      "com.nuvix.system.PhoneStateListener",
+      "com.nuvix.util.ImageUtil"}},
     {Off<OptionPack::kBluetoothCorvane>, {"com.corvane.bluetooth"}},
     {Off<OptionPack::kCamera>,
      {"com.nuvix.io.CameraConnection", "com.nuvix.io.OpticalDeviceConnection", "com.nuvix.io.VideoConnection"}},
@@ -84,27 +101,27 @@ const HiddenGroup kGroups[] = {
 }  // namespace
 
 const char* const* CHiddenClassList::Build() {
-    m_names.clear();
-    if (const CProjectData* project = GetCurrentProject()) {
-        const OptionPack options = project->m_handset.m_optionPack;
-        for (const HiddenGroup& group : kGroups) {
-            if (group.hide(options)) m_names.insert(m_names.end(), group.names.begin(), group.names.end());
-        }
+  m_names.clear();
+  if (const CProjectData* project = GetCurrentProject()) {
+    const OptionPack options = project->m_handset.m_optionPack;
+    for (const HiddenGroup& group : kGroups) {
+      if (group.hide(options)) m_names.insert(m_names.end(), group.names.begin(), group.names.end());
     }
-    m_names.push_back(nullptr);
-    return m_names.data();
+  }
+  m_names.push_back(nullptr);
+  return m_names.data();
 }
 
 CHiddenClassList& GetHiddenClassList() {
-    static CHiddenClassList list;
-    return list;
+  static CHiddenClassList list;
+  return list;
 }
 
 std::string GetHttpUserAgent() {
-    if (GetExecutionMode() == 0) return {};
-    const CProjectData* project = GetCurrentProject();
-    if (project && project->m_handset.m_systemProperty.m_useOwnUserAgent != 0) {
-        return project->m_handset.m_systemProperty.m_userAgent;
-    }
-    return SystemProperty::kDefaultUserAgent;
+  if (GetExecutionMode() == 0) return {};
+  const CProjectData* project = GetCurrentProject();
+  if (project && project->m_handset.m_systemProperty.m_useOwnUserAgent != 0) {
+    return project->m_handset.m_systemProperty.m_userAgent;
+  }
+  return SystemProperty::kDefaultUserAgent;
 }

@@ -6,14 +6,14 @@
 #include <vector>
 
 class CHiddenClassList {
-public:
-    // Rebuilds the list from the open project's options; the result ends with a null
-    // pointer. With no project open the list is empty.
-    const char* const* Build();
-    const std::vector<const char*>& GetNames() const { return m_names; }
+ public:
+  // Rebuilds the list from the open project's options; the result ends with a null
+  // pointer. With no project open the list is empty.
+  const char* const* Build();
+  const std::vector<const char*>& GetNames() const { return m_names; }
 
-private:
-    std::vector<const char*> m_names{nullptr};
+ private:
+  std::vector<const char*> m_names{nullptr};
 };
 
 CHiddenClassList& GetHiddenClassList();

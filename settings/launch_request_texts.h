@@ -8,8 +8,8 @@
 
 // The application manager's text fields: 256 bytes, at most 255 used, and the length.
 struct LaunchRequestText {
-    char* bytes;        // 256 bytes
-    uint32_t* length;
+  char* bytes;  // 256 bytes
+  uint32_t* length;
 };
 
 // Converts each non-empty text of the set from Shift_JIS to UTF-8 into the fields and

@@ -7,14 +7,14 @@
 #include <string>
 
 enum SettingsMessageId : int {
-    kMsgFolderCreateFailed = 32210,      // "ディレクトリが作成できませんでした"
-    kMsgSaveFileOpenFailed = 32211,      // "保存ファイルオープン（または作成）失敗 : "
-    kMsgProjectSaveFailed = 32212,       // "プロジェクトデータ保存エラー"
-    kMsgLoadFileOpenFailed = 32213,      // "読み込みファイルオープン失敗 : "
-    kMsgStartupReadFailed = 32214,       // "プロジェクトデータ読み込みエラー"
-    kMsgStartupSaveFailed = 32215,       // "システム設定保存エラー"
-    kMsgProjectContentInvalid = 32230,   // "プロジェクトデータの内容が正しくありません"
-    kMsgIllegalPathLength = 0,           // "illegal Path length!!" has no string id
+  kMsgFolderCreateFailed = 32210,     // "ディレクトリが作成できませんでした"
+  kMsgSaveFileOpenFailed = 32211,     // "保存ファイルオープン（または作成）失敗 : "
+  kMsgProjectSaveFailed = 32212,      // "プロジェクトデータ保存エラー"
+  kMsgLoadFileOpenFailed = 32213,     // "読み込みファイルオープン失敗 : "
+  kMsgStartupReadFailed = 32214,      // "プロジェクトデータ読み込みエラー"
+  kMsgStartupSaveFailed = 32215,      // "システム設定保存エラー"
+  kMsgProjectContentInvalid = 32230,  // "プロジェクトデータの内容が正しくありません"
+  kMsgIllegalPathLength = 0,          // "illegal Path length!!" has no string id
 };
 
 // The text (UTF-8) of a message id; empty for unknown ids.
@@ -33,4 +33,3 @@ void ShowSettingsMessage(int id, const std::string& text);
 // and the system's text for it (cut to 255 bytes). errorNumber 0 means none.
 void ShowFileError(int id, int errorNumber);
 void ShowErrorMessage(const std::string& text, int errorNumber);
-

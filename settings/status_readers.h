@@ -8,27 +8,27 @@
 #include "status_setting.h"
 
 struct LocationStatusReading {
-    int32_t latitude;     // 1/360000 degree
-    int32_t longitude;
-    int32_t reportDelay;  // milliseconds
-    std::string positionText;
+  int32_t latitude;  // 1/360000 degree
+  int32_t longitude;
+  int32_t reportDelay;  // milliseconds
+  std::string positionText;
 };
 
 // Pitch and roll are -1 when not valid.
 struct CompassReading {
-    int32_t azimuthKind;  // 0 earth gravity, 1 geomagnetism
-    float azimuth;
-    float pitch;
-    float roll;
+  int32_t azimuthKind;  // 0 earth gravity, 1 geomagnetism
+  float azimuth;
+  float pitch;
+  float roll;
 };
 
 // Altitude and accuracies are -1 when not valid.
 struct LocationReading {
-    double latitude;
-    double longitude;
-    float altitude;
-    float horizontalAccuracy;
-    float verticalAccuracy;
+  double latitude;
+  double longitude;
+  float altitude;
+  float horizontalAccuracy;
+  float verticalAccuracy;
 };
 
 LocationStatusReading ReadLocationStatus(const LocationStatus& status);

@@ -10,22 +10,22 @@
 // The dcf.csv of one folder, read on the first question (again on the next one when it
 // could not be read). Texts are Shift_JIS.
 class CDcfInfo {
-public:
-    explicit CDcfInfo(std::string csvHostPath) : m_path(std::move(csvHostPath)) {}
-    // -1 when the file cannot be read.
-    std::int32_t GetVersion();
-    std::string GetContentType();
-    // Empty when the header is missing.
-    std::string GetHeader(const std::string& name);
+ public:
+  explicit CDcfInfo(std::string csvHostPath) : m_path(std::move(csvHostPath)) {}
+  // -1 when the file cannot be read.
+  std::int32_t GetVersion();
+  std::string GetContentType();
+  // Empty when the header is missing.
+  std::string GetHeader(const std::string& name);
 
-private:
-    void Load();
+ private:
+  void Load();
 
-    std::string m_path;
-    bool m_loaded = false;
-    std::int32_t m_version = -1;
-    std::string m_contentType;
-    std::map<std::string, std::string> m_headers;
+  std::string m_path;
+  bool m_loaded = false;
+  std::int32_t m_version = -1;
+  std::string m_contentType;
+  std::map<std::string, std::string> m_headers;
 };
 
 // Output units of an application description, without the terminator.
@@ -40,9 +40,8 @@ std::int32_t RkNxclStorageGetCopyrightedVersion(const std::uint16_t* path, std::
 std::int32_t RkNxclStorageGetCopyrightedContentType(const std::uint16_t* path, std::int32_t count,
                                                     std::uint16_t* buffer, std::int32_t capacity);
 // As for the content type, but 0 (nothing copied) for a missing or empty header.
-std::int32_t RkNxclStorageGetCopyrightedHeader(const std::uint16_t* path, std::int32_t count,
-                                               const std::uint16_t* name, std::int32_t nameCount,
-                                               std::uint16_t* buffer, std::int32_t capacity);
+std::int32_t RkNxclStorageGetCopyrightedHeader(const std::uint16_t* path, std::int32_t count, const std::uint16_t* name,
+                                               std::int32_t nameCount, std::uint16_t* buffer, std::int32_t capacity);
 // Key 1 name, 2 vendor, 3 version, 4 description, 5 category of the application at path
 // (ending in .jav), from the first .jad file of its folder: 0 with the value in out
 // (kAppDescriptionUnits units at most, then a 0; empty when the attribute is missing);

@@ -12,18 +12,18 @@ namespace l3d::backend {
 
 // How the build's core differs; fixed for a build.
 struct Traits {
-    int32_t version;
-    bool readsTrailers;         // Mtra and Mbac trailers are read and must be present
-    bool figureAsksReady;       // the figure loader asks ready()
-    bool figureColourRamps;     // figures get their own colour-ramp texture
-    bool drawFigureV2Flushes;   // Render_drawFigure_v2 flushes before drawing
-    bool opaqueGroupSort;       // sort keys (depth << 16 | flags) with the opaque group first
-    bool masksInMaterial;       // figure masks are kept in the material, applied at flush
-    bool textureOversizeKeepsOld;  // an oversized bitmap is refused before the old image goes
-    bool fixedTextureShapes;    // texture checks demand 256x256 / 64x64
-    bool software;              // software build: setVram ignores null pixels, depth flags of commands
-    int32_t polygonMin, polygonStep;
-    int32_t vertexMin, vertexStep;
+  int32_t version;
+  bool readsTrailers;            // Mtra and Mbac trailers are read and must be present
+  bool figureAsksReady;          // the figure loader asks ready()
+  bool figureColourRamps;        // figures get their own colour-ramp texture
+  bool drawFigureV2Flushes;      // Render_drawFigure_v2 flushes before drawing
+  bool opaqueGroupSort;          // sort keys (depth << 16 | flags) with the opaque group first
+  bool masksInMaterial;          // figure masks are kept in the material, applied at flush
+  bool textureOversizeKeepsOld;  // an oversized bitmap is refused before the old image goes
+  bool fixedTextureShapes;       // texture checks demand 256x256 / 64x64
+  bool software;                 // software build: setVram ignores null pixels, depth flags of commands
+  int32_t polygonMin, polygonStep;
+  int32_t vertexMin, vertexStep;
 };
 const Traits& traits();
 

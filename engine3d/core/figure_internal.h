@@ -10,14 +10,14 @@ namespace l3d {
 // A figure polygon in file order of its vertices. bytes: texture
 // coordinates (u, v per vertex) or, for coloured polygons, the colour index.
 struct FigurePolygon {
-    uint16_t flags;
-    uint16_t index[4];
-    uint8_t bytes[8];
-    uint16_t reserved;
+  uint16_t flags;
+  uint16_t index[4];
+  uint8_t bytes[8];
+  uint16_t reserved;
 };
 
 inline const FigurePolygon* figurePolygons(const Figure* f, int list) {
-    return static_cast<const FigurePolygon*>(f->lists[list].records);
+  return static_cast<const FigurePolygon*>(f->lists[list].records);
 }
 
 void computeBoneWorldTransform(Figure* f, int32_t bone, Atrans3i& out);

@@ -9,9 +9,15 @@
 
 namespace l3d {
 
-inline int32_t wadd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int32_t wsub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-inline int32_t wmul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+inline int32_t wadd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wsub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wmul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 inline int32_t wneg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 // Left shift with the count taken modulo 32, wrapping.
 inline int32_t wshl(int32_t a, int32_t n) { return static_cast<int32_t>(static_cast<uint32_t>(a) << (n & 31)); }
@@ -19,13 +25,13 @@ inline int32_t wshl(int32_t a, int32_t n) { return static_cast<int32_t>(static_c
 inline int32_t sar(int32_t a, int32_t n) { return a >> (n & 31); }
 // Truncating division that never traps: INT_MIN / -1 wraps, x / 0 gives 0.
 inline int32_t wdiv(int32_t a, int32_t b) {
-    if (b == 0) return 0;
-    if (b == -1) return wneg(a);
-    return a / b;
+  if (b == 0) return 0;
+  if (b == -1) return wneg(a);
+  return a / b;
 }
 inline int32_t round12(int32_t x) { return wadd(x, 2048) >> 12; }
 inline int32_t dot3(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int32_t a2, int32_t b2) {
-    return wadd(wadd(wmul(a0, b0), wmul(a1, b1)), wmul(a2, b2));
+  return wadd(wadd(wmul(a0, b0), wmul(a1, b1)), wmul(a2, b2));
 }
 inline uint32_t magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 inline int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -7,10 +7,10 @@
 namespace l3d {
 
 inline void lockObject(void* object) {
-    if (object) ++*static_cast<int32_t*>(object);
+  if (object) ++*static_cast<int32_t*>(object);
 }
 inline void unlockObject(void* object) {
-    if (object && *static_cast<int32_t*>(object) > 0) --*static_cast<int32_t*>(object);
+  if (object && *static_cast<int32_t*>(object) > 0) --*static_cast<int32_t*>(object);
 }
 inline bool isLockedObject(const void* object) { return object && *static_cast<const int32_t*>(object) != 0; }
 

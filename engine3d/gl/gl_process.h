@@ -13,22 +13,22 @@ namespace l3d::gl {
 // allocator), so that the process-wide list never points into memory that a
 // caller may reuse between runs.
 struct TextureImage {
-    TextureImage* next;
-    uint8_t* pixels;  // R, G, B, A per texel of the rounded size
-    int32_t width, height;  // rounded up to powers of two, at least 4
-    uint32_t name;  // 0 while not uploaded
-    int32_t log2Width, log2Height;
-    bool listed;
+  TextureImage* next;
+  uint8_t* pixels;        // R, G, B, A per texel of the rounded size
+  int32_t width, height;  // rounded up to powers of two, at least 4
+  uint32_t name;          // 0 while not uploaded
+  int32_t log2Width, log2Height;
+  bool listed;
 };
 
 struct Process {
-    void* context = nullptr;
-    uint16_t* buffer = nullptr;
-    int32_t bufferWidth = 240, bufferHeight = 320;
-    GlApi api;
-    bool apiLoaded = false;
-    TextureImage* textures = nullptr;
-    std::vector<uint16_t> scratch;  // the frame on its way into GL
+  void* context = nullptr;
+  uint16_t* buffer = nullptr;
+  int32_t bufferWidth = 240, bufferHeight = 320;
+  GlApi api;
+  bool apiLoaded = false;
+  TextureImage* textures = nullptr;
+  std::vector<uint16_t> scratch;  // the frame on its way into GL
 };
 
 Process& process();

@@ -16,8 +16,8 @@ uint16_t blend(int mode, uint16_t f, uint16_t s);
 // One triangle corner: screen position and the values carried across the
 // triangle (texture u, v, intensity, sphere u, sphere v).
 struct RasterVertex {
-    int32_t x, y;
-    int32_t value[5];
+  int32_t x, y;
+  int32_t value[5];
 };
 
 // Index into the filler table for effective flags c (with the texture kinds

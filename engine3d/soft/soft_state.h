@@ -10,32 +10,32 @@ namespace l3d::soft {
 
 // What the span fillers read.
 struct RasterContext {
-    Lumi3DSurface target;
-    int32_t clipLeft, clipTop, clipRight, clipBottom;
-    const Texture* texture0;
-    const Texture* texture1;  // the sphere texture
-    uint16_t flatColour;
-    uint8_t rampIndex;
-    uint8_t toonRamp[32];
+  Lumi3DSurface target;
+  int32_t clipLeft, clipTop, clipRight, clipBottom;
+  const Texture* texture0;
+  const Texture* texture1;  // the sphere texture
+  uint16_t flatColour;
+  uint8_t rampIndex;
+  uint8_t toonRamp[32];
 };
 
 struct RampCache {
-    uint16_t* ramps;  // 256 ramps of 32 entries
-    uint32_t keys[256];
-    uint16_t counters[256];
+  uint16_t* ramps;  // 256 ramps of 32 entries
+  uint32_t keys[256];
+  uint16_t counters[256];
 };
 
 struct SoftState {
-    RasterContext raster;
-    Texture cacheTexture;
-    RampCache cache;
+  RasterContext raster;
+  Texture cacheTexture;
+  RampCache cache;
 };
 
 inline SoftState* stateOf(const Render* r) { return static_cast<SoftState*>(r->backend); }
 
 inline uint16_t toRgb555(uint32_t rgb) {
-    auto channel = [](uint32_t c) { return ((c & 0xFF) * 7967 + 32768) >> 16; };
-    return static_cast<uint16_t>((channel(rgb >> 16) << 10) | (channel(rgb >> 8) << 5) | channel(rgb));
+  auto channel = [](uint32_t c) { return ((c & 0xFF) * 7967 + 32768) >> 16; };
+  return static_cast<uint16_t>((channel(rgb >> 16) << 10) | (channel(rgb >> 8) << 5) | channel(rgb));
 }
 
 // Software textures (soft_texture.cpp).

@@ -10,24 +10,24 @@
 namespace l3dtest {
 
 struct FlushedPolygon {
-    l3d::PolygonRecord record;
-    int32_t material;
-    int32_t sortKey;
-    RenderMaterial materialEntry;
+  l3d::PolygonRecord record;
+  int32_t material;
+  int32_t sortKey;
+  RenderMaterial materialEntry;
 };
 
 struct Recorder {
-    l3d::backend::Traits traits;
-    std::vector<std::vector<FlushedPolygon>> flushes;
-    std::vector<ScreenVertex> lastVertices;
-    std::vector<std::string> calls;
-    bool ready = true;
-    bool createFails = false;
-    int32_t toon[3] = {};
-    // texture rows handed to the back end, by row number
-    std::vector<std::vector<uint8_t>> rows;
-    std::vector<uint32_t> palette;
-    void reset();
+  l3d::backend::Traits traits;
+  std::vector<std::vector<FlushedPolygon>> flushes;
+  std::vector<ScreenVertex> lastVertices;
+  std::vector<std::string> calls;
+  bool ready = true;
+  bool createFails = false;
+  int32_t toon[3] = {};
+  // texture rows handed to the back end, by row number
+  std::vector<std::vector<uint8_t>> rows;
+  std::vector<uint32_t> palette;
+  void reset();
 };
 
 Recorder& recorder();

@@ -5,12 +5,12 @@
 
 using quor::M3gNativeCall;
 
-#define M3G_SIMPLE_MAKE(cls, create)         \
-    M3G_NATIVE(cls, makeI) {                 \
-        M3gNativeCall c;                     \
-        quor::m3gReturnNew(c, create());     \
-    }                                        \
-    M3G_DISPOSERS(cls, m3gRelease)
+#define M3G_SIMPLE_MAKE(cls, create) \
+  M3G_NATIVE(cls, makeI) {           \
+    M3gNativeCall c;                 \
+    quor::m3gReturnNew(c, create()); \
+  }                                  \
+  M3G_DISPOSERS(cls, m3gRelease)
 
 // Appearance.
 M3G_SIMPLE_MAKE(Appearance, m3gCreateAppearance)
@@ -62,9 +62,9 @@ M3G_INT_PROPERTY(Fog, Color, m3gSetFogColor, m3gFogColor)
 
 // Texture2D.
 M3G_NATIVE(Texture2D, makeI) {
-    M3gNativeCall c;
-    std::int32_t error = 0;
-    quor::m3gReturnNew(c, m3gCreateTexture2D(c.peerParam(1), &error));
+  M3gNativeCall c;
+  std::int32_t error = 0;
+  quor::m3gReturnNew(c, m3gCreateTexture2D(c.peerParam(1), &error));
 }
 M3G_DISPOSERS(Texture2D, m3gRelease)
 M3G_LINK_PROPERTY(Texture2D, Image, m3gSetTextureImage, m3gTextureImage)

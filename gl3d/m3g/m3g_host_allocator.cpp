@@ -16,31 +16,31 @@ constexpr std::int32_t kHeaderBytes = 16;
 constexpr std::int32_t kMaxLength = 32 * 1024 * 1024 - kHeaderBytes;
 
 std::int32_t lengthOf(void* block) {
-    std::int32_t length;
-    std::memcpy(&length, static_cast<char*>(block) - kHeaderBytes, sizeof length);
-    return length;
+  std::int32_t length;
+  std::memcpy(&length, static_cast<char*>(block) - kHeaderBytes, sizeof length);
+  return length;
 }
 
 void* allocBlock(const M3gHostAllocator*, std::int32_t length) {
-    if (length < 0 || length > kMaxLength) return nullptr;
-    auto* raw = static_cast<char*>(allocWorkBuffer(length + kHeaderBytes));
-    if (!raw) return nullptr;
-    std::memcpy(raw, &length, sizeof length);
-    return raw + kHeaderBytes;
+  if (length < 0 || length > kMaxLength) return nullptr;
+  auto* raw = static_cast<char*>(allocWorkBuffer(length + kHeaderBytes));
+  if (!raw) return nullptr;
+  std::memcpy(raw, &length, sizeof length);
+  return raw + kHeaderBytes;
 }
 
 void freeBlock(const M3gHostAllocator*, void* block) {
-    if (block) freeWorkBuffer(static_cast<char*>(block) - kHeaderBytes);
+  if (block) freeWorkBuffer(static_cast<char*>(block) - kHeaderBytes);
 }
 
 void* reallocBlock(const M3gHostAllocator* table, void* block, std::int32_t length) {
-    if (length < 0) return nullptr;
-    void* grown = allocBlock(table, length);
-    if (!grown || !block) return grown;
-    const std::uint32_t old = static_cast<std::uint32_t>(lengthOf(block));
-    std::memcpy(grown, block, std::min<std::uint32_t>(old, static_cast<std::uint32_t>(length)));
-    freeBlock(table, block);
-    return grown;
+  if (length < 0) return nullptr;
+  void* grown = allocBlock(table, length);
+  if (!grown || !block) return grown;
+  const std::uint32_t old = static_cast<std::uint32_t>(lengthOf(block));
+  std::memcpy(grown, block, std::min<std::uint32_t>(old, static_cast<std::uint32_t>(length)));
+  freeBlock(table, block);
+  return grown;
 }
 
 const M3gHostAllocator kTable{allocBlock, reallocBlock, freeBlock};
@@ -49,28 +49,28 @@ const M3gHostAllocator* installed = nullptr;
 }  // namespace
 
 void m3gInstallHostAllocator() {
-    if (!installed) installed = &kTable;
+  if (!installed) installed = &kTable;
 }
 
 const M3gHostAllocator* m3gHostAllocator() {
-    m3gInstallHostAllocator();
-    return installed;
+  m3gInstallHostAllocator();
+  return installed;
 }
 
 }  // namespace quor
 
 // The engine's memory hooks.
 void* m3gHostAlloc(std::int32_t, std::int32_t size) {
-    const quor::M3gHostAllocator* a = quor::m3gHostAllocator();
-    return a->alloc(a, size);
+  const quor::M3gHostAllocator* a = quor::m3gHostAllocator();
+  return a->alloc(a, size);
 }
 
 void* m3gHostRealloc(void* block, std::int32_t size) {
-    const quor::M3gHostAllocator* a = quor::m3gHostAllocator();
-    return a->realloc(a, block, size);
+  const quor::M3gHostAllocator* a = quor::m3gHostAllocator();
+  return a->realloc(a, block, size);
 }
 
 void m3gHostFree(void* block) {
-    const quor::M3gHostAllocator* a = quor::m3gHostAllocator();
-    a->free(a, block);
+  const quor::M3gHostAllocator* a = quor::m3gHostAllocator();
+  a->free(a, block);
 }

@@ -8,9 +8,9 @@
 namespace quor {
 
 struct M3gHostAllocator {
-    void* (*alloc)(const M3gHostAllocator* table, std::int32_t length);
-    void* (*realloc)(const M3gHostAllocator* table, void* block, std::int32_t length);
-    void (*free)(const M3gHostAllocator* table, void* block);
+  void* (*alloc)(const M3gHostAllocator* table, std::int32_t length);
+  void* (*realloc)(const M3gHostAllocator* table, void* block, std::int32_t length);
+  void (*free)(const M3gHostAllocator* table, void* block);
 };
 
 // Points the binding's allocator handle at the table; later calls do nothing.

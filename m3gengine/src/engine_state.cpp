@@ -5,8 +5,8 @@
 namespace m3g {
 
 EngineState& engineState() {
-    static EngineState state;
-    return state;
+  static EngineState state;
+  return state;
 }
 
 }  // namespace m3g

@@ -10,18 +10,18 @@ namespace m3g {
 struct Object;
 
 struct Slot {
-    Object* object;
-    std::uint32_t generation;  // 1 .. 0x7FF
-    std::uint32_t nextFree;
+  Object* object;
+  std::uint32_t generation;  // 1 .. 0x7FF
+  std::uint32_t nextFree;
 };
 
 struct EngineState {
-    Slot* slots = nullptr;
-    std::uint32_t slotCount = 0;  // slot 0 is never used: handle 0 means none
-    std::uint32_t firstFree = 0;
-    std::int32_t live = 0;
-    Object* pending = nullptr;
-    bool draining = false;
+  Slot* slots = nullptr;
+  std::uint32_t slotCount = 0;  // slot 0 is never used: handle 0 means none
+  std::uint32_t firstFree = 0;
+  std::int32_t live = 0;
+  Object* pending = nullptr;
+  bool draining = false;
 };
 
 EngineState& engineState();

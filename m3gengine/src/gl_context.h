@@ -20,63 +20,63 @@
 namespace m3g {
 
 struct GlApi {
-#define M3G_GL_FUNCTIONS(X)                                                        \
-    X(void, Enable, (GLenum))                                                      \
-    X(void, Disable, (GLenum))                                                     \
-    X(void, Viewport, (GLint, GLint, GLsizei, GLsizei))                            \
-    X(void, Scissor, (GLint, GLint, GLsizei, GLsizei))                             \
-    X(void, DepthRange, (GLclampd, GLclampd))                                      \
-    X(void, ClearColor, (GLclampf, GLclampf, GLclampf, GLclampf))                  \
-    X(void, ClearDepth, (GLclampd))                                                \
-    X(void, Clear, (GLbitfield))                                                   \
-    X(void, ColorMask, (GLboolean, GLboolean, GLboolean, GLboolean))               \
-    X(void, DepthMask, (GLboolean))                                                \
-    X(void, DepthFunc, (GLenum))                                                   \
-    X(void, MatrixMode, (GLenum))                                                  \
-    X(void, LoadMatrixf, (const GLfloat*))                                         \
-    X(void, LoadIdentity, (void))                                                  \
-    X(void, FrontFace, (GLenum))                                                   \
-    X(void, CullFace, (GLenum))                                                    \
-    X(void, ShadeModel, (GLenum))                                                  \
-    X(void, Color4ub, (GLubyte, GLubyte, GLubyte, GLubyte))                        \
-    X(void, Lightfv, (GLenum, GLenum, const GLfloat*))                             \
-    X(void, Lightf, (GLenum, GLenum, GLfloat))                                     \
-    X(void, LightModelfv, (GLenum, const GLfloat*))                                \
-    X(void, LightModeli, (GLenum, GLint))                                          \
-    X(void, Materialfv, (GLenum, GLenum, const GLfloat*))                          \
-    X(void, Materialf, (GLenum, GLenum, GLfloat))                                  \
-    X(void, ColorMaterial, (GLenum, GLenum))                                       \
-    X(void, EnableClientState, (GLenum))                                           \
-    X(void, DisableClientState, (GLenum))                                          \
-    X(void, VertexPointer, (GLint, GLenum, GLsizei, const void*))                  \
-    X(void, NormalPointer, (GLenum, GLsizei, const void*))                         \
-    X(void, ColorPointer, (GLint, GLenum, GLsizei, const void*))                   \
-    X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                  \
-    X(void, AlphaFunc, (GLenum, GLclampf))                                         \
-    X(void, BlendFunc, (GLenum, GLenum))                                           \
-    X(void, PolygonOffset, (GLfloat, GLfloat))                                     \
-    X(void, GenTextures, (GLsizei, GLuint*))                                       \
-    X(void, DeleteTextures, (GLsizei, const GLuint*))                              \
-    X(void, BindTexture, (GLenum, GLuint))                                         \
-    X(void, TexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
-    X(void, TexParameteri, (GLenum, GLenum, GLint))                                \
-    X(void, TexEnvi, (GLenum, GLenum, GLint))                                      \
-    X(void, TexEnvfv, (GLenum, GLenum, const GLfloat*))                            \
-    X(void, PixelStorei, (GLenum, GLint))                                          \
-    X(void, ActiveTexture, (GLenum))                                               \
-    X(void, ClientActiveTexture, (GLenum))                                         \
-    X(void, TexCoordPointer, (GLint, GLenum, GLsizei, const void*))                \
-    X(void, Fogi, (GLenum, GLint))                                                 \
-    X(void, Fogf, (GLenum, GLfloat))                                               \
-    X(void, Fogfv, (GLenum, const GLfloat*))                                       \
-    X(void, Color4f, (GLfloat, GLfloat, GLfloat, GLfloat))                         \
-    X(void, DrawArrays, (GLenum, GLint, GLsizei))                                  \
-    X(void, WindowPos2i, (GLint, GLint))                                           \
-    X(void, PixelZoom, (GLfloat, GLfloat))                                         \
-    X(void, DrawPixels, (GLsizei, GLsizei, GLenum, GLenum, const void*))           \
-    X(void, Finish, (void))
+#define M3G_GL_FUNCTIONS(X)                                                                         \
+  X(void, Enable, (GLenum))                                                                         \
+  X(void, Disable, (GLenum))                                                                        \
+  X(void, Viewport, (GLint, GLint, GLsizei, GLsizei))                                               \
+  X(void, Scissor, (GLint, GLint, GLsizei, GLsizei))                                                \
+  X(void, DepthRange, (GLclampd, GLclampd))                                                         \
+  X(void, ClearColor, (GLclampf, GLclampf, GLclampf, GLclampf))                                     \
+  X(void, ClearDepth, (GLclampd))                                                                   \
+  X(void, Clear, (GLbitfield))                                                                      \
+  X(void, ColorMask, (GLboolean, GLboolean, GLboolean, GLboolean))                                  \
+  X(void, DepthMask, (GLboolean))                                                                   \
+  X(void, DepthFunc, (GLenum))                                                                      \
+  X(void, MatrixMode, (GLenum))                                                                     \
+  X(void, LoadMatrixf, (const GLfloat*))                                                            \
+  X(void, LoadIdentity, (void))                                                                     \
+  X(void, FrontFace, (GLenum))                                                                      \
+  X(void, CullFace, (GLenum))                                                                       \
+  X(void, ShadeModel, (GLenum))                                                                     \
+  X(void, Color4ub, (GLubyte, GLubyte, GLubyte, GLubyte))                                           \
+  X(void, Lightfv, (GLenum, GLenum, const GLfloat*))                                                \
+  X(void, Lightf, (GLenum, GLenum, GLfloat))                                                        \
+  X(void, LightModelfv, (GLenum, const GLfloat*))                                                   \
+  X(void, LightModeli, (GLenum, GLint))                                                             \
+  X(void, Materialfv, (GLenum, GLenum, const GLfloat*))                                             \
+  X(void, Materialf, (GLenum, GLenum, GLfloat))                                                     \
+  X(void, ColorMaterial, (GLenum, GLenum))                                                          \
+  X(void, EnableClientState, (GLenum))                                                              \
+  X(void, DisableClientState, (GLenum))                                                             \
+  X(void, VertexPointer, (GLint, GLenum, GLsizei, const void*))                                     \
+  X(void, NormalPointer, (GLenum, GLsizei, const void*))                                            \
+  X(void, ColorPointer, (GLint, GLenum, GLsizei, const void*))                                      \
+  X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                     \
+  X(void, AlphaFunc, (GLenum, GLclampf))                                                            \
+  X(void, BlendFunc, (GLenum, GLenum))                                                              \
+  X(void, PolygonOffset, (GLfloat, GLfloat))                                                        \
+  X(void, GenTextures, (GLsizei, GLuint*))                                                          \
+  X(void, DeleteTextures, (GLsizei, const GLuint*))                                                 \
+  X(void, BindTexture, (GLenum, GLuint))                                                            \
+  X(void, TexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
+  X(void, TexParameteri, (GLenum, GLenum, GLint))                                                   \
+  X(void, TexEnvi, (GLenum, GLenum, GLint))                                                         \
+  X(void, TexEnvfv, (GLenum, GLenum, const GLfloat*))                                               \
+  X(void, PixelStorei, (GLenum, GLint))                                                             \
+  X(void, ActiveTexture, (GLenum))                                                                  \
+  X(void, ClientActiveTexture, (GLenum))                                                            \
+  X(void, TexCoordPointer, (GLint, GLenum, GLsizei, const void*))                                   \
+  X(void, Fogi, (GLenum, GLint))                                                                    \
+  X(void, Fogf, (GLenum, GLfloat))                                                                  \
+  X(void, Fogfv, (GLenum, const GLfloat*))                                                          \
+  X(void, Color4f, (GLfloat, GLfloat, GLfloat, GLfloat))                                            \
+  X(void, DrawArrays, (GLenum, GLint, GLsizei))                                                     \
+  X(void, WindowPos2i, (GLint, GLint))                                                              \
+  X(void, PixelZoom, (GLfloat, GLfloat))                                                            \
+  X(void, DrawPixels, (GLsizei, GLsizei, GLenum, GLenum, const void*))                              \
+  X(void, Finish, (void))
 #define M3G_GL_MEMBER(ret, name, args) ret(*name) args = nullptr;
-    M3G_GL_FUNCTIONS(M3G_GL_MEMBER)
+  M3G_GL_FUNCTIONS(M3G_GL_MEMBER)
 #undef M3G_GL_MEMBER
 };
 

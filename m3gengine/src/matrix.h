@@ -8,14 +8,14 @@
 namespace m3g {
 
 struct Mat4 {
-    float m[16];
-    static Mat4 identity();
-    float& at(int row, int col) { return m[row * 4 + col]; }
-    float at(int row, int col) const { return m[row * 4 + col]; }
+  float m[16];
+  static Mat4 identity();
+  float& at(int row, int col) { return m[row * 4 + col]; }
+  float at(int row, int col) const { return m[row * 4 + col]; }
 };
 
 struct Quat {
-    double x = 0, y = 0, z = 0, w = 1;
+  double x = 0, y = 0, z = 0, w = 1;
 };
 
 Mat4 multiply(const Mat4& a, const Mat4& b);

@@ -9,35 +9,35 @@
 namespace m3g {
 
 struct LightSlot {
-    Ref<Light> light;
-    Mat4 transform = Mat4::identity();  // light to world
+  Ref<Light> light;
+  Mat4 transform = Mat4::identity();  // light to world
 };
 
 struct Graphics3D : Object {
-    static constexpr std::int32_t kMemoryTag = M3G_TAG_GRAPHICS3D;
-    Graphics3D() : Object(M3G_TAG_GRAPHICS3D) {}
-    std::uint32_t* pixels = nullptr;  // the bound target's words, or imagePixels
-    std::int32_t width = 0, height = 0;
-    std::int32_t clip[4] = {0, 0, 0, 0};
-    std::int32_t viewport[4] = {0, 0, 0, 0};
-    float depthNear = 0.0f, depthFar = 1.0f;
-    bool depthBuffer = true;
-    std::int32_t hints = 0;
-    bool glHoldsPixels = false;  // Mesa's colour buffer has the words' picture
-    Ref<Image2D> image;
-    HVec<std::uint32_t> imagePixels;
-    Ref<Camera> camera;
-    Mat4 cameraTransform = Mat4::identity();
-    HVec<LightSlot> lights;
+  static constexpr std::int32_t kMemoryTag = M3G_TAG_GRAPHICS3D;
+  Graphics3D() : Object(M3G_TAG_GRAPHICS3D) {}
+  std::uint32_t* pixels = nullptr;  // the bound target's words, or imagePixels
+  std::int32_t width = 0, height = 0;
+  std::int32_t clip[4] = {0, 0, 0, 0};
+  std::int32_t viewport[4] = {0, 0, 0, 0};
+  float depthNear = 0.0f, depthFar = 1.0f;
+  bool depthBuffer = true;
+  std::int32_t hints = 0;
+  bool glHoldsPixels = false;  // Mesa's colour buffer has the words' picture
+  Ref<Image2D> image;
+  HVec<std::uint32_t> imagePixels;
+  Ref<Camera> camera;
+  Mat4 cameraTransform = Mat4::identity();
+  HVec<LightSlot> lights;
 };
 
 // What every draw of one render call shares.
 struct Frame {
-    const GlApi* gl = nullptr;
-    Graphics3D* target = nullptr;
-    const Camera* camera = nullptr;
-    Mat4 view = Mat4::identity();  // world to camera
-    const HVec<LightSlot>* lights = nullptr;
+  const GlApi* gl = nullptr;
+  Graphics3D* target = nullptr;
+  const Camera* camera = nullptr;
+  Mat4 view = Mat4::identity();  // world to camera
+  const HVec<LightSlot>* lights = nullptr;
 };
 
 // The part of the target a draw may touch: viewport, clip and target bounds, as x1 y1 x2 y2.

@@ -7,13 +7,13 @@
 namespace m3g {
 
 struct Vertices {
-    static constexpr int kUnits = Appearance::kTextureUnits;
-    std::int32_t count = 0;
-    HVec<float> positions;           // 3 a vertex
-    HVec<float> normals;             // 3 a vertex, or empty
-    HVec<float> colors;              // 4 a vertex (0 to 1), or empty
-    HVec<float> texCoords[kUnits];   // texComponents[u] a vertex, or empty
-    std::int32_t texComponents[kUnits] = {0, 0};
+  static constexpr int kUnits = Appearance::kTextureUnits;
+  std::int32_t count = 0;
+  HVec<float> positions;          // 3 a vertex
+  HVec<float> normals;            // 3 a vertex, or empty
+  HVec<float> colors;             // 4 a vertex (0 to 1), or empty
+  HVec<float> texCoords[kUnits];  // texComponents[u] a vertex, or empty
+  std::int32_t texComponents[kUnits] = {0, 0};
 };
 
 // False when the buffer cannot be drawn: no 3-component positions, or an array shorter

@@ -33,7 +33,8 @@ std::int32_t SipCheckMessage(const SipMessageView& view) {
   if (!within(view.applicationName, 1, 64) || !within(view.vendor, 1, 64)) return kSipError;
   if (!within(view.version, 0, 32) || !within(view.message, 0, 60) || !within(view.infoUrl, 0, 1024)) return kSipError;
   if (view.applicationData || view.applicationDataLength > 0) {
-    if (!view.contentType.data || view.applicationDataLength < 0 || view.applicationDataLength > 20480) return kSipError;
+    if (!view.contentType.data || view.applicationDataLength < 0 || view.applicationDataLength > 20480)
+      return kSipError;
   }
   return 0;
 }

@@ -132,8 +132,7 @@ void handleResponse(const SipWireMessage& response) {
   if (response.status < 200 || method != "REGISTER") return;
   {
     std::lock_guard<std::mutex> lock(stateMutex);
-    if (registration != 1 || cseq != registerCseq || SipWireHeader(response, "Call-ID", 'i') != registerCallId)
-      return;
+    if (registration != 1 || cseq != registerCseq || SipWireHeader(response, "Call-ID", 'i') != registerCallId) return;
   }
   finishRegistration(response.status < 300);
 }
@@ -175,7 +174,8 @@ std::int32_t deliver(const SipWireMessage& request) {
   }
   if (tell.request) {
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    tell.request(message.view(), static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+    tell.request(message.view(),
+                 static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
   }
   (tell.message ? tell.message : postMessageEvent)(kReceiverHandle, id);
   return 200;
@@ -288,7 +288,8 @@ std::int32_t SipServiceStart() {
   std::int32_t s = PsaiSocketOpen(AF_INET, SOCK_DGRAM, 0);
   PsaiSocketAddress any{0, static_cast<std::uint16_t>(settings.clientPort)};
   std::int32_t length = kAddressLength;
-  if (s < 0 || PsaiSocketBind(s, &any, kAddressLength) != PSAI_OK || PsaiSocketGetLocalName(s, &local, &length) != PSAI_OK) {
+  if (s < 0 || PsaiSocketBind(s, &any, kAddressLength) != PSAI_OK ||
+      PsaiSocketGetLocalName(s, &local, &length) != PSAI_OK) {
     nxc_printf("[SIP] cannot bind the client port %d.\n", settings.clientPort);
     if (s >= 0) PsaiSocketClose(s);
     return -1;

@@ -29,7 +29,7 @@ bool SipServiceRunning();
 
 constexpr std::int32_t kSipPendingMessagesMax = 16;
 
-std::int32_t SipServiceReceiverOpen();                     // its handle, or -1
+std::int32_t SipServiceReceiverOpen();                      // its handle, or -1
 std::int32_t SipServiceReceiverClose(std::int32_t handle);  // 0, or -20000
 // Hands the oldest pending message of the receiver to the reader: its result, or -20000.
 std::int32_t SipServiceGetMessage(std::int32_t handle, SipMessageReader reader, void* target);

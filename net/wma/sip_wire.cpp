@@ -170,14 +170,9 @@ std::string SipWireRegister(const SipRegisterRequest& r) {
   std::string registrar = r.server + ":" + std::to_string(r.serverPort);
   std::string local = r.localAddress + ":" + std::to_string(r.localPort);
   std::string aor = "<sip:" + r.user + "@" + registrar + ">";
-  return "REGISTER sip:" + registrar + " SIP/2.0\r\n" +
-         "Via: SIP/2.0/UDP " + local + ";branch=" + r.branch + "\r\n" +
-         "Max-Forwards: 70\r\n" +
-         "From: " + aor + ";tag=" + r.fromTag + "\r\n" +
-         "To: " + aor + "\r\n" +
-         "Call-ID: " + r.callId + "\r\n" +
-         "CSeq: " + std::to_string(r.cseq) + " REGISTER\r\n" +
-         "Contact: <sip:" + r.user + "@" + local + ">\r\n" +
-         "Expires: " + std::to_string(r.expires) + "\r\n" +
+  return "REGISTER sip:" + registrar + " SIP/2.0\r\n" + "Via: SIP/2.0/UDP " + local + ";branch=" + r.branch + "\r\n" +
+         "Max-Forwards: 70\r\n" + "From: " + aor + ";tag=" + r.fromTag + "\r\n" + "To: " + aor + "\r\n" +
+         "Call-ID: " + r.callId + "\r\n" + "CSeq: " + std::to_string(r.cseq) + " REGISTER\r\n" +
+         "Contact: <sip:" + r.user + "@" + local + ">\r\n" + "Expires: " + std::to_string(r.expires) + "\r\n" +
          "Content-Length: 0\r\n\r\n";
 }

@@ -21,9 +21,9 @@ struct SipWireMessage {
 
 enum class SipWireResult {
   ok,
-  badStartLine,   // not a request line nor a status line of SIP/2.0
-  badHeader,      // a header line without a name and ':', a folded line, too many headers
-  badLength,      // Content-Length not a number, or more than the datagram holds
+  badStartLine,  // not a request line nor a status line of SIP/2.0
+  badHeader,     // a header line without a name and ':', a folded line, too many headers
+  badLength,     // Content-Length not a number, or more than the datagram holds
 };
 
 // Reads one datagram. The views point into `datagram`. With badLength the start line and

@@ -160,9 +160,7 @@ void acknowledgementTimedOut(std::uintptr_t argument) {
   report(connection, kWmaEventSendFailed);
 }
 
-WmaBytes bytesOf(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+WmaBytes bytesOf(const std::string& text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
 
 std::int32_t smsSend(std::int32_t handle, const RkWmaMessage& message) {
   WmaUrlParts url = WmaParseUrl(message.address);
@@ -206,8 +204,9 @@ std::int32_t smsSend(std::int32_t handle, const RkWmaMessage& message) {
   PsaiTimeGetCurrent(&packet.timeStampHigh, &packet.timeStampLow);
   packet.payload = {payload.data(), payload.size()};
   if (slot->timer >= 0) PsaiTimerStop(slot->timer);
-  slot->timer = PsaiTimerStart(acknowledgementTimedOut, kAckTimeoutMs,
-                               static_cast<std::uintptr_t>(index) | (static_cast<std::uintptr_t>(slot->generation) << 8));
+  slot->timer =
+      PsaiTimerStart(acknowledgementTimedOut, kAckTimeoutMs,
+                     static_cast<std::uintptr_t>(index) | (static_cast<std::uintptr_t>(slot->generation) << 8));
   lock.unlock();
   std::int32_t written = WmaPacketWrite(sms.byte, packet);
   if (written != 0) {
@@ -279,8 +278,8 @@ void receiveData(Protocol& p, const WmaPacket& packet) {
     return;
   }
   std::size_t portLength = packet.destPort.length < kPushPortTextMax ? packet.destPort.length : kPushPortTextMax;
-  std::string pushAddress = std::string(p.scheme) + "://:" +
-                            std::string(reinterpret_cast<const char*>(packet.destPort.data), portLength);
+  std::string pushAddress =
+      std::string(p.scheme) + "://:" + std::string(reinterpret_cast<const char*>(packet.destPort.data), portLength);
   report(-1, kWmaEventReceived, message, pushAddress);
 }
 
@@ -356,8 +355,7 @@ bool WmaMessageFromPacket(const WmaPacket& packet, bool withSender, const char* 
       message->text = text;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   if (withSender) {
     message->timeStampAvailable = true;
@@ -399,7 +397,7 @@ std::int32_t CbsInitialize(const char* ownNumber, std::int32_t length) {
 }
 
 bool WmaSmsReservedPort(std::int32_t port) {
-  static constexpr std::int32_t kReserved[] = {2805, 2923, 2948, 2949, 5502, 5503, 5508, 5511,
+  static constexpr std::int32_t kReserved[] = {2805, 2923, 2948, 2949, 5502, 5503, 5508,  5511,
                                                5512, 9200, 9201, 9202, 9203, 9207, 49996, 49999};
   for (std::int32_t reserved : kReserved) {
     if (port == reserved) return true;

@@ -27,31 +27,31 @@ inline constexpr size_t kWmaFieldMax = 0xFFFF;
 // A run of bytes inside a datagram (or inside the caller's memory when writing).
 // No data when the length is 0.
 struct WmaBytes {
-    const uint8_t* data = nullptr;
-    size_t length = 0;
+  const uint8_t* data = nullptr;
+  size_t length = 0;
 };
 
 struct WmaPacket {
-    uint8_t protocol = 0;
-    uint8_t type = 0;
-    uint8_t sequence = 0;
-    // The fields below belong to data packets only.
-    WmaBytes destAddress;
-    WmaBytes destPort;
-    WmaBytes srcAddress;
-    WmaBytes srcPort;
-    uint32_t timeStampHigh = 0;
-    uint32_t timeStampLow = 0;
-    uint8_t payloadType = 0;
-    uint16_t payloadLength = 0;
-    WmaBytes payload;  // its length is PayloadDataLength
+  uint8_t protocol = 0;
+  uint8_t type = 0;
+  uint8_t sequence = 0;
+  // The fields below belong to data packets only.
+  WmaBytes destAddress;
+  WmaBytes destPort;
+  WmaBytes srcAddress;
+  WmaBytes srcPort;
+  uint32_t timeStampHigh = 0;
+  uint32_t timeStampLow = 0;
+  uint8_t payloadType = 0;
+  uint16_t payloadLength = 0;
+  WmaBytes payload;  // its length is PayloadDataLength
 };
 
 enum class WmaDecodeResult {
-    ok,
-    shortHeader,  // fewer than the 3 header bytes
-    truncated,    // the datagram ends inside a field, or a length claims bytes that did not arrive
-    trailing,     // bytes beyond the end of the packet
+  ok,
+  shortHeader,  // fewer than the 3 header bytes
+  truncated,    // the datagram ends inside a field, or a length claims bytes that did not arrive
+  trailing,     // bytes beyond the end of the packet
 };
 
 // The number of bytes the packet takes on the wire; 0 when a field is longer

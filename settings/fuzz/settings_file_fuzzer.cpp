@@ -4,6 +4,6 @@
 #include "settings_file_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!settings_checks::CheckInput(data, size)) std::abort();
-    return 0;
+  if (!settings_checks::CheckInput(data, size)) std::abort();
+  return 0;
 }

@@ -9,15 +9,15 @@
 namespace {
 
 TEST(FuzzReplay, KeptInputsHoldEveryProperty) {
-    const std::filesystem::path folder = std::string(QUOR_SETTINGS_FIXTURES) + "/fuzz";
-    int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string bytes = ReadFileBytes(entry.path().string());
-        EXPECT_TRUE(settings_checks::CheckInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-            << entry.path();
-        ++replayed;
-    }
-    EXPECT_GT(replayed, 0);
+  const std::filesystem::path folder = std::string(QUOR_SETTINGS_FIXTURES) + "/fuzz";
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string bytes = ReadFileBytes(entry.path().string());
+    EXPECT_TRUE(settings_checks::CheckInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        << entry.path();
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

@@ -10,19 +10,19 @@
 class BenchServer;
 
 class AutoTest : public BenchHandler {
-public:
-    explicit AutoTest(BenchServer& server) : server_(server) {}
+ public:
+  explicit AutoTest(BenchServer& server) : server_(server) {}
 
-    // Restarts the sequence at state 1 and sends the first message (console thread).
-    void start();
-    int onEvent(int event, const BenchMessage* message, int sequence) override;
+  // Restarts the sequence at state 1 and sends the first message (console thread).
+  void start();
+  int onEvent(int event, const BenchMessage* message, int sequence) override;
 
-private:
-    void sendNext(int number, const char* file, uint8_t protocol);
-    void compare(int state, const char* file, const BenchMessage& received);
-    int fail(int state);
+ private:
+  void sendNext(int number, const char* file, uint8_t protocol);
+  void compare(int state, const char* file, const BenchMessage& received);
+  int fail(int state);
 
-    BenchServer& server_;
-    std::mutex stateLock_;
-    int state_ = 1;
+  BenchServer& server_;
+  std::mutex stateLock_;
+  int state_ = 1;
 };

@@ -5,11 +5,11 @@
 #include "tools/smsbench/bench_message.h"
 
 enum BenchEvent {
-    kBenchGsmData = 0,
-    kBenchGsmAck = 1,
-    kBenchCbsAck = 2,
-    kBenchCdmaData = 3,
-    kBenchCdmaAck = 4,
+  kBenchGsmData = 0,
+  kBenchGsmAck = 1,
+  kBenchCbsAck = 2,
+  kBenchCdmaData = 3,
+  kBenchCdmaAck = 4,
 };
 
 // What a handler answers for a data message.
@@ -18,10 +18,10 @@ inline constexpr int kBenchAck = 0;
 inline constexpr int kBenchAckAndEcho = 1;
 
 class BenchHandler {
-public:
-    virtual ~BenchHandler() = default;
-    // message is set for data events; sequence is the received sequence number.
-    virtual int onEvent(int event, const BenchMessage* message, int sequence) = 0;
+ public:
+  virtual ~BenchHandler() = default;
+  // message is set for data events; sequence is the received sequence number.
+  virtual int onEvent(int event, const BenchMessage* message, int sequence) = 0;
 };
 
 // "RX ON": print what arrives and acknowledge it.

@@ -16,26 +16,26 @@ bool BenchLookupIpv4(const std::string& name, BenchIpv4* address);
 bool BenchParseIpv4(const std::string& text, BenchIpv4* address);
 
 class UdpSocket {
-public:
-    UdpSocket();
-    ~UdpSocket();
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
+ public:
+  UdpSocket();
+  ~UdpSocket();
+  UdpSocket(const UdpSocket&) = delete;
+  UdpSocket& operator=(const UdpSocket&) = delete;
 
-    bool open(BenchIpv4 address, uint16_t port);
-    bool isOpen() const { return fd_ >= 0; }
-    bool sendTo(const uint8_t* data, size_t length, BenchIpv4 address, uint16_t port);
+  bool open(BenchIpv4 address, uint16_t port);
+  bool isOpen() const { return fd_ >= 0; }
+  bool sendTo(const uint8_t* data, size_t length, BenchIpv4 address, uint16_t port);
 
-    enum class Wait { datagram, interrupted, error };
-    // Receives one datagram into buffer. length is the datagram's full size,
-    // which exceeds capacity when it was cut.
-    Wait receive(uint8_t* buffer, size_t capacity, size_t* length);
-    // Makes the current and every later receive return interrupted.
-    void interrupt();
-    void close();
+  enum class Wait { datagram, interrupted, error };
+  // Receives one datagram into buffer. length is the datagram's full size,
+  // which exceeds capacity when it was cut.
+  Wait receive(uint8_t* buffer, size_t capacity, size_t* length);
+  // Makes the current and every later receive return interrupted.
+  void interrupt();
+  void close();
 
-private:
-    int fd_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+ private:
+  int fd_ = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
 };

@@ -46,9 +46,8 @@ LUMI3D_API void Vec3i_cross2(Vec3i* out, const Vec3i* a, const Vec3i* b);
 LUMI3D_API void Vec3i_normalize12(Vec3i* out, const Vec3i* in);
 
 /* Atrans3i */
-LUMI3D_API void Atrans3i_set(Atrans3i* m, int32_t m00, int32_t m01, int32_t m02, int32_t m03, int32_t m10,
-                             int32_t m11, int32_t m12, int32_t m13, int32_t m20, int32_t m21, int32_t m22,
-                             int32_t m23);
+LUMI3D_API void Atrans3i_set(Atrans3i* m, int32_t m00, int32_t m01, int32_t m02, int32_t m03, int32_t m10, int32_t m11,
+                             int32_t m12, int32_t m13, int32_t m20, int32_t m21, int32_t m22, int32_t m23);
 LUMI3D_API void Atrans3i_setIdentity(Atrans3i* m);
 LUMI3D_API void Atrans3i_transPoint(const Atrans3i* m, const Vec3i* in, Vec3i* out);
 LUMI3D_API void Atrans3i_multiply(Atrans3i* a, const Atrans3i* b);
@@ -130,8 +129,8 @@ LUMI3D_API void Render_setToonParam(Render* render, int32_t threshold, int32_t h
 LUMI3D_API bool Render_setTexture(Render* render, Texture* texture);
 /* array: a count followed by that many texture pointers */
 typedef struct RenderTextureArray {
-    int32_t count;
-    Texture* textures[1];
+  int32_t count;
+  Texture* textures[1];
 } RenderTextureArray;
 LUMI3D_API bool Render_setTextureArray(Render* render, const RenderTextureArray* array);
 LUMI3D_API bool Render_setSphereTexture(Render* render, Texture* texture);
@@ -139,8 +138,8 @@ LUMI3D_API void Render_setTextureIndex(Render* render, int32_t index);
 
 /* Render: drawing */
 typedef struct RenderIntArray {
-    int32_t count;
-    const int32_t* values;
+  int32_t count;
+  const int32_t* values;
 } RenderIntArray;
 LUMI3D_API bool Render_drawFigure(Render* render, Figure* figure);
 LUMI3D_API bool Render_drawPrimitive(Render* render, uint32_t command, const RenderIntArray* vertices,
@@ -170,8 +169,7 @@ LUMI3D_API bool Render_drawFigure_v2(Render* render, Figure* figure);
 LUMI3D_API bool Render_drawRect(Render* render, int32_t x, int32_t y, int32_t u, int32_t v, int32_t width,
                                 int32_t height);
 LUMI3D_API void Render_fillRect(Render* render, uint32_t color, int32_t x, int32_t y, int32_t width, int32_t height);
-LUMI3D_API void Render_fillRectRaw(Render* render, uint32_t color, int32_t x, int32_t y, int32_t width,
-                                   int32_t height);
+LUMI3D_API void Render_fillRectRaw(Render* render, uint32_t color, int32_t x, int32_t y, int32_t width, int32_t height);
 LUMI3D_API bool Render_fillRect2(Render* render, uint32_t color, int32_t x, int32_t y, int32_t width,
                                  int32_t height); /* OpenGL build only */
 

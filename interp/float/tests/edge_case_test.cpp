@@ -349,8 +349,8 @@ TEST(SoftFloatEdgeCases, EveryRowGivesItsBits) {
     auto found = operations().find(row.operation);
     ASSERT_NE(found, operations().end()) << row.operation;
     std::uint64_t got = found->second(row.a, row.b);
-    EXPECT_EQ(got, row.expected) << row.operation << "(0x" << std::hex << row.a << ", 0x" << row.b
-                                 << ") " << row.what << ": got 0x" << got << ", want 0x" << row.expected;
+    EXPECT_EQ(got, row.expected) << row.operation << "(0x" << std::hex << row.a << ", 0x" << row.b << ") " << row.what
+                                 << ": got 0x" << got << ", want 0x" << row.expected;
   }
 }
 

@@ -17,76 +17,128 @@ using M3gHandle = std::uint32_t;
 constexpr std::uint32_t kM3gEngineVersion = 0x04010400;
 
 enum M3gError : std::int32_t {
-    M3G_NO_ERROR = 0,
-    M3G_ILLEGAL_ARGUMENT = 1,
-    M3G_NULL_ARGUMENT = 2,
-    M3G_INDEX_OUT_OF_RANGE = 3,
-    M3G_ILLEGAL_STATE = 4,
-    M3G_OUT_OF_MEMORY = 5,
-    M3G_ARITHMETIC = 6,
+  M3G_NO_ERROR = 0,
+  M3G_ILLEGAL_ARGUMENT = 1,
+  M3G_NULL_ARGUMENT = 2,
+  M3G_INDEX_OUT_OF_RANGE = 3,
+  M3G_ILLEGAL_STATE = 4,
+  M3G_OUT_OF_MEMORY = 5,
+  M3G_ARITHMETIC = 6,
 };
 
 // Type tags: the class ids of the Java side, and the uncounted kinds.
 enum M3gTag : std::int32_t {
-    M3G_TAG_ANIMATION_CONTROLLER = 2,
-    M3G_TAG_ANIMATION_TRACK = 3,
-    M3G_TAG_APPEARANCE = 4,
-    M3G_TAG_BACKGROUND = 5,
-    M3G_TAG_CAMERA = 6,
-    M3G_TAG_COMPOSITING_MODE = 7,
-    M3G_TAG_FOG = 8,
-    M3G_TAG_GROUP = 10,
-    M3G_TAG_IMAGE2D = 11,
-    M3G_TAG_KEYFRAME_SEQUENCE = 12,
-    M3G_TAG_LIGHT = 13,
-    M3G_TAG_MATERIAL = 14,
-    M3G_TAG_MESH = 15,
-    M3G_TAG_MORPHING_MESH = 16,
-    M3G_TAG_POLYGON_MODE = 19,
-    M3G_TAG_SKINNED_MESH = 20,
-    M3G_TAG_SPRITE3D = 21,
-    M3G_TAG_TEXTURE2D = 22,
-    M3G_TAG_TRIANGLE_STRIP_ARRAY = 24,
-    M3G_TAG_VERTEX_ARRAY = 25,
-    M3G_TAG_VERTEX_BUFFER = 26,
-    M3G_TAG_WORLD = 27,
-    M3G_TAG_LOADER = 28,
-    M3G_TAG_TRANSFORM = 301,
-    M3G_TAG_RAY_INTERSECTION = 302,
-    M3G_TAG_GRAPHICS3D = 303,
+  M3G_TAG_ANIMATION_CONTROLLER = 2,
+  M3G_TAG_ANIMATION_TRACK = 3,
+  M3G_TAG_APPEARANCE = 4,
+  M3G_TAG_BACKGROUND = 5,
+  M3G_TAG_CAMERA = 6,
+  M3G_TAG_COMPOSITING_MODE = 7,
+  M3G_TAG_FOG = 8,
+  M3G_TAG_GROUP = 10,
+  M3G_TAG_IMAGE2D = 11,
+  M3G_TAG_KEYFRAME_SEQUENCE = 12,
+  M3G_TAG_LIGHT = 13,
+  M3G_TAG_MATERIAL = 14,
+  M3G_TAG_MESH = 15,
+  M3G_TAG_MORPHING_MESH = 16,
+  M3G_TAG_POLYGON_MODE = 19,
+  M3G_TAG_SKINNED_MESH = 20,
+  M3G_TAG_SPRITE3D = 21,
+  M3G_TAG_TEXTURE2D = 22,
+  M3G_TAG_TRIANGLE_STRIP_ARRAY = 24,
+  M3G_TAG_VERTEX_ARRAY = 25,
+  M3G_TAG_VERTEX_BUFFER = 26,
+  M3G_TAG_WORLD = 27,
+  M3G_TAG_LOADER = 28,
+  M3G_TAG_TRANSFORM = 301,
+  M3G_TAG_RAY_INTERSECTION = 302,
+  M3G_TAG_GRAPHICS3D = 303,
 };
 
 // Constants shared with the Java API.
 enum M3gConstant : std::int32_t {
-    M3G_GENERIC = 48, M3G_PARALLEL = 49, M3G_PERSPECTIVE = 50,
-    M3G_AMBIENT = 128, M3G_DIRECTIONAL = 129, M3G_OMNI = 130, M3G_SPOT = 131,
-    M3G_NONE = 144, M3G_ORIGIN = 145, M3G_X_AXIS = 146, M3G_Y_AXIS = 147, M3G_Z_AXIS = 148,
-    M3G_LINEAR = 176, M3G_SLERP = 177, M3G_SPLINE = 178, M3G_SQUAD = 179, M3G_STEP = 180,
-    M3G_CONSTANT = 192, M3G_LOOP = 193,
-    M3G_BORDER = 32, M3G_REPEAT = 33,
-    M3G_ALPHA = 64, M3G_ALPHA_ADD = 65, M3G_MODULATE = 66, M3G_MODULATE_X2 = 67, M3G_REPLACE = 68,
-    M3G_FOG_EXPONENTIAL = 80, M3G_FOG_LINEAR = 81,
-    M3G_IMAGE_ALPHA = 96, M3G_IMAGE_LUMINANCE = 97, M3G_IMAGE_LUMINANCE_ALPHA = 98, M3G_IMAGE_RGB = 99,
-    M3G_IMAGE_RGBA = 100,
-    M3G_CULL_BACK = 160, M3G_CULL_FRONT = 161, M3G_CULL_NONE = 162,
-    M3G_SHADE_FLAT = 164, M3G_SHADE_SMOOTH = 165, M3G_WINDING_CCW = 168, M3G_WINDING_CW = 169,
-    M3G_FILTER_BASE_LEVEL = 208, M3G_FILTER_LINEAR = 209, M3G_FILTER_NEAREST = 210,
-    M3G_FUNC_ADD = 224, M3G_FUNC_BLEND = 225, M3G_FUNC_DECAL = 226, M3G_FUNC_MODULATE = 227,
-    M3G_FUNC_REPLACE = 228,
-    M3G_WRAP_CLAMP = 240, M3G_WRAP_REPEAT = 241,
-    M3G_MATERIAL_AMBIENT = 1024, M3G_MATERIAL_DIFFUSE = 2048, M3G_MATERIAL_EMISSIVE = 4096,
-    M3G_MATERIAL_SPECULAR = 8192,
+  M3G_GENERIC = 48,
+  M3G_PARALLEL = 49,
+  M3G_PERSPECTIVE = 50,
+  M3G_AMBIENT = 128,
+  M3G_DIRECTIONAL = 129,
+  M3G_OMNI = 130,
+  M3G_SPOT = 131,
+  M3G_NONE = 144,
+  M3G_ORIGIN = 145,
+  M3G_X_AXIS = 146,
+  M3G_Y_AXIS = 147,
+  M3G_Z_AXIS = 148,
+  M3G_LINEAR = 176,
+  M3G_SLERP = 177,
+  M3G_SPLINE = 178,
+  M3G_SQUAD = 179,
+  M3G_STEP = 180,
+  M3G_CONSTANT = 192,
+  M3G_LOOP = 193,
+  M3G_BORDER = 32,
+  M3G_REPEAT = 33,
+  M3G_ALPHA = 64,
+  M3G_ALPHA_ADD = 65,
+  M3G_MODULATE = 66,
+  M3G_MODULATE_X2 = 67,
+  M3G_REPLACE = 68,
+  M3G_FOG_EXPONENTIAL = 80,
+  M3G_FOG_LINEAR = 81,
+  M3G_IMAGE_ALPHA = 96,
+  M3G_IMAGE_LUMINANCE = 97,
+  M3G_IMAGE_LUMINANCE_ALPHA = 98,
+  M3G_IMAGE_RGB = 99,
+  M3G_IMAGE_RGBA = 100,
+  M3G_CULL_BACK = 160,
+  M3G_CULL_FRONT = 161,
+  M3G_CULL_NONE = 162,
+  M3G_SHADE_FLAT = 164,
+  M3G_SHADE_SMOOTH = 165,
+  M3G_WINDING_CCW = 168,
+  M3G_WINDING_CW = 169,
+  M3G_FILTER_BASE_LEVEL = 208,
+  M3G_FILTER_LINEAR = 209,
+  M3G_FILTER_NEAREST = 210,
+  M3G_FUNC_ADD = 224,
+  M3G_FUNC_BLEND = 225,
+  M3G_FUNC_DECAL = 226,
+  M3G_FUNC_MODULATE = 227,
+  M3G_FUNC_REPLACE = 228,
+  M3G_WRAP_CLAMP = 240,
+  M3G_WRAP_REPEAT = 241,
+  M3G_MATERIAL_AMBIENT = 1024,
+  M3G_MATERIAL_DIFFUSE = 2048,
+  M3G_MATERIAL_EMISSIVE = 4096,
+  M3G_MATERIAL_SPECULAR = 8192,
 };
 
 // The largest texture side the engine accepts (a power of two).
 constexpr std::int32_t kM3gMaxTextureDimension = 256;
 
 enum M3gProperty : std::int32_t {
-    M3G_PROP_ALPHA = 256, M3G_PROP_AMBIENT_COLOR, M3G_PROP_COLOR, M3G_PROP_CROP, M3G_PROP_DENSITY,
-    M3G_PROP_DIFFUSE_COLOR, M3G_PROP_EMISSIVE_COLOR, M3G_PROP_FAR_DISTANCE, M3G_PROP_FIELD_OF_VIEW,
-    M3G_PROP_INTENSITY, M3G_PROP_MORPH_WEIGHTS, M3G_PROP_NEAR_DISTANCE, M3G_PROP_ORIENTATION,
-    M3G_PROP_PICKABILITY, M3G_PROP_SCALE, M3G_PROP_SHININESS, M3G_PROP_SPECULAR_COLOR, M3G_PROP_SPOT_ANGLE,
-    M3G_PROP_SPOT_EXPONENT, M3G_PROP_TRANSLATION, M3G_PROP_VISIBILITY,
+  M3G_PROP_ALPHA = 256,
+  M3G_PROP_AMBIENT_COLOR,
+  M3G_PROP_COLOR,
+  M3G_PROP_CROP,
+  M3G_PROP_DENSITY,
+  M3G_PROP_DIFFUSE_COLOR,
+  M3G_PROP_EMISSIVE_COLOR,
+  M3G_PROP_FAR_DISTANCE,
+  M3G_PROP_FIELD_OF_VIEW,
+  M3G_PROP_INTENSITY,
+  M3G_PROP_MORPH_WEIGHTS,
+  M3G_PROP_NEAR_DISTANCE,
+  M3G_PROP_ORIENTATION,
+  M3G_PROP_PICKABILITY,
+  M3G_PROP_SCALE,
+  M3G_PROP_SHININESS,
+  M3G_PROP_SPECULAR_COLOR,
+  M3G_PROP_SPOT_ANGLE,
+  M3G_PROP_SPOT_EXPONENT,
+  M3G_PROP_TRANSLATION,
+  M3G_PROP_VISIBILITY,
 };
 
 // The host's memory: alloc gives a zero-filled block or null; the tag names the owner's
@@ -167,7 +219,8 @@ float m3gAlphaFactor(M3gHandle node);
 M3gHandle m3gParent(M3gHandle node);
 std::int32_t m3gAlign(M3gHandle node, M3gHandle reference);
 bool m3gTransformTo(M3gHandle node, M3gHandle target, M3gHandle out, std::int32_t* error);
-std::int32_t m3gSetAlignment(M3gHandle node, M3gHandle zRef, std::int32_t zTarget, M3gHandle yRef, std::int32_t yTarget);
+std::int32_t m3gSetAlignment(M3gHandle node, M3gHandle zRef, std::int32_t zTarget, M3gHandle yRef,
+                             std::int32_t yTarget);
 M3gHandle m3gAlignmentReference(M3gHandle node, std::int32_t axis, std::int32_t* error);
 std::int32_t m3gAlignmentTarget(M3gHandle node, std::int32_t axis, std::int32_t* error);
 
@@ -180,8 +233,8 @@ std::int32_t m3gChildCount(M3gHandle group);
 M3gHandle m3gChild(M3gHandle group, std::int32_t index, std::int32_t* error);
 bool m3gPickRay(M3gHandle group, std::int32_t scope, const float* origin, const float* direction,
                 M3gHandle rayIntersection, std::int32_t* error);
-bool m3gPickCamera(M3gHandle group, std::int32_t scope, float x, float y, M3gHandle camera,
-                   M3gHandle rayIntersection, std::int32_t* error);
+bool m3gPickCamera(M3gHandle group, std::int32_t scope, float x, float y, M3gHandle camera, M3gHandle rayIntersection,
+                   std::int32_t* error);
 void m3gSetBackground(M3gHandle world, M3gHandle background);
 M3gHandle m3gBackground(M3gHandle world);
 void m3gSetActiveCamera(M3gHandle world, M3gHandle camera);
@@ -239,7 +292,7 @@ std::int32_t m3gSetParallel(M3gHandle camera, float height, float aspect, float 
 std::int32_t m3gSetPerspective(M3gHandle camera, float fovy, float aspect, float near, float far);
 std::int32_t m3gSetGeneric(M3gHandle camera, M3gHandle transform);
 std::int32_t m3gProjection(M3gHandle camera, M3gHandle transform, std::int32_t* error);  // type
-std::int32_t m3gProjectionParameters(M3gHandle camera, float* params4);  // type
+std::int32_t m3gProjectionParameters(M3gHandle camera, float* params4);                  // type
 
 M3gHandle m3gCreateLight();
 std::int32_t m3gSetLightMode(M3gHandle light, std::int32_t mode);
@@ -257,8 +310,10 @@ float m3gAttenuation(M3gHandle light, std::int32_t which);  // 0 constant, 1 lin
 
 // Geometry. Vertex values cross as the array's own component size: bytes or shorts.
 M3gHandle m3gCreateVertexArray(std::int32_t vertices, std::int32_t components, std::int32_t size, std::int32_t* error);
-std::int32_t m3gVertexArraySet(M3gHandle va, std::int32_t first, std::int32_t count, const void* values, std::int32_t byteCount);
-std::int32_t m3gVertexArrayGet(M3gHandle va, std::int32_t first, std::int32_t count, void* values, std::int32_t byteCount);
+std::int32_t m3gVertexArraySet(M3gHandle va, std::int32_t first, std::int32_t count, const void* values,
+                               std::int32_t byteCount);
+std::int32_t m3gVertexArrayGet(M3gHandle va, std::int32_t first, std::int32_t count, void* values,
+                               std::int32_t byteCount);
 std::int32_t m3gVertexCount(M3gHandle va);
 std::int32_t m3gVertexComponentCount(M3gHandle va);
 std::int32_t m3gVertexComponentSize(M3gHandle va);
@@ -304,14 +359,16 @@ std::int32_t m3gAddTransform(M3gHandle mesh, M3gHandle bone, std::int32_t weight
 std::int32_t m3gBoneTransform(M3gHandle mesh, M3gHandle bone, M3gHandle transform);
 // The vertices a bone affects and their normalised weights; the buffers (or null) hold
 // at least the answer's count.
-std::int32_t m3gBoneVertices(M3gHandle mesh, M3gHandle bone, std::int32_t* indices, float* weights, std::int32_t* error);
+std::int32_t m3gBoneVertices(M3gHandle mesh, M3gHandle bone, std::int32_t* indices, float* weights,
+                             std::int32_t* error);
 M3gHandle m3gCreateSprite3D(bool scaled, M3gHandle image, M3gHandle appearance, std::int32_t* error);
 bool m3gIsScaled(M3gHandle sprite);
 std::int32_t m3gSetSpriteAppearance(M3gHandle sprite, M3gHandle appearance);
 M3gHandle m3gSpriteAppearance(M3gHandle sprite);
 std::int32_t m3gSetSpriteImage(M3gHandle sprite, M3gHandle image);
 M3gHandle m3gSpriteImage(M3gHandle sprite);
-std::int32_t m3gSetSpriteCrop(M3gHandle sprite, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+std::int32_t m3gSetSpriteCrop(M3gHandle sprite, std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height);
 std::int32_t m3gSpriteCrop(M3gHandle sprite, std::int32_t which);  // 0 x, 1 y, 2 width, 3 height
 
 // Images: pixels in the format's bytes (1 to 4 a pixel), rows packed.
@@ -480,8 +537,8 @@ std::int32_t m3gRenderWorld(M3gHandle g, M3gHandle world);
 std::int32_t m3gRenderNode(M3gHandle g, M3gHandle node, M3gHandle transform);
 // The engine's capabilities.
 struct M3gEngineProperties {
-    bool antialiasing, trueColor, dithering, mipmapping, perspectiveCorrection, localCameraLighting;
-    std::int32_t maxLights, maxViewportDimension, maxViewportWidth, maxViewportHeight, maxTextureDimension,
-        maxSpriteCropDimension, maxTransformsPerVertex, textureUnits;
+  bool antialiasing, trueColor, dithering, mipmapping, perspectiveCorrection, localCameraLighting;
+  std::int32_t maxLights, maxViewportDimension, maxViewportWidth, maxViewportHeight, maxTextureDimension,
+      maxSpriteCropDimension, maxTransformsPerVertex, textureUnits;
 };
 void m3gProperties(M3gEngineProperties* out);

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (message.headers.size() > kSipHeadersMax) std::abort();
   for (const auto& [name, value] : message.headers)
     if (!inside(name, datagram) || !inside(value, datagram)) std::abort();
-  if (!inside(message.body, datagram) || !inside(message.method, datagram) || !inside(message.uri, datagram)) std::abort();
+  if (!inside(message.body, datagram) || !inside(message.method, datagram) || !inside(message.uri, datagram))
+    std::abort();
   if (SipWireNickname(SipWireHeader(message, "From", 'f')).size() > size) std::abort();
   std::string_view method;
   SipWireCseq(SipWireHeader(message, "CSeq"), &method);

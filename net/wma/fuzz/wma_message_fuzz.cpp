@@ -6,13 +6,13 @@
 #include "net/wma/wma_packet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    WmaPacket packet;
-    if (WmaPacketDecode(data, size, &packet) != WmaDecodeResult::ok || packet.type != kWmaTypeData) return 0;
-    for (bool sms : {true, false}) {
-        RkWmaMessage message;
-        if (!WmaMessageFromPacket(packet, sms, sms ? "sms" : "cbs", &message)) continue;
-        if (message.text.size() > 456 || message.binary.size() > packet.payload.length) std::abort();
-        if (message.address.size() > 6 + 249) std::abort();
-    }
-    return 0;
+  WmaPacket packet;
+  if (WmaPacketDecode(data, size, &packet) != WmaDecodeResult::ok || packet.type != kWmaTypeData) return 0;
+  for (bool sms : {true, false}) {
+    RkWmaMessage message;
+    if (!WmaMessageFromPacket(packet, sms, sms ? "sms" : "cbs", &message)) continue;
+    if (message.text.size() > 456 || message.binary.size() > packet.payload.length) std::abort();
+    if (message.address.size() > 6 + 249) std::abort();
+  }
+  return 0;
 }

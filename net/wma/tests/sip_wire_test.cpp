@@ -47,8 +47,9 @@ TEST(SipWire, ParsesAndChecksEveryLength) {
 
 TEST(SipWire, HeadersNicknamesAndCseq) {
   SipWireMessage message;
-  ASSERT_EQ(SipWireParse("SIP/2.0 403 Forbidden\r\nf:  <sip:a@h>  \r\ncall-id: x@y\r\nCSeq: 7 REGISTER\r\n\r\n", &message),
-            SipWireResult::ok);
+  ASSERT_EQ(
+      SipWireParse("SIP/2.0 403 Forbidden\r\nf:  <sip:a@h>  \r\ncall-id: x@y\r\nCSeq: 7 REGISTER\r\n\r\n", &message),
+      SipWireResult::ok);
   EXPECT_FALSE(message.request);
   EXPECT_EQ(message.status, 403);
   EXPECT_EQ(message.reason, "Forbidden");

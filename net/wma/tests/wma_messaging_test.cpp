@@ -23,14 +23,17 @@
 
 namespace {
 
-std::vector<std::uint16_t> utf16(const std::string& ascii) { return std::vector<std::uint16_t>(ascii.begin(), ascii.end()); }
+std::vector<std::uint16_t> utf16(const std::string& ascii) {
+  return std::vector<std::uint16_t>(ascii.begin(), ascii.end());
+}
 
 // The VM's messaging events as the connection layer posts them.
 struct VmEvents {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::array<std::int32_t, 3>> events;
-  bool take(std::int32_t handle, std::int32_t event, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+  bool take(std::int32_t handle, std::int32_t event,
+            std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
     std::unique_lock<std::mutex> lock(mutex);
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
@@ -92,8 +95,8 @@ class Messaging : public ::testing::Test {
     WmaResetSettings();
     clientPort = FreeUdpPort();
     std::string client = std::to_string(clientPort), server = std::to_string(serverPort);
-    const char* argv[] = {"-heapsize", "1M", "-wma_client_port", client.c_str(), "-wma_server_port", server.c_str(),
-                          "-wma_server_name", "127.0.0.1"};
+    const char* argv[] = {"-heapsize",        "1M",           "-wma_client_port", client.c_str(),
+                          "-wma_server_port", server.c_str(), "-wma_server_name", "127.0.0.1"};
     WmaApplyOptions(8, argv);
     ASSERT_EQ(WmaGetClientPort(), clientPort);
     ASSERT_EQ(WmaTransportStart(), 0);
