@@ -1,6 +1,8 @@
 // The application manager's one-slot mailbox: every thread that asks something of the
 // manager (keys and pointer events from the platform, VM events from the VM thread,
-// push launches, the quit request) posts into it and waits while the slot is full.
+// push launches, the quit request) posts into it. A poster waits while the slot is
+// full, except VM events, which go to a ring of their own so that the VM thread never
+// waits for the manager, and the quit request, which is a flag.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,16 @@
 // descriptor and manifest, the protection domain, the stored copies under their
 // escaped names and the database record. Descriptors from http URLs have their archive
 // downloaded (ams/ota), and the status goes to the install-notification URL.
+//
+// Order of an install: push and SIP push registrations first (a failed store puts the
+// suite's earlier ones back), then the bytecode pre-check of the archive, before anything
+// is stored; its verdict goes to the "<name>_chk" file, and an application it refuses is
+// still installed (the VM refuses to run it). Then the copies, each written beside and
+// renamed, and the _MIDletDB record; a new application that could not be stored has its
+// _NxclAppDB entry forgotten again. Uninstall removes the record, the copies, the check
+// file, the _NxclAppDB entry, the push registrations and the record stores, and queues
+// the MIDlet-Delete-Notify URL. The numbered "###[AMS Install Error](NN)" lines go to
+// standard output.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,12 @@
 // Setting, Launch, END), the direct launch of a descriptor given on the command line,
 // and the run of one application in the VM host's instance, served through the
 // manager's mailbox (keys, pointer events, VM events, push and quit requests).
+//
+// The manager runs on its own PSAI thread, one application at a time. During a run the
+// select key (13), the end key (19: "Quit?"), the rotate key (67) and the suspend,
+// resume, stop and kill keys (116-120) are the manager's; pointer events and every
+// other key go to the VM. Each launch loads the application's "<name>_chk" pre-check
+// verdict for the VM and applies its _NxclAppDB settings.
 #pragma once
 
 #include <cstdint>

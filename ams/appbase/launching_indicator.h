@@ -1,5 +1,7 @@
 // The launching indicator: while the VM of a launch starts, the handset screen blinks
 // "Launching..." (300 ms) and an empty dialog screen (100 ms) until the VM paints.
+// A thread of its own (priority 6) blinks it; stopping it returns only when no frame
+// is being drawn.
 #pragma once
 
 // VM thread, before each VM start: shows the message at once and starts the blinking

@@ -2,6 +2,14 @@
 // services in their fixed order, the platform options, the host input ring, and the
 // standby loop that starts the application manager on the release of the select key
 // (13) and powers off on the release of the power key (19).
+//
+// The emulator installs NAppPlatformMain, which runs on the virtual-platform thread.
+// Arguments: "-direct [path.jad]" queues a select key so the manager starts at once and
+// runs that descriptor (without one the bundled apps/hello/hello.jad beside the program,
+// and where none is bundled the user is asked for one), "-shutdown" closes the emulator
+// after power-off, and "-D" name=value adds a property. In standby 67 toggles the layout
+// and "standing by" moves once a second. Key and pointer events reach the loop through
+// the input ring (100 records, under its own lock).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,13 @@
 // The application manager's side of push: the push slot (one push waiting for its
 // permission check and launch, with its connection), NAppAmsLaunchByPush for the push
 // thread and the GUI, the check of a waiting push, and the manager's push host services.
+//
+// The slot goes pending, accepted (after the permission check: domain tables, saved
+// state, the question, the answer saved), free. In standby a push asks the platform to
+// start the manager, whose loop serves a waiting push first; after the run the
+// connection's pending input is discarded. A push for another suite while one runs
+// suspends it, asks, then stops it (the pushed one starts next) or resumes it; a push
+// for the running suite is ignored, except a SIP push while it is suspended.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The handset's network setting: the proxy for plain HTTP and the one for HTTPS tunnels,
 // copied once from the open project when the services start. The over-the-air client
-// connects through it.
+// connects through it, and the HTTP engine of Java applications asks it for its proxy
+// while the platform runs.
 #pragma once
 
 #include <cstdint>

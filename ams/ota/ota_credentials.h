@@ -1,4 +1,5 @@
-// The credentials of userpass.txt beside the program, for servers that answer 401 or 407.
+// The credentials of userpass.txt beside the program, for servers that answer 401 or 407:
+// the file's text without its trailing line end, sent in Base64.
 #pragma once
 
 #include <string>

@@ -1,5 +1,8 @@
 // Fetching an application's archive over HTTP for the installer, with one retry with the
 // userpass.txt credentials after a 401 or 407.
+// The credentials go only to the server the descriptor came from; after a 407 they are
+// sent as Proxy-Authorization. The receive buffer holds the archive's declared size
+// and room for the response header.
 #pragma once
 
 #include <cstdint>

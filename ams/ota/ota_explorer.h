@@ -1,6 +1,8 @@
 // The manager's OTA Install command: the OTA definition files (descriptors, archives and
 // HTML pages in the folder "ota" beside the program), and the small browser that follows
 // a page's links to a descriptor or archive on a web server and installs it.
+// A page's links are its "A HREF" and "a href" anchors, chosen on the list screen; what
+// a link fetches is installed when its content type is a descriptor's or an archive's.
 #pragma once
 
 #include <cstdint>

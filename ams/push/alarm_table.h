@@ -1,5 +1,7 @@
 // The push alarm table: at most four alarms, one per (suite, vendor, MIDlet class), kept
 // in "_alarmdb" in the application folder. Callers hold the push registry's lock.
+// An entry holds the time (high, then low u32), MIDlet class, vendor and suite; a damaged
+// file gives an empty table and a log line.
 #pragma once
 
 #include <cstdint>

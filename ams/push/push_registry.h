@@ -3,6 +3,14 @@
 // and the operations of installation, uninstallation and the Java PushRegistry. All
 // registry state lives outside the VM sections: it outlives every VM run, and "_pushdb"
 // outlives the emulator.
+//
+// A "_pushdb" entry holds connection, MIDlet class, filter, vendor and suite; texts above
+// 255 bytes are refused at registration, and a damaged file gives an empty registry and
+// a console line. The handlers are socket, datagram, sms, cbs and the SIP stand-in
+// "quorsipmsg"; at start each stored entry is offered to its handler again. One mutex
+// guards the slots and the alarm table. The Java side of PushRegistry makes its own
+// checks (the class among the suite's MIDlet-<n>, permissions, one registration per
+// connection, unregistering only by the owning suite).
 #pragma once
 
 #include <cstdint>

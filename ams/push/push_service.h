@@ -2,6 +2,12 @@
 // the push thread that hands pending pushes and due alarms to the manager every 500 ms,
 // registration from an application's attributes at install time, removal at uninstall,
 // and the permission decisions of installation and launch.
+//
+// Start (with the platform) starts the networking services, registers the handlers,
+// reads both files and starts the push thread. Each tick hands the manager the first
+// slot with pending input, else the latest due alarm (every past alarm then goes), through
+// PushHostServices::launch; a refused launch discards the input. The end stops the
+// thread cooperatively, writes both files and stops every listener.
 #pragma once
 
 #include <cstdint>

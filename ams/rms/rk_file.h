@@ -6,6 +6,14 @@
 // inside a commit is undo-journalled first, so a suite's files are always found in the
 // state before or after a commit, even when the process dies in the middle of one.
 // VM thread, or the application manager after the VM has ended; no locks.
+//
+// A suite's stores lie in three files (type 00 store table, 01 index, 02 data) named from
+// the suite's vendor and name, escaped. The quota is the handset setting in KB × 1024 + 118
+// (8,192,118 before RkFileInitialize). Names from Java are printable ASCII without '/',
+// '\', ':' or '~', not "." or "..", at most 256 characters and not the list's own name;
+// store names never become file names (they live inside the store table). The journal
+// of a commit is "<suite prefix>~j", found again by the suite's next open after a crash,
+// or rolled back by RkFileAbortUnfinishedCommits when a VM ended inside a commit.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,7 @@
+// File names of the record-store layer: a suite's files are its vendor and name, each as
+// its length in four hex digits and its characters (other than digits, ASCII letters,
+// space, "_" and ".", written as four hex digits), then the type in two; and the rules a
+// name from Java must keep to become a file of the application folder.
 #include <cstdio>
 
 #include "ams/rms/rk_file.h"

@@ -2,6 +2,10 @@
 // current and saved state words, the state-change rules (restrictions, relations,
 // exclusive choices), saving into "_MIDletDB", and the question texts. One thread at a
 // time uses it: the manager thread, or the VM thread while an application runs.
+//
+// The manager loads the application's domain for each run and for the Setting command;
+// the permission natives answer MIDlet.checkPermission from it. An application's
+// states are read from its record on first use and normalised when saved.
 #pragma once
 
 #include <cstdint>

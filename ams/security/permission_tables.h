@@ -2,6 +2,9 @@
 // per protection domain, a groups file (sections *GROUPS, *RELATIONS, *RESTRICTIONS)
 // and a functions file (permission name: group). All are read by one tokenizer into
 // the in-memory model the permission store works on.
+//
+// A record holds at most 3 groups of at most 5 values. The files come from
+// ams/security/tables, copied beside the program by the build.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,8 @@ import javax.microedition.rms.RecordStoreNotFoundException;
  * index (type 1: 16-byte record entries) and the data (type 2). Every change is one commit
  * of the file layer, so the three files change together or not at all. Freed entries and
  * data stay in place and are counted as garbage until the application manager compacts
- * the suite. Shared by every open store of the suite in this VM.
+ * the suite. Shared by every open store of the suite in this VM. A change reserves its
+ * growth first, so a full quota gives RecordStoreFullException before anything is written.
  */
 public final class IndexedRecordStoreManager {
     private static final int HEADER = 8;
