@@ -3,6 +3,9 @@
 // Handset names reach the host as UTF-8 (the form in which this system stores Shift_JIS
 // file names). A path that would leave its root folder ("..", a name with '\\' or ':',
 // a control character, a symbolic link that leads out of the root) maps to nothing.
+// It lives in the settings library so that the graphics image utilities (ImageUtil's
+// masks by file name) reach it without the device layer; the platform main hands over
+// the open project's folders at every power-on.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 // What a data-folder entry is (file or folder, type code, size, protection), the rules
 // of the application folders (an application is a host folder named *.jav inside one of
 // them) and the state of the memory card.
+// The card's state of the run, the free sizes and the save-permission dialog come from
+// the handset device layer (DataFolderDeviceServices), so a card taken out or put back
+// from the event view while an application runs changes every answer at once.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,8 @@
 // completion {target, 0, code, value} in the VM's native-thread joiner queue; opening,
 // seeking and listing answer at once. Only descriptors opened here are accepted (any
 // other gives -10), and when the VM run ends every job is waited for, its completion
-// dropped, and every descriptor and listing closed.
+// dropped, and every descriptor and listing closed. Listings are read whole and sorted
+// by name.
 #pragma once
 
 #include <cstdint>

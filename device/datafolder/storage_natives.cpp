@@ -1,6 +1,7 @@
 // Natives of the storage connection (jp/co/dovra/cldc/nxcl12/io/j2me/storage/Protocol)
 // over the data-folder porting functions. Strings are pinned for the call; the byte array
-// of a read or write job stays pinned until the Java side posts its completion.
+// of a read or write job stays pinned until the Java side posts its completion: one
+// array per direction, so a job is refused while one of its direction still holds one.
 #include <cstdint>
 #include <cstring>
 

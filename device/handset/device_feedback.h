@@ -1,7 +1,8 @@
 // Backlight, vibration, blinking and beeps. The state is kept here; timed effects run on
 // worker threads that poll every 20 ms; every visible change goes to the window through
 // the installed sink (the LCD dims with the backlight off, the frame shakes while the
-// vibrator runs). A suspended application's effects stop and keep their remaining time.
+// vibrator runs). A suspended application's effects stop and keep their remaining time;
+// resume continues them. The lcdui Display natives call these.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Installs the handset device layer where the VM and the VM host ask for it: the device
 // services of the VM hooks and notifications, and the device system properties.
+// The platform main installs it at every power-on.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // view, keyboard shortcuts) become platform events for the running application's kind,
 // the texts of the current call, mail and alarm wait for the application to fetch them,
 // and a call, mail or alarm "rings" until a worker ends the interruption with event 321.
+// Java reaches a mail-arrival record by its id, never by a pointer. An interruption's
+// platform event carries the blocked media type; the VM host's notifier hands the sound
+// device to the call (through the media layer) before the application sees the event.
 #pragma once
 
 #include <cstdint>

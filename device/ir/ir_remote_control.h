@@ -3,6 +3,12 @@
 // the developer decides the outcome; the second (CVCL) writes them to the console and
 // reports success after a fixed delay. Results reach the waiting Java thread through the
 // VM host's joiner notifications.
+//
+// NXCL: the frames are traced and shown in the dialog from a thread of their own, over a
+// copy in low memory, and the answer is posted (at most 10 tries) while the handle is
+// still the pending send. CVCL: the send thread works on its own copy of the frames, and
+// a stop ends its pauses at once. Built into the handset device library, whose dialogs
+// it uses.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The handset's time-zone table: 320 zones, each three words (the ID's offset in the ID
 // list and the raw offset; the daylight-saving times, amount and start month; the start
 // and end days, days of week and the end month), and the ID list of length-prefixed
-// ASCII IDs ended by a zero length.
+// ASCII IDs ended by a zero length. The table itself (time_zone_data.cpp) is generated
+// into the build tree by gen/time_zone_table_gen.py.
 #pragma once
 
 #include <cstdint>

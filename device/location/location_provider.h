@@ -11,7 +11,9 @@
 //
 // Workers never hold the provider's lock while they wait for the developer's answer;
 // stopping a worker wakes it from its sleeps and does not wait for a dialog: a worker
-// stopped while it asks drops its answer.
+// stopped while it asks drops its answer, so a reset or the end of a VM run (the
+// module's VM callback) delivers nothing more. Every open of the provider reads the
+// location file again and starts over from its first row.
 #pragma once
 
 #include <cstdint>

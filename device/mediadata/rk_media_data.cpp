@@ -1,5 +1,5 @@
 // The porting functions of the media data and the built-in resources, one to one over
-// the registry and the resource lists.
+// the registry and the resource lists (declared in vm/platform/RkPorting.h).
 #include "device/mediadata/media_data_registry.h"
 #include "device/mediadata/resource_lists.h"
 #include "vm/platform/RkPorting.h"

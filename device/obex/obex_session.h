@@ -3,6 +3,8 @@
 // slot through which the natives hand it one operation at a time, and completion
 // callbacks (session, handle, result, value) that report each operation's outcome. The
 // Java side holds the session as a small int (0 for none), never as an address.
+// Each session has its detached worker (the client or the server state machine);
+// DevObexInstall puts the session behind the porting glue's OBEX calls.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The address-book store layer: the PFAddrBook operations on the process-wide book and
 // the porting functions that convert between the natives' UTF-16 records and the book's
-// Shift_JIS texts. The book is loaded on open and saved, when changed, on close.
+// Shift_JIS texts. The book is loaded on open and saved, when changed, on close,
+// through a scratch file. A file that stops loading at a bad line keeps that line and
+// the rest: the save writes them back behind the loaded entries (their ids stay taken).
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>

@@ -2,7 +2,8 @@
 // the first class library reaches them: the record layouts the natives and the store
 // layers exchange, the dispatch by data type, and each store layer's operations. Texts
 // are UTF-16 at this boundary and Shift_JIS inside the models. Records are native structs
-// passed from C to C; nothing here goes into a VM word.
+// passed from C to C; nothing here goes into a VM word. The data types 0, 1 and 2 are
+// also the handles of the opened stores.
 #pragma once
 
 #include <cstdint>
