@@ -1,6 +1,8 @@
 // The device side of voice recognition: the language choice and the forwarding of start,
 // stop, abort and candidate queries to the emulator window's recognition dialog, which
 // the GUI shell installs (it sits above this layer). One recognition runs at a time.
+//
+// The dialog is installed through DevVoiceRecogSetBackend.
 #pragma once
 
 #include <cstdint>

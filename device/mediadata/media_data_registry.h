@@ -1,7 +1,8 @@
 // Files read whole into memory and handed out by a numeric id: the media data that
 // natives open by file name. Only the handset's own content can be loaded: a data-folder
 // handset path ("/ms/...", "/mc/...") or a built-in resource path ("res\\melody\\...",
-// "res\\image\\...", as the resource lists give them) below the working directory.
+// "res\\image\\...", as the resource lists give them) beside the program, wherever it
+// was started from.
 // Callable from any thread.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The melody and image files that the emulated handset offers as built-in resources:
-// the files of "res/melody" and "res/image" below the working directory, in byte order
-// of their names. Melody ids are 0, 1, 2, ..., image ids 0x10000, 0x10001, .... Every
-// operation lists the folder anew, so the answers follow the folders as they are now.
+// the files of "res/melody" and "res/image" beside the program (GetProgramFilePath),
+// wherever it was started from, in byte order of their names. Melody ids are 0, 1, 2, ...,
+// image ids 0x10000, 0x10001, .... Every operation lists the folder anew, so the answers
+// follow the folders as they are now.
 #pragma once
 
 #include <cstdint>

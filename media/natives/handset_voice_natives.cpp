@@ -2,6 +2,10 @@
 // library. The recognition is the window's dialog, reached through the device layer; it
 // completes the Java call waiting on the handle, first with 256 when it listens and then
 // with its outcome. While it runs the media players give up the sound device.
+//
+// The Java call waits in NativeThreadJoinner.waitForNext. Before the VM blocks for a handset
+// function a running recognition ends with 1024; a start refused because one runs leaves the
+// running one its handle. PitchScanData reads the scan's little-endian samples.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>

@@ -2,6 +2,9 @@
 // velocity, rolloff, reverb send, listener-relative flag), one listener with orientation,
 // reverb presets and the output device, the four 3D channels and the holder of the
 // library's effects. Each source's parameters reach its stream as an Audio3DBlock.
+//
+// Java reaches the sources, the listener, presets and channels as the typed controls
+// 0x10000040 to 0x10000042 of the sequence handlers.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // the library's phrase mode. Pausing stops and rewinds, so a restart plays from the
 // beginning. The library's events go to the player whose stream was opened last.
 // Records are VM-run data; the content is copied into the record.
+//
+// Content detection never offers this handler: a player is created for its type.
 #include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
 #include "media/registry/player_records.h"

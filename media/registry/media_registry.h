@@ -2,6 +2,14 @@
 // data, the registry of live players with suspend, resume and release of all of them, the
 // media event queue that players post to the Java media event thread, the VM callbacks
 // that make the players follow the VM, and the media mutex.
+//
+// When the platform's notifiers take the sound device for a call (VmSoundDevice), the media
+// event thread hears resource event 5 (given back: 6) with the resource code, the project's
+// blocked media type ("-telephony_block_mediatype" 0, 1, 2 giving -3, -2, -1): -1 the whole
+// device, -2 the phrase, audio and voice-script players, -3 the sequencer's players and the
+// single tones. The notifier's completion runs once Java has paused or resumed the players
+// it covers (nativeNotifyBlockingComplete), so the application sees the call with its sound
+// paused.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 // The text of media metadata: the one encoding of content texts (code 0, Shift_JIS) and its
 // conversion to UTF-16, for the players and for the porting forwarders of the media natives.
+//
+// Shift_JIS is converted in full through interp/charset. The platform's start installs the
+// conversion behind the forwarders (mediaInstallTextServices). The sequence players read
+// metadata in each encoding in turn, the library's item code being the encoding (0 Shift_JIS;
+// 255 whatever the content holds).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // phrase slots; a player whose master is set follows the player in that slot, so that
 // the master's start, pause, restart, seek and stop (its end too) carry it along.
 // Records are VM-run data; the content is copied into the record.
+//
+// The handler stands ahead of the SMAF sequence handler in the handler list, so that phrase
+// content is detected as phrases.
 #include "media/registry/content_user_events.h"
 #include "media/registry/media_registry.h"
 #include "media/registry/player_records.h"

@@ -2,6 +2,9 @@
 // data, a synthesiser of its own) that sounds the messages an application sends while
 // it is open. The devices are reached through a handler of their own (id 1, "audio/midi")
 // that content detection never offers. Records are VM-run data.
+//
+// Each synthesiser is FluidSynth, in process. An unknown device id is logged and refused (-1)
+// rather than ending the VM.
 #include <cstdio>
 
 #include "media/registry/media_registry.h"

@@ -2,6 +2,10 @@
 // WAV and tone-sequence handlers, all played through the library's sequencer. Records,
 // content information and the routing table are VM-run data. The content bytes are
 // copied into the record, so a moved or collected Java array never reaches the library.
+//
+// SMAF content asks for 3D channels and effects in its contents information (items "3D" and
+// "FX"): at load the player takes the channels when enough are free and, with effects, holds
+// the 3D mode, so that the environment's reverb waits until it is unloaded.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -2,6 +2,13 @@
 // player's open stream: metadata items come from the content the library read, MIDI
 // messages sound on the stream's own synthesiser next to the content. A content check
 // answers the section times and the content type it kept.
+//
+// Speed and pitch serve SMAF, MIDI, SP-MIDI and tone sequences, metadata SMAF, MIDI, SP-MIDI
+// and WAV, MIDI messages MIDI and SP-MIDI. The metadata values are the SMAF CNTI texts and its
+// four content numbers, the MIDI copyright and first track name and the WAV format numbers,
+// texts through the handset's text conversion (media_text.h). The 46 marker keys answer the
+// phrase items of the first score track's seek and phrase chunk ("MspI"); a section the file
+// does not name has no value.
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -2,6 +2,11 @@
 // as the stream's end point, and the volumes of the voice part and of the 16 channels,
 // kept for every load and sent at once to an open stream (only what the library accepts
 // is kept then).
+//
+// They are the typed controls 0x10000010 (play end), 0x10000011 (voice part) and 0x1000001F
+// (channel volumes); new content clears the play end. In the library a channel volume scales
+// the volume the content gives that channel (its CC 7, General MIDI's 100 until it sets one),
+// so it follows General MIDI's curve; the voice part's volume scales linearly.
 #include "media/registry/audio3d.h"
 #include "media/registry/sequence_player.h"
 

@@ -1,6 +1,9 @@
 // The video functions of SMAF players: the rectangle of the display that the library
 // paints the content's pictures into, and when it paints. The player keeps the
 // rectangle; with a stream open it goes to the library at once, else at the next load.
+//
+// The rectangle is the bounds with the offset negated, kept with the display mode for every
+// load; the zoom is not the library's, so pictures show 1:1.
 #include <algorithm>
 
 #include "media/platform/platform_family.h"

@@ -1,5 +1,8 @@
 // The sound-chip library's start and stop, the arbitration of it between the player
 // families, and single tones on a shared event stream that ticks every 20 ms.
+//
+// SoundChipEmuPaint, the library's paint callback, writes the RGB555 pixels into the LCD's
+// screen graphics or the current off-screen surface.
 #pragma once
 
 #include <cstdint>

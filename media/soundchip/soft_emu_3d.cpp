@@ -1,5 +1,12 @@
 // The 3D parameter block of a stream: merging the groups of a set and committing the
 // block as channel gains and a reverb send.
+//
+// The block is set, read and committed through controls 162, 163 and 164. Committed, a
+// source in 3D mode is panned at equal power by its bearing in the listener's frame (right =
+// up x front, the block's z axis pointing forward) and falls off as
+// min / (min + factor (d - min)) between the two rolloff distances. Velocity is kept but not
+// rendered (no Doppler shift). A source whose mode word is not 2 sends its reverb level
+// (percent) to the reverb of the mix.
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,9 @@
 // Checks of content (ordinals 35 to 39): a content read once for its kind, length,
 // picture size, information items, section markers and reference events.
+//
+// The picture size of SMAF content is the graphics track's display size, clipped to the
+// screen by the size callback. A part of the reference events (the karaoke's reference) is a
+// MIDI channel of the score.
 #include <string>
 
 #include "media/soundchip/smaf_audio_reader.h"

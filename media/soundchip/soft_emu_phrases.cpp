@@ -1,5 +1,10 @@
 // The four phrase slots (phrase mode only): SMAF content whose score tracks play in a
 // slot, and the links by which a slot's followers start, pause, seek and stop with it.
+//
+// The "MMMG" chunk only marks phrase content for detection; its score tracks are what
+// plays. A slot's link mask names its followers, and a start, pause, restart, seek or stop
+// of the slot, and its end, reach them under the library's lock, so that linked phrases start
+// and stop in the same frame.
 #include <algorithm>
 
 #include "media/soundchip/soft_emu_state.h"

@@ -1,6 +1,9 @@
 // SMAF pictures: the planes at a stream's position, the part of them that the display
 // rectangle shows, and their delivery to the paint callback (after each mixed block, or
 // at once on a repaint).
+//
+// Standby, seeks and loops place the planes at the stream's position. A repaint paints at once
+// on the caller's thread.
 #include <algorithm>
 
 #include "media/soundchip/soft_emu_state.h"

@@ -1,4 +1,7 @@
 // The reverb of the mix: the feedback of each comb follows the reverb time.
+//
+// It is one Schroeder reverb, four damped combs and two all-passes, each comb's feedback set
+// for a 60 dB fall over the reverb time.
 #include <algorithm>
 #include <cmath>
 

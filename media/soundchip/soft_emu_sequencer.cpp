@@ -1,5 +1,8 @@
 // The stream table and the sequence ordinals: loading each kind of content into a
 // stream, opening it, its controls, standby, seeking, starting, stopping and freeing it.
+//
+// The speed (control 0x11110029, percent) moves media time against real time for sequenced
+// content: notes, positions and the end all follow it; WAV keeps its rate.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,8 @@
 // The FluidSynth side of the sound chip: the settings and the General MIDI SoundFont, a
 // synthesiser for each sequenced stream, the channel messages a stream sends it, seeking
 // and rendering.
+//
+// A stream's key shift transposes the notes of its melodic channels, never its drums.
 #include <fluidsynth.h>
 
 #include <cstdio>

@@ -1,5 +1,9 @@
 // Voice scripts: the speech of their syllables, and the voice ordinals (82 to 90), which
 // play a script as a stream of its own.
+//
+// A script's "HV#" text is spoken as a voiced tone of 150 ms a syllable (a comma, full stop or
+// space is a pause) on 220 Hz moved by the key shift, which is the player's pitch in whole
+// semitones. The whole text is rendered at load, so more than 400 syllables are refused.
 #include <algorithm>
 #include <cmath>
 

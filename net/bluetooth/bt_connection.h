@@ -3,6 +3,11 @@
 // connection manager; payload goes over the slot's data socket. Long operations are
 // requests completed by a JabwtEvent, so that only the asking Java thread waits for the
 // simulator; the MTU getters that answer on the calling thread are for dispatcher threads.
+//
+// Records are held by shared_ptr, so a worker keeps its record after the slot is freed. The
+// accepting side answers the connecting side with one byte over the data socket (after the
+// user's authorization, when asked). The simulator pairs a connect with an accept and answers
+// both; payload never passes it.
 #pragma once
 
 #include <atomic>

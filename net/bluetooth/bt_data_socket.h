@@ -3,6 +3,10 @@
 // L2CAP frames each packet with a 4-byte little-endian length; RFCOMM uses the socket as
 // a byte stream.
 // Every length read from the peer is checked before it is used.
+//
+// An L2CAP frame longer than the receive MTU, negative or cut short is refused (-1, an
+// IOException in Java). Closing shuts the socket down, which wakes a waiting read with -1; the
+// descriptor is closed only with the record.
 #pragma once
 
 #include <atomic>

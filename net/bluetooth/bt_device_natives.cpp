@@ -1,6 +1,11 @@
 // Natives of discovery, service records, the service database, the link manager, the
 // device manager and security of the Java Bluetooth stack (com/tallowby/vesperin/impl),
 // and of the Bluetooth URL schemes' access restriction.
+//
+// The schemes btspp, btl2cap and btgoep first call nativeCheckAccessRestriction, which
+// accepts only callers of Connector.open in "com/corvane/bluetooth/" or "com/quor/bluetooth/"
+// (vmhost/caller_check.h); application classes declared in those packages are refused when
+// loaded from a JAR, so applications reach Bluetooth through those session libraries.
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -3,6 +3,9 @@
 // completion; each event posts records to the Java side. Cancelling changes only what
 // is posted: the simulator runs its inquiry or search to the end. Service-record data
 // is handed to Java through a handle that nativeGetRecord redeems.
+//
+// The poll pauses 20 ms when no event is due. A cancel that comes before the worker made its
+// listener is kept.
 #pragma once
 
 #include <cstdint>

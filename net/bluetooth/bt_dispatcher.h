@@ -2,6 +2,10 @@
 // fills a JabwtEvent record and queues it with its worker; a pool of dispatcher threads
 // runs the workers, which call the simulator and post the completion into the VM's
 // Bluetooth event queue. A Java request never waits for the simulator.
+//
+// The completion goes through DmmJabwtNotifyEvent into the queue that the Java event thread
+// jp.co.dovra.cldc.jabwt.AsyncMethodHelper reads; it hands each to the thread waiting for its
+// caller id.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,9 @@
 // simulator, and the friendly name, address, discoverable mode and class of device the
 // simulator answers for it. Requests queue a worker and complete with a JabwtEvent; the
 // immediate operations answer on the calling thread.
+//
+// The link starts on the first LocalDevice.getLocalDevice; a failure is the
+// BluetoothStateException "error contacting Simulator".
 #pragma once
 
 #include <cstdint>

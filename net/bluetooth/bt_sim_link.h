@@ -3,6 +3,13 @@
 // objects, and BtSimCall, through which every simulator call goes, with its fault rule.
 // SIM_HOST names the simulator's host, optionally followed by ":port" for a bootstrap
 // port other than 7883.
+//
+// The bootstrap call is "DiscoveryService.launchSurrogateVStack" and answers the session
+// port. Every later call works on a copy of the session client with a connection of its own.
+// A fault answer (faultCode with faultClass or faultString) prints "fault TEXT code N" on the
+// console and throws. At the VM's end RkBluetoothShutdown aborts the calls in flight, tells
+// the simulator "dovra/DeviceManager.shutdown", stops the pool and closes the session and the
+// bootstrap connection.
 #pragma once
 
 #include <atomic>

@@ -3,6 +3,11 @@
 // A call is bounded: by the answer's length (kXmlRpcMaxResponse) and by a time limit,
 // so a simulator that stops answering cannot hold the caller for ever; another thread
 // may also abort a call in flight.
+//
+// A header is at most 64 KiB, an answer at most 16 MiB (a larger Content-length fails as an
+// invalid one), a call at most 30 seconds (60 for a bare client), so a silent simulator
+// fails the call instead of holding a dispatcher thread or the VM thread. SIM_XML_VERBOSE
+// sets the level of XmlRpcLog. abort shuts the socket down; the calling thread still closes it.
 #pragma once
 
 #include <cstdarg>

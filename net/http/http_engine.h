@@ -7,6 +7,11 @@
 //
 // The caller keeps the URL, header entries, body and read buffer in place (pinned)
 // until the event of the phase that uses them.
+//
+// Phases are queued per slot in the order they were started, so a phase started early is
+// never lost and the callers never sleep. The output buffer holds 4,096 bytes; a header with
+// CR, LF or NUL fails its phase. HttpClose on the caller's thread shuts the socket down and
+// leaves the descriptor to the worker.
 #pragma once
 
 #include <cstdint>

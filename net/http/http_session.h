@@ -2,6 +2,10 @@
 // (proxy, TCP connect, CONNECT tunnel, TLS handshake and host check), its sends and
 // receives, and the traffic log. Every function but Arrived, Available, Close and Release
 // runs on the connection's worker thread, or on a thread that holds the slot's useLock.
+//
+// After any certificate refusal, a host-name mismatch too, the session sends nothing. The
+// traffic log, with hex dumps of what goes and comes, is written while the project's HTTP-log
+// option is on.
 #pragma once
 
 #include "net/http/http_engine.h"

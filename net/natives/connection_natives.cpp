@@ -6,6 +6,13 @@
 // receive event, a send copies in before it is queued. So no Java array has to stay
 // pinned while a worker thread uses it, and a worker never writes into the heap of a
 // VM run that has ended.
+//
+// A transfer buffer holds 8 KB per stream step, or one whole datagram. Each connection's
+// ConnectionRecord (the Java int) is tracked, so the VM's end closes what is left. A
+// connection queues a step through a static native and waits in its ConnectionMailbox for
+// that step's event, which the one connection event thread (ConnectionEventThread, shared
+// with HTTP; it reads the VM host's six connection queues) hands over by {kind, porting
+// handle}.
 #include <algorithm>
 #include <cstring>
 

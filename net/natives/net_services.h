@@ -2,6 +2,10 @@
 // and serial resources with their worker tasks, the messaging transport and its
 // protocols, the SIP service, and the notifications and closers they share with the VM host. They start once, on the first
 // use by a connection native or at platform start, and stop at platform end.
+//
+// They start with the VM host's posters and closers installed. vmrun passes its
+// "-wma_client_port", "-wma_server_port" and "-wma_server_name" to them and stops them after
+// the run.
 #pragma once
 
 #include <cstdint>

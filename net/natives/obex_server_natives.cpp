@@ -3,6 +3,9 @@
 // session of the device emulation, whose worker completes each through the native-thread
 // joiner with {request, 0, result, value}; the Java side waits there with the request
 // number it passed. Every native is static: arguments count from 0.
+//
+// The steps go out through RkNxclObexAccept and RkNxclObexSendResponse, forwarded to
+// RkPlatformServices, which answers -1 until the device emulation installs its OBEX session.
 #include "vmhost/platform_notify.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"

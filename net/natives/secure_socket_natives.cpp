@@ -5,6 +5,9 @@
 // As for plain sockets, bytes travel through one pair of transfer buffers per secure
 // socket slot, so no Java array is written by a worker after the event that ends its
 // use, nor after the VM run that owned it has ended.
+//
+// The connections' events are kind 3 of the connection queues. getSecurityInfo reads the
+// protocol ("SSL" "3.0"), the suite and the server certificate at once.
 #include <algorithm>
 #include <cstdio>
 #include <string>

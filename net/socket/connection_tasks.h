@@ -15,6 +15,9 @@
 //  B `CommTask`  a {procedure, argument} pair per entry (serial ports), no messages.
 //  C `SocketTask` a draining thread whose ring lives in the module (TCP and server
 //                sockets); several tasks may share one ring and mutex.
+//
+// Destroying a task terminates its thread and waits, bounded, until it has left before
+// freeing anything; a thread that does not leave keeps its record (logged).
 #pragma once
 
 #include <atomic>

@@ -7,6 +7,10 @@
 // and "IR1"); the host device behind each is ComPort1Device / ComPort2Device, else by
 // rule: a name that begins with '/' is its own device, "COMn" is /dev/ttyS(n-1), "IRn"
 // has none (its connect fails).
+//
+// A read with RX blocking polls every 500 ms until its count is complete. Disconnect and close
+// stop the tasks with stop steps (retried while a ring is full) and a 10 s bound, after which
+// a thread is terminated and a read or write still running ends with -4 (disconnected).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,13 @@
 //
 // Call order at platform start: SocketResourceInitialize, SocketTaskInitialize,
 // ServerSocketResourceInitialize; at stop SocketTaskFinalize.
+//
+// A stale or free handle is refused, so it never acts on another connection's socket; an
+// accepted socket with no free client slot is closed (its accept event reports -30000); a
+// server listening on port 0 reports the port the host chose. Push listeners allow address
+// reuse, so a registered port is bound again after a power cycle while its last connections
+// linger in TIME_WAIT. The buffer-size options read back what the application set (Linux
+// doubles them).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // variant A (connecting, one receiving task per slot, sending, closing, querying) and
 // the outcomes as connection notifications (udpEvent, udpReceive, udpQuery).
 // Results: 0 queued, -30000 failure (RkUdpOpen: handle or -1).
+//
+// The nominal and maximum lengths are the send buffer's size clamped to 65,507.
 #pragma once
 
 #include <cstdint>

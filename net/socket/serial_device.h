@@ -1,6 +1,9 @@
 // Our small layer over the host's serial devices (termios), standing in for the port
 // file calls the serial ports expect: open exclusively, line settings, queue count,
 // reads of what waits and writes with a deadline.
+//
+// The open is exclusive (TIOCEXCL), the line raw; the queue count is TIOCINQ; writes wait in
+// poll with deadlines.
 #pragma once
 
 #include <cstdint>

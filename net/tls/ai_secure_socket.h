@@ -9,6 +9,12 @@
 // the lock, in poll() on the socket and the connection's wake-up descriptor, so a close
 // ends a blocked read or handshake at once. The record is freed by whoever lets go of
 // it last.
+//
+// All connections share one SSL_CTX: security level 1, TLS 1.0 and up, an unexpected EOF
+// read as the end of the stream, the system openssl.cnf not loaded. The store is read through
+// quor_pki once per start. Callers that share a connection's pointer hold it with
+// AiSecureSocketRetain and AiSecureSocketRelease; the socket is closed only when the last
+// user lets go.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,9 @@
 // against the first matching self-signed certificate of the store, and then every link
 // of the chain checked (each certificate signed by the next, each issuer a CA), so that
 // a forged certificate hung below a genuine intermediate is refused.
+//
+// The order of the checks and the statuses 1 to 6 are the handset's. A server's own
+// self-signed certificate placed in the store is accepted for itself.
 #pragma once
 
 #include <openssl/x509.h>

@@ -3,6 +3,12 @@
 // (connecting, receiving, sending, closing) run the blocking steps and report them
 // through the secure-socket notifier. Results: 0 queued, -30000 failure
 // (RkSecureSocketOpen: handle or -1).
+//
+// Events (0 connect, 1 send, 2 receive, 3 shutdown, 4 close) go to the notifier the VM host
+// installs with SetSecureSocketNotifier (DmSecureSocketNotifyEvent). A refused certificate
+// ends the connect with 100 plus the MIDP reason (108 unknown issuer, 103 expired, ...), and
+// the server's name is checked against the host as for HTTPS (107). Socket options are the TCP
+// sockets' (socket_internal.h).
 #pragma once
 
 #include <cstdint>

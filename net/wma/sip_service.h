@@ -13,6 +13,10 @@
 // The service answers 200 once a message is pending, 480 while no receiver is open, 486
 // when too many wait, 400 for a datagram whose length fields lie, 200 to OPTIONS and 405
 // to other requests. Only datagrams from the server's address are taken.
+//
+// REGISTER goes to the server of "-sip_server_name" and "-sip_server_port": the registration
+// is 1 until a final answer or a 5 s timer, then 2 or 0, with the registration event. At most
+// 16 messages wait for the receiver.
 #pragma once
 
 #include <cstdint>

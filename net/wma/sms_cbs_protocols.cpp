@@ -1,6 +1,11 @@
 // The SMS and CBS protocols: protocol slots, GSM 7-bit, UCS-2 and binary payloads,
 // segment counts, sends with a 3,000 ms acknowledgement timer (SMS), and the receive
 // handlers on the messaging transport (protocol byte 0 for SMS, 1 for CBS).
+//
+// Each protocol has ten slots; dynamic ports are 16000 to 16999. Whichever of the
+// acknowledgement and the timer comes first reports the send; the late one finds nothing.
+// A received payload is decoded only up to its PayloadDataLength and cut to the handset's
+// buffers (push port 248, sender 249, 456 characters).
 #include <cstdlib>
 #include <cstring>
 #include <mutex>

@@ -7,6 +7,10 @@
 //   PayloadLength (2) | PayloadDataLength (2) | Payload          -- data packets only
 //
 // An acknowledgement is the 3-byte header alone.
+//
+// WmaPacketEncode answers 0 when the packet does not fit the caller's buffer; WmaPacketDecode
+// checks every length against the received bytes. The emulator's transport drops, without an
+// acknowledgement, any datagram the decoder refuses; smsbench links the same code.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 // Host and port settings of the messaging link between the emulator's SMS/CBS
 // transport and the messaging test server. Process-wide; set from the start-up
 // options before the transport (or smsbench) opens its socket.
+//
+// The defaults are client port 10000, server port 10001 and server "localhost". smsbench
+// (tools/smsbench) links the same library and packet code, so both ends agree.
 #pragma once
 
 #include <cstddef>

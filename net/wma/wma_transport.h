@@ -4,6 +4,9 @@
 // more reach their listener as kind 3 only when the WmaPacket decoder accepts them and
 // they come from the server's address; shorter ones as kind 4. The listener reads the
 // held datagram with WmaPacketRead before it returns.
+//
+// The options "-wma_client_port", "-wma_server_port" and "-wma_server_name" set the link
+// (WmaApplyOptions). Writers encode into their own buffer; no send buffer is shared.
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,17 @@ import javax.microedition.media.protocol.DataSource;
  * MIDI, WAV, tone sequences, phrases, voice scripts), still images and MNG animations, and
  * the capture devices (camera, barcode reader). The handler's operations drive it through
  * MediaControl; its events come from the media event thread.
+ *
+ * <p>getControl offers PitchControl (the handler's pitch table) and the controllers by class
+ * name ("com.ombrel.media.core.MediaCvclAudio3DController" and the extended audio, reverb
+ * and multi controllers). When the platform takes the sound device for a call (resource
+ * event 5, given back: 6), each started player that the resource code covers pauses
+ * natively, leaves the started state (prefetched) and hears deviceUnavailable; while the
+ * code is held its start and Manager.playTone throw MediaException. The takes are counted
+ * per code, since a call and a voice recognition may overlap. When no taker is left the
+ * player hears deviceAvailable and plays on where it paused, with started; one the
+ * application stopped, deallocated or closed meanwhile stays as it is. Only then does Java
+ * answer (nativeNotifyBlockingComplete).
  */
 public final class HandlerPlayer extends PlayerBase {
     private static final int TONE_SEQUENCE_ID = 0x91;

@@ -8,7 +8,10 @@ import java.util.Vector;
  * The response as it comes from the network: status line, header fields, then a body
  * framed by chunks, a Content-Length or the end of the connection. Everything read
  * from the network is checked before it is used; a response that breaks the rules is
- * an IOException.
+ * an IOException. A chunk size has at most 8 hex digits. A body piece of 8 KB or more
+ * goes straight into the application's array when the buffer is empty, so a large read
+ * costs one native call and no copy here. Redirects are not followed: the application
+ * sees them as they come.
  */
 public final class HttpResponse {
     /** Longest status or header line, and most header fields, that are taken. */
