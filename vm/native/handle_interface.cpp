@@ -262,12 +262,16 @@ std::uint8_t* rawRegion(OmHandle array, std::int32_t byteOffset, std::int32_t by
 }  // namespace
 
 void omHandleIF_getRawArrayRegion(OmHandle array, std::int32_t byteOffset, std::int32_t byteCount, void* destination) {
+  // An empty region copies nothing: the other side may then be null (an empty
+  // user parameter has no bytes), and memcpy must not be handed a null pointer.
+  if (byteCount == 0) return;
   if (std::uint8_t* from = rawRegion(array, byteOffset, byteCount)) {
     std::memcpy(destination, from, static_cast<std::size_t>(byteCount));
   }
 }
 
 void omHandleIF_setRawArrayRegion(OmHandle array, std::int32_t byteOffset, std::int32_t byteCount, const void* source) {
+  if (byteCount == 0) return;
   if (std::uint8_t* to = rawRegion(array, byteOffset, byteCount)) {
     std::memcpy(to, source, static_cast<std::size_t>(byteCount));
   }
