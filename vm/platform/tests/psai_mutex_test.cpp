@@ -118,9 +118,15 @@ TEST_F(PsaiMutexes, AWaiterIsReleasedWhenTheMutexIsDeleted) {
   PsaiMutexId id = PsaiMutexCreate();
   ASSERT_EQ(PsaiMutexGet(id), 0);
   PsaiResult result = 0;
+  std::atomic<pid_t> waiter_tid{0};
   testing::internal::CaptureStdout();
-  std::thread waiter([&] { result = PsaiMutexGet(id); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::thread waiter([&] {
+    waiter_tid = gettid();
+    result = PsaiMutexGet(id);
+  });
+  // Delete only once the waiter is inside its wait: deleted before it, the get would
+  // rightly answer "no such mutex" instead.
+  EXPECT_TRUE(eventually([&] { return waiter_tid != 0 && sleepsInKernel(waiter_tid); }));
   EXPECT_EQ(PsaiMutexDelete(id), 0);
   waiter.join();
   EXPECT_EQ(result, -2);

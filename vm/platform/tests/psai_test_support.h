@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 // Every test starts from empty pools, as a power-on period does.
@@ -27,4 +32,17 @@ bool eventually(Condition condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return condition();
+}
+
+// True while the thread with this kernel id sleeps in the kernel (state S or D in its
+// /proc stat line): a waiter that has told its id and then blocks is then inside its wait,
+// however late the machine scheduled it.
+inline bool sleepsInKernel(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  auto end_of_name = line.rfind(')');
+  if (end_of_name == std::string::npos || end_of_name + 2 >= line.size()) return false;
+  char state = line[end_of_name + 2];
+  return state == 'S' || state == 'D';
 }
