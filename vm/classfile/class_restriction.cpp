@@ -1,7 +1,9 @@
 // Internal packages and class restriction (see class_restriction.h).
 #include "vm/classfile/class_restriction.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "vm/execution/exceptions.h"
 #include "vm/rom/name_table.h"
@@ -24,6 +26,11 @@ VM_BSS PackageList restrictedTables[kRestrictedTableSlots + 1];
 VM_BSS int restrictedTableCount;
 VM_BSS PackageList platformHiddenList;
 VM_BSS InternalPackageRefusal refusal;
+// The restricted classes named on the console in this run: each once, and no more than
+// these, however often an application tries them.
+constexpr int kNamedRestrictedClasses = 8;
+VM_BSS char namedRestricted[kNamedRestrictedClasses][128];
+VM_BSS int namedRestrictedCount;
 
 // A '.' in the entry matches '/' or '.'; the entry need only be a prefix.
 bool entryMatches(const char* entry, const char* name) {
@@ -55,6 +62,34 @@ void copyText(char* to, std::size_t room, const char* text) {
                 usedBy ? usedBy : "an application class", className, entry);
   vmLogAlert(vmMessageBuffer);
   vmFatalError("Cannot use class in Ombrel internal package");
+}
+
+enum class Withholding { kNone, kHandset, kApplicationKind };
+
+Withholding withholdingOf(const char* className) {
+  if (!restrictionOn || !className) return Withholding::kNone;
+  if (classNameInPackageList(platformHiddenList, className)) return Withholding::kHandset;
+  for (int i = 0; i < restrictedTableCount; ++i) {
+    if (classNameInPackageList(restrictedTables[i], className)) return Withholding::kApplicationKind;
+  }
+  return Withholding::kNone;
+}
+
+// The exception has no message, so the console says which class was refused and why.
+void nameRestrictedClass(const char* className, Withholding why) {
+  // Names are kept cut to their slot, and compared so.
+  constexpr std::size_t kKept = sizeof namedRestricted[0] - 1;
+  for (int i = 0; i < namedRestrictedCount; ++i)
+    if (std::strncmp(namedRestricted[i], className, kKept) == 0) return;
+  if (namedRestrictedCount >= kNamedRestrictedClasses) return;
+  char* slot = namedRestricted[namedRestrictedCount++];
+  const std::size_t length = std::min(std::strlen(className), kKept);
+  std::memcpy(slot, className, length);
+  slot[length] = '\0';
+  std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "Cannot use class %.300s: %s", className,
+                why == Withholding::kHandset ? "the project's handset does not have it"
+                                             : "applications of this kind may not use it");
+  vmLogAlert(vmMessageBuffer);
 }
 
 }  // namespace
@@ -96,6 +131,7 @@ void resetClassRestriction() {
   restrictionOn = 0;
   for (auto& slot : restrictedTables) slot = nullptr;
   restrictedTableCount = 0;
+  namedRestrictedCount = 0;
   platformHiddenList = RkHiddenClassListGet ? RkHiddenClassListGet() : nullptr;
 }
 
@@ -111,16 +147,14 @@ void checkRestrictedClass(const ClassRecord* clazz) {
   if (!restrictionOn || !clazz) return;
   char name[kVmMessageBufferSize];
   getClassNameBuffer(clazz, name, sizeof name);
-  if (isRestrictedPackageClass(name)) throwByClassName("java/lang/NoClassDefFoundError");
+  Withholding why = withholdingOf(name);
+  if (why == Withholding::kNone) return;
+  nameRestrictedClass(name, why);
+  throwByClassName("java/lang/NoClassDefFoundError");
 }
 
 int isRestrictedPackageClass(const char* className) {
-  if (!restrictionOn || !className) return 0;
-  if (classNameInPackageList(platformHiddenList, className)) return 1;
-  for (int i = 0; i < restrictedTableCount; ++i) {
-    if (classNameInPackageList(restrictedTables[i], className)) return 1;
-  }
-  return 0;
+  return withholdingOf(className) == Withholding::kNone ? 0 : 1;
 }
 
 }  // namespace quor

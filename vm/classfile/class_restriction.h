@@ -38,7 +38,9 @@ void resetClassRestriction();
 void setClassRestriction(int on);
 // A NULL list ends the VM; a sixth one ends it with exit code -1.
 void omClassAccessRestriction(PackageList list);
-// With restriction on, a listed class raises java/lang/NoClassDefFoundError.
+// With restriction on, a listed class raises java/lang/NoClassDefFoundError (no
+// message), after an alert line that names the class and whether the handset or the
+// application's kind withholds it (once per class and run, for the first few classes).
 void checkRestrictedClass(const ClassRecord* clazz);
 // 1 when restriction is on and the name (slashes) is in a restricted list or the
 // platform's hidden-class list (Class.forName refuses it), else 0.

@@ -1,5 +1,6 @@
 // Class initialisation (see class_init.h).
 #include "vm/execution/class_init.h"
+#include "vm/classfile/class_restriction.h"
 #include "vm/classfile/verifier.h"
 
 #include <cstdio>
@@ -40,6 +41,7 @@ void finish(ClassRecord* clazz, bool holdsMonitor) {
 }  // namespace
 
 void ensureClassInitialized(ClassRecord* clazz) {
+  checkRestrictedClass(clazz);
   if (clazz->status == CLASS_ERROR) throwByClassName("java/lang/NoClassDefFoundError");
   if (clazz->status == CLASS_READY) return;
   // Classes loaded from class files are verified once, before their first initialisation;

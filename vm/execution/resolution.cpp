@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "vm/classfile/class_restriction.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/execution/exceptions.h"
 #include "vm/rom/name_table.h"
@@ -75,6 +76,7 @@ ClassRecord* resolveClassEntry(ConstantPool* pool, std::uint32_t index, ClassRec
   if (tag & CONSTANT_RESOLVED) return fromVmWord<ClassRecord>(pool->entry(index));
   if (tag != CONSTANT_Class) throwWithMessage("java/lang/VirtualMachineError", "Illegal CONSTANT_Class reference");
   auto* clazz = fromVmWord<ClassRecord>(pool->entry(index));
+  checkRestrictedClass(clazz);
   if (clazz->isArray()) {
     loadArrayElementClass(asArrayClass(clazz));
   } else if (clazz->status == CLASS_RAW) {

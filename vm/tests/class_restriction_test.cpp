@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "vm/classfile/class_loader.h"
 #include "vm/classfile/class_path.h"
 #include "vm/classfile/mem_stream.h"
+#include "vm/execution/class_init.h"
+#include "vm/execution/class_lookup.h"
+#include "vm/execution/resolution.h"
+#include "vm/platform/RkPlatformServices.h"
 #include "vm/tests/class_file_builder.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"
@@ -77,6 +84,89 @@ TEST_F(ClassRestrictionTest, InternalPackageUse) {
     EXPECT_EQ(test::capturedAlerts().find("Cannot use class in Ombrel internal package") != std::string::npos,
               c.exitCode == 127);
   }
+}
+
+// While restriction is on, a withheld class looks absent where an application meets it
+// first: resolving a class entry that names it, and initialising it. The error has no
+// message; the console names the class once, with the handset or the application's kind
+// as the reason. Nothing is resolved or initialised on the way.
+TEST_F(ClassRestrictionTest, ResolutionAndInitialisationRefuseARestrictedClass) {
+  static const char* const list[] = {"java.util.Vector", "app/Withheld", nullptr};
+  static const char* const hidden[] = {"java.util.Hashtable", nullptr};
+  // The porting layer's hidden-class list, as the GUI builds it from the project.
+  static const char* const* hiddenList = hidden;
+  RkSetHiddenClassListSource([] { return hiddenList; });
+  resetClassRestriction();
+  RkSetHiddenClassListSource(nullptr);
+  omClassAccessRestriction(list);
+  auto* pool = reinterpret_cast<ConstantPool*>(allocPermanent(ConstantPool::wordsFor(3)));
+  pool->count = 3;
+  auto hasMessage = [](std::uint32_t thrown) { return throwableMessage(fromVmWord<JavaObject>(thrown)) != nullptr; };
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on);
+    test::capturedAlerts().clear();
+    setClassRestriction(on);
+    ClassRecord* vector = getClass("java/util/Vector");
+    ClassRecord* hashtable = getClass("java/util/Hashtable");
+    for (std::uint32_t index : {1u, 2u}) pool->tags()[index] = CONSTANT_Class;
+    pool->entry(1) = toVmWord(vector);
+    pool->entry(2) = toVmWord(hashtable);
+    ClassRecord* resolved = nullptr;
+    std::uint32_t thrown = catchVmThrow([&] { resolved = resolveClassEntry(pool, 1, nullptr); });
+    std::uint32_t again = catchVmThrow([&] { resolveClassEntry(pool, 1, nullptr); });
+    std::uint32_t hiddenThrown = catchVmThrow([&] { resolveClassEntry(pool, 2, nullptr); });
+    ClassRecord* withheld = classRecordForName("app/Withheld", 12);
+    withheld->superclass.set(getClass("java/lang/Object"));
+    withheld->status = CLASS_VERIFIED;
+    std::uint32_t initThrown = catchVmThrow([&] { ensureClassInitialized(withheld); });
+    if (on) {
+      for (std::uint32_t t : {thrown, again, hiddenThrown, initThrown}) {
+        ASSERT_NE(t, 0u);
+        EXPECT_EQ(test::classNameOf(t), "java/lang/NoClassDefFoundError");
+        EXPECT_FALSE(hasMessage(t));
+      }
+      EXPECT_FALSE(pool->tag(1) & CONSTANT_RESOLVED);
+      EXPECT_FALSE(pool->tag(2) & CONSTANT_RESOLVED);
+      EXPECT_EQ(withheld->status, CLASS_VERIFIED);
+      EXPECT_EQ(test::capturedAlerts(),
+                "ALERT: Cannot use class java/util/Vector: applications of this kind may not use it\n"
+                "ALERT: Cannot use class java/util/Hashtable: the project's handset does not have it\n"
+                "ALERT: Cannot use class app/Withheld: applications of this kind may not use it\n");
+    } else {
+      for (std::uint32_t t : {thrown, again, hiddenThrown, initThrown}) EXPECT_EQ(t, 0u);
+      EXPECT_EQ(resolved, vector);
+      EXPECT_EQ(withheld->status, CLASS_READY);
+      EXPECT_EQ(test::capturedAlerts(), "");
+    }
+  }
+}
+
+// An application that tries many withheld classes, each many times, gets an exception
+// every time but only the first few classes named on the console, each once.
+TEST_F(ClassRestrictionTest, TheConsoleNamesAFewRefusedClassesOnce) {
+  static const char* const list[] = {"app/W", nullptr};
+  omClassAccessRestriction(list);
+  setClassRestriction(1);
+  std::vector<ClassRecord*> classes;
+  for (int i = 0; i < 20; ++i) {
+    std::string name = "app/W" + std::to_string(i);
+    classes.push_back(classRecordForName(name.c_str(), static_cast<std::uint32_t>(name.size())));
+  }
+  int refused = 0;
+  for (int round = 0; round < 50; ++round)
+    for (ClassRecord* clazz : classes) refused += catchVmThrow([&] { checkRestrictedClass(clazz); }) != 0;
+  EXPECT_EQ(refused, 50 * 20);
+  std::string expected;
+  for (int i = 0; i < 8; ++i)
+    expected += "ALERT: Cannot use class app/W" + std::to_string(i) + ": applications of this kind may not use it\n";
+  EXPECT_EQ(test::capturedAlerts(), expected);
+  // A new run names them again.
+  resetClassRestriction();
+  omClassAccessRestriction(list);
+  setClassRestriction(1);
+  test::capturedAlerts().clear();
+  EXPECT_NE(catchVmThrow([&] { checkRestrictedClass(classes[19]); }), 0u);
+  EXPECT_EQ(test::capturedAlerts(), "ALERT: Cannot use class app/W19: applications of this kind may not use it\n");
 }
 
 // A class from "/app.jar" whose method reference names an internal class ends the run;

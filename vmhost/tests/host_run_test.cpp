@@ -350,7 +350,7 @@ TEST_F(HostRunTest, APitchScanStartedWhileOneRunsAnswersTheDevicesOne) {
   FakeDevice device;
   setVmDeviceServices(&device);
   {
-    HostRun midlet("MIDlet-1: Scans, , PitchScanMidlet\nMIDqlet-Karaoke: X\n");
+    HostRun midlet("MIDlet-1: Scans, , PitchScanMidlet\nMIDqlet-API: NXCL\nMIDqlet-Karaoke: X\n");
     ASSERT_TRUE(midlet.started());
     const struct {
       const char* call;

@@ -440,15 +440,19 @@ TEST_F(ManagerRunTest, AMidletReadsThePropertiesOfEveryOptionalApi) {
 }
 
 // The open project's option packs decide which classes the handset has: with the 3D pack
-// off, a MIDlet that probes for M3G's Transform does not find it and goes on; with the
-// pack on, it finds it.
+// off, a MIDlet that probes for M3G's Transform does not find it, and its use of the class
+// gives NoClassDefFoundError (no message) while the console names the class and why; with
+// the pack on, it finds and uses it.
 TEST_F(ManagerRunTest, AMidletOfAProjectWithoutThe3dPackHasNoM3gClasses) {
   struct Case {
     int packOn;
     const char* console;
   } cases[] = {
-      {0, "m3g Transform: java.lang.ClassNotFoundException\npack probed\n"},
-      {1, "m3g Transform: found\npack probed\n"},
+      {0,
+       "m3g Transform: java.lang.ClassNotFoundException\n"
+       "ALERT: Cannot use class javax/microedition/m3g/Transform: the project's handset does not have it\n"
+       "new Transform: java.lang.NoClassDefFoundError null\npack probed\n"},
+      {1, "m3g Transform: found\nnew Transform: made\npack probed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.packOn);

@@ -119,4 +119,15 @@ TEST_F(M3gWorld, AnimatedWorldFromAnM3gFileIsRenderedOntoTheCanvasInsideTheClip)
   ASSERT_TRUE(WaitForConsole("done\n")) << Console().toStdString();
 }
 
+// A project whose handset lacks the 3D pack has no M3G classes: the MIDlet's first use of
+// one is a NoClassDefFoundError, and the console says which class and why.
+TEST_F(M3gWorld, WithoutThe3dPackTheMidletFindsNoM3gClasses) {
+  ASSERT_TRUE(Start({WriteProject("world"), "-direct", Descriptor()}));
+  ASSERT_TRUE(WaitForConsole("failed: java.lang.NoClassDefFoundError\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains(
+      "ALERT: Cannot use class javax/microedition/m3g/Loader: the project's handset does not have it\n"))
+      << Console().toStdString();
+  EXPECT_FALSE(Console().contains("canvas ")) << Console().toStdString();
+}
+
 }  // namespace

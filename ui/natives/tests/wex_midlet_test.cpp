@@ -2,8 +2,10 @@
 // (offscreen) hands them graphics handles that are live, stale, forged or empty; the
 // ones that are no live graphics give a clear exception and the MIDlet runs on. It also
 // asks for the platform's security manager and encodes an image on the handset's JPEG
-// encoder (the bytes decoded back to the image's colours by the emulator's JPEG decoder)
-// and masks an image with files of the project's handset storage.
+// encoder (the bytes decoded back to the image's colours by the emulator's JPEG decoder).
+// A MIDlet of the handset's own library masks an image with files of the project's
+// handset storage: the encoder and the masks lie in libraries that no one kind of
+// application may both use.
 #include <filesystem>
 #include <fstream>
 
@@ -45,11 +47,14 @@ class ToolkitMidlet : public WindowTest {
     NAppSetAmsHostServices(nullptr);
     WindowTest::TearDown();
   }
-  std::string WriteDescriptor(const char* midlet = "ToolkitChecksMidlet") {
+  // `attributes`: further descriptor lines, such as the MIDqlet-API of a MIDlet of the
+  // handset's own library.
+  std::string WriteDescriptor(const char* midlet = "ToolkitChecksMidlet", const char* attributes = "") {
     std::string path = Folder() + "/checks.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: ToolkitChecks\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\n"
-        << suite_fixture::InstallAttributes(QUOR_CHECKS_JAR) << "MIDlet-1: Checks, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(QUOR_CHECKS_JAR) << "MIDlet-1: Checks, , " << midlet << "\n"
+        << attributes;
     return path;
   }
   // The application has ended: the power key goes from the manager's menu to standby,
@@ -63,18 +68,7 @@ class ToolkitMidlet : public WindowTest {
 };
 
 TEST_F(ToolkitMidlet, NativesTakeWhatAnApplicationHandsThem) {
-  std::string project = WriteProject("demo", {OptionPack::kCvclCore});
-  // The project's handset storage ("/ms/"): a PNG mask, a text under a PNG name, and a
-  // PNG beside the folder that no handset path may reach.
-  std::unique_ptr<CProjectData> loaded = LoadProjectFile(project);
-  ASSERT_TRUE(loaded);
-  std::filesystem::path storage = loaded->GetPath(kPathHandsetStorage);
-  std::filesystem::create_directories(storage);
-  const char png[] = "\x89PNG\r\n\x1a\n";
-  std::ofstream(storage / "mask.png", std::ios::binary).write(png, 8);
-  std::ofstream(storage / "text.png") << "not an image";
-  std::ofstream(storage.parent_path() / "outside.png", std::ios::binary).write(png, 8);
-  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor()}));
+  ASSERT_TRUE(Start({WriteProject("demo", {OptionPack::kCvclCore}), "-direct", WriteDescriptor()}));
   ASSERT_TRUE(GuiWait([&] { return Console().contains("checks done\n"); }, 60000)) << Console().toStdString();
   for (const char* line : {"screen drawn\n", "stale: not a live graphics handle\n",
                            "forged: not a live graphics handle\n", "high: not a live graphics handle\n",
@@ -85,14 +79,34 @@ TEST_F(ToolkitMidlet, NativesTakeWhatAnApplicationHandsThem) {
                            // the JPEG encoder on its worker, at the handset's pace
                            "option 50 refused\n", "jpeg ffd8 within 6 KB true\n",
                            "decoded 16x8 red true blue true\n", "disposed: encoder disposed\n",
-                           "png: encoder not available\n",
-                           // masks from the data folders: a PNG file, then what is refused
-                           "mask /ms/mask.png: 3x2\n", "mask /ms/text.png: java.lang.IllegalArgumentException\n",
+                           "png: encoder not available\n"})
+    EXPECT_TRUE(Console().contains(line)) << line << Console().toStdString();
+  EXPECT_FALSE(Console().contains("GUIToolKit")) << Console().toStdString();
+  EXPECT_FALSE(Console().contains("Cannot use class")) << Console().toStdString();
+  PowerOff();
+}
+
+TEST_F(ToolkitMidlet, MasksComeFromTheProjectsDataFolders) {
+  std::string project = WriteProject("demo", {OptionPack::kUnit1Unit2});
+  // The project's handset storage ("/ms/"): a PNG mask, a text under a PNG name, and a
+  // PNG beside the folder that no handset path may reach.
+  std::unique_ptr<CProjectData> loaded = LoadProjectFile(project);
+  ASSERT_TRUE(loaded);
+  std::filesystem::path storage = loaded->GetPath(kPathHandsetStorage);
+  std::filesystem::create_directories(storage);
+  const char png[] = "\x89PNG\r\n\x1a\n";
+  std::ofstream(storage / "mask.png", std::ios::binary).write(png, 8);
+  std::ofstream(storage / "text.png") << "not an image";
+  std::ofstream(storage.parent_path() / "outside.png", std::ios::binary).write(png, 8);
+  ASSERT_TRUE(Start({project, "-direct", WriteDescriptor("ToolkitMaskMidlet", "MIDqlet-API: NXCL\n")}));
+  ASSERT_TRUE(GuiWait([&] { return Console().contains("masks done\n"); }, 60000)) << Console().toStdString();
+  // A PNG file, then what is refused.
+  for (const char* line : {"mask /ms/mask.png: 3x2\n", "mask /ms/text.png: java.lang.IllegalArgumentException\n",
                            "mask /ms/missing.png: java.lang.RuntimeException\n",
                            "mask /ms/../outside.png: java.lang.RuntimeException\n",
                            "mask /xx/mask.png: java.lang.RuntimeException\n"})
     EXPECT_TRUE(Console().contains(line)) << line << Console().toStdString();
-  EXPECT_FALSE(Console().contains("GUIToolKit")) << Console().toStdString();
+  EXPECT_FALSE(Console().contains("Cannot use class")) << Console().toStdString();
   PowerOff();
 }
 

@@ -1,7 +1,6 @@
 import com.corvane.util.ImageEncoder;
 import com.corvane.util.JPEGImageEncoder;
 import com.corvane.util.PNGImageEncoder;
-import com.nuvix.util.ImageUtil;
 import com.ombrel.security.SecurityManager;
 import com.ombrel.wex.WexComponent;
 import com.ombrel.wex.WexContainer;
@@ -12,8 +11,7 @@ import javax.microedition.midlet.MIDlet;
 /**
  * Hands the toolkit's natives what an application could: graphics handles that are live,
  * stale (renewed screen graphics), forged or empty, and prints what each gives; asks for
- * the security manager the platform names; encodes an image on the handset's JPEG encoder;
- * masks an image with files of the handset's data folders.
+ * the security manager the platform names; encodes an image on the handset's JPEG encoder.
  */
 public class ToolkitChecksMidlet extends MIDlet {
 
@@ -34,11 +32,6 @@ public class ToolkitChecksMidlet extends MIDlet {
         System.out.println("security manager " + SecurityManager.getImplementationName() + " instance "
                 + (SecurityManager.getInstance() != null));
         encode();
-        mask("/ms/mask.png");
-        mask("/ms/text.png");
-        mask("/ms/missing.png");
-        mask("/ms/../outside.png");
-        mask("/xx/mask.png");
         System.out.println("checks done");
         notifyDestroyed();
     }
@@ -106,16 +99,6 @@ public class ToolkitChecksMidlet extends MIDlet {
             new PNGImageEncoder();
         } catch (IllegalStateException e) {
             System.out.println("png: " + e.getMessage());
-        }
-    }
-
-    private static void mask(String name) {
-        Image source = Image.createImage(3, 2);
-        try {
-            Image masked = ImageUtil.createMaskedImage(source, name);
-            System.out.println("mask " + name + ": " + masked.getWidth() + "x" + masked.getHeight());
-        } catch (RuntimeException e) {
-            System.out.println("mask " + name + ": " + e.getClass().getName());
         }
     }
 
