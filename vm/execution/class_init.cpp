@@ -182,8 +182,11 @@ void resetRomClassStates() {
     for (auto* c = fromVmWord<ClassRecord>(table->buckets[b]); c; c = c->next.get()) {
       if (c->monitor & 3) clearObjectLock(classObject(c));
       if (c->isArray()) continue;
-      c->initThread = 0;
-      c->status = (c->accessFlags & CLASS_NO_INIT) ? CLASS_READY : CLASS_VERIFIED;
+      // Written only where a run changed them: a store of the same value would still
+      // make the page of the record the process's own copy.
+      if (c->initThread) c->initThread = 0;
+      auto initial = (c->accessFlags & CLASS_NO_INIT) ? CLASS_READY : CLASS_VERIFIED;
+      if (c->status != initial) c->status = initial;
     }
   }
 }

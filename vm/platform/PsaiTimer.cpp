@@ -12,11 +12,14 @@
 
 // One-shot timers. A dedicated timer thread takes arm and cancel requests in the
 // order they were posted, keeps the armed deadlines and runs each callback once, on
-// itself, while it holds the timer pool's lock.
+// itself, while it holds the timer pool's lock. The thread starts with the first
+// request, so that a run that never starts a timer never creates it.
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr char kThreadName[] = "psai-timer";
 
 struct PsaiTimerRecord {
   std::uint32_t osTimerId;  // 0 until the timer thread arms it
@@ -36,13 +39,12 @@ struct Message {
 
 class TimerThread {
  public:
-  TimerThread() {
-    pthread_t thread;
-    pthread_create(&thread, nullptr, &TimerThread::main, this);
-    pthread_detach(thread);  // runs until the process ends
-  }
-
   void post(const Message& message) {
+    std::call_once(started_, [this] {
+      pthread_t thread;
+      pthread_create(&thread, nullptr, &TimerThread::main, this);
+      pthread_detach(thread);  // runs until the process ends
+    });
     std::lock_guard<std::mutex> guard(mutex_);
     queue_.push_back(message);
     wakeup_.notify_one();
@@ -50,6 +52,8 @@ class TimerThread {
 
  private:
   static void* main(void* self) {
+    // Named, so that a look at a process's threads tells whether it ever started one.
+    pthread_setname_np(pthread_self(), kThreadName);
     static_cast<TimerThread*>(self)->loop();
     return nullptr;
   }
@@ -143,6 +147,7 @@ class TimerThread {
   }
 
  private:
+  std::once_flag started_;
   std::mutex mutex_;
   std::condition_variable wakeup_;
   std::deque<Message> queue_;

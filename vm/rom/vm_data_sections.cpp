@@ -102,6 +102,37 @@ void forEachPagePiece(const char* start, std::size_t size, Piece piece) {
   }
 }
 
+// Which pages of a range the process may have written, from /proc/self/pagemap: a page
+// it never touched is not present, and a page it only read is still the program file's
+// (or the shared zero page); only its own anonymous copy, or a page swapped out, may
+// hold other bytes than the ones it was mapped with. Asking costs one read, where
+// comparing a page it never touched would map it in, and make its first write later
+// a copy of a page already mapped. Without the pagemap every page may be written.
+class WrittenPages {
+ public:
+  WrittenPages(const char* start, std::size_t size) : firstPage_(reinterpret_cast<std::uintptr_t>(start) / kPage) {
+    std::uintptr_t endPage = (reinterpret_cast<std::uintptr_t>(start) + size + kPage - 1) / kPage;
+    int fd = size ? open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) return;
+    entries_.resize(endPage - firstPage_);
+    auto bytes = static_cast<ssize_t>(entries_.size() * sizeof(std::uint64_t));
+    if (pread(fd, entries_.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(firstPage_ * 8)) != bytes)
+      entries_.clear();
+    close(fd);
+  }
+  bool mayHaveWritten(const char* address) const {
+    std::uintptr_t page = reinterpret_cast<std::uintptr_t>(address) / kPage - firstPage_;
+    if (page >= entries_.size()) return true;
+    constexpr std::uint64_t kPresent = 1ull << 63, kSwapped = 1ull << 62, kFileOrShared = 1ull << 61;
+    std::uint64_t entry = entries_[page];
+    return (entry & kSwapped) || ((entry & kPresent) && !(entry & kFileOrShared));
+  }
+
+ private:
+  std::uintptr_t firstPage_;
+  std::vector<std::uint64_t> entries_;
+};
+
 void copyChangedPages(char* to, const char* from, std::size_t size) {
   forEachPagePiece(to, size, [to, from](std::size_t at, std::size_t length) {
     if (std::memcmp(to + at, from + at, length) != 0) std::memcpy(to + at, from + at, length);
@@ -187,8 +218,10 @@ int omVm_resetDataSectionsFrom(RkSectionInfoSource source, bool fullReset) {
 
 void vmDataZeroChangedPages(void* start, std::size_t size) {
   auto* bytes = static_cast<char*>(start);
-  forEachPagePiece(bytes, size, [bytes](std::size_t at, std::size_t length) {
-    if (std::memcmp(bytes + at, kZeroPage, length) != 0) std::memset(bytes + at, 0, length);
+  WrittenPages written(bytes, size);
+  forEachPagePiece(bytes, size, [bytes, &written](std::size_t at, std::size_t length) {
+    if (written.mayHaveWritten(bytes + at) && std::memcmp(bytes + at, kZeroPage, length) != 0)
+      std::memset(bytes + at, 0, length);
   });
 }
 

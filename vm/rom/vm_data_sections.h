@@ -36,7 +36,9 @@ const RKT_Section_Info* RkSectionGetInfoR2(std::int32_t* count);
 int omVm_resetDataSections(bool fullReset = false);
 
 // Zeroes the range, writing only the pages of it that are not zero already: for VM
-// state that a run start clears, so that pages no run has written stay untouched.
+// state that a run start clears, so that pages no run has written stay untouched. The
+// range must be one the program maps as zeros (the "vmbss" section, a VM_BSS global):
+// a page the process has not written since it started is taken to be zero unread.
 void vmDataZeroChangedPages(void* start, std::size_t size);
 
 // The same over another source of records (tests of the error paths).

@@ -2,10 +2,15 @@
 #include "vm/support/vm_printf.h"
 #include "vm/platform/tests/page_written.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +27,10 @@ VM_BSS char scratch[32];
 constexpr std::size_t kUntouchedBytes = 16 * 4096;
 alignas(4096) VM_BSS char untouchedState[kUntouchedBytes];
 alignas(4096) VM_DATA char untouchedTable[kUntouchedBytes] = {1, 2, 3};
+// Never read either, and alone in its 64 KB, so that the kernel's mapping in of the
+// neighbours of a page read elsewhere cannot map it: a reset must not even read it.
+constexpr std::size_t kUnreadBytes = 16 * 4096;
+alignas(65536) VM_BSS char unreadState[kUnreadBytes];
 
 std::string console;
 int capture(int c) {
@@ -117,6 +126,58 @@ TEST(VmDataSections, AResetLeavesPagesNoRunWroteUntouched) {
   EXPECT_EQ(untouchedTable[2], 3);
   EXPECT_EQ(untouchedState[kUntouchedBytes - 1], 0);
   EXPECT_EQ(scratch[0], 0);
+}
+
+TEST(VmDataSections, AResetReadsNoPageOfTheZeroSectionThatNoRunTouched) {
+  RkSectionGetInfoR2(nullptr);
+  scratch[0] = 'x';
+  ASSERT_EQ(omVm_resetDataSections(), 0);
+  ASSERT_EQ(omVm_resetDataSections(), 0);
+  int mapped = 0;
+  for (std::size_t at = 0; at < kUnreadBytes; at += 4096) mapped += PageMapped(unreadState + at);
+  EXPECT_EQ(mapped, 0);
+  EXPECT_EQ(scratch[0], 0);
+}
+
+// A reset takes a page of the zero section that the process never wrote to be zero, as
+// the program file holds it: so the file must hold nothing else there.
+TEST(VmDataSections, TheProgramFileHoldsOnlyZerosInTheZeroSection) {
+  std::int32_t count = 0;
+  const RKT_Section_Info* info = RkSectionGetInfoR2(&count);
+  ASSERT_NE(info, nullptr);
+  struct Load {
+    std::uintptr_t address, fileOffset, fileSize;
+  };
+  std::vector<Load> loads;
+  dl_iterate_phdr(
+      [](dl_phdr_info* program, std::size_t, void* out) {
+        for (int i = 0; i < program->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& header = program->dlpi_phdr[i];
+          if (header.p_type == PT_LOAD)
+            static_cast<std::vector<Load>*>(out)->push_back({program->dlpi_addr + header.p_vaddr, header.p_offset,
+                                                             header.p_filesz});
+        }
+        return 1;  // the first entry is the program itself
+      },
+      &loads);
+  int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::size_t checked = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto start = reinterpret_cast<std::uintptr_t>(info[i].bssStart);
+    for (const Load& load : loads) {
+      if (start < load.address || start >= load.address + load.fileSize) continue;
+      std::size_t size = std::min<std::size_t>(info[i].bssSize, load.address + load.fileSize - start);
+      std::vector<char> bytes(size);
+      ASSERT_EQ(pread(fd, bytes.data(), size, static_cast<off_t>(load.fileOffset + (start - load.address))),
+                static_cast<ssize_t>(size));
+      auto nonzero = std::find_if(bytes.begin(), bytes.end(), [](char c) { return c != 0; });
+      EXPECT_EQ(nonzero, bytes.end()) << "a byte that is not zero at offset " << (nonzero - bytes.begin());
+      checked += size;
+    }
+  }
+  close(fd);
+  EXPECT_GT(checked, kUnreadBytes);  // the section is stored in the file, and was read
 }
 
 TEST(VmDataSections, BadRecordsAreRefusedWithTheirMessages) {

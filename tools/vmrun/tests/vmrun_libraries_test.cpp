@@ -2,7 +2,8 @@
 // program sleeps: a run that prints a line maps none of the heavy ones; text maps FreeType
 // and fontconfig and nothing of sound; a tone maps FluidSynth; a missing FreeType gives a
 // line on standard error and the run goes on, its text measured by size alone (fontconfig
-// still maps FreeType for itself).
+// still maps FreeType for itself). The threads it started, read from /proc/PID/task: a
+// run that prints a line starts no timer thread.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@ namespace {
 
 struct Sleeper {
   std::string output, errors, maps;
+  std::vector<std::string> threadNames;
   bool reachedSleep = false;
 };
 
@@ -59,6 +62,12 @@ Sleeper runUntilAsleep(const std::string& program, const std::vector<std::pair<s
   }
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   run.maps.assign(std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>());
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name)) run.threadNames.push_back(name);
+  }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   drain(out[0], &run.output);
@@ -80,6 +89,13 @@ TEST(VmrunLibraries, ARunThatPrintsALineMapsNoneOfTheLibrariesOfLaterUse) {
   ASSERT_TRUE(run.reachedSleep) << run.output << run.errors;
   ASSERT_FALSE(run.maps.empty());
   for (const char* library : kOnFirstUse) EXPECT_FALSE(maps(run, library)) << library << " is mapped";
+}
+
+TEST(VmrunLibraries, ARunThatPrintsALineStartsNoTimerThread) {
+  Sleeper run = runUntilAsleep("SleepLong", {});
+  ASSERT_TRUE(run.reachedSleep) << run.output << run.errors;
+  ASSERT_FALSE(run.threadNames.empty());
+  for (const std::string& name : run.threadNames) EXPECT_NE(name, "psai-timer");
 }
 
 TEST(VmrunLibraries, TextMapsTheFontLibrariesAndNothingOfSound) {

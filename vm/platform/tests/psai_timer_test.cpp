@@ -1,6 +1,9 @@
 #include "psai_test_support.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -8,10 +11,14 @@ std::atomic<int> calls{0};
 std::atomic<std::uintptr_t> lastArgument{0};
 std::atomic<bool> onOtherThread{false};
 std::thread::id testThread;
+std::string callbackThreadName;
 
 void count(std::uintptr_t argument) {
   lastArgument = argument;
   onOtherThread = std::this_thread::get_id() != testThread;
+  char name[16] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  callbackThreadName = name;
   ++calls;  // last: the test reads the others once it sees the call
 }
 
@@ -44,6 +51,7 @@ TEST_F(PsaiTimers, ATimerFiresOnceOnTheTimerThreadAndFreesItsId) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   EXPECT_EQ(lastArgument, 42u);
   EXPECT_TRUE(onOtherThread);
+  EXPECT_EQ(callbackThreadName, "psai-timer");
   EXPECT_TRUE(eventually([] { return PsaiTimerPool().getUsed() == 0; }));
   EXPECT_EQ(PsaiTimerStop(id), -1);
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
