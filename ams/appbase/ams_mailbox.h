@@ -23,6 +23,10 @@ struct NAppAmsEvent {
 
 void NAppAmsMailboxOpen();
 void NAppAmsMailboxClose();
+// The PSAI event the manager waits on, made at power-on and deleted at power-off with the
+// platform's other PSAI objects; without it the manager's wait polls every 10 ms.
+void NAppAmsMailboxCreateWake();
+void NAppAmsMailboxDeleteWake();
 // Waits (10 ms at a time) while the slot is full; 0 when the mailbox is closed.
 // VM events (type 5) never wait: they go into a ring of their own that the manager
 // reads first, so the VM thread cannot block on a manager that waits for the VM; a

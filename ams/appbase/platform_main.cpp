@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/ams_mailbox.h"
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_manager.h"
 #include "device/handset/device_feedback.h"
@@ -450,6 +451,7 @@ std::int32_t NAppStartServices() {
   if (ring.lock < 0) return -1;
   platformWake = PsaiEventCreate();
   if (platformWake < 0) return -1;
+  NAppAmsMailboxCreateWake();
   quor::KeyRepeatTableReset(true);
   quor::KeyStateTableReset();
   // The socket, UDP, serial and messaging services start with the first connection of an
@@ -505,6 +507,7 @@ void NAppStopServices() {
   if (ring.lock >= 0) PsaiMutexDelete(ring.lock);
   ring.lock = -1;
   if (PsaiEventId wake = platformWake.exchange(-1); wake >= 0) PsaiEventDelete(wake);
+  NAppAmsMailboxDeleteWake();
   NAppTraceFinalize();
 }
 

@@ -2,8 +2,9 @@
 // 32000 Hz, adds the reverb, and writes the mix to the sink; the library's life, its
 // device settings and its mode. When no stream is open, no phrase plays and the mix has
 // been silent for kQuietBlocks (release and reverb tails have died away), the thread sleeps
-// until a call that may sound or paint wakes it (WakeMixer) and the sink skips the time it
-// slept. Over a WAV file, which holds the mix frame by frame, it never sleeps.
+// until a call that may sound or paint wakes it (WakeMixer). The sink then goes on at the
+// block a mixer that never slept would have mixed first after that call, so that a WAV
+// file holds the same frames either way.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +31,7 @@ constexpr int kQuietBlocks = 10;  // 200 ms of silence before the mixer sleeps
 std::mutex gSleepLock;            // taken after gLock, never before it
 std::condition_variable gWake;
 bool gWakeRequested = false;
+std::chrono::steady_clock::time_point gWokenAt;  // the time of the first call since the flag was cleared
 
 void EndOfPass(Stream& s, std::int32_t handle, std::vector<PendingEvent>& events) {
   bool again = s.repeat < 0 || s.passes + 1 < s.repeat;
@@ -198,20 +200,22 @@ bool Idle() {
          std::all_of(std::begin(gPhrases), std::end(gPhrases), still);
 }
 
-// Sleeps while idle, until woken or stopped; then the sink skips the time slept.
+// Sleeps while idle, until woken or stopped; then the sink skips to the block due after the
+// waking call. The call's time counts, not the time this thread runs again: on a loaded
+// machine that can come blocks later, and the mix would start late.
 void SleepWhileIdle() {
   {
     std::lock_guard<std::mutex> lock(gSleepLock);
     gWakeRequested = false;
   }
   if (!Idle()) return;  // a wake after the flag was cleared is seen by the wait below
-  auto since = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point woken;
   {
     std::unique_lock<std::mutex> lock(gSleepLock);
     gWake.wait(lock, [] { return gWakeRequested || !gRunning.load(); });
+    woken = gWakeRequested ? gWokenAt : std::chrono::steady_clock::now();  // or stopped
   }
-  auto slept = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since);
-  gSink->Skip(static_cast<int>(std::min<std::int64_t>(slept.count() * kRate / 1000000, 0x7FFFFFFF)));
+  gSink->SkipTo(woken, kBlockFrames);
 }
 
 void MixerLoop() {
@@ -224,7 +228,7 @@ void MixerLoop() {
     DeliverPaints();
     gSink->Write(block, kBlockFrames);
     quiet = Silent(block, kBlockFrames) ? quiet + 1 : 0;
-    if (quiet >= kQuietBlocks && gSink->MaySleep()) {
+    if (quiet >= kQuietBlocks) {
       SleepWhileIdle();
       quiet = 0;
     }
@@ -235,6 +239,7 @@ void MixerLoop() {
 
 void WakeMixer() {
   std::lock_guard<std::mutex> lock(gSleepLock);
+  if (!gWakeRequested) gWokenAt = std::chrono::steady_clock::now();
   gWakeRequested = true;
   gWake.notify_one();
 }

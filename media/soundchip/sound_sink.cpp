@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,14 @@ namespace {
 class RealTimeClock {
  public:
   explicit RealTimeClock(int rate) : rate_(rate), start_(std::chrono::steady_clock::now()) {}
-  void Advance(int frames) {
+  // The frames from the last one written to the start of the first block due at or after
+  // `t`: the block during whose wait a call at `t` came, had the writer gone on.
+  std::int64_t FramesTo(std::chrono::steady_clock::time_point t, int blockFrames) const {
+    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(t - start_).count();
+    std::int64_t owed = (elapsed * rate_ + 999999) / 1000000 - written_;
+    return owed <= 0 ? 0 : (owed + blockFrames - 1) / blockFrames * blockFrames;
+  }
+  void Advance(std::int64_t frames) {
     written_ += frames;
     auto due = start_ + std::chrono::microseconds(written_ * 1000000 / rate_);
     auto now = std::chrono::steady_clock::now();
@@ -43,7 +51,9 @@ class NullSink : public SoundSink {
  public:
   explicit NullSink(int rate) : clock_(rate) {}
   void Write(const std::int16_t*, int count) override { clock_.Advance(count); }
-  void Skip(int count) override { clock_.Advance(count); }
+  void SkipTo(std::chrono::steady_clock::time_point woken, int blockFrames) override {
+    clock_.Advance(clock_.FramesTo(woken, blockFrames));
+  }
 
  private:
   RealTimeClock clock_;
@@ -53,15 +63,28 @@ void PutLe(std::FILE* f, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>(v >> (8 * i) & 0xFF), f);
 }
 
+// The file holds the mix frame by frame at real time, the time the mixer slept as silence.
 // The header is rewritten after every block, so the file is a complete WAV whenever a
 // reader (a test, a player) looks at it, also while the emulator still runs.
 class WavFileSink : public SoundSink {
  public:
   WavFileSink(std::FILE* file, int rate) : file_(file), rate_(rate), clock_(rate) { WriteHeader(); }
   ~WavFileSink() override { std::fclose(file_); }
-  // The file holds the mix frame by frame at real time: the mixer never sleeps over it.
-  bool MaySleep() const override { return false; }
   void Write(const std::int16_t* frames, int count) override {
+    Append(frames, count);
+    Finish(count);
+  }
+  void SkipTo(std::chrono::steady_clock::time_point woken, int blockFrames) override {
+    static const std::int16_t kSilence[2 * kSilenceFrames] = {};
+    std::int64_t count = clock_.FramesTo(woken, blockFrames);
+    for (std::int64_t left = count; left > 0; left -= kSilenceFrames)
+      Append(kSilence, static_cast<int>(std::min<std::int64_t>(left, kSilenceFrames)));
+    Finish(count);
+  }
+
+ private:
+  static constexpr int kSilenceFrames = 1024;
+  void Append(const std::int16_t* frames, int count) {
     bytes_.resize(static_cast<std::size_t>(count) * 4);
     for (int i = 0; i < count * 2; ++i) {
       auto v = static_cast<std::uint16_t>(frames[i]);
@@ -70,13 +93,14 @@ class WavFileSink : public SoundSink {
     }
     std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
     dataBytes_ += static_cast<std::uint32_t>(count) * 4;
+  }
+  // The header names the frames appended; then the writer waits for real time to catch up.
+  void Finish(std::int64_t count) {
     WriteHeader();
     std::fseek(file_, 0, SEEK_END);
     std::fflush(file_);
     clock_.Advance(count);
   }
-
- private:
   void WriteHeader() {
     std::fseek(file_, 0, SEEK_SET);
     std::fwrite("RIFF", 1, 4, file_);

@@ -4,6 +4,7 @@
 // and PipeWire desktops serve the "default" device through their ALSA plug-ins).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,10 +17,15 @@ class SoundSink {
   // Takes `frames` interleaved stereo frames; a sink without a device of its own paces the
   // caller to real time.
   virtual void Write(const std::int16_t* frames, int count) = 0;
-  // Whether the writer may stop writing while nothing sounds (a device plays nothing
-  // meanwhile); Skip then tells the frames it slept, for a sink that paces the writer.
-  virtual bool MaySleep() const { return true; }
-  virtual void Skip(int count) { (void)count; }
+  // The writer stopped writing while nothing sounded, and a call at `woken` asked for
+  // sound again. A sink that keeps time goes on at the block (of `blockFrames`) that a
+  // writer that never stopped would have mixed first after that call; a WAV file gets the
+  // frames between as silence, so that it holds the same frames either way. A device
+  // plays nothing meanwhile.
+  virtual void SkipTo(std::chrono::steady_clock::time_point woken, int blockFrames) {
+    (void)woken;
+    (void)blockFrames;
+  }
 };
 
 // The sink a setting names; the null sink for an empty or unknown name or one that cannot

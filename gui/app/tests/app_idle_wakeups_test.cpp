@@ -1,6 +1,8 @@
 // The emulator idle, run as a user runs it (build/bin/quor_emulator, offscreen): at the
 // manager's menu after the bundled application ended itself, and with a MIDlet that
-// painted once and waits. No thread of it polls: over a few seconds its threads together
+// painted once and waits (in a project of the test's own that installs without asking, so
+// that the MIDlet runs rather than the install question waits). No thread of it polls:
+// over a few seconds its threads together
 // block and wake only a few times a second (the push registry's 500 ms tick), read from
 // the voluntary context switches of /proc/PID/task/*/status. And a run that has made no
 // TLS connection has not loaded OpenSSL (/proc/PID/maps).
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "bench/first_paint_suite.h"
+#include "settings/project_data.h"
+#include "settings/project_paths.h"
 
 namespace {
 
@@ -48,14 +52,15 @@ bool mapsLibrary(pid_t pid, const std::string& name) {
   return false;
 }
 
-// Starts the emulator with the arguments, lets it settle and hands its process id to
-// `measure`, then ends it.
+// Starts the emulator with the arguments (and QUOR_PROJECT_ROOT set to projectRoot when
+// that is given), lets it settle and hands its process id to `measure`, then ends it.
 template <typename Measure>
-void whileIdle(const std::vector<std::string>& arguments, Measure measure) {
+void whileIdle(const std::vector<std::string>& arguments, Measure measure, const std::string& projectRoot = "") {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QUOR_SOUND_SINK", "null", 1);
+    if (!projectRoot.empty()) setenv("QUOR_PROJECT_ROOT", projectRoot.c_str(), 1);
     FILE* null = std::fopen("/dev/null", "w");
     if (null) dup2(fileno(null), 1), dup2(fileno(null), 2);
     std::vector<char*> argv{const_cast<char*>(QUOR_EMULATOR)};
@@ -74,14 +79,39 @@ void whileIdle(const std::vector<std::string>& arguments, Measure measure) {
 }
 
 // The wakeups of the emulator's threads over the measuring time.
-long wakeupsPerSecond(const std::vector<std::string>& arguments) {
+long wakeupsPerSecond(const std::vector<std::string>& arguments, const std::string& projectRoot = "") {
   long wakeups = 0;
-  whileIdle(arguments, [&](pid_t pid) {
-    long before = voluntarySwitches(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    wakeups = (voluntarySwitches(pid) - before) / kMeasureSeconds;
-  });
+  whileIdle(
+      arguments,
+      [&](pid_t pid) {
+        long before = voluntarySwitches(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+        wakeups = (voluntarySwitches(pid) - before) / kMeasureSeconds;
+      },
+      projectRoot);
   return wakeups;
+}
+
+// A project under `root` whose installs take the untrusted domain without asking; its path.
+std::string writeProjectThatInstallsWithoutAsking(const fs::path& root) {
+  setenv("QUOR_PROJECT_ROOT", root.c_str(), 1);
+  ReadRootEnvironment();
+  CProjectData project("idle");
+  project.m_option.m_installDomainChoice = 1;
+  bool saved = SaveProjectFile(project);
+  std::string path = ResolveProjectPath(project.GetProjectFilePath());
+  unsetenv("QUOR_PROJECT_ROOT");
+  ReadRootEnvironment();
+  EXPECT_TRUE(saved) << path;
+  return path;
+}
+
+// The files below `folder`, recursively.
+std::size_t filesBelow(const fs::path& folder) {
+  std::size_t count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) ++count;
+  return count;
 }
 
 TEST(IdleEmulator, AtTheMenuNoThreadPolls) {
@@ -98,7 +128,12 @@ TEST(IdleEmulator, AtTheMenuOpenSslIsNotLoaded) {
 
 TEST(IdleEmulator, WithAnIdleMidletNoThreadPolls) {
   fs::path folder = fs::temp_directory_path() / ("quor_idle_test_" + std::to_string(getpid()));
-  EXPECT_LE(wakeupsPerSecond({"-direct", WriteFirstPaintSuite(folder, QUOR_FIRST_PAINT_JAR)}), kMostWakeupsPerSecond);
+  fs::path root = folder / "projects";
+  std::string jad = WriteFirstPaintSuite(folder / "suite", QUOR_FIRST_PAINT_JAR);
+  std::string project = writeProjectThatInstallsWithoutAsking(root);
+  std::size_t filesBefore = filesBelow(root);
+  EXPECT_LE(wakeupsPerSecond({project, "-direct", jad}, root.string()), kMostWakeupsPerSecond);
+  EXPECT_GT(filesBelow(root), filesBefore) << "the MIDlet was installed into the project";
   fs::remove_all(folder);
 }
 

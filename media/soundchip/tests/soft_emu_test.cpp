@@ -4,8 +4,11 @@
 // a 3D source pans by its bearing, reverb leaves a tail, key shift transposes. And the
 // sinks the sound setting names.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -532,6 +535,15 @@ TEST(SoundSink, TheWavSinkKeepsAWholeFileAfterEveryBlockAndUnknownSinksFallBackT
     EXPECT_NEAR(wav.samples[101], block[101] / 32768.0f, 1e-6);
     sink->Write(block.data(), 640);
     EXPECT_EQ(readBack().Frames(), 1280u);
+    // After a sleep: silence to the first block due after the waking call, none for a call
+    // before the last block.
+    sink->SkipTo(std::chrono::steady_clock::now() - std::chrono::seconds(1), 640);
+    EXPECT_EQ(readBack().Frames(), 1280u);
+    sink->SkipTo(std::chrono::steady_clock::now() + std::chrono::milliseconds(45), 640);
+    wav = readBack();
+    EXPECT_EQ(wav.Frames() % 640, 0u);
+    EXPECT_GE(wav.Frames(), 1280u + 45 * 32);
+    EXPECT_TRUE(std::all_of(wav.samples.begin() + 1280 * 2, wav.samples.end(), [](float v) { return v == 0; }));
   }
   for (const char* setting : {"bogus", "wav:/nonexistent-folder/x.wav", "null", ""})
     MakeSoundSink(setting, kRate)->Write(block.data(), 64);  // null sinks: they only keep time
@@ -780,37 +792,135 @@ long WakeUps() {
   return total;
 }
 
+WavSound ReadWavFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  WavSound sound;
+  std::string error;
+  EXPECT_TRUE(ReadWav(bytes.data(), bytes.size(), sound, error)) << error;
+  return sound;
+}
+
+// The runs of sound in a WAV file the mixer wrote: [first, end) frames in which no 20 ms
+// window is all zero (a sine's own zero crossings stay inside a run).
+std::vector<std::pair<std::size_t, std::size_t>> SoundRuns(const WavSound& wav) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  std::size_t frames = wav.Frames(), lastSound = 0;
+  bool inRun = false;
+  for (std::size_t f = 0; f < frames; ++f) {
+    bool sound = wav.samples[f * 2] != 0 || wav.samples[f * 2 + 1] != 0;
+    if (sound && !inRun) runs.push_back({f, f + 1});
+    if (sound) {
+      inRun = true;
+      lastSound = f;
+      runs.back().second = f + 1;
+    } else if (inRun && f - lastSound >= 640) {
+      inRun = false;
+    }
+  }
+  return runs;
+}
+
+std::atomic<bool> gStalled{false};
+
+void HoldThisThread(int) {
+  gStalled = true;
+  timespec pause{0, 100 * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+}
+
+// Holds every other thread of this process (the mixer's) for 100 ms in a signal handler, as
+// a loaded machine may hold a thread that was woken: it runs again well after the call.
+void StallOtherThreads() {
+  struct sigaction action = {};
+  action.sa_handler = HoldThisThread;
+  ASSERT_EQ(sigaction(SIGUSR1, &action, nullptr), 0);
+  gStalled = false;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    pid_t tid = std::stoi(task.path().filename().string());
+    if (tid != gettid()) tgkill(getpid(), tid, SIGUSR1);
+  }
+  while (!gStalled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
-// With nothing to sound the mixer thread sleeps instead of mixing silence every 20 ms; a
-// start wakes it and the stream plays on. Over a WAV file, which holds the mix frame by
-// frame, it keeps mixing.
+// With nothing to sound the mixer thread sleeps instead of mixing silence every 20 ms, over
+// every sink; a start wakes it and the stream plays on. A WAV file gets the time slept as
+// silence: it still holds the mix at real time.
 TEST_F(SoftEmu, TheMixerSleepsWhileNothingSoundsAndAStartWakesIt) {
   using namespace std::chrono;
-  struct Case {
-    const char* sink;
-    bool sleeps;
-  };
   std::string wav = ::testing::TempDir() + "/mixer_sleep.wav";
-  for (const Case& c : {Case{"null", true}, Case{"wav:", false}}) {
-    std::string setting = std::string(c.sink) == "wav:" ? "wav:" + wav : c.sink;
-    setenv("QUOR_SOUND_SINK", setting.c_str(), 1);
+  for (const char* sink : {"null", "wav:"}) {
+    bool toFile = std::string(sink) == "wav:";
+    setenv("QUOR_SOUND_SINK", toFile ? ("wav:" + wav).c_str() : sink, 1);
+    auto began = steady_clock::now();
     ASSERT_EQ(SoftEmu29_start(), 0);
     std::this_thread::sleep_for(milliseconds(500));  // past the silence the mixer waits for
     long before = WakeUps();
-    std::this_thread::sleep_for(seconds(1));
-    long idle = WakeUps() - before;
-    if (c.sleeps) EXPECT_LT(idle, 10) << c.sink << ": wake-ups in a second of silence";
-    else EXPECT_GT(idle, 40) << c.sink << ": a block every 20 ms";
+    std::this_thread::sleep_for(seconds(2));
+    EXPECT_LT(WakeUps() - before, 10) << sink << ": wake-ups in two seconds of silence";
     std::int32_t position = -1;
     std::int32_t h = Open(media_fixtures::SineWav(1000, 400, 8000, 0.5), kKindWav, &position);
     ASSERT_GE(h, 0);
     ASSERT_EQ(SoftEmu47_start(h), 0);
     std::this_thread::sleep_for(milliseconds(250));
-    EXPECT_GT(position, 100) << c.sink << ": the started stream plays";
+    EXPECT_GT(position, 100) << sink << ": the started stream plays";
     SoftEmu30_stop();
+    auto ended = steady_clock::now();
     SoftEmu51_unload(h);
+    if (!toFile) continue;
+    // The file keeps real time; a mixer on a loaded machine may lag it by up to 200 ms.
+    double fileMs = ReadWavFile(wav).Frames() / 32.0, elapsedMs = duration_cast<milliseconds>(ended - began).count();
+    EXPECT_LE(fileMs, elapsedMs + 20) << "the file keeps real time";
+    EXPECT_GE(fileMs, elapsedMs - 200) << "the time slept is in the file";
   }
   unsetenv("QUOR_SOUND_SINK");
   std::remove(wav.c_str());
+}
+
+// Each note started while the mixer sleeps lands in the WAV file where a mixer that never
+// slept would have put it: whole, at the start of the first block due after its start call.
+// Also when the mixer thread runs again only long after that call.
+TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOnItsBlocksAtTheirTime) {
+  using namespace std::chrono;
+  std::string wav = ::testing::TempDir() + "/mixer_notes.wav";
+  setenv("QUOR_SOUND_SINK", ("wav:" + wav).c_str(), 1);
+  constexpr int kNoteMs = 200;
+  struct Called {
+    double fromMs, toMs;  // from the library's start, before the open and after the start
+  };
+  std::vector<Called> calls;
+  auto began = steady_clock::now();
+  auto msSinceBegan = [&] { return duration_cast<microseconds>(steady_clock::now() - began).count() / 1000.0; };
+  ASSERT_EQ(SoftEmu29_start(), 0);
+  for (bool stalled : {false, true, false}) {
+    std::vector<std::uint8_t> sine = media_fixtures::SineWav(1000, kNoteMs, 8000, 0.5);
+    std::int32_t h = SoftEmu42_load(sine.data(), static_cast<std::int32_t>(sine.size()), kKindWav, 1);
+    ASSERT_GE(h, 0);
+    std::this_thread::sleep_for(milliseconds(500));  // the mixer sleeps
+    if (stalled) StallOtherThreads();
+    SoftEmuOpenRecord record;
+    SoftEmu52_openDefaults(&record);
+    double from = msSinceBegan();
+    ASSERT_EQ(SoftEmu43_open(h, &record), 0);
+    ASSERT_EQ(SoftEmu45_standby(h, 0, 0), 0);
+    ASSERT_EQ(SoftEmu47_start(h), 0);
+    calls.push_back({from, msSinceBegan()});
+    std::this_thread::sleep_for(milliseconds(kNoteMs + 100));
+    SoftEmu51_unload(h);
+  }
+  SoftEmu30_stop();
+  unsetenv("QUOR_SOUND_SINK");
+  auto runs = SoundRuns(ReadWavFile(wav));
+  std::remove(wav.c_str());
+  ASSERT_EQ(runs.size(), calls.size()) << "each note is one run";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::size_t start = runs[i].first - 1;  // the sine's first frame is 0
+    EXPECT_EQ(runs[i].second - start, kNoteMs * 32u) << "note " << i << " is whole";
+    EXPECT_EQ(start % 640, 0u) << "note " << i << " starts a block";
+    // The file starts with the library; its blocks are due 20 ms apart from there.
+    EXPECT_GE(start / 32.0, calls[i].fromMs - 20) << "note " << i << " starts after its call";
+    EXPECT_LE(start / 32.0, calls[i].toMs + 20) << "note " << i << " starts in the block after its call";
+  }
 }
