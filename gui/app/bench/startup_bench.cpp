@@ -29,6 +29,7 @@
 
 #include "bench_figures.h"
 #include "first_paint_suite.h"
+#include "quiet_install_project.h"
 
 namespace {
 
@@ -186,11 +187,16 @@ int main(int argc, char** argv) {
   }
   std::size_t vmLibraries = librariesOnceStarted(with(vm, "HelloAndWait"));
   std::size_t zeroLibraries = librariesOnceStarted(with(zero, "HelloAndWait"));
-  std::string jad = WriteFirstPaintSuite(fs::temp_directory_path() / ("quor_startup_bench_" + std::to_string(getpid())),
-                                         QUOR_FIRST_PAINT_JAR);
+  fs::path scratch = fs::temp_directory_path() / ("quor_startup_bench_" + std::to_string(getpid()));
+  std::string jad = WriteFirstPaintSuite(scratch / "suite", QUOR_FIRST_PAINT_JAR);
+  fs::path projects = scratch / "projects";
+  std::string project = WriteProjectThatInstallsWithoutAsking(projects);
   double menu = emulatorIdlePercent(emulator, {"-direct"});
-  double midlet = emulatorIdlePercent(emulator, {"-direct", jad});
-  fs::remove_all(fs::path(jad).parent_path());
+  // The MIDlet runs in a project that installs it without the domain question.
+  setenv("QUOR_PROJECT_ROOT", projects.c_str(), 1);
+  double midlet = project.empty() ? -1 : emulatorIdlePercent(emulator, {project, "-direct", jad});
+  unsetenv("QUOR_PROJECT_ROOT");
+  fs::remove_all(scratch);
 
   std::printf("start-up and idle, medians of %d runs (load before %s, after %s)\n", runs, loadBefore.c_str(),
               BenchLoadAverage().c_str());

@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "bench/first_paint_suite.h"
-#include "settings/project_data.h"
-#include "settings/project_paths.h"
+#include "bench/quiet_install_project.h"
 
 namespace {
 
@@ -92,20 +91,6 @@ long wakeupsPerSecond(const std::vector<std::string>& arguments, const std::stri
   return wakeups;
 }
 
-// A project under `root` whose installs take the untrusted domain without asking; its path.
-std::string writeProjectThatInstallsWithoutAsking(const fs::path& root) {
-  setenv("QUOR_PROJECT_ROOT", root.c_str(), 1);
-  ReadRootEnvironment();
-  CProjectData project("idle");
-  project.m_option.m_installDomainChoice = 1;
-  bool saved = SaveProjectFile(project);
-  std::string path = ResolveProjectPath(project.GetProjectFilePath());
-  unsetenv("QUOR_PROJECT_ROOT");
-  ReadRootEnvironment();
-  EXPECT_TRUE(saved) << path;
-  return path;
-}
-
 // The files below `folder`, recursively.
 std::size_t filesBelow(const fs::path& folder) {
   std::size_t count = 0;
@@ -130,7 +115,8 @@ TEST(IdleEmulator, WithAnIdleMidletNoThreadPolls) {
   fs::path folder = fs::temp_directory_path() / ("quor_idle_test_" + std::to_string(getpid()));
   fs::path root = folder / "projects";
   std::string jad = WriteFirstPaintSuite(folder / "suite", QUOR_FIRST_PAINT_JAR);
-  std::string project = writeProjectThatInstallsWithoutAsking(root);
+  std::string project = WriteProjectThatInstallsWithoutAsking(root);
+  ASSERT_FALSE(project.empty()) << "the test's project was not saved under " << root;
   std::size_t filesBefore = filesBelow(root);
   EXPECT_LE(wakeupsPerSecond({project, "-direct", jad}, root.string()), kMostWakeupsPerSecond);
   EXPECT_GT(filesBelow(root), filesBefore) << "the MIDlet was installed into the project";

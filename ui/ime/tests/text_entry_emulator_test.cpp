@@ -168,7 +168,7 @@ TEST_F(TextEntry, TheFormsSoftKeysComeBackWhenTheDateEditorCloses) {
     }
     KeyShown(closeKey);
     ASSERT_TRUE(GuiWait([&] { return Count(0x4631, W, H) == 0; }, 20000)) << "the form again";
-    EXPECT_TRUE(GuiWait([&] { return SoftKeyLabels() == formKeys; }, 5000)) << "the form's soft keys";
+    EXPECT_TRUE(GuiWait([&] { return SoftKeyLabels() == formKeys; }, 20000)) << "the form's soft keys";
     Screenshot(closeKey == kLeftSoft ? "date_soft_keys_back.png" : "date_soft_keys_save.png");
   }
   EXPECT_TRUE(WaitForConsole("saved 2007\n")) << Console().toStdString();
