@@ -14,7 +14,10 @@
 // extended superinstructions (prefix 0xd5) have a label table of their own, not a switch:
 // with a switch of some sixty cases GCC stopped keeping the stack pointer in a register
 // for the whole loop. The loop is near the size at which that happens again, so new forms
-// should share handlers where they can.
+// should share handlers where they can. Every dispatch looks for the prefix itself and
+// jumps straight to the extended form's handler: one indirect jump per extended
+// instruction instead of two, and each handler's own jump for the predictor to learn,
+// not the prefix handler's single shared one.
 //
 // One subject, kept in one file on purpose: the loop with one case per instruction and
 // the small helpers its cases share (calls and returns, division, array-store checks,
@@ -397,8 +400,10 @@ bool run() {
   // kept in a register across the dispatch: one register less for the allocator to keep
   // live through every handler, which otherwise spilled the stack pointer.
 #define OP (*ip)
+// An extended form goes straight to its own handler (see the opening comment).
 #define DISPATCH                                             \
   do {                                                       \
+    if (*ip == OP_EXTENDED) goto *kExtendedHandlers[ip[1]];  \
     goto *kHandlers[*ip];                                    \
   } while (0)
 #define DISPATCH_FIRST                                       \
