@@ -7,7 +7,10 @@
 // Each kernel runs in a process of its own; its time is the CPU time of that process
 // less that of a run of no kernel (start-up and shutdown), which keeps the figures
 // usable on a machine that other work shares; each figure is the median of several
-// runs (-runs, default 3). The desktop JVM runs with its serial collector, so that it,
+// runs (-runs, default 3). The launchers take turns, one run each per round: a shared
+// machine's speed drifts over tens of seconds (every program on it, the desktop JVM
+// included, slows down and speeds up together), and timing one launcher's runs all
+// before the next's let such a drift decide the ratios. The desktop JVM runs with its serial collector, so that it,
 // like the VM, spends one thread on the program. The processor, the CPUs the run may use
 // and the load average before and after are printed with the figures, which they qualify.
 #include <sched.h>
@@ -102,16 +105,26 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The median CPU time of runs of one command; the checksum of its last run.
-Run measuredMedian(const std::string& command, int runs) {
-  std::vector<double> times;
-  Run last;
-  for (int i = 0; i < runs; ++i) {
-    last = runMeasured(command);
-    times.push_back(last.cpuMillis);
+// The median CPU time of runs of each command, the commands taking turns; the checksum
+// of each one's last run.
+std::vector<Run> measuredMedians(const std::vector<std::string>& commands, int runs) {
+  std::vector<std::vector<double>> times(commands.size());
+  std::vector<Run> last(commands.size());
+  for (int round = 0; round < runs; ++round) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      last[i] = runMeasured(commands[i]);
+      times[i].push_back(last[i].cpuMillis);
+    }
   }
-  last.cpuMillis = median(times);
+  for (std::size_t i = 0; i < commands.size(); ++i) last[i].cpuMillis = median(times[i]);
   return last;
+}
+
+// The commands of every launcher for one program and its arguments.
+std::vector<std::string> commandsFor(const Launcher* launchers, int count, const std::string& program) {
+  std::vector<std::string> commands;
+  for (int i = 0; i < count; ++i) commands.push_back(launchers[i].prefix + " " + program);
+  return commands;
 }
 
 // The aim against the faster desktop interpreter: allocation at most 0.6 of its time,
@@ -179,7 +192,8 @@ int main(int argc, char** argv) {
   printMachine();
   // Start-up: the whole CPU time of the smallest program.
   double hello[kLaunchers];
-  for (int i = 0; i < kLaunchers; ++i) hello[i] = measuredMedian(launchers[i].prefix + " Hello", runs).cpuMillis;
+  std::vector<Run> hellos = measuredMedians(commandsFor(launchers, kLaunchers, "Hello"), runs);
+  for (int i = 0; i < kLaunchers; ++i) hello[i] = hellos[i].cpuMillis;
   std::printf("start-up: CPU milliseconds of a whole Hello run (median of %d)\n", runs);
   std::printf("%-14s %10s %10s %10s %10s %8s %8s\n", "program", "vmrun", "no-rewrite", "java-Xint", "java-zero",
               "/Xint", "/zero");
@@ -188,7 +202,8 @@ int main(int argc, char** argv) {
               ratio(hello[kVm], hello[kZero]).c_str());
   std::fflush(stdout);
 
-  for (Launcher& l : launchers) l.baseline = measuredMedian(l.prefix + " Bench " + scale + " none", runs).cpuMillis;
+  std::vector<Run> baselines = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " none"), runs);
+  for (int i = 0; i < kLaunchers; ++i) launchers[i].baseline = baselines[i].cpuMillis;
   std::printf("scale %s; CPU milliseconds less start-up, median of %d runs; ratios are vmrun / java -Xint,\n"
               "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter\n",
               scale.c_str(), runs);
@@ -198,8 +213,9 @@ int main(int argc, char** argv) {
   for (const std::string& kernel : kernels) {
     double millis[kLaunchers];
     std::string sums[kLaunchers];
+    std::vector<Run> results = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " " + kernel), runs);
     for (int i = 0; i < kLaunchers; ++i) {
-      Run r = measuredMedian(launchers[i].prefix + " Bench " + scale + " " + kernel, runs);
+      const Run& r = results[i];
       millis[i] = r.cpuMillis < 0 ? -1 : std::max(0.0, r.cpuMillis - launchers[i].baseline);
       sums[i] = r.checksum;
     }

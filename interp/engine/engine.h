@@ -68,6 +68,8 @@ inline double doubleAt(const std::uint32_t* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
+// The float in the word at p (a local or a stack slot).
+inline float floatAt(const std::uint32_t* p) { return std::bit_cast<float>(*p); }
 // The long or double constant at a pool index: high word first in the pool.
 inline std::uint64_t poolLong(ConstantPool* pool, std::uint32_t index) {
   return (static_cast<std::uint64_t>(pool->entry(index)) << 32) | pool->entry(index + 1);

@@ -14,7 +14,10 @@
 // extended superinstructions (prefix 0xd5) have a label table of their own, not a switch:
 // with a switch of some sixty cases GCC stopped keeping the stack pointer in a register
 // for the whole loop. The loop is near the size at which that happens again, so new forms
-// should share handlers where they can.
+// should share handlers where they can. Every dispatch looks for the prefix itself and
+// jumps straight to the extended form's handler: one indirect jump per extended
+// instruction instead of two, and each handler's own jump for the predictor to learn,
+// not the prefix handler's single shared one.
 //
 // One subject, kept in one file on purpose: the loop with one case per instruction and
 // the small helpers its cases share (calls and returns, division, array-store checks,
@@ -335,6 +338,7 @@ bool run() {
     QUOR_EXT(EXT_I2F_LOCAL) QUOR_EXT(EXT_I2D_LOCAL) QUOR_EXT(EXT_I2B_BASTORE) QUOR_EXT(EXT_I2C_CASTORE)
     QUOR_EXT(EXT_DOPS_DSTORE) QUOR_EXT(EXT_DCONST_OPS_DSTORE) QUOR_EXT(EXT_I2D_LOCALS_OP) QUOR_EXT(EXT_I2D_DSTORE)
     QUOR_EXT(EXT_DLOCAL_POOL_CONST_DSTORE) QUOR_EXT(EXT_DLOCAL_POOL_LOCAL) table[EXT_DLOCAL_POOL_LOCAL_SQRT] = &&X_EXT_DLOCAL_POOL_LOCAL;
+    QUOR_EXT(EXT_FOPS_FSTORE) QUOR_EXT(EXT_I2F_LOCALS_OP) QUOR_EXT(EXT_FLOCAL_POOL_CONST_FSTORE)
     QUOR_EXT(EXT_MATH_SQRT) QUOR_EXT(EXT_IF_ICMP_POOL) QUOR_EXT(EXT_IF_FCMPL_POOL) QUOR_EXT(EXT_IF_FCMPG_POOL) QUOR_EXT(EXT_IF_ICMP_SHORT)
     QUOR_EXT(EXT_LXOR_SHIFTED_LOCAL) QUOR_EXT(EXT_AASTORE_INDEXED) QUOR_EXT(EXT_LADD_INT_LSTORE) QUOR_EXT(EXT_BALOAD_MASKED)
     QUOR_EXT(EXT_IF_ICMP_SCALED_POOL) QUOR_EXT(EXT_IF_ICMP_SCALED_SHORT) QUOR_EXT(EXT_IF_MASKED)
@@ -397,8 +401,10 @@ bool run() {
   // kept in a register across the dispatch: one register less for the allocator to keep
   // live through every handler, which otherwise spilled the stack pointer.
 #define OP (*ip)
+// An extended form goes straight to its own handler (see the opening comment).
 #define DISPATCH                                             \
   do {                                                       \
+    if (*ip == OP_EXTENDED) goto *kExtendedHandlers[ip[1]];  \
     goto *kHandlers[*ip];                                    \
   } while (0)
 #define DISPATCH_FIRST                                       \
@@ -1027,6 +1033,25 @@ bool run() {
           DoubleBits r = hostDoubleResult(hostDoubleApply(ip[5] >> 2, left, right));
           std::memcpy(lp + ip[7], &r, sizeof r);
           NEXT_PLAIN(8);
+        }
+        // The float chains, the same shapes on host floats.
+        QUOR_EXT(EXT_FOPS_FSTORE) {
+          float b = floatAt(sp), a = floatAt(sp - 1), c = floatAt(sp - 2);
+          sp -= 3;
+          lp[OPERAND & 15] = hostFloatResult(hostFloatApply(OPERAND >> 4, c, hostFloatApply(OPERAND >> 6, a, b)));
+          NEXT_PLAIN(3);
+        }
+        QUOR_EXT(EXT_I2F_LOCALS_OP) {
+          auto a = static_cast<float>(static_cast<std::int32_t>(lp[OPERAND]));
+          auto b = static_cast<float>(static_cast<std::int32_t>(lp[ip[3]]));
+          push(sp, hostFloatResult(hostFloatApply(ip[4], a, b)));
+          NEXT_PLAIN(5);
+        }
+        QUOR_EXT(EXT_FLOCAL_POOL_CONST_FSTORE) {
+          float left = hostFloatApply(ip[4] >> 6, floatAt(lp + OPERAND), std::bit_cast<float>(R.cp->entry(ip[3])));
+          float right = hostFloatApply(ip[4] >> 4, static_cast<float>(ip[4] & 3), floatAt(lp + ip[5]));
+          lp[ip[6]] = hostFloatResult(hostFloatApply(ip[4] >> 2, left, right));
+          NEXT_PLAIN(7);
         }
         QUOR_EXT(EXT_I2D_DSTORE) {
           DoubleBits r = hostIntToDouble(static_cast<std::int32_t>(lp[OPERAND]));

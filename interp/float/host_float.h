@@ -53,6 +53,16 @@ inline Int truncateSaturated(Real x, Real limit) {  // limit = 2^(bits-1)
   return static_cast<Int>(x);
 }
 
+// One operation of a chain on host floats or doubles (see hostDoubleApply).
+template <class Real>
+inline Real apply(unsigned op, Real a, Real b) {
+  switch (op & 3) {
+    case 0: return a + b;
+    case 1: return a - b;
+    case 2: return a * b;
+    default: return a / b;
+  }
+}
 }  // namespace host_float_detail
 
 inline FloatBits hostFloatAdd(FloatBits a, FloatBits b) { using namespace host_float_detail; return bits(f(a) + f(b)); }
@@ -68,16 +78,12 @@ inline DoubleBits hostDoubleDiv(DoubleBits a, DoubleBits b) { using namespace ho
 // A chain of operations kept in host registers: hostDoubleApply on host doubles (op an index
 // into kFloatOps: add, sub, mul, div), the last result canonicalised once by
 // hostDoubleResult. A NaN anywhere in the chain makes every later result NaN, so the one
-// canonicalisation gives what canonicalising every step would.
-inline double hostDoubleApply(unsigned op, double a, double b) {
-  switch (op & 3) {
-    case 0: return a + b;
-    case 1: return a - b;
-    case 2: return a * b;
-    default: return a / b;
-  }
-}
+// canonicalisation gives what canonicalising every step would. The same for floats, every
+// step on host floats rounded to binary32 as fadd ... fdiv round it.
+inline double hostDoubleApply(unsigned op, double a, double b) { return host_float_detail::apply(op, a, b); }
 inline DoubleBits hostDoubleResult(double x) { return host_float_detail::bits(x); }
+inline float hostFloatApply(unsigned op, float a, float b) { return host_float_detail::apply(op, a, b); }
+inline FloatBits hostFloatResult(float x) { return host_float_detail::bits(x); }
 // The correctly rounded root of a chain's value, NaN left as it comes: sqrtsd on the value's
 // own register (the intrinsics cost a zeroed register and two moves in front of it).
 inline double hostDoubleRoot(double x) {

@@ -30,7 +30,7 @@ class BlockRewriter {
 
   void rewrite(std::uint32_t begin, std::uint32_t end) {
     callPass(begin, end);
-    doubleChainPass(begin, end);
+    floatingChainPass(begin, end);
     statementPass(begin, end);
     quadPass(begin, end);
     triplePass(begin, end);
@@ -77,13 +77,16 @@ class BlockRewriter {
   // the shorter forms take its pieces: `iload a; i2d; iload b; i2d; d<op>`, `dload a; ldc2_w
   // k; d<op1>; dload b; d<op2>` (with a square root after it or not), the same with a constant
   // and a local on the right stored into a local, `dconst_k; dload a; d<op1>; d<op2>; dstore
-  // b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`.
-  void doubleChainPass(std::uint32_t begin, std::uint32_t end) {
+  // b`, `d<op1>; d<op2>; dstore n` and `iload a; i2d; dstore b`; and the float twins
+  // (floatChain).
+  void floatingChainPass(std::uint32_t begin, std::uint32_t end) {
     for (std::uint32_t a = begin; a < end;) {
       std::uint32_t b = next(a, end), c = next(b, end), d = next(c, end), e = next(d, end);
       std::uint32_t first, second, target;
       int op1 = c < end ? doubleOp(c) : -1;
-      if (e < end && anyIntLoad(a, &first) && code_[b] == OP_I2D && anyIntLoad(c, &second) && code_[d] == OP_I2D &&
+      if (std::uint32_t after = floatChain(a, end)) {
+        a = after;
+      } else if (e < end && anyIntLoad(a, &first) && code_[b] == OP_I2D && anyIntLoad(c, &second) && code_[d] == OP_I2D &&
           doubleOp(e) >= 0) {
         std::uint32_t after = endOf(e);
         auto op = static_cast<std::uint32_t>(doubleOp(e));
@@ -163,6 +166,55 @@ class BlockRewriter {
     code_[put + 7] = static_cast<std::uint8_t>(target);
     return after;
   }
+  // Float arithmetic whose intermediate results need not pass through the stack: `iload a;
+  // i2f; iload b; i2f; f<op>`, `fload a; ldc k; f<op1>; fconst_j; fload b; f<op2>; f<op3>;
+  // fstore c` (x = x * r * (1.0f - x)) and `f<op1>; f<op2>; fstore n`. Where the fused code
+  // ends, or 0 when none of them starts at at.
+  std::uint32_t floatChain(std::uint32_t at, std::uint32_t end) {
+    std::uint32_t p[8];
+    std::uint32_t count = 0;
+    for (std::uint32_t q = at; q < end && count < 8; q = next(q, end)) p[count++] = q;
+    std::uint32_t first, second, target;
+    if (count >= 5 && anyIntLoad(p[0], &first) && code_[p[1]] == OP_I2F && anyIntLoad(p[2], &second) &&
+        code_[p[3]] == OP_I2F && floatOp(p[4]) >= 0) {
+      std::uint32_t after = endOf(p[4]);
+      std::uint32_t put = place(at, after, 5);
+      emit(put, OP_EXTENDED, EXT_I2F_LOCALS_OP, first);
+      code_[put + 3] = static_cast<std::uint8_t>(second);
+      code_[put + 4] = static_cast<std::uint8_t>(floatOp(p[4]));
+      return after;
+    }
+    if (count == 8 && floatingLoad(p[0], 1, &first) && code_[p[1]] == OP_LDC &&
+        constantIs(code_[p[1] + 1], CONSTANT_Float) && floatOp(p[2]) >= 0 && code_[p[3]] >= OP_FCONST_0 &&
+        code_[p[3]] <= OP_FCONST_2 && floatingLoad(p[4], 1, &second) && floatOp(p[5]) >= 0 && floatOp(p[6]) >= 0 &&
+        floatStore(p[7], &target)) {
+      std::uint32_t after = endOf(p[7]);
+      std::uint8_t index = code_[p[1] + 1];
+      auto ops = static_cast<std::uint32_t>(floatOp(p[2]) << 6 | floatOp(p[5]) << 4 | floatOp(p[6]) << 2) |
+                 (code_[p[3]] - OP_FCONST_0);
+      std::uint32_t put = place(at, after, 7);
+      emit(put, OP_EXTENDED, EXT_FLOCAL_POOL_CONST_FSTORE, first);
+      code_[put + 3] = index;
+      code_[put + 4] = static_cast<std::uint8_t>(ops);
+      code_[put + 5] = static_cast<std::uint8_t>(second);
+      code_[put + 6] = static_cast<std::uint8_t>(target);
+      return after;
+    }
+    if (count >= 3 && floatOp(p[0]) >= 0 && floatOp(p[1]) >= 0 && floatStore(p[2], &target) && target <= 15) {
+      std::uint32_t after = endOf(p[2]);
+      emit(place(at, after, 3), OP_EXTENDED, EXT_FOPS_FSTORE,
+           static_cast<std::uint32_t>(floatOp(p[0]) << 6 | floatOp(p[1]) << 4) | target);
+      return after;
+    }
+    return 0;
+  }
+  // fadd … fdiv as an index into kFloatOps; -1 for another instruction.
+  int floatOp(std::uint32_t at) const {
+    int kind = floatOpKind(code_[at]);
+    return kind >= 0 && kind < 4 ? kind : -1;
+  }
+  // fstore n or fstore_j.
+  bool floatStore(std::uint32_t at, std::uint32_t* slot) const { return anyStore(at, OP_FSTORE, OP_FSTORE_0, slot); }
   // dadd … ddiv as an index into kFloatOps; -1 for another instruction.
   int doubleOp(std::uint32_t at) const {
     int kind = floatOpKind(code_[at]);

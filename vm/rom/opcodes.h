@@ -347,7 +347,7 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
 // 0xc0 to 0xef branch. The later forms took whatever sub-opcodes were free, so their operand
 // layouts do not follow the range they sit in: kExtendedInfo (describeExtended) has every
-// form's shape. Still free: 0x3d-0x3f, 0x5f, 0xf7 and 0xfb-0xff.
+// form's shape. Still free: 0x3f, 0x5f and 0xfb-0xff.
 // The forms without an operand that name a local (0 to 3) hold it in the sub-opcode's two
 // low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
@@ -402,6 +402,14 @@ enum ExtendedOp : std::uint8_t {
   // d<op1>; d<op2>; dstore n (n below 16)  ->  operand op1<<6 | op2<<4 | n: the stack's c, a, b
   // (b on top) give c op2 (a op1 b) (3 bytes)
   EXT_DOPS_DSTORE = 0x3c,
+  // The float twins of the double chains, each result rounded to float as the unfused code
+  // rounds it:
+  // f<op1>; f<op2>; fstore n (n below 16)  ->  operand op1<<6 | op2<<4 | n: the stack's c, a, b
+  // (b on top) give c op2 (a op1 b) (3 bytes)
+  EXT_FOPS_FSTORE = 0x3d,
+  // iload a; i2f; iload b; i2f; f<op>  ->  operands a, b (u8 slots), op: the two ints converted
+  // and combined (5 bytes)
+  EXT_I2F_LOCALS_OP = 0x3e,
   // lload a; bipush k; l<shift>  ->  operands a (u8 slot), k
   EXT_LSHL_LOCAL_BYTE = 0x40,
   EXT_LSHR_LOCAL_BYTE = 0x41,
@@ -488,6 +496,10 @@ enum ExtendedOp : std::uint8_t {
   // of a double constant, op1<<6 | op2<<4 | op3<<2 | j, b, c (u8 slots): (local a op1 k) op3
   // (j op2 local b) stored into c, as in x = x * r * (1.0 - x) (8 bytes)
   EXT_DLOCAL_POOL_CONST_DSTORE = 0xf2,
+  // fload a; ldc k; f<op1>; fconst_j; fload b; f<op2>; f<op3>; fstore c  ->  operands a, k (u8
+  // pool index of a float), op1<<6 | op2<<4 | op3<<2 | j (j from 0 to 2), b, c (u8 slots):
+  // (local a op1 k) op3 (j op2 local b) stored into c (7 bytes)
+  EXT_FLOCAL_POOL_CONST_FSTORE = 0xf7,
   // Statement-sized forms, each in the range of its operand count:
   // lload a; <iconst|bipush k>; l<shift>; lxor  ->  operands a (u8 slot), kind<<6 | k & 63 (kind 0
   // lshl, 1 lshr, 2 lushr): the stack's long xor the shifted local
@@ -606,6 +618,9 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_I2D_LOCALS_OP) return {5, 0, 2, 0, 0};
   if (sub == EXT_DLOCAL_POOL_LOCAL || sub == EXT_DLOCAL_POOL_LOCAL_SQRT) return {6, 0, 2, 0, 0};
   if (sub == EXT_DLOCAL_POOL_CONST_DSTORE) return {8, 0, 0, 2, 0};
+  if (sub == EXT_FOPS_FSTORE) return {3, 3, 0, 1, 0};
+  if (sub == EXT_I2F_LOCALS_OP) return {5, 0, 1, 0, 0};
+  if (sub == EXT_FLOCAL_POOL_CONST_FSTORE) return {7, 0, 0, 1, 0};
   if (sub == EXT_LXOR_SHIFTED_LOCAL) return {4, 2, 2, 0, 0};
   if (sub == EXT_AASTORE_INDEXED) return {5, 0, 0, 0, 0};
   if (sub == EXT_LADD_INT_LSTORE) return {5, 2, 0, 2, 0};
@@ -662,10 +677,12 @@ constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
   // The float and double forms name local 0 to 3 in the sub-opcode, the int forms in the
   // operand; the double chains name it after their other operands.
   switch (p[1]) {
-    case EXT_DOPS_DSTORE: return {p[2] & 15u, words};
+    case EXT_DOPS_DSTORE:
+    case EXT_FOPS_FSTORE: return {p[2] & 15u, words};
     case EXT_I2D_DSTORE: return {p[3], words};
     case EXT_DCONST_OPS_DSTORE: return {p[4], words};
     case EXT_DLOCAL_POOL_CONST_DSTORE: return {p[7], words};
+    case EXT_FLOCAL_POOL_CONST_FSTORE: return {p[6], words};
     case EXT_LLOCAL_POOL_POOL_LSTORE: return {p[8], words};
     case EXT_LLOCALS_POOL_LSTORE: return {p[7], words};
     case EXT_LLOCAL_SHIFTED_LSTORE: return {p[4] & 15u, words};

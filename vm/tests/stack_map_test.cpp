@@ -193,6 +193,11 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
        {{1, 0}, 0}, {{1, 0, 0, 0}, 2}},
       {"the logistic step into locals 0 and 1", {OP_EXTENDED, EXT_DLOCAL_POOL_CONST_DSTORE, 0, 0, kInt, 0x99, 0, 0},
        {{1, 1}, 0}, {{0, 0}, 0}},
+      // The float chains likewise.
+      {"fdiv fadd fstore_1 pops three floats", {OP_EXTENDED, EXT_FOPS_FSTORE, 0xc1}, {{0, 1, 0, 0, 0}, 3}, {{0, 0}, 0}},
+      {"iload i2f iload i2f fmul pushes a float", {OP_EXTENDED, EXT_I2F_LOCALS_OP, 0, 0, 2}, {{0, 1}, 0}, {{0, 1, 0}, 1}},
+      {"the float logistic step into local 1", {OP_EXTENDED, EXT_FLOCAL_POOL_CONST_FSTORE, 0, 0, 0x99, 0, 1},
+       {{1, 1}, 0}, {{1, 0}, 0}},
       {"long plus int local into locals 0 and 1", {OP_EXTENDED, EXT_LADD_INT_LSTORE, 0, 1, 0}, {{1, 1, 0, 0}, 2}, {{0, 0}, 0}},
       {"long xor shifted local keeps two values", {OP_EXTENDED, EXT_LXOR_SHIFTED_LOCAL, 0, 3}, {{1, 0, 0, 0}, 2},
        {{1, 0, 0, 0}, 2}},

@@ -848,7 +848,7 @@ const std::int32_t kIntOperands[] = {7, -3, 0, 33, std::numeric_limits<std::int3
 
 // The double chains against their unfused sequences, for every pair of operations: the
 // stack's c, a and b (two operand values and a third of four kinds) into local 2 or 6,
-// dconst_0 and dconst_1 with double local 6, two int locals converted. The NaN of any step
+// dconst_0 and dconst_1 with double local 6. The NaN of any step
 // comes out canonical at the end, as every step of the unfused code makes it.
 TEST_F(Superinstructions, DoubleChains) {
   auto words = [](std::uint64_t v) {
@@ -922,18 +922,6 @@ TEST_F(Superinstructions, DoubleChains) {
       }
     }
   }
-  for (std::uint32_t op = 0; op < 4; ++op) {
-    auto dop = static_cast<std::uint8_t>(kFloatOps[op] + 1);
-    for (std::int32_t a : kIntOperands) {
-      for (std::int32_t b : kIntOperands) {
-        Start s;
-        s.a = a;
-        s.b = b;
-        expectSame("iload i2d iload i2d d<op>", {OP_EXTENDED, EXT_I2D_LOCALS_OP, 3, 4, static_cast<std::uint8_t>(op)},
-                   {OP_ILOAD_3, OP_I2D, OP_ILOAD, 4, OP_I2D, dop}, {}, s);
-      }
-    }
-  }
   for (std::int32_t a : kIntOperands) {
     Start s;
     s.a = a;
@@ -941,8 +929,81 @@ TEST_F(Superinstructions, DoubleChains) {
     expectSame("iload i2d dstore over its own int", {OP_EXTENDED, EXT_I2D_DSTORE, 3, 3, OP_NOP},
                {OP_ILOAD, 3, OP_I2D, OP_DSTORE_3}, {}, s);
   }
-  extendedCovered_.insert({EXT_DOPS_DSTORE, EXT_DCONST_OPS_DSTORE, EXT_I2D_LOCALS_OP, EXT_I2D_DSTORE,
+  extendedCovered_.insert({EXT_DOPS_DSTORE, EXT_DCONST_OPS_DSTORE, EXT_I2D_DSTORE,
                            EXT_DLOCAL_POOL_LOCAL, EXT_DLOCAL_POOL_LOCAL_SQRT, EXT_DLOCAL_POOL_CONST_DSTORE});
+}
+
+// The float chains against their unfused sequences, for every pair of operations: the
+// stack's c, a and b into local 3 or 6; float locals 3 and 4 with a pool float and fconst_0
+// to fconst_2 into either of them or local 6; two int locals converted, ints that i2f must
+// round among them. Every step rounds to float and a NaN comes out canonical, as in the
+// unfused code.
+TEST_F(Superinstructions, FloatChains) {
+  const std::uint32_t thirds[] = {0x3fc00000u, 0x80000000u, 0x7f800001u, 1};
+  const std::uint32_t locals[] = {0x3fc00000u, 0x80000000u, 0x7f800000u, 0x7fc00000u, 1, 0x7f7fffffu};
+  for (std::uint32_t op1 = 0; op1 < 4; ++op1) {
+    for (std::uint32_t op2 = 0; op2 < 4; ++op2) {
+      auto f1 = kFloatOps[op1], f2 = kFloatOps[op2];
+      auto ops = static_cast<std::uint8_t>(op1 << 6 | op2 << 4);
+      for (std::uint32_t a : kFloatOperands) {
+        for (std::uint32_t b : kFloatOperands) {
+          for (std::uint32_t c : thirds) {
+            expectSame("f<op> f<op> fstore_3", {OP_EXTENDED, EXT_FOPS_FSTORE, static_cast<std::uint8_t>(ops | 3)},
+                       {f1, f2, OP_FSTORE_3}, {c, a, b});
+            expectSame("f<op> f<op> fstore 6", {OP_EXTENDED, EXT_FOPS_FSTORE, static_cast<std::uint8_t>(ops | 6)},
+                       {f1, f2, OP_FSTORE, 6}, {c, a, b});
+          }
+        }
+      }
+      for (std::uint32_t op3 = 0; op3 < 4; ++op3) {
+        auto f3 = kFloatOps[op3];
+        for (std::uint32_t x : locals) {
+          for (std::uint32_t y : locals) {
+            Start s;
+            s.a = static_cast<std::int32_t>(x);
+            s.b = static_cast<std::int32_t>(y);
+            for (std::uint8_t index = kFirstPoolFloat; index < kFirstPoolFloat + 4; ++index) {
+              for (std::uint8_t j = 0; j < 3; ++j) {
+                for (std::uint8_t target : {3, 4, 6}) {
+                  expectSame("fload ldc f<op> fconst fload f<op> f<op> fstore",
+                             {OP_EXTENDED, EXT_FLOCAL_POOL_CONST_FSTORE, 3, index,
+                              static_cast<std::uint8_t>(op1 << 6 | op2 << 4 | op3 << 2 | j), 4, target},
+                             {OP_FLOAD_3, OP_LDC, index, f1, static_cast<std::uint8_t>(OP_FCONST_0 + j), OP_FLOAD, 4, f2,
+                              f3, OP_FSTORE, target},
+                             {}, s);
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  extendedCovered_.insert({EXT_FOPS_FSTORE, EXT_FLOCAL_POOL_CONST_FSTORE});
+}
+
+// Two int locals converted to float or double and combined, for every operation, with ints
+// that i2f must round (beyond 2^24) among them.
+TEST_F(Superinstructions, IntLocalsConvertedAndCombined) {
+  const std::int32_t ints[] = {7, -3, 0, 33, 16777217, -16777219, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()};
+  for (bool toDouble : {false, true}) {
+    for (std::uint32_t op = 0; op < 4; ++op) {
+      auto apply = static_cast<std::uint8_t>(kFloatOps[op] + toDouble);
+      std::uint8_t convert = toDouble ? OP_I2D : OP_I2F;
+      for (std::int32_t a : ints) {
+        for (std::int32_t b : ints) {
+          Start s;
+          s.a = a;
+          s.b = b;
+          expectSame(toDouble ? "iload i2d iload i2d d<op>" : "iload i2f iload i2f f<op>",
+                     {OP_EXTENDED, toDouble ? EXT_I2D_LOCALS_OP : EXT_I2F_LOCALS_OP, 3, 4, static_cast<std::uint8_t>(op)},
+                     {OP_ILOAD_3, convert, OP_ILOAD, 4, convert, apply}, {}, s);
+        }
+      }
+    }
+  }
+  extendedCovered_.insert({EXT_I2D_LOCALS_OP, EXT_I2F_LOCALS_OP});
 }
 
 // An int operation's result stored into local 4, for every operation and pair of operands
