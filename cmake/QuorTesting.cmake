@@ -46,6 +46,14 @@ function(quor_compile_test_with_project_compiler target)
   set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
 endfunction()
 
+# _quor_test_pch_instantiates_templates(TARGET): the header TARGET precompiles with clang
+# holds the templates it uses already instantiated (as CMake does when clang is the
+# project's compiler), so that no test instantiates GoogleTest's own templates again: a
+# third off the compile of a typical test file, two thirds off one that asserts little.
+function(_quor_test_pch_instantiates_templates target)
+  target_compile_options(${target} PRIVATE -fpch-instantiate-templates)
+endfunction()
+
 # Every test program reads GoogleTest's header, which costs more than most tests' own
 # code: it is precompiled once, in this target, and every test reuses it.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_pch_anchor.cpp CONTENT "// The precompiled header's own target needs one source.\n")
@@ -58,6 +66,7 @@ target_precompile_headers(quor_test_pch PRIVATE <gtest/gtest.h>)
 if(QUOR_TEST_COMPILE_LAUNCHER)
   set_target_properties(quor_test_pch PROPERTIES CXX_COMPILER_LAUNCHER
                         "sh;${PROJECT_SOURCE_DIR}/cmake/compile_test_code.sh;${QUOR_TEST_CLANG}")
+  _quor_test_pch_instantiates_templates(quor_test_pch)
 else()
   set_target_properties(quor_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "")
 endif()
@@ -135,6 +144,7 @@ function(quor_precompile_test_headers)
   target_precompile_headers(quor_test_pch_qt PRIVATE <gtest/gtest.h> ${QUOR_PCH_QT_HEADERS})
   set_target_properties(quor_test_pch_qt PROPERTIES CXX_COMPILER_LAUNCHER
                         "sh;${PROJECT_SOURCE_DIR}/cmake/compile_test_code.sh;${QUOR_TEST_CLANG}")
+  _quor_test_pch_instantiates_templates(quor_test_pch_qt)
   foreach(target IN LISTS qt_users)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM quor_test_pch_qt)
   endforeach()
