@@ -470,7 +470,7 @@ bool CFepDlg::OnInitDialog() {
     QWidget* multi = GetDlgItem(24010);
     auto* edit = new QLineEdit(this);
     if (m_style & 1) edit->setEchoMode(QLineEdit::Password);
-    multi->parentWidget()->layout()->replaceWidget(multi, edit);
+    delete multi->parentWidget()->layout()->replaceWidget(multi, edit);  // the old widget's item is ours
     multi->deleteLater();
     Register(24010, edit);
   }

@@ -51,6 +51,9 @@ void waitForVmEvents(std::uint64_t wait) {
   std::uint64_t effective = effectiveWait(services, wait);
   if (services.queuedEventCount() == 0 && effective == 0) return;
   if (handOutEvents(services)) return;
+  // A kill requested since the first look set the wake-up event that the hand-out may
+  // just have cleared: looked at again after the clear, it cannot be slept through.
+  if (services.killRequested()) exitVmWithCode(kVmKilledExitCode);
   std::int32_t sleep = sleepMilliseconds(effective);
   if (sleep == 0) return;
   if (services.waitForWakeup(sleep) != 0) return;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,12 @@ std::mutex poolMutex;  // around starting and stopping the pool
 std::vector<std::thread>& pool = *new std::vector<std::thread>;
 
 BtEventPoster poster = nullptr;
+
+// A record as malloc made it, for the paths where no job takes it.
+struct FreeRecord {
+  void operator()(JabwtEvent* record) const { std::free(record); }
+};
+using OwnedRecord = std::unique_ptr<JabwtEvent, FreeRecord>;
 
 bool stopRequested() {
   jobLock.lock();
@@ -93,8 +100,10 @@ JabwtEvent* BtNewEvent(std::int32_t callerId, std::size_t size, std::int32_t eve
 }
 
 std::int32_t BtSubmitRequest(BtWorker worker, JabwtEvent* record) {
-  if (!worker || !record) return -1;
-  auto* job = new BtJob{worker, record, nullptr};
+  OwnedRecord owned(record);  // freed on return unless a job takes it
+  if (!worker || !owned) return -1;
+  auto* job = new BtJob{worker, owned.get(), nullptr};
+  owned.release();
   jobLock.lock();
   if (tail) tail->next = job;
   else head = job;

@@ -26,7 +26,8 @@ using BtWorker = std::int32_t (*)(JabwtEvent* record);
 // A record of `size` bytes (at least the head) with the head set; null when memory is
 // short ("unable to allocate event" on the console). Free it with std::free.
 JabwtEvent* BtNewEvent(std::int32_t callerId, std::size_t size, std::int32_t eventCode);
-// Queues the job: 0, or -1 for a null worker or record. The record is the job's.
+// Queues the job: 0, or -1 for a null worker or record. The record is the job's, and a
+// record refused is freed.
 std::int32_t BtSubmitRequest(BtWorker worker, JabwtEvent* record);
 // Empties the job list and starts the threads (a pool still running is stopped first).
 void BtStartDispatcher();

@@ -77,7 +77,9 @@ struct EventSystem {
   omKeyPointerObserver keyPointerObservers[10] = {};
 };
 
-EventSystem events;
+// Never destroyed: threads of the host may still post while the process exits, and the
+// queues it owns must stay reachable to the end rather than be orphaned by a destructor.
+EventSystem& events = *new EventSystem;
 
 // The waiting Java thread of each reader, in a heap pointer list that is a global root,
 // so the collector keeps the thread records. VM thread only.

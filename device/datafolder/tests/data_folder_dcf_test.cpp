@@ -1,6 +1,8 @@
 // The dcf.csv of copyrighted files and the descriptors of stored applications.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "device/datafolder/data_folder_dcf.h"
@@ -79,12 +81,17 @@ TEST(DataFolderDcf, RefusesWithoutADcfFileOrForApplications) {
   EXPECT_EQ(contentType("/ms/Pictures/song.dcf"), u"<-1>") << "empty content type";
 }
 
+// The output is read, as the native reads it, only after an answer of 0 and only up to
+// its terminator within the buffer (a missing terminator shows as the whole buffer).
 std::int32_t describe(const std::string& path, std::int32_t key, std::u16string* value) {
   std::u16string p = utf16(path);
   std::uint16_t out[kAppDescriptionUnits + 1];
   for (std::uint16_t& unit : out) unit = 0xAAAA;
   std::int32_t result = RkNxclStorageGetAppDescription(units(p), count(p), key, out);
-  value->assign(reinterpret_cast<const char16_t*>(out));
+  value->clear();
+  if (result != 0) return result;
+  const std::uint16_t* end = std::find(std::cbegin(out), std::cend(out), 0);
+  value->assign(std::cbegin(out), end);
   return result;
 }
 

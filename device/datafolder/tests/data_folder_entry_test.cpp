@@ -87,7 +87,9 @@ TEST(DataFolderEntry, EntryInformationOfFilesFoldersAndApplications) {
     EXPECT_EQ(info.type, c.type) << c.path;
     EXPECT_EQ(info.size, c.size) << c.path;
     EXPECT_EQ(info.readOnly, c.readOnly) << c.path;
-    EXPECT_EQ(info.protectedFlag, c.protectedFlag) << c.path;
+    // Packed after a byte: read by value, since a reference to it would be misaligned.
+    const std::int32_t protectedFlag = info.protectedFlag;
+    EXPECT_EQ(protectedFlag, c.protectedFlag) << c.path;
   }
   DataFolderEntryInfo info{};
   EXPECT_EQ(RkNxclStorageGetEntryInfo(nullptr, 0, &info), -1);

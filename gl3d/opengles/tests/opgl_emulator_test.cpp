@@ -8,6 +8,8 @@
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <fstream>
@@ -21,6 +23,21 @@
 #include "ams/appbase/tests/suite_descriptor.h"
 
 namespace {
+
+// Mesa unloads its DRI driver at eglTerminate but keeps a few blocks the driver made, whose
+// allocation stacks then point into whatever is mapped there later. Holding the driver
+// loaded to the end lets LeakSanitizer name the library (cmake/lsan_suppressions.txt), and
+// the emulator's own display then shares this load of it.
+void HoldMesaDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
+          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        return 0;
+      },
+      nullptr);
+}
 
 // The binding's surface: the same configuration, one context, pixels read back top row first.
 struct DirectSurface {
@@ -53,6 +70,7 @@ struct DirectSurface {
     const EGLint size[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
     EGLint found = 0;
     eglInitialize(display, nullptr, nullptr);
+    HoldMesaDriverLoaded();
     eglBindAPI(EGL_OPENGL_ES_API);
     eglChooseConfig(display, attributes, &config, 1, &found);
     context = eglCreateContext(display, config, EGL_NO_CONTEXT, version);

@@ -432,7 +432,9 @@ TEST_F(RequestTest, PositionRequestsUpdateTheProjectOnSuccessOnly) {
                    Ok(d);
                  }),
             0);
-  EXPECT_EQ(position->latitude, 35.25);
+  // The record keeps 4-byte packing: its doubles are read by value, never bound to a reference.
+  const double latitude = position->latitude;
+  EXPECT_EQ(latitude, 35.25);
   EXPECT_EQ(position->altitude, 120.0f);
   std::uint32_t accuracyBits;
   std::memcpy(&accuracyBits, &position->verticalAccuracy, 4);

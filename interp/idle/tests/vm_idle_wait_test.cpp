@@ -29,7 +29,10 @@ class ScriptedServices : public VmIdleServices {
     calls.push_back("wake " + std::to_string(readerClass >> 16));
     return readerClass == wakes;
   }
-  void lockEvents() override { calls.push_back("lock"); }
+  void lockEvents() override {
+    calls.push_back("lock");
+    if (killAtLock) kill = true;
+  }
   void unlockEvents() override { calls.push_back("unlock"); }
   void clearWakeup() override { calls.push_back("clear"); }
   std::int32_t waitForWakeup(std::int32_t ms) override {
@@ -38,6 +41,7 @@ class ScriptedServices : public VmIdleServices {
   }
 
   bool ready = false, debugger = false, kill = false, pending = false, signalled = false;
+  bool killAtLock = false;  // the kill request comes while the events are handed out
   std::uint32_t queued = 0, blocked = 0, wakes = 0;
   std::vector<std::string> calls;
 };
@@ -112,6 +116,17 @@ TEST(VmIdleWait, KillLeavesTheVmWithMinusEleven) {
   setVmIdleServices(&services);
   EXPECT_EQ(runInExitFrame([] { waitForVmEvents(0); }), -11);
   EXPECT_TRUE(services.calls.empty());
+  setVmIdleServices(nullptr);
+}
+
+// The request's wake-up falls before the hand-out clears the event: the VM must leave
+// instead of going to sleep.
+TEST(VmIdleWait, AKillThatComesDuringTheHandOutIsNotSleptThrough) {
+  ScriptedServices services;
+  services.killAtLock = true;
+  setVmIdleServices(&services);
+  EXPECT_EQ(runInExitFrame([] { waitForVmEvents(0); }), -11);
+  EXPECT_EQ(services.calls, kHandOutNothing);
   setVmIdleServices(nullptr);
 }
 

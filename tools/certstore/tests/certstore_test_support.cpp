@@ -42,6 +42,13 @@ std::string shell(const std::string& command) {
 
 namespace {
 
+// Set by a sanitizer build with AddressSanitizer (-DQUOR_SANITIZE=address,...).
+#ifdef QUOR_ADDRESS_SANITIZER
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 const ScratchDir& certificateDir() {
   static ScratchDir dir;
   return dir;
@@ -104,7 +111,9 @@ RunResult runCertstore(const std::vector<std::string>& args, const RunOptions& o
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);  // so that a write past the limit fails with EFBIG
     }
-    if (options.memoryLimit >= 0) {
+    // AddressSanitizer reserves terabytes of address space for its shadow at start-up,
+    // so under it a limit would end every run before its first line.
+    if (options.memoryLimit >= 0 && !kAddressSanitizer) {
       rlimit limit{static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
       setrlimit(RLIMIT_AS, &limit);
     }

@@ -48,7 +48,7 @@ struct RunOptions {
   std::string argv0 = "certstore";
   std::string workingDir;      // empty: the test's own
   long fileSizeLimit = -1;     // RLIMIT_FSIZE in bytes for the child, -1 for none
-  long memoryLimit = -1;       // RLIMIT_AS in bytes for the child, -1 for none
+  long memoryLimit = -1;       // RLIMIT_AS in bytes for the child, -1 for none; none under AddressSanitizer
 };
 
 RunResult runCertstore(const std::vector<std::string>& args, const RunOptions& options = {});

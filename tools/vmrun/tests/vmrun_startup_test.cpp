@@ -218,6 +218,9 @@ TEST(ClassPath, FoldersWithALongCommonPrefixAreReadApart) {
 }
 
 TEST(IdleVm, SleepsWithoutUsingTheProcessor) {
+#ifdef QUOR_ADDRESS_SANITIZER
+  GTEST_SKIP() << "under AddressSanitizer the start-up alone takes about a second of processor time";
+#endif
   // Start-up included, the whole run costs far less processor time than the sleep. The
   // start-up alone takes some 10 ms; the bound leaves room for a loaded machine, where
   // contention inflates it, and still catches a VM that spins while asleep. A second run
