@@ -10,8 +10,8 @@
 // runs (-runs, default 3). The launchers take turns, one run each per round: a shared
 // machine's speed drifts over tens of seconds (every program on it, the desktop JVM
 // included, slows down and speeds up together), and timing one launcher's runs all
-// before the next's let such a drift decide the ratios. The desktop JVM runs with its serial collector, so that it,
-// like the VM, spends one thread on the program. The processor, the CPUs the run may use
+// before the next's let such a drift decide the ratios. The desktop JVM runs with its
+// serial collector, so that it, like the VM, spends one thread on the program. The processor, the CPUs the run may use
 // and the load average before and after are printed with the figures, which they qualify.
 #include <sched.h>
 #include <sys/resource.h>

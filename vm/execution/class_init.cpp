@@ -41,7 +41,10 @@ void finish(ClassRecord* clazz, bool holdsMonitor) {
 }  // namespace
 
 void ensureClassInitialized(ClassRecord* clazz) {
-  checkRestrictedClass(clazz);
+  // A class this thread is initialising passed the check when its initialisation began;
+  // every static call of its own initialiser comes back here, and need not pay it again.
+  bool initialisingHere = clazz->initThread && clazz->initThread == toVmWord(currentThread());
+  if (!initialisingHere) checkRestrictedClass(clazz);
   if (clazz->status == CLASS_ERROR) throwByClassName("java/lang/NoClassDefFoundError");
   if (clazz->status == CLASS_READY) return;
   // Classes loaded from class files are verified once, before their first initialisation;
@@ -52,7 +55,7 @@ void ensureClassInitialized(ClassRecord* clazz) {
     clazz->status = CLASS_READY;
     return;
   }
-  if (clazz->initThread && clazz->initThread == toVmWord(currentThread())) return;
+  if (initialisingHere) return;
   std::uint32_t thrown = catchVmThrow([&] { pushMethodFrame(runCustomCodeMethod()); });
   if (thrown) {
     clazz->status = CLASS_ERROR;

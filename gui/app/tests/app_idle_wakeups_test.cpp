@@ -2,8 +2,7 @@
 // manager's menu after the bundled application ended itself, and with a MIDlet that
 // painted once and waits (in a project of the test's own that installs without asking, so
 // that the MIDlet runs rather than the install question waits). No thread of it polls:
-// over a few seconds its threads together
-// block and wake only a few times a second (the push registry's 500 ms tick), read from
+// over a few seconds its threads together block and wake only a few times a second (the push registry's 500 ms tick), read from
 // the voluntary context switches of /proc/PID/task/*/status. And a run that has made no
 // TLS connection has not loaded OpenSSL (/proc/PID/maps).
 #include <gtest/gtest.h>
