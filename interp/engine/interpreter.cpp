@@ -344,6 +344,7 @@ bool run() {
     QUOR_EXT(EXT_IF_ICMP_SCALED_POOL) QUOR_EXT(EXT_IF_ICMP_SCALED_SHORT) QUOR_EXT(EXT_IF_MASKED)
     QUOR_EXT(EXT_LLOCAL_POOL_POOL_LSTORE) QUOR_EXT(EXT_LLOCALS_POOL_LSTORE) QUOR_EXT(EXT_LLOCAL_SHIFTED_LSTORE)
     QUOR_EXT(EXT_LSHIFT_LSTORE)
+    QUOR_EXT(EXT_IADD_LOCALS_ISTORE) QUOR_EXT(EXT_IF_IALOAD_LOCAL) QUOR_EXT(EXT_BASTORE_LOCALS_CONST)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
     // Per int operation: a local with a small, a byte and a short constant, and the stack's
@@ -1226,6 +1227,25 @@ bool run() {
         QUOR_CONSTANT_BRANCH(EXT_IF_FCMPL_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), -1), 6)
         QUOR_CONSTANT_BRANCH(EXT_IF_FCMPG_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), 1), 6)
 #undef QUOR_CONSTANT_BRANCH
+        // The steps of array loops, each from locals alone.
+        QUOR_EXT(EXT_IADD_LOCALS_ISTORE) {
+          std::uint32_t a = lp[OPERAND >> 4], b = lp[OPERAND & 15];
+          lp[ip[3] & 15] = ip[3] >> 4 ? a - b : a + b;
+          NEXT_PLAIN(4);
+        }
+        QUOR_EXT(EXT_IF_IALOAD_LOCAL) {
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
+          auto e = static_cast<std::int32_t>(checkedArrayAt(lp[OPERAND >> 4], i, ip, sp)->data[i]);
+          auto v = static_cast<std::int32_t>(lp[ip[3] & 31]);
+          std::int32_t c = e < v ? -1 : e > v ? 1 : 0;
+          super_detail::branchIf(ip, (kTakenOn >> (3 * (ip[3] >> 5) + 1 + c)) & 1, 4, 6);
+          NEXT_JUMP;
+        }
+        QUOR_EXT(EXT_BASTORE_LOCALS_CONST) {
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
+          checkedArrayAt(lp[OPERAND >> 4], i, ip, sp)->bytes()[i] = ip[3];
+          NEXT_PLAIN(4);
+        }
 #undef QUOR_EXT
 #undef OPERAND
         X_illegal: goto L_default;  // an unknown sub-opcode is an illegal instruction

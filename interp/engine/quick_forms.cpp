@@ -90,6 +90,25 @@ MethodRecord* cachedMethod(const CallSite& site) {
   return m;
 }
 
+// The method a call site runs for a receiver of class receiverClass, m being the site's
+// cached one: m for its own class or the class it was last looked up for, the site's older
+// method for the class before that, else what lookUp finds, which becomes the cached method.
+template <typename LookUp>
+MethodRecord* receiverMethod(const CallSite& site, std::uint32_t index, MethodRecord* m, ClassRecord* receiverClass,
+                             std::uint32_t receiver, LookUp lookUp) {
+  std::uint32_t classWord = toVmWord(receiverClass);
+  CallSiteReceivers& seen = callSiteReceivers(index);
+  if (classWord == seen.last || receiverClass == m->clazz.get()) return m;
+  if (classWord == seen.olderClass) return fromVmWord<MethodRecord>(seen.olderMethod);
+  MethodRecord* target = lookUp();
+  seen.olderClass = seen.last ? seen.last : toVmWord(m->clazz.get());
+  seen.olderMethod = toVmWord(m);
+  seen.last = classWord;
+  site.store(target);
+  precheckBeforeCall(target, receiver);
+  return target;
+}
+
 }  // namespace
 
 void invokeVirtualQuick() {
@@ -98,18 +117,14 @@ void invokeVirtualQuick() {
   MethodRecord* m = cachedMethod(site);
   std::uint32_t receiver = R.sp[1 - static_cast<std::int32_t>(m->argumentWords)];
   ClassRecord* receiverClass = objectOrThrow(receiver)->clazz.get();
-  std::uint32_t& last = lastReceiverClass(index);
-  if (receiverClass != m->clazz.get() && toVmWord(receiverClass) != last) {
+  m = receiverMethod(site, index, m, receiverClass, receiver, [&] {
     // Looked up from the method the site names, so the access rules of that method
     // decide, whichever override was cached before.
     MethodRecord* resolved = poolMethod(site.poolIndex);
     MethodRecord* target = lookupOverridingMethod(receiverClass, resolved);
     if (!target) missingReceiverMethod(receiverClass, resolved);
-    site.store(target);
-    last = toVmWord(receiverClass);
-    precheckBeforeCall(target, receiver);
-    m = target;
-  }
+    return target;
+  });
   R.ip += 3;
   invokeMethod(m);
 }
@@ -121,7 +136,7 @@ void invokeInterfaceQuick() {
   std::uint32_t count = R.ip[3];
   std::uint32_t receiver = R.sp[1 - static_cast<std::int32_t>(count)];
   ClassRecord* receiverClass = objectOrThrow(receiver)->clazz.get();
-  if (receiverClass != m->clazz.get()) {
+  m = receiverMethod(site, index, m, receiverClass, receiver, [&] {
     MethodRecord* resolved = poolMethod(site.poolIndex);
     MethodRecord* target = lookupMethodByKey(receiverClass, resolved->nameTypeKey, currentClass());
     if (!target || (target->accessFlags & ACC_STATIC)) missingReceiverMethod(receiverClass, resolved);
@@ -132,10 +147,8 @@ void invokeInterfaceQuick() {
       vmFatalErrorf("No such method %s.%.*s", getClassNameBuffer(target->clazz.get(), name, sizeof name),
                     static_cast<int>(length), method);
     }
-    site.store(target);
-    precheckBeforeCall(target, receiver);
-    m = target;
-  }
+    return target;
+  });
   R.ip += 5;
   invokeMethod(m);
 }

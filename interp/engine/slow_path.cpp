@@ -131,7 +131,11 @@ void invoke(std::uint8_t op) {
       target = lookupMethodByKey(receiverClass, m->nameTypeKey, me);
       if (!target || (target->accessFlags & ACC_STATIC)) missingReceiverMethod(receiverClass, m);
       if (!(target->accessFlags & ACC_PUBLIC)) throwNoSuchMemberError(R.cp, index);
-      if (rewritable()) quicken(OP_INVOKEINTERFACE_QUICK, allocInlineCacheEntry(target, R.ip));
+      if (rewritable()) {
+        std::uint32_t entry = allocInlineCacheEntry(target, R.ip);
+        lastReceiverClass(entry) = toVmWord(receiverClass);
+        quicken(OP_INVOKEINTERFACE_QUICK, entry);
+      }
     } else {
       target = lookupOverridingMethod(receiverClass, m);
       if (!target) missingReceiverMethod(receiverClass, m);

@@ -329,6 +329,7 @@ class BlockRewriter {
       code_[super + 3] = static_cast<std::uint8_t>(kind << 6 | (static_cast<std::uint32_t>(value) & 63));
       return after;
     }
+    if (std::uint32_t after = fuseArrayStatement(at, count)) return after;
     std::uint32_t slot, target;
     if (count >= 4 && anyIntLoad(at[0], &slot) && code_[at[1]] == OP_I2L &&
         (code_[at[2]] == OP_LADD || code_[at[2]] == OP_LSUB) && longStore(at[3], &target) && endOf(at[3]) - at[0] >= 5) {
@@ -338,6 +339,45 @@ class BlockRewriter {
       emit(super, OP_EXTENDED, EXT_LADD_INT_LSTORE, target);
       code_[super + 3] = static_cast<std::uint8_t>(slot);
       code_[super + 4] = subtract ? 1 : 0;
+      return after;
+    }
+    return 0;
+  }
+
+  // The steps of array loops over locals below 16: `c = a + b` (or a - b), the test
+  // `a[i] <cond> v` and the store of a constant `a[i] = k` into a byte array; the end of the
+  // fused run, or 0.
+  std::uint32_t fuseArrayStatement(const std::uint32_t* at, std::uint32_t count) {
+    std::uint32_t first, second, third;
+    std::int32_t value;
+    if (count >= 4 && intLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
+        (code_[at[2]] == OP_IADD || code_[at[2]] == OP_ISUB) && intStore(at[3], &third) && third <= 15) {
+      std::uint32_t subtract = code_[at[2]] == OP_ISUB ? 1 : 0;
+      std::uint32_t after = endOf(at[3]);
+      std::uint32_t super = place(at[0], after, 4);
+      emit(super, OP_EXTENDED, EXT_IADD_LOCALS_ISTORE, first << 4 | second);
+      code_[super + 3] = static_cast<std::uint8_t>(subtract << 4 | third);
+      return after;
+    }
+    if (count >= 5 && refLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
+        code_[at[2]] == OP_IALOAD && intLoad(at[3], &third) && code_[at[4]] >= OP_IF_ICMPEQ &&
+        code_[at[4]] <= OP_IF_ICMPLE) {
+      std::uint32_t condition = code_[at[4]] - OP_IF_ICMPEQ;
+      std::uint32_t after = endOf(at[4]);
+      std::uint8_t offset[2] = {code_[after - 2], code_[after - 1]};
+      std::uint32_t super = place(at[0], after, 6);
+      emit(super, OP_EXTENDED, EXT_IF_IALOAD_LOCAL, first << 4 | second);
+      code_[super + 3] = static_cast<std::uint8_t>(condition << 5 | third);
+      code_[after - 2] = offset[0];
+      code_[after - 1] = offset[1];
+      return after;
+    }
+    if (count >= 4 && refLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
+        intConstant(at[2], &value) && code_[at[3]] == OP_BASTORE) {
+      std::uint32_t after = endOf(at[3]);
+      std::uint32_t super = place(at[0], after, 4);
+      emit(super, OP_EXTENDED, EXT_BASTORE_LOCALS_CONST, first << 4 | second);
+      code_[super + 3] = static_cast<std::uint8_t>(value);
       return after;
     }
     return 0;

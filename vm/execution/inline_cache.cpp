@@ -1,4 +1,4 @@
-// The inline-cache ring and the last-receiver table (see inline_cache.h).
+// The inline-cache ring and the receiver table (see inline_cache.h).
 #include "vm/execution/inline_cache.h"
 
 #include <cstring>
@@ -20,14 +20,14 @@ struct RingState {
 
 VM_BSS RingState ring;
 // One word per possible 16-bit cache index, so no operand can index outside it.
-VM_BSS std::uint32_t lastReceivers[kCallSiteIndexLimit];
+VM_BSS CallSiteReceivers receivers[kCallSiteIndexLimit];
 BreakpointOpcodeStore breakpointStore = nullptr;
 
 }  // namespace
 
 void initInlineCaches() {
   std::memset(&ring, 0, sizeof ring);
-  vmDataZeroChangedPages(lastReceivers, sizeof lastReceivers);  // 256 KB, mostly never used
+  vmDataZeroChangedPages(receivers, sizeof receivers);  // 768 KB, mostly never used
 }
 
 void restoreInlineCacheSite(std::uint32_t index) {
@@ -49,7 +49,7 @@ std::uint32_t allocInlineCacheEntry(void* cached, std::uint8_t* site) {
   e.site = site;
   e.savedOpcode = site[0];
   e.savedOperand = static_cast<std::uint16_t>((site[1] << 8) | site[2]);
-  lastReceivers[index] = 0;
+  receivers[index] = {};
   if (++ring.next == kInlineCacheEntries) {
     ring.next = 0;
     ring.wrapped = true;
@@ -67,8 +67,8 @@ InlineCacheEntry* getInlineCacheEntry(std::uint32_t index) {
   return index < kInlineCacheEntries ? &ring.entries[index] : nullptr;
 }
 
-std::uint32_t& lastReceiverClass(std::uint32_t callSiteIndex) {
-  return lastReceivers[callSiteIndex & (kCallSiteIndexLimit - 1)];
+CallSiteReceivers& callSiteReceivers(std::uint32_t callSiteIndex) {
+  return receivers[callSiteIndex & (kCallSiteIndexLimit - 1)];
 }
 
 std::uint32_t* romCallSiteCacheWord(std::uint32_t callSiteIndex) {

@@ -14,7 +14,7 @@ namespace quor {
 
 constexpr std::uint32_t kInlineCacheEntries = 128;
 constexpr std::uint32_t kRomCallSiteBase = 256;
-// Cache indexes are 16-bit operands; the last-receiver table covers all of them.
+// Cache indexes are 16-bit operands; the receiver table covers all of them.
 constexpr std::uint32_t kCallSiteIndexLimit = 0x10000;
 
 struct InlineCacheEntry {
@@ -24,7 +24,16 @@ struct InlineCacheEntry {
   std::uint8_t savedOpcode;
 };
 
-// Empties the ring and the last-receiver table (VM start).
+// The receiver classes a call site has met: the class its cached method was last looked
+// up for, and the one before with its method, so that a site whose receivers alternate
+// between two classes (a loop over mixed shapes) looks up neither again.
+struct CallSiteReceivers {
+  std::uint32_t last;
+  std::uint32_t olderClass;
+  std::uint32_t olderMethod;  // the MethodRecord word for olderClass, 0 with it
+};
+
+// Empties the ring and the receiver table (VM start).
 void initInlineCaches();
 
 // Takes the next ring entry for a site about to be quickened, restoring the entry's
@@ -40,8 +49,10 @@ void flushInlineCaches();
 // Null for an index outside the ring.
 InlineCacheEntry* getInlineCacheEntry(std::uint32_t index);
 
-// The receiver class for which a site's cached method was last looked up (any ic16).
-std::uint32_t& lastReceiverClass(std::uint32_t callSiteIndex);
+// The receiver classes of call site ic16 (any 16-bit index).
+CallSiteReceivers& callSiteReceivers(std::uint32_t callSiteIndex);
+// The receiver class for which a site's cached method was last looked up.
+inline std::uint32_t& lastReceiverClass(std::uint32_t callSiteIndex) { return callSiteReceivers(callSiteIndex).last; }
 
 // ROM call sites: the cache word of site ic16 (>= 256) and its constant-pool index;
 // null / 0 when the image has no such site.

@@ -347,7 +347,7 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
 // 0xc0 to 0xef branch. The later forms took whatever sub-opcodes were free, so their operand
 // layouts do not follow the range they sit in: kExtendedInfo (describeExtended) has every
-// form's shape. Still free: 0x3f, 0x5f and 0xfb-0xff.
+// form's shape. Still free: 0x3f, 0x5f, 0xfb and 0xfc.
 // The forms without an operand that name a local (0 to 3) hold it in the sub-opcode's two
 // low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
@@ -537,6 +537,14 @@ enum ExtendedOp : std::uint8_t {
   // lload a; <iconst|bipush k>; l<shift>; lstore d  ->  operands ad (slots below 16),
   // kind<<6 | k & 63: d = a shifted by k (4 bytes)
   EXT_LSHIFT_LSTORE = 0xf6,
+  // Array and int statements of loops, slots below 16:
+  // iload a; iload b; <iadd|isub>; istore c  ->  operands ab, sub<<4 | c: c = a + b or a - b (4 bytes)
+  EXT_IADD_LOCALS_ISTORE = 0xfd,
+  // aload a; iload i; iaload; iload v; if_icmp<cond>  ->  operands ai, cond<<5 | v (v below 32),
+  // off16: the element against a local, as in `a[j] > v` (6 bytes)
+  EXT_IF_IALOAD_LOCAL = 0xfe,
+  // aload a; iload i; <iconst|bipush k>; bastore  ->  operands ai, k (s8): a[i] = k (4 bytes)
+  EXT_BASTORE_LOCALS_CONST = 0xff,
 };
 
 // The long operations of the statement forms, in operand order; the two divisions last.
@@ -632,6 +640,9 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_LLOCALS_POOL_LSTORE) return {8, 0, 0, 2, 0};
   if (sub == EXT_LLOCAL_SHIFTED_LSTORE) return {5, 0, 0, 2, 0};
   if (sub == EXT_LSHIFT_LSTORE) return {4, 0, 0, 2, 0};
+  if (sub == EXT_IADD_LOCALS_ISTORE) return {4, 0, 0, 1, 0};
+  if (sub == EXT_IF_IALOAD_LOCAL) return {6, 0, 0, 0, 4};
+  if (sub == EXT_BASTORE_LOCALS_CONST) return {4, 0, 0, 0, 0};
   return {0, 0, 0, 0, 0};
 }
 
@@ -687,6 +698,7 @@ constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
     case EXT_LLOCALS_POOL_LSTORE: return {p[7], words};
     case EXT_LLOCAL_SHIFTED_LSTORE: return {p[4] & 15u, words};
     case EXT_LSHIFT_LSTORE: return {p[2] & 15u, words};
+    case EXT_IADD_LOCALS_ISTORE: return {p[3] & 15u, words};
     default: return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
   }
 }

@@ -105,11 +105,13 @@ TEST_F(InlineCacheRing, LastReceiverTableCoversEveryCacheIndex) {
   initInlineCaches();
   EXPECT_EQ(lastReceiverClass(3), 0u);
   EXPECT_EQ(lastReceiverClass(0xFFFF), 0u);
-  // A fresh entry starts without a receiver class.
+  // A fresh entry starts without a receiver class, older ones included.
   Sites sites(1);
-  lastReceiverClass(0) = 0x99;
+  callSiteReceivers(0) = {0x99, 0x98, 0x97};
   sites.quicken(0);
   EXPECT_EQ(lastReceiverClass(0), 0u);
+  EXPECT_EQ(callSiteReceivers(0).olderClass, 0u);
+  EXPECT_EQ(callSiteReceivers(0).olderMethod, 0u);
 }
 
 }  // namespace

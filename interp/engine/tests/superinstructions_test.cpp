@@ -1101,6 +1101,74 @@ TEST_F(Superinstructions, BranchesOnALocalAndAConstant) {
   extendedCovered_.insert({EXT_IF_ICMP_POOL, EXT_IF_ICMP_SHORT, EXT_IF_FCMPL_POOL, EXT_IF_FCMPG_POOL});
 }
 
+// The steps of array loops against their sequences: c = a + b and a - b (wrapping, into an
+// operand's own local, an index or a reference local), the element against a local for every
+// condition, and a constant stored into the array's bytes, indexes in and out of range and a
+// null array among them.
+TEST_F(Superinstructions, ArrayLoopSteps) {
+  for (std::int32_t a : {7, -3, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+    Start s;
+    s.a = a;
+    s.c = toVmWord(refs_);
+    for (std::uint8_t subtract = 0; subtract < 2; ++subtract) {
+      auto op = static_cast<std::uint8_t>(subtract ? OP_ISUB : OP_IADD);
+      for (std::uint8_t target : {3, 4, 2, 6}) {
+        expectSame("iload iload iadd istore", {OP_EXTENDED, EXT_IADD_LOCALS_ISTORE, 0x34, static_cast<std::uint8_t>(subtract << 4 | target)},
+                   {OP_ILOAD_3, OP_ILOAD, 4, op, OP_ISTORE, target}, {}, s);
+      }
+    }
+  }
+  // Elements 1, 11, 21 and 31 against values below, at, between and above them.
+  for (std::uint8_t cond = 0; cond < 6; ++cond) {
+    auto branch = static_cast<std::uint8_t>(OP_IF_ICMPEQ + cond);
+    for (std::int32_t v : {11, 0, 31, -5, 40, 12}) {
+      for (std::int32_t index : {0, 1, 3, -1, 4}) {
+        for (bool nullArray : {false, true}) {
+          Start s;
+          s.a = v;
+          s.index = index;
+          s.nullArray = nullArray;
+          expectSame("aload iload iaload iload if_icmp",
+                     withOffset({OP_EXTENDED, EXT_IF_IALOAD_LOCAL, 0x12, static_cast<std::uint8_t>(cond << 5 | 3), 0, 0}, 4, 3),
+                     withOffset({OP_ALOAD_1, OP_ILOAD_2, OP_IALOAD, OP_ILOAD_3, branch, 0, 0}, 5, 4), {}, s);
+        }
+      }
+    }
+  }
+  // A backward branch counts from where the if stood.
+  EXPECT_EQ(run({OP_NOP, OP_NOP, OP_EXTENDED, EXT_IF_IALOAD_LOCAL, 0x12, 4 << 5 | 3, 0xff, 0xfd}, {}, {}).end, "pc 2");
+  for (std::int32_t k : {1, 0, -1, 127, -128, 7}) {
+    for (std::int32_t index : {0, 2, 3, -1, 4}) {
+      for (bool nullArray : {false, true}) {
+        Start s;
+        s.index = index;
+        s.nullArray = nullArray;
+        auto byte = static_cast<std::uint8_t>(k);
+        std::vector<std::uint32_t> elements[2];
+        Bytes forms[2] = {{OP_ALOAD_1, OP_ILOAD_2, OP_BIPUSH, byte, OP_BASTORE}, {OP_EXTENDED, EXT_BASTORE_LOCALS_CONST, 0x12, byte}};
+        Outcome outcomes[2];
+        for (int fused = 0; fused < 2; ++fused) {
+          for (std::uint32_t i = 0; i < 4; ++i) ints_->data[i] = 0x80FF7F81u;
+          outcomes[fused] = run(forms[fused], {}, s);
+          elements[fused].assign(ints_->data, ints_->data + 4);
+        }
+        EXPECT_EQ(outcomes[1], outcomes[0]) << "bastore of " << k << " at " << index;
+        EXPECT_EQ(elements[1], elements[0]) << "bastore of " << k << " at " << index;
+      }
+    }
+  }
+  Start s;
+  s.index = 4;
+  EXPECT_EQ(run({OP_EXTENDED, EXT_BASTORE_LOCALS_CONST, 0x12, 1}, {9}, s).end, "java/lang/ArrayIndexOutOfBoundsException");
+  EXPECT_EQ(thrownPc_, 0u);
+  EXPECT_EQ(thrownDepth_, 1u);
+  // The collector's view: the int stored ends what the local held.
+  const std::uint8_t sum[] = {OP_EXTENDED, EXT_IADD_LOCALS_ISTORE, 0x34, 0x16};
+  EXPECT_EQ(extendedStore(sum).slot, 6u);
+  EXPECT_EQ(extendedStore(sum).words, 1u);
+  extendedCovered_.insert({EXT_IADD_LOCALS_ISTORE, EXT_IF_IALOAD_LOCAL, EXT_BASTORE_LOCALS_CONST});
+}
+
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {
   for (unsigned sub = 0; sub < 256; ++sub) {
     if (extendedLength(static_cast<std::uint8_t>(sub))) EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;

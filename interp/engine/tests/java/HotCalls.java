@@ -384,6 +384,7 @@ public class HotCalls {
             sum += s.inherited();
             sum += s.area();
             sum ^= s.measure(i);
+            sum += ((Measured) s).measure(i & 7);
         }
         return sum;
     }

@@ -346,6 +346,70 @@ public class Fusions {
         return b.append(' ').append(a).append(' ').append(x).toString();
     }
 
+    // The steps of array loops over locals: a sieve storing constants into a boolean array,
+    // an insertion sort testing a[j] > v, the element against a local for every condition,
+    // int sums and differences of locals (wrapping), and constants stored into a byte array
+    // with the index out of range at either end and into a null array.
+    static String arraySteps(int[] values, int n, byte[] bytes, int k, byte[] missing) {
+        StringBuffer b = new StringBuffer();
+        boolean[] composite = new boolean[n];
+        int primes = 0;
+        for (int i = 2; i < composite.length; ++i) {
+            if (composite[i]) continue;
+            ++primes;
+            for (int j = i + i; j < composite.length; j += i) composite[j] = true;
+        }
+        b.append(primes);
+        int[] sorted = new int[values.length];
+        System.arraycopy(values, 0, sorted, 0, values.length);
+        for (int i = 1; i < sorted.length; ++i) {
+            int v = sorted[i];
+            int j = i - 1;
+            while (j >= 0 && sorted[j] > v) {
+                sorted[j + 1] = sorted[j];
+                --j;
+            }
+            sorted[j + 1] = v;
+        }
+        for (int i = 0; i < sorted.length; ++i) b.append(' ').append(sorted[i]);
+        int eq = 0, ne = 0, lt = 0, ge = 0, gt = 0, le = 0;
+        for (int i = 0; i < values.length; ++i) {
+            if (values[i] == k) ++eq;
+            if (values[i] != k) ++ne;
+            if (values[i] < k) ++lt;
+            if (values[i] >= k) ++ge;
+            if (values[i] > k) ++gt;
+            if (values[i] <= k) ++le;
+        }
+        b.append(' ').append(eq).append(ne).append(lt).append(ge).append(gt).append(le);
+        int sum = k, difference = k;
+        for (int i = 0; i < values.length; ++i) {
+            int x = values[i];
+            sum = sum + x;
+            difference = difference - x;
+            int both = sum - difference;
+            b.append(' ').append(both);
+        }
+        for (int i = -1; i <= bytes.length; ++i) {
+            try {
+                bytes[i] = 7;
+                b.append('+');
+                bytes[i] = (byte) 200;
+                if (i > 0) bytes[i] = -1;
+            } catch (ArrayIndexOutOfBoundsException e) {
+                b.append('I');
+            }
+        }
+        for (int i = 0; i < bytes.length; ++i) b.append(' ').append(bytes[i]);
+        try {
+            int i = 0;
+            missing[i] = 1;
+        } catch (NullPointerException e) {
+            b.append(" N");
+        }
+        return b.toString();
+    }
+
     // Long statements stored into a long local: a generator's step with two constants, a sum
     // with a local combined with a constant (divisions by -1 and by zero among them), a sum
     // with a shifted local (counts beyond 63) and a shift stored, in near and far locals.
@@ -601,6 +665,10 @@ public class Fusions {
         System.out.println("statements " + statements(new String[4], strings, byteMix, 9, 2) + " "
                 + statements(new String[4], objectMix, byteMix, 3, 1) + " " + statements(new Object[4], objectMix, new byte[0], 0, 3)
                 + " " + statements(null, strings, byteMix, 1, 1) + " " + statements(new Object[4], null, byteMix, 2, 1));
+        int[] stepValues = { 5, -3, 9, 5, Integer.MIN_VALUE, 0, Integer.MAX_VALUE, 5, -3 };
+        System.out.println("array steps " + arraySteps(stepValues, 100, new byte[4], 5, null) + " | "
+                + arraySteps(stepValues, 2, new byte[0], Integer.MIN_VALUE, null) + " | "
+                + arraySteps(new int[0], 3, new byte[1], Integer.MAX_VALUE, null));
         System.out.println("long statements " + longStatements(1L, -7L, 40) + " | " + longStatements(Long.MIN_VALUE, Long.MAX_VALUE, 3)
                 + " | " + longStatements(0L, 0L, 0));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
