@@ -345,6 +345,7 @@ bool run() {
     QUOR_EXT(EXT_LLOCAL_POOL_POOL_LSTORE) QUOR_EXT(EXT_LLOCALS_POOL_LSTORE) QUOR_EXT(EXT_LLOCAL_SHIFTED_LSTORE)
     QUOR_EXT(EXT_LSHIFT_LSTORE)
     QUOR_EXT(EXT_IADD_LOCALS_ISTORE) QUOR_EXT(EXT_IF_IALOAD_LOCAL) QUOR_EXT(EXT_BASTORE_LOCALS_CONST)
+    QUOR_EXT(EXT_IASTORE_INDEXED)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
     // Per int operation: a local with a small, a byte and a short constant, and the stack's
@@ -1245,6 +1246,14 @@ bool run() {
           auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
           checkedArrayAt(lp[OPERAND >> 4], i, ip, sp)->bytes()[i] = ip[3];
           NEXT_PLAIN(4);
+        }
+        // The checks of iaload, then of iastore, as the sequence makes them.
+        QUOR_EXT(EXT_IASTORE_INDEXED) {
+          auto j = static_cast<std::int32_t>(lp[ip[3] & 15]);
+          std::uint32_t v = checkedArrayAt(lp[ip[3] >> 4], j, ip, sp)->data[j];
+          auto i = static_cast<std::int32_t>(lp[OPERAND & 15] + static_cast<std::uint32_t>(static_cast<std::int8_t>(ip[4])));
+          checkedArrayAt(lp[OPERAND >> 4], i, ip, sp)->data[i] = v;
+          NEXT_PLAIN(5);
         }
 #undef QUOR_EXT
 #undef OPERAND

@@ -69,7 +69,8 @@ struct CallSite {
   }
 };
 
-CallSite callSite(std::uint32_t index) {
+// Inline: every quick call and anewarray starts here.
+__attribute__((always_inline)) inline CallSite callSite(std::uint32_t index) {
   if (index < kInlineCacheEntries) {
     InlineCacheEntry* e = getInlineCacheEntry(index);
     if (e->site != R.ip || !e->cached) badCallSite(index);

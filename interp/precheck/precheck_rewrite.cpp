@@ -345,11 +345,23 @@ class BlockRewriter {
   }
 
   // The steps of array loops over locals below 16: `c = a + b` (or a - b), the test
-  // `a[i] <cond> v` and the store of a constant `a[i] = k` into a byte array; the end of the
-  // fused run, or 0.
+  // `a[i] <cond> v`, the store of a constant `a[i] = k` into a byte array and the shifting
+  // copy `a[b + k] = c[d]` of int arrays; the end of the fused run, or 0.
   std::uint32_t fuseArrayStatement(const std::uint32_t* at, std::uint32_t count) {
-    std::uint32_t first, second, third;
+    std::uint32_t first, second, third, fourth;
     std::int32_t value;
+    if (count >= 8 && refLoad(at[0], &first) && intLoad(at[1], &second) && intConstant(at[2], &value) &&
+        (code_[at[3]] == OP_IADD || (code_[at[3]] == OP_ISUB && value != -128)) && refLoad(at[4], &third) &&
+        intLoad(at[5], &fourth) && code_[at[6]] == OP_IALOAD && code_[at[7]] == OP_IASTORE && first <= 15 &&
+        second <= 15 && third <= 15 && fourth <= 15) {
+      std::int32_t shift = code_[at[3]] == OP_ISUB ? -value : value;
+      std::uint32_t after = endOf(at[7]);
+      std::uint32_t super = place(at[0], after, 5);
+      emit(super, OP_EXTENDED, EXT_IASTORE_INDEXED, first << 4 | second);
+      code_[super + 3] = static_cast<std::uint8_t>(third << 4 | fourth);
+      code_[super + 4] = static_cast<std::uint8_t>(shift);
+      return after;
+    }
     if (count >= 4 && intLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
         (code_[at[2]] == OP_IADD || code_[at[2]] == OP_ISUB) && intStore(at[3], &third) && third <= 15) {
       std::uint32_t subtract = code_[at[2]] == OP_ISUB ? 1 : 0;

@@ -13,26 +13,27 @@ namespace {
 constexpr std::uint8_t kBreakpointOpcode = 0xca;
 
 struct RingState {
-  InlineCacheEntry entries[kInlineCacheEntries];
   std::uint32_t next;
   bool wrapped;
 };
 
 VM_BSS RingState ring;
-// One word per possible 16-bit cache index, so no operand can index outside it.
-VM_BSS CallSiteReceivers receivers[kCallSiteIndexLimit];
 BreakpointOpcodeStore breakpointStore = nullptr;
 
 }  // namespace
 
+VM_BSS InlineCacheEntry inlineCacheRing[kInlineCacheEntries];
+VM_BSS CallSiteReceivers callSiteReceiverTable[kCallSiteIndexLimit];
+
 void initInlineCaches() {
   std::memset(&ring, 0, sizeof ring);
-  vmDataZeroChangedPages(receivers, sizeof receivers);  // 768 KB, mostly never used
+  std::memset(inlineCacheRing, 0, sizeof inlineCacheRing);
+  vmDataZeroChangedPages(callSiteReceiverTable, sizeof callSiteReceiverTable);  // 768 KB, mostly never used
 }
 
 void restoreInlineCacheSite(std::uint32_t index) {
   if (index >= kInlineCacheEntries) return;
-  InlineCacheEntry& e = ring.entries[index];
+  InlineCacheEntry& e = inlineCacheRing[index];
   if (!e.site) return;
   if (e.site[0] != kBreakpointOpcode || !breakpointStore || !breakpointStore(e.site, e.savedOpcode)) {
     e.site[0] = e.savedOpcode;
@@ -44,12 +45,12 @@ void restoreInlineCacheSite(std::uint32_t index) {
 std::uint32_t allocInlineCacheEntry(void* cached, std::uint8_t* site) {
   std::uint32_t index = ring.next;
   if (ring.wrapped) restoreInlineCacheSite(index);
-  InlineCacheEntry& e = ring.entries[index];
+  InlineCacheEntry& e = inlineCacheRing[index];
   e.cached = cached;
   e.site = site;
   e.savedOpcode = site[0];
   e.savedOperand = static_cast<std::uint16_t>((site[1] << 8) | site[2]);
-  receivers[index] = {};
+  callSiteReceiverTable[index] = {};
   if (++ring.next == kInlineCacheEntries) {
     ring.next = 0;
     ring.wrapped = true;
@@ -61,14 +62,7 @@ void flushInlineCaches() {
   std::uint32_t used = ring.wrapped ? kInlineCacheEntries : ring.next;
   for (std::uint32_t i = used; i-- > 0;) restoreInlineCacheSite(i);
   std::memset(&ring, 0, sizeof ring);
-}
-
-InlineCacheEntry* getInlineCacheEntry(std::uint32_t index) {
-  return index < kInlineCacheEntries ? &ring.entries[index] : nullptr;
-}
-
-CallSiteReceivers& callSiteReceivers(std::uint32_t callSiteIndex) {
-  return receivers[callSiteIndex & (kCallSiteIndexLimit - 1)];
+  std::memset(inlineCacheRing, 0, sizeof inlineCacheRing);
 }
 
 std::uint32_t* romCallSiteCacheWord(std::uint32_t callSiteIndex) {

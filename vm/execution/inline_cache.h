@@ -46,11 +46,20 @@ void restoreInlineCacheSite(std::uint32_t index);
 // Restores every used entry's site, the newest first, and empties the ring (VM end).
 void flushInlineCaches();
 
+// Inline, as every quick call asks them: the ring's entries and the receiver table (one
+// entry per possible 16-bit cache index, so no operand can index outside it).
+extern InlineCacheEntry inlineCacheRing[kInlineCacheEntries];
+extern CallSiteReceivers callSiteReceiverTable[kCallSiteIndexLimit];
+
 // Null for an index outside the ring.
-InlineCacheEntry* getInlineCacheEntry(std::uint32_t index);
+inline InlineCacheEntry* getInlineCacheEntry(std::uint32_t index) {
+  return index < kInlineCacheEntries ? &inlineCacheRing[index] : nullptr;
+}
 
 // The receiver classes of call site ic16 (any 16-bit index).
-CallSiteReceivers& callSiteReceivers(std::uint32_t callSiteIndex);
+inline CallSiteReceivers& callSiteReceivers(std::uint32_t callSiteIndex) {
+  return callSiteReceiverTable[callSiteIndex & (kCallSiteIndexLimit - 1)];
+}
 // The receiver class for which a site's cached method was last looked up.
 inline std::uint32_t& lastReceiverClass(std::uint32_t callSiteIndex) { return callSiteReceivers(callSiteIndex).last; }
 

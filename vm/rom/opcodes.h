@@ -347,7 +347,7 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
 // 0xc0 to 0xef branch. The later forms took whatever sub-opcodes were free, so their operand
 // layouts do not follow the range they sit in: kExtendedInfo (describeExtended) has every
-// form's shape. Still free: 0x3f, 0x5f, 0xfb and 0xfc.
+// form's shape. Still free: 0x3f, 0x5f and 0xfb.
 // The forms without an operand that name a local (0 to 3) hold it in the sub-opcode's two
 // low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
@@ -545,6 +545,9 @@ enum ExtendedOp : std::uint8_t {
   EXT_IF_IALOAD_LOCAL = 0xfe,
   // aload a; iload i; <iconst|bipush k>; bastore  ->  operands ai, k (s8): a[i] = k (4 bytes)
   EXT_BASTORE_LOCALS_CONST = 0xff,
+  // aload a; iload b; <iconst|bipush k>; <iadd|isub>; aload c; iload d; iaload; iastore  ->
+  // operands ab, cd, j (s8, k or -k): the element copy a[b + j] = c[d] of int arrays (5 bytes)
+  EXT_IASTORE_INDEXED = 0xfc,
 };
 
 // The long operations of the statement forms, in operand order; the two divisions last.
@@ -643,6 +646,7 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_IADD_LOCALS_ISTORE) return {4, 0, 0, 1, 0};
   if (sub == EXT_IF_IALOAD_LOCAL) return {6, 0, 0, 0, 4};
   if (sub == EXT_BASTORE_LOCALS_CONST) return {4, 0, 0, 0, 0};
+  if (sub == EXT_IASTORE_INDEXED) return {5, 0, 0, 0, 0};
   return {0, 0, 0, 0, 0};
 }
 

@@ -152,6 +152,20 @@ class Superinstructions : public ::testing::Test {
     }
   }
 
+  // expectSame for forms that store into the int[4] of local 1: its elements are compared too.
+  void expectSameStores(const std::string& what, const Bytes& fused, const Bytes& unfused, const Start& s) {
+    const Bytes* forms[2] = {&unfused, &fused};
+    Outcome outcomes[2];
+    std::vector<std::uint32_t> elements[2];
+    for (int i = 0; i < 2; ++i) {
+      for (std::uint32_t k = 0; k < 4; ++k) ints_->data[k] = 0x80FF7F81u + 10 * k;
+      outcomes[i] = run(*forms[i], {}, s);
+      elements[i].assign(ints_->data, ints_->data + 4);
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]) << what;
+    EXPECT_EQ(elements[1], elements[0]) << what;
+  }
+
   JavaObject* receiver_;
   JavaObject* runnable_;
   JavaArray* ints_;
@@ -1104,7 +1118,7 @@ TEST_F(Superinstructions, BranchesOnALocalAndAConstant) {
 // The steps of array loops against their sequences: c = a + b and a - b (wrapping, into an
 // operand's own local, an index or a reference local), the element against a local for every
 // condition, and a constant stored into the array's bytes, indexes in and out of range and a
-// null array among them.
+// null array among them, and the shifting copy of int elements.
 TEST_F(Superinstructions, ArrayLoopSteps) {
   for (std::int32_t a : {7, -3, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
     Start s;
@@ -1144,16 +1158,29 @@ TEST_F(Superinstructions, ArrayLoopSteps) {
         s.index = index;
         s.nullArray = nullArray;
         auto byte = static_cast<std::uint8_t>(k);
-        std::vector<std::uint32_t> elements[2];
-        Bytes forms[2] = {{OP_ALOAD_1, OP_ILOAD_2, OP_BIPUSH, byte, OP_BASTORE}, {OP_EXTENDED, EXT_BASTORE_LOCALS_CONST, 0x12, byte}};
-        Outcome outcomes[2];
-        for (int fused = 0; fused < 2; ++fused) {
-          for (std::uint32_t i = 0; i < 4; ++i) ints_->data[i] = 0x80FF7F81u;
-          outcomes[fused] = run(forms[fused], {}, s);
-          elements[fused].assign(ints_->data, ints_->data + 4);
+        expectSameStores("bastore of " + std::to_string(k) + " at " + std::to_string(index),
+                         {OP_EXTENDED, EXT_BASTORE_LOCALS_CONST, 0x12, byte}, {OP_ALOAD_1, OP_ILOAD_2, OP_BIPUSH, byte, OP_BASTORE}, s);
+      }
+    }
+  }
+  // a[b + j] = c[d]: local 1 the target, local 6 the source (another array, the same or
+  // null), local 2 the target's index and 3 the source's.
+  JavaArray* other = allocArray(fromVmWord<ClassRecord>(wellKnownClasses()->primitiveArrays[T_INT]), 3);
+  for (std::uint32_t i = 0; i < 3; ++i) other->data[i] = 100 + i;
+  for (std::int32_t j : {1, -1, 0, 2, 127, -128}) {
+    for (std::int32_t index : {0, 2, 3, -1, 4}) {
+      for (std::int32_t from : {0, 2, 3, -1}) {
+        for (int source = 0; source < 3; ++source) {
+          Start s;
+          s.index = index;
+          s.a = from;
+          s.c = source == 0 ? toVmWord(other) : source == 1 ? toVmWord(ints_) : 0;
+          auto shift = static_cast<std::uint8_t>(j);
+          expectSameStores("copy to " + std::to_string(index) + " + " + std::to_string(j) + " from " + std::to_string(from) +
+                               " of " + std::to_string(source),
+                           {OP_EXTENDED, EXT_IASTORE_INDEXED, 0x12, 0x63, shift},
+                           {OP_ALOAD_1, OP_ILOAD_2, OP_BIPUSH, shift, OP_IADD, OP_ALOAD, 6, OP_ILOAD_3, OP_IALOAD, OP_IASTORE}, s);
         }
-        EXPECT_EQ(outcomes[1], outcomes[0]) << "bastore of " << k << " at " << index;
-        EXPECT_EQ(elements[1], elements[0]) << "bastore of " << k << " at " << index;
       }
     }
   }
@@ -1166,7 +1193,7 @@ TEST_F(Superinstructions, ArrayLoopSteps) {
   const std::uint8_t sum[] = {OP_EXTENDED, EXT_IADD_LOCALS_ISTORE, 0x34, 0x16};
   EXPECT_EQ(extendedStore(sum).slot, 6u);
   EXPECT_EQ(extendedStore(sum).words, 1u);
-  extendedCovered_.insert({EXT_IADD_LOCALS_ISTORE, EXT_IF_IALOAD_LOCAL, EXT_BASTORE_LOCALS_CONST});
+  extendedCovered_.insert({EXT_IADD_LOCALS_ISTORE, EXT_IF_IALOAD_LOCAL, EXT_BASTORE_LOCALS_CONST, EXT_IASTORE_INDEXED});
 }
 
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {

@@ -348,9 +348,11 @@ public class Fusions {
 
     // The steps of array loops over locals: a sieve storing constants into a boolean array,
     // an insertion sort testing a[j] > v, the element against a local for every condition,
-    // int sums and differences of locals (wrapping), and constants stored into a byte array
-    // with the index out of range at either end and into a null array.
-    static String arraySteps(int[] values, int n, byte[] bytes, int k, byte[] missing) {
+    // int sums and differences of locals (wrapping), constants stored into a byte array with
+    // the index out of range at either end and into a null array, and int elements copied to
+    // a shifted index, out of range on either side and into a null array (the load's
+    // exception comes first).
+    static String arraySteps(int[] values, int n, byte[] bytes, int k, byte[] missing, int[] noInts) {
         StringBuffer b = new StringBuffer();
         boolean[] composite = new boolean[n];
         int primes = 0;
@@ -407,6 +409,29 @@ public class Fusions {
         } catch (NullPointerException e) {
             b.append(" N");
         }
+        int[] shifted = new int[3];
+        for (int i = -1; i < 5; ++i) {
+            try {
+                shifted[i - 1] = sorted[i];
+                b.append('<');
+            } catch (ArrayIndexOutOfBoundsException e) {
+                b.append('I');
+            }
+            try {
+                shifted[i + 2] = values[i];
+                b.append('>');
+            } catch (ArrayIndexOutOfBoundsException e) {
+                b.append('I');
+            }
+            try {
+                noInts[i + 1] = values[i];
+            } catch (ArrayIndexOutOfBoundsException e) {
+                b.append('I');
+            } catch (NullPointerException e) {
+                b.append('N');
+            }
+        }
+        for (int i = 0; i < shifted.length; ++i) b.append(' ').append(shifted[i]);
         return b.toString();
     }
 
@@ -666,9 +691,9 @@ public class Fusions {
                 + statements(new String[4], objectMix, byteMix, 3, 1) + " " + statements(new Object[4], objectMix, new byte[0], 0, 3)
                 + " " + statements(null, strings, byteMix, 1, 1) + " " + statements(new Object[4], null, byteMix, 2, 1));
         int[] stepValues = { 5, -3, 9, 5, Integer.MIN_VALUE, 0, Integer.MAX_VALUE, 5, -3 };
-        System.out.println("array steps " + arraySteps(stepValues, 100, new byte[4], 5, null) + " | "
-                + arraySteps(stepValues, 2, new byte[0], Integer.MIN_VALUE, null) + " | "
-                + arraySteps(new int[0], 3, new byte[1], Integer.MAX_VALUE, null));
+        System.out.println("array steps " + arraySteps(stepValues, 100, new byte[4], 5, null, null) + " | "
+                + arraySteps(stepValues, 2, new byte[0], Integer.MIN_VALUE, null, null) + " | "
+                + arraySteps(new int[0], 3, new byte[1], Integer.MAX_VALUE, null, null));
         System.out.println("long statements " + longStatements(1L, -7L, 40) + " | " + longStatements(Long.MIN_VALUE, Long.MAX_VALUE, 3)
                 + " | " + longStatements(0L, 0L, 0));
         Object[] things = { new Cube(), new Shape[1], new Cube[2], new Object[0], new int[3], "s", null, new Object(),
