@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "interp/precheck/precheck_marks.h"
@@ -355,44 +356,38 @@ class BlockRewriter {
         intLoad(at[5], &fourth) && code_[at[6]] == OP_IALOAD && code_[at[7]] == OP_IASTORE && first <= 15 &&
         second <= 15 && third <= 15 && fourth <= 15) {
       std::int32_t shift = code_[at[3]] == OP_ISUB ? -value : value;
-      std::uint32_t after = endOf(at[7]);
-      std::uint32_t super = place(at[0], after, 5);
-      emit(super, OP_EXTENDED, EXT_IASTORE_INDEXED, first << 4 | second);
-      code_[super + 3] = static_cast<std::uint8_t>(third << 4 | fourth);
-      code_[super + 4] = static_cast<std::uint8_t>(shift);
-      return after;
+      return placeExtended(at[0], endOf(at[7]), EXT_IASTORE_INDEXED,
+                           {first << 4 | second, third << 4 | fourth, static_cast<std::uint32_t>(shift)});
     }
     if (count >= 4 && intLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
         (code_[at[2]] == OP_IADD || code_[at[2]] == OP_ISUB) && intStore(at[3], &third) && third <= 15) {
       std::uint32_t subtract = code_[at[2]] == OP_ISUB ? 1 : 0;
-      std::uint32_t after = endOf(at[3]);
-      std::uint32_t super = place(at[0], after, 4);
-      emit(super, OP_EXTENDED, EXT_IADD_LOCALS_ISTORE, first << 4 | second);
-      code_[super + 3] = static_cast<std::uint8_t>(subtract << 4 | third);
-      return after;
+      return placeExtended(at[0], endOf(at[3]), EXT_IADD_LOCALS_ISTORE, {first << 4 | second, subtract << 4 | third});
     }
     if (count >= 5 && refLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
         code_[at[2]] == OP_IALOAD && intLoad(at[3], &third) && code_[at[4]] >= OP_IF_ICMPEQ &&
         code_[at[4]] <= OP_IF_ICMPLE) {
+      // The branch keeps its offset bytes where they stood.
       std::uint32_t condition = code_[at[4]] - OP_IF_ICMPEQ;
       std::uint32_t after = endOf(at[4]);
-      std::uint8_t offset[2] = {code_[after - 2], code_[after - 1]};
-      std::uint32_t super = place(at[0], after, 6);
-      emit(super, OP_EXTENDED, EXT_IF_IALOAD_LOCAL, first << 4 | second);
-      code_[super + 3] = static_cast<std::uint8_t>(condition << 5 | third);
-      code_[after - 2] = offset[0];
-      code_[after - 1] = offset[1];
-      return after;
+      return placeExtended(at[0], after, EXT_IF_IALOAD_LOCAL,
+                           {first << 4 | second, condition << 5 | third, code_[after - 2], code_[after - 1]});
     }
     if (count >= 4 && refLoad(at[0], &first) && intLoad(at[1], &second) && first <= 15 && second <= 15 &&
         intConstant(at[2], &value) && code_[at[3]] == OP_BASTORE) {
-      std::uint32_t after = endOf(at[3]);
-      std::uint32_t super = place(at[0], after, 4);
-      emit(super, OP_EXTENDED, EXT_BASTORE_LOCALS_CONST, first << 4 | second);
-      code_[super + 3] = static_cast<std::uint8_t>(value);
-      return after;
+      return placeExtended(at[0], endOf(at[3]), EXT_BASTORE_LOCALS_CONST,
+                           {first << 4 | second, static_cast<std::uint32_t>(value)});
     }
     return 0;
+  }
+  // An extended form with the given operand bytes in place of [start, after); returns after.
+  std::uint32_t placeExtended(std::uint32_t start, std::uint32_t after, std::uint8_t sub,
+                              std::initializer_list<std::uint32_t> operands) {
+    std::uint32_t at = place(start, after, 2 + static_cast<std::uint32_t>(operands.size()));
+    code_[at++] = OP_EXTENDED;
+    code_[at++] = sub;
+    for (std::uint32_t operand : operands) code_[at++] = static_cast<std::uint8_t>(operand);
+    return after;
   }
 
   // Long statements that end in an lstore: `d = (a op1 k1) op2 k2` with two pool constants,

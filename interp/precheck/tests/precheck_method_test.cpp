@@ -15,7 +15,7 @@ namespace quor {
 namespace {
 
 constexpr std::uint32_t kCopies = 12;
-// iload 5; iload 6; iadd; istore 7: the add fuses with one filler byte in front.
+// iload 5; iload 6; iadd; istore 7: the statement fuses into four bytes behind three of filler.
 constexpr std::uint8_t kPiece[] = {0x15, 5, 0x15, 6, 0x60, 0x36, 7};
 constexpr std::uint32_t kPieceLength = sizeof kPiece;
 constexpr std::uint32_t kCodeLength = kCopies * kPieceLength + 1;
@@ -67,15 +67,15 @@ TEST_F(PrecheckMethod, RewritesALargeMethodWithManyHandlersOnce) {
   precheckMethodOnce(&method);
   EXPECT_TRUE(method.accessFlags & METHOD_PRECHECKED);
   std::vector<std::uint8_t> expected;
-  for (std::uint32_t i = 0; i < kCopies; ++i) expected.insert(expected.end(), {0x15, 5, 0xe6, 24, 0x36, 7});
+  for (std::uint32_t i = 0; i < kCopies; ++i) expected.insert(expected.end(), {0xd5, 0xfd, 0x56, 7});
   expected.push_back(0xb1);
   expected.resize(kCodeLength, 0);
   EXPECT_EQ(current(), expected);
   EXPECT_EQ(method.codeLength, kCodeLength);  // the freed tail stays part of the code
   for (std::uint32_t i = 0; i < kCopies; ++i) {
-    EXPECT_EQ(handlers.entries[i].startPc, 6 * i);
-    EXPECT_EQ(handlers.entries[i].endPc, 6 * (i + 1));
-    EXPECT_EQ(handlers.entries[i].handlerPc, 6 * kCopies);
+    EXPECT_EQ(handlers.entries[i].startPc, 4 * i);
+    EXPECT_EQ(handlers.entries[i].endPc, 4 * (i + 1));
+    EXPECT_EQ(handlers.entries[i].handlerPc, 4 * kCopies);
   }
   // The flag keeps a second pre-check from touching the code again.
   std::vector<std::uint8_t> once = current();
