@@ -7,6 +7,8 @@
 // file holds the same frames either way. A sink that only keeps time (the null sink) gets
 // silence: the streams move on block by block as ever (media time, events, pictures), but
 // nothing is synthesised or mixed for it.
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -239,6 +241,7 @@ void SleepWhileIdle() {
 }
 
 void MixerLoop() {
+  pthread_setname_np(pthread_self(), "sound-mixer");  // so that a look at the threads tells what costs
   std::int16_t block[kBlockFrames * 2];
   std::vector<PendingEvent> events;
   int quiet = 0;
