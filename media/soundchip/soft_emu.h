@@ -213,4 +213,8 @@ std::int32_t SoftEmu51_unload(std::int32_t handle);
 // Only while the library is not started.
 void SoftEmuRenderOffline(std::int16_t* out, std::int32_t frames);
 
+// The frames the synthesiser has rendered so far, over every stream: what the MIDI, tone
+// sequence and SMAF score players cost.
+std::int64_t SoftEmuSynthesizedFrames();
+
 }  // namespace quor::soundchip

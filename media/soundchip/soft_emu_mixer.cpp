@@ -4,7 +4,11 @@
 // been silent for kQuietBlocks (release and reverb tails have died away), the thread sleeps
 // until a call that may sound or paint wakes it (WakeMixer). The sink then goes on at the
 // block a mixer that never slept would have mixed first after that call, so that a WAV
-// file holds the same frames either way.
+// file holds the same frames either way. A sink that only keeps time (the null sink) gets
+// silence: the streams move on block by block as ever (media time, events, pictures), but
+// nothing is synthesised or mixed for it.
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +21,7 @@ namespace emu {
 
 std::mutex gLock;
 std::int32_t gMode = 1;
+bool gMixHeard = true;
 
 namespace {
 
@@ -64,13 +69,14 @@ void SpeakVoicePart(const Stream& s, float* out, int frames, std::int32_t speed)
   }
 }
 
-// Renders one stream for `frames` frames, adding into mix (stereo).
-void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int frames, std::vector<PendingEvent>& events) {
-  if (s.state < kStreamOpen) return;
+// A stream's samples for one block, before its volume and pan.
+struct StreamSound {
   float left[kBlockFrames], right[kBlockFrames], voice[kBlockFrames];
-  std::fill(left, left + frames, 0.0f);
-  std::fill(right, right + frames, 0.0f);
-  std::fill(voice, voice + frames, 0.0f);
+};
+
+// Moves one open stream on by `frames` frames: its messages, ends, pictures, ticks and
+// position; into `sound`, when given, its samples.
+void AdvanceStream(Stream& s, std::int32_t handle, int frames, std::vector<PendingEvent>& events, StreamSound* sound) {
   int done = 0;
   bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence || s.kind == kKindSmaf || s.kind == kKindPhrase;
   while (done < frames) {
@@ -100,22 +106,18 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
       std::int32_t speed = sequenced ? s.speed : 100;
       std::int64_t owed = (until - s.frame) * 100 - s.speedRest;  // media to the next event, in 1/100 frames
       n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, (owed + speed - 1) / speed)));
-      if (s.kind == kKindWav || s.kind == kKindVoiceScript || s.kind == kKindAudio)
+      if (sound && (s.kind == kKindWav || s.kind == kKindVoiceScript || s.kind == kKindAudio))
         for (int i = 0; i < n; ++i) {
-          left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
-          right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
+          sound->left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
+          sound->right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
         }
-      if (!s.voicePart.empty()) SpeakVoicePart(s, voice + done, n, speed);
+      if (sound && !s.voicePart.empty()) SpeakVoicePart(s, sound->voice + done, n, speed);
       std::int64_t advance = static_cast<std::int64_t>(n) * speed + s.speedRest;
       s.frame += advance / 100;
       s.speedRest = static_cast<std::int32_t>(advance % 100);
     }
-    RenderSynth(s, left + done, right + done, n);
+    if (sound) RenderSynth(s, sound->left + done, sound->right + done, n);
     done += n;
-  }
-  for (int i = 0; i < frames; ++i) {
-    left[i] += voice[i];
-    right[i] += voice[i];
   }
   if (s.state == kStreamPlaying) AdvancePictures(s);
   if (HasPictures(s)) QueuePaint(s, handle);
@@ -127,6 +129,14 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
     }
   }
   if (s.state == kStreamPlaying) WritePosition(s);
+}
+
+// Adds a stream's samples into mix (stereo) and the reverb's send, at its volume and pan.
+void MixStream(const Stream& s, StreamSound& sound, float* mix, float* send, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    sound.left[i] += sound.voice[i];
+    sound.right[i] += sound.voice[i];
+  }
   float gain = s.volume / 127.0f;
   float panLeft = s.gainLeft, panRight = s.gainRight;
   if (s.panpot != 64) {
@@ -135,11 +145,23 @@ void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int f
     panRight *= static_cast<float>(std::sin(angle) * M_SQRT2);
   }
   for (int i = 0; i < frames; ++i) {
-    float l = left[i] * gain * panLeft, r = right[i] * gain * panRight;
+    float l = sound.left[i] * gain * panLeft, r = sound.right[i] * gain * panRight;
     mix[i * 2] += l;
     mix[i * 2 + 1] += r;
-    if (s.reverbSend > 0) send[i] += (left[i] + right[i]) * 0.5f * gain * s.reverbSend;
+    if (s.reverbSend > 0) send[i] += (sound.left[i] + sound.right[i]) * 0.5f * gain * s.reverbSend;
   }
+}
+
+// Plays one stream for `frames` frames, adding into mix (stereo) when the mix is heard.
+void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int frames, std::vector<PendingEvent>& events) {
+  if (s.state < kStreamOpen) return;
+  if (!gMixHeard) {
+    AdvanceStream(s, handle, frames, events, nullptr);
+    return;
+  }
+  StreamSound sound{};
+  AdvanceStream(s, handle, frames, events, &sound);
+  MixStream(s, sound, mix, send, frames);
 }
 
 }  // namespace
@@ -166,7 +188,7 @@ void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events) 
             gPhrases[slot].rendered = true;
           }
     }
-    if (gReverb.enabled)
+    if (gReverb.enabled && gMixHeard)
       for (int i = 0; i < frames; ++i) {
         float wet = gReverb.Process(send[i]);
         mix[i * 2] += wet;
@@ -219,6 +241,7 @@ void SleepWhileIdle() {
 }
 
 void MixerLoop() {
+  pthread_setname_np(pthread_self(), "sound-mixer");  // so that a look at the threads tells what costs
   std::int16_t block[kBlockFrames * 2];
   std::vector<PendingEvent> events;
   int quiet = 0;
@@ -266,6 +289,7 @@ std::int32_t SoftEmu29_start() {
   if (!gInitialized) return -1;
   if (gRunning.load()) return 0;
   gSink = MakeSoundSink(SoundSinkSetting(), kRate);
+  gMixHeard = gSink->TakesSamples();
   gRunning = true;
   gMixer = std::thread(MixerLoop);
   return 0;
@@ -276,6 +300,8 @@ std::int32_t SoftEmu30_stop() {
   WakeMixer();
   if (gMixer.joinable()) gMixer.join();
   gSink.reset();
+  std::lock_guard<std::mutex> lock(gLock);
+  gMixHeard = true;  // offline rendering
   return 0;
 }
 

@@ -153,6 +153,9 @@ extern SoftEmuPaintCallback gPaint;
 extern SoftEmuSizeCallback gSize;
 extern std::vector<PendingPaint> gPaints;  // raised while mixing, painted after
 extern std::int32_t gMode;
+// The mix goes where it is used (false while the null sink only keeps time): streams are
+// then only moved on, their notes not synthesised.
+extern bool gMixHeard;
 
 // Content information (soft_emu_items.cpp).
 std::int32_t FindMarker(const std::vector<SmafMarker>& markers, const char tag[2], std::int32_t* startMs,

@@ -17,6 +17,7 @@ namespace {
 
 fluid_settings_t* gFluidSettings = nullptr;
 std::string gSoundFont;
+std::int64_t gSynthesizedFrames = 0;
 
 void Quiet(int, const char*, void*) {}
 
@@ -99,6 +100,7 @@ void SendMessage(Stream& s, std::uint8_t status, std::uint8_t d1, std::uint8_t d
     d2 = ChannelVolume(s, channel);
   }
   bool note = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
+  if (note && !gMixHeard) return;  // a note nobody hears starts no voice (nor would one end)
   if (note && !(s.drums & 1 << channel)) {
     int shifted = d1 + s.keyShift;
     if (shifted < 0 || shifted > 127) return;
@@ -120,7 +122,9 @@ void SeekMidi(Stream& s, std::int64_t frame) {
 }
 
 void RenderSynth(Stream& s, float* left, float* right, int frames) {
-  if (s.synth) fluid_synth_write_float(s.synth, frames, left, 0, 1, right, 0, 1);
+  if (!s.synth) return;
+  fluid_synth_write_float(s.synth, frames, left, 0, 1, right, 0, 1);
+  gSynthesizedFrames += frames;
 }
 
 void FreeStream(Stream& s) {
@@ -129,3 +133,12 @@ void FreeStream(Stream& s) {
 }
 
 }  // namespace quor::soundchip::emu
+
+namespace quor::soundchip {
+
+std::int64_t SoftEmuSynthesizedFrames() {
+  std::lock_guard<std::mutex> lock(emu::gLock);
+  return emu::gSynthesizedFrames;
+}
+
+}  // namespace quor::soundchip

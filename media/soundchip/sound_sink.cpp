@@ -51,6 +51,7 @@ class NullSink : public SoundSink {
  public:
   explicit NullSink(int rate) : clock_(rate) {}
   void Write(const std::int16_t*, int count) override { clock_.Advance(count); }
+  bool TakesSamples() const override { return false; }
   void SkipTo(std::chrono::steady_clock::time_point woken, int blockFrames) override {
     clock_.Advance(clock_.FramesTo(woken, blockFrames));
   }

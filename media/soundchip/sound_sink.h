@@ -17,6 +17,9 @@ class SoundSink {
   // Takes `frames` interleaved stereo frames; a sink without a device of its own paces the
   // caller to real time.
   virtual void Write(const std::int16_t* frames, int count) = 0;
+  // Whether the sink uses the frames it is given; one that only keeps time (the null sink)
+  // may be given silence in their place.
+  virtual bool TakesSamples() const { return true; }
   // The writer stopped writing while nothing sounded, and a call at `woken` asked for
   // sound again. A sink that keeps time goes on at the block (of `blockFrames`) that a
   // writer that never stopped would have mixed first after that call; a WAV file gets the

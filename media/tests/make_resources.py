@@ -29,7 +29,11 @@ of 200 ms each, made by
     convert -delay 20 -size 16x16 xc:red xc:lime xc:blue imagemagick.mng
 and imagemagick_delays.mng the same frames of 200, 500 and 1110 ms (FRAM chunks, the last
 frame's time in the TERM chunk), made by
-    convert -size 16x16 -delay 20 xc:red -delay 50 xc:lime -delay 111 xc:blue imagemagick_delays.mng"""
+    convert -size 16x16 -delay 20 xc:red -delay 50 xc:lime -delay 111 xc:blue imagemagick_delays.mng
+ramble.mid is not written here either but by abc2midi (Debian's abcmidi 20230208), from the
+tune ramble.abc beside this script: 32 bars of 4/4 at 120 bpm (64 s) of melody (piano),
+guitar chords, a bass line and a hi-hat, as a user's tool writes a MIDI file, made by
+    abc2midi ramble.abc -o resources/ramble.mid"""
 import math
 import os
 import struct

@@ -1,14 +1,19 @@
 // quor_startup_bench: what a user feels between runs, beside the desktop JVM's Zero VM
-// (java -zero) measured in the same run:
+// (java -zero) and FluidSynth's own player measured in the same run:
 //   - vmrun Hello: wall and CPU time (user and system) of the whole run, and java -zero's;
 //   - the shared libraries a started vmrun maps (read from /proc/PID/maps after it printed
 //     its line), and a started java -zero's;
-//   - the emulator idle (QT_QPA_PLATFORM=offscreen): CPU time over 10 s, as a share of one
-//     core, at the manager menu (after the bundled application, which ends itself) and
-//     with a MIDlet that painted once and does nothing more.
+//   - the emulator (QT_QPA_PLATFORM=offscreen, the null sound sink): CPU time over 10 s, as
+//     a share of one core, and its threads' wake-ups a second (voluntary and involuntary
+//     context switches), at the manager menu (after the bundled application, which ends
+//     itself), with a MIDlet that painted once and does nothing more, and with a MIDlet
+//     playing a MIDI file (media/tests/resources/ramble.mid, made by abc2midi), with its
+//     busiest threads; beside `fluidsynth -F` rendering the same file with the same
+//     SoundFont, rate, gain and effects, its CPU time as a share of the file's length.
 // A benchmark, not a test: run it by hand.
 //   quor_startup_bench [-vmrun FILE] [-emulator FILE] [runs]   (default 5: medians of that
 //   many Hello runs); -vmrun and -emulator measure another build's programs (say, main's).
+//   QUOR_SOUNDFONT names the SoundFont (default /usr/share/sounds/sf2/default-GM.sf2).
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,6 +35,7 @@
 
 #include "bench_figures.h"
 #include "first_paint_suite.h"
+#include "midlet_suite.h"
 #include "quiet_install_project.h"
 
 namespace {
@@ -36,8 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kIdleSeconds = 10;
-constexpr double kSettleSeconds = 4;  // from the emulator's start to the idle measurement
+constexpr double kMeasureSeconds = 10;
+constexpr double kSettleSeconds = 4;  // from the emulator's start to the measurement
 
 struct Times {
   double wallMs = -1, cpuMs = -1;
@@ -121,38 +128,122 @@ std::size_t librariesOnceStarted(const std::vector<std::string>& command) {
   return count;
 }
 
-double processCpuMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t end = text.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(text.substr(end + 2));
+// The text of /proc/PID/stat or /proc/PID/task/TID/stat after the command's name, and
+// the name; empty when the task is gone.
+std::string statFields(const fs::path& stat, std::string* name = nullptr) {
+  std::ifstream in(stat);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t open = text.find('('), close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return {};
+  if (name) *name = text.substr(open + 1, close - open - 1);
+  return text.substr(close + 2);
+}
+
+// User and system time in a stat file's fields, in ms; -1 when they cannot be read.
+double cpuMsOf(const std::string& fields) {
+  std::istringstream in(fields);
   std::string field;
   unsigned long long user = 0, system = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
+  int i = 3;
+  for (; i <= 15 && in >> field; ++i) {
     if (i == 14) user = std::stoull(field);
     if (i == 15) system = std::stoull(field);
   }
+  if (i <= 15) return -1;
   return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The emulator's CPU share of one core over kIdleSeconds, kSettleSeconds after its start.
-double emulatorIdlePercent(const std::string& emulator, const std::vector<std::string>& arguments) {
+double processCpuMs(pid_t pid) { return cpuMsOf(statFields("/proc/" + std::to_string(pid) + "/stat")); }
+
+// Each thread's name and CPU time (ms), by thread id.
+std::map<std::string, std::pair<std::string, double>> threadCpuMs(pid_t pid) {
+  std::map<std::string, std::pair<std::string, double>> threads;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::string name;
+    double ms = cpuMsOf(statFields(task.path() / "stat", &name));
+    if (ms >= 0) threads[task.path().filename().string()] = {name, ms};
+  }
+  return threads;
+}
+
+// The context switches, voluntary and not, of all the process's threads: its wake-ups.
+long contextSwitches(pid_t pid) {
+  long total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        total += std::atol(line.c_str() + line.find(':') + 1);
+  }
+  return total;
+}
+
+struct Usage {
+  double percent = -1, wakeupsPerSecond = -1;
+  std::string busiest;  // the threads that used most, "name share %" each
+};
+
+// The threads that used the most CPU between two readings, as shares of a core.
+std::string busiestThreads(const std::map<std::string, std::pair<std::string, double>>& before,
+                           const std::map<std::string, std::pair<std::string, double>>& after, double wallMs) {
+  std::vector<std::pair<double, std::string>> used;
+  for (const auto& [tid, thread] : after) {
+    auto was = before.find(tid);
+    double ms = thread.second - (was == before.end() ? 0 : was->second.second);
+    if (ms > 0) used.push_back({ms, thread.first});
+  }
+  std::sort(used.rbegin(), used.rend());
+  std::string text;
+  for (std::size_t i = 0; i < used.size() && i < 4; ++i) {
+    char part[80];
+    std::snprintf(part, sizeof part, "%s%s %.2f %%", i ? ", " : "", used[i].second.c_str(), 100.0 * used[i].first / wallMs);
+    text += part;
+  }
+  return text;
+}
+
+// The emulator's CPU share of one core and its wake-ups a second over kMeasureSeconds,
+// kSettleSeconds after its start.
+Usage emulatorUsage(const std::string& emulator, const std::vector<std::string>& arguments) {
   std::vector<std::string> command{emulator};
   command.insert(command.end(), arguments.begin(), arguments.end());
   pid_t pid = spawn(command, true);
-  if (pid < 0) return -1;
+  Usage usage;
+  if (pid < 0) return usage;
   std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
   double before = processCpuMs(pid);
+  long switchesBefore = contextSwitches(pid);
+  auto threadsBefore = threadCpuMs(pid);
   auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+  std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
   double after = processCpuMs(pid);
+  long switchesAfter = contextSwitches(pid);
+  auto threadsAfter = threadCpuMs(pid);
   double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (before < 0 || after < 0) return -1;
-  return 100.0 * (after - before) / wall;
+  if (before < 0 || after < 0) return usage;
+  usage.percent = 100.0 * (after - before) / wall;
+  usage.wakeupsPerSecond = (switchesAfter - switchesBefore) * 1000.0 / wall;
+  usage.busiest = busiestThreads(threadsBefore, threadsAfter, wall);
+  return usage;
+}
+
+// `fluidsynth -F` rendering the file to raw 16-bit stereo at the library's rate, with its
+// settings (no reverb or chorus, gain 0.5): CPU time as a share of the rendered length.
+double fluidSynthPercent(const std::string& soundFont, const std::string& midi, const fs::path& scratch) {
+  fs::path raw = scratch / "fluidsynth.raw";
+  Times t = timed({"fluidsynth", "-ni", "-q", "-F", raw.string(), "-T", "raw", "-O", "s16", "-r", "32000", "-R", "0",
+                   "-C", "0", "-g", "0.5", soundFont, midi});
+  std::error_code error;
+  double seconds = static_cast<double>(fs::file_size(raw, error)) / (32000 * 4);
+  fs::remove(raw, error);
+  if (error || t.cpuMs < 0 || seconds <= 0) return -1;
+  return t.cpuMs / 10.0 / seconds;
 }
 
 }  // namespace
@@ -189,13 +280,22 @@ int main(int argc, char** argv) {
   std::size_t zeroLibraries = librariesOnceStarted(with(zero, "HelloAndWait"));
   fs::path scratch = fs::temp_directory_path() / ("quor_startup_bench_" + std::to_string(getpid()));
   std::string jad = WriteFirstPaintSuite(scratch / "suite", QUOR_FIRST_PAINT_JAR);
+  std::string midiJad = WriteMidletSuite(scratch / "midi", QUOR_MIDI_LOOP_JAR, "MidiLoop", "MidiLoopMidlet");
   fs::path projects = scratch / "projects";
   std::string project = WriteProjectThatInstallsWithoutAsking(projects);
-  double menu = emulatorIdlePercent(emulator, {"-direct"});
-  // The MIDlet runs in a project that installs it without the domain question.
+  const char* chosenFont = std::getenv("QUOR_SOUNDFONT");
+  std::string soundFont = chosenFont ? chosenFont : "/usr/share/sounds/sf2/default-GM.sf2";
+  setenv("QUOR_SOUNDFONT", soundFont.c_str(), 1);
+  Usage menu = emulatorUsage(emulator, {"-direct"});
+  // The MIDlets run in a project that installs them without the domain question.
   setenv("QUOR_PROJECT_ROOT", projects.c_str(), 1);
-  double midlet = project.empty() ? -1 : emulatorIdlePercent(emulator, {project, "-direct", jad});
+  Usage midlet, midi;
+  if (!project.empty()) {
+    midlet = emulatorUsage(emulator, {project, "-direct", jad});
+    midi = emulatorUsage(emulator, {project, "-direct", midiJad});
+  }
   unsetenv("QUOR_PROJECT_ROOT");
+  double fluidsynth = fluidSynthPercent(soundFont, QUOR_BENCH_MIDI, scratch);
   fs::remove_all(scratch);
 
   std::printf("start-up and idle, medians of %d runs (load before %s, after %s)\n", runs, loadBefore.c_str(),
@@ -204,10 +304,14 @@ int main(int argc, char** argv) {
   std::printf("%-44s %9.0f ms %9.0f ms\n", "Hello: wall time", BenchMedian(vmWall), BenchMedian(zeroWall));
   std::printf("%-44s %9.0f ms %9.0f ms\n", "Hello: CPU time (user and system)", BenchMedian(vmCpu), BenchMedian(zeroCpu));
   std::printf("%-44s %12zu %12zu\n", "shared libraries mapped once started", vmLibraries, zeroLibraries);
-  std::printf("\n%-44s %11.2f %%\n", "emulator idle at the menu, share of a core", menu);
-  std::printf("%-44s %11.2f %%\n", "emulator idle with an idle MIDlet", midlet);
-  std::printf("(over %.0f s each, %.0f s after the emulator's start; aims: Hello at or below 25 ms of CPU and 30 ms\n"
-              " wall, at most 30 libraries, idle at or below 0.3 %%)\n",
-              kIdleSeconds, kSettleSeconds);
+  std::printf("\n%-44s %12s %12s\n", "emulator", "of a core", "wake-ups/s");
+  std::printf("%-44s %10.2f %% %12.0f\n", "idle at the menu", menu.percent, menu.wakeupsPerSecond);
+  std::printf("%-44s %10.2f %% %12.0f\n", "idle with an idle MIDlet", midlet.percent, midlet.wakeupsPerSecond);
+  std::printf("%-44s %10.2f %% %12.0f\n", "playing a MIDI file", midi.percent, midi.wakeupsPerSecond);
+  std::printf("%-44s %10.2f %%\n", "fluidsynth -F of the same file", fluidsynth);
+  std::printf("busiest threads playing: %s\n", midi.busiest.c_str());
+  std::printf("(over %.0f s each, %.0f s after the emulator's start; SoundFont %s; aims: Hello at or below 25 ms of\n"
+              " CPU and 30 ms wall, at most 30 libraries, idle at or below 0.3 %%, MIDI at or below 3 %%)\n",
+              kMeasureSeconds, kSettleSeconds, soundFont.c_str());
   return 0;
 }

@@ -11,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -923,4 +926,70 @@ TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOnItsBlocksAtTheirTime) {
     EXPECT_GE(start / 32.0, calls[i].fromMs - 20) << "note " << i << " starts after its call";
     EXPECT_LE(start / 32.0, calls[i].toMs + 20) << "note " << i << " starts in the block after its call";
   }
+}
+
+namespace {
+
+// When a stream played by the mixer thread ended, seen from the thread that waits for it.
+struct EndOfMedia {
+  static inline std::mutex lock;
+  static inline std::condition_variable ended;
+  static inline std::optional<std::chrono::steady_clock::time_point> at;
+  static void Record(std::int32_t, std::int32_t event, std::int32_t) {
+    if (event != kEventEnd) return;
+    std::lock_guard<std::mutex> guard(lock);
+    at = std::chrono::steady_clock::now();
+    ended.notify_all();
+  }
+  static bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> guard(lock);
+    return ended.wait_until(guard, deadline, [] { return at.has_value(); });
+  }
+};
+
+}  // namespace
+
+// The null sink discards the mix, so a MIDI file is not synthesised for it; its media time
+// still runs at real time and its end comes at its length, as over the WAV sink, which
+// gets every sample.
+TEST_F(SoftEmu, OverTheNullSinkAMidiFilePlaysToItsEndUnsynthesised) {
+  using namespace std::chrono;
+  std::string wav = ::testing::TempDir() + "/unsynthesised.wav";
+  const std::vector<std::uint8_t> midi = media_fixtures::Smf({{69, 480}, {72, 480}});  // 2 notes of 500 ms
+  for (const char* sink : {"null", "wav:"}) {
+    bool toFile = std::string(sink) == "wav:";
+    setenv("QUOR_SOUND_SINK", toFile ? ("wav:" + wav).c_str() : sink, 1);
+    ASSERT_EQ(SoftEmu29_start(), 0);
+    std::int32_t h = SoftEmu42_load(midi.data(), static_cast<std::int32_t>(midi.size()), kKindMidi, 1);
+    ASSERT_GE(h, 0);
+    std::int32_t position = -1, lengthMs = 0;
+    SoftEmuOpenRecord record;
+    SoftEmu52_openDefaults(&record);
+    record.callback = EndOfMedia::Record;
+    record.position = &position;
+    ASSERT_EQ(SoftEmu43_open(h, &record), 0);
+    ASSERT_EQ(SoftEmu45_standby(h, 0, 0), 0);
+    ASSERT_EQ(SoftEmu44_control(h, kCtlLength, &lengthMs), 0);
+    ASSERT_EQ(lengthMs, 1000);
+    EndOfMedia::at.reset();
+    std::int64_t synthesised = SoftEmuSynthesizedFrames();
+    auto started = steady_clock::now();
+    ASSERT_EQ(SoftEmu47_start(h), 0);
+    std::this_thread::sleep_for(milliseconds(lengthMs / 2));
+    EXPECT_GT(position, 0) << sink << ": media time runs";
+    ASSERT_TRUE(EndOfMedia::WaitUntil(started + milliseconds(lengthMs) + seconds(10))) << sink << ": the end came";
+    // The mixer mixes a block ahead of the sink: the end may come one block early.
+    EXPECT_GE(duration_cast<milliseconds>(*EndOfMedia::at - started).count(), lengthMs - 40) << sink;
+    std::int64_t frames = SoftEmuSynthesizedFrames() - synthesised;
+    SoftEmu30_stop();
+    SoftEmu51_unload(h);
+    if (toFile) {
+      EXPECT_GE(frames, lengthMs * 32) << "the WAV sink gets the notes";
+      EXPECT_EQ(SoundRuns(ReadWavFile(wav)).size(), 1u) << "the notes are in the file";
+    } else {
+      EXPECT_EQ(frames, 0) << "nothing is synthesised for the null sink";
+    }
+  }
+  unsetenv("QUOR_SOUND_SINK");
+  std::remove(wav.c_str());
 }
