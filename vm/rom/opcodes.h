@@ -347,7 +347,7 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
 // 0xc0 to 0xef branch. The later forms took whatever sub-opcodes were free, so their operand
 // layouts do not follow the range they sit in: kExtendedInfo (describeExtended) has every
-// form's shape. Still free: 0x3f, 0x5f and 0xfb-0xff.
+// form's shape. Still free: 0x3f, 0x5f, 0xfb.
 // The forms without an operand that name a local (0 to 3) hold it in the sub-opcode's two
 // low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
@@ -537,6 +537,18 @@ enum ExtendedOp : std::uint8_t {
   // lload a; <iconst|bipush k>; l<shift>; lstore d  ->  operands ad (slots below 16),
   // kind<<6 | k & 63: d = a shifted by k (4 bytes)
   EXT_LSHIFT_LSTORE = 0xf6,
+  // lload a; lload b; l<op>; lstore d  ->  operands ab, op<<4 | d (slots below 16, op no
+  // division): d = a op b, as in sum += c (4 bytes)
+  EXT_LLOCALS_LSTORE = 0xfd,
+  // lload a; ldc2_w k; l<op>; lstore d  ->  operands ad (slots below 16), cp16 k, op (no
+  // division): d = a op k, as in b += 2L (6 bytes)
+  EXT_LLOCAL_POOL_LSTORE = 0xfc,
+  // <f|d>load s; <f|d>const_k; iload a; i2<f|d>; iload b; i2<f|d>; <f|d><op0>; <f|d><op1>;
+  // <f|d><op2>; <f|d>store t  ->  operands s, a, b, t (u8 slots), op0<<6 | op1<<4 | op2<<2 | k:
+  // t = s op2 (k op1 (a op0 b)) with a and b converted, as in sum += 1.0 / ((double) i * i)
+  // (7 bytes)
+  EXT_I2F_TERM_FSTORE = 0xfe,
+  EXT_I2D_TERM_DSTORE = 0xff,
 };
 
 // The long operations of the statement forms, in operand order; the two divisions last.
@@ -632,6 +644,10 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_LLOCALS_POOL_LSTORE) return {8, 0, 0, 2, 0};
   if (sub == EXT_LLOCAL_SHIFTED_LSTORE) return {5, 0, 0, 2, 0};
   if (sub == EXT_LSHIFT_LSTORE) return {4, 0, 0, 2, 0};
+  if (sub == EXT_LLOCALS_LSTORE) return {4, 0, 0, 2, 0};
+  if (sub == EXT_LLOCAL_POOL_LSTORE) return {6, 0, 0, 2, 0};
+  if (sub == EXT_I2F_TERM_FSTORE) return {7, 0, 0, 1, 0};
+  if (sub == EXT_I2D_TERM_DSTORE) return {7, 0, 0, 2, 0};
   return {0, 0, 0, 0, 0};
 }
 
@@ -687,6 +703,10 @@ constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
     case EXT_LLOCALS_POOL_LSTORE: return {p[7], words};
     case EXT_LLOCAL_SHIFTED_LSTORE: return {p[4] & 15u, words};
     case EXT_LSHIFT_LSTORE: return {p[2] & 15u, words};
+    case EXT_LLOCALS_LSTORE: return {p[3] & 15u, words};
+    case EXT_LLOCAL_POOL_LSTORE: return {p[2] & 15u, words};
+    case EXT_I2F_TERM_FSTORE:
+    case EXT_I2D_TERM_DSTORE: return {p[5], words};
     default: return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
   }
 }
