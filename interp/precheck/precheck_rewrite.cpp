@@ -45,6 +45,15 @@ class BlockRewriter {
     }
     return end;
   }
+  // The starts of the n instructions from at into p; false when the block ends before them.
+  bool instructionsFrom(std::uint32_t at, std::uint32_t end, std::uint32_t* p, unsigned n) const {
+    p[0] = at;
+    for (unsigned i = 1; i < n; ++i) {
+      p[i] = next(p[i - 1], end);
+      if (p[i] >= end) return false;
+    }
+    return true;
+  }
   std::uint32_t endOf(std::uint32_t at) const {
     return at + static_cast<std::uint32_t>(instructionLength(code_, at, length_));
   }
@@ -145,11 +154,7 @@ class BlockRewriter {
   // fused code ends, or 0 when the ten instructions are not that.
   std::uint32_t convertedTerm(std::uint32_t at, std::uint32_t end) {
     std::uint32_t p[10];
-    p[0] = at;
-    for (unsigned i = 1; i < 10; ++i) {
-      p[i] = next(p[i - 1], end);
-      if (p[i] >= end) return 0;
-    }
+    if (!instructionsFrom(at, end, p, 10)) return 0;
     bool doubles = code_[at] == OP_DLOAD || shortSlot(at, OP_DLOAD_0) >= 0;
     std::uint8_t convert = doubles ? OP_I2D : OP_I2F;
     std::uint8_t constant = code_[p[1]];
@@ -177,11 +182,7 @@ class BlockRewriter {
   // form; where the fused code ends, or 0 when the eight instructions are not that.
   std::uint32_t logisticStep(std::uint32_t at, std::uint32_t end) {
     std::uint32_t p[8];
-    p[0] = at;
-    for (unsigned i = 1; i < 8; ++i) {
-      p[i] = next(p[i - 1], end);
-      if (p[i] >= end) return 0;
-    }
+    if (!instructionsFrom(at, end, p, 8)) return 0;
     std::uint32_t first, second, target;
     int op1 = doubleOp(p[2]), op2 = doubleOp(p[5]), op3 = doubleOp(p[6]);
     if (!floatingLoad(p[0], 2, &first) || code_[p[1]] != OP_LDC2_W || !constantIs(u16(code_ + p[1] + 1), CONSTANT_Double) ||
