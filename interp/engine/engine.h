@@ -70,16 +70,14 @@ inline double doubleAt(const std::uint32_t* p) {
 }
 // The float in the word at p (a local or a stack slot).
 inline float floatAt(const std::uint32_t* p) { return std::bit_cast<float>(*p); }
-// The long or double constant at a pool index: high word first in the pool.
+// The long or double constant at a pool index, high word first in the pool: one 8-byte
+// load of the two words, turned by 32 bits.
 inline std::uint64_t poolLong(ConstantPool* pool, std::uint32_t index) {
-  return (static_cast<std::uint64_t>(pool->entry(index)) << 32) | pool->entry(index + 1);
-}
-// The same constant as a double: one 8-byte load of the two words, turned by 32 bits.
-inline double poolDouble(ConstantPool* pool, std::uint32_t index) {
   std::uint64_t v;
   std::memcpy(&v, &pool->entry(index), sizeof v);
-  return std::bit_cast<double>(std::rotl(v, 32));
+  return std::rotl(v, 32);
 }
+inline double poolDouble(ConstantPool* pool, std::uint32_t index) { return std::bit_cast<double>(poolLong(pool, index)); }
 // A superinstruction's local operand is a byte offset from lp, added as it is (no
 // scaling: the address is lp plus the byte).
 inline std::uint32_t& localAt(std::uint32_t* lp, std::uint8_t byteOffset) {

@@ -229,6 +229,8 @@ __attribute__((always_inline)) inline std::uint64_t longOp(unsigned op, std::uin
     default: return a ^ b;
   }
 }
+// The operations byte of a multiply then an add (kLongOps order).
+constexpr std::uint8_t kLongMultiplyAdd = 2 << 4 | 0;
 // ldiv (div) or lrem of a by a divisor b other than 0; MIN_VALUE / -1 wraps.
 inline std::uint64_t divideLong(std::uint64_t a, std::uint64_t b, bool div) {
   if (b == ~0ull) return div ? 0ull - a : 0;
@@ -345,7 +347,8 @@ bool run() {
     QUOR_EXT(EXT_LLOCAL_POOL_POOL_LSTORE) QUOR_EXT(EXT_LLOCALS_POOL_LSTORE) QUOR_EXT(EXT_LLOCAL_SHIFTED_LSTORE)
     QUOR_EXT(EXT_LSHIFT_LSTORE)
     QUOR_EXT(EXT_IADD_LOCALS_ISTORE) QUOR_EXT(EXT_IF_IALOAD_LOCAL) QUOR_EXT(EXT_BASTORE_LOCALS_CONST)
-    QUOR_EXT(EXT_IASTORE_INDEXED)
+    QUOR_EXT(EXT_IASTORE_INDEXED) QUOR_EXT(EXT_LLOCALS_LSTORE) QUOR_EXT(EXT_LLOCAL_POOL_LSTORE)
+    QUOR_EXT(EXT_I2_TERM_STORE)
     table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
 #undef QUOR_EXT
     // Per int operation: a local with a small, a byte and a short constant, and the stack's
@@ -359,9 +362,12 @@ bool run() {
                                &&X_INT_STORE_5, &&X_INT_STORE_6, &&X_INT_STORE_7, &&X_INT_STORE_8};
     static_assert(std::size(intStores) == std::size(kIntStoreOps));
     for (unsigned i = 0; i < std::size(intStores); ++i) table[EXT_IADD_ISTORE + i] = intStores[i];
-    void* const compares[] = {&&X_LCMP_LOCALS, &&X_LCMP, &&X_FCMPL, &&X_FCMPG, &&X_DCMPL, &&X_DCMPG};
-    static_assert(EXT_LCMP_IFEQ == EXT_LCMP_LOCALS_IFEQ + 6 && EXT_IF_ICMP_POOL == EXT_LCMP_LOCALS_IFEQ + 6 * 6);
-    for (unsigned i = 0; i < 6 * 6; ++i) table[EXT_LCMP_LOCALS_IFEQ + i] = compares[i / 6];
+    void* const longLocalsBranches[] = {&&X_LCMP_LOCALS_0, &&X_LCMP_LOCALS_1, &&X_LCMP_LOCALS_2,
+                                        &&X_LCMP_LOCALS_3, &&X_LCMP_LOCALS_4, &&X_LCMP_LOCALS_5};
+    void* const compares[] = {&&X_LCMP, &&X_FCMPL, &&X_FCMPG, &&X_DCMPL, &&X_DCMPG};
+    static_assert(EXT_LCMP_IFEQ == EXT_LCMP_LOCALS_IFEQ + 6 && EXT_IF_ICMP_POOL == EXT_LCMP_IFEQ + 5 * 6);
+    for (unsigned i = 0; i < 6; ++i) table[EXT_LCMP_LOCALS_IFEQ + i] = longLocalsBranches[i];
+    for (unsigned i = 0; i < 5 * 6; ++i) table[EXT_LCMP_IFEQ + i] = compares[i / 6];
     static_assert(std::size(ints) == std::size(kIntConstantOps));
     for (unsigned i = 0; i < std::size(ints); ++i) {
       table[EXT_IADD_LOCAL_SMALL + i] = ints[i][0];
@@ -1102,8 +1108,9 @@ bool run() {
         // Long statements: the operands read from locals and the pool, the result stored
         // into a long local, nothing passing through the stack.
         QUOR_EXT(EXT_LLOCAL_POOL_POOL_LSTORE) {
-          std::uint64_t v = longOp(ip[7] >> 4, localLong(lp, OPERAND), poolLong(R.cp, u2(ip + 3)));
-          v = longOp(ip[7], v, poolLong(R.cp, u2(ip + 5)));
+          std::uint64_t a = localLong(lp, OPERAND), k1 = poolLong(R.cp, u2(ip + 3)), k2 = poolLong(R.cp, u2(ip + 5));
+          // The generator step a * k1 + k2 without the two switches on the operations.
+          std::uint64_t v = ip[7] == kLongMultiplyAdd ? a * k1 + k2 : longOp(ip[7], longOp(ip[7] >> 4, a, k1), k2);
           std::memcpy(lp + ip[8], &v, 8);
           NEXT_PLAIN(9);
         }
@@ -1130,6 +1137,33 @@ bool run() {
           std::uint64_t v = shiftLong(ip[3] >> 6, localLong(lp, OPERAND >> 4), ip[3]);
           std::memcpy(lp + (OPERAND & 15), &v, 8);
           NEXT_PLAIN(4);
+        }
+        QUOR_EXT(EXT_LLOCALS_LSTORE) {
+          std::uint64_t v = longOp(ip[3] >> 4, localLong(lp, OPERAND >> 4), localLong(lp, OPERAND & 15));
+          std::memcpy(lp + (ip[3] & 15), &v, 8);
+          NEXT_PLAIN(4);
+        }
+        QUOR_EXT(EXT_LLOCAL_POOL_LSTORE) {
+          std::uint64_t v = longOp(ip[5], localLong(lp, OPERAND >> 4), poolLong(R.cp, u2(ip + 3)));
+          std::memcpy(lp + (OPERAND & 15), &v, 8);
+          NEXT_PLAIN(6);
+        }
+        // A term of two converted int locals, combined with a constant and then with a local,
+        // kept in registers up to the stored result (the chains' rounding and NaN rules).
+        QUOR_EXT(EXT_I2_TERM_STORE) {
+          unsigned ops = ip[6], target = ip[5];
+          if (target & kTermOfDoubles) {
+            double term = hostDoubleApply(ops >> 6, static_cast<std::int32_t>(lp[ip[3]]), static_cast<std::int32_t>(lp[ip[4]]));
+            term = hostDoubleApply(ops >> 4, (ops & 1) ? 1.0 : 0.0, term);
+            DoubleBits r = hostDoubleResult(hostDoubleApply(ops >> 2, doubleAt(lp + OPERAND), term));
+            std::memcpy(lp + (target & ~kTermOfDoubles), &r, sizeof r);
+            NEXT_PLAIN(7);
+          }
+          float term = hostFloatApply(ops >> 6, static_cast<float>(static_cast<std::int32_t>(lp[ip[3]])),
+                                      static_cast<float>(static_cast<std::int32_t>(lp[ip[4]])));
+          term = hostFloatApply(ops >> 4, static_cast<float>(ops & 3), term);
+          lp[target] = hostFloatResult(hostFloatApply(ops >> 2, floatAt(lp + OPERAND), term));
+          NEXT_PLAIN(7);
         }
         // The stack's long plus (or, with the third operand set, less) an int local, into a long local.
         QUOR_EXT(EXT_LADD_INT_LSTORE) {
@@ -1175,6 +1209,18 @@ bool run() {
           sp -= 4;
           NEXT_PLAIN(2);
         }
+        // Two long locals compared and the branch taken on the condition: one handler per
+        // condition, so that each tests with a single compare.
+#define QUOR_LONG_LOCALS_BRANCH(k, cmp)                                                \
+        X_LCMP_LOCALS_##k: {                                                         \
+          auto a = static_cast<std::int64_t>(localLong(lp, OPERAND >> 4));           \
+          auto b = static_cast<std::int64_t>(localLong(lp, OPERAND & 15));           \
+          super_detail::branchIf(ip, a cmp b, 3, 5);                                 \
+          NEXT_JUMP;                                                                 \
+        }
+        QUOR_LONG_LOCALS_BRANCH(0, ==) QUOR_LONG_LOCALS_BRANCH(1, !=) QUOR_LONG_LOCALS_BRANCH(2, <)
+        QUOR_LONG_LOCALS_BRANCH(3, >=) QUOR_LONG_LOCALS_BRANCH(4, >) QUOR_LONG_LOCALS_BRANCH(5, <=)
+#undef QUOR_LONG_LOCALS_BRANCH
         // Compare and branch: the compare's int result tested against zero. One handler per
         // kind of compare: the sub-opcode's condition (eq, ne, lt, ge, gt, le) selects three
         // bits of kTakenOn, which say whether the branch is taken for a result of -1, 0 and 1.
@@ -1186,10 +1232,6 @@ bool run() {
           super_detail::branchIf(ip, (kTakenOn >> (3 * condition + 1 + c)) & 1, length - 2, length); \
           NEXT_JUMP;                                                                 \
         }
-        QUOR_COMPARE_BRANCH(LCMP_LOCALS, EXT_LCMP_LOCALS_IFEQ,
-                            auto a = static_cast<std::int64_t>(localLong(lp, OPERAND >> 4));
-                            auto b = static_cast<std::int64_t>(localLong(lp, OPERAND & 15));
-                            std::int32_t c = a < b ? -1 : a > b ? 1 : 0, 5)
         QUOR_COMPARE_BRANCH(LCMP, EXT_LCMP_IFEQ, std::int64_t b = popLong(sp); std::int64_t a = popLong(sp);
                             std::int32_t c = a < b ? -1 : a > b ? 1 : 0, 4)
         QUOR_COMPARE_BRANCH(FCMPL, EXT_FCMPL_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);

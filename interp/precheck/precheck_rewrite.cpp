@@ -46,6 +46,15 @@ class BlockRewriter {
     }
     return end;
   }
+  // The starts of the n instructions from at into p; false when the block ends before them.
+  bool instructionsFrom(std::uint32_t at, std::uint32_t end, std::uint32_t* p, unsigned n) const {
+    p[0] = at;
+    for (unsigned i = 1; i < n; ++i) {
+      p[i] = next(p[i - 1], end);
+      if (p[i] >= end) return false;
+    }
+    return true;
+  }
   std::uint32_t endOf(std::uint32_t at) const {
     return at + static_cast<std::uint32_t>(instructionLength(code_, at, length_));
   }
@@ -85,7 +94,9 @@ class BlockRewriter {
       std::uint32_t b = next(a, end), c = next(b, end), d = next(c, end), e = next(d, end);
       std::uint32_t first, second, target;
       int op1 = c < end ? doubleOp(c) : -1;
-      if (std::uint32_t after = floatChain(a, end)) {
+      if (std::uint32_t after = convertedTerm(a, end)) {
+        a = after;
+      } else if (std::uint32_t after = floatChain(a, end)) {
         a = after;
       } else if (e < end && anyIntLoad(a, &first) && code_[b] == OP_I2D && anyIntLoad(c, &second) && code_[d] == OP_I2D &&
           doubleOp(e) >= 0) {
@@ -139,15 +150,41 @@ class BlockRewriter {
       }
     }
   }
+  // `<f|d>load s; <f|d>const_k; iload a; i2<f|d>; iload b; i2<f|d>; <f|d><op0>; <f|d><op1>;
+  // <f|d><op2>; <f|d>store t` at at into one form, t = s op2 (k op1 (a op0 b)); where the
+  // fused code ends, or 0 when the ten instructions are not that.
+  std::uint32_t convertedTerm(std::uint32_t at, std::uint32_t end) {
+    std::uint32_t p[10];
+    if (!instructionsFrom(at, end, p, 10)) return 0;
+    bool doubles = code_[at] == OP_DLOAD || shortSlot(at, OP_DLOAD_0) >= 0;
+    std::uint8_t convert = doubles ? OP_I2D : OP_I2F;
+    std::uint8_t constant = code_[p[1]];
+    bool constantFits = doubles ? constant == OP_DCONST_0 || constant == OP_DCONST_1
+                                : constant >= OP_FCONST_0 && constant <= OP_FCONST_2;
+    auto op = [&](std::uint32_t q) { return doubles ? doubleOp(q) : floatOp(q); };
+    std::uint32_t local, first, second, target;
+    if (!floatingLoad(at, doubles ? 2 : 1, &local) || !constantFits || !anyIntLoad(p[2], &first) ||
+        code_[p[3]] != convert || !anyIntLoad(p[4], &second) || code_[p[5]] != convert || op(p[6]) < 0 ||
+        op(p[7]) < 0 || op(p[8]) < 0 || !(doubles ? doubleStore(p[9], &target) : floatStore(p[9], &target)) ||
+        target >= kTermOfDoubles) {
+      return 0;
+    }
+    std::uint32_t after = endOf(p[9]);
+    auto ops = static_cast<std::uint32_t>(op(p[6]) << 6 | op(p[7]) << 4 | op(p[8]) << 2) |
+               static_cast<std::uint32_t>(constant - (doubles ? OP_DCONST_0 : OP_FCONST_0));
+    std::uint32_t put = place(at, after, 7);
+    emit(put, OP_EXTENDED, EXT_I2_TERM_STORE, local);
+    code_[put + 3] = static_cast<std::uint8_t>(first);
+    code_[put + 4] = static_cast<std::uint8_t>(second);
+    code_[put + 5] = static_cast<std::uint8_t>(doubles ? target | kTermOfDoubles : target);
+    code_[put + 6] = static_cast<std::uint8_t>(ops);
+    return after;
+  }
   // `dload a; ldc2_w k; d<op1>; dconst_j; dload b; d<op2>; d<op3>; dstore c` at at into one
   // form; where the fused code ends, or 0 when the eight instructions are not that.
   std::uint32_t logisticStep(std::uint32_t at, std::uint32_t end) {
     std::uint32_t p[8];
-    p[0] = at;
-    for (unsigned i = 1; i < 8; ++i) {
-      p[i] = next(p[i - 1], end);
-      if (p[i] >= end) return 0;
-    }
+    if (!instructionsFrom(at, end, p, 8)) return 0;
     std::uint32_t first, second, target;
     int op1 = doubleOp(p[2]), op2 = doubleOp(p[5]), op3 = doubleOp(p[6]);
     if (!floatingLoad(p[0], 2, &first) || code_[p[1]] != OP_LDC2_W || !constantIs(u16(code_ + p[1] + 1), CONSTANT_Double) ||
@@ -391,8 +428,8 @@ class BlockRewriter {
   }
 
   // Long statements that end in an lstore: `d = (a op1 k1) op2 k2` with two pool constants,
-  // `d = s op1 (x op2 k)` with one, and `d = s op (x shifted by k)` and `d = a shifted by k`
-  // with a shift count k; the end of the fused run, or 0.
+  // `d = a op k` with one and `d = a op b` with none, `d = s op1 (x op2 k)`, and `d = s op (x
+  // shifted by k)` and `d = a shifted by k` with a shift count k; the end of the fused run, or 0.
   std::uint32_t fuseLongStatement(const std::uint32_t* at, std::uint32_t count) {
     std::uint32_t first, second, target;
     std::int32_t k;
@@ -410,6 +447,26 @@ class BlockRewriter {
       code_[super + 6] = k2[1];
       code_[super + 7] = static_cast<std::uint8_t>(ops);
       code_[super + 8] = static_cast<std::uint8_t>(target);
+      return after;
+    }
+    if (longConstant(at[1]) && undividedLongOp(at[2]) && longStore(at[3], &target) && first <= 15 && target <= 15) {
+      std::uint8_t index[2] = {code_[at[1] + 1], code_[at[1] + 2]};
+      auto op = static_cast<std::uint32_t>(longOp(at[2]));
+      std::uint32_t after = endOf(at[3]);
+      std::uint32_t super = place(at[0], after, 6);
+      emit(super, OP_EXTENDED, EXT_LLOCAL_POOL_LSTORE, first << 4 | target);
+      code_[super + 3] = index[0];
+      code_[super + 4] = index[1];
+      code_[super + 5] = static_cast<std::uint8_t>(op);
+      return after;
+    }
+    if (longLoad(at[1], &second) && undividedLongOp(at[2]) && longStore(at[3], &target) && first <= 15 &&
+        second <= 15 && target <= 15) {
+      auto opAndTarget = static_cast<std::uint32_t>(longOp(at[2]) << 4) | target;
+      std::uint32_t after = endOf(at[3]);
+      std::uint32_t super = place(at[0], after, 4);
+      emit(super, OP_EXTENDED, EXT_LLOCALS_LSTORE, first << 4 | second);
+      code_[super + 3] = static_cast<std::uint8_t>(opAndTarget);
       return after;
     }
     if (count >= 6 && longLoad(at[1], &second) && longConstant(at[2]) && longOp(at[3]) >= 0 && undividedLongOp(at[4]) &&

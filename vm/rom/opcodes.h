@@ -347,7 +347,7 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
 // 0xc0 to 0xef branch. The later forms took whatever sub-opcodes were free, so their operand
 // layouts do not follow the range they sit in: kExtendedInfo (describeExtended) has every
-// form's shape. Still free: 0x3f, 0x5f and 0xfb.
+// form's shape. Every sub-opcode is taken.
 // The forms without an operand that name a local (0 to 3) hold it in the sub-opcode's two
 // low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
@@ -548,7 +548,22 @@ enum ExtendedOp : std::uint8_t {
   // aload a; iload b; <iconst|bipush k>; <iadd|isub>; aload c; iload d; iaload; iastore  ->
   // operands ab, cd, j (s8, k or -k): the element copy a[b + j] = c[d] of int arrays (5 bytes)
   EXT_IASTORE_INDEXED = 0xfc,
+  // lload a; lload b; l<op>; lstore d  ->  operands ab, op<<4 | d (slots below 16, op no
+  // division): d = a op b, as in sum += c (4 bytes)
+  EXT_LLOCALS_LSTORE = 0x3f,
+  // lload a; ldc2_w k; l<op>; lstore d  ->  operands ad (slots below 16), cp16 k, op (no
+  // division): d = a op k, as in b += 2L (6 bytes)
+  EXT_LLOCAL_POOL_LSTORE = 0x5f,
+  // <f|d>load s; <f|d>const_k; iload a; i2<f|d>; iload b; i2<f|d>; <f|d><op0>; <f|d><op1>;
+  // <f|d><op2>; <f|d>store t  ->  operands s, a, b (u8 slots), t with kTermOfDoubles set for
+  // the double form (t below 128), op0<<6 | op1<<4 | op2<<2 | k: t = s op2 (k op1 (a op0 b))
+  // with a and b converted, as in sum += 1.0 / ((double) i * i) (7 bytes). The float and the
+  // double form share the last free sub-opcode.
+  EXT_I2_TERM_STORE = 0xfb,
 };
+
+// The target byte's flag of EXT_I2_TERM_STORE that marks the double form.
+inline constexpr std::uint8_t kTermOfDoubles = 0x80;
 
 // The long operations of the statement forms, in operand order; the two divisions last.
 inline constexpr std::uint8_t kLongOps[] = {0x61, 0x65, 0x69, 0x7f, 0x81, 0x83, 0x6d, 0x71};
@@ -647,6 +662,10 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_IF_IALOAD_LOCAL) return {6, 0, 0, 0, 4};
   if (sub == EXT_BASTORE_LOCALS_CONST) return {4, 0, 0, 0, 0};
   if (sub == EXT_IASTORE_INDEXED) return {5, 0, 0, 0, 0};
+  if (sub == EXT_LLOCALS_LSTORE) return {4, 0, 0, 2, 0};
+  if (sub == EXT_LLOCAL_POOL_LSTORE) return {6, 0, 0, 2, 0};
+  // Two words for the double form; extendedStore reads which of the two an instruction is.
+  if (sub == EXT_I2_TERM_STORE) return {7, 0, 0, 2, 0};
   return {0, 0, 0, 0, 0};
 }
 
@@ -703,6 +722,9 @@ constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
     case EXT_LLOCAL_SHIFTED_LSTORE: return {p[4] & 15u, words};
     case EXT_LSHIFT_LSTORE: return {p[2] & 15u, words};
     case EXT_IADD_LOCALS_ISTORE: return {p[3] & 15u, words};
+    case EXT_LLOCALS_LSTORE: return {p[3] & 15u, words};
+    case EXT_LLOCAL_POOL_LSTORE: return {p[2] & 15u, words};
+    case EXT_I2_TERM_STORE: return {p[5] & 0x7fu, p[5] & kTermOfDoubles ? 2u : 1u};
     default: return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
   }
 }

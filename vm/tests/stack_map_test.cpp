@@ -217,6 +217,14 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
       {"shifted long local xored into locals 0 and 1", {OP_EXTENDED, EXT_LLOCAL_SHIFTED_LSTORE, 0x11, 0x03, 0x50},
        {{1, 1}, 0}, {{0, 0}, 0}},
       {"long shift into locals 0 and 1", {OP_EXTENDED, EXT_LSHIFT_LSTORE, 0x10, 0x91}, {{1, 1}, 0}, {{0, 0}, 0}},
+      {"two long locals combined into locals 0 and 1", {OP_EXTENDED, EXT_LLOCALS_LSTORE, 0x00, 0x00}, {{1, 1}, 0},
+       {{0, 0}, 0}},
+      {"long local and constant into locals 0 and 1", {OP_EXTENDED, EXT_LLOCAL_POOL_LSTORE, 0x00, 0, kInt, 0},
+       {{1, 1}, 0}, {{0, 0}, 0}},
+      // A float result writes its one word only.
+      {"float term into local 1", {OP_EXTENDED, EXT_I2_TERM_STORE, 0, 0, 0, 1, 0x04}, {{1, 1}, 0}, {{1, 0}, 0}},
+      {"double term into locals 0 and 1", {OP_EXTENDED, EXT_I2_TERM_STORE, 0, 0, 0, kTermOfDoubles, 0x04}, {{1, 1}, 0},
+       {{0, 0}, 0}},
   };
   for (bool shortForm : {true, false}) {
     for (const EffectCase& c : cases) {

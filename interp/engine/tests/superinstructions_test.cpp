@@ -122,7 +122,7 @@ class Superinstructions : public ::testing::Test {
     for (std::uint32_t w : stack) *++vmRegisters.sp = w;
     Outcome o;
     std::uint32_t thrown = catchVmThrow([&] {
-      for (int guard = 0; guard < 8; ++guard) {
+      for (int guard = 0; guard < 12; ++guard) {
         std::uint32_t pc = static_cast<std::uint32_t>(vmRegisters.ip - start);
         if (pc == kTarget || pc >= code.size()) break;
         engine::executeInstruction();
@@ -753,6 +753,31 @@ TEST_F(Superinstructions, CompareAndBranch) {
   }
 }
 
+// The long statements of two operands against their four instructions: every operation but
+// the divisions on long locals 2 and 6, or local 6 and the pool's 977, -1, 0, MIN_VALUE and a
+// large odd constant, stored over an operand or into the overlapping local 3.
+TEST_F(Superinstructions, LongStatementsOfTwoOperands) {
+  for (const Start& s : kLongStarts) {
+    for (std::uint8_t op = 0; op < kLongDivisionOps; ++op) {
+      std::string what = opcodeInfo(kLongOps[op]).name;
+      for (std::uint8_t target : {2, 3, 6}) {
+        expectSame(("a op b " + what).c_str(),
+                   {OP_EXTENDED, EXT_LLOCALS_LSTORE, 0x26, static_cast<std::uint8_t>(op << 4 | target)},
+                   {OP_LLOAD_2, OP_LLOAD, 6, kLongOps[op], OP_LSTORE, target}, {}, s);
+        expectSame(("b op a " + what).c_str(),
+                   {OP_EXTENDED, EXT_LLOCALS_LSTORE, 0x62, static_cast<std::uint8_t>(op << 4 | target)},
+                   {OP_LLOAD, 6, OP_LLOAD_2, kLongOps[op], OP_LSTORE, target}, {}, s);
+        for (std::uint8_t k : {1, 3, 5, 7, 9}) {
+          expectSame(("a op k " + what).c_str(),
+                     {OP_EXTENDED, EXT_LLOCAL_POOL_LSTORE, static_cast<std::uint8_t>(0x60 | target), 0, k, op},
+                     {OP_LLOAD, 6, OP_LDC2_W, 0, k, kLongOps[op], OP_LSTORE, target}, {}, s);
+        }
+      }
+    }
+  }
+  extendedCovered_.insert({EXT_LLOCALS_LSTORE, EXT_LLOCAL_POOL_LSTORE});
+}
+
 // Float operands: ordinary values of both signs, zeros of both signs, infinities, the
 // canonical and a signalling NaN, the smallest subnormal and the largest finite value.
 const std::uint32_t kFloatOperands[] = {0x3fc00000u, 0xc0200000u, 0, 0x80000000u, 0x7f800000u,
@@ -996,6 +1021,55 @@ TEST_F(Superinstructions, FloatChains) {
   extendedCovered_.insert({EXT_FOPS_FSTORE, EXT_FLOCAL_POOL_CONST_FSTORE});
 }
 
+// The converted-int terms against their ten instructions, for every three operations: float
+// or double local 6 (every operand kind), fconst_0 to fconst_2 or dconst_0 and dconst_1, and
+// int locals 3 and 4 with ints that i2f must round among them, into local 6 itself or local
+// 2. Every step rounds to its type and a NaN comes out canonical, as in the unfused code.
+TEST_F(Superinstructions, ConvertedIntTerms) {
+  const std::pair<std::int32_t, std::int32_t> ints[] = {
+      {7, -3}, {0, 0}, {16777217, 3}, {std::numeric_limits<std::int32_t>::min(), -1}, {46341, 46341}};
+  for (std::uint32_t op0 = 0; op0 < 4; ++op0) {
+    for (std::uint32_t op1 = 0; op1 < 4; ++op1) {
+      for (std::uint32_t op2 = 0; op2 < 4; ++op2) {
+        auto ops = static_cast<std::uint8_t>(op0 << 6 | op1 << 4 | op2 << 2);
+        auto f0 = kFloatOps[op0], f1 = kFloatOps[op1], f2 = kFloatOps[op2];
+        auto d0 = static_cast<std::uint8_t>(f0 + 1), d1 = static_cast<std::uint8_t>(f1 + 1),
+             d2 = static_cast<std::uint8_t>(f2 + 1);
+        for (auto [a, b] : ints) {
+          Start s;
+          s.a = a;
+          s.b = b;
+          for (std::uint32_t x : kFloatOperands) {
+            s.c = x;
+            for (std::uint8_t k = 0; k < 3; ++k) {
+              auto target = static_cast<std::uint8_t>(k == 1 ? 6 : 2);
+              expectSame("fload fconst iload i2f iload i2f f<op> f<op> f<op> fstore",
+                         {OP_EXTENDED, EXT_I2_TERM_STORE, 6, 3, 4, target, static_cast<std::uint8_t>(ops | k)},
+                         {OP_FLOAD, 6, static_cast<std::uint8_t>(OP_FCONST_0 + k), OP_ILOAD_3, OP_I2F, OP_ILOAD, 4, OP_I2F,
+                          f0, f1, f2, OP_FSTORE, target},
+                         {}, s);
+            }
+          }
+          for (std::uint64_t x : kDoubleOperands) {
+            s.c = static_cast<std::uint32_t>(x);
+            s.d = static_cast<std::uint32_t>(x >> 32);
+            for (std::uint8_t k = 0; k < 2; ++k) {
+              auto target = static_cast<std::uint8_t>(k ? 6 : 2);
+              expectSame("dload dconst iload i2d iload i2d d<op> d<op> d<op> dstore",
+                         {OP_EXTENDED, EXT_I2_TERM_STORE, 6, 3, 4, static_cast<std::uint8_t>(target | kTermOfDoubles),
+                          static_cast<std::uint8_t>(ops | k)},
+                         {OP_DLOAD, 6, static_cast<std::uint8_t>(OP_DCONST_0 + k), OP_ILOAD_3, OP_I2D, OP_ILOAD, 4, OP_I2D,
+                          d0, d1, d2, OP_DSTORE, target},
+                         {}, s);
+            }
+          }
+        }
+      }
+    }
+  }
+  extendedCovered_.insert(EXT_I2_TERM_STORE);
+}
+
 // Two int locals converted to float or double and combined, for every operation, with ints
 // that i2f must round (beyond 2^24) among them.
 TEST_F(Superinstructions, IntLocalsConvertedAndCombined) {
@@ -1236,12 +1310,14 @@ TEST(TypeCheckCache, AnswersOfAnEarlierRunAreGone) {
 }
 
 TEST_F(Superinstructions, UnknownExtendedFormEndsTheRun) {
+  unsigned unknown = 0;
+  while (unknown < 256 && extendedLength(static_cast<std::uint8_t>(unknown)) != 0) ++unknown;
+  // Every sub-opcode names a form at present; the check comes back when one is retired.
+  if (unknown == 256) GTEST_SKIP() << "no unknown sub-opcode is left";
   setVmAlertSink(test::captureAlert);
   test::capturedAlerts().clear();
   pushMethodFrame(method_);
-  std::uint8_t unknown = 0;
-  while (extendedLength(unknown) != 0) ++unknown;
-  const std::uint8_t code[] = {OP_EXTENDED, unknown, 0, 0};
+  const std::uint8_t code[] = {OP_EXTENDED, static_cast<std::uint8_t>(unknown), 0, 0};
   std::copy(std::begin(code), std::end(code), vmRegisters.ip);
   int status = 0;
   try {
