@@ -49,34 +49,33 @@ bool CLcdScreenBuffer::Fill(int width, int height, CWinVMInterface* owner) {
     std::lock_guard<std::mutex> lock(mutex_);
     width_ = width;
     height_ = height;
-    if (!frame_) {
-      auto* frame = static_cast<LcdFrameDescriptor*>(quor::lowArenaAllocZeroed(sizeof(LcdFrameDescriptor)));
-      if (!frame) return false;
-      // The bitmaps stay allocated across power cycles: the GUI may still paint them. A
-      // bitmap of an earlier cycle is cleared; a new one is zero, and clearing it again
-      // would touch megabytes the handset never draws into.
-      bool kept = pixels_ != nullptr;
-      if (!pixels_) pixels_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kPixelCount * 2));
-      if (!pixels_) {
-        quor::lowArenaFree(frame);
-        return false;
-      }
-      if (!dimmed_) dimmed_ = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kPixelCount * 2));
-      if (!dimmed_) {
-        quor::lowArenaFree(pixels_);
-        pixels_ = nullptr;
-        quor::lowArenaFree(frame);
-        return false;
-      }
-      if (kept) std::fill(pixels_, pixels_ + kPixelCount, 0);
-      *frame = LcdFrameDescriptor{16, kSide, kSide, kSide, 0, 0x7C00, 0x03E0, 0x001F, quor::toVmWord(pixels_),
-                                  quor::toVmWord(owner)};
-      frame_ = frame;
-    }
-    TakeFrame();
+    if (frame_) TakeFrame();
+    else if (!StartFrame(owner)) return false;
   }
   Invalidate();
   return true;
+}
+
+// The bitmaps stay allocated across power cycles: the GUI may still paint them. Those of
+// an earlier cycle are cleared; new ones are zero already. A new cycle starts blank, so
+// the drawn and the shown picture are both clear without copying one into the other.
+bool CLcdScreenBuffer::StartFrame(CWinVMInterface* owner) {
+  auto* frame = static_cast<LcdFrameDescriptor*>(quor::lowArenaAllocZeroed(sizeof(LcdFrameDescriptor)));
+  if (!frame) return false;
+  if (!AllocateCleared(&pixels_) || !AllocateCleared(&shown_) || (!dimmed_ && !AllocateCleared(&dimmed_))) {
+    quor::lowArenaFree(frame);
+    return false;
+  }
+  *frame = LcdFrameDescriptor{16, kSide, kSide, kSide, 0, 0x7C00, 0x03E0, 0x001F, quor::toVmWord(pixels_),
+                              quor::toVmWord(owner)};
+  frame_ = frame;
+  return true;
+}
+
+bool CLcdScreenBuffer::AllocateCleared(std::uint16_t** bitmap) {
+  if (*bitmap) quor::lowArenaZero(*bitmap, kPixelCount * 2);
+  else *bitmap = static_cast<std::uint16_t*>(quor::lowArenaAllocZeroed(kPixelCount * 2));
+  return *bitmap != nullptr;
 }
 
 void CLcdScreenBuffer::Free() {

@@ -57,6 +57,10 @@ class CLcdScreenBuffer {
   void Invalidate();
   // Copies the drawn picture into the shown one; the caller holds the mutex.
   void TakeFrame();
+  // The frame of a new power cycle over blank bitmaps; the caller holds the mutex.
+  bool StartFrame(CWinVMInterface* owner);
+  // A bitmap all zero: the one there cleared, or a new one.
+  static bool AllocateCleared(std::uint16_t** bitmap);
 
   QWidget* owner_;
   LcdFrameDescriptor* frame_ = nullptr;

@@ -1,8 +1,9 @@
 #include "net/socket/connection_tasks.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
-#include <thread>
 
 #include "vm/platform/RkPorting.h"
 
@@ -13,11 +14,24 @@ const TaskBaseModule kSecureSocketTaskModule{"SecureSocketTaskBase", false};
 
 namespace {
 
+// A task thread's entry to and exit from its body, shared by every task: the creator
+// and the destroyer wait on it instead of polling the flag.
+std::mutex runningMutex;
+std::condition_variable runningChanged;
+
+void setRunning(std::atomic<bool>& running, bool value) {
+  {
+    std::lock_guard<std::mutex> lock(runningMutex);
+    running = value;
+  }
+  runningChanged.notify_all();  // the task's record may be freed from here on: only globals
+}
+
 // Clears a task's running flag however its thread leaves (return, exit, terminate).
 class RunningScope {
  public:
-  explicit RunningScope(std::atomic<bool>& running) : running_(running) { running_ = true; }
-  ~RunningScope() { running_ = false; }
+  explicit RunningScope(std::atomic<bool>& running) : running_(running) { setRunning(running_, true); }
+  ~RunningScope() { setRunning(running_, false); }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;
 
@@ -25,23 +39,18 @@ class RunningScope {
   std::atomic<bool>& running_;
 };
 
-// Create waits until the new thread is inside its body, so that a destroy that follows
-// at once can tell from the flag when the thread has left.
-void awaitEntered(const std::atomic<bool>& running) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!running && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+// Until the flag is `value`, for at most `limit`; whether it is.
+bool awaitRunning(const std::atomic<bool>& running, bool value, std::chrono::seconds limit) {
+  std::unique_lock<std::mutex> lock(runningMutex);
+  return runningChanged.wait_for(lock, limit, [&] { return running == value; });
 }
 
+// A start waits until the new thread is inside its body, so that a destroy that follows
+// at once can tell from the flag when the thread has left.
+void awaitEntered(const std::atomic<bool>& running) { awaitRunning(running, true, std::chrono::seconds(10)); }
+
 // Terminate is cooperative; give the thread a bounded time to leave its blocking call.
-bool awaitLeft(const std::atomic<bool>& running) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (running && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return !running;
-}
+bool awaitLeft(const std::atomic<bool>& running) { return awaitRunning(running, false, std::chrono::seconds(5)); }
 
 // Ends a task thread; false when it is still inside a host call (its memory must stay).
 bool stopThread(PsaiThreadId thread, const std::atomic<bool>& running) {
@@ -51,6 +60,26 @@ bool stopThread(PsaiThreadId thread, const std::atomic<bool>& running) {
   PsaiThreadDelete(thread);
   if (!left) nxc_printf("[TaskDestroy] WARNING: a task thread did not stop; its record is kept.\n");
   return left;
+}
+
+// Task threads start with their task's first command, not with the task: the platform
+// makes some thirty tasks at every power-on and most never get one. One start at a time,
+// so two first commands of a task start one thread. nullptr, or why it failed.
+std::mutex startMutex;
+
+const char* startThread(PsaiThreadId* thread, const std::atomic<bool>& running, PsaiThreadEntry entry,
+                        std::uintptr_t argument, std::int32_t priority, std::size_t stack) {
+  std::lock_guard<std::mutex> lock(startMutex);
+  if (*thread >= 0) return nullptr;
+  PsaiThreadId created = PsaiThreadCreate(entry, argument, priority, stack);
+  if (created < 0) return "Failed to create a thread for a task.";
+  if (PsaiThreadStart(created) != PSAI_OK) {
+    PsaiThreadDelete(created);
+    return "Failed to start a thread for a task.";
+  }
+  *thread = created;
+  awaitEntered(running);
+  return nullptr;
 }
 
 // ---- Variant A -----------------------------------------------------------------------
@@ -140,11 +169,6 @@ TaskBase* TaskBaseCreate(const TaskBaseModule& module, TaskProcedure procedure, 
       failure = "Failed to create a event for a task.";
     } else if ((task->mutex = PsaiMutexCreate()) < 0) {
       failure = "Failed to create a mutex for a task.";
-    } else if ((task->thread = PsaiThreadCreate(templateFunc, reinterpret_cast<std::uintptr_t>(task),
-                                                kTaskPriorityAboveNormal, kTaskBaseStack)) < 0) {
-      failure = "Failed to create a thread for a task.";
-    } else if (PsaiThreadStart(task->thread) != PSAI_OK) {
-      failure = "Failed to start a thread for a task.";
     }
   }
   if (failure) {
@@ -152,12 +176,18 @@ TaskBase* TaskBaseCreate(const TaskBaseModule& module, TaskProcedure procedure, 
     TaskBaseDestroy(task);
     return nullptr;
   }
-  awaitEntered(task->running);
   return task;
 }
 
 std::int32_t TaskBaseKick(TaskBase* task, void* command) {
   const TaskBaseModule& module = *task->module;
+  if (const char* failure = startThread(&task->thread, task->running, templateFunc,
+                                        reinterpret_cast<std::uintptr_t>(task), kTaskPriorityAboveNormal,
+                                        kTaskBaseStack)) {
+    nxc_printf("[%sKick] ERROR: %s\n", module.prefix, failure);
+    PsaiMemoryFree(command);
+    return -1;
+  }
   if (PsaiMutexGet(task->mutex) != PSAI_OK) {
     nxc_printf("[%sKick] ERROR: PsaiMutexGet returned error.\n", module.prefix);
     PsaiMemoryFree(command);
@@ -244,22 +274,21 @@ void CommTaskDestroy(CommTask* task) {
 
 std::int32_t SocketTaskCreate(SocketTask* task, PsaiMutexId mutex, SocketDrain drain, std::int32_t worker,
                               std::int32_t priority) {
-  task->event = -1;
   task->thread = -1;
   task->mutex = mutex;
   task->drain = drain;
   task->worker = worker;
+  task->priority = priority;
   task->running = false;
-  if ((task->event = PsaiEventCreate()) < 0) return -1;
-  task->thread = PsaiThreadCreate(SocketTaskMain, reinterpret_cast<std::uintptr_t>(task), priority, kSocketTaskStack);
-  if (task->thread < 0 || PsaiThreadStart(task->thread) != PSAI_OK) {
-    if (task->thread >= 0) PsaiThreadDelete(task->thread);
-    PsaiEventDelete(task->event);
-    task->event = task->thread = -1;
-    return -1;
-  }
-  awaitEntered(task->running);
-  return 0;
+  task->event = PsaiEventCreate();
+  return task->event < 0 ? -1 : 0;
+}
+
+std::int32_t SocketTaskStartThread(SocketTask* task) {
+  return startThread(&task->thread, task->running, SocketTaskMain, reinterpret_cast<std::uintptr_t>(task),
+                     task->priority, kSocketTaskStack)
+             ? -1
+             : 0;
 }
 
 void SocketTaskDestroy(SocketTask* task) {

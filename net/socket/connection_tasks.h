@@ -16,8 +16,9 @@
 //  C `SocketTask` a draining thread whose ring lives in the module (TCP and server
 //                sockets); several tasks may share one ring and mutex.
 //
-// Destroying a task terminates its thread and waits, bounded, until it has left before
-// freeing anything; a thread that does not leave keeps its record (logged).
+// A task's thread (variants A and C) starts with the task's first command. Destroying a
+// task terminates its thread and waits, bounded, until it has left before freeing
+// anything; a thread that does not leave keeps its record (logged).
 #pragma once
 
 #include <atomic>
@@ -53,10 +54,11 @@ struct TaskBase {
   std::atomic<bool> running;  // the thread is inside its body (cleared when it leaves)
 };
 
-// A running task, or null after the module's message (anything made is released).
+// A task, or null after the module's message (anything made is released).
 TaskBase* TaskBaseCreate(const TaskBaseModule& module, TaskProcedure procedure, std::int32_t capacity);
 // Queues a command (PsaiMemoryAlloc block; the task frees it through the procedure, an
-// overflow frees it here). 0, or negative (see TaskBaseModule).
+// overflow or a thread that cannot start frees it here). 0, or negative (see
+// TaskBaseModule; -1 for a thread that cannot start).
 std::int32_t TaskBaseKick(TaskBase* task, void* command);
 // Terminates the thread (a command it was running is not freed) and frees the task.
 void TaskBaseDestroy(TaskBase* task);
@@ -99,12 +101,15 @@ struct SocketTask {
   PsaiThreadId thread = -1;
   SocketDrain drain = nullptr;
   std::int32_t worker = 0;  // index handed to the drain function
+  std::int32_t priority = 0;
   std::atomic<bool> running{false};
 };
 
-// Starts a draining task on an existing ring mutex: 0, or -1 with nothing left made.
+// Makes a draining task on an existing ring mutex: 0, or -1 with nothing left made.
 std::int32_t SocketTaskCreate(SocketTask* task, PsaiMutexId mutex, SocketDrain drain, std::int32_t worker,
                               std::int32_t priority);
+// Starts the task's thread unless it runs already (before its first kick): 0, or -1.
+std::int32_t SocketTaskStartThread(SocketTask* task);
 // Terminates and deletes the thread and the event (the ring's mutex stays).
 void SocketTaskDestroy(SocketTask* task);
 

@@ -124,28 +124,35 @@ void destroyWorkers(Ring& ring, SocketTask* workers, std::int32_t count) {
   ring.mutex = -1;
 }
 
+// Queues an entry for a worker, whose thread starts with its first one.
+template <typename Entry, int Capacity>
+std::int32_t kick(SocketRing<Entry, Capacity>& ring, const Entry& entry, SocketTask& worker) {
+  if (SocketTaskStartThread(&worker) != 0) return -1;
+  return ring.push(entry, worker.event);
+}
+
 }  // namespace
 
 std::int32_t kickConnectTask(std::int32_t command, std::int32_t handle) {
-  return connectRing.push({command, handle}, connectTask.event);
+  return kick(connectRing, {command, handle}, connectTask);
 }
 
 std::int32_t kickCloseTask(std::int32_t command, std::int32_t handle, std::int32_t argument) {
-  return closeRing.push({command, handle, argument}, closeTask.event);
+  return kick(closeRing, {command, handle, argument}, closeTask);
 }
 
 std::int32_t kickSendTask(std::int32_t handle, const void* data, std::int32_t length) {
-  return sendRing.push({handle, data, length}, sendTask.event);
+  return kick(sendRing, {handle, data, length}, sendTask);
 }
 
 std::int32_t kickReceiveWorker(std::int32_t handle, void* buffer, std::int32_t size) {
   if (handle < 0 || handle >= kRkSocketSlots) return -1;
-  return receiveRing.push({handle, buffer, size}, receiveWorkers[handle].event);
+  return kick(receiveRing, {handle, buffer, size}, receiveWorkers[handle]);
 }
 
 std::int32_t kickAcceptWorker(std::int32_t serverHandle) {
   if (serverHandle < 0 || serverHandle >= kRkServerSocketSlots) return -1;
-  return acceptRing.push({serverHandle}, acceptWorkers[serverHandle].event);
+  return kick(acceptRing, {serverHandle}, acceptWorkers[serverHandle]);
 }
 
 }  // namespace quor::net

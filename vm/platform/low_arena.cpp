@@ -2,6 +2,7 @@
 #include "vm/platform/vm_word.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace quor {
 
@@ -31,6 +33,52 @@ static_assert(sizeof(BlockTag) == 16);
 constexpr std::uint32_t kMagic = 0x4c4f5721;  // "LOW!"
 constexpr std::size_t kAlign = 16;
 constexpr std::size_t kCandidateSizesMb[] = {768, 512, 384, 256};
+// Below this many whole pages a plain clear is cheaper than asking which are resident.
+constexpr std::size_t kResidencyCheckPages = 16;
+
+std::size_t pageBytes() {
+  static const std::size_t bytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return bytes;
+}
+
+// Clears the whole pages [from, from + pages * page size): resident ones in place, the
+// others by handing them back to the kernel, which maps a zero page at the next touch.
+// Clearing a page that is not resident would fault it in first, tens of microseconds a
+// page on virtual hosts (megabytes of LCD bitmaps at every power-on); giving back a
+// resident one would only move that fault to its next use.
+void zeroWholePages(char* from, std::size_t pages) {
+  const std::size_t page = pageBytes();
+  std::vector<unsigned char> resident(pages);
+  if (mincore(from, pages * page, resident.data()) != 0) {
+    std::memset(from, 0, pages * page);
+    return;
+  }
+  for (std::size_t i = 0; i < pages;) {
+    const bool in = resident[i] & 1;
+    std::size_t end = i + 1;
+    while (end < pages && (resident[end] & 1) == in) ++end;
+    char* run = from + i * page;
+    std::size_t bytes = (end - i) * page;
+    if (in || madvise(run, bytes, MADV_DONTNEED) != 0) std::memset(run, 0, bytes);
+    i = end;
+  }
+}
+
+// Clears [start, start + size), which lies in a block the caller owns; pages it shares
+// with neighbouring blocks are only written, never given back.
+void zeroRange(char* start, std::size_t size) {
+  const std::size_t page = pageBytes();
+  auto address = reinterpret_cast<std::uintptr_t>(start);
+  char* first = start + ((page - address % page) % page);
+  char* last = start + size - (address + size) % page;
+  if (last <= first || static_cast<std::size_t>(last - first) / page < kResidencyCheckPages) {
+    std::memset(start, 0, size);
+    return;
+  }
+  std::memset(start, 0, static_cast<std::size_t>(first - start));
+  std::memset(last, 0, static_cast<std::size_t>(start + size - last));
+  zeroWholePages(first, static_cast<std::size_t>(last - first) / page);
+}
 
 class Arena {
  public:
@@ -63,7 +111,7 @@ class Arena {
       showToLeakSanitizer();
     }
     char* payload = reinterpret_cast<char*>(block + 1);
-    if (zeroed && written > payload) std::memset(payload, 0, std::min<std::size_t>(size, written - payload));
+    if (zeroed && written > payload) zeroRange(payload, std::min<std::size_t>(size, written - payload));
     return payload;
   }
 
@@ -212,6 +260,7 @@ void lowArenaInit() { arena().init(); }
 void* lowArenaAlloc(std::size_t size) { return arena().alloc(size, false); }
 void* lowArenaAllocZeroed(std::size_t size) { return arena().alloc(size, true); }
 void lowArenaFree(void* block) { arena().release(block); }
+void lowArenaZero(void* start, std::size_t size) { zeroRange(static_cast<char*>(start), size); }
 std::size_t lowArenaBlockSize(const void* block) { return arena().blockSize(block); }
 bool lowArenaContains(const void* address) { return arena().contains(address); }
 LowArenaStats lowArenaStats() { return arena().stats(); }

@@ -23,6 +23,8 @@ void lowArenaInit();
 void* lowArenaAlloc(std::size_t size);
 void* lowArenaAllocZeroed(std::size_t size);
 void lowArenaFree(void* block);
+// Zeros part of a live block without faulting in its pages that are not resident.
+void lowArenaZero(void* start, std::size_t size);
 // Payload size of a live block (the rounded size).
 std::size_t lowArenaBlockSize(const void* block);
 bool lowArenaContains(const void* address);

@@ -1,6 +1,7 @@
 #include "net/socket/connection_tasks.h"
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -42,6 +43,20 @@ std::vector<std::int32_t> ranTags() {
   return ran;
 }
 
+// The host threads of this process.
+std::size_t hostThreads() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+std::atomic<std::int32_t> drained{0};
+
+std::int32_t countDrain(std::int32_t) {
+  ++drained;
+  return 0;
+}
+
 class ConnectionTasks : public nettest::NetTest {
  protected:
   void SetUp() override {
@@ -53,6 +68,33 @@ class ConnectionTasks : public nettest::NetTest {
 };
 
 }  // namespace
+
+// A task's thread starts with its first command, once: the platform makes some thirty
+// tasks at every power-on and most never get one.
+TEST_F(ConnectionTasks, ThreadsStartWithTheFirstCommandOnly) {
+  std::size_t before = hostThreads();
+  TaskBase* task = TaskBaseCreate(kUdpTaskModule, recordTag, 6);
+  ASSERT_NE(task, nullptr);
+  SocketTask worker;
+  PsaiMutexId ringMutex = PsaiMutexCreate();
+  ASSERT_EQ(SocketTaskCreate(&worker, ringMutex, countDrain, 0, kTaskPriorityAboveNormal), 0);
+  EXPECT_EQ(hostThreads(), before);
+
+  ASSERT_EQ(TaskBaseKick(task, tagCommand(1)), 0);
+  ASSERT_EQ(TaskBaseKick(task, tagCommand(2)), 0);
+  ASSERT_TRUE(eventually([] { return ranTags().size() == 2; }));
+  EXPECT_EQ(hostThreads(), before + 1);
+  drained = 0;
+  ASSERT_EQ(SocketTaskStartThread(&worker), 0);
+  ASSERT_EQ(SocketTaskStartThread(&worker), 0);
+  PsaiEventSet(worker.event);
+  ASSERT_TRUE(eventually([] { return drained >= 1; }));
+  EXPECT_EQ(hostThreads(), before + 2);
+
+  TaskBaseDestroy(task);
+  SocketTaskDestroy(&worker);
+  PsaiMutexDelete(ringMutex);
+}
 
 TEST_F(ConnectionTasks, TaskBaseRunsCommandsInQueueOrderAndKicksDuringAProcedureFollow) {
   TaskBase* task = TaskBaseCreate(kUdpTaskModule, recordTag, 6);

@@ -2,6 +2,8 @@
 #include "vm/platform/vm_word.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -54,6 +56,48 @@ TEST(LowArena, ZeroedBlocksAreZeroOverWrittenAndFreshMemoryAlike) {
     std::memset(p, 0xCD, size);
     lowArenaFree(p);
   }
+}
+
+namespace {
+
+// How many of the whole pages of [block, block + size) are in memory.
+std::size_t residentPages(const void* block, std::size_t size) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
+  auto last = (reinterpret_cast<std::uintptr_t>(block) + size) / page * page;
+  std::vector<unsigned char> resident((last - first) / page);
+  EXPECT_EQ(mincore(reinterpret_cast<void*>(first), last - first, resident.data()), 0);
+  std::size_t count = 0;
+  for (unsigned char r : resident) count += r & 1;
+  return count;
+}
+
+bool allZero(const unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (bytes[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+// Clearing arena memory clears what was written and leaves the pages nothing wrote out
+// of memory: clearing those would fault each one in (megabytes of LCD bitmaps at every
+// power-on, tens of microseconds a page on virtual hosts).
+TEST(LowArena, ClearingFaultsInNoPageThatHoldsNothing) {
+  constexpr std::size_t kSize = 8u << 20, kWritten = 64u << 10;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  auto* block = static_cast<unsigned char*>(lowArenaAlloc(kSize));
+  ASSERT_NE(block, nullptr);
+  // Whatever earlier tests left there: its pages out of memory, as if never touched.
+  auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
+  ASSERT_EQ(madvise(reinterpret_cast<void*>(first), (kSize - page) / page * page, MADV_DONTNEED), 0);
+  std::memset(block, 0xAB, kWritten);
+  std::memset(block + kSize / 2, 0xCD, kWritten);
+  lowArenaZero(block + 100, kSize - 200);
+  EXPECT_LE(residentPages(block, kSize), 2 * (kWritten / page + 1));
+  EXPECT_TRUE(allZero(block + 100, kSize - 200));
+  EXPECT_EQ(block[99], 0xAB);  // outside the range: untouched
+  lowArenaFree(block);
 }
 
 TEST(LowArena, RefusesWhatDoesNotFit) {
