@@ -59,6 +59,14 @@ class TextEntry : public WindowTest {
         if (std::abs(x - third) > 7 && std::abs(x - 2 * third) > 7) hash = hash * 31 + px[y * row + x];
     return hash;
   }
+  // Both label boxes of the bar filled white with black text (their outlines left out);
+  // an unpainted bar is black all over.
+  bool SoftKeyTextShown() {
+    const int top = 320 + 1, bottom = 320 + 30;
+    for (int left : {8, 169})
+      if (Ink(left, top, left + 65, bottom, kWhite) == 0 || Ink(left, top, left + 65, bottom, kBlack) == 0) return false;
+    return true;
+  }
   std::uint16_t* Pixels(int* rowLength) {
     const LcdFrameDescriptor* frame = GetVMInterface()->GetScreenFrame(0);
     *rowLength = frame->rowLength;
@@ -155,6 +163,8 @@ TEST_F(TextEntry, TheFormsSoftKeysComeBackWhenTheDateEditorCloses) {
   EXPECT_GT(side, 10) << "the mark's left side, dotted";
   EXPECT_LT(side, 20);
   EXPECT_GT(Ink(x1 + 2, y1 + 3, x1 + 60, y2 - 2, kBlack), 50) << "the date from the left";
+  // The bar is painted after the screen: the form's keys are read once both labels show.
+  ASSERT_TRUE(GuiWait([&] { return SoftKeyTextShown(); }, 20000)) << "the form's soft-key labels";
   std::size_t formKeys = SoftKeyLabels();
   Screenshot("date_soft_keys_form.png");
   for (int closeKey : {kLeftSoft, kRightSoft}) {
