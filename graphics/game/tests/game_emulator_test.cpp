@@ -60,7 +60,7 @@ struct Scene {
 };
 
 // RGB555 of the LCD: five bits a channel, taken from the top.
-std::uint16_t Pack555(std::uint32_t rgb) {
+constexpr std::uint16_t Pack555(std::uint32_t rgb) {
   return static_cast<std::uint16_t>(((rgb >> 19) & 31) << 10 | ((rgb >> 11) & 31) << 5 | ((rgb >> 3) & 31));
 }
 
@@ -132,10 +132,15 @@ class GameLayers : public WindowTest {
             ADD_FAILURE() << name << " at " << x << "," << y << ": " << Pixel(x, y) << " not "
                           << expected[y * kWidth + x] << (++shown, "");
   }
-  // The application has ended: the power key goes from the manager's menu to standby, then off.
+  // Once the application has ended, the power key goes from the manager's menu to standby,
+  // then off. Each press waits for the screen that takes it: a press while the application
+  // is still ending is lost, and the white of the manager's exit comes before the standby
+  // loop takes keys; only the menu and the moving "standing by" show that they are ready.
   void PowerOff() {
+    constexpr std::uint16_t kMenu555 = Pack555(0xCCCC66), kStandbyText555 = Pack555(0x009900);
+    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == kMenu555; }, 10000)) << "no menu after the application";
     PressF6();
-    ASSERT_TRUE(GuiWait([&] { return Pixel(0, 0) == 0x7FFF; }, 10000));
+    ASSERT_TRUE(GuiWait([&] { return Ink(0, 0, kWidth, kScreenHeight, kStandbyText555) > 0; }, 10000)) << "no standby";
     PressF6();
     ASSERT_TRUE(WaitPower(false));
   }

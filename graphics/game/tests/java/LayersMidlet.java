@@ -134,8 +134,17 @@ public class LayersMidlet extends MIDlet {
             flushGraphics();
         }
 
+        /**
+         * A press of FIRE and its release: a key still held when the next screen polls
+         * counts as down there, so one press must not answer two waits.
+         */
         void waitForFire() {
-            while ((getKeyStates() & FIRE_PRESSED) == 0) {
+            waitForFireState(true);
+            waitForFireState(false);
+        }
+
+        void waitForFireState(boolean down) {
+            while (((getKeyStates() & FIRE_PRESSED) != 0) != down) {
                 try {
                     Thread.sleep(10);
                 } catch (InterruptedException e) {
