@@ -348,8 +348,7 @@ bool run() {
     QUOR_EXT(EXT_LSHIFT_LSTORE)
     QUOR_EXT(EXT_IADD_LOCALS_ISTORE) QUOR_EXT(EXT_IF_IALOAD_LOCAL) QUOR_EXT(EXT_BASTORE_LOCALS_CONST)
     QUOR_EXT(EXT_IASTORE_INDEXED) QUOR_EXT(EXT_LLOCALS_LSTORE) QUOR_EXT(EXT_LLOCAL_POOL_LSTORE)
-    QUOR_EXT(EXT_I2_TERM_STORE)
-    table[EXT_I2S_SASTORE] = &&X_EXT_I2C_CASTORE;  // castore keeps the low 16 bits of either
+    QUOR_EXT(EXT_I2F_TERM_FSTORE) QUOR_EXT(EXT_I2D_TERM_DSTORE)
 #undef QUOR_EXT
     // Per int operation: a local with a small, a byte and a short constant, and the stack's
     // int with a short constant.
@@ -1150,19 +1149,20 @@ bool run() {
         }
         // A term of two converted int locals, combined with a constant and then with a local,
         // kept in registers up to the stored result (the chains' rounding and NaN rules).
-        QUOR_EXT(EXT_I2_TERM_STORE) {
-          unsigned ops = ip[6], target = ip[5];
-          if (target & kTermOfDoubles) {
-            double term = hostDoubleApply(ops >> 6, static_cast<std::int32_t>(lp[ip[3]]), static_cast<std::int32_t>(lp[ip[4]]));
-            term = hostDoubleApply(ops >> 4, (ops & 1) ? 1.0 : 0.0, term);
-            DoubleBits r = hostDoubleResult(hostDoubleApply(ops >> 2, doubleAt(lp + OPERAND), term));
-            std::memcpy(lp + (target & ~kTermOfDoubles), &r, sizeof r);
-            NEXT_PLAIN(7);
-          }
+        QUOR_EXT(EXT_I2F_TERM_FSTORE) {
+          unsigned ops = ip[6];
           float term = hostFloatApply(ops >> 6, static_cast<float>(static_cast<std::int32_t>(lp[ip[3]])),
                                       static_cast<float>(static_cast<std::int32_t>(lp[ip[4]])));
           term = hostFloatApply(ops >> 4, static_cast<float>(ops & 3), term);
-          lp[target] = hostFloatResult(hostFloatApply(ops >> 2, floatAt(lp + OPERAND), term));
+          lp[ip[5]] = hostFloatResult(hostFloatApply(ops >> 2, floatAt(lp + OPERAND), term));
+          NEXT_PLAIN(7);
+        }
+        QUOR_EXT(EXT_I2D_TERM_DSTORE) {
+          unsigned ops = ip[6];
+          double term = hostDoubleApply(ops >> 6, static_cast<std::int32_t>(lp[ip[3]]), static_cast<std::int32_t>(lp[ip[4]]));
+          term = hostDoubleApply(ops >> 4, (ops & 1) ? 1.0 : 0.0, term);
+          DoubleBits r = hostDoubleResult(hostDoubleApply(ops >> 2, doubleAt(lp + OPERAND), term));
+          std::memcpy(lp + ip[5], &r, sizeof r);
           NEXT_PLAIN(7);
         }
         // The stack's long plus (or, with the third operand set, less) an int local, into a long local.

@@ -166,17 +166,17 @@ class BlockRewriter {
     if (!floatingLoad(at, doubles ? 2 : 1, &local) || !constantFits || !anyIntLoad(p[2], &first) ||
         code_[p[3]] != convert || !anyIntLoad(p[4], &second) || code_[p[5]] != convert || op(p[6]) < 0 ||
         op(p[7]) < 0 || op(p[8]) < 0 || !(doubles ? doubleStore(p[9], &target) : floatStore(p[9], &target)) ||
-        target >= kTermOfDoubles) {
+        local > 0xff || first > 0xff || second > 0xff || target > 0xff) {
       return 0;
     }
     std::uint32_t after = endOf(p[9]);
     auto ops = static_cast<std::uint32_t>(op(p[6]) << 6 | op(p[7]) << 4 | op(p[8]) << 2) |
                static_cast<std::uint32_t>(constant - (doubles ? OP_DCONST_0 : OP_FCONST_0));
     std::uint32_t put = place(at, after, 7);
-    emit(put, OP_EXTENDED, EXT_I2_TERM_STORE, local);
+    emit(put, OP_EXTENDED, doubles ? EXT_I2D_TERM_DSTORE : EXT_I2F_TERM_FSTORE, local);
     code_[put + 3] = static_cast<std::uint8_t>(first);
     code_[put + 4] = static_cast<std::uint8_t>(second);
-    code_[put + 5] = static_cast<std::uint8_t>(doubles ? target | kTermOfDoubles : target);
+    code_[put + 5] = static_cast<std::uint8_t>(target);
     code_[put + 6] = static_cast<std::uint8_t>(ops);
     return after;
   }
@@ -929,7 +929,8 @@ class BlockRewriter {
       }
     }
     if ((opA == OP_I2B && opB == OP_BASTORE) || (opA == OP_I2C && opB == OP_CASTORE) || (opA == OP_I2S && opB == OP_SASTORE)) {
-      emit(place(a, after, 2), OP_EXTENDED, opB == OP_BASTORE ? EXT_I2B_BASTORE : opB == OP_CASTORE ? EXT_I2C_CASTORE : EXT_I2S_SASTORE);
+      // Both 16-bit stores keep the low bits alone: one form serves them.
+      emit(place(a, after, 2), OP_EXTENDED, opB == OP_BASTORE ? EXT_I2B_BASTORE : EXT_I2C_CASTORE);
       return true;
     }
     if (opA == OP_SIPUSH) {

@@ -347,7 +347,7 @@ inline constexpr unsigned kSuperinstructionCount = 32;
 // from 0x80 three (the float ones from 0x97 two) and those from 0xa0 none again; those from
 // 0xc0 to 0xef branch. The later forms took whatever sub-opcodes were free, so their operand
 // layouts do not follow the range they sit in: kExtendedInfo (describeExtended) has every
-// form's shape. Every sub-opcode is taken.
+// form's shape. Every sub-opcode is taken: i2s; sastore shares the form of i2c; castore.
 // The forms without an operand that name a local (0 to 3) hold it in the sub-opcode's two
 // low bits.
 // An operand byte "ab" packs two long locals, slot a in the high and slot b in the low
@@ -389,10 +389,10 @@ enum ExtendedOp : std::uint8_t {
   EXT_ONE_OPERAND_END = 0x30,
   // aaload; aastore  ->  no operand (2 bytes): an element copied between reference arrays
   EXT_AALOAD_AASTORE = 0x30,
-  // i2b; bastore, i2c; castore and i2s; sastore  ->  no operand: the store keeps the low bits alone
+  // i2b; bastore, and i2c; castore or i2s; sastore  ->  no operand: the store keeps the low
+  // bits alone, so one form serves both 16-bit stores
   EXT_I2B_BASTORE = 0x31,
   EXT_I2C_CASTORE = 0x32,
-  EXT_I2S_SASTORE = 0x33,
   // iload_n; i2f|i2d  ->  no operand, EXT_ILOAD_I2F + n and EXT_ILOAD_I2D + n
   EXT_ILOAD_I2F = 0x34,
   EXT_ILOAD_I2D = 0x38,
@@ -555,15 +555,12 @@ enum ExtendedOp : std::uint8_t {
   // division): d = a op k, as in b += 2L (6 bytes)
   EXT_LLOCAL_POOL_LSTORE = 0x5f,
   // <f|d>load s; <f|d>const_k; iload a; i2<f|d>; iload b; i2<f|d>; <f|d><op0>; <f|d><op1>;
-  // <f|d><op2>; <f|d>store t  ->  operands s, a, b (u8 slots), t with kTermOfDoubles set for
-  // the double form (t below 128), op0<<6 | op1<<4 | op2<<2 | k: t = s op2 (k op1 (a op0 b))
-  // with a and b converted, as in sum += 1.0 / ((double) i * i) (7 bytes). The float and the
-  // double form share the last free sub-opcode.
-  EXT_I2_TERM_STORE = 0xfb,
+  // <f|d><op2>; <f|d>store t  ->  operands s, a, b, t (u8 slots), op0<<6 | op1<<4 | op2<<2 | k:
+  // t = s op2 (k op1 (a op0 b)) with a and b converted, as in sum += 1.0 / ((double) i * i)
+  // (7 bytes)
+  EXT_I2F_TERM_FSTORE = 0x33,
+  EXT_I2D_TERM_DSTORE = 0xfb,
 };
-
-// The target byte's flag of EXT_I2_TERM_STORE that marks the double form.
-inline constexpr std::uint8_t kTermOfDoubles = 0x80;
 
 // The long operations of the statement forms, in operand order; the two divisions last.
 inline constexpr std::uint8_t kLongOps[] = {0x61, 0x65, 0x69, 0x7f, 0x81, 0x83, 0x6d, 0x71};
@@ -612,7 +609,7 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (inRange(sub, EXT_IADD_ISTORE, EXT_MATH_SQRT)) return {3, 2, 0, 1, 0};
   if (sub == EXT_MATH_SQRT) return {3, 2, 2, 0, 0};
   if (sub == EXT_AALOAD_AASTORE) return {2, 4, 0, 0, 0};
-  if (inRange(sub, EXT_I2B_BASTORE, EXT_ILOAD_I2F)) return {2, 3, 0, 0, 0};
+  if (sub == EXT_I2B_BASTORE || sub == EXT_I2C_CASTORE) return {2, 3, 0, 0, 0};
   if (inRange(sub, EXT_ILOAD_I2F, EXT_ILOAD_I2D)) return {2, 0, 1, 0, 0};
   if (inRange(sub, EXT_ILOAD_I2D, EXT_NO_OPERAND_END)) return {2, 0, 2, 0, 0};
   if (inRange(sub, EXT_LSHL_LOCAL_BYTE, EXT_IADD_LOCAL_BYTE)) return {4, 0, 2, 0, 0};
@@ -664,8 +661,8 @@ constexpr ExtendedInfo describeExtended(unsigned sub) {
   if (sub == EXT_IASTORE_INDEXED) return {5, 0, 0, 0, 0};
   if (sub == EXT_LLOCALS_LSTORE) return {4, 0, 0, 2, 0};
   if (sub == EXT_LLOCAL_POOL_LSTORE) return {6, 0, 0, 2, 0};
-  // Two words for the double form; extendedStore reads which of the two an instruction is.
-  if (sub == EXT_I2_TERM_STORE) return {7, 0, 0, 2, 0};
+  if (sub == EXT_I2F_TERM_FSTORE) return {7, 0, 0, 1, 0};
+  if (sub == EXT_I2D_TERM_DSTORE) return {7, 0, 0, 2, 0};
   return {0, 0, 0, 0, 0};
 }
 
@@ -724,7 +721,8 @@ constexpr ExtendedStore extendedStore(const std::uint8_t* p) {
     case EXT_IADD_LOCALS_ISTORE: return {p[3] & 15u, words};
     case EXT_LLOCALS_LSTORE: return {p[3] & 15u, words};
     case EXT_LLOCAL_POOL_LSTORE: return {p[2] & 15u, words};
-    case EXT_I2_TERM_STORE: return {p[5] & 0x7fu, p[5] & kTermOfDoubles ? 2u : 1u};
+    case EXT_I2F_TERM_FSTORE:
+    case EXT_I2D_TERM_DSTORE: return {p[5], words};
     default: return {p[1] >= EXT_FADD_FSTORE ? p[1] & 3u : p[2], words};
   }
 }

@@ -222,8 +222,8 @@ TEST_F(StackMapTest, OpcodeEffectsFromAStoredEntryInBothForms) {
       {"long local and constant into locals 0 and 1", {OP_EXTENDED, EXT_LLOCAL_POOL_LSTORE, 0x00, 0, kInt, 0},
        {{1, 1}, 0}, {{0, 0}, 0}},
       // A float result writes its one word only.
-      {"float term into local 1", {OP_EXTENDED, EXT_I2_TERM_STORE, 0, 0, 0, 1, 0x04}, {{1, 1}, 0}, {{1, 0}, 0}},
-      {"double term into locals 0 and 1", {OP_EXTENDED, EXT_I2_TERM_STORE, 0, 0, 0, kTermOfDoubles, 0x04}, {{1, 1}, 0},
+      {"float term into local 1", {OP_EXTENDED, EXT_I2F_TERM_FSTORE, 0, 0, 0, 1, 0x04}, {{1, 1}, 0}, {{1, 0}, 0}},
+      {"double term into locals 0 and 1", {OP_EXTENDED, EXT_I2D_TERM_DSTORE, 0, 0, 0, 0, 0x04}, {{1, 1}, 0},
        {{0, 0}, 0}},
   };
   for (bool shortForm : {true, false}) {

@@ -1044,7 +1044,7 @@ TEST_F(Superinstructions, ConvertedIntTerms) {
             for (std::uint8_t k = 0; k < 3; ++k) {
               auto target = static_cast<std::uint8_t>(k == 1 ? 6 : 2);
               expectSame("fload fconst iload i2f iload i2f f<op> f<op> f<op> fstore",
-                         {OP_EXTENDED, EXT_I2_TERM_STORE, 6, 3, 4, target, static_cast<std::uint8_t>(ops | k)},
+                         {OP_EXTENDED, EXT_I2F_TERM_FSTORE, 6, 3, 4, target, static_cast<std::uint8_t>(ops | k)},
                          {OP_FLOAD, 6, static_cast<std::uint8_t>(OP_FCONST_0 + k), OP_ILOAD_3, OP_I2F, OP_ILOAD, 4, OP_I2F,
                           f0, f1, f2, OP_FSTORE, target},
                          {}, s);
@@ -1056,8 +1056,7 @@ TEST_F(Superinstructions, ConvertedIntTerms) {
             for (std::uint8_t k = 0; k < 2; ++k) {
               auto target = static_cast<std::uint8_t>(k ? 6 : 2);
               expectSame("dload dconst iload i2d iload i2d d<op> d<op> d<op> dstore",
-                         {OP_EXTENDED, EXT_I2_TERM_STORE, 6, 3, 4, static_cast<std::uint8_t>(target | kTermOfDoubles),
-                          static_cast<std::uint8_t>(ops | k)},
+                         {OP_EXTENDED, EXT_I2D_TERM_DSTORE, 6, 3, 4, target, static_cast<std::uint8_t>(ops | k)},
                          {OP_DLOAD, 6, static_cast<std::uint8_t>(OP_DCONST_0 + k), OP_ILOAD_3, OP_I2D, OP_ILOAD, 4, OP_I2D,
                           d0, d1, d2, OP_DSTORE, target},
                          {}, s);
@@ -1067,7 +1066,7 @@ TEST_F(Superinstructions, ConvertedIntTerms) {
       }
     }
   }
-  extendedCovered_.insert(EXT_I2_TERM_STORE);
+  extendedCovered_.insert({EXT_I2F_TERM_FSTORE, EXT_I2D_TERM_DSTORE});
 }
 
 // Two int locals converted to float or double and combined, for every operation, with ints
@@ -1131,7 +1130,7 @@ TEST_F(Superinstructions, StackIntWithAShortConstant) {
 // chars: the same elements, bounds and null checks as the unfused pairs.
 TEST_F(Superinstructions, NarrowingStores) {
   const std::uint8_t forms[][3] = {{EXT_I2B_BASTORE, OP_I2B, OP_BASTORE}, {EXT_I2C_CASTORE, OP_I2C, OP_CASTORE},
-                                   {EXT_I2S_SASTORE, OP_I2S, OP_SASTORE}};
+                                   {EXT_I2C_CASTORE, OP_I2S, OP_SASTORE}};
   for (const auto& form : forms) {
     for (std::int32_t index : {0, 3, -1, 8, 16}) {
       for (std::uint32_t value : {0x1234ABCDu, 0xFFFFFF80u, 0x7Fu}) {
