@@ -133,4 +133,10 @@ void debugResumeThread(VmThread* thread) {
   }
 }
 
+void debugReleaseThread(VmThread* thread) {
+  if (!(thread->state & THREAD_DEBUG_SUSPENDED)) return;
+  thread->debugSuspendCount = 1;
+  debugResumeThread(thread);
+}
+
 }  // namespace quor

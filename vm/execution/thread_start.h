@@ -12,7 +12,9 @@ VmThread* initThreading(ClassRecord* mainClass, JavaArray* args);
 // Builds t's first frame for run method m on receiver without running it.
 void prepareThreadRun(VmThread* thread, MethodRecord* method, JavaObject* receiver);
 
+// Debugger suspensions nest: each resume takes back one; a release takes back them all.
 void debugSuspendThread(VmThread* thread);
 void debugResumeThread(VmThread* thread);
+void debugReleaseThread(VmThread* thread);
 
 }  // namespace quor

@@ -81,5 +81,17 @@ TEST_F(ThreadStartTest, DebuggerSuspensionNests) {
   EXPECT_EQ(takeNextRunnableThread(), t);
 }
 
+TEST_F(ThreadStartTest, ADebuggerReleaseTakesBackEverySuspension) {
+  VmThread* t = test::newSuspendedThread();
+  resumeThread(t);
+  for (int i = 0; i < 3; ++i) debugSuspendThread(t);
+  debugReleaseThread(t);
+  EXPECT_FALSE(t->state & THREAD_DEBUG_SUSPENDED);
+  EXPECT_EQ(t->debugSuspendCount, 0u);
+  EXPECT_EQ(takeNextRunnableThread(), t);
+  debugReleaseThread(t);  // nothing to take back
+  EXPECT_EQ(takeNextRunnableThread(), nullptr);
+}
+
 }  // namespace
 }  // namespace quor

@@ -25,16 +25,25 @@ KdwpState state;
 std::string listenAddress = "127.0.0.1";
 bool heapWalkRequested = false;
 
+// Every thread that has started and not ended.
+template <typename Visit>
+void forEachLiveThread(Visit visit) {
+  for (VmThread* t = allThreads(); t; t = t->nextAlive ? fromVmWord<VmThread>(t->nextAlive) : nullptr) {
+    if (!(t->state & (THREAD_NEW | THREAD_DEAD))) visit(t);
+  }
+}
+
 void closeSockets(std::int32_t lingerMs) {
   omKdwpSocket_close(state.connection, lingerMs);
   if (state.listener >= 0) omKdwpSocket_close(state.listener);
   state.connection = state.listener = -1;
 }
 
-// The peer has gone: the application goes on without a debugger.
+// The peer has gone: the application goes on without a debugger, free of every
+// suspension the debugger made (the start-up one and nested ones included).
 void linkFailed() {
   if (!state.active) return;
-  kdwpResumeAll();
+  kdwpReleaseAll();
   state.eventMask = 0;
   kdwpFreeAllRequests();
   closeSockets(0);
@@ -252,16 +261,18 @@ std::int32_t omKdwp_sendPrintChar(std::uint32_t value) {
 }
 
 void kdwpSuspendAll() {
-  for (VmThread* t = allThreads(); t; t = t->nextAlive ? fromVmWord<VmThread>(t->nextAlive) : nullptr) {
-    if (!(t->state & (THREAD_NEW | THREAD_DEAD))) debugSuspendThread(t);
-  }
+  forEachLiveThread(debugSuspendThread);
   state.allSuspended = true;
 }
 
 void kdwpResumeAll() {
-  for (VmThread* t = allThreads(); t; t = t->nextAlive ? fromVmWord<VmThread>(t->nextAlive) : nullptr) {
-    if (!(t->state & (THREAD_NEW | THREAD_DEAD))) debugResumeThread(t);
-  }
+  forEachLiveThread(debugResumeThread);
+  state.allSuspended = false;
+  state.resumed = true;
+}
+
+void kdwpReleaseAll() {
+  forEachLiveThread(debugReleaseThread);
   state.allSuspended = false;
   state.resumed = true;
 }

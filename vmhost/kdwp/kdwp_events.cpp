@@ -310,6 +310,8 @@ void writeEventData(omKdwpOutStream& out, const EventRecord& e, bool singleReque
 
 // Suspends as the policy asks; the VM-start and exception events then wait for a resume.
 void applyPolicy(std::uint8_t policy, const EventRecord& e) {
+  // The report broke the link: nobody is left to resume what would be suspended.
+  if (!kdwp().active) return;
   if (e.kind == KDWP_EXCEPTION) {
     // The thread is in the middle of dispatching: it keeps the processor and the whole
     // VM waits for the debugger instead.

@@ -98,7 +98,10 @@ void kdwpResetHiddenPackages();
 
 // ---- threads ----
 void kdwpSuspendAll();
+// One debugger resume for every thread.
 void kdwpResumeAll();
+// Every debugger suspension of every thread taken back.
+void kdwpReleaseAll();
 
 // ---- events ----
 void kdwpResetEvents();

@@ -23,8 +23,14 @@ namespace {
 const std::string kClasses = QUOR_KDWP_CLASSES;
 const std::string kSource = std::string(QUOR_KDWP_SOURCES) + "/DebugTarget.java";
 
+std::vector<std::string> suspendedRun(const std::string& program, std::vector<std::string> options) {
+  options.insert(options.end(), {"-suspend", "-classpath", kClasses, program});
+  return options;
+}
+
 struct Session {
-  explicit Session(const std::string& program = "DebugTarget") : vm({"-suspend", "-classpath", kClasses, program}) {}
+  explicit Session(const std::string& program = "DebugTarget", const std::vector<std::string>& options = {})
+      : vm(suspendedRun(program, options)) {}
   VmProcess vm;
   Client client;
   std::uint32_t capabilities = 0;
@@ -447,6 +453,19 @@ TEST(KdwpSession, AKillEndsARunThatWaitsForTheDebugger) {
     s.vm.signal(SIGTERM);
     EXPECT_EQ(s.vm.wait(std::chrono::seconds(60)), 245);
   }
+}
+
+// The debugger holds the VM twice over (the start-up suspension and VirtualMachine.Suspend)
+// and then drops the link: every suspension goes with it and the program runs to its end,
+// its console back on standard output.
+TEST(KdwpSession, ADroppedLinkTakesEverySuspensionWithIt) {
+  Session s;
+  s.open(2);
+  ASSERT_EQ(s.client.request(1, 8).error, 0);
+  EXPECT_EQ(s.client.request(11, 12, Data().u32(s.mainThread)).data.r32(), 2u);
+  s.client.close();
+  EXPECT_EQ(s.vm.wait(std::chrono::seconds(30)), 0);
+  EXPECT_NE(s.vm.output().find("sum 22\n"), std::string::npos) << s.vm.output();
 }
 
 // Random commands of every implemented set, with real ids among random words and data
