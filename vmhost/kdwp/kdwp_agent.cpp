@@ -227,6 +227,9 @@ std::int32_t omKdwp_start() {
       if (omVm_isKillRequested()) exitVmWithCode(kExitKilled);
       return 0;
     }
+    // One debugger at a time: a second one is refused rather than left in the backlog.
+    omKdwpSocket_close(state.listener);
+    state.listener = -1;
   }
   omKdwp_initIds();
   state.active = true;

@@ -468,6 +468,24 @@ TEST(KdwpSession, ADroppedLinkTakesEverySuspensionWithIt) {
   EXPECT_NE(s.vm.output().find("sum 22\n"), std::string::npos) << s.vm.output();
 }
 
+// While one debugger is attached a second connection is refused at once (or closed before
+// anything is said); the first goes on undisturbed.
+TEST(KdwpSession, ASecondDebuggerIsRefusedWhileOneIsAttached) {
+  Session s;
+  s.open(2);
+  Client second;
+  second.timeout = std::chrono::seconds(5);
+  bool refused = !second.connect(s.vm.port(), std::chrono::seconds(1)) || second.awaitClose();
+  EXPECT_TRUE(refused) << "the second connection was left waiting";
+  second.close();
+  EXPECT_EQ(s.client.request(11, 1, Data().u32(s.mainThread)).data.rstr(), "KVM_main");
+  ASSERT_EQ(s.client.request(1, 9).error, 0);
+  EXPECT_TRUE(s.client.awaitClose());
+  s.client.close();
+  EXPECT_EQ(s.vm.wait(std::chrono::seconds(60)), 0);
+  EXPECT_EQ(s.client.console(), "sum 22\n");
+}
+
 // Random commands of every implemented set, with real ids among random words and data
 // cut anywhere: every one gets a reply and the VM still answers and exits cleanly.
 TEST(KdwpSession, FuzzedCommandsAreAnsweredWithoutHarm) {
