@@ -8,6 +8,7 @@
 #include "vm/classfile/class_loader.h"
 #include "vm/execution/exceptions.h"
 #include "vm/memory/heap.h"
+#include "vm/memory/heap_report.h"
 #include "vm/rom/modified_utf8.h"
 #include "vm/execution/monitors.h"
 #include "vm/rom/name_table.h"
@@ -119,6 +120,7 @@ JavaObject* allocInstance(ClassRecord* clazz) {
   std::uint32_t words = static_cast<std::uint32_t>(clazz->instanceSize) + 2;
   auto* object = reinterpret_cast<JavaObject*>(allocZeroedObject(words, GCT_INSTANCE));
   object->clazz.set(clazz);
+  reportNewBlock(object);
   return object;
 }
 
@@ -130,6 +132,7 @@ JavaArray* allocArray(ClassRecord* arrayClass, std::int32_t length) {
   auto* array = reinterpret_cast<JavaArray*>(allocZeroedObject(words, static_cast<GcType>(a->gcType)));
   array->clazz.set(arrayClass);
   array->length = static_cast<std::uint32_t>(length);
+  reportNewBlock(array);
   return array;
 }
 
@@ -184,6 +187,7 @@ JavaArray* utf8ToCharArray(const char* bytes, std::uint32_t length, std::uint32_
   auto* array = reinterpret_cast<JavaArray*>(permanent ? allocPermanent(words) : allocZeroedObject(words, GCT_ARRAY));
   array->clazz.word = wellKnownClasses()->primitiveArrays[T_CHAR];
   array->length = count;
+  if (!permanent) reportNewBlock(array);
   const char* cursor = bytes;
   for (std::uint32_t i = 0; i < count; ++i) array->chars()[i] = utf8DecodeChar(&cursor, bytes + length);
   if (chars) *chars = count;

@@ -10,6 +10,7 @@
 #include "vm/execution/class_lookup.h"
 #include "vm/execution/frames.h"
 #include "vm/memory/heap.h"
+#include "vm/memory/heap_report.h"
 #include "vm/execution/monitors.h"
 #include "vm/rom/name_table.h"
 #include "vm/rom/rom_image.h"
@@ -157,6 +158,7 @@ void fillBacktraceFrom(JavaObject* throwable, FrameHeader* top, const std::uint8
   backtrace->clazz.word = wellKnownClasses()->primitiveArrays[T_INT];
   backtrace->monitor = 0;
   backtrace->length = 2 * frames;
+  reportNewBlock(backtrace);
   std::uintptr_t ip = reinterpret_cast<std::uintptr_t>(topIp);
   std::uint32_t i = 0;
   for (FrameHeader* f = top; f && i < frames; f = f->previous.get(), ++i) {

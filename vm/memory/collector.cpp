@@ -13,6 +13,7 @@
 #include "vm/execution/frames.h"
 #include "vm/memory/collector_parts.h"
 #include "vm/memory/heap.h"
+#include "vm/memory/heap_report.h"
 #include "vm/execution/monitors.h"
 #include "vm/memory/native_finalizer.h"
 #include "vm/rom/rom_image.h"
@@ -208,6 +209,8 @@ void collectGarbage(std::uint32_t requestWords) {
   if (current) loadThreadRegisters(current);
   gc.nesting = 0;
   setGcActive(false);
+  // A debugger that profiles the heap sees what the collection left.
+  if (heapProfiling()) reportWholeHeap();
   if (afterCollectionHook) afterCollectionHook(requestWords);
   raiseDeferredExit();
 }

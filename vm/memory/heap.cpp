@@ -12,6 +12,7 @@
 #include "vm/memory/collector.h"
 #include "vm/execution/exceptions.h"
 #include "vm/memory/heap_area.h"
+#include "vm/memory/heap_report.h"
 #include "vm/rom/rom_image.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
@@ -351,7 +352,7 @@ void dropAllocationRun() {
 // (null), as are all requests once no block could give a new run (until the next
 // rebuild of the list).
 static std::uint32_t* allocateFromRun(std::uint32_t m) {
-  if (heap.strategy != ALLOC_ORDINARY || heap.collecting) return nullptr;
+  if (heap.strategy != ALLOC_ORDINARY || heap.collecting || heapProfiling()) return nullptr;
   // Longer requests take from the run too while it has room, so that blocks keep the
   // order they were made in.
   if (std::uint32_t* object = takeFromAllocationRun(m - 1, GCT_FREE)) return object - 1;
@@ -385,6 +386,8 @@ std::uint32_t* allocHeapObject(std::uint32_t words, GcType type) {
     if (!block) return nullptr;
   }
   block[0] |= static_cast<std::uint32_t>(type) << ObjectHeader::kTypeShift;
+  // Java objects are reported by their makers, once their class is set.
+  if (!isJavaObjectKind(type)) reportNewBlock(block + 1);
   return block + 1;
 }
 

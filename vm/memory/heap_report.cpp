@@ -4,12 +4,14 @@
 #include <string>
 
 #include "vm/memory/heap.h"
+#include "vm/rom/vm_data_sections.h"
 
 namespace quor {
 
 namespace {
 
 HeapReportAgent* reportAgent = nullptr;
+VM_BSS bool profiling;
 
 constexpr const char* kTypeNames[] = {
     "FREE",   "NOPOINTERS", "INSTANCE",        "ARRAY",         "OBJECTARRAY", "METHODTABLE", "POINTERLIST",
@@ -31,11 +33,16 @@ std::string nameText(const VmPtr<NameEntry>& name) {
   return name ? std::string(name->bytes, name->length) : std::string();
 }
 
-bool isJavaObject(GcType type) { return type == GCT_INSTANCE || type == GCT_ARRAY || type == GCT_OBJECTARRAY; }
-
 }  // namespace
 
 void setHeapReportAgent(HeapReportAgent* agent) { reportAgent = agent; }
+
+void setHeapProfiling(bool on) {
+  profiling = on;
+  if (on) dropAllocationRun();
+}
+
+bool heapProfiling() { return profiling; }
 
 const char* gcTypeName(std::uint32_t type) { return type < kTypeCount ? kTypeNames[type] : "UNKNOWN"; }
 
@@ -46,7 +53,7 @@ void reportHeapObject(const ObjectHeader* header, std::uint32_t size, GcType typ
                                            reinterpret_cast<const char*>(heapStart()));
   std::uint32_t bytes = size * 4 + 4;
   const char* typeName = gcTypeName(type);
-  if (!isJavaObject(type)) {
+  if (!isJavaObjectKind(type)) {
     agent->objectReport(offset, bytes, typeName, kSystemPackage, typeName);
     return;
   }
@@ -62,17 +69,24 @@ void reportHeapObject(const ObjectHeader* header, std::uint32_t size, GcType typ
   agent->objectReport(offset, bytes, typeName, packageName.c_str(), baseName.c_str());
 }
 
-// The end packet follows the walk: a debugger that sees it takes the report as whole.
+bool isJavaObjectKind(GcType type) { return type == GCT_INSTANCE || type == GCT_ARRAY || type == GCT_OBJECTARRAY; }
+
+void reportNewBlock(const void* block) {
+  if (!profiling) return;
+  const ObjectHeader* header = headerOf(block);
+  reportHeapObject(header, header->size(), header->type());
+}
+
 void reportWholeHeap() {
   HeapReportAgent* agent = reportAgent;
   if (!agent || !agent->debuggerAttached()) return;
+  agent->heapDumpStart();
   for (std::uint32_t* block = heapStart(); block < heapEnd();) {
     const auto* header = reinterpret_cast<const ObjectHeader*>(block);
     GcType type = header->type();
     if (type >= GCT_NOPOINTERS && type <= GCT_OMALLOC) reportHeapObject(header, header->size(), type);
     block += header->size() + 1;
   }
-  agent->heapReportEnd();
 }
 
 }  // namespace quor

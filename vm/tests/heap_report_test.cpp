@@ -1,5 +1,6 @@
 // Heap reports to the debugger: names by block kind and class, hidden classes, the
-// whole-heap walk with its end packet last, and silence without a debugger.
+// whole-heap walk behind its start packet, a record per new block while profiling, and
+// silence without a debugger.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ class RecordingAgent : public HeapReportAgent {
     packets.push_back("object");
     reports.push_back({offset, bytes, type, package, name});
   }
-  void heapReportEnd() override { packets.push_back("end"); }
+  void heapDumpStart() override { packets.push_back("start"); }
 
   bool attached = true;
   const ClassRecord* hidden = nullptr;
@@ -60,7 +61,10 @@ class HeapReportTest : public ::testing::Test {
     test::startFreshHeap(64 * 1024);
     setHeapReportAgent(&agent_);
   }
-  void TearDown() override { setHeapReportAgent(nullptr); }
+  void TearDown() override {
+    setHeapProfiling(false);
+    setHeapReportAgent(nullptr);
+  }
 
   Report reportOf(std::uint32_t* object, GcType type) {
     agent_.reports.clear();
@@ -117,13 +121,13 @@ TEST_F(HeapReportTest, SystemBlocksAndHiddenClasses) {
   EXPECT_STREQ(gcTypeName(14), "UNKNOWN");
 }
 
-TEST_F(HeapReportTest, WholeHeapWalkEndsWithTheEndPacket) {
+TEST_F(HeapReportTest, WholeHeapWalkFollowsItsStartPacket) {
   std::uint32_t* first = allocZeroedObject(2, GCT_NOPOINTERS);
   std::uint32_t* second = objectOf(makeClass(nullptr, "[B"), GCT_ARRAY);
   reportWholeHeap();
   ASSERT_FALSE(agent_.packets.empty());
-  EXPECT_EQ(agent_.packets.back(), "end");
-  EXPECT_EQ(std::count(agent_.packets.begin(), agent_.packets.end(), "end"), 1);
+  EXPECT_EQ(agent_.packets.front(), "start");
+  EXPECT_EQ(std::count(agent_.packets.begin(), agent_.packets.end(), "start"), 1);
   auto offsetOf = [](std::uint32_t* o) {
     return static_cast<std::uint32_t>(reinterpret_cast<char*>(headerOf(o)) - reinterpret_cast<char*>(heapStart()));
   };
@@ -135,6 +139,26 @@ TEST_F(HeapReportTest, WholeHeapWalkEndsWithTheEndPacket) {
   }
   EXPECT_TRUE(sawFirst);
   EXPECT_TRUE(sawSecond);
+}
+
+// Blocks that would come from the allocation run are reported too, each once; Java
+// objects are left to their makers.
+TEST_F(HeapReportTest, ProfilingReportsEachNewBlockOnce) {
+  allocZeroedObject(2, GCT_POINTERLIST);  // the run is in use before profiling starts
+  setHeapProfiling(true);
+  std::uint32_t* list = allocZeroedObject(2, GCT_POINTERLIST);
+  std::uint32_t* monitor = allocZeroedObject(5, GCT_MONITOR);
+  allocZeroedObject(3, GCT_INSTANCE);
+  ASSERT_EQ(agent_.reports.size(), 2u);
+  EXPECT_EQ(agent_.reports[0], (Report{static_cast<std::uint32_t>(reinterpret_cast<char*>(headerOf(list)) -
+                                                                    reinterpret_cast<char*>(heapStart())),
+                                       12, "POINTERLIST", "kvm/system", "POINTERLIST"}));
+  EXPECT_EQ(agent_.reports[1].type, "MONITOR");
+  EXPECT_EQ(agent_.reports[1].offset, static_cast<std::uint32_t>(reinterpret_cast<char*>(headerOf(monitor)) -
+                                                                  reinterpret_cast<char*>(heapStart())));
+  setHeapProfiling(false);
+  allocZeroedObject(2, GCT_POINTERLIST);
+  EXPECT_EQ(agent_.reports.size(), 2u);
 }
 
 TEST_F(HeapReportTest, NothingWithoutADebugger) {

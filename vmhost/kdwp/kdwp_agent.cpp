@@ -23,7 +23,6 @@ namespace {
 
 KdwpState state;
 std::string listenAddress = "127.0.0.1";
-bool heapWalkRequested = false;
 
 // Every thread that has started and not ended.
 template <typename Visit>
@@ -47,6 +46,7 @@ void linkFailed() {
   state.eventMask = 0;
   kdwpFreeAllRequests();
   closeSockets(0);
+  setHeapProfiling(false);
   state.active = false;
   state.consoleEnabled = false;
   state.resumed = true;
@@ -82,14 +82,10 @@ void runVendorCommand(omKdwpInStream& in, omKdwpOutStream& reply) {
         info.writeInt(static_cast<std::int32_t>(getHeapSize()));
         kdwpSendCommand(info);
       }
-      state.heapReporting = true;
+      setHeapProfiling(true);
       break;
-    case 2: state.heapReporting = false; break;
-    case 3:
-      heapWalkRequested = true;
-      reportWholeHeap();
-      heapWalkRequested = false;
-      break;
+    case 2: setHeapProfiling(false); break;
+    case 3: reportWholeHeap(); break;
     case 4: state.classNameOption = in.readInt(); break;
     default: break;
   }
@@ -118,7 +114,7 @@ void runCommand(omKdwpInStream& in) {
 
 class HeapReports final : public HeapReportAgent {
  public:
-  bool debuggerAttached() override { return state.active && (state.heapReporting || heapWalkRequested); }
+  bool debuggerAttached() override { return state.active; }
   bool isHiddenClass(const ClassRecord* clazz) override { return omKdwp_isHiddenClass(clazz); }
   void objectReport(std::uint32_t offset, std::uint32_t bytes, const char* typeName, const char* packageName,
                     const char* className) override {
@@ -131,7 +127,7 @@ class HeapReports final : public HeapReportAgent {
     out.writeLong(vmCurrentMillis());
     kdwpSendCommand(out);
   }
-  void heapReportEnd() override { kdwpSendCommand(kdwpNewCommand(200, 3)); }
+  void heapDumpStart() override { kdwpSendCommand(kdwpNewCommand(200, 3)); }
 };
 
 class KdwpAgent final : public VmDebuggerAgent {

@@ -39,7 +39,6 @@ struct KdwpState {
   bool allSuspended = false;
   std::uint32_t methodIndexBase = 0;
   std::int32_t classNameOption = 0;
-  bool heapReporting = false;
   bool heapInfoSent = false;
   bool consoleEnabled = false;
   bool startSuspended = false;

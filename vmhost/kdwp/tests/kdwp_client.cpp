@@ -276,6 +276,17 @@ Packet Client::awaitCommand(std::uint8_t set, std::uint8_t command) {
   }
 }
 
+Packet Client::nextCommand() {
+  while (queued_.empty()) {
+    Packet p;
+    if (!readPacket(&p)) throw std::runtime_error("no packet from the agent");
+    if (!(p.flags & 0x80)) take(p);
+  }
+  Packet p = queued_.front();
+  queued_.pop_front();
+  return p;
+}
+
 bool Client::awaitClose() {
   Packet p;
   while (readPacket(&p)) {

@@ -82,6 +82,10 @@ class Client {
   void sendRaw(const std::vector<std::uint8_t>& bytes);
   // The next packet the agent sends on its own with this set and command.
   Packet awaitCommand(std::uint8_t set, std::uint8_t command);
+  // The next packet the agent sends on its own, whatever it is (console data excepted).
+  Packet nextCommand();
+  // Whether packets of the agent's own wait in the queue (those that came before a reply).
+  bool hasQueued() const { return !queued_.empty(); }
   // True once the agent has closed the link (after reading what was left).
   bool awaitClose();
   const std::string& console() const { return console_; }

@@ -455,6 +455,81 @@ TEST(KdwpSession, AKillEndsARunThatWaitsForTheDebugger) {
   }
 }
 
+// One heap record (set 200 command 2).
+struct HeapRecord {
+  std::uint32_t offset = 0, bytes = 0;
+  std::string type, package, name;
+};
+
+HeapRecord readHeapRecord(Packet& p) {
+  HeapRecord r;
+  r.offset = p.data.r32();
+  r.bytes = p.data.r32();
+  r.type = p.data.rstr();
+  r.package = p.data.rstr();
+  r.name = p.data.rstr();
+  p.data.r64();  // the VM's time
+  return r;
+}
+
+bool isItem(const HeapRecord& r) { return r.type == "INSTANCE" && r.package == "(No_Package_Name)" && r.name == "Item"; }
+
+// Heap reports while the program makes 300 Items and keeps them through a collection: the
+// explicit walk opens with its start packet; profiling reports each Item as it is made,
+// and the collection's walk, behind a start packet of its own, all 300 again.
+TEST(KdwpSession, HeapReportsCountTheProgramsObjects) {
+  Session s("HeapTarget", {"-heapsize", "2m"});
+  s.open(2);
+  Client& c = s.client;
+
+  ASSERT_EQ(c.request(201, 3).error, 0);
+  ASSERT_TRUE(c.hasQueued());
+  Packet start = c.nextCommand();
+  EXPECT_EQ(std::make_pair(start.set, start.command), std::make_pair(std::uint8_t(200), std::uint8_t(3)));
+  std::size_t blocks = 0;
+  while (c.hasQueued()) {
+    Packet p = c.nextCommand();
+    ASSERT_EQ(std::make_pair(p.set, p.command), std::make_pair(std::uint8_t(200), std::uint8_t(2)));
+    HeapRecord r = readHeapRecord(p);
+    EXPECT_NE(r.type, "FREE");
+    EXPECT_FALSE(p.data.overrun);
+    ++blocks;
+  }
+  EXPECT_GT(blocks, 0u);
+
+  // Profiling on, twice: the heap's size comes once a run.
+  ASSERT_EQ(c.request(201, 1).error, 0);
+  Packet info = c.awaitCommand(200, 4);
+  EXPECT_EQ(info.data.r32(), 0u);
+  EXPECT_EQ(info.data.r32(), 2u * 1024 * 1024);
+  ASSERT_EQ(c.request(201, 1).error, 0);
+  ASSERT_EQ(c.request(15, 1, Data().u8(99).u8(0).u32(0)).error, 0);
+  ASSERT_EQ(c.request(1, 9).error, 0);
+
+  std::size_t made = 0, walked = 0, walks = 0, infos = 0;
+  for (;;) {
+    Packet p = c.nextCommand();
+    if (p.set == 64) {
+      p.data.r8();
+      p.data.r32();
+      if (p.data.r8() == 99) break;
+      continue;
+    }
+    ASSERT_EQ(p.set, 200);
+    if (p.command == 4) ++infos;
+    if (p.command == 3) ++walks;
+    if (p.command == 2 && isItem(readHeapRecord(p))) ++(walks ? walked : made);
+  }
+  EXPECT_EQ(infos, 0u) << "the heap's size was sent again";
+  EXPECT_EQ(walks, 1u) << "one collection, one walk";
+  EXPECT_EQ(made, 300u);
+  EXPECT_EQ(walked, 300u);
+  EXPECT_TRUE(c.awaitClose());
+  c.close();
+  EXPECT_EQ(s.vm.wait(std::chrono::seconds(60)), 0);
+  EXPECT_EQ(c.console(), "kept 300\n");
+}
+
 // The debugger holds the VM twice over (the start-up suspension and VirtualMachine.Suspend)
 // and then drops the link: every suspension goes with it and the program runs to its end,
 // its console back on standard output.
