@@ -90,6 +90,15 @@ std::int32_t NAppAmsPostEvent(std::int32_t type, void* record, std::int32_t code
   return 1;
 }
 
+bool NAppAmsTakeKeyPress(std::int32_t code) {
+  std::lock_guard<std::mutex> lock(mailboxLock);
+  if (!open || !full || slot.type != kAmsEventInput) return false;
+  bool wanted = slot.code == code && (slot.value & 1) != 0;
+  full = false;
+  mailboxChanged.notify_all();
+  return wanted;
+}
+
 bool NAppAmsWaitEvent(NAppAmsEvent* event) {
   std::unique_lock<std::mutex> lock(mailboxLock);
   while (open && !full && vmCount == 0 && !quitPending) {

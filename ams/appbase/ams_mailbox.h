@@ -34,3 +34,10 @@ void NAppAmsMailboxDeleteWake();
 std::int32_t NAppAmsPostEvent(std::int32_t type, void* record, std::int32_t code, std::int32_t value);
 // Waits without limit for the next event; false when the mailbox was closed meanwhile.
 bool NAppAmsWaitEvent(NAppAmsEvent* event);
+
+// The handset's end key in input events.
+constexpr std::int32_t kAmsKeyEnd = 19;
+// For the manager while it is busy (a download): takes the input event waiting in the
+// slot, whose screen is not up, and says whether it was a press of the key. Other
+// events stay for the next wait.
+bool NAppAmsTakeKeyPress(std::int32_t code);

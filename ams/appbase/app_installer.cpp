@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ams/appbase/ams_host_services.h"
+#include "ams/appbase/ams_mailbox.h"
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_manager.h"
 #include "ams/appbase/install_push.h"
@@ -304,13 +305,17 @@ std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord*
   return 0;
 }
 
+bool endKeyPressed() { return NAppAmsTakeKeyPress(kAmsKeyEnd); }
+
 // The archive of a descriptor that came over HTTP: its MIDlet-Jar-URL as it is when
 // absolute, else beside the descriptor. Only the descriptor's own server is sent the
-// userpass.txt credentials.
+// userpass.txt credentials. The end key cancels the download (not the test kit's, which
+// runs on the VM thread).
 std::int32_t downloadArchive(Install& in, const std::string& location, const std::string& jarUrl, std::int32_t jarSize) {
   bool absolute = jarUrl.size() >= 7 && strncasecmp(jarUrl.c_str(), "http://", 7) == 0;
   std::string url = absolute ? jarUrl : location.substr(0, location.rfind('/') + 1) + jarUrl;
-  return NAppOtaDownloadJar(url, jarSize, NAppOtaSameServer(location, url), &in.jar, &in.status);
+  return NAppOtaDownloadJar(url, jarSize, NAppOtaSameServer(location, url), &in.jar, &in.status,
+                            testKitMode() ? nullptr : endKeyPressed);
 }
 
 // The largest record-store use a descriptor may declare: MIDlet-Data-Size against the settings.

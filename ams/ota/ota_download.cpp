@@ -36,13 +36,14 @@ bool NAppOtaSameServer(const std::string& a, const std::string& b) {
 }
 
 std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSize, bool mayAuthenticate,
-                                std::string* jar, std::int32_t* status) {
+                                std::string* jar, std::int32_t* status, NAppOtaCancelCheck cancelCheck) {
   // The receive buffer holds the whole archive the settings allow, not only 1 MiB.
   std::int64_t capacity = std::min<std::int64_t>(std::max<std::int64_t>(expectedSize, 0) + kHeaderRoom, 0x7FFFFFFF);
   NAppOtaHttpContext* context = NAppOtaHttpContextCreate(static_cast<std::int32_t>(capacity));
   if (!context)
     return failed(status, 901, -4,
                   "###[AMS Install Error](42): Failed to allocate the resource area for HTTP connection.\n");
+  context->cancelCheck = cancelCheck;
   NAppOtaHttpResponse response{};
   std::int32_t length = static_cast<std::int32_t>(url.size());
   std::int32_t result = NAppOtaHttpConnect(context, &response, url.data(), length, nullptr, 0, nullptr, 0, kOtaGet);
@@ -59,7 +60,9 @@ std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSiz
                                 static_cast<std::int32_t>(credentials.size()), nullptr, 0, kOtaGet);
   }
   std::int32_t outcome = 0;
-  if (result != 0) {
+  if (result == kOtaCancelled) {
+    outcome = failed(status, 902, -6, "###[AMS Install Error](09): Installation is cancelled by user.\n");
+  } else if (result != 0) {
     outcome = failed(status, 907, -2, "###[AMS Install Error](46): Jar file could not be found at specified URL.\n");
   } else if (response.bodyLength != expectedSize) {
     outcome = failed(status, 904, -1,

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <string>
 
-// 0 with the archive in *jar; otherwise the install result (-4 no memory, -2 not found,
-// -1 size mismatch) with *status set and the numbered error line printed.
+#include "ams/ota/ota_http_client.h"
+
+// 0 with the archive in *jar; otherwise the install result (-4 no memory, -2 not found
+// or no data within the read time-out, -1 size mismatch, -6 ended by cancelCheck) with
+// *status set and the numbered error line printed.
 // mayAuthenticate: whether this host may be sent the credentials.
 std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSize, bool mayAuthenticate,
-                                std::string* jar, std::int32_t* status);
+                                std::string* jar, std::int32_t* status, NAppOtaCancelCheck cancelCheck = nullptr);
 
 // Whether two http URLs name the same host and port (any letter case in the host).
 bool NAppOtaSameServer(const std::string& a, const std::string& b);

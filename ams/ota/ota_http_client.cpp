@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,6 +16,10 @@
 namespace {
 
 constexpr std::int32_t kHostTextSize = 256;
+// How often a wait for the server asks whether the user has ended it.
+constexpr std::int32_t kCancelCheckMs = 100;
+
+enum class Received { Complete, Failed, Cancelled };
 
 // Appends to the request buffer; false when the request would not fit.
 bool append(NAppOtaHttpContext* c, const char* text, std::int32_t length) {
@@ -96,23 +102,52 @@ bool send(NAppOtaHttpContext* c) {
   return true;
 }
 
+enum class DataWait { Ready, TimedOut, Cancelled, Failed };
+
+// Waits for the server's next bytes (or its close) for the read time-out, asking the
+// context's cancel check meanwhile.
+DataWait waitForData(NAppOtaHttpContext* c) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOtaReadTimeoutMs);
+  for (;;) {
+    if (c->cancelCheck && c->cancelCheck()) return DataWait::Cancelled;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return DataWait::TimedOut;
+    std::int32_t slice = static_cast<std::int32_t>(c->cancelCheck ? std::min<std::int64_t>(left.count(), kCancelCheckMs)
+                                                                    : left.count());
+    std::int32_t ready = PsaiSocketWaitReadable(c->socket, slice);
+    if (ready != 0) return ready > 0 ? DataWait::Ready : DataWait::Failed;
+  }
+}
+
 // Reads until the Content-Length is complete or the server closes.
-bool receive(NAppOtaHttpContext* c) {
+Received receive(NAppOtaHttpContext* c) {
   std::memset(c->receive, 0, static_cast<std::size_t>(c->receiveCapacity));
   std::int32_t contentLength = -1;
   for (;;) {
     if (c->received >= c->receiveCapacity) {
       TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
-      return false;
+      return Received::Failed;
+    }
+    switch (waitForData(c)) {
+      case DataWait::Ready: break;
+      case DataWait::Cancelled:
+        TracePrintf("[HttpRecv] cancelled by the user.\n");
+        return Received::Cancelled;
+      case DataWait::TimedOut:
+        TracePrintf("[HttpRecv] ERROR: the server sent nothing for %d s.\n", kOtaReadTimeoutMs / 1000);
+        return Received::Failed;
+      case DataWait::Failed:
+        TracePrintf("[HttpRecv] ERROR: SOCKET_ERROR\n");
+        return Received::Failed;
     }
     std::int32_t n = PsaiSocketRecv(c->socket, c->receive + c->received, c->receiveCapacity - c->received);
     if (n < 0) {
       TracePrintf("[HttpRecv] ERROR: SOCKET_ERROR\n");
-      return false;
+      return Received::Failed;
     }
     if (n == 0 && c->headerLength <= 0) {
       TracePrintf("[HttpRecv] ERROR: Connection is closed in receiving response header.\n");
-      return false;
+      return Received::Failed;
     }
     if (n == 0) break;
     // The search for the empty line goes on where the last one stopped (a trickling
@@ -126,16 +161,16 @@ bool receive(NAppOtaHttpContext* c) {
       // A declared body that cannot fit is refused before any more is read.
       if (contentLength > c->receiveCapacity - c->headerLength) {
         TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
-        return false;
+        return Received::Failed;
       }
     }
     if (c->headerLength > 0 && contentLength >= 0 && c->received - c->headerLength >= contentLength) {
       c->bodyLength = contentLength;
-      return true;
+      return Received::Complete;
     }
   }
   c->bodyLength = c->received - c->headerLength;
-  return true;
+  return Received::Complete;
 }
 
 bool closeSocket(NAppOtaHttpContext* c) {
@@ -196,7 +231,12 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   if (!open(c)) return failed(c, "httpOpen");
   if (!buildRequest(c, credentials, credentialsLength, body)) return failed(c, "httpRequest");
   if (!send(c)) return failed(c, "httpSend");
-  if (!receive(c)) return failed(c, "httpRecv");
+  Received received = receive(c);
+  if (received == Received::Cancelled) {
+    failed(c, "httpRecv");
+    return kOtaCancelled;
+  }
+  if (received == Received::Failed) return failed(c, "httpRecv");
   if (!closeSocket(c)) return failed(c, "httpClose");
   std::int32_t status = NAppOtaStatusCode(c->receive, c->headerLength);
   TracePrintf("[NAppOtaHttpConnect] status %d, body %d bytes\n", status, c->bodyLength);

@@ -1,14 +1,23 @@
 // The application manager's own minimal HTTP/1.1 client for over-the-air installs: one
 // GET or POST a call, absolute URL in the request line, "Connection:close", the whole
 // response read into the context's receive buffer. It is separate from the HTTP engine
-// that Java applications use; only the proxy setting is shared.
+// that Java applications use; only the proxy setting is shared, and the time a server
+// may keep the client waiting for the next bytes, which is the engine's read time-out.
 #pragma once
 
 #include <cstdint>
 
+#include "net/http/http_engine.h"
+
 constexpr std::int32_t kOtaRequestBufferSize = 4096;
 constexpr std::int32_t kOtaReceiveBufferSize = 0x100000;  // header included
 constexpr std::int32_t kOtaGet = 1, kOtaPost = 2;
+constexpr std::int32_t kOtaReadTimeoutMs = kHttpDefaultTimeoutMs;
+// The result of an exchange the user ended (through the context's cancel check).
+constexpr std::int32_t kOtaCancelled = -2;
+
+// Asked while the client waits for the server: true ends the exchange.
+using NAppOtaCancelCheck = bool (*)();
 
 // One exchange: the parsed URL, the request bytes and the received response.
 struct NAppOtaHttpContext {
@@ -24,6 +33,7 @@ struct NAppOtaHttpContext {
   std::int32_t urlLength;
   std::int32_t method;
   bool proxyCredentials;  // the credentials go in Proxy-Authorization (a 407's retry)
+  NAppOtaCancelCheck cancelCheck;  // null: the exchange runs until it ends or times out
   bool viaProxy;          // connected to a proxy: the request line carries the absolute URL
   char* receive;  // receiveCapacity bytes behind the context
   std::int32_t receiveCapacity;
@@ -45,7 +55,8 @@ struct NAppOtaHttpResponse {
 NAppOtaHttpContext* NAppOtaHttpContextCreate(std::int32_t receiveCapacity);
 void NAppOtaHttpContextFree(NAppOtaHttpContext* context);
 
-// One exchange: 0 (response filled), 401, 404 or 407 (the server's status), or -1.
+// One exchange: 0 (response filled), 401, 404 or 407 (the server's status),
+// kOtaCancelled, or -1 (also when the server sent nothing for kOtaReadTimeoutMs).
 // credentials are already Base64-encoded; body is a terminated text (POST only).
 std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* context, NAppOtaHttpResponse* response, const char* url,
                                 std::int32_t urlLength, const char* credentials, std::int32_t credentialsLength,

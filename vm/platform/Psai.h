@@ -180,6 +180,8 @@ std::int32_t PsaiSocketSendto(std::int32_t s, const void* data, std::int32_t cou
 std::int32_t PsaiSocketRecvfrom(std::int32_t s, void* buffer, std::int32_t size, std::int32_t flags,
                                 PsaiSocketAddress* sender, std::int32_t* length);
 std::int32_t PsaiSocketAvailable(std::int32_t s);
+// Waits up to ms for data (or the peer's close) to read: 1 ready, 0 timed out, -1 failure.
+std::int32_t PsaiSocketWaitReadable(std::int32_t s, std::int32_t ms);
 PsaiResult PsaiSocketClose(std::int32_t s);
 PsaiResult PsaiSocketShutdown(std::int32_t s, std::int32_t how);
 PsaiResult PsaiSocketGetHostByName(const char* name, std::uint32_t* address);

@@ -7,10 +7,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -132,6 +135,19 @@ std::int32_t PsaiSocketRecv(std::int32_t s, void* buffer, std::int32_t size) {
   psaiSafePoint();
   ssize_t n = retryOnInterrupt([&] { return recv(s, buffer, static_cast<std::size_t>(size), 0); });
   return n < 0 ? -1 : static_cast<std::int32_t>(n);
+}
+
+std::int32_t PsaiSocketWaitReadable(std::int32_t s, std::int32_t ms) {
+  if (s < 0 || ms < 0) return -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    psaiSafePoint();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd watched{s, POLLIN, 0};
+    int ready = poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (ready < 0 && errno == EINTR) continue;  // a suspend or terminate is honoured first
+    return ready < 0 ? -1 : ready > 0 ? 1 : 0;
+  }
 }
 
 std::int32_t PsaiSocketSendto(std::int32_t s, const void* data, std::int32_t count, std::int32_t,

@@ -1,0 +1,291 @@
+"""OTA Install from a web server that stalls after half the archive, in the emulator
+program driven through the X server: the end key (Pause) ends the download at once and
+the server gets "902 User Cancelled"; left alone, the download gives up when the server
+has sent nothing for 30 s and the server gets "907 Invalid JAR". Each time the result
+screen's OK leads back to the manager's menu.
+
+    ota_stall_test.py BIN_DIR
+
+The suite served is the bundled application's, so the install is an update of the one
+-direct installs first. The screenshots are kept in QUOR_LCD_SCREENSHOT_DIR when that is set.
+"""
+import http.server
+import os
+import select
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+import numpy
+
+import x11_emulator
+
+# The manager's menu and dialog colours as the 16-bit LCD shows them, and the bundled
+# application's first background.
+MENU, DIALOG, HELLO = (200, 200, 96), (128, 96, 128), (0x20, 0x30, 0x40)
+READ_TIMEOUT = 30
+
+
+class StallingSite:
+    """The descriptor, an archive whose body stops halfway, and the status receiver."""
+
+    def __init__(self, jad_text, jar):
+        self.jad_text, self.jar = jad_text, jar
+        self.lock = threading.Condition()
+        self.half_sent_at = None
+        self.notifications = []  # (time, body)
+        self.stopping = False
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def answer(self, status, content_type, body):
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_GET(self):
+                if self.path.endswith("/app.jad"):
+                    self.answer(200, "text/vnd.sun.j2me.app-descriptor", site.jad_text.encode())
+                elif self.path.endswith("/app.jar"):
+                    site.stall(self)
+                else:
+                    self.answer(404, "text/plain", b"none")
+
+            def do_POST(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+                with site.lock:
+                    site.notifications.append((time.monotonic(), body.decode("latin-1")))
+                    site.lock.notify_all()
+                self.answer(200, "text/plain", b"noted")
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stall(self, handler):
+        handler.send_response(200)
+        handler.send_header("Content-Type", "application/java-archive")
+        handler.send_header("Content-Length", str(len(self.jar)))
+        handler.end_headers()
+        handler.wfile.write(self.jar[:len(self.jar) // 2])
+        handler.wfile.flush()
+        with self.lock:
+            self.half_sent_at = time.monotonic()
+            self.lock.notify_all()
+        # Silence until the client gives up (its close makes the socket readable).
+        while not self.stopping:
+            readable, _, _ = select.select([handler.connection], [], [], 0.2)
+            if readable and not handler.connection.recv(1, 0):
+                break
+        handler.close_connection = True
+
+    def wait_for_half(self, seconds):
+        with self.lock:
+            self.lock.wait_for(lambda: self.half_sent_at is not None, seconds)
+            return self.half_sent_at
+
+    def wait_for_notification(self, count, seconds):
+        with self.lock:
+            self.lock.wait_for(lambda: len(self.notifications) >= count, seconds)
+            return self.notifications[count - 1] if len(self.notifications) >= count else None
+
+    def reset(self):
+        with self.lock:
+            self.half_sent_at = None
+
+    def close(self):
+        self.stopping = True
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Run:
+    def __init__(self, bin_dir, work):
+        self.bin_dir = bin_dir
+        self.screen = x11_emulator.Screen()
+        self.emulator = x11_emulator.Emulator(bin_dir, self.screen, work)
+        self.shots = os.environ.get("QUOR_LCD_SCREENSHOT_DIR")
+        self.lcd_box = None
+
+    def shot(self, name):
+        if self.shots:
+            os.makedirs(self.shots, exist_ok=True)
+            self.screen.save(os.path.join(self.shots, "ota_stall_%s.png" % name))
+
+    def lcd(self):
+        left, top, right, bottom = self.lcd_box
+        return self.screen.grab()[top:bottom + 1, left:right + 1].copy()
+
+    def changed_from(self, before, seconds):
+        """The LCD once it differs from `before` and has settled; None if it never does."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.emulator.process.poll() is not None:
+                return None
+            picture = self.lcd()
+            if not numpy.array_equal(picture, before):
+                time.sleep(0.5)  # the whole repaint
+                return self.lcd()
+            time.sleep(0.2)
+        return None
+
+    def key_shows(self, key, seconds=20):
+        before = self.lcd()
+        self.screen.xdotool("key", key)
+        return self.changed_from(before, seconds)
+
+    def shows(self, colour, seconds):
+        """Whether the LCD's top left corner takes the colour within `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and self.emulator.process.poll() is None:
+            corner = self.lcd()[3, 3].astype(int)
+            if max(abs(corner - numpy.array(colour))) <= 12:
+                return True
+            time.sleep(0.2)
+        return False
+
+    def focus_lcd(self):
+        """Gives the LCD window the keyboard with a click in its corner, where no row lies."""
+        left, top = self.lcd_box[0], self.lcd_box[1]
+        self.screen.xdotool("mousemove", left + 2, top + 2, "click", "1")
+        time.sleep(0.5)
+
+    def close(self):
+        self.emulator.close()
+        self.screen.close()
+
+
+def fail(run, why):
+    run.shot("failure")
+    print("%s\nstdout:\n%s\nstderr:\n%s" % (why, run.emulator.stdout(), run.emulator.stderr()))
+    return False
+
+
+def to_the_menu(run):
+    """-direct runs the bundled application; its Exit leads to the manager's menu."""
+    run.emulator.start("-direct")
+    if not run.emulator.answer_install_domain():
+        return fail(run, "no install-domain question")
+    box = run.emulator.wait_for_colour(HELLO, 90, least=4000)
+    if not box:
+        return fail(run, "the bundled application's screen never showed")
+    run.lcd_box = box
+    time.sleep(1)
+    run.emulator.click(box)
+    time.sleep(1)
+    run.screen.xdotool("key", "F2")  # Exit
+    if not run.shows(MENU, 30):
+        return fail(run, "no manager's menu after the application")
+    return True
+
+
+def start_download(run, site):
+    """OTA Install, the OTA folder's page, its link, the domain and Yes: the archive comes."""
+    site.reset()
+    run.focus_lcd()
+    if run.key_shows("Down") is None:
+        return fail(run, "the menu's selection did not move")
+    if run.key_shows("Return") is None:
+        return fail(run, "OTA Install showed no file list")
+    if run.key_shows("Return") is None:
+        return fail(run, "the OTA folder's page showed no links")
+    run.screen.xdotool("key", "Return")
+    if not run.emulator.answer_install_domain():
+        return fail(run, "no install-domain question for the OTA install")
+    if not run.shows(DIALOG, 30):
+        return fail(run, "no update question")
+    run.shot("question")
+    run.focus_lcd()
+    run.screen.xdotool("key", "Return")  # Yes
+    if site.wait_for_half(30) is None:
+        return fail(run, "the archive was not asked for")
+    return True
+
+
+def result_then_menu(run, before, seconds, name):
+    """The result screen replaces the download's within `seconds`; its OK leads to the menu."""
+    if run.changed_from(before, seconds) is None:
+        return fail(run, "%s: the screen stayed on the download" % name)
+    run.shot(name)
+    run.focus_lcd()
+    run.screen.xdotool("key", "Return")  # OK
+    if not run.shows(MENU, 30):
+        return fail(run, "%s: no menu after the result" % name)
+    return True
+
+
+def check(run, site):
+    if not to_the_menu(run):
+        return False
+    # The end key ends the stalled download at once, and the server hears of it.
+    if not start_download(run, site):
+        return False
+    time.sleep(1)
+    before = run.lcd()
+    ended_at = time.monotonic()
+    run.screen.xdotool("key", "Pause")
+    notification = site.wait_for_notification(1, 10)
+    if notification is None:
+        return fail(run, "no status report within 10 s of the end key")
+    if notification[1] != "902 User Cancelled":
+        return fail(run, "the status after the end key was %r" % notification[1])
+    if not result_then_menu(run, before, max(1, 10 - (time.monotonic() - ended_at)), "cancelled"):
+        return False
+    # Left alone, the download ends once the server has been silent for the read time-out.
+    if not start_download(run, site):
+        return False
+    half_sent_at = site.half_sent_at
+    before = run.lcd()
+    notification = site.wait_for_notification(2, READ_TIMEOUT + 60)
+    if notification is None:
+        return fail(run, "no status report %d s after the server fell silent" % (READ_TIMEOUT + 60))
+    if notification[1] != "907 Invalid JAR":
+        return fail(run, "the status after the silence was %r" % notification[1])
+    if notification[0] - half_sent_at < READ_TIMEOUT - 5:
+        return fail(run, "the download gave up after %.1f s of silence" % (notification[0] - half_sent_at))
+    return result_then_menu(run, before, 20, "timed_out")
+
+
+def main():
+    bin_dir = os.path.abspath(sys.argv[1])
+    x11_emulator.require_tools()
+    work = os.path.abspath(tempfile.mkdtemp(prefix="ota_stall_", dir=os.path.join(bin_dir, "tests")))
+    hello = os.path.join(bin_dir, "apps", "hello")
+    with open(os.path.join(hello, "hello.jar"), "rb") as f:
+        jar = f.read()
+    with open(os.path.join(hello, "hello.jad")) as f:
+        attributes = [line for line in f.read().splitlines() if not line.startswith("MIDlet-Jar-URL:")]
+    site = StallingSite("", jar)
+    base = "http://127.0.0.1:%d" % site.port
+    site.jad_text = "\r\n".join(attributes + ["MIDlet-Jar-URL: app.jar", "MIDlet-Install-Notify: %s/notify" % base]) + "\r\n"
+    run = Run(bin_dir, work)
+    # The OTA folder of the emulator's own program folder (not a link into the build).
+    ota = os.path.join(run.emulator.program, "ota")
+    if os.path.islink(ota):
+        os.unlink(ota)
+    os.makedirs(ota, exist_ok=True)
+    with open(os.path.join(ota, "index.html"), "w") as f:
+        f.write('<html><body><a href="%s/app.jad">Stalling server</a></body></html>\n' % base)
+    try:
+        ok = check(run, site)
+    finally:
+        run.close()
+        site.close()
+    if ok:
+        shutil.rmtree(work, ignore_errors=True)
+        print("the end key ends a stalled OTA download at once; silence ends it after 30 s; the server gets each status")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
