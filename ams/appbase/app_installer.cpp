@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -149,6 +150,38 @@ std::vector<std::string> fiveLines(const NAppMidletRecord& r) {
   return {NAppMidletRecordText(r.name, r.nameLength), NAppMidletRecordText(r.version, r.versionLength),
           NAppMidletRecordText(r.vendor, r.vendorLength), kDomainNames[r.domain < 3 ? r.domain : 0],
           NAppMidletRecordText(r.url, r.urlLength)};
+}
+
+// A MIDlet-Version's major, minor and micro numbers (those left out are 0); false for
+// anything but up to three dot-separated numbers.
+bool versionNumbers(const std::string& text, std::array<long, 3>* numbers) {
+  numbers->fill(0);
+  std::size_t part = 0, at = 0;
+  for (;;) {
+    std::size_t end = text.find('.', at);
+    std::string digits = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (part == numbers->size() || digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    (*numbers)[part++] = std::stol(digits);
+    if (end == std::string::npos) return true;
+    at = end + 1;
+  }
+}
+
+// Whether version a comes before version b; false when either is not a version.
+bool olderVersion(const std::string& a, const std::string& b) {
+  std::array<long, 3> x{}, y{};
+  return versionNumbers(a, &x) && versionNumbers(b, &y) && x < y;
+}
+
+// The install question's lines; an update to an older version says so beside it.
+std::vector<std::string> questionLines(const NAppMidletRecord& r, const NAppMidletRecord* installed) {
+  std::vector<std::string> lines = fiveLines(r);
+  if (!installed) return lines;
+  std::string was = NAppMidletRecordText(installed->version, installed->versionLength);
+  if (olderVersion(lines[1], was)) lines[1] += " (older than " + was + ")";
+  return lines;
 }
 
 // The status of a failed check against the manifest.
@@ -453,7 +486,8 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   bool update = false;
   if (identify(in, in.descriptor, &r, "###[AMS Install Error](07): Failed to set basic MIDlet information.\n", &installed, &update) < 0) return -1;
   if (!commandLine && !testKit &&
-      NAppDialogShowLines(update ? "Update ?" : "Install ?", fiveLines(r), kDialogYesNo) != kDialogYes)
+      NAppDialogShowLines(update ? "Update ?" : "Install ?", questionLines(r, update ? &installed : nullptr),
+                          kDialogYesNo) != kDialogYes)
     return in.fail(902, "###[AMS Install Error](09): Installation is cancelled by user.\n", -6);
   std::string jarUrl = in.attribute(in.descriptor, "MIDlet-Jar-URL");
   if (jarUrl.empty()) return in.fail(906, "###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
@@ -496,7 +530,8 @@ std::int32_t installArchive(Install& in, const std::string& data, const std::str
   if (permissions(in, in.manifest, &r, update ? &installed : nullptr,
                   "###[AMS Install Error](27): Failed to initialize permission.\n") < 0)
     return -1;
-  if (NAppDialogShowLines(update ? "Update ?" : "Install ?", fiveLines(r), kDialogYesNo) != kDialogYes)
+  if (NAppDialogShowLines(update ? "Update ?" : "Install ?", questionLines(r, update ? &installed : nullptr),
+                          kDialogYesNo) != kDialogYes)
     return in.fail(902, "###[AMS Install Error](33): Installation is cancelled.\n", -6);
   // A manifest has no MIDlet-Jar-URL or -Size: the descriptor's required-attribute check
   // would refuse every archive; the manifest checks above have required the rest.

@@ -4,9 +4,11 @@
 // install-notification URL; each failure gives its numbered error line and its report.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "ams/appbase/app_installer.h"
+#include "ams/appbase/manager_display.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/tests/platform_harness.h"
 #include "archive/tests/zip_builder.h"
@@ -46,10 +48,11 @@ class OtaInstallTest : public PlatformHarness {
     site_[path] = std::move(answer);
   }
   // A descriptor of the bundled application under /<name>/, its archive beside it.
-  std::string descriptor(const std::string& name, std::int64_t jarSize, bool withVendor = true) {
+  std::string descriptor(const std::string& name, std::int64_t jarSize, bool withVendor = true,
+                         const std::string& version = "1.0") {
     std::string text = "MIDlet-1: Hello, , HelloMIDlet\r\nMIDlet-Name: Hello\r\n";
     if (withVendor) text += "MIDlet-Vendor: QUOR\r\n";
-    return text + "MIDlet-Version: 1.0\r\nMicroEdition-Configuration: CLDC-1.1\r\nMicroEdition-Profile: MIDP-2.0\r\n" +
+    return text + "MIDlet-Version: " + version + "\r\nMicroEdition-Configuration: CLDC-1.1\r\nMicroEdition-Profile: MIDP-2.0\r\n" +
            "MIDlet-Jar-URL: app.jar\r\nMIDlet-Jar-Size: " + std::to_string(jarSize) + "\r\n" +
            "MIDlet-Install-Notify: " + server_.base() + "/notify/" + name + "\r\n" +
            "MIDlet-Delete-Notify: " + server_.base() + "/deleted\r\n";
@@ -84,13 +87,19 @@ class OtaInstallTest : public PlatformHarness {
   }
 
   // OTA Install (second row), the page of the OTA folder, its one link; the question is
-  // answered yes or no when it comes; then the result's OK once the notification is in.
-  void otaInstall(VirtualPlatformThread* thread, const std::string& jadUrl, int answer, std::size_t notifications) {
+  // answered yes or no when it comes (after whileAsked, when given); then the result's OK
+  // once the notification is in.
+  void otaInstall(VirtualPlatformThread* thread, const std::string& jadUrl, int answer, std::size_t notifications,
+                  const std::function<void()>& whileAsked = nullptr) {
     std::size_t menus = ams_.menuShown(), requests = server_.requests().size();
     chooseOtaFile(thread, "index.html", "<html><body><a href=\"" + jadUrl + "\">Hello</a></body></html>\n");
     ASSERT_TRUE(traced("anchor->text:Hello")) << traces();
     key(thread, 13);
     ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+    if (whileAsked) {
+      ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
+      whileAsked();
+    }
     if (answer == kDialogNo) key(thread, 40);
     if (answer != 0) key(thread, 13);
     ASSERT_TRUE(server_.waitForRequests(requests + notifications)) << traces();
@@ -170,6 +179,59 @@ TEST_F(OtaInstallTest, DownloadsInstallsNotifiesListsAndQueuesTheDeleteNotificat
   EXPECT_EQ(requests[3], post("/notify/ok", "900 Success"));
   EXPECT_NE(requests[2].find("Content-Length: 25\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder_ + "delete_notify.dat"));
+  EXPECT_TRUE(powerOff(thread));
+}
+
+// Where the question's lines end: the right end of each band of rows in the lines' colour,
+// top to bottom, above the answers.
+std::vector<int> dialogLineEnds(const CapturingGui& gui) {
+  std::vector<int> ends;
+  bool inBand = false;
+  for (int y = 0; y < kYesRow - 20; ++y) {
+    int end = -1;
+    for (int x = 0; x < CapturingGui::kWidth; ++x)
+      if (gui.pixel(x, y) == kDialogLine) end = x + 1;
+    if (end >= 0 && !inBand) ends.push_back(end);
+    if (end >= 0) ends.back() = std::max(ends.back(), end);
+    inBand = end >= 0;
+  }
+  return ends;
+}
+
+// An update to an older version than the installed one says so beside the version; the
+// same and newer versions do not.
+TEST_F(OtaInstallTest, TheUpdateQuestionSaysWhenTheVersionIsOlder) {
+  publishApplication("installed", descriptor("installed", static_cast<std::int64_t>(jar_.size())), archive());
+  const struct {
+    const char* name;
+    const char* version;
+    const char* line;
+  } cases[] = {
+      {"older", "0.5", "0.5 (older than 1.0)"},     {"older-micro", "0.9.9", "0.9.9 (older than 1.0)"},
+      {"same", "1.0", "1.0"},                       {"newer", "1.0.1", "1.0.1"},
+      {"newer-major", "2.0", "2.0"},
+  };
+  auto noted = [](const std::string&) { return reply(200, "text/plain", "noted"); };
+  publish("/notify/installed", noted);
+  for (const auto& c : cases) {
+    publishApplication(c.name, descriptor(c.name, static_cast<std::int64_t>(jar_.size()), true, c.version), archive());
+    publish(std::string("/notify/") + c.name, noted);
+  }
+  VirtualPlatformThread* thread = powerOn();
+  key(thread, 13);
+  ASSERT_TRUE(menuAgain(0));
+  otaInstall(thread, server_.base() + "/installed/app.jad", kDialogYes, 3);
+  ASSERT_EQ(NAppLastInstallStatus(), 900) << traces();
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    std::vector<int> ends;
+    otaInstall(thread, server_.base() + "/" + c.name + "/app.jad", kDialogNo, 2, [&] { ends = dialogLineEnds(gui_); });
+    ASSERT_EQ(ends.size(), 5u) << "name, version, vendor, domain, address";
+    int expected = 10 + NAppDisplayTextWidth(c.line, static_cast<std::int32_t>(std::strlen(c.line)));
+    EXPECT_NEAR(ends[1], expected, 4) << "the version line is not \"" << c.line << "\"";
+    EXPECT_EQ(NAppLastInstallStatus(), 902);
+  }
   EXPECT_TRUE(powerOff(thread));
 }
 
