@@ -22,75 +22,31 @@ FIRST, SECOND = (0x20, 0x30, 0x40), (0x40, 0x30, 0x20)
 MENU = (200, 200, 96)
 
 
-class Run:
-    def __init__(self, bin_dir, work):
-        self.screen = x11_emulator.Screen()
-        self.emulator = x11_emulator.Emulator(bin_dir, self.screen, work)
-        self.shots = os.environ.get("QUOR_LCD_SCREENSHOT_DIR")
-
-    def shot(self, name):
-        if self.shots:
-            os.makedirs(self.shots, exist_ok=True)
-            self.screen.save(os.path.join(self.shots, "hello_%s.png" % name))
-
-    def lcd(self, box):
-        left, top, right, bottom = box
-        return self.screen.grab()[top:bottom + 1, left:right + 1].copy()
-
-    def key_shows(self, key, box, before, seconds=20):
-        """Presses key; the LCD picture once it differs from `before` (None if it never does)."""
-        self.screen.xdotool("key", key)
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            picture = self.lcd(box)
-            if not numpy.array_equal(picture, before):
-                time.sleep(0.5)  # the whole repaint
-                return self.lcd(box)
-            time.sleep(0.2)
-        return None
-
-    def close(self):
-        self.emulator.close()
-        self.screen.close()
-
-
-def fail(run, why):
-    run.shot("failure")
-    print("%s\nstdout:\n%s\nstderr:\n%s" % (why, run.emulator.stdout(), run.emulator.stderr()))
-    return False
-
-
 def check(run):
-    run.emulator.start("-direct")
-    if not run.emulator.answer_install_domain():
-        return fail(run, "no install-domain question")
-    box = run.emulator.wait_for_colour(FIRST, 90, least=4000)
-    if not box:
-        return fail(run, "the bundled application's screen never showed")
-    time.sleep(1)
+    if not run.start_bundled_application(FIRST):
+        return False
     run.shot("started")
     # The keyboard goes to the LCD window once it is clicked.
-    run.emulator.click(box)
+    run.emulator.click(run.box)
     time.sleep(1)
-    start = run.lcd(box)
-    five = run.key_shows("5", box, start)
+    five = run.key_shows("5")
     if five is None:
-        return fail(run, "the screen did not change on the key 5")
+        return run.fail("the screen did not change on the key 5")
     run.shot("key_5")
-    up = run.key_shows("Up", box, five)
+    up = run.key_shows("Up", five)
     if up is None:
-        return fail(run, "the screen did not change from 5 to Up")
+        return run.fail("the screen did not change from 5 to Up")
     run.shot("key_up")
-    again = run.key_shows("5", box, up)
+    again = run.key_shows("5", up)
     if again is None or not numpy.array_equal(again, five):
-        return fail(run, "the key 5 pressed again did not show what it showed the first time")
+        return run.fail("the key 5 pressed again did not show what it showed the first time")
     run.screen.xdotool("key", "F3")  # Colour
     if not run.emulator.wait_for_colour(SECOND, 20, least=4000):
-        return fail(run, "the Colour soft key did not change the screen's colour")
+        return run.fail("the Colour soft key did not change the screen's colour")
     run.shot("colour")
     run.screen.xdotool("key", "F2")  # Exit
     if not run.emulator.wait_for_colour(MENU, 30, least=4000):
-        return fail(run, "the Exit soft key did not end the application: no manager's menu")
+        return run.fail("the Exit soft key did not end the application: no manager's menu")
     run.shot("menu")
     return True
 
@@ -99,7 +55,7 @@ def main():
     bin_dir = os.path.abspath(sys.argv[1])
     x11_emulator.require_tools()
     work = os.path.abspath(tempfile.mkdtemp(prefix="hello_app_", dir=os.path.join(bin_dir, "tests")))
-    run = Run(bin_dir, work)
+    run = x11_emulator.LcdRun(bin_dir, work, "hello")
     try:
         ok = check(run)
     finally:

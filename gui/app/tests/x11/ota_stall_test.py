@@ -29,10 +29,11 @@ READ_TIMEOUT = 30
 
 
 class StallingSite:
-    """The descriptor, an archive whose body stops halfway, and the status receiver."""
+    """The descriptor (jad_text, set once the port is known), an archive whose body stops
+    halfway, and the status receiver."""
 
-    def __init__(self, jad_text, jar):
-        self.jad_text, self.jar = jad_text, jar
+    def __init__(self, jar):
+        self.jad_text, self.jar = "", jar
         self.lock = threading.Condition()
         self.half_sent_at = None
         self.notifications = []  # (time, body)
@@ -109,41 +110,7 @@ class StallingSite:
         self.server.server_close()
 
 
-class Run:
-    def __init__(self, bin_dir, work):
-        self.bin_dir = bin_dir
-        self.screen = x11_emulator.Screen()
-        self.emulator = x11_emulator.Emulator(bin_dir, self.screen, work)
-        self.shots = os.environ.get("QUOR_LCD_SCREENSHOT_DIR")
-        self.lcd_box = None
-
-    def shot(self, name):
-        if self.shots:
-            os.makedirs(self.shots, exist_ok=True)
-            self.screen.save(os.path.join(self.shots, "ota_stall_%s.png" % name))
-
-    def lcd(self):
-        left, top, right, bottom = self.lcd_box
-        return self.screen.grab()[top:bottom + 1, left:right + 1].copy()
-
-    def changed_from(self, before, seconds):
-        """The LCD once it differs from `before` and has settled; None if it never does."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.emulator.process.poll() is not None:
-                return None
-            picture = self.lcd()
-            if not numpy.array_equal(picture, before):
-                time.sleep(0.5)  # the whole repaint
-                return self.lcd()
-            time.sleep(0.2)
-        return None
-
-    def key_shows(self, key, seconds=20):
-        before = self.lcd()
-        self.screen.xdotool("key", key)
-        return self.changed_from(before, seconds)
-
+class Run(x11_emulator.LcdRun):
     def shows(self, colour, seconds):
         """Whether the LCD's top left corner takes the colour within `seconds`."""
         deadline = time.monotonic() + seconds
@@ -156,36 +123,20 @@ class Run:
 
     def focus_lcd(self):
         """Gives the LCD window the keyboard with a click in its corner, where no row lies."""
-        left, top = self.lcd_box[0], self.lcd_box[1]
+        left, top = self.box[0], self.box[1]
         self.screen.xdotool("mousemove", left + 2, top + 2, "click", "1")
         time.sleep(0.5)
-
-    def close(self):
-        self.emulator.close()
-        self.screen.close()
-
-
-def fail(run, why):
-    run.shot("failure")
-    print("%s\nstdout:\n%s\nstderr:\n%s" % (why, run.emulator.stdout(), run.emulator.stderr()))
-    return False
 
 
 def to_the_menu(run):
     """-direct runs the bundled application; its Exit leads to the manager's menu."""
-    run.emulator.start("-direct")
-    if not run.emulator.answer_install_domain():
-        return fail(run, "no install-domain question")
-    box = run.emulator.wait_for_colour(HELLO, 90, least=4000)
-    if not box:
-        return fail(run, "the bundled application's screen never showed")
-    run.lcd_box = box
-    time.sleep(1)
-    run.emulator.click(box)
+    if not run.start_bundled_application(HELLO):
+        return False
+    run.emulator.click(run.box)
     time.sleep(1)
     run.screen.xdotool("key", "F2")  # Exit
     if not run.shows(MENU, 30):
-        return fail(run, "no manager's menu after the application")
+        return run.fail("no manager's menu after the application")
     return True
 
 
@@ -194,33 +145,33 @@ def start_download(run, site):
     site.reset()
     run.focus_lcd()
     if run.key_shows("Down") is None:
-        return fail(run, "the menu's selection did not move")
+        return run.fail("the menu's selection did not move")
     if run.key_shows("Return") is None:
-        return fail(run, "OTA Install showed no file list")
+        return run.fail("OTA Install showed no file list")
     if run.key_shows("Return") is None:
-        return fail(run, "the OTA folder's page showed no links")
+        return run.fail("the OTA folder's page showed no links")
     run.screen.xdotool("key", "Return")
     if not run.emulator.answer_install_domain():
-        return fail(run, "no install-domain question for the OTA install")
+        return run.fail("no install-domain question for the OTA install")
     if not run.shows(DIALOG, 30):
-        return fail(run, "no update question")
+        return run.fail("no update question")
     run.shot("question")
     run.focus_lcd()
     run.screen.xdotool("key", "Return")  # Yes
     if site.wait_for_half(30) is None:
-        return fail(run, "the archive was not asked for")
+        return run.fail("the archive was not asked for")
     return True
 
 
 def result_then_menu(run, before, seconds, name):
     """The result screen replaces the download's within `seconds`; its OK leads to the menu."""
     if run.changed_from(before, seconds) is None:
-        return fail(run, "%s: the screen stayed on the download" % name)
+        return run.fail("%s: the screen stayed on the download" % name)
     run.shot(name)
     run.focus_lcd()
     run.screen.xdotool("key", "Return")  # OK
     if not run.shows(MENU, 30):
-        return fail(run, "%s: no menu after the result" % name)
+        return run.fail("%s: no menu after the result" % name)
     return True
 
 
@@ -236,9 +187,9 @@ def check(run, site):
     run.screen.xdotool("key", "Pause")
     notification = site.wait_for_notification(1, 10)
     if notification is None:
-        return fail(run, "no status report within 10 s of the end key")
+        return run.fail("no status report within 10 s of the end key")
     if notification[1] != "902 User Cancelled":
-        return fail(run, "the status after the end key was %r" % notification[1])
+        return run.fail("the status after the end key was %r" % notification[1])
     if not result_then_menu(run, before, max(1, 10 - (time.monotonic() - ended_at)), "cancelled"):
         return False
     # Left alone, the download ends once the server has been silent for the read time-out.
@@ -248,11 +199,11 @@ def check(run, site):
     before = run.lcd()
     notification = site.wait_for_notification(2, READ_TIMEOUT + 60)
     if notification is None:
-        return fail(run, "no status report %d s after the server fell silent" % (READ_TIMEOUT + 60))
+        return run.fail("no status report %d s after the server fell silent" % (READ_TIMEOUT + 60))
     if notification[1] != "907 Invalid JAR":
-        return fail(run, "the status after the silence was %r" % notification[1])
+        return run.fail("the status after the silence was %r" % notification[1])
     if notification[0] - half_sent_at < READ_TIMEOUT - 5:
-        return fail(run, "the download gave up after %.1f s of silence" % (notification[0] - half_sent_at))
+        return run.fail("the download gave up after %.1f s of silence" % (notification[0] - half_sent_at))
     return result_then_menu(run, before, 20, "timed_out")
 
 
@@ -265,18 +216,18 @@ def main():
         jar = f.read()
     with open(os.path.join(hello, "hello.jad")) as f:
         attributes = [line for line in f.read().splitlines() if not line.startswith("MIDlet-Jar-URL:")]
-    site = StallingSite("", jar)
+    site = StallingSite(jar)
     base = "http://127.0.0.1:%d" % site.port
     site.jad_text = "\r\n".join(attributes + ["MIDlet-Jar-URL: app.jar", "MIDlet-Install-Notify: %s/notify" % base]) + "\r\n"
-    run = Run(bin_dir, work)
-    # The OTA folder of the emulator's own program folder (not a link into the build).
-    ota = os.path.join(run.emulator.program, "ota")
-    if os.path.islink(ota):
-        os.unlink(ota)
-    os.makedirs(ota, exist_ok=True)
-    with open(os.path.join(ota, "index.html"), "w") as f:
-        f.write('<html><body><a href="%s/app.jad">Stalling server</a></body></html>\n' % base)
+    run = Run(bin_dir, work, "ota_stall")
     try:
+        # The OTA folder of the emulator's own program folder (not a link into the build).
+        ota = os.path.join(run.emulator.program, "ota")
+        if os.path.islink(ota):
+            os.unlink(ota)
+        os.makedirs(ota, exist_ok=True)
+        with open(os.path.join(ota, "index.html"), "w") as f:
+            f.write('<html><body><a href="%s/app.jad">Stalling server</a></body></html>\n' % base)
         ok = check(run, site)
     finally:
         run.close()

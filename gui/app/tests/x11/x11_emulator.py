@@ -203,6 +203,69 @@ class Emulator:
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
+class LcdRun:
+    """One emulator on a screen of its own, watched through its LCD: `box` (left, top,
+    right, bottom on the screen) once the test has found it. Screenshots named
+    PREFIX_NAME.png are kept in QUOR_LCD_SCREENSHOT_DIR when that is set."""
+
+    def __init__(self, bin_dir, work, prefix):
+        self.screen = Screen()
+        self.emulator = Emulator(bin_dir, self.screen, work)
+        self.shots = os.environ.get("QUOR_LCD_SCREENSHOT_DIR")
+        self.prefix = prefix
+        self.box = None
+
+    def shot(self, name):
+        if self.shots:
+            os.makedirs(self.shots, exist_ok=True)
+            self.screen.save(os.path.join(self.shots, "%s_%s.png" % (self.prefix, name)))
+
+    def start_bundled_application(self, background):
+        """quor_emulator -direct: the bundled application, installed in the first domain,
+        until its screen of the given background shows, which gives `box`; False (the
+        reason printed) when either never comes."""
+        self.emulator.start("-direct")
+        if not self.emulator.answer_install_domain():
+            return self.fail("no install-domain question")
+        self.box = self.emulator.wait_for_colour(background, 90, least=4000)
+        if not self.box:
+            return self.fail("the bundled application's screen never showed")
+        time.sleep(1)
+        return True
+
+    def lcd(self):
+        left, top, right, bottom = self.box
+        return self.screen.grab()[top:bottom + 1, left:right + 1].copy()
+
+    def changed_from(self, before, seconds=20):
+        """The LCD picture once it differs from `before` and has settled; None if it never does."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and self.emulator.process.poll() is None:
+            if not numpy.array_equal(self.lcd(), before):
+                time.sleep(0.5)  # the whole repaint
+                return self.lcd()
+            time.sleep(0.2)
+        return None
+
+    def key_shows(self, key, before=None, seconds=20):
+        """Presses key; the LCD picture once it differs from `before` (by default what it
+        showed before the key), None if it never does."""
+        if before is None:
+            before = self.lcd()
+        self.screen.xdotool("key", key)
+        return self.changed_from(before, seconds)
+
+    def fail(self, why):
+        """Keeps the screen, prints why with the program's output; False."""
+        self.shot("failure")
+        print("%s\nstdout:\n%s\nstderr:\n%s" % (why, self.emulator.stdout(), self.emulator.stderr()))
+        return False
+
+    def close(self):
+        self.emulator.close()
+        self.screen.close()
+
+
 # What the installer requires a descriptor itself to name, as the handset does.
 PROFILE_ATTRIBUTES = "MicroEdition-Configuration: CLDC-1.1\nMicroEdition-Profile: MIDP-2.0\n"
 
