@@ -5,7 +5,8 @@
 //
 // It listens at -port (2800), accepts within 6,000 s and runs commands until the handshake
 // (set 128 command 1) or a resume; when nobody connects the run goes on without a debugger.
-// The host's kill ends a run waiting for its debugger with -11. An unknown command set or
+// Once connected it listens no more (a second debugger is refused); when the link breaks,
+// every suspension the debugger made is taken back and the run goes on. The host's kill ends a run waiting for its debugger with -11. An unknown command set or
 // command ends the run with exit 0 after a log line. Object ids are odd (a weak pointer
 // list that is a global root), the ids of classes, requests and event records even.
 #pragma once
