@@ -64,6 +64,20 @@ const char* const kHandsetPackages[] = {"com/nuvix", "com/quor/bluetooth", nullp
 const char* const kOpglPackages[] = {"com/quor/opgl/", nullptr};
 const char* const kNoPackages[] = {nullptr};
 
+// Classes that only implement the platform and that an application may not use, whatever
+// its kind: the permission store and the permission question, the connection classes that
+// Connector opens once its permission check has passed, the Bluetooth stack below the
+// internal javax.bluetooth, the VM's own exit and its process events.
+const char* const kPlatformOnlyClasses[] = {"com/ombrel/security/DefaultPermission",
+                                            "com/ombrel/security/UserConfirmDialog",
+                                            "com/ombrel/security/midp20/UserConfirmDialogImpl",
+                                            "com/ombrel/io/GenericConnection",
+                                            "com/ombrel/io/j2me/",
+                                            "com/tallowby/",
+                                            "com/ombrel/micro/lcdui/ScreenOption",
+                                            "com/ombrel/micro/event/ProcessEvent",
+                                            nullptr};
+
 void registerAll(const SchemeEntry* entries, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) omGenericConnection_register(entries[i].scheme, entries[i].className);
 }
@@ -84,7 +98,12 @@ void networkingModule() {
   omURLChecker_registerClassName("jp.co.dovra.cldc.io.MIDPURLChecker");
 }
 
-void mediaModule() { omMidp2DispManager_registerAccessClass("com.nuvix.media"); }
+const char* const kMediaInternalPackages[] = {"com/ombrel/nxcl/media", nullptr};
+
+void mediaModule() {
+  addInternalPackageList(kMediaInternalPackages);
+  omMidp2DispManager_registerAccessClass("com.nuvix.media");
+}
 
 void messagingModule() {
   static const SchemeEntry kSchemes[] = {
@@ -427,6 +446,7 @@ std::int32_t omLog_error(const char* format, ...) {
 void omModules_initializeBluetooth() { bluetoothModule(); }
 
 void omModules_initialize() {
+  addInternalPackageList(kPlatformOnlyClasses);
   networkingModule();
   mediaModule();
   messagingModule();

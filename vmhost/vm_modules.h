@@ -67,7 +67,8 @@ std::int32_t omLog_error(const char* format, ...) __attribute__((format(printf, 
 // The M3G engine-version mismatch word of this run: 0 when the engine is a 4.1.4 build.
 std::uint32_t omM3g_versionMismatch();
 
-// The module initialisers, in order, then the platform's schemes.
+// The classes no application may use, the module initialisers in order, then the
+// platform's schemes.
 void omModules_initialize();
 // The Bluetooth URL schemes and the operator's Bluetooth packages alone, for a developer
 // run (vmrun) that starts no other module.

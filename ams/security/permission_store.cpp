@@ -53,6 +53,21 @@ bool ensureStates() {
 
 bool modesAgree(std::uint32_t a, std::uint32_t b) { return (a & kPermModeMask) == (b & kPermModeMask); }
 
+// Whether the loaded domain lets a group hold the state: allowed without asking only where
+// the domain says so by default, otherwise decided by the user in one of the group's
+// modes; the private bit only on a private group. Whoever asks, a state the domain does
+// not give is never stored, so no caller can raise an application's rights.
+bool domainAllows(std::int32_t group, std::uint32_t state) {
+  constexpr std::uint32_t kKnownBits =
+      kPermModeMask | kPermGranted | kPermRefused | kPermAllowed | kPermUser | kPermPrivate;
+  const PermissionGroup& g = store.model.groups[static_cast<std::size_t>(group)];
+  if ((state & ~kKnownBits) || ((state & kPermPrivate) && !(g.defaultState & kPermPrivate))) return false;
+  bool allowed = state & kPermAllowed, user = state & kPermUser;
+  if (allowed == user || (allowed && !(g.defaultState & kPermAllowed))) return false;
+  std::uint32_t mode = state & kPermModeMask, modes = g.modes | (g.defaultState & kPermModeMask);
+  return (mode & (mode - 1)) == 0 && (mode & ~modes) == 0;
+}
+
 std::int32_t groupOf(std::int32_t n) {
   if (!store.loaded || n < 0 || static_cast<std::size_t>(n) >= store.model.entries.size()) return -1;
   return store.model.entries[static_cast<std::size_t>(n)].group;
@@ -153,7 +168,7 @@ std::int32_t RkPermissionGetGroupModes(std::int32_t group) {
 }
 
 std::int32_t RkPermissionSetGroupState(std::int32_t group, std::uint32_t state) {
-  if (!validGroup(group) || !ensureStates()) return -1;
+  if (!validGroup(group) || !ensureStates() || !domainAllows(group, state)) return -1;
   store.pending = -1;
   const auto& restrictions = store.model.restrictions;
   for (std::size_t i = 0; i < restrictions.size(); ++i) {
@@ -225,13 +240,12 @@ std::int32_t RkMidp20PermissionSetExclusiveChoice(std::int32_t choice) {
   if (store.pending < 0 || (choice != 0 && choice != 1) || !ensureStates()) return -1;
   PermissionRestriction r = store.model.restrictions[store.pending];
   if (r.kind != 2 || !validGroup(r.groupA) || !validGroup(r.groupB)) return -1;
-  if (choice == 1) {
-    store.current[r.groupA] = static_cast<std::uint32_t>(r.stateA) | kPermGranted;
-    store.current[r.groupB] = static_cast<std::uint32_t>(r.fallback);
-  } else {
-    store.current[r.groupA] = static_cast<std::uint32_t>(r.fallback);
-  }
-  return RkPermissionSetGroupState(r.groupA, store.current[r.groupA]);
+  std::uint32_t chosen = choice == 1 ? static_cast<std::uint32_t>(r.stateA) | kPermGranted
+                                     : static_cast<std::uint32_t>(r.fallback);
+  if (!domainAllows(r.groupA, chosen)) return -1;
+  store.current[r.groupA] = chosen;
+  if (choice == 1) store.current[r.groupB] = static_cast<std::uint32_t>(r.fallback);
+  return RkPermissionSetGroupState(r.groupA, chosen);
 }
 
 std::int32_t RkMidp20PermissionEndModifyStates() {

@@ -27,7 +27,8 @@ std::int32_t RkPermissionFindGroupOfName(const char* name, std::int32_t length);
 std::u16string RkPermissionGetGroupLabel(std::int32_t group);
 std::int32_t RkPermissionFindGroupByLabel(const std::u16string& label);
 std::int32_t RkPermissionGetGroupState(std::int32_t group);
-// 0 done; 1 done and an alert pending; 2 not done, an exclusive choice pending; -1 bad group.
+// 0 done; 1 done and an alert pending; 2 not done, an exclusive choice pending; -1 for a bad
+// group or a state that the domain does not give the group (nothing changes then).
 std::int32_t RkPermissionSetGroupState(std::int32_t group, std::uint32_t state);
 std::int32_t RkPermissionGetGroupModes(std::int32_t group);
 const char* RkPermissionDomainLabel(std::int32_t domain);

@@ -12,6 +12,7 @@
 #include "graphics/porting/rk_graphics.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/execution/exceptions.h"
+#include "vm/support/java_int.h"
 
 using namespace quor;
 using lcdui::FieldIndex;
@@ -125,7 +126,8 @@ void checkRegionRequest(const RegionRequest& r) {
 void drawRegion(const RegionRequest& r) {
   checkRegionRequest(r);
   if (r.width <= 0 || r.height <= 0) return;
-  std::int32_t x = r.xDest + intField(gOriginX, r.g), y = r.yDest + intField(gOriginY, r.g);
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(r.g);
+  std::int32_t x = origin.targetX(r.xDest), y = origin.targetY(r.yDest);
   if (GraphicsUtilApplyAnchor(r.anchor, r.transform, r.width, r.height, &x, &y) != 0) return;
   Region region;
   if (!cutRegion(r.xSrc, r.ySrc, r.width, r.height, intField(imageWidth, r.image), intField(imageHeight, r.image),
@@ -157,7 +159,8 @@ void drawScaledRegion(const RegionRequest& r, std::int32_t destW, std::int32_t d
   checkRegionRequest(r);
   if (mode < 0 || mode > 2) throwByClassName(kIllegalArgument);
   if (r.width <= 0 || r.height <= 0 || destW <= 0 || destH <= 0) return;
-  std::int32_t x = r.xDest + intField(gOriginX, r.g), y = r.yDest + intField(gOriginY, r.g);
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(r.g);
+  std::int32_t x = origin.targetX(r.xDest), y = origin.targetY(r.yDest);
   if (GraphicsUtilApplyAnchor(r.anchor, r.transform, destW, destH, &x, &y) != 0) return;
   std::int64_t iw = intField(imageWidth, r.image), ih = intField(imageHeight, r.image);
   Region region;
@@ -202,14 +205,13 @@ RegionRequest regionRequest() {
 // The Java clip translated, inside the current native clip and the translated upper
 // clip, all inside the target.
 RkRect currentClip(const JavaObject* g) {
-  std::int32_t ox = intField(gOriginX, g), oy = intField(gOriginY, g);
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(g);
   RkRect clip{0, 0, intField(gWidth, g), intField(gHeight, g)};
   RkRect native;
   RkGraphicsGetClip(intField(gId, g), &native);
-  const RkRect parts[] = {{intField(gClipX, g) + ox, intField(gClipY, g) + oy, intField(gClipW, g), intField(gClipH, g)},
-                          native,
-                          {intField(gUpperX, g) + ox, intField(gUpperY, g) + oy, intField(gUpperW, g),
-                           intField(gUpperH, g)}};
+  const RkRect parts[] = {
+      origin.targetRect(intField(gClipX, g), intField(gClipY, g), intField(gClipW, g), intField(gClipH, g)), native,
+      origin.targetRect(intField(gUpperX, g), intField(gUpperY, g), intField(gUpperW, g), intField(gUpperH, g))};
   for (const RkRect& part : parts)
     if (GraphicsUtilIntersect(&clip, part.x, part.y, part.width, part.height) != 0) return RkRect{0, 0, 0, 0};
   return clip;
@@ -240,8 +242,9 @@ void Java_com_nuvix_util_GraphicsUtil_getPixel() {
   RkImageHandle target = intField(gIdScreen, g);
   if (target == 0) throwByClassName("java/lang/SecurityException");
   std::uint32_t colour = 0;
-  std::int32_t result = RkGraphicsUtilGetPixel(target, nativeIntParameter(1) + intField(gOriginX, g),
-                                               nativeIntParameter(2) + intField(gOriginY, g), &colour);
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(g);
+  std::int32_t result = RkGraphicsUtilGetPixel(target, origin.targetX(nativeIntParameter(1)),
+                                               origin.targetY(nativeIntParameter(2)), &colour);
   pushIntResult(result < 0 ? 0 : static_cast<std::int32_t>(colour));
 }
 
@@ -251,10 +254,10 @@ void Java_com_nuvix_util_GraphicsUtil_setPixel__Ljavax_microedition_lcdui_Graphi
   RkGraphicsHandle graphics = intField(gId, g);
   RkRect clip = currentClip(g);
   RkGraphicsSetClip(graphics, &clip);
-  std::int64_t x = std::int64_t{nativeIntParameter(1)} + intField(gOriginX, g);
-  std::int64_t y = std::int64_t{nativeIntParameter(2)} + intField(gOriginY, g);
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(g);
+  std::int32_t x = origin.targetX(nativeIntParameter(1)), y = origin.targetY(nativeIntParameter(2));
   // The pixel honours the clip like every other drawing call.
-  if (inside(clip, x, y)) RkGraphicsUtilSetPixel(graphics, std::int32_t(x), std::int32_t(y));
+  if (inside(clip, x, y)) RkGraphicsUtilSetPixel(graphics, x, y);
 }
 
 void Java_com_nuvix_util_GraphicsUtil_setPixel__Ljavax_microedition_lcdui_Graphics_2III() {
@@ -263,14 +266,14 @@ void Java_com_nuvix_util_GraphicsUtil_setPixel__Ljavax_microedition_lcdui_Graphi
   RkGraphicsHandle graphics = intField(gId, g);
   GfxContext* context = RkGraphicsFromHandle(graphics);
   if (!context) return;
-  std::int64_t x = std::int64_t{nativeIntParameter(1)} + intField(gOriginX, g);
-  std::int64_t y = std::int64_t{nativeIntParameter(2)} + intField(gOriginY, g);
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(g);
+  std::int32_t x = origin.targetX(nativeIntParameter(1)), y = origin.targetY(nativeIntParameter(2));
   RkRect clip;
   RkGraphicsGetClip(graphics, &clip);
   if (!inside(clip, x, y)) return;
   std::uint32_t saved = GfxContextGetColor(context);
   RkGraphicsSetColor(graphics, static_cast<std::uint32_t>(nativeIntParameter(3)));
-  RkGraphicsUtilSetPixel(graphics, std::int32_t(x), std::int32_t(y));
+  RkGraphicsUtilSetPixel(graphics, x, y);
   RkGraphicsSetColor(graphics, saved);
 }
 
@@ -290,12 +293,13 @@ void Java_com_nuvix_util_GraphicsUtil_drawPseudoTransparentImage() {
   if (!g || !image) throwByClassName(kNullPointer);
   if (!GraphicsUtilCheckAnchor(anchor, 1) || level < 1 || level > 240) throwByClassName(kIllegalArgument);
   std::int32_t w = intField(imageWidth, image), h = intField(imageHeight, image);
-  if (anchor & 1) x -= w / 2;
-  else if (anchor & 8) x -= w;
-  if (anchor & 32) y -= h;
-  else if (anchor & 2) y -= h / 2;
-  x += intField(gOriginX, g);
-  y += intField(gOriginY, g);
+  if (anchor & 1) x = javaIntSub(x, w / 2);
+  else if (anchor & 8) x = javaIntSub(x, w);
+  if (anchor & 32) y = javaIntSub(y, h);
+  else if (anchor & 2) y = javaIntSub(y, h / 2);
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(g);
+  x = origin.targetX(x);
+  y = origin.targetY(y);
   RkGraphicsHandle graphics = intField(gId, g);
   RkImageHandle handle = intField(imageId, image);
   if (lcdui::booleanField(imageMutable, image)) RkGraphicsUtilDrawImage(graphics, handle, x, y);

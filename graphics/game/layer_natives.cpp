@@ -90,8 +90,9 @@ void paintLayer() {
   const JavaObject* g = lcdui::objectParameter(1);
   if (!g) throwWithMessage(kNullPointer, "g is null");
   if (!visible(self)) return;
-  GfxLayerPaint(RkGraphicsFromHandle(intField(gId, g)), layerOf(self),
-                intField(gOriginX, g) + intField(layerX, self), intField(gOriginY, g) + intField(layerY, self));
+  lcdui::TargetOrigin origin = lcdui::TargetOrigin::of(g);
+  GfxLayerPaint(RkGraphicsFromHandle(intField(gId, g)), layerOf(self), origin.targetX(intField(layerX, self)),
+                origin.targetY(intField(layerY, self)));
 }
 
 // Sprites -----------------------------------------------------------------------------
@@ -262,7 +263,7 @@ void Java_javax_microedition_lcdui_game_Sprite_getRefPixelX() {
 
 void Java_javax_microedition_lcdui_game_Sprite_getRefPixelY() {
   const JavaObject* self = getNativeReceiver();
-  pushIntResult(intField(layerY, self) + intField(refPixelY, self));
+  pushIntResult(javaIntAdd(intField(layerY, self), intField(refPixelY, self)));
 }
 
 void Java_javax_microedition_lcdui_game_Sprite_nativeDefineCollisionRectangle() {

@@ -1,7 +1,9 @@
 // Natives of javax/microedition/lcdui/Graphics: the Java clip, upper clip and origin kept
 // in the object's fields are turned into the native clip of its context; arguments are
 // checked as MIDP 2.0 asks before anything is drawn through the porting functions.
-// Origins and coordinates wrap as Java's int arithmetic does (vm/support/java_int.h).
+// Origins and coordinates wrap as Java's int arithmetic does: the origin reaches every
+// coordinate through lcdui::TargetOrigin, and what the natives add to a coordinate after
+// it (anchors, transforms, rows) goes through vm/support/java_int.h.
 //
 // On the Java side every application callback runs on the UI event thread under one lock;
 // repaint requests merge into one rectangle, callSerially runs after pending repaints and
@@ -45,20 +47,25 @@ constexpr std::int32_t kHCenter = 1, kVCenter = 2, kLeft = 4, kRight = 8, kTop =
 struct JavaGraphics {
   JavaObject* object;
   RkGraphicsHandle handle;
-  std::int32_t originX, originY;
+  lcdui::TargetOrigin origin;
 
   static JavaGraphics receiver() {
     JavaObject* g = getNativeReceiver();
-    return JavaGraphics{g, lcdui::intField(gId, g), lcdui::intField(gOriginX, g), lcdui::intField(gOriginY, g)};
+    return JavaGraphics{g, lcdui::intField(gId, g), lcdui::TargetOrigin::of(g)};
   }
   RkRect target() const { return RkRect{0, 0, lcdui::intField(gWidth, object), lcdui::intField(gHeight, object)}; }
   RkRect upperClip() const {
-    return RkRect{lcdui::intField(gUpperX, object) + originX, lcdui::intField(gUpperY, object) + originY,
-                  lcdui::intField(gUpperW, object), lcdui::intField(gUpperH, object)};
+    return origin.targetRect(lcdui::intField(gUpperX, object), lcdui::intField(gUpperY, object),
+                             lcdui::intField(gUpperW, object), lcdui::intField(gUpperH, object));
   }
   RkRect javaClip() const {
-    return RkRect{lcdui::intField(gClipX, object) + originX, lcdui::intField(gClipY, object) + originY,
-                  lcdui::intField(gClipW, object), lcdui::intField(gClipH, object)};
+    return origin.targetRect(lcdui::intField(gClipX, object), lcdui::intField(gClipY, object),
+                             lcdui::intField(gClipW, object), lcdui::intField(gClipH, object));
+  }
+  // The rectangle of parameters 1 to 4 (x, y, width, height) on the target.
+  RkRect rectangleParameter() const {
+    return origin.targetRect(nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3),
+                             nativeIntParameter(4));
   }
 };
 
@@ -154,7 +161,7 @@ void drawText(const JavaGraphics& g, const char16_t* text, std::int32_t count, s
   std::int32_t width = hasFont ? RkFontCharsWidth(static_cast<RkFontHandle>(toVmWord(font)), text, count) : 0;
   if (width != 0) x = javaIntAdd(x, horizontalOffset(anchor, width));
   y = javaIntAdd(y, textVerticalOffset(font, anchor));
-  RkGraphicsDrawString(g.handle, text, count, javaIntAdd(x, g.originX), javaIntAdd(y, g.originY));
+  RkGraphicsDrawString(g.handle, text, count, g.origin.targetX(x), g.origin.targetY(y));
 }
 
 void checkTextAnchor(std::int32_t anchor) {
@@ -300,30 +307,27 @@ void Java_javax_microedition_lcdui_Graphics_getStrokeStyle() {
 
 void Java_javax_microedition_lcdui_Graphics_drawLine() {
   JavaGraphics g = JavaGraphics::receiver();
-  RkGraphicsDrawLine(g.handle, nativeIntParameter(1) + g.originX, nativeIntParameter(2) + g.originY,
-                     nativeIntParameter(3) + g.originX, nativeIntParameter(4) + g.originY);
+  RkGraphicsDrawLine(g.handle, g.origin.targetX(nativeIntParameter(1)), g.origin.targetY(nativeIntParameter(2)),
+                     g.origin.targetX(nativeIntParameter(3)), g.origin.targetY(nativeIntParameter(4)));
 }
 
 void Java_javax_microedition_lcdui_Graphics_drawRect() {
   JavaGraphics g = JavaGraphics::receiver();
-  RkRect r{nativeIntParameter(1) + g.originX, nativeIntParameter(2) + g.originY, nativeIntParameter(3),
-           nativeIntParameter(4)};
+  RkRect r = g.rectangleParameter();
   if (r.width < 0 || r.height < 0) return;
   RkGraphicsDrawRect(g.handle, &r);
 }
 
 void Java_javax_microedition_lcdui_Graphics_fillRect() {
   JavaGraphics g = JavaGraphics::receiver();
-  RkRect r{nativeIntParameter(1) + g.originX, nativeIntParameter(2) + g.originY, nativeIntParameter(3),
-           nativeIntParameter(4)};
+  RkRect r = g.rectangleParameter();
   if (r.width <= 0 || r.height <= 0) return;
   RkGraphicsFillRect(g.handle, &r);
 }
 
 static void roundRect(bool fill) {
   JavaGraphics g = JavaGraphics::receiver();
-  RkRect r{nativeIntParameter(1) + g.originX, nativeIntParameter(2) + g.originY, nativeIntParameter(3),
-           nativeIntParameter(4)};
+  RkRect r = g.rectangleParameter();
   if (fill ? (r.width <= 0 || r.height <= 0) : (r.width < 0 || r.height < 0)) return;
   std::int32_t aw = std::min(nativeIntParameter(5), r.width), ah = std::min(nativeIntParameter(6), r.height);
   if (aw < 1 || ah < 1) aw = ah = 0;
@@ -336,8 +340,7 @@ void Java_javax_microedition_lcdui_Graphics_fillRoundRect() { roundRect(true); }
 
 static void arc(bool fill) {
   JavaGraphics g = JavaGraphics::receiver();
-  RkRect r{nativeIntParameter(1) + g.originX, nativeIntParameter(2) + g.originY, nativeIntParameter(3),
-           nativeIntParameter(4)};
+  RkRect r = g.rectangleParameter();
   std::int32_t start = nativeIntParameter(5), extent = nativeIntParameter(6);
   if (extent == 0 || (fill ? (r.width <= 0 || r.height <= 0) : (r.width < 0 || r.height < 0))) return;
   std::int32_t s, e;
@@ -353,8 +356,8 @@ void Java_javax_microedition_lcdui_Graphics_fillTriangle() {
   JavaGraphics g = JavaGraphics::receiver();
   std::int32_t xs[3], ys[3];
   for (int i = 0; i < 3; ++i) {
-    xs[i] = nativeIntParameter(1 + 2 * i) + g.originX;
-    ys[i] = nativeIntParameter(2 + 2 * i) + g.originY;
+    xs[i] = g.origin.targetX(nativeIntParameter(1 + 2 * i));
+    ys[i] = g.origin.targetY(nativeIntParameter(2 + 2 * i));
   }
   for (int i = 0; i < 3; ++i)
     if (xs[i] == xs[(i + 1) % 3] && ys[i] == ys[(i + 1) % 3]) return;
@@ -414,9 +417,9 @@ void Java_javax_microedition_lcdui_Graphics_drawImage() {
   if (!validImageAnchor(anchor)) lcdui::throwPlain(kIllegalArgument);
   JavaGraphics g = JavaGraphics::receiver();
   ImageArgument img = imageArgument(image);
-  x += horizontalOffset(anchor, img.width);
-  y += imageVerticalOffset(anchor, img.height);
-  drawWholeImage(g, img, x + g.originX, y + g.originY, 0);
+  x = javaIntAdd(g.origin.targetX(x), horizontalOffset(anchor, img.width));
+  y = javaIntAdd(g.origin.targetY(y), imageVerticalOffset(anchor, img.height));
+  drawWholeImage(g, img, x, y, 0);
 }
 
 void Java_javax_microedition_lcdui_Graphics_drawRegion() {
@@ -430,8 +433,8 @@ void Java_javax_microedition_lcdui_Graphics_drawRegion() {
   JavaGraphics g = JavaGraphics::receiver();
   if (img.handle == lcdui::intField(gIdScreen, g.object) || !validImageAnchor(anchor) || transform < 0 || transform > 7)
     lcdui::throwPlain(kIllegalArgument);
-  xd += g.originX;
-  yd += g.originY;
+  xd = g.origin.targetX(xd);
+  yd = g.origin.targetY(yd);
   if (w < 1 || h < 1) {
     if (w >= 0 && h >= 0) return;
     lcdui::throwPlain(kIllegalArgument);
@@ -440,19 +443,22 @@ void Java_javax_microedition_lcdui_Graphics_drawRegion() {
     lcdui::throwPlain(kIllegalArgument);
   bool swapped = transform >= 4;
   std::int32_t dw = swapped ? h : w, dh = swapped ? w : h;
-  xd += horizontalOffset(anchor, dw);
-  yd += imageVerticalOffset(anchor, dh);
-  const std::int32_t W = img.width, H = img.height;
+  xd = javaIntAdd(xd, horizontalOffset(anchor, dw));
+  yd = javaIntAdd(yd, imageVerticalOffset(anchor, dh));
+  // Where the whole image goes so that the region lands at (xd, yd): each edge of the
+  // image lies this far (zero or less) beyond the region's; the region is inside the
+  // image, so each fits an int.
+  const std::int32_t left = -xs, top = -ys, right = w + xs - img.width, bottom = h + ys - img.height;
   std::int32_t x = 0, y = 0;
   switch (transform) {
-    case 0: x = xd - xs, y = yd - ys; break;
-    case 1: x = xd - xs, y = yd + h + ys - H; break;
-    case 2: x = xd + w + xs - W, y = yd - ys; break;
-    case 3: x = xd + w + xs - W, y = yd + h + ys - H; break;
-    case 4: x = xd - ys, y = yd - xs; break;
-    case 5: x = xd + h + ys - H, y = yd - xs; break;
-    case 6: x = xd - ys, y = yd + w + xs - W; break;
-    default: x = xd + h + ys - H, y = yd + w + xs - W; break;
+    case 0: x = javaIntAdd(xd, left), y = javaIntAdd(yd, top); break;
+    case 1: x = javaIntAdd(xd, left), y = javaIntAdd(yd, bottom); break;
+    case 2: x = javaIntAdd(xd, right), y = javaIntAdd(yd, top); break;
+    case 3: x = javaIntAdd(xd, right), y = javaIntAdd(yd, bottom); break;
+    case 4: x = javaIntAdd(xd, top), y = javaIntAdd(yd, left); break;
+    case 5: x = javaIntAdd(xd, bottom), y = javaIntAdd(yd, left); break;
+    case 6: x = javaIntAdd(xd, top), y = javaIntAdd(yd, right); break;
+    default: x = javaIntAdd(xd, bottom), y = javaIntAdd(yd, right); break;
   }
   ScopedClip clip(g, RkRect{xd, yd, dw, dh});
   drawWholeImage(g, img, x, y, transform);
@@ -473,8 +479,8 @@ void Java_javax_microedition_lcdui_Graphics_drawRGB() {
   std::int64_t last = scan < 0 ? std::int64_t{offset} + w - 1 : std::int64_t{offset} + w - 1 + span;
   if (first < 0 || last >= length || last < first) lcdui::throwPlain(kArrayIndex);
   JavaGraphics g = JavaGraphics::receiver();
-  x += g.originX;
-  y += g.originY;
+  x = g.origin.targetX(x);
+  y = g.origin.targetY(y);
   RkRect target = g.target();
   w = static_cast<std::int32_t>(std::min<std::int64_t>(w, std::int64_t{target.width} - x));
   h = static_cast<std::int32_t>(std::min<std::int64_t>(h, std::int64_t{target.height} - y));
@@ -483,7 +489,7 @@ void Java_javax_microedition_lcdui_Graphics_drawRGB() {
   lcdui::PinnedArray pinned(rgb);
   const auto* values = reinterpret_cast<const std::uint32_t*>(rgb->data) + offset;
   if (std::abs(std::int64_t{scan}) < w) {
-    for (std::int32_t i = 0; i < h; ++i) RkGraphicsDrawRgb(g.handle, values + std::int64_t{i} * scan, w, w, x, y + i, processAlpha);
+    for (std::int32_t i = 0; i < h; ++i) RkGraphicsDrawRgb(g.handle, values + std::int64_t{i} * scan, w, w, x, javaIntAdd(y, i), processAlpha);
   } else {
     auto count = static_cast<std::int32_t>(std::abs(std::int64_t{scan}) * h);
     RkGraphicsDrawRgb(g.handle, values, count, scan, x, y, processAlpha);
@@ -506,22 +512,22 @@ void Java_javax_microedition_lcdui_Graphics_copyArea() {
     if (w >= 0 && h >= 0) return;
     lcdui::throwPlain(kIllegalArgument);
   }
-  xs += g.originX, ys += g.originY, xd += g.originX, yd += g.originY;
+  xs = g.origin.targetX(xs), ys = g.origin.targetY(ys), xd = g.origin.targetX(xd), yd = g.origin.targetY(yd);
   RkRect target = g.target();
   if (xs < 0 || ys < 0 || std::int64_t{xs} + w > target.width || std::int64_t{ys} + h > target.height)
     lcdui::throwPlain(kIllegalArgument);
-  xd += horizontalOffset(anchor, w);
-  yd += imageVerticalOffset(anchor, h);
+  xd = javaIntAdd(xd, horizontalOffset(anchor, w));
+  yd = javaIntAdd(yd, imageVerticalOffset(anchor, h));
   ScopedClip clip(g, RkRect{xd, yd, w, h});
-  RkGraphicsDrawImage(g.handle, screen, xd - xs, yd - ys, 0);
+  RkGraphicsDrawImage(g.handle, screen, javaIntSub(xd, xs), javaIntSub(yd, ys), 0);
 }
 
 void Java_javax_microedition_lcdui_Graphics_translate() {
   JavaGraphics g = JavaGraphics::receiver();
   std::int32_t dx = nativeIntParameter(1), dy = nativeIntParameter(2);
   // Java's int arithmetic, which wraps, as the Java code of Graphics computes it.
-  lcdui::setIntField(gOriginX, g.object, javaIntAdd(g.originX, dx));
-  lcdui::setIntField(gOriginY, g.object, javaIntAdd(g.originY, dy));
+  lcdui::setIntField(gOriginX, g.object, javaIntAdd(g.origin.x, dx));
+  lcdui::setIntField(gOriginY, g.object, javaIntAdd(g.origin.y, dy));
   for (auto [field, d] : {std::pair{&gClipX, dx}, {&gClipY, dy}, {&gUpperX, dx}, {&gUpperY, dy}})
     lcdui::setIntField(*field, g.object, javaIntSub(lcdui::intField(*field, g.object), d));
 }
@@ -529,11 +535,11 @@ void Java_javax_microedition_lcdui_Graphics_translate() {
 void Java_javax_microedition_lcdui_Graphics_setOrigin() {
   JavaGraphics g = JavaGraphics::receiver();
   std::int32_t x = nativeIntParameter(1), y = nativeIntParameter(2);
-  std::int32_t dx = g.originX - x, dy = g.originY - y;
+  std::int32_t dx = javaIntSub(g.origin.x, x), dy = javaIntSub(g.origin.y, y);
   lcdui::setIntField(gOriginX, g.object, x);
   lcdui::setIntField(gOriginY, g.object, y);
   for (auto [field, d] : {std::pair{&gClipX, dx}, {&gClipY, dy}, {&gUpperX, dx}, {&gUpperY, dy}})
-    lcdui::setIntField(*field, g.object, lcdui::intField(*field, g.object) + d);
+    lcdui::setIntField(*field, g.object, javaIntAdd(lcdui::intField(*field, g.object), d));
 }
 
 void Java_javax_microedition_lcdui_Graphics_clipRect() {

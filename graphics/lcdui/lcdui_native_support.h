@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "graphics/porting/rk_graphics.h"
 #include "vm/memory/native_finalizer.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
 #include "vm/rom/vm_records.h"
+#include "vm/support/java_int.h"
 
 namespace lcdui {
 
@@ -51,6 +53,23 @@ std::int32_t intField(FieldIndex& field, const void* object);
 void setIntField(FieldIndex& field, void* object, std::int32_t value);
 bool booleanField(FieldIndex& field, const void* object);
 void setBooleanField(FieldIndex& field, void* object, bool value);
+
+// The origin of a Graphics (its translation), read from the object's fields: maps the
+// coordinates of a drawing call to the target with Java's wrapping int arithmetic
+// (vm/support/java_int.h), as the Java code of Graphics adds them. Every native that adds
+// the origin to a Java coordinate goes through it.
+struct TargetOrigin {
+  std::int32_t x, y;
+
+  static TargetOrigin of(const void* graphics) {
+    return TargetOrigin{intField(graphics_fields::gOriginX, graphics), intField(graphics_fields::gOriginY, graphics)};
+  }
+  std::int32_t targetX(std::int32_t javaX) const { return quor::javaIntAdd(javaX, x); }
+  std::int32_t targetY(std::int32_t javaY) const { return quor::javaIntAdd(javaY, y); }
+  RkRect targetRect(std::int32_t javaX, std::int32_t javaY, std::int32_t width, std::int32_t height) const {
+    return RkRect{targetX(javaX), targetY(javaY), width, height};
+  }
+};
 
 // The characters of a String pinned for a scope; empty (chars null) when the String is
 // null. One that cannot be pinned throws the preallocated OutOfMemoryError.

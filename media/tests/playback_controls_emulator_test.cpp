@@ -88,8 +88,7 @@ TEST_F(MediaMidlets, SmafPartVolumesAndThePlayEndShapeTheSoundAndUserEventsReach
 TEST_F(MediaMidlets, StreamedSourcesFactoriesAndMediaInformationAnswerThisHandset) {
   Run("SourcesMidlet", "sources done\n");
   ExpectInOrder(Console().toStdString(),
-                {"info types -1 128 356 556 -1 129 130 -1\n", "ext types 0 0 null null\n",
-                 "profiles 1 31 31 27 30 1 31 0\n", "factories 0 [][] 0 [][]\n", "stream types 0 0 null\n",
+                {"profiles 1 31 31 27 30 1 31 0\n", "factories 0 [][] 0 [][]\n", "stream types 0 0 null\n",
                  "smaf streams false -1 0 -1\n", "no stream control 0 -1 null null -1\n",
                  "stream refused: no stream for http://x/\n", "input device on an unknown player 0\n"});
 }

@@ -109,7 +109,7 @@ TEST_F(MediaMidlets, TheHandsetMelodyListIsTheFilesOfResMelodyBesideTheProgram) 
   std::string console = Console().toStdString();
   ExpectInOrder(console, {"melodies 2\n", "melody 0 a.mid at 0 path res\\melody\\a.mid\n",
                           "melody 1 b.mld at 1 path res\\melody\\b.mld\n", "melody past the end -1\n",
-                          "images 1 first 10000\n", "tracks 4 1 0\n", "https true video false keep true\n"});
+                          "images 1 first 10000\n", "https true video false keep true\n"});
 }
 
 TEST_F(MediaMidlets, SmafAudioPlaysByTypeAndStartsAgainFromItsBeginning) {

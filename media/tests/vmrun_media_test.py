@@ -228,6 +228,15 @@ class LargeContent(unittest.TestCase):
         self.assertEqual(run("SourceCalls"), ["calls connect start stop", "calls connect start stop disconnect closed"])
 
 
+class HandsetMediaInfo(unittest.TestCase):
+    """The handset library's internal media classes, which the handset keeps from its
+    applications (vmrun runs them from the jar as a developer's program)."""
+
+    def test_media_types_of_the_information_kinds_and_the_track_counts_of_phrase_players(self):
+        self.assertEqual(run("HandsetMediaInfo"), ["info types -1 128 356 556 -1 129 130 -1",
+                                                   "ext types 0 0 null null", "tracks 4 1 0"])
+
+
 if __name__ == "__main__":
     VMRUN, JAR, CERTSTORE, RESOURCES, SOUND_ANALYSIS = sys.argv[1:6]
     unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)

@@ -7,6 +7,7 @@
 #include "vm/classfile/class_file_stream.h"
 #include "vm/memory/heap.h"
 #include "vm/classfile/mem_stream.h"
+#include "vm/rom/rom_image.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 #include "vm/rom/vm_records.h"
@@ -51,6 +52,13 @@ bool matchesDottedPrefix(const char* name, const char* package) {
     if (*package == '.' ? (*name != '/' && *name != '.') : *name != *package) return false;
   }
   return true;
+}
+
+// A named package that a class of the library lies in: an application's class there
+// would share the library's package-private members and natives.
+bool isLibraryPackage(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  return slash && romHoldsPackage(name, static_cast<std::uint32_t>(slash - name));
 }
 
 bool isExtensionArchive(const char* path) {
@@ -149,7 +157,7 @@ bool isSystemPackageName(const char* name, const char* archivePath) {
       if (**package && matchesDottedPrefix(name, *package)) return true;
     }
   }
-  return false;
+  return isLibraryPackage(name);
 }
 
 int registerHostPackageList(const char* const* names) {

@@ -60,6 +60,9 @@ ClassFileStream* openClassPathFile(const char* name, bool isClass);
 ClassFileStream* openClassFile(const ClassRecord* clazz);
 ClassFileStream* openResourceStream(const char* name);
 
+// True for a name in a system package (java/, javax/, com/ombrel/, jp/co/dovra/cldc/, a
+// host-registered package, or any package a class of the library lies in) unless the
+// archive is the system's own ("/sys.jar", "/ext0.jar" to "/extf.jar").
 bool isSystemPackageName(const char* name, const char* archivePath);
 // Host package lists: NULL-terminated arrays of dotted package names. -1 for a sixth.
 int registerHostPackageList(const char* const* names);

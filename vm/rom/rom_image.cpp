@@ -39,6 +39,19 @@ bool isRomClass(const void* classRecord) {
   return within(classRecord, field(&RomImage::classRecordsStart), field(&RomImage::classRecordsEnd));
 }
 
+bool romHoldsPackage(const char* package, std::uint32_t length) {
+  const NameTable* classes = vmClassTable();
+  for (std::uint32_t b = 0; classes && b < classes->bucketCount; ++b) {
+    for (const ClassRecord* c = fromVmWord<ClassRecord>(classes->buckets[b]); c; c = c->next.get()) {
+      const NameEntry* name = c->packageName.get();
+      if (name && name->length == length && isRomClass(c) && !c->isArray() &&
+          std::memcmp(name->bytes, package, length) == 0)
+        return true;
+    }
+  }
+  return false;
+}
+
 const RomObjectBounds kRomObjects = [] {
   const RomImage* image = romImage();
   return image ? RomObjectBounds{image->stringsStart, image->stringsEnd, image->sharedChars} : RomObjectBounds{};

@@ -55,6 +55,8 @@ MethodRecord* runCustomCodeMethod();
 
 bool isRomBytecodeAddress(const void* address);
 bool isRomClass(const void* classRecord);
+// True when a class of the image lies in the package (internal form, no trailing '/').
+bool romHoldsPackage(const char* package, std::uint32_t length);
 // Where the image's objects lie (its strings and the char array they share), copied from
 // the image once, before main, so that monitor operations test an object without a call.
 struct RomObjectBounds {

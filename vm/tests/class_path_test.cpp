@@ -93,6 +93,11 @@ TEST_F(ClassPathTest, SystemPackageRule) {
       {"java/lang/Foo.class", "/ext0.jar", false}, {"java/lang/Foo.class", "/extf.jar", false},
       {"java/lang/Foo.class", "/sys.jar", false},  {"java/lang/Foo.class", "/ext10.jar", true},
       {"Hello.class", "/app.jar", false},
+      // The packages the library's classes lie in, and only those.
+      {"com/tallowby/vesperin/impl/Planted.class", "/app.jar", true},
+      {"com/nuvix/ui/picture.png", "/app.jar", true},
+      {"com/nuvix/ui/own/Game.class", "/app.jar", false},
+      {"com/tallowby/vesperin/impl/Planted.class", "/ext0.jar", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isSystemPackageName(c.name, c.archive), c.system) << c.name << " " << c.archive;
   for (int i = 1; i < kMaxHostPackageLists; ++i) EXPECT_EQ(registerHostPackageList(hostList), 0);

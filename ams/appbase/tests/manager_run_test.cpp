@@ -507,6 +507,55 @@ TEST_F(ManagerRunTest, AMidletThatRefersToAnInternalPackageIsToldWhichClassAndWh
   EXPECT_TRUE(powerOff(thread));
 }
 
+// Classes that only implement the platform are internal as well, whatever the MIDlet's
+// kind: a class that uses one ends the run when it is loaded, before it can grant itself
+// permissions, open a connection past Connector's check, reach the Bluetooth stack or the
+// handset's media internals, or leave the VM past its life cycle. The maker's API
+// families stay open.
+TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) {
+  struct Case {
+    const char* use;
+    const char* usedClass;
+    const char* package;
+  } cases[] = {
+      {"PermissionStates", "com/ombrel/security/DefaultPermission", "com/ombrel/security/DefaultPermission"},
+      {"PermissionQuestion", "com/ombrel/security/UserConfirmDialog", "com/ombrel/security/UserConfirmDialog"},
+      {"PermissionQuestionShown", "com/ombrel/security/midp20/UserConfirmDialogImpl",
+       "com/ombrel/security/midp20/UserConfirmDialogImpl"},
+      {"ConnectionFactory", "com/ombrel/io/GenericConnection", "com/ombrel/io/GenericConnection"},
+      {"ConnectionClass", "com/ombrel/io/j2me/datagram/Protocol", "com/ombrel/io/j2me/"},
+      {"BluetoothStack", "com/tallowby/vesperin/impl/LocalDeviceImpl", "com/tallowby/"},
+      {"HandsetMediaInternals", "com/ombrel/nxcl/media/MediaInfoManager", "com/ombrel/nxcl/media"},
+      {"VmExit", "com/ombrel/micro/lcdui/ScreenOption", "com/ombrel/micro/lcdui/ScreenOption"},
+      {"ProcessEvents", "com/ombrel/micro/event/ProcessEventHandler", "com/ombrel/micro/event/ProcessEvent"},
+  };
+  for (const char* kind : {"", "MIDqlet-API: NXCL\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.use) + " " + kind);
+      gui_.clearConsole();
+      host_.arguments = {"-direct", suite("MIDlet-1: Platform, , PlatformClassMidlet\n",
+                                          std::string("Use: ") + c.use + "\n" + kind)};
+      std::int32_t runs = NAppAmsFinishedRuns();
+      VirtualPlatformThread* thread = powerOnDirect();
+      ASSERT_TRUE(consoleHas(std::string("ALERT: PlatformClassUses$") + c.use + " refers to " + c.usedClass +
+                             " of the internal package " + c.package + "\n"))
+          << gui_.console() << traces();
+      ASSERT_TRUE(consoleHas("ALERT: Cannot use class in Ombrel internal package\n")) << gui_.console();
+      EXPECT_EQ(gui_.console().find("used\n"), std::string::npos) << gui_.console();
+      key(thread, 13);  // the notice's OK
+      ASSERT_TRUE(runEnded(runs)) << gui_.console();
+      EXPECT_TRUE(powerOff(thread));
+    }
+  }
+  gui_.clearConsole();
+  host_.arguments = {"-direct", suite("MIDlet-1: Platform, , PlatformClassMidlet\n", "Use: OpenFamilies\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "startApp\nprofiles 1 permissions true\nused\n");
+  EXPECT_TRUE(powerOff(thread));
+}
+
 // While the application is suspended the manager draws on the whole screen: the power
 // key's question fills the turned layout after the rotation key, and the resumed
 // application gets its own mode back.

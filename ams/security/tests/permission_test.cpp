@@ -175,6 +175,44 @@ TEST_F(PermissionStoreTest, ARelationChangesTheOtherGroupAndSavingNormalises) {
   EXPECT_EQ(RkMidp20PermissionEndModifyStates(), -1);
 }
 
+// Only what the domain gives a group is stored, whoever asks: a refused state changes
+// nothing and a later save keeps the states as they were.
+TEST_F(PermissionStoreTest, AStateTheDomainDoesNotGiveIsRefusedAndNothingChanges) {
+  struct Case {
+    std::int32_t domain;
+    const char* permission;
+    std::uint32_t state;
+    std::int32_t result;
+  } cases[] = {
+      {0, "javax.microedition.io.Connector.http", 0x111, -1},         // allowed for good, unasked
+      {0, "javax.microedition.io.Connector.http", 0x100, -1},         // allowed: not by this domain
+      {0, "javax.microedition.io.Connector.http", 0x211, -1},         // blanket: not a mode of the group
+      {0, "javax.microedition.io.Connector.http", 0x203, -1},         // two modes at once
+      {0, "javax.microedition.io.Connector.http", 0x012, -1},         // neither allowed nor the user's
+      {0, "javax.microedition.io.Connector.http", 0x1212, -1},        // private bit on a public group
+      {0, "javax.microedition.io.Connector.http", 0x80000212u, -1},   // a bit no state has
+      {1, "javax.microedition.io.Connector.http", 0x100, -1},         // trusted third party asks first
+      {0, "javax.microedition.io.Connector.http", 0x212, 0},          // the user's yes for the session
+      {0, "javax.microedition.io.Connector.http", 0x208, 0},          // the user's no for good
+      {0, "javax.microedition.io.Connector.http", 0x200, 0},          // no mode at all
+      {0, "javax.microedition.io.PushRegistry", 0x211, 0},            // blanket is a mode of this group
+      {2, "javax.microedition.io.Connector.http", 0x100, 0},          // the operator's domain allows it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.domain << " " << c.permission << " 0x" << std::hex << c.state);
+    install(c.domain);
+    std::int32_t g = group(c.permission);
+    std::uint32_t before = saved(g);
+    ASSERT_EQ(RkPermissionSetGroupState(g, c.state), c.result);
+    EXPECT_EQ(static_cast<std::uint32_t>(RkPermissionGetGroupState(g)), c.result < 0 ? before : c.state);
+    ASSERT_EQ(RkMidp20PermissionEndModifyStates(), 0);
+    if (c.result < 0) EXPECT_EQ(saved(g), before);
+    NAppMidletRecord r;
+    ASSERT_EQ(NAppMidletDbFind("Game", 4, "ACME", 4, &r), 0);
+    NAppMidletDbDelete(&r);
+  }
+}
+
 TEST_F(PermissionStoreTest, QuestionTextsTakeTheirArguments) {
   std::u16string args = u("ACME") + u'\0' + u("Game");
   EXPECT_EQ(PermissionInsertArguments(u("%1 of %0?"), args), u("Game of ACME?"));

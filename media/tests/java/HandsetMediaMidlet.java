@@ -2,7 +2,6 @@ import com.nuvix.media.ImageResourceOperator;
 import com.nuvix.media.MediaPlayer;
 import com.nuvix.media.MelodyResourceOperator;
 import com.ombrel.media.option.mmapi.MMAPIOptions;
-import com.ombrel.nxcl.media.phrase.PhrasePlayer;
 import javax.microedition.midlet.MIDlet;
 
 /** The handset's melody and image lists, a stored melody's path and the media options. */
@@ -18,8 +17,6 @@ public class HandsetMediaMidlet extends MIDlet {
         System.out.println("melody past the end " + MelodyResourceOperator.getID(melodies));
         System.out.println("images " + ImageResourceOperator.getResourceCount() + " first "
                 + Integer.toHexString(ImageResourceOperator.getID(0)));
-        System.out.println("tracks " + PhrasePlayer.getTrackCount(5) + " " + PhrasePlayer.getTrackCount(6) + " "
-                + PhrasePlayer.getTrackCount(7));
         System.out.println("https " + MMAPIOptions.supportsHttps() + " video " + MMAPIOptions.videoControlAlwaysCanCreate()
                 + " keep " + !MMAPIOptions.notKeepConnection());
         System.out.println("handset media done");

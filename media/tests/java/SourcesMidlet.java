@@ -6,20 +6,11 @@ import com.ombrel.media.core.MediaStream;
 import com.ombrel.media.core.MediaStreamControl;
 import com.ombrel.media.core.MediaStreamType;
 import com.ombrel.media.core.MediaType;
-import com.ombrel.nxcl.media.MediaInfoManager;
 import javax.microedition.midlet.MIDlet;
 
 /** What the handset answers about streamed and device sources, media types and profiles. */
 public class SourcesMidlet extends MIDlet {
     protected void startApp() {
-        StringBuffer types = new StringBuffer("info types");
-        for (int kind = 0; kind <= 7; kind++) {
-            types.append(" " + MediaInfoManager.nativeGetMediaType(kind));
-        }
-        System.out.println(types.toString());
-        System.out.println("ext types " + MediaInfoManager.nativeGetExtMediaTypeCount() + " "
-                + MediaInfoManager.nativeGetExtMediaTypes(new int[4]) + " "
-                + MediaInfoManager.nativeGetExtPlayerClassPath(0) + " " + MediaInfoManager.nativeGetExtDataClassPath(0));
         int[] media = {1, 128, 131, 456, 356, 0x1000006E, 0x80, 7};
         StringBuffer profiles = new StringBuffer("profiles");
         for (int i = 0; i < media.length; i++) {

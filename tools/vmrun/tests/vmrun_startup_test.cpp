@@ -2,7 +2,7 @@
 // a MIDlet started from its JAR, a sleeping VM that uses no processor time, runs ended
 // by the kill request, the exit codes of the heap-size limits, runs that used
 // connections, a dynamic server port that is taken, and the default class path over a
-// folder with unreadable parts.
+// folder with unreadable parts; application classes planted in the library's packages.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -176,7 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The connection event reader the connection layer started does not keep the
         // run alive once main has returned.
         Case{{"-classpath", QUOR_TEST_CLASSES, "SocketRefused"}, 0, "refused\n"},
-        Case{{"-classpath", QUOR_TEST_CLASSES, "DatagramClosed"}, 0, "closed\n"}));
+        Case{{"-classpath", QUOR_TEST_CLASSES, "DatagramClosed"}, 0, "closed\n"},
+        // An application's class in a package of the library would share its
+        // package-private members and natives: it is refused at loading, whichever the
+        // package; a package of the application's own below one of them is its own.
+        Case{{"-jar", QUOR_PLANTED_JAR, "com.tallowby.vesperin.impl.Planted"},
+             127,
+             "ALERT: Cannot load system package from Jar\n"},
+        Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.Planted"}, 127, "ALERT: Cannot load system package from Jar\n"},
+        Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.own.Game"}, 0, "own package ran\n"}));
 
 // The optional APIs' system properties read under vmrun as on the handset: the media and
 // Bluetooth defaults and the SMS centre come from the platform's property table.
