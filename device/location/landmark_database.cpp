@@ -186,9 +186,9 @@ std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t handle) {
   if (!store) return -2;
   return traced("ldb_beginGetData", [&] {
     store->landmarks.clear();
-    // Opening for appending first creates a missing file.
-    CStdioInputStream in;
-    if (store->path.empty() || !in.Open(store->path, "a+")) return -2;
+    std::string bytes;
+    if (store->path.empty() || !pim::ReadCsvDataFile(store->path, &bytes)) return -2;
+    CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
     pim::CLandmarkTable table;
     table.Read(in);
     for (std::size_t i = 0; i < table.GetCount(); ++i) store->landmarks.push_back(recordOf(*table.GetRow(i)));
