@@ -200,8 +200,10 @@ bool CMailBox::Delete(int id) {
 int CMailBox::ScanFolder(const std::string& folder, int maximumCount) {
   std::error_code error;
   std::vector<std::string> names;
+  // Every entry with a mail's name: the opener refuses (and names on the log) one that is
+  // not a regular file.
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (it->is_regular_file(error)) names.push_back(it->path().filename().string());
+    names.push_back(it->path().filename().string());
   if (error) return kMailBoxFolderUnreadable;
   // Mail names are times, so name order is the order the mails arrived in.
   std::sort(names.begin(), names.end());
