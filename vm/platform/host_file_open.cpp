@@ -20,7 +20,9 @@ constexpr std::int64_t kMiB = 1024 * 1024;
 constexpr std::int64_t kDefaultRecordStoreQuota = 8000 * 1024 + 118;
 
 std::atomic<std::int64_t> recordStoreQuota{kDefaultRecordStoreQuota};
+// This thread's last refusal and its errno, cleared by the next open.
 thread_local std::string lastRefusal;
+thread_local int lastRefusalError = 0;
 
 // The largest file of each kind, and why that size.
 PsaiFilePolicy policyOf(PsaiFileKind kind) {
@@ -65,6 +67,7 @@ int errorOf(mode_t mode) { return S_ISDIR(mode) ? EISDIR : S_ISLNK(mode) ? ELOOP
 int refuse(const std::string& path, int error, const char* reason) {
   EmuLogError(__FILE__, __LINE__, "cannot open %s: %s", path.c_str(), reason);
   lastRefusal = reason;
+  lastRefusalError = error;
   errno = error;
   return -1;
 }
@@ -101,6 +104,7 @@ void PsaiSetRecordStoreLimit(std::int64_t quotaBytes) {
 }
 
 int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsigned permissions) {
+  lastRefusal.clear();
   const PsaiFilePolicy policy = policyOf(kind);
   const bool truncate = (flags & O_TRUNC) != 0;
   int openFlags = (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (policy.followsLinks ? 0 : O_NOFOLLOW);
@@ -134,8 +138,7 @@ int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsi
 }
 
 const char* PsaiHostFileRefusal(int error) {
-  bool refusal = error == ELOOP || error == EISDIR || error == ENODEV || error == EFBIG;
-  return refusal && !lastRefusal.empty() ? lastRefusal.c_str() : nullptr;
+  return !lastRefusal.empty() && error == lastRefusalError ? lastRefusal.c_str() : nullptr;
 }
 
 bool PsaiHostFileReadOpened(int fd, std::int64_t maxBytes, std::string* bytes) {

@@ -47,8 +47,8 @@ void PsaiSetRecordStoreLimit(std::int64_t quotaBytes);
 // a folder, ENODEV another file that is not a regular one, EFBIG a file over the limit;
 // the refusals among them are logged.
 int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsigned permissions = 0600);
-// The reason of this thread's last refusal in words ("a FIFO, not a regular file"), when
-// error is a refusal's errno; null for any other errno.
+// The reason in words ("a FIFO, not a regular file") when this thread's last open was
+// refused with the errno error; null otherwise (another errno, or the open passed).
 const char* PsaiHostFileRefusal(int error);
 
 // Reads an opened file from its position to the end, never more than maxBytes: false

@@ -105,6 +105,7 @@ TEST_F(HostFileOpen, PlantedFilesAreRefusedAtOnceAndLeftAsTheyWere) {
         ASSERT_EQ(log.messages().size(), 1u);
         EXPECT_EQ(log.messages()[0].rfind("cannot open " + path + ": " + c.reason, 0), 0u) << log.messages()[0];
         EXPECT_STREQ(PsaiHostFileRefusal(errno), log.messages()[0].substr(std::string("cannot open " + path + ": ").size()).c_str());
+        EXPECT_EQ(PsaiHostFileRefusal(ENOENT), nullptr) << "another errno is not this refusal";
         struct stat info {};
         ASSERT_EQ(lstat(path.c_str(), &info), 0) << "the planted thing is still there";
         if (c.planted == Planted::kOversized) EXPECT_EQ(info.st_size, 2147483648LL) << "never truncated";
@@ -183,6 +184,15 @@ TEST_F(HostFileOpen, AnOpenedFileBlocksAgainAndIsClosedOnExec) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(PsaiHostFileRefusal(errno), nullptr);
   EXPECT_TRUE(log.lines().empty());
+  // A refusal is forgotten at the next open: a later failure of the same errno elsewhere
+  // (a rename onto a folder) is not taken for it.
+  ASSERT_EQ(mkdir((root_ + "folder").c_str(), 0700), 0);
+  EXPECT_EQ(PsaiHostFileOpen(root_ + "folder", O_RDONLY, PsaiFileKind::kSettings), -1);
+  ASSERT_NE(PsaiHostFileRefusal(EISDIR), nullptr);
+  fd = PsaiHostFileOpen(path, O_RDONLY, PsaiFileKind::kRecordStore);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(PsaiHostFileRefusal(EISDIR), nullptr);
   // Created when asked, with the bits given, never through a link.
   std::string bytes = "x";
   EXPECT_TRUE(PsaiHostFileRead(root_ + "new.csv", PsaiFileKind::kCsvData, &bytes, true));

@@ -2,13 +2,15 @@
 // at each kind of handset data file before the run: a FIFO, a link to a file outside, a
 // link to /dev/zero, a folder, a 2 GB sparse file. A MIDlet touches that kind of data
 // (record store, address book, mail, landmarks, data folder) and prints what it got; the
-// installed-application database is touched by the install itself. Each gives its error at
-// once (the application gets the API's own exception within a second, the log names the
-// file and the reason), nothing hangs, and nothing outside the program folder changes: the
-// planted thing and what a link names are as they were.
+// installed-application database is touched by the install itself, and the program's
+// settings files (the start-up file, the ini file, vmsetting.txt) by the start. Each gives
+// its error at once (the application gets the API's own exception within a second, the
+// log names the file and the reason; a settings file's defaults are taken), nothing hangs,
+// and nothing outside changes: the planted thing and what a link names are as they were.
 //
 // Each run has a program folder of its own (links into build/bin), so that the start-up
-// file, the ini file and the projects belong to it alone; the five plants at a kind of file run at once.
+// file, the ini file and the projects belong to it alone; the five plants at a kind of
+// file run at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -81,6 +83,7 @@ struct Layout {
 
 // The kinds of handset data: where the file lies and what the application gets.
 struct Kind {
+  const char* name;
   const char* probe;  // the MIDlet's probe; null: the install itself touches the file
   fs::path (*file)(const Layout&);
   const char* outcome;  // the start of the MIDlet's outcome, or of the install's refusal on stderr
@@ -90,15 +93,21 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"rms", [](const Layout& l) { return l.appFolder / "0004Quor0005Probe00"; },
+    {"rms", "rms", [](const Layout& l) { return l.appFolder / "0004Quor0005Probe00"; },
      "javax.microedition.rms.RecordStoreException: the record-store file", false},
-    {"addressbook", [](const Layout& l) { return l.data / "address.csv"; }, "java.io.IOException", false},
-    {"mail", [](const Layout& l) { return l.data / "ibox" / "20250101100000.emn"; }, "opened with 1 mails", false},
-    {"landmarks", [](const Layout& l) { return l.data / "landmark.csv"; },
+    {"addressbook", "addressbook", [](const Layout& l) { return l.data / "address.csv"; }, "java.io.IOException",
+     false},
+    {"mail", "mail", [](const Layout& l) { return l.data / "ibox" / "20250101100000.emn"; }, "opened with 1 mails",
+     false},
+    {"landmarks", "landmarks", [](const Layout& l) { return l.data / "landmark.csv"; },
      "java.io.IOException: the landmark store's file cannot be read", false},
-    {"datafolder", [](const Layout& l) { return l.data / "storage" / "Pictures" / "probe.txt"; },
+    {"datafolder", "datafolder", [](const Layout& l) { return l.data / "storage" / "Pictures" / "probe.txt"; },
      "java.io.IOException: Cannot open /ms/Pictures/probe.txt", true},
-    {nullptr, [](const Layout& l) { return l.appFolder / "_MIDletDB"; }, "-direct: ", false},
+    {"install", nullptr, [](const Layout& l) { return l.appFolder / "_MIDletDB"; }, "-direct: ", false},
+    // The program's settings: the emulator starts with its defaults.
+    {"startup", "rms", [](const Layout& l) { return l.program / "quor_startup.conf"; }, "opened with 0 records", false},
+    {"ini", "rms", [](const Layout& l) { return l.program / "quor_emulator.ini"; }, "opened with 0 records", false},
+    {"vmsetting", "rms", [](const Layout& l) { return l.program / "vmsetting.txt"; }, "opened with 0 records", false},
 };
 
 // The program's folder of a run: build/bin's files linked, its folders linked but for the
@@ -140,7 +149,7 @@ class PlantedRun {
 
   const Kind& kind() const { return kind_; }
   Plant planted() const { return plant_; }
-  std::string trace() const { return std::string(kind_.probe ? kind_.probe : "install") + ", " + nameOf(plant_); }
+  std::string trace() const { return std::string(kind_.name) + ", " + nameOf(plant_); }
   std::vector<std::string> problems;
 
  private:
@@ -201,6 +210,7 @@ class PlantedRun {
         << "From: friend@example.jp\r\nTo: me@example.jp\r\nSubject: good\r\n"
         << "Date: Thu, 2 Jan 2025 10:00:00 +0900\r\nContent-Type: text/plain\r\n\r\nhello\r\n";
     const fs::path file = kind_.file(l_);
+    fs::remove(file);
     switch (plant_) {
       case Plant::kFifo: ::mkfifo(file.c_str(), 0600); break;
       case Plant::kLinkOutside: fs::create_symlink(l_.outside / "victim.csv", file); break;
@@ -308,9 +318,8 @@ class PlantedFiles : public testing::TestWithParam<int> {};
 // The five plants at one kind of file, each run at once beside the others.
 TEST_P(PlantedFiles, EachPlantGivesItsErrorAtOnceAndNothingOutsideChanges) {
   const Kind& kind = kKinds[GetParam()];
-  const fs::path root = fs::temp_directory_path() /
-                        ("quor_planted_" + std::string(kind.probe ? kind.probe : "install") + "_" +
-                         std::to_string(getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("quor_planted_" + std::string(kind.name) + "_" + std::to_string(getpid()));
   fs::remove_all(root);
   std::vector<std::unique_ptr<PlantedRun>> runs;
   for (Plant plant : kPlants)
@@ -327,9 +336,6 @@ TEST_P(PlantedFiles, EachPlantGivesItsErrorAtOnceAndNothingOutsideChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PlantedFiles, testing::Range(0, static_cast<int>(std::size(kKinds))),
-                         [](const testing::TestParamInfo<int>& info) {
-                           const char* probe = kKinds[info.param].probe;
-                           return std::string(probe ? probe : "install");
-                         });
+                         [](const testing::TestParamInfo<int>& info) { return std::string(kKinds[info.param].name); });
 
 }  // namespace
