@@ -2,7 +2,6 @@
 #include "device/datafolder/data_folder_dcf.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>

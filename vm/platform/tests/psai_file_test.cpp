@@ -3,7 +3,6 @@
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/whole_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
