@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "vm/platform/host_file_open.h"
+
 namespace {
 
 constexpr std::size_t kMaxHostCharacters = 512;
@@ -106,9 +108,7 @@ std::int32_t DataFolderMapPath(const char* handsetPath, char hostPath[kDataFolde
 }
 
 std::int32_t DataFolderOpenFile(const char* hostPath, std::int32_t mode) {
-  if (!hostPath) return -1;
-  // Never through a link, and never creating or emptying the file.
-  if (mode == 1) return ::open(hostPath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (mode == 2) return ::open(hostPath, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  return -1;
+  if (!hostPath || (mode != 1 && mode != 2)) return -1;
+  // Never creating or emptying the file.
+  return PsaiHostFileOpen(hostPath, mode == 1 ? O_RDONLY : O_WRONLY, PsaiFileKind::kDataFolderFile);
 }

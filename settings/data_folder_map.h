@@ -19,6 +19,6 @@ void DataFolderSetRoots(const char* storageRoot, const char* cardRoot);
 // -11 for any other beginning, an empty path, a root that is not set, an escape from the
 // root or a host path over 512 characters.
 std::int32_t DataFolderMapPath(const char* handsetPath, char hostPath[kDataFolderHostPathBytes]);
-// Mode 1 read, 2 write (an existing file, neither created nor emptied, never through a
-// symbolic link): a file descriptor, or -1.
+// Mode 1 read, 2 write (an existing file, neither created nor emptied), through the one
+// opener (host_file_open.h): a file descriptor, or -1.
 std::int32_t DataFolderOpenFile(const char* hostPath, std::int32_t mode);

@@ -98,31 +98,30 @@ int EnsureDirectory(const std::string& path, bool create) {
 std::string ReplacementFileName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened) {
-  *errorNumber = PsaiReplaceHostFile(path, ReplacementFileName(path), bytes, 0666, opened);
+  *errorNumber = PsaiReplaceHostFile(path, ReplacementFileName(path), bytes, PsaiFileKind::kSettings, 0666, opened);
   return *errorNumber == 0;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, int* errorNumber) {
   *errorNumber = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *errorNumber = errno;
-    return false;
+  if (PsaiHostFileRead(path, PsaiFileKind::kSettings, bytes)) return true;
+  *errorNumber = errno;
+  return false;
+}
+
+std::FILE* OpenFileStream(const std::string& path, const char* mode, PsaiFileKind kind) {
+  const std::string m = mode ? mode : "";
+  const bool update = m.find('+') != std::string::npos;
+  int flags;
+  switch (m.empty() ? 0 : m[0]) {
+    case 'r': flags = update ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return nullptr;
   }
-  bytes->clear();
-  char chunk[8192];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = false;
-      *errorNumber = errno;
-      break;
-    }
-    if (n == 0) break;
-    bytes->append(chunk, size_t(n));
-  }
-  ::close(fd);
-  return ok;
+  int fd = PsaiHostFileOpen(path, flags, kind, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, mode);
+  if (!file) ::close(fd);
+  return file;
 }

@@ -5,7 +5,10 @@
 // or ASCII settings texts); ResolveProjectPath decodes Shift_JIS settings texts first.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+#include "vm/platform/host_file_open.h"
 
 // The program's folder (from the executable's path, ending with '/') followed by the name,
 // its backslashes turned into '/'; with an empty name followed by one more '/'.
@@ -32,13 +35,19 @@ int EnsureDirectory(const std::string& path, bool create);
 bool DirectoryExists(const std::string& path);
 bool FileExists(const std::string& path);
 
-// Replaces the file with the bytes so that a failure never loses the previous file: the
-// bytes go through PsaiReplaceHostFile (a new file beside it, synced, renamed over it).
-// *errorNumber receives errno on failure; *opened tells whether the new file was created.
+// Replaces the settings file with the bytes so that a failure never loses the previous
+// file: the bytes go through PsaiReplaceHostFile (a new file beside it, synced, renamed
+// over it). *errorNumber receives errno on failure; *opened tells whether the new file was
+// created.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, int* errorNumber, bool* opened);
 // The new file's name beside `path`: one of this process's own, so two emulators saving
 // the same file never write into each other's new file.
 std::string ReplacementFileName(const std::string& path);
 
-// The whole file; false (errno in *errorNumber) when it cannot be opened or read.
+// The whole settings file, through the one opener (host_file_open.h); false (errno in
+// *errorNumber) when it cannot be opened, is refused or cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, int* errorNumber);
+
+// A stdio stream over a file opened through the one opener: mode as fopen's ("r", "w",
+// "a", each with "+" and "b"); null when it cannot be opened or is refused.
+std::FILE* OpenFileStream(const std::string& path, const char* mode, PsaiFileKind kind);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "file_functions.h"
 #include "output_streams.h"
 
 // ---- shared readers ----
@@ -67,9 +68,9 @@ std::string CInputStream::ReadCountedString() {
 
 CFileInputStream::~CFileInputStream() { Close(); }
 
-bool CFileInputStream::Open(const std::string& path) {
+bool CFileInputStream::Open(const std::string& path, PsaiFileKind kind) {
   if (m_closed || m_fd >= 0) return false;
-  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  m_fd = PsaiHostFileOpen(path, O_RDONLY, kind);
   return m_fd >= 0;
 }
 
@@ -197,9 +198,9 @@ bool CMemoryInputStream::Seek(int origin, int64_t offset) {
 
 CStdioInputStream::~CStdioInputStream() { Close(); }
 
-bool CStdioInputStream::Open(const std::string& path, const char* mode) {
+bool CStdioInputStream::Open(const std::string& path, const char* mode, PsaiFileKind kind) {
   Close();
-  m_file = std::fopen(path.c_str(), mode);
+  m_file = OpenFileStream(path, mode, kind);
   m_owned = m_file != nullptr;
   return m_file != nullptr;
 }

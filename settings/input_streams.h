@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "vm/platform/host_file_open.h"
+
 class CMemoryOutputStream;
 
 class CInputStream {
@@ -42,7 +44,8 @@ class CFileInputStream : public CInputStream {
   CFileInputStream(const CFileInputStream&) = delete;
   CFileInputStream& operator=(const CFileInputStream&) = delete;
 
-  bool Open(const std::string& path);
+  // Through the one opener (host_file_open.h).
+  bool Open(const std::string& path, PsaiFileKind kind);
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
 
@@ -99,7 +102,8 @@ class CStdioInputStream : public CInputStream {
   CStdioInputStream(const CStdioInputStream&) = delete;
   CStdioInputStream& operator=(const CStdioInputStream&) = delete;
 
-  bool Open(const std::string& path, const char* mode);
+  // fopen's modes, through the one opener (host_file_open.h).
+  bool Open(const std::string& path, const char* mode, PsaiFileKind kind);
   void Close();
 
   int Read(void* buffer, int count) override;

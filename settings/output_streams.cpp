@@ -1,6 +1,10 @@
 #include "output_streams.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <cstring>
 #include <vector>
@@ -111,9 +115,9 @@ void CStringListStream::Reset(bool freeOld) {
 
 CStdioOutputStream::~CStdioOutputStream() { Close(); }
 
-bool CStdioOutputStream::Open(const std::string& path, const char* mode) {
+bool CStdioOutputStream::Open(const std::string& path, const char* mode, PsaiFileKind kind) {
   Close();
-  m_file = std::fopen(path.c_str(), mode);
+  m_file = OpenFileStream(path, mode, kind);
   return m_file != nullptr;
 }
 
@@ -140,10 +144,12 @@ void CStdioOutputStream::ToString(std::string& out) {
   out.clear();
   if (!m_file) return;
   std::fflush(m_file);
-  // Read through a separate descriptor: the stream itself may be open for writing only,
-  // and its position stays where it is.
-  int error = 0;
-  ReadWholeFile("/proc/self/fd/" + std::to_string(fileno(m_file)), &out, &error);
+  // Read through a separate descriptor of the stream's own file: the stream itself may be
+  // open for writing only, and its position stays where it is.
+  int fd = ::open(("/proc/self/fd/" + std::to_string(fileno(m_file))).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  PsaiHostFileReadOpened(fd, INT64_MAX, &out);
+  ::close(fd);
 }
 
 int64_t CStdioOutputStream::GetSize() {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "vm/platform/host_file_open.h"
+
 class CInputStream;
 
 class COutputStream {
@@ -87,7 +89,8 @@ class CStdioOutputStream : public COutputStream {
   CStdioOutputStream(const CStdioOutputStream&) = delete;
   CStdioOutputStream& operator=(const CStdioOutputStream&) = delete;
 
-  bool Open(const std::string& path, const char* mode);
+  // fopen's modes, through the one opener (host_file_open.h).
+  bool Open(const std::string& path, const char* mode, PsaiFileKind kind);
   void Close();
 
   int Write(const void* bytes, int count) override;

@@ -4,13 +4,18 @@
 #include <cstring>
 #include <mutex>
 
+#include "vm/platform/host_file_open.h"
+
 namespace {
 
 std::mutex g_sinkLock;
 SettingsMessageSink g_sink;
 
+// The opener's reason for a file it refused (a FIFO, a link, a folder, too large), which
+// the system's text would only blur ("No such device"); the system's text otherwise.
 std::string SystemErrorText(int errorNumber) {
-  std::string text = std::strerror(errorNumber);
+  const char* refusal = PsaiHostFileRefusal(errorNumber);
+  std::string text = refusal ? refusal : std::strerror(errorNumber);
   if (text.size() > 255) text.resize(255);
   return text;
 }

@@ -165,7 +165,8 @@ const omPlatformInfo* omPlatformInfo_get() {
 bool PrecheckUtilSave(const char* fileName, std::int32_t nameLength, std::int32_t result) {
   // The old result stays whole unless the new one is written in full.
   bool saved = nameLength >= 0 &&
-               PsaiWholeFileWriteBesideThenRename(std::string(fileName, static_cast<std::size_t>(nameLength)), &result, 4);
+               PsaiWholeFileWriteBesideThenRename(std::string(fileName, static_cast<std::size_t>(nameLength)), &result, 4,
+                                                  PsaiFileKind::kApplicationFile);
   if (saved) {
     nxc_printf("PrecheckUtil: save OK. result = %d\n", result);
   } else {
@@ -176,7 +177,7 @@ bool PrecheckUtilSave(const char* fileName, std::int32_t nameLength, std::int32_
 
 std::int32_t PrecheckUtilLoad(const char* fileName, std::int32_t nameLength) {
   precheckResult = -2;
-  std::int32_t fd = PsaiFileOpen(fileName, nameLength, PSAI_FILE_READ);
+  std::int32_t fd = PsaiFileOpen(fileName, nameLength, PSAI_FILE_READ, PsaiFileKind::kApplicationFile);
   bool loaded = false;
   if (fd >= 0) {
     std::int32_t value = 0;

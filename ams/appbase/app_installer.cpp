@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -94,11 +93,9 @@ struct Install {
   }
 };
 
+// A descriptor or archive the developer named: it may be a link.
 bool readHostFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return PsaiHostFileRead(path, PsaiFileKind::kDeveloperFile, bytes);
 }
 
 std::string folderOf(const std::string& path) {
@@ -139,7 +136,7 @@ bool readArchiveFor(const std::string& location, const std::string& jarUrl, bool
 }
 
 bool writeApplicationFile(const std::string& name, const std::string& bytes) {
-  return PsaiWholeFileWriteBesideThenRename(name, bytes);
+  return PsaiWholeFileWriteBesideThenRename(name, bytes, PsaiFileKind::kApplicationFile);
 }
 
 void removeApplicationFile(const std::string& name) {
@@ -582,9 +579,13 @@ std::string storedAttribute(const NAppMidletRecord& r, const char* name) {
 
 std::int32_t NAppLastInstallStatus() { return lastStatus; }
 
-bool NAppReadApplicationFile(const std::string& name, std::string* bytes) { return PsaiWholeFileRead(name, bytes); }
+bool NAppReadApplicationFile(const std::string& name, std::string* bytes) {
+  return PsaiWholeFileRead(name, PsaiFileKind::kApplicationFile, bytes);
+}
 
-bool NAppReadOpenedFile(std::int32_t fd, std::string* bytes) { return PsaiWholeFileReadOpened(fd, bytes); }
+bool NAppReadProgramFile(const std::string& path, std::string* bytes) {
+  return PsaiWholeProgramFileRead(path, PsaiFileKind::kApplicationFile, bytes);
+}
 
 std::int32_t NAppChooseProtectionDomain(quor::ArchiveContext* parser, quor::AttributeSet* descriptor) {
   if (NAppAmsTckOtaMode()) {

@@ -37,7 +37,8 @@ std::int32_t NAppUninstallApplication();
 
 // The whole file of the application folder, or false.
 bool NAppReadApplicationFile(const std::string& name, std::string* bytes);
-// The whole of a file opened for reading, which it closes; false when fd is negative or a read fails.
-bool NAppReadOpenedFile(std::int32_t fd, std::string* bytes);
+// The whole file at a path after PsaiFileOpenPath's rules (absolute, or in the program's
+// folder), or false.
+bool NAppReadProgramFile(const std::string& path, std::string* bytes);
 // The protection domain of a new installation: 0..2, or -1.
 std::int32_t NAppChooseProtectionDomain(quor::ArchiveContext* parser, quor::AttributeSet* descriptor);

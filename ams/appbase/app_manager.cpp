@@ -193,15 +193,10 @@ bool endsWith(const std::string& text, const char* suffix) {
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-// Why a file cannot be read, in the system's words.
-std::string readProblem(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::strerror(errno);
-  char byte = 0;
-  std::size_t read = std::fread(&byte, 1, 1, file);
-  std::string problem = std::ferror(file) ? std::strerror(errno) : read == 0 ? "the file is empty" : "reading failed";
-  std::fclose(file);
-  return problem;
+// Why a file could not be read (the errno of the failed read), in the system's words.
+const char* readProblem(int error) {
+  const char* refusal = PsaiHostFileRefusal(error);
+  return refusal ? refusal : std::strerror(error);
 }
 
 // The test application of the manager's test-kit loop that is installed now, and its
@@ -508,9 +503,10 @@ void directLaunch(NAppAmsInfo* info) {
   std::string path = NAppPlatformDirectPath();
   std::string text;
   if (!ManagerLoadFile(path, &text)) {
+    const int error = errno;
     TracePrintf("--- Failed to load descriptor file.\n");
     NAppConsoleLine("--- Failed to load descriptor file.\n");
-    std::fprintf(stderr, "-direct: the descriptor %s cannot be read: %s\n", path.c_str(), readProblem(path).c_str());
+    std::fprintf(stderr, "-direct: the descriptor %s cannot be read: %s\n", path.c_str(), readProblem(error));
     return;
   }
   std::string location = "file://" + (path.empty() || path[0] == '/' ? path : ManagerApplicationFolder() + path);

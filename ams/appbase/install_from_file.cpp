@@ -1,7 +1,9 @@
 // Installing a descriptor chosen in a file dialog (see install_from_file.h).
 #include "ams/appbase/install_from_file.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,6 +14,7 @@
 #include "ams/appbase/app_installer.h"
 #include "ams/appbase/launch_files.h"
 #include "archive/nappjad.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
@@ -25,14 +28,17 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The developer's file (it may be a link) is read through the one opener and written
+// beside whatever lies at the target, which is replaced, never written through.
 bool copyInto(const std::string& source, const std::string& folder) {
-  std::error_code error;
-  std::string target = folder + baseName(source);
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-  if (error)
-    NAppConsoleLine("CopyFile() %s to %s MIDletDir=%s\n  fail: %s\n", source.c_str(), target.c_str(), folder.c_str(),
-                    error.message().c_str());
-  return !error;
+  std::string target = folder + baseName(source), bytes;
+  int error = PsaiHostFileRead(source, PsaiFileKind::kDeveloperFile, &bytes) ? 0 : errno;
+  if (error == 0) error = PsaiReplaceHostFile(target, target + "~", bytes, PsaiFileKind::kApplicationFile);
+  if (error == 0) return true;
+  const char* refusal = PsaiHostFileRefusal(error);
+  NAppConsoleLine("CopyFile() %s to %s MIDletDir=%s\n  fail: %s\n", source.c_str(), target.c_str(), folder.c_str(),
+                  refusal ? refusal : std::strerror(error));
+  return false;
 }
 
 // The descriptor's archive name: its MIDlet-Jar-URL taken beside the descriptor, or empty

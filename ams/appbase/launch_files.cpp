@@ -11,6 +11,7 @@
 #include "archive/nappjad.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/whole_files.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ bool ManagerLoadFile(const std::string& name, std::string* bytes) {
   std::string path = !name.empty() && (name[0] == '/' || (name.size() > 1 && name[1] == ':'))
                          ? name
                          : ManagerApplicationFolder() + name;
-  return NAppReadOpenedFile(PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ), bytes);
+  // A file the developer chose: it may be a link.
+  return PsaiWholeProgramFileRead(path, PsaiFileKind::kDeveloperFile, bytes);
 }
 
 bool ManagerBuildLaunch(const NAppMidletRecord& r, const std::string& className, LaunchFiles* files) {

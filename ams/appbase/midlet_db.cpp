@@ -1,5 +1,6 @@
 #include "ams/appbase/midlet_db.h"
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -50,12 +51,14 @@ bool sameApplication(const NAppMidletRecord& r, const char* name, std::int32_t n
          std::memcmp(r.vendor, vendor, r.vendorLength) == 0;
 }
 
-// The whole file; false when it cannot be opened or read or its size is invalid.
+// The whole file; false when it cannot be opened or read or its size is invalid (errno
+// ENOENT only for a missing file).
 bool readAll(std::vector<unsigned char>* bytes) {
   std::string whole;
-  if (!PsaiWholeFileRead(kMidletDbName, &whole)) return false;
+  if (!PsaiWholeFileRead(kMidletDbName, PsaiFileKind::kApplicationFile, &whole)) return false;
   if (whole.size() % kMidletRecordSize != 0) {
     TracePrintf("Illegal database size !!! (size = %zu)\n", whole.size());
+    errno = EINVAL;
     return false;
   }
   bytes->assign(whole.begin(), whole.end());
@@ -63,7 +66,7 @@ bool readAll(std::vector<unsigned char>* bytes) {
 }
 
 bool writeAll(const std::vector<unsigned char>& bytes) {
-  return PsaiWholeFileWriteBesideThenRename(kMidletDbName, bytes.data(), bytes.size());
+  return PsaiWholeFileWriteBesideThenRename(kMidletDbName, bytes.data(), bytes.size(), PsaiFileKind::kApplicationFile);
 }
 
 // Index of the record of name and vendor in the file's bytes, or -1.
@@ -164,11 +167,7 @@ std::int32_t NAppMidletDbAppend(const NAppMidletRecord* record) {
   std::vector<unsigned char> bytes;
   if (!readAll(&bytes)) {
     // A missing database starts empty; one that exists but cannot be read stays as it is.
-    std::int32_t fd = PsaiFileOpen(kMidletDbName, 9, PSAI_FILE_READ);
-    if (fd >= 0) {
-      PsaiFileClose(fd);
-      return -1;
-    }
+    if (errno != ENOENT) return -1;
     bytes.clear();
   }
   std::size_t at = bytes.size();

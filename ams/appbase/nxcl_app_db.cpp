@@ -52,7 +52,7 @@ void putString(std::vector<unsigned char>* out, const std::u16string& text) {
 
 void load() {
   for (auto& slot : table.slots) slot.reset();
-  std::int32_t fd = PsaiFileOpen(kNxclAppDbName, kNameLength, PSAI_FILE_READ);
+  std::int32_t fd = PsaiFileOpen(kNxclAppDbName, kNameLength, PSAI_FILE_READ, PsaiFileKind::kApplicationFile);
   if (fd < 0) return;  // no file: an empty table
   for (auto& slot : table.slots) {
     unsigned char marker[2];
@@ -82,7 +82,7 @@ bool save() {
     for (std::int32_t value : {slot->kind, slot->resident, 0, 0, slot->plain, slot->rotate, slot->testServer})
       putU32(&bytes, value);
   }
-  return PsaiWholeFileWriteBesideThenRename(kNxclAppDbName, bytes.data(), bytes.size());
+  return PsaiWholeFileWriteBesideThenRename(kNxclAppDbName, bytes.data(), bytes.size(), PsaiFileKind::kApplicationFile);
 }
 
 bool toUtf16(const char* text, std::int32_t length, std::u16string* out) {

@@ -270,7 +270,8 @@ std::string fromStartFolder(const char* path) {
 
 std::string defaultApplication() {
   std::string path = PsaiGetGuiServices().programFolder() + kDefaultApplicationDescriptor;
-  std::int32_t fd = PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ);
+  std::int32_t fd =
+      PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ, PsaiFileKind::kApplicationFile);
   if (fd < 0) return std::string();
   PsaiFileClose(fd);
   return path;

@@ -28,8 +28,7 @@ std::string NAppBase64Encode(const std::string& bytes) {
 
 bool NAppOtaLoadCredentials(std::string* encoded) {
   std::string text;
-  std::int32_t fd = PsaiFileOpenPath(kUserPassFile, sizeof kUserPassFile - 1, PSAI_FILE_READ);
-  if (!NAppReadOpenedFile(fd, &text)) return false;
+  if (!NAppReadProgramFile(kUserPassFile, &text)) return false;
   // An editor's final line end is no part of the password.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   *encoded = NAppBase64Encode(text);

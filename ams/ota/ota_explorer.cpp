@@ -97,7 +97,7 @@ bool NAppOtaSelectDefinitionFile(std::int32_t mode, std::string* name) {
 bool NAppLoadFile(std::int32_t mode, const std::string& name, std::string* bytes) {
   bool asIs = !name.empty() && (name[0] == '/' || (name.size() > 1 && name[1] == ':'));
   std::string path = asIs ? name : NAppOtaGetFolderPath(mode) + name;
-  return NAppReadOpenedFile(PsaiFileOpenPath(path.data(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ), bytes);
+  return NAppReadProgramFile(path, bytes);
 }
 
 std::int32_t NAppFileExplorerShow(std::int32_t mode) {

@@ -31,7 +31,7 @@ bool post(const std::string& url, const char* body) {
 // Each queued line is posted once; the lines no server received are kept for the next time.
 void sendDeleteNotifications() {
   std::string text;
-  if (!NAppReadOpenedFile(PsaiFileOpenPath(kDeleteNotifyFile, kDeleteNotifyLength, PSAI_FILE_READ), &text)) return;
+  if (!NAppReadProgramFile(kDeleteNotifyFile, &text)) return;
   std::string kept;
   for (std::size_t at = 0;;) {
     std::size_t end = text.find("\r\n", at);
@@ -40,7 +40,7 @@ void sendDeleteNotifications() {
     at = end + 2;
     if (!url.empty() && !post(url, NAppInstallNotificationText(kDeletionNotification))) kept += url + "\r\n";
   }
-  if (kept.empty() || !PsaiWholeProgramFileWrite(kDeleteNotifyFile, kept)) PsaiFileRemovePath(kDeleteNotifyFile, kDeleteNotifyLength);
+  if (kept.empty() || !PsaiWholeProgramFileWrite(kDeleteNotifyFile, kept, PsaiFileKind::kApplicationFile)) PsaiFileRemovePath(kDeleteNotifyFile, kDeleteNotifyLength);
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ void NAppOtaSendNotifications() {
 }
 
 bool NAppOtaQueueDeleteNotification(const std::string& url) {
-  std::int32_t fd = PsaiFileOpenPath(kDeleteNotifyFile, kDeleteNotifyLength, PSAI_FILE_READ_WRITE | PSAI_FILE_CREATE);
+  std::int32_t fd = PsaiFileOpenPath(kDeleteNotifyFile, kDeleteNotifyLength, PSAI_FILE_READ_WRITE | PSAI_FILE_CREATE,
+                                     PsaiFileKind::kApplicationFile);
   if (fd < 0) return false;
   std::string line = url + "\r\n";
   std::int32_t size = PsaiFileSeek(fd, 0, 2);

@@ -5,10 +5,12 @@
 #include "vm/platform/Psai.h"
 #include "vm/platform/whole_files.h"
 
-bool PushFileRead(const char* name, std::string* bytes) { return PsaiWholeFileRead(name, bytes); }
+bool PushFileRead(const char* name, std::string* bytes) {
+  return PsaiWholeFileRead(name, PsaiFileKind::kApplicationFile, bytes);
+}
 
 bool PushFileWrite(const char* name, const std::string& bytes) {
-  return PsaiWholeFileWriteBesideThenRename(name, bytes);
+  return PsaiWholeFileWriteBesideThenRename(name, bytes, PsaiFileKind::kApplicationFile);
 }
 
 bool PushRecordReader::marker() {

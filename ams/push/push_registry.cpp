@@ -32,7 +32,7 @@ void loadProtocolList() {
   supportedProtocols.clear();
   protocolListLoaded = false;
   std::string path = PsaiGetGuiServices().programFolder() + kPushProtocolListName;
-  std::int32_t fd = PsaiFileOpenPath(path.data(), len(path), PSAI_FILE_READ);
+  std::int32_t fd = PsaiFileOpenPath(path.data(), len(path), PSAI_FILE_READ, PsaiFileKind::kSettings);
   if (fd < 0) return;
   std::string line;
   auto finish = [&] {

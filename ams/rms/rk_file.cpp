@@ -117,7 +117,8 @@ bool protectCreateInCommit(const std::string& name) {
   std::string prefix;
   std::int32_t type;
   if (!nameInCommit(name) || !rms::splitSuiteFileName(name, prefix, type)) return true;
-  std::int32_t fd = PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), PSAI_FILE_READ);
+  std::int32_t fd =
+      PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), PSAI_FILE_READ, PsaiFileKind::kRecordStore);
   if (fd < 0) return true;  // nothing to keep
   bool kept = rms::journalProtectTruncate(prefix, type, fd, 0);
   PsaiFileClose(fd);
@@ -193,7 +194,8 @@ RkFileHandleId RkFileOpen(const char16_t* name, std::int16_t length, std::uint8_
   if (rms::splitSuiteFileName(platformName, prefix, type) && !rms::journalRecoverLeftover(prefix)) return -1;
   if (mode == RK_FILE_MODE_CREATE && !protectCreateInCommit(platformName)) return -1;
   std::int32_t fd =
-      PsaiFileOpen(platformName.c_str(), static_cast<std::int32_t>(platformName.size()), platformMode(mode));
+      PsaiFileOpen(platformName.c_str(), static_cast<std::int32_t>(platformName.size()), platformMode(mode),
+                   PsaiFileKind::kRecordStore);
   if (fd < 0) return -1;
   try {
     if (!rms::ensureListed(platformName)) throw std::bad_alloc();
@@ -337,6 +339,7 @@ std::int32_t RkFileInitialize() {
   LayerState& state = layer();
   std::int32_t kilobytes = state.limitSource ? state.limitSource() : kRkFileDefaultLimitKb;
   state.quota = kilobytes * 1024 + kRkFileQuotaExtra;
+  PsaiSetRecordStoreLimit(state.quota);
   state.table.clear();
   return 0;
 }

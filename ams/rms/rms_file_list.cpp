@@ -24,7 +24,8 @@ struct ParsedList {
 };
 
 std::int32_t openApplicationFile(const std::string& name, std::int32_t mode) {
-  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode | PSAI_FILE_DEFER_SYNC);
+  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode | PSAI_FILE_DEFER_SYNC,
+                      PsaiFileKind::kRecordStore);
 }
 
 bool readWholeFile(std::int32_t fd, std::vector<std::uint8_t>& bytes) {
@@ -64,7 +65,7 @@ void appendEntry(std::vector<std::uint8_t>& out, const std::string& name) {
 }
 
 bool writeListAnew(const std::vector<std::uint8_t>& bytes) {
-  return PsaiWholeFileWriteBesideThenRename(rms::kFileListName, bytes.data(), bytes.size());
+  return PsaiWholeFileWriteBesideThenRename(rms::kFileListName, bytes.data(), bytes.size(), PsaiFileKind::kRecordStore);
 }
 
 // The size of a file that is not open in the layer, or -1 when it does not exist.

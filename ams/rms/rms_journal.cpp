@@ -7,6 +7,7 @@
 // are cut back to their recorded sizes. A record cut short by a crash is ignored: the
 // change it was to cover never happened.
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -38,8 +39,8 @@ std::string suiteFile(const std::string& prefix, std::int32_t type) {
   return prefix + kTypes[type];
 }
 
-std::int32_t openName(const std::string& name, std::int32_t mode) {
-  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode | PSAI_FILE_DEFER_SYNC);
+std::int32_t openName(const std::string& name, std::int32_t mode, PsaiFileKind kind) {
+  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode | PSAI_FILE_DEFER_SYNC, kind);
 }
 
 void putWord(std::uint8_t* at, std::uint32_t value) {
@@ -58,7 +59,8 @@ std::uint32_t recordCrc(const std::uint8_t* record, std::size_t length) {
 bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_t kind, std::int32_t type,
                   std::int32_t value, const std::uint8_t* data, std::int32_t length) {
   if (journal.fd < 0) {
-    journal.fd = openName(journalName(prefix), PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE);
+    journal.fd = openName(journalName(prefix), PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE,
+                          PsaiFileKind::kRecordJournal);
     if (journal.fd < 0) return false;
   }
   std::vector<std::uint8_t> record(kRecordHeader + static_cast<std::size_t>(length));
@@ -74,7 +76,7 @@ bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_
 
 // The size of a suite file, or -1 when it does not exist.
 std::int32_t closedFileSize(const std::string& name) {
-  std::int32_t fd = openName(name, PSAI_FILE_READ);
+  std::int32_t fd = openName(name, PSAI_FILE_READ, PsaiFileKind::kRecordStore);
   if (fd < 0) return -1;
   std::int32_t size = PsaiFileGetSize(fd);
   PsaiFileClose(fd);
@@ -160,8 +162,9 @@ bool writeAt(std::int32_t fd, std::int32_t offset, const std::vector<std::uint8_
 
 // Applies the journal of prefix backwards; the journal stays until everything is back.
 bool applyJournal(const std::string& prefix) {
-  std::int32_t fd = openName(journalName(prefix), PSAI_FILE_READ);
-  if (fd < 0) return true;  // none: nothing was changed
+  std::int32_t fd = openName(journalName(prefix), PSAI_FILE_READ, PsaiFileKind::kRecordJournal);
+  // None: nothing was changed. One that is refused is never taken for none.
+  if (fd < 0) return errno == ENOENT;
   std::vector<JournalRecord> records = readRecords(fd);
   PsaiFileClose(fd);
   std::int32_t files[kSuiteTypes] = {-1, -1, -1};
@@ -172,7 +175,7 @@ bool applyJournal(const std::string& prefix) {
       // A file that did not exist goes back to empty; one removed since (by the user or
       // an uninstall) has nothing left to restore.
       originalSize[type] = std::max<std::int32_t>(0, static_cast<std::int32_t>(getWord(&records.front().data[4 * type])));
-      files[type] = openName(suiteFile(prefix, type), PSAI_FILE_READ_WRITE);
+      files[type] = openName(suiteFile(prefix, type), PSAI_FILE_READ_WRITE, PsaiFileKind::kRecordStore);
     }
   }
   for (auto record = records.rbegin(); ok && record != records.rend(); ++record) {

@@ -2,6 +2,7 @@
 // record-store file layer. Handles reach Java as the layer's small ids, which it checks
 // on every call; array ranges are checked before any transfer; file names from Java
 // pass the layer's name rules, so no application string reaches outside the folder.
+#include <cerrno>
 #include <string>
 
 #include "ams/rms/rk_file.h"
@@ -12,12 +13,16 @@
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/memory/pinning.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/vm_word.h"
 #include "vm/rom/vm_records.h"
 
 using namespace quor;
 
 namespace {
+
+// nativeOpen's answer for a file that is there but was refused (RandomAccessFile.REFUSED).
+constexpr RkFileHandleId kRefusedFile = -2;
 
 JavaString* stringParameter(std::uint32_t index) { return fromVmWord<JavaString>(nativeParameter(index)); }
 JavaArray* arrayParameter(std::uint32_t index) { return fromVmWord<JavaArray>(nativeParameter(index)); }
@@ -76,6 +81,9 @@ void Java_com_ombrel_rms_RandomAccessFile_nativeOpen() {
     return;
   }
   RkFileHandleId handle = RkFileOpen(name.data(), length16(name), static_cast<std::uint8_t>(mode));
+  // A file that is there but was refused (not a regular file, or too large) is no missing
+  // file: the store is not made anew over it.
+  if (handle < 0 && PsaiHostFileRefusal(errno)) handle = kRefusedFile;
   if (handle >= 0 && omFileRegistry_add(handle) != 0) {
     RkFileClose(handle);
     throwByClassName("java/lang/OutOfMemoryError");

@@ -1,12 +1,11 @@
 #include "ams/security/permission_store.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "ams/appbase/midlet_db.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/RkPorting.h"
 
 namespace quor {
@@ -27,10 +26,7 @@ std::string tableFolder;
 
 bool readFile(const std::string& name, std::string* text) {
   std::string folder = tableFolder.empty() ? PsaiGetGuiServices().programFolder() : tableFolder;
-  std::ifstream in(folder + name, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return PsaiHostFileRead(folder + name, PsaiFileKind::kApplicationFile, text);
 }
 
 bool validGroup(std::int32_t g) { return store.loaded && g >= 0 && static_cast<std::size_t>(g) < store.model.groups.size(); }

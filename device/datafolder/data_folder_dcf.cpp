@@ -2,7 +2,6 @@
 #include "device/datafolder/data_folder_dcf.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,26 +12,17 @@
 #include "settings/data_folder_map.h"
 #include "interp/charset/string_conversion.h"
 #include "settings/input_streams.h"
+#include "vm/platform/host_file_open.h"
 
 namespace {
 
 constexpr std::size_t kNameBytes = 256;
 constexpr std::size_t kValueBytes = 1024;
 constexpr std::size_t kLineBytes = 255;
-constexpr std::size_t kMaxFileBytes = 1 << 20;  // far beyond any dcf.csv or descriptor
 
-// The whole of a small file, never through a symbolic link; false when it cannot be read
-// or is larger than limit.
-bool readSmallFile(const std::string& host, std::string* content) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  content->clear();
-  char chunk[4096];
-  ssize_t got;
-  while ((got = ::read(fd, chunk, sizeof chunk)) > 0 && content->size() <= kMaxFileBytes)
-    content->append(chunk, static_cast<std::size_t>(got));
-  ::close(fd);
-  return got == 0 && content->size() <= kMaxFileBytes;
+// The whole of a dcf.csv or descriptor, through the one opener.
+bool readSmallFile(const std::string& host, PsaiFileKind kind, std::string* content) {
+  return PsaiHostFileRead(host, kind, content);
 }
 
 std::vector<std::uint16_t> sjisToUnits(const std::string& text) {
@@ -133,7 +123,7 @@ bool valueOf(std::string line, std::string* value) {
 void CDcfInfo::Load() {
   if (m_loaded) return;
   std::string content;
-  if (!readSmallFile(m_path, &content)) return;
+  if (!readSmallFile(m_path, PsaiFileKind::kCsvData, &content)) return;
   CMemoryInputStream in = CMemoryInputStream::FromString(content);
   int position = 0;  // 0 version, 1 content type, then headers
   std::string name;
@@ -217,7 +207,8 @@ std::int32_t RkNxclStorageGetAppDescription(const std::uint16_t* path, std::int3
   ::closedir(probe);
   if (!findDescriptor(host, &descriptor)) return -12;
   const char* attribute = attributeOf(key);
-  if (!readSmallFile(std::string(host) + "/" + descriptor, &content) || !attribute) return -1;
+  if (!readSmallFile(std::string(host) + "/" + descriptor, PsaiFileKind::kApplicationFile, &content) || !attribute)
+    return -1;
   std::string value;
   int matches = 0;
   for (const std::string& line : linesOf(content)) {

@@ -1,6 +1,7 @@
 // The landmark store and the landmark file (see landmark_database.h).
 #include "device/location/landmark_database.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "device/pim/codec/utf16_text.h"
 #include "input_streams.h"
 #include "settings/project_data.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/log/trace_tag.h"
 
 namespace quor::location {
@@ -27,6 +29,7 @@ struct LandmarkStore {
   std::int32_t handle = 0;
   std::string path;
   std::list<LandmarkRecord> landmarks;  // file order
+  bool refused = false;                 // the last load's file was refused
 };
 
 std::unique_ptr<LandmarkStore> openStore;
@@ -186,9 +189,14 @@ std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t handle) {
   if (!store) return -2;
   return traced("ldb_beginGetData", [&] {
     store->landmarks.clear();
-    // Opening for appending first creates a missing file.
-    CStdioInputStream in;
-    if (store->path.empty() || !in.Open(store->path, "a+")) return -2;
+    std::string bytes;
+    store->refused = false;
+    if (store->path.empty()) return -2;
+    if (!pim::ReadCsvDataFile(store->path, &bytes)) {
+      store->refused = PsaiHostFileRefusal(errno) != nullptr;
+      return store->refused ? kLandmarkFileRefused : -2;
+    }
+    CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
     pim::CLandmarkTable table;
     table.Read(in);
     for (std::size_t i = 0; i < table.GetCount(); ++i) store->landmarks.push_back(recordOf(*table.GetRow(i)));
@@ -225,7 +233,7 @@ std::int32_t RkLocationAddLandmark(std::int32_t handle, const LandmarkRecord& la
   LandmarkStore* store = storeOf(handle);
   if (!store) return -2;
   return traced("ldb_addLandmark", [&] {
-    if (store->landmarks.size() >= kLandmarkCapacity) return -2;
+    if (store->refused || store->landmarks.size() >= kLandmarkCapacity) return -2;
     if (!LandmarkFileKeeps(landmark)) return kLandmarkNotKept;
     store->landmarks.push_back(copyOf(landmark));
     return flush(*store);
@@ -237,7 +245,7 @@ std::int32_t RkLocationUpdateLandmark(std::int32_t handle, std::int32_t index, c
   if (!store) return -2;
   return traced("ldb_updateLandmark", [&] {
     auto it = at(*store, index);
-    if (it == store->landmarks.end()) return -2;
+    if (store->refused || it == store->landmarks.end()) return -2;
     if (!LandmarkFileKeeps(landmark)) return kLandmarkNotKept;
     *it = copyOf(landmark);
     return flush(*store);
@@ -249,7 +257,7 @@ std::int32_t RkLocationDeleteLandmark(std::int32_t handle, std::int32_t index) {
   if (!store) return -2;
   return traced("ldb_deleteLandmark", [&] {
     auto it = at(*store, index);
-    if (it == store->landmarks.end()) return -2;
+    if (store->refused || it == store->landmarks.end()) return -2;
     store->landmarks.erase(it);
     return flush(*store);
   });

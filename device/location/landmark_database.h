@@ -14,6 +14,9 @@ namespace quor::location {
 constexpr std::int32_t kLandmarkCapacity = 20;
 // The answer of an add or update whose landmark the file cannot keep as it is.
 constexpr std::int32_t kLandmarkNotKept = -4;
+// The answer of a load whose file is there but refused (not a regular file, or too large):
+// the store then never writes over it.
+constexpr std::int32_t kLandmarkFileRefused = -5;
 
 struct LandmarkRecord {
   std::u16string name, description;
@@ -27,6 +30,7 @@ void SetLandmarkFileSource(std::string (*path)());
 // Porting functions (VM thread). The store handle is never 0 or -1.
 std::int32_t RkLocationOpenLandmarkStore(const std::u16string& name);
 void RkLocationCloseLandmarkStore(std::int32_t store);
+// 0, kLandmarkFileRefused or -2.
 std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t store);
 std::int32_t RkLocationGetNumLandmarks(std::int32_t store);
 // 0 and the landmark; -2 for an index outside the store or an unknown store.
@@ -34,7 +38,7 @@ std::int32_t RkLocationGetLandmark(std::int32_t store, std::int32_t index, Landm
 // Whether the landmark file keeps the landmark's texts as they are: each within its field's
 // limit in characters (40 for the name) and every character in Shift_JIS.
 bool LandmarkFileKeeps(const LandmarkRecord& landmark);
-// 0, kLandmarkNotKept (nothing changed) or -2.
+// 0, kLandmarkNotKept (nothing changed) or -2 (also after a refused load).
 std::int32_t RkLocationAddLandmark(std::int32_t store, const LandmarkRecord& landmark);
 std::int32_t RkLocationUpdateLandmark(std::int32_t store, std::int32_t index, const LandmarkRecord& landmark);
 std::int32_t RkLocationDeleteLandmark(std::int32_t store, std::int32_t index);

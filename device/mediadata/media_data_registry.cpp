@@ -12,6 +12,7 @@
 #include "interp/charset/string_conversion.h"
 #include "interp/charset/work_buffer.h"
 #include "settings/file_functions.h"
+#include "vm/platform/host_file_open.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool hostPathOf(const std::string& path, std::string* host) {
 // The whole file in a new work buffer, or null (missing, not a regular file, empty, too
 // large for a work buffer, a read error or an early end).
 std::uint8_t* readWhole(const std::string& host, std::int32_t* size) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = PsaiHostFileOpen(host, O_RDONLY, PsaiFileKind::kDataFolderFile);
   if (fd < 0) return nullptr;
   struct stat st {};
   std::uint8_t* data = nullptr;

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QMdiArea>
 
+#include <mutex>
+#include <string>
+#include <string_view>
+
 #include "console_view.h"
 #include "emulator_mode_settings.h"
 #include "file_functions.h"
@@ -28,9 +32,21 @@ namespace {
 
 CEmulatorApp* g_app = nullptr;
 
+// The ERROR and FATAL lines logged while no console shows lines, up to kEarlyErrorBytes.
+constexpr std::size_t kEarlyErrorBytes = 64 * 1024;
+std::mutex earlyErrorsMutex;
+std::string earlyErrors;
+
 void ConsoleLogSink(void*, const char* text, std::size_t length) {
-  if (g_app)
-    if (CConsoleView* view = g_app->GetConsoleView()) view->AppendText(text, length);
+  CConsoleView* view = g_app ? g_app->GetConsoleView() : nullptr;
+  if (view && GetVMInterface()) {
+    view->AppendText(text, length);
+    return;
+  }
+  std::string_view line(text, length);
+  if (line.rfind("[ERROR", 0) != 0 && line.rfind("[FATAL", 0) != 0) return;
+  std::lock_guard<std::mutex> hold(earlyErrorsMutex);
+  if (earlyErrors.size() + length <= kEarlyErrorBytes) earlyErrors.append(text, length);
 }
 
 // The first argument that is not an option names a file.
@@ -122,6 +138,7 @@ bool CEmulatorApp::InitInstance(const std::vector<std::string>& args) {
   CWinVMInterface* vm = CWinVMInterface::Create();
   vm->SetEmulatorArguments(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
   SetVMInterface(vm);
+  ShowEarlyErrors();
   guiServices_ = std::make_unique<CQtGuiServices>();
   PsaiSetGuiServices(guiServices_.get());
   Step("attach-main-frame");
@@ -140,6 +157,16 @@ bool CEmulatorApp::InitInstance(const std::vector<std::string>& args) {
   ProcessOptions(args);
   mainFrame_->UpdateCommandUI();
   return true;
+}
+
+void CEmulatorApp::ShowEarlyErrors() {
+  if (!consoleView_ || !GetVMInterface()) return;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> hold(earlyErrorsMutex);
+    text.swap(earlyErrors);
+  }
+  if (!text.empty()) consoleView_->AppendText(text.data(), text.size());
 }
 
 void CEmulatorApp::ProcessOptions(const std::vector<std::string>& args) {

@@ -98,6 +98,9 @@ class CEmulatorApp {
   void Step(const char* name) { stepLog_.push_back(name); }
   void ProcessOptions(const std::vector<std::string>& args);
   void CreateConsoleDocument();
+  // Errors logged before the console could show them (the start-up and ini files' among
+  // them, read before any project is open) go to the console once it can.
+  void ShowEarlyErrors();
   CViewFrame* CreateViewFrame(int templateIndex, unsigned titleId);
   void AfterProjectOpened();
   void SetProject(std::unique_ptr<CProjectData> project);

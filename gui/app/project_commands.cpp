@@ -229,6 +229,7 @@ void CEmulatorApp::CreateConsoleDocument() {
   mainFrame_->MdiArea()->addSubWindow(frame);
   consoleView_ = dynamic_cast<CConsoleView*>(view);
   consoleFrame_ = dynamic_cast<CConsoleFrame*>(frame);
+  ShowEarlyErrors();
 }
 
 CViewFrame* CEmulatorApp::CreateViewFrame(int templateIndex, unsigned titleId) {

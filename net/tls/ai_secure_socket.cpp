@@ -311,7 +311,8 @@ std::optional<std::vector<std::uint8_t>> readStoreFile(const char* fileName) {
   if (!slash) return std::nullopt;
   std::string path(program, static_cast<std::size_t>(slash - program + 1));
   path += fileName;
-  std::int32_t fd = PsaiFileOpenPath(path.c_str(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ);
+  std::int32_t fd =
+      PsaiFileOpenPath(path.c_str(), static_cast<std::int32_t>(path.size()), PSAI_FILE_READ, PsaiFileKind::kApplicationFile);
   if (fd < 0) {
     tlsMessage(644, "Failed to open file: %s\n", path.c_str());
     return std::nullopt;

@@ -76,7 +76,7 @@ TEST(CsvReader, StreamEndDuringBlanksAfterQuoteDiffersByStreamKind) {
   const std::string input = "\"v\"  ";
   WriteFileBytes(dir / "f.csv", input);
   CFileInputStream file;
-  ASSERT_TRUE(file.Open(dir / "f.csv"));
+  ASSERT_TRUE(file.Open(dir / "f.csv", PsaiFileKind::kCsvData));
   bool endOfRecord = true;
   EXPECT_EQ(file.ReadCsvField(&endOfRecord), "v ");
   EXPECT_FALSE(endOfRecord);

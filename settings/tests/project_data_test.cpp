@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "project_data.h"
 #include "project_paths.h"
@@ -199,6 +204,53 @@ TEST_F(ProjectTest, MissingFileShowsTheOpenMessage) {
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].first, 32213);
   EXPECT_EQ(messages.messages[0].second, "読み込みファイルオープン失敗 : \n" + std::string(std::strerror(ENOENT)));
+}
+
+// Something planted at the project file: the open message names why at once, and a save
+// puts the project in its place without writing through a link.
+TEST_F(ProjectTest, APlantedProjectFileIsRefusedWithItsReason) {
+  namespace fs = std::filesystem;
+  CProjectData project("demo");
+  ASSERT_TRUE(SaveProjectFile(project));
+  const std::string good = ReadFileBytes(ProjectFile("demo"));
+  const std::string outside = program.dir.path() + "/outside.cjp";
+  const std::string file = ProjectFile("demo");
+  struct Plant {
+    std::function<void()> plant;
+    const char* reason;
+  } plants[] = {
+      {[&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+      {[&] { fs::create_symlink(outside, file); }, "a symbolic link, never followed"},
+      {[&] { fs::create_symlink("/dev/zero", file); }, "a symbolic link, never followed"},
+      {[&] { fs::create_directory(file); }, "a folder, not a regular file"},
+      {[&] {
+         std::ofstream(file).close();
+         fs::resize_file(file, 2147483648u);
+       },
+       "2147483648 bytes, more than the 1048576 a settings file may hold"},
+  };
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.reason);
+    fs::remove_all(file);
+    WriteFileBytes(outside, good);
+    p.plant();
+    messages.messages.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadProjectFile(file), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].first, 32213);
+    EXPECT_EQ(messages.messages[0].second, std::string("読み込みファイルオープン失敗 : \n") + p.reason);
+  }
+  // A link at the project file is replaced by the project; what it named stays as it was.
+  fs::remove_all(file);
+  WriteFileBytes(outside, "outside");
+  fs::create_symlink(outside, file);
+  project.m_status.m_handset.m_battery = 3;
+  ASSERT_TRUE(SaveProjectFile(project));
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(file)));
+  EXPECT_EQ(ReadFileBytes(outside), "outside");
+  ASSERT_NE(LoadProjectFile(file), nullptr);
 }
 
 TEST_F(ProjectTest, FailedSaveKeepsTheFileAndTheModifiedFlag) {

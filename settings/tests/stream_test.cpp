@@ -179,7 +179,7 @@ TEST(FileStreams, StdioAndFileStreamsReadWhatWasWritten) {
   const std::string path = dir / "data.bin";
   {
     CStdioOutputStream out;
-    ASSERT_TRUE(out.Open(path, "wb"));
+    ASSERT_TRUE(out.Open(path, "wb", PsaiFileKind::kSettings));
     out.WriteText("line1\r\n");
     EXPECT_EQ(out.GetSize(), 7);
     std::string all;
@@ -187,16 +187,16 @@ TEST(FileStreams, StdioAndFileStreamsReadWhatWasWritten) {
     EXPECT_EQ(all, "line1\r\n");
   }
   CFileInputStream file;
-  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.Open(path, PsaiFileKind::kSettings));
   EXPECT_EQ(file.GetSize(), 7);
   EXPECT_TRUE(file.Seek(CInputStream::begin, 5));
   EXPECT_EQ(file.SkipLineEnd(), 7);
   EXPECT_TRUE(file.IsEof());
   file.Close();
-  EXPECT_FALSE(file.Open(path));  // a closed file stream stays closed
+  EXPECT_FALSE(file.Open(path, PsaiFileKind::kSettings));  // a closed file stream stays closed
 
   CStdioInputStream stdio;
-  ASSERT_TRUE(stdio.Open(path, "rb"));
+  ASSERT_TRUE(stdio.Open(path, "rb", PsaiFileKind::kSettings));
   EXPECT_EQ(stdio.GetSize(), 7);
   EXPECT_EQ(stdio.ReadByte(), 'l');
   EXPECT_EQ(stdio.Remaining(), 6);

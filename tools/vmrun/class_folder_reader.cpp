@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "vm/platform/host_file_open.h"
 
 namespace quor {
 
@@ -21,58 +22,34 @@ void warnSkipped(const std::string& path, const char* reason) {
   std::fprintf(stderr, "vmrun: skipped %s: %s\n", path.c_str(), reason);
 }
 
-// A missing name is an ordinary miss (the class path is searched in order); any other
-// failure to open deserves a word.
-int openFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) warnSkipped(path, std::strerror(errno));
-  return fd;
-}
-
 bool isFolder(const char* path) {
   struct stat st {};
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::int64_t fileSize(const char* folder, const char* name) {
+// A missing name is an ordinary miss (the class path is searched in order), and so is a
+// FIFO, a folder or a device of that name (the opener refuses them without waiting); any
+// other failure to open or read deserves a word.
+int readFile(const char* folder, const char* name, std::uint32_t maxBytes, std::string* bytes) {
   std::string path = pathOf(folder, name);
-  int fd = openFile(path);
-  if (fd < 0) return -1;
-  struct stat st {};
-  std::int64_t size = -1;
-  if (fstat(fd, &st) != 0) {
-    warnSkipped(path, std::strerror(errno));
-  } else if (!S_ISREG(st.st_mode)) {
-    // a folder or a device of that name is not a class-path file
-  } else if (static_cast<std::uint64_t>(st.st_size) > UINT32_MAX) {
-    warnSkipped(path, "larger than 4 GB");
-  } else {
-    size = st.st_size;
+  int fd = PsaiHostFileOpen(path, O_RDONLY, PsaiFileKind::kDeveloperFile);
+  if (fd < 0) {
+    if (errno == EFBIG) return -1;
+    if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG && !PsaiHostFileRefusal(errno))
+      warnSkipped(path, std::strerror(errno));
+    return 0;
   }
+  // Read to the end: a file of /proc, or one that changes, does not have the size it states.
+  bool read = PsaiHostFileReadOpened(fd, maxBytes, bytes);
+  int error = errno;
   close(fd);
-  return size;
+  if (read) return 1;
+  if (error == EFBIG) return -1;
+  warnSkipped(path, std::strerror(error));
+  return 0;
 }
 
-bool readFile(const char* folder, const char* name, void* destination, std::uint32_t size) {
-  std::string path = pathOf(folder, name);
-  int fd = openFile(path);
-  if (fd < 0) return false;
-  auto* out = static_cast<char*>(destination);
-  std::uint32_t done = 0;
-  while (done < size) {
-    ssize_t n = read(fd, out + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      warnSkipped(path, n < 0 ? std::strerror(errno) : "shorter than its size");
-      break;
-    }
-    done += static_cast<std::uint32_t>(n);
-  }
-  close(fd);
-  return done == size;
-}
-
-const HostFolderReader kFileSystemFolders = {isFolder, fileSize, readFile};
+const HostFolderReader kFileSystemFolders = {isFolder, readFile};
 
 }  // namespace
 

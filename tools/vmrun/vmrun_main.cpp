@@ -4,21 +4,28 @@
 // -jar registers FILE as the archive "/app.jar" and puts it on the class path, as the
 // application manager does; the console goes to standard output; the process exits
 // with the run's exit code. SIGTERM or SIGINT asks the running VM to be killed, as the
-// host's kill does: the run ends with -11 (status 245) at its next reschedule point.
+// host's kill does: the run ends with -11 (status 245) at its next reschedule point; before
+// the VM runs, or when it has not ended a few seconds after the request, the process ends
+// at once with the same status. The -jar archive is read through the platform's one
+// opener: a regular file (a link is followed), read to its end and bounded; anything else
+// is refused as a missing file is, with "vmrun: cannot read" and exit code 2.
 // QUOR_APP_FOLDER names the application folder (record stores and other application
 // files), as the open project does in the emulator; without it the folder is the one
 // that holds the -jar archive, or the current one.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vmhost/vm_modules.h"
@@ -34,12 +41,45 @@
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/RkPropertyTable.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
 #include "vmhost/handset_properties.h"
 #include "vmhost/vm_launch.h"
 
 namespace {
+
+enum VmPhase { kBeforeVm, kVmRunning, kAfterVm };
+std::atomic<int> vmPhase{kBeforeVm};
+// How long a killed run may take to end before the process ends without it.
+constexpr auto kKilledRunGrace = std::chrono::seconds(5);
+
+// Ends the process as a killed run ends. Standard output is flushed only when no other
+// thread is in the middle of writing it.
+[[noreturn]] void endKilled() {
+  if (ftrylockfile(stdout) == 0) {
+    std::fflush(stdout);
+    funlockfile(stdout);
+  }
+  _exit(quor::kExitKilled & 0xFF);
+}
+
+// Before the VM runs there is no run to ask. A request made while the VM starts is cleared
+// by its start: it is asked again until the run is over, which its shutdown may take a
+// while to finish.
+void onKillSignal() {
+  if (vmPhase == kBeforeVm) endKilled();
+  const auto deadline = std::chrono::steady_clock::now() + kKilledRunGrace;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (vmPhase == kVmRunning) {
+      quor::omVm_requestKill();
+      // As the host's kill: a thread waiting for the Bluetooth simulator ends now.
+      RkBluetoothAbortCalls();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  endKilled();
+}
 
 // Blocks the kill signals in every thread and turns them into kill requests on one
 // thread of its own (a signal handler could not take the event lock).
@@ -55,15 +95,25 @@ void startKillWatcher() {
       [](void*) -> void* {
         for (;;) {
           int received = 0;
-          if (sigwait(&signals, &received) != 0) continue;
-          quor::omVm_requestKill();
-          // As the host's kill: a thread waiting for the Bluetooth simulator ends now.
-          RkBluetoothAbortCalls();
+          if (sigwait(&signals, &received) == 0) onKillSignal();
         }
         return nullptr;
       },
       nullptr);
   pthread_detach(watcher);
+}
+
+// The -jar archive: false after saying why it cannot be read.
+bool readArchive(const char* path, std::vector<char>* archive) {
+  std::string bytes;
+  if (!PsaiHostFileRead(path, PsaiFileKind::kDeveloperFile, &bytes)) {
+    const int error = errno;
+    const char* refusal = PsaiHostFileRefusal(error);
+    std::fprintf(stderr, "vmrun: cannot read %s: %s\n", path, refusal ? refusal : std::strerror(error));
+    return false;
+  }
+  archive->assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 const char kUsage[] =
@@ -131,12 +181,7 @@ int main(int argc, char** argv) {
   std::vector<char> archive;
   int i = 1;
   if (i + 1 < argc && !std::strcmp(argv[i], "-jar")) {
-    std::ifstream in(argv[i + 1], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "vmrun: cannot read %s\n", argv[i + 1]);
-      return 2;
-    }
-    archive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!readArchive(argv[i + 1], &archive)) return 2;
     i += 2;
     args.push_back("-classpath");
     args.push_back("/app.jar");
@@ -206,7 +251,9 @@ int main(int argc, char** argv) {
   NAppDisplayStart();
   // Bluetooth runs against btsim here as in the emulator.
   quor::omModules_initializeBluetooth();
+  vmPhase = kVmRunning;
   int code = quor::parseVmCommandLine(static_cast<int>(argvCopy.size()), argvCopy.data());
+  vmPhase = kAfterVm;
   NAppDisplayStop();
   // The VM's end, as the VM host ends a launched application's run.
   RkBluetoothShutdown();

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "ui/ime/ime_window.h"
@@ -88,14 +88,17 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::vector<std::string> fileLines() {
-  std::vector<std::string> lines;
-  std::ifstream in(ImeDictionaryPath(), std::ios::binary);
+// The file's lines; false when it is there but refused or unreadable (a missing file has none).
+bool fileLines(std::vector<std::string>* lines) {
+  lines->clear();
+  std::string text;
+  if (!PsaiHostFileRead(ImeDictionaryPath(), PsaiFileKind::kDictionary, &text)) return errno == ENOENT;
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines->push_back(line);
   }
-  return lines;
+  return true;
 }
 
 // The section header's name, or false for any other line.
@@ -129,8 +132,13 @@ std::string valueOf(const std::vector<std::string>& lines, const char* section, 
 
 // Replaces the section's lines with the entries (the section goes to the end when new).
 // Written beside the file and renamed over it, so a failed write keeps the old words.
+// A file that is there but refused is left as it is: its words are not thrown away.
 void replaceSection(const char* section, const std::vector<std::u16string>& words) {
-  std::vector<std::string> lines = fileLines();
+  std::vector<std::string> lines;
+  if (!fileLines(&lines)) {
+    std::fputs("# IMDic.ini not written\n", stdout);
+    return;
+  }
   std::vector<std::string> out;
   std::vector<std::string> entries{std::string("[") + section + "]"};
   for (std::size_t i = 0; i < words.size(); ++i) entries.push_back(std::to_string(i + 1) + "=" + utf8Of(words[i]));
@@ -151,7 +159,7 @@ void replaceSection(const char* section, const std::vector<std::u16string>& word
   std::string text;
   for (const std::string& line : out) text += line + "\r\n";
   const std::string path = ImeDictionaryPath();
-  if (PsaiReplaceHostFile(path, path + ".new", text) != 0) std::fputs("# IMDic.ini not written\n", stdout);
+  if (PsaiReplaceHostFile(path, path + ".new", text, PsaiFileKind::kDictionary) != 0) std::fputs("# IMDic.ini not written\n", stdout);
 }
 
 // The word ending at position: the units after the last separator before it.
@@ -218,7 +226,8 @@ const std::string& ImeDictionaryPath() {
 std::vector<std::u16string> ImeDictionaryWords(const char* section) {
   std::vector<std::u16string> words;
   if (!section) return words;
-  std::vector<std::string> lines = fileLines();
+  std::vector<std::string> lines;
+  fileLines(&lines);  // a refused file offers no words
   for (int key = 1; key <= kImeDictionaryWords; ++key) {
     std::u16string word = utf16Of(valueOf(lines, section, std::to_string(key)));
     if (word.empty()) break;

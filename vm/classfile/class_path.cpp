@@ -69,15 +69,14 @@ bool isExtensionArchive(const char* path) {
 std::uint8_t* readFolderFile(const ClassPathEntry* entry, const char* name, std::uint32_t* length) {
   *length = 0;
   if (!isFolderRelativeName(name)) return nullptr;
-  std::int64_t size = hostFolders->fileSize(entry->path, name);
-  if (size < 0) return nullptr;
-  if (size > getHeapSize()) {
-    vmLogAlert("class path file refused: it does not fit the heap");
-    return nullptr;
-  }
-  auto bytes = static_cast<std::uint32_t>(size);
+  std::string file;
+  int found = hostFolders->readFile(entry->path, name, getHeapSize(), &file);
+  if (found < 0) vmLogAlert("class path file refused: it does not fit the heap");
+  if (found <= 0) return nullptr;
+  auto bytes = static_cast<std::uint32_t>(file.size());
   auto* block = reinterpret_cast<std::uint8_t*>(allocRawBytes(kClassStreamHeaderBytes + bytes));
-  if (!block || !hostFolders->readFile(entry->path, name, block + kClassStreamHeaderBytes, bytes)) return nullptr;
+  if (!block) return nullptr;
+  if (bytes) std::memcpy(block + kClassStreamHeaderBytes, file.data(), bytes);
   *length = bytes;
   return block;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vm/classfile/jar_reader.h"
 
@@ -38,10 +39,9 @@ constexpr int kMaxHostPackageLists = 5;
 struct HostFolderReader {
   // True when the class-path segment names a folder of the host.
   bool (*isFolder)(const char* path);
-  // The size of the regular file name in folder, or -1 when there is none to read.
-  std::int64_t (*fileSize)(const char* folder, const char* name);
-  // Reads exactly size bytes of the file; false when that fails.
-  bool (*readFile)(const char* folder, const char* name, void* destination, std::uint32_t size);
+  // Reads the regular file name in folder to its end, never trusting a size it was told:
+  // 1 with its bytes, 0 when there is none to read, -1 when it holds more than maxBytes.
+  int (*readFile)(const char* folder, const char* name, std::uint32_t maxBytes, std::string* bytes);
 };
 
 // The host's folder reader for the class paths that follow; null: no folders.

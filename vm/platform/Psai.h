@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <sys/types.h>
 
+#include "vm/platform/host_file_open.h"
+
 using PsaiResult = std::int32_t;
 using PsaiEventId = std::int32_t;
 using PsaiThreadId = std::int32_t;
@@ -127,12 +129,15 @@ enum : std::int32_t {
   PSAI_FILE_DEFER_SYNC = 0x20,
 };
 
-std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode);
+// Both openers take what kind of file is opened, and open it through PsaiHostFileOpen
+// (host_file_open.h): never through a link at the file, only a regular file within the
+// kind's limit, never waiting.
+std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode, PsaiFileKind kind);
 PsaiResult PsaiFileRemove(const char* name, std::int32_t nameLength);
 // Replaces the application file "to" by "from" in one step (a reader sees the old file
 // or the new one, never a mix); both names follow PsaiFileOpen's rules.
 PsaiResult PsaiFileRename(const char* from, std::int32_t fromLength, const char* to, std::int32_t toLength);
-std::int32_t PsaiFileOpenPath(const char* path, std::int32_t pathLength, std::int32_t mode);
+std::int32_t PsaiFileOpenPath(const char* path, std::int32_t pathLength, std::int32_t mode, PsaiFileKind kind);
 PsaiResult PsaiFileRemovePath(const char* path, std::int32_t pathLength);
 PsaiResult PsaiFileClose(std::int32_t fd);
 std::int32_t PsaiFileRead(std::int32_t fd, void* buffer, std::int32_t count);

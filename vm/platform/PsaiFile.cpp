@@ -3,6 +3,7 @@
 #include "vm/platform/PsaiFileName.h"
 #include "vm/platform/PsaiFilePath.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/host_files.h"
 
 #include <dirent.h>
@@ -56,14 +57,11 @@ int openFlags(std::int32_t mode) {
   }
   if (mode & PSAI_FILE_CREATE) flags |= O_CREAT;
   if (mode & PSAI_FILE_TRUNCATE) flags |= O_TRUNC;
-  return flags | O_CLOEXEC;
+  return flags;
 }
 
-std::int32_t openHostFile(const std::string& path, std::int32_t mode) {
-  int fd;
-  do {
-    fd = open(path.c_str(), openFlags(mode), S_IRUSR | S_IWUSR);
-  } while (fd < 0 && errno == EINTR);
+std::int32_t openHostFile(const std::string& path, std::int32_t mode, PsaiFileKind kind) {
+  int fd = PsaiHostFileOpen(path, openFlags(mode), kind, S_IRUSR | S_IWUSR);
   if (fd < 0) return -1;
   posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   setDeferredSync(fd, (mode & PSAI_FILE_DEFER_SYNC) != 0);
@@ -103,10 +101,13 @@ PsaiFileNameRecord** appendRecord(PsaiFileNameRecord** array, std::size_t count,
 
 }  // namespace
 
-std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode) {
+std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode, PsaiFileKind kind) {
   std::string path;
-  if (!psaiResolveApplicationName(name, nameLength, path)) return -1;
-  return openHostFile(path, mode);
+  if (!psaiResolveApplicationName(name, nameLength, path)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return openHostFile(path, mode, kind);
 }
 
 PsaiResult PsaiFileRemove(const char* name, std::int32_t nameLength) {
@@ -123,10 +124,13 @@ PsaiResult PsaiFileRename(const char* from, std::int32_t fromLength, const char*
   return rename(fromPath.c_str(), toPath.c_str()) == 0 ? PSAI_OK : PSAI_ERR_INVALID;
 }
 
-std::int32_t PsaiFileOpenPath(const char* path, std::int32_t pathLength, std::int32_t mode) {
+std::int32_t PsaiFileOpenPath(const char* path, std::int32_t pathLength, std::int32_t mode, PsaiFileKind kind) {
   std::string resolved;
-  if (!psaiResolveProgramPath(path, pathLength, resolved)) return -1;
-  return openHostFile(resolved, mode);
+  if (!psaiResolveProgramPath(path, pathLength, resolved)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return openHostFile(resolved, mode, kind);
 }
 
 PsaiResult PsaiFileRemovePath(const char* path, std::int32_t pathLength) {

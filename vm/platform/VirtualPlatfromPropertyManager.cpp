@@ -4,10 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/VirtualPlatformHost.h"
 
 namespace {
@@ -104,12 +103,11 @@ void VirtualPlatfromPropertyManager::SetOptionFile(const char* fileName) {
 }
 
 void VirtualPlatfromPropertyManager::LoadOptionFile() {
-  std::ifstream file(path_, std::ios::binary);
-  if (!file) {
+  std::string text;
+  if (!PsaiHostFileRead(path_, PsaiFileKind::kSettings, &text)) {
     DeleteEntries();
     return;
   }
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::vector<std::string> values;
   if (!PlatformOptionFileValues(text, &values)) {
     char message[kMessageTextLimit + 1];

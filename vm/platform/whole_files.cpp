@@ -9,6 +9,7 @@
 
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiFilePath.h"
+#include "vm/platform/log/emu_log.h"
 
 namespace {
 
@@ -53,33 +54,36 @@ int writeScratch(const std::string& scratchPath, const void* data, std::size_t s
 
 }  // namespace
 
-bool PsaiWholeFileRead(const std::string& name, std::string* bytes) {
-  return PsaiWholeFileReadOpened(PsaiFileOpen(name.data(), lengthOf(name), PSAI_FILE_READ), bytes);
+bool PsaiWholeFileRead(const std::string& name, PsaiFileKind kind, std::string* bytes) {
+  std::string path;
+  if (!psaiResolveApplicationName(name.data(), lengthOf(name), path)) {
+    errno = EINVAL;
+    return false;
+  }
+  return PsaiHostFileRead(path, kind, bytes);
 }
 
-bool PsaiWholeFileReadOpened(std::int32_t fd, std::string* bytes) {
-  if (fd < 0) return false;
-  std::int32_t size = PsaiFileGetSize(fd);
-  bool ok = size >= 0;
-  if (ok) {
-    bytes->assign(static_cast<std::size_t>(size), '\0');
-    // A short read (the file shrank under us) is a failure, not a shorter file.
-    for (std::int32_t done = 0; ok && done < size;) {
-      std::int32_t n = PsaiFileRead(fd, bytes->data() + done, size - done);
-      ok = n > 0;
-      done += ok ? n : 0;
-    }
+bool PsaiWholeProgramFileRead(const std::string& path, PsaiFileKind kind, std::string* bytes) {
+  std::string resolved;
+  if (!psaiResolveProgramPath(path.data(), lengthOf(path), resolved)) {
+    errno = EINVAL;
+    return false;
   }
-  PsaiFileClose(fd);
-  return ok;
+  return PsaiHostFileRead(resolved, kind, bytes);
 }
 
 int PsaiReplaceHostFile(const std::string& path, const std::string& scratchPath, const void* data, std::size_t size,
-                        unsigned permissions, bool* created) {
+                        PsaiFileKind kind, unsigned permissions, bool* created) {
   bool scratchCreated = false;
   if (!created) created = &scratchCreated;
   *created = false;
   if (path.empty() || scratchPath.empty() || scratchPath == path) return EINVAL;
+  const PsaiFilePolicy policy = PsaiFilePolicyOf(kind);
+  if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(policy.maxBytes)) {
+    EmuLogError(__FILE__, __LINE__, "cannot write %s: %zu bytes, more than the %lld %s may hold", path.c_str(), size,
+                static_cast<long long>(policy.maxBytes), policy.what);
+    return EFBIG;
+  }
   int error = writeScratch(scratchPath, data, size, permissions, created);
   if (error == 0 && ::rename(scratchPath.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -89,15 +93,16 @@ int PsaiReplaceHostFile(const std::string& path, const std::string& scratchPath,
   return syncFolderOf(path);
 }
 
-bool PsaiWholeFileWriteBesideThenRename(const std::string& name, const void* data, std::size_t size) {
+bool PsaiWholeFileWriteBesideThenRename(const std::string& name, const void* data, std::size_t size,
+                                        PsaiFileKind kind) {
   if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
   std::string path;
   if (!psaiResolveApplicationName(name.data(), lengthOf(name), path)) return false;
-  return PsaiReplaceHostFile(path, path + "~", data, size, 0600) == 0;
+  return PsaiReplaceHostFile(path, path + "~", data, size, kind, 0600) == 0;
 }
 
-bool PsaiWholeProgramFileWrite(const std::string& path, const std::string& bytes) {
+bool PsaiWholeProgramFileWrite(const std::string& path, const std::string& bytes, PsaiFileKind kind) {
   std::string resolved;
   if (!psaiResolveProgramPath(path.data(), lengthOf(path), resolved)) return false;
-  return PsaiReplaceHostFile(resolved, resolved + "~", bytes, 0600) == 0;
+  return PsaiReplaceHostFile(resolved, resolved + "~", bytes, kind, 0600) == 0;
 }

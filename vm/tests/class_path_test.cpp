@@ -217,21 +217,18 @@ struct FakeFolder {
   static std::map<std::string, std::string> files;
   static std::vector<std::string> asked;
   static bool isFolder(const char* path) { return std::string(path) == "/classes"; }
-  static std::int64_t fileSize(const char*, const char* name) {
+  static int readFile(const char*, const char* name, std::uint32_t maxBytes, std::string* bytes) {
     asked.push_back(name);
     auto found = files.find(name);
-    return found == files.end() ? -1 : static_cast<std::int64_t>(found->second.size());
-  }
-  static bool readFile(const char*, const char* name, void* destination, std::uint32_t size) {
-    const std::string& data = files.at(name);
-    if (data == "unreadable") return false;
-    std::memcpy(destination, data.data(), size);
-    return true;
+    if (found == files.end() || found->second == "unreadable") return 0;
+    if (found->second.size() > maxBytes) return -1;
+    *bytes = found->second;
+    return 1;
   }
 };
 std::map<std::string, std::string> FakeFolder::files;
 std::vector<std::string> FakeFolder::asked;
-const HostFolderReader kFakeFolder = {FakeFolder::isFolder, FakeFolder::fileSize, FakeFolder::readFile};
+const HostFolderReader kFakeFolder = {FakeFolder::isFolder, FakeFolder::readFile};
 
 TEST_F(ClassPathTest, HostFoldersAreReadFileByFileAndNamesStayInside) {
   registerArchive("/app.jar", {{"A.class", test::bytesOf("from app"), 0}});

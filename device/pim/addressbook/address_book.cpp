@@ -306,7 +306,7 @@ bool CAddressBook::SaveToFile(const std::string& path, int phoneColumns, int mai
   CStringOutputStream out;
   const bool changed = m_changed;
   Save(out, phoneColumns, mailColumns);
-  if (ReplaceFileThroughScratch(path, out.Text())) return true;
+  if (ReplaceFileThroughScratch(path, out.Text(), PsaiFileKind::kAddressBook)) return true;
   m_changed = changed;
   return false;
 }

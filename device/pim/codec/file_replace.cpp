@@ -4,12 +4,13 @@
 
 namespace pim {
 
-bool ReplaceFileThroughScratch(const std::string& path, const std::string& scratchPath, const std::string& bytes) {
-  return PsaiReplaceHostFile(path, scratchPath, bytes) == 0;
+bool ReplaceFileThroughScratch(const std::string& path, const std::string& scratchPath, const std::string& bytes,
+                               PsaiFileKind kind) {
+  return PsaiReplaceHostFile(path, scratchPath, bytes, kind) == 0;
 }
 
-bool ReplaceFileThroughScratch(const std::string& path, const std::string& bytes) {
-  return ReplaceFileThroughScratch(path, path + ".swp", bytes);
+bool ReplaceFileThroughScratch(const std::string& path, const std::string& bytes, PsaiFileKind kind) {
+  return ReplaceFileThroughScratch(path, path + ".swp", bytes, kind);
 }
 
 }  // namespace pim

@@ -5,12 +5,16 @@
 
 #include <string>
 
+#include "vm/platform/host_file_open.h"
+
 namespace pim {
 
 // Writes bytes to scratchPath, syncs it and renames it to path. False (with the scratch
-// file removed and the old file untouched) when any step fails.
-bool ReplaceFileThroughScratch(const std::string& path, const std::string& scratchPath, const std::string& bytes);
+// file removed and the old file untouched) when any step fails, or when the bytes are more
+// than the kind's reader accepts.
+bool ReplaceFileThroughScratch(const std::string& path, const std::string& scratchPath, const std::string& bytes,
+                               PsaiFileKind kind);
 // The same with path + ".swp" as the scratch file.
-bool ReplaceFileThroughScratch(const std::string& path, const std::string& bytes);
+bool ReplaceFileThroughScratch(const std::string& path, const std::string& bytes, PsaiFileKind kind);
 
 }  // namespace pim

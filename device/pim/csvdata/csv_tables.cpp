@@ -12,6 +12,7 @@
 #include "device/pim/codec/string_output_stream.h"
 #include "device/pim/codec/utf16_text.h"
 #include "input_streams.h"
+#include "vm/platform/host_file_open.h"
 
 namespace pim {
 
@@ -72,8 +73,6 @@ float absentAsAllBits(float value) {
   return marked;
 }
 
-// Opens the file for reading, creating it empty when it is missing.
-bool openCreating(CStdioInputStream& in, const std::string& path) { return in.Open(path, "a+"); }
 
 }  // namespace
 
@@ -200,14 +199,22 @@ std::map<std::string, std::string> ReadWakeupParameters(CInputStream& in) {
   return map;
 }
 
+bool ReadCsvDataFile(const std::string& path, std::string* bytes) {
+  return PsaiHostFileRead(path, PsaiFileKind::kCsvData, bytes, true);
+}
+
 std::unique_ptr<CKaraokeTable> LoadKaraokeFile(const std::string& path) {
-  CStdioInputStream in;
-  return openCreating(in, path) ? ReadKaraokeRows(in) : nullptr;
+  std::string bytes;
+  if (!ReadCsvDataFile(path, &bytes)) return nullptr;
+  CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
+  return ReadKaraokeRows(in);
 }
 
 std::unique_ptr<CMotionSensorTable> LoadMotionSensorFile(const std::string& path) {
-  CStdioInputStream in;
-  return openCreating(in, path) ? ReadMotionSensorRows(in) : nullptr;
+  std::string bytes;
+  if (!ReadCsvDataFile(path, &bytes)) return nullptr;
+  CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
+  return ReadMotionSensorRows(in);
 }
 
 CLocationTable& GetLocationTable() {
@@ -216,16 +223,20 @@ CLocationTable& GetLocationTable() {
 }
 
 CLocationTable& LoadLocationFile(const std::string& path) {
-  CStdioInputStream in;
-  if (openCreating(in, path)) GetLocationTable().Load(in);
+  std::string bytes;
+  if (ReadCsvDataFile(path, &bytes)) {
+    CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
+    GetLocationTable().Load(in);
+  }
   return GetLocationTable();
 }
 
 void UnloadLocationFile() { GetLocationTable().Unload(); }
 
 std::string LookUpWakeupParameter(const std::string& path, const std::string& key) {
-  CStdioInputStream in;
-  if (!openCreating(in, path)) return {};
+  std::string bytes;
+  if (!ReadCsvDataFile(path, &bytes)) return {};
+  CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
   const std::map<std::string, std::string> map = ReadWakeupParameters(in);
   const auto it = map.find(key.substr(0, kWakeupTextLimit));
   return it == map.end() ? std::string() : it->second;
@@ -296,7 +307,7 @@ void CLandmarkTable::Write(COutputStream& out) const {
 bool CLandmarkTable::WriteToFile(const std::string& path) const {
   CStringOutputStream out;
   Write(out);
-  return ReplaceFileThroughScratch(path, out.Text());
+  return ReplaceFileThroughScratch(path, out.Text(), PsaiFileKind::kCsvData);
 }
 
 bool CLandmarkTable::Add(std::unique_ptr<CLandmarkRow>& row) {

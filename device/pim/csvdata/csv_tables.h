@@ -99,12 +99,16 @@ std::unique_ptr<CKaraokeTable> ReadKaraokeRows(CInputStream& in);
 std::unique_ptr<CMotionSensorTable> ReadMotionSensorRows(CInputStream& in);
 std::map<std::string, std::string> ReadWakeupParameters(CInputStream& in);
 
-// The files by host path, opened so that a missing one is created empty; null when the
-// file cannot be opened.
+// The whole CSV data file at a host path, through the one opener (host_file_open.h); a
+// missing one is created empty. False when it cannot be read or is refused.
+bool ReadCsvDataFile(const std::string& path, std::string* bytes);
+
+// The files by host path, read as ReadCsvDataFile reads them; null when the file cannot be
+// read.
 std::unique_ptr<CKaraokeTable> LoadKaraokeFile(const std::string& path);
 std::unique_ptr<CMotionSensorTable> LoadMotionSensorFile(const std::string& path);
 // The process-wide location table, loaded from the file (left as it was when the file
-// cannot be opened).
+// cannot be read).
 CLocationTable& LoadLocationFile(const std::string& path);
 void UnloadLocationFile();
 CLocationTable& GetLocationTable();

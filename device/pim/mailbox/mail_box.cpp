@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "device/pim/codec/file_replace.h"
@@ -36,10 +34,7 @@ std::string lastNameComponent(const std::string& name) {
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return PsaiHostFileRead(path, PsaiFileKind::kMail, &bytes);
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ void CMailBoxEntry::SetLocation(const std::string& folder, const std::string& na
 
 bool CMailBoxEntry::Save() const {
   const std::string path = GetPath();
-  return ReplaceFileThroughScratch(path, path + ".swp", ToBytes());
+  return ReplaceFileThroughScratch(path, path + ".swp", ToBytes(), PsaiFileKind::kMail);
 }
 
 void CMailBoxEntry::WriteTextBodies(COutputStream& out) const {
@@ -130,7 +125,7 @@ void CMailBoxEntry::ExportAttachment(int number, const std::function<std::string
   const bool usable = !last.empty() && last != "." && last != "..";
   // Attachment names are Shift_JIS; the host's file names are UTF-8.
   const std::string target = hostPathOf(m_name + "_" + (usable ? StoredTextToHost(last) : numbered));
-  if (target.empty() || !ReplaceFileThroughScratch(target, part->GetBodyBytes())) return;
+  if (target.empty() || !ReplaceFileThroughScratch(target, part->GetBodyBytes(), PsaiFileKind::kMail)) return;
   m_exported.emplace_back(number, target);
   outPath = target;
 }
@@ -205,8 +200,10 @@ bool CMailBox::Delete(int id) {
 int CMailBox::ScanFolder(const std::string& folder, int maximumCount) {
   std::error_code error;
   std::vector<std::string> names;
+  // Every entry with a mail's name: the opener refuses (and names on the log) one that is
+  // not a regular file.
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (it->is_regular_file(error)) names.push_back(it->path().filename().string());
+    names.push_back(it->path().filename().string());
   if (error) return kMailBoxFolderUnreadable;
   // Mail names are times, so name order is the order the mails arrived in.
   std::sort(names.begin(), names.end());

@@ -7,8 +7,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -53,14 +51,9 @@ std::int32_t traced(const char* operation, std::int32_t initial, Body body, std:
   return PhoneDataTraced(kModule, operation, initial, body, onThrow);
 }
 
+// Creates a missing file.
 bool readFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "ab+");  // creates a missing file
-  if (!file) return false;
-  std::fclose(file);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return PsaiHostFileRead(path, PsaiFileKind::kAddressBook, &bytes, true);
 }
 
 // The offset of the first line that fails the checks (the file's size when none does)
@@ -109,7 +102,7 @@ bool save() {
     out.EndCsvRecord();
     ++records;
   }
-  return pim::ReplaceFileThroughScratch(path, out.Text() + b.unreadRest);
+  return pim::ReplaceFileThroughScratch(path, out.Text() + b.unreadRest, PsaiFileKind::kAddressBook);
 }
 
 std::int32_t close() {

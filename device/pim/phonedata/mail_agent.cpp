@@ -2,7 +2,9 @@
 // answers through the mail-send dialog how the sending went), measures one, and fetches
 // the remainder of a partly received mail (answered through the remainder dialog). Each
 // request works on its own Shift_JIS copy, on threads of its own.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "interp/charset/work_buffer.h"
 #include "project_data.h"
 #include "project_paths.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/vm_word.h"
 
 namespace quor {
@@ -129,12 +132,12 @@ bool bodyIsPrintable(const SjisText& body) {
 long long hostFileSize(const std::string& handsetPath) {
   char host[kDataFolderHostPathBytes];
   if (DataFolderMapPath(StoredTextToHost(handsetPath).c_str(), host) != 0) return -1;
-  std::FILE* file = std::fopen(host, "rb");
-  if (!file) return -1;
+  const int fd = PsaiHostFileOpen(host, O_RDONLY, PsaiFileKind::kDataFolderFile);
+  if (fd < 0) return -1;
   struct stat info;
-  const bool regular = ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-  std::fclose(file);
-  return regular ? static_cast<long long>(info.st_size) : -1;
+  const bool known = ::fstat(fd, &info) == 0;
+  ::close(fd);
+  return known ? static_cast<long long>(info.st_size) : -1;
 }
 
 std::int32_t addressCheck(const SjisText& list, std::int32_t code, std::int32_t* total, bool* any) {

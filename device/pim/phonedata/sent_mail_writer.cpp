@@ -1,13 +1,13 @@
 // The sent-mail writer: turns the mail agent's Shift_JIS copy of a mail into a new mail
 // file of the sent-mail folder (header fields in their fixed order, a single text body or
 // a multipart body with the attached files) and adds it to the sent box.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +20,7 @@
 #include "device/pim/phonedata/phone_data.h"
 #include "interp/charset/stream_converter.h"
 #include "project_paths.h"
+#include "vm/platform/host_file_open.h"
 
 namespace quor {
 
@@ -108,12 +109,12 @@ const char* contentTypeOf(const std::string& name) {
 bool readHostFile(const std::string& handsetPath, std::string& bytes) {
   char host[kDataFolderHostPathBytes];
   if (DataFolderMapPath(StoredTextToHost(handsetPath).c_str(), host) != 0) return false;
-  struct stat info;
-  if (::stat(host, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const int fd = PsaiHostFileOpen(host, O_RDONLY, PsaiFileKind::kDataFolderFile);
+  if (fd < 0) return false;
+  // An attachment goes into a mail: no larger than a mail may be.
+  const bool read = PsaiHostFileReadOpened(fd, PsaiFilePolicyOf(PsaiFileKind::kMail).maxBytes, &bytes);
+  ::close(fd);
+  return read;
 }
 
 void addTextPart(pim::CMailMessage& mail, const std::string& sjis) {

@@ -3,9 +3,12 @@
 // a dictionary file in a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <algorithm>
@@ -201,6 +204,48 @@ TEST_F(Dictionary, LearningMovesAKnownWordUpAndFillsTheKeys) {
   std::filesystem::remove(path_);
   ImeDictionaryLearn(kImeEmailAddr, u"me@example.com", 14);
   EXPECT_EQ(Words("MIDP_EMAILADDR"), std::vector<std::u16string>{u"me@example.com"});
+}
+
+// Something planted where the dictionary lies: a FIFO, a link to a file outside, a link to
+// /dev/zero, a folder, a 2 GB sparse file. Nothing is proposed, learning writes nothing,
+// neither waits, and the planted thing and the outside file stay as they were.
+TEST_F(Dictionary, APlantedFileIsNeitherReadNorReplaced) {
+  namespace fs = std::filesystem;
+  const fs::path outside = folder_ / "outside.ini";
+  const std::string outsideText = "[ANY]\r\n1=secret\r\n";
+  const std::function<void()> plants[] = {
+      [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); },
+      [&] { fs::create_symlink(outside, path_); },
+      [&] { fs::create_symlink("/dev/zero", path_); },
+      [&] { fs::create_directory(path_); },
+      [&] {
+        std::ofstream(path_).close();
+        fs::resize_file(path_, 2147483648u);
+      },
+  };
+  int plant = 0;
+  for (const auto& planted : plants) {
+    SCOPED_TRACE(plant++);
+    fs::remove_all(path_);
+    std::ofstream(outside, std::ios::binary) << outsideText;
+    planted();
+    struct stat before {};
+    ASSERT_EQ(::lstat(path_.c_str(), &before), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ImeDictionaryProposal(kImeAny, u"se"), u"");
+    ::testing::internal::CaptureStdout();
+    ImeDictionaryLearn(kImeAny, u"typed secrets", 13);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("# IMDic.ini not written\n"), std::string::npos) << printed;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    struct stat after {};
+    ASSERT_EQ(::lstat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(readFile(outside.string()), outsideText);
+  }
+  fs::remove_all(path_);
 }
 
 TEST_F(Dictionary, WhatEachEntryLearnsAndProposes) {

@@ -3,7 +3,6 @@
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/whole_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +23,11 @@ std::string makeTempFolder() {
 void writeFile(const std::string& path, const std::string& content) { std::ofstream(path) << content; }
 
 std::int32_t openPath(const std::string& path, std::int32_t mode) {
-  return PsaiFileOpenPath(path.c_str(), static_cast<std::int32_t>(path.size()), mode);
+  return PsaiFileOpenPath(path.c_str(), static_cast<std::int32_t>(path.size()), mode, PsaiFileKind::kApplicationFile);
 }
 
 std::int32_t openName(const std::string& name, std::int32_t mode) {
-  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode);
+  return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode, PsaiFileKind::kApplicationFile);
 }
 
 bool canRead(std::int32_t fd) {
@@ -231,12 +230,12 @@ TEST_F(PsaiFiles, ReplacingAFileNeverWritesThroughTheScratchName) {
     if (planted == "dangling link") ASSERT_EQ(symlink((root_ + "nowhere").c_str(), scratch.c_str()), 0);
     if (planted == "folder") ASSERT_EQ(mkdir(scratch.c_str(), 0755), 0);
     bool created = true;
-    EXPECT_EQ(PsaiReplaceHostFile(target, scratch, std::string("new"), 0644, &created), c.expected);
+    EXPECT_EQ(PsaiReplaceHostFile(target, scratch, std::string("new"), PsaiFileKind::kSettings, 0644, &created), c.expected);
     EXPECT_EQ(created, c.expected == 0);
     std::string content;
-    EXPECT_TRUE(PsaiWholeFileReadOpened(openPath(target, PSAI_FILE_READ), &content));
+    EXPECT_TRUE(PsaiHostFileRead(target, PsaiFileKind::kSettings, &content));
     EXPECT_EQ(content, c.content);
-    EXPECT_TRUE(PsaiWholeFileReadOpened(openPath(victim, PSAI_FILE_READ), &content));
+    EXPECT_TRUE(PsaiHostFileRead(victim, PsaiFileKind::kSettings, &content));
     EXPECT_EQ(content, "outside");
     EXPECT_FALSE(access((root_ + "nowhere").c_str(), F_OK) == 0);
     struct stat info {};
@@ -247,16 +246,17 @@ TEST_F(PsaiFiles, ReplacingAFileNeverWritesThroughTheScratchName) {
     }
   }
   // A folder that does not exist: reported, nothing created.
-  EXPECT_EQ(PsaiReplaceHostFile(root_ + "missing/data.csv", root_ + "missing/data.csv.swp", std::string("x")), ENOENT);
+  EXPECT_EQ(PsaiReplaceHostFile(root_ + "missing/data.csv", root_ + "missing/data.csv.swp", std::string("x"),
+                                PsaiFileKind::kSettings), ENOENT);
   // Application files go the same way, through "name~", and stay the owner's.
   writeFile(root_ + "victim", "outside");
-  ASSERT_TRUE(PsaiWholeFileWriteBesideThenRename("list.dat", std::string("one")));
+  ASSERT_TRUE(PsaiWholeFileWriteBesideThenRename("list.dat", std::string("one"), PsaiFileKind::kApplicationFile));
   ASSERT_EQ(symlink(victim.c_str(), (root_ + "project/sapp/list.dat~").c_str()), 0);
-  ASSERT_TRUE(PsaiWholeFileWriteBesideThenRename("list.dat", std::string("two")));
+  ASSERT_TRUE(PsaiWholeFileWriteBesideThenRename("list.dat", std::string("two"), PsaiFileKind::kApplicationFile));
   std::string content;
-  EXPECT_TRUE(PsaiWholeFileRead("list.dat", &content));
+  EXPECT_TRUE(PsaiWholeFileRead("list.dat", PsaiFileKind::kApplicationFile, &content));
   EXPECT_EQ(content, "two");
-  EXPECT_TRUE(PsaiWholeFileReadOpened(openPath(victim, PSAI_FILE_READ), &content));
+  EXPECT_TRUE(PsaiHostFileRead(victim, PsaiFileKind::kSettings, &content));
   EXPECT_EQ(content, "outside");
   struct stat info {};
   ASSERT_EQ(stat((root_ + "project/sapp/list.dat").c_str(), &info), 0);

@@ -11,6 +11,8 @@ public final class RandomAccessFile {
     public static final byte MODE_READ = 0;
     public static final byte MODE_CREATE = 1;
     public static final byte MODE_READ_WRITE = 2;
+    /** nativeOpen's answer for a file that is there but refused. */
+    private static final int REFUSED = -2;
 
     /** Record-store changes (commits of the file layer) under way in this VM. */
     private static int changesOpen;
@@ -23,8 +25,16 @@ public final class RandomAccessFile {
         this.handle = handle;
     }
 
-    public static RandomAccessFile open(String name, byte mode) throws FileNotFoundException {
+    /**
+     * Opens a record-store file: FileNotFoundException when it is missing (or cannot be
+     * made), IOException when a file is there that is refused (not a regular file, or
+     * larger than the stores may hold).
+     */
+    public static RandomAccessFile open(String name, byte mode) throws IOException {
         int handle = nativeOpen(name, mode);
+        if (handle == REFUSED) {
+            throw new IOException("the record-store file " + name + " cannot be read");
+        }
         if (handle == -1) {
             throw new FileNotFoundException(name);
         }

@@ -17,11 +17,15 @@ public class LandmarkStore {
     private static final int NOT_KEPT = -4;
     private static final String NOT_KEPT_MESSAGE =
             "the landmark store keeps names of at most 40 characters and Shift_JIS characters only";
+    // The store's file is there but was refused (not a regular file, or too large; the log
+    // says which): the store neither shows nor changes landmarks.
+    private static final int FILE_REFUSED = -5;
     private static LandmarkStore defaultStore;
 
     // Read by name by finalize().
     private int handle_;
     private final Vector landmarks = new Vector();
+    private boolean refused;
 
     private LandmarkStore(int handle) {
         handle_ = handle;
@@ -72,9 +76,17 @@ public class LandmarkStore {
         return names.length == 0 ? null : names;
     }
 
+    private void checkReadable() throws IOException {
+        if (refused) {
+            throw new IOException("the landmark store's file cannot be read");
+        }
+    }
+
     private void load() {
         landmarks.removeAllElements();
-        if (nativeBeginGetData(handle_) != 0) {
+        int loaded = nativeBeginGetData(handle_);
+        refused = loaded == FILE_REFUSED;
+        if (loaded != 0) {
             return;
         }
         int count = nativeGetNumLandmarks(handle_);
@@ -96,6 +108,7 @@ public class LandmarkStore {
         if (category != null) {
             throw new IllegalArgumentException("no such category");
         }
+        checkReadable();
         if (landmark.store == this) {
             return;
         }
@@ -113,11 +126,13 @@ public class LandmarkStore {
 
     /** All landmarks; null when the store holds none. */
     public synchronized Enumeration getLandmarks() throws IOException {
+        checkReadable();
         return landmarks.isEmpty() ? null : copy(landmarks).elements();
     }
 
     /** The landmarks of the category (null: any) with the name (null: any); null when none. */
     public synchronized Enumeration getLandmarks(String category, String name) throws IOException {
+        checkReadable();
         if (category != null) {
             return null;
         }
@@ -137,6 +152,7 @@ public class LandmarkStore {
                 || !(minLongitude >= -180 && minLongitude < 180 && maxLongitude >= -180 && maxLongitude < 180)) {
             throw new IllegalArgumentException("bad area");
         }
+        checkReadable();
         if (category != null) {
             return null;
         }
@@ -172,6 +188,7 @@ public class LandmarkStore {
         if (landmark.store != this) {
             throw new LandmarkException("the landmark is not in this store");
         }
+        checkReadable();
         int result = nativeUpdateLandmark(handle_, landmark.index, landmark);
         if (result == NOT_KEPT) {
             throw new IllegalArgumentException(NOT_KEPT_MESSAGE);
@@ -188,6 +205,7 @@ public class LandmarkStore {
         if (landmark.store != this) {
             throw new LandmarkException("the landmark is not in this store");
         }
+        checkReadable();
         if (nativeDeleteLandmark(handle_, landmark.index) != 0) {
             throw new IOException("the landmark store cannot be written");
         }
