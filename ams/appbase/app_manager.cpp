@@ -711,7 +711,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
     PsaiThreadDelete(vm->thread);
   }
   quor::RkPermissionRelease();
-  // A run the VM ended on a class the application may not use says why on the handset.
+  // A run that ended on a class the application may not use, or on a failed start, says why.
   NAppShowRunEndNotice();
   lastRunResult = vm->result;
   ++finishedRuns;
