@@ -498,8 +498,9 @@ bool installFromCommandLine(const std::string& text, const std::string& location
     return true;
   TracePrintf("--- Failed to install application.\n");
   NAppConsoleLine("--- Failed to install application.\n");
-  std::fprintf(stderr, "-direct: %s was not installed: %s\n", path.c_str(),
-               NAppInstallStatusText(NAppLastInstallStatus()));
+  std::string remedy = NAppLastInstallRemedy();
+  std::fprintf(stderr, "-direct: %s was not installed: %s%s%s\n", path.c_str(),
+               NAppInstallStatusText(NAppLastInstallStatus()), remedy.empty() ? "" : " ", remedy.c_str());
   return false;
 }
 
