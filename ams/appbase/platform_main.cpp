@@ -485,6 +485,7 @@ std::int32_t NAppStartServices() {
     TracePrintf("NxclAmsInitialize() Failed.  ret = %d\n", r);
   // Every VM start hides the classes of the handset options the open project switches off.
   RkSetHiddenClassListSource([] { return GetHiddenClassList().Build(); });
+  RkSetHiddenClassRemedySource([](const char* className) { return HiddenClassRemedy(className); });
   // The handset device layer answers the VM's device questions and posts the developer's
   // handset events; a call blocks media of the type the start option names.
   quor::DevInstallHandsetServices();
@@ -521,6 +522,7 @@ void NAppStopServices() {
   NAppPushStop();
   NetStopServices();
   RkSetHiddenClassListSource(nullptr);
+  RkSetHiddenClassRemedySource(nullptr);
   PsaiKeySetHandler(nullptr);
   PsaiPointerSetHandler(nullptr);
   NAppDisplayTerm();
