@@ -13,8 +13,6 @@ import sys
 import tempfile
 import time
 
-import numpy
-
 SKIP = 77
 BLUE, GREEN, RED = (0, 0, 255), (0, 255, 0), (255, 0, 0)  # the test MIDlets' screens
 
@@ -63,6 +61,7 @@ class Screen:
 
     def grab(self):
         """The whole screen as an array of rows of RGB pixels."""
+        import numpy  # here: the offscreen runs read no pixels
         ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True, timeout=30).stdout
         fields, at = [], 0
@@ -91,8 +90,24 @@ class Screen:
                 self.process.wait()
 
 
+class Offscreen:
+    """No screen at all: Qt's offscreen platform, for a run read from its console and
+    output alone (it needs none of the X tools)."""
+
+    def env(self):
+        env = dict(os.environ)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        return env
+
+    def close(self):
+        pass
+
+
 def find_colour(image, rgb, tolerance=12, least=400):
     """The bounding box (left, top, right, bottom) of the pixels of one colour, or None."""
+    import numpy
     difference = numpy.abs(image.astype(numpy.int16) - numpy.array(rgb, dtype=numpy.int16)).max(axis=2)
     rows, columns = numpy.nonzero(difference <= tolerance)
     if len(rows) < least:
@@ -145,6 +160,15 @@ class Emulator:
     def stdout(self):
         with open(self.stdout_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
+
+    def console(self):
+        """What the application printed, when the project logs the console to its file (the
+        test project's "console-log"); empty before the first line."""
+        try:
+            with open(os.path.join(self.program, "projects", "default", "log.txt"), "rb") as f:
+                return f.read().decode("shift_jis", "replace")
+        except FileNotFoundError:
+            return ""
 
     def wait_for_colour(self, rgb, seconds, least=400):
         """The box of a colour once the screen shows it; None after `seconds`."""
