@@ -18,9 +18,14 @@ BLUE, GREEN, RED = (0, 0, 255), (0, 255, 0), (255, 0, 0)  # the test MIDlets' sc
 
 
 def require_tools():
-    """Ends the test as skipped when the X tools are missing, saying which."""
+    """Ends the test as skipped when the X tools are missing, saying which; under CI
+    (CI=true, as .ci/run sets) as failed, since there a skip would hide that nothing ran."""
     missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
     if missing:
+        if os.environ.get("CI") == "true":
+            print("not installed: %s (Debian: xvfb, xdotool, imagemagick); CI=true, so the test fails "
+                  "rather than skip" % ", ".join(missing))
+            sys.exit(1)
         print("not installed: %s (Debian: xvfb, xdotool, imagemagick); skipped" % ", ".join(missing))
         sys.exit(SKIP)
 
