@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "archive/archive_reader.h"
 #include "archive/attribute_list.h"
@@ -44,6 +45,18 @@ std::int32_t omJad_checkManifest(ArchiveContext* context, AttributeSet* manifest
 // trusted: 1 trusted, anything else untrusted. The descriptor may be null.
 std::int32_t omJad_verifyAgainstManifest(ArchiveContext* context, AttributeSet* descriptor, AttributeSet* manifest,
                                          std::int32_t trusted);
+// Why one of the checks above failed with status, as a sentence for the user: the
+// attribute that is missing, the one whose value has the wrong form (with that value), or
+// the two values that differ. The failed check's own rules are looked at again; empty
+// for a status they do not give. The set of omJad_checkDescriptor (descriptorRules) or
+// omJad_checkManifest; the sets of omJad_verifyAgainstManifest (the descriptor may be null).
+std::string omJad_describeCheckFailure(const AttributeSet* set, bool descriptorRules, std::int32_t status);
+std::string omJad_describeVerifyFailure(const AttributeSet* descriptor, const AttributeSet* manifest,
+                                        std::int32_t status);
+// Why a descriptor text (length bytes) cannot be opened: empty, too large for the context,
+// or the first line the grammar refuses, quoted. The text is parsed again, line by line.
+std::string omJad_describeUnreadableDescriptor(ArchiveContext* context, const char* text, std::int32_t length);
+
 // Manifest nodes in order, each overridden or followed by the descriptor's.
 AttributeSet* omJad_mergeAttributes(ArchiveContext* context, AttributeSet* descriptor, AttributeSet* manifest,
                                     std::int32_t* status);

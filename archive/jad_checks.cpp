@@ -1,4 +1,5 @@
-// Install-time rules: required attributes, value forms, descriptor against manifest.
+// Install-time rules: required attributes, value forms, descriptor against manifest, and
+// what a failed rule was about.
 #include "archive/jad_attributes.h"
 
 namespace quor {
@@ -141,6 +142,109 @@ std::int32_t omJad_verifyAgainstManifest(ArchiveContext* context, AttributeSet* 
   if (status != kJadOk) return status;
   return checkPlatformAttribute(preferDescriptor(descriptor, manifest, kAttrProfile), kJadProfileMissing,
                                 kJadProfileUnsupported, omJad_isSupportedProfile);
+}
+
+namespace {
+
+std::string nameOf(const AttributeNode* node) {
+  return std::string(node->name, static_cast<std::size_t>(node->nameLength));
+}
+
+std::string quotedValue(const AttributeNode* node) { return omJad_quoted(node->value, node->valueLength); }
+
+// A node whose value breaks its form: which rule it breaks.
+std::string describeBadValue(const AttributeNode* node, std::int32_t status) {
+  std::string name = nameOf(node);
+  if (status == kJadNotifyUrlTooLong)
+    return name + " has " + std::to_string(node->valueLength) + " bytes; at most 256 are taken.";
+  if (node->id == kAttrVersion)
+    return name + " " + quotedValue(node) + " is no version: two or three numbers of 0 to 99 joined by dots, "
+           "such as 1.0 or 1.0.2.";
+  if (node->id == kAttrMidletEntry)
+    return name + " " + quotedValue(node) + " is not \"name, icon, class\" (the icon may be left empty).";
+  return name + " has no value.";
+}
+
+std::string supportedConfiguration() {
+  std::int32_t length = 0;
+  const char* own = omJad_getSupportedVersion(0, &length, nullptr);
+  return std::string(own ? own : "", static_cast<std::size_t>(own && length > 0 ? length : 0));
+}
+
+std::string describeUnsupported(const AttributeNode* node, std::int32_t status) {
+  std::string shown = nameOf(node) + " " + quotedValue(node) + " is not supported: ";
+  if (status == kJadConfigurationUnsupported) return shown + "the handset takes " + supportedConfiguration() + " and CLDC-1.0.";
+  return shown + "the handset takes MIDP-2.0 and MIDP-1.0.";
+}
+
+const char* missingName(std::int32_t status) {
+  switch (status) {
+    case kJadNameMissing: return "MIDlet-Name";
+    case kJadVendorMissing: return "MIDlet-Vendor";
+    case kJadVersionMissing: return "MIDlet-Version";
+    case kJadJarUrlMissing: return "MIDlet-Jar-URL";
+    case kJadJarSizeMissing: return "MIDlet-Jar-Size";
+    case kJadProfileMissing: return "MicroEdition-Profile";
+    case kJadConfigurationMissing: return "MicroEdition-Configuration";
+    default: return nullptr;
+  }
+}
+
+std::string describeDifference(const char* name, const AttributeNode* inDescriptor, const AttributeNode* inManifest) {
+  std::string descriptorText = inDescriptor ? "says " + quotedValue(inDescriptor) : "has none";
+  std::string manifestText = inManifest ? quotedValue(inManifest) : "has none";
+  return std::string(name) + " differs: the descriptor " + descriptorText + ", the manifest " + manifestText + ".";
+}
+
+}  // namespace
+
+std::string omJad_describeCheckFailure(const AttributeSet* set, bool descriptorRules, std::int32_t status) {
+  if (!isValidSet(set)) return std::string();
+  const char* source = descriptorRules ? "the descriptor" : "the manifest";
+  for (const AttributeNode* node = set->nodes; node != nullptr; node = node->next)
+    if (checkNodeValue(node, descriptorRules) == status && status != kJadOk) return describeBadValue(node, status);
+  if (const char* missing = missingName(status)) return std::string(missing) + " is missing from " + source + ".";
+  std::int32_t id = status == kJadConfigurationUnsupported ? kAttrConfiguration
+                    : status == kJadProfileUnsupported    ? kAttrProfile
+                                                          : -1;
+  if (const AttributeNode* node = id < 0 ? nullptr : omArchive_findAttributeById(set->nodes, id))
+    return describeUnsupported(node, status);
+  return std::string();
+}
+
+std::string omJad_describeVerifyFailure(const AttributeSet* descriptor, const AttributeSet* manifest,
+                                        std::int32_t status) {
+  if (!isValidSet(manifest) || (descriptor != nullptr && !isValidSet(descriptor))) return std::string();
+  struct Identity {
+    std::int32_t status, id;
+    const char* name;
+  } constexpr kIdentities[] = {{kJadNameDiffers, kAttrName, "MIDlet-Name"},
+                               {kJadVendorDiffers, kAttrVendor, "MIDlet-Vendor"},
+                               {kJadVersionDiffers, kAttrVersion, "MIDlet-Version"}};
+  for (const Identity& identity : kIdentities)
+    if (status == identity.status && descriptor != nullptr)
+      return describeDifference(identity.name, omArchive_findAttributeById(descriptor->nodes, identity.id),
+                                omArchive_findAttributeById(manifest->nodes, identity.id));
+  if (status == kJadSharedAttributeDiffers && descriptor != nullptr) {
+    for (const AttributeNode* node = descriptor->nodes; node != nullptr; node = node->next) {
+      const AttributeNode* other = omArchive_findAttribute(manifest->nodes, node->name, node->nameLength);
+      if (other != nullptr && !omArchive_equalsCounted(node->value, node->valueLength, other->value, other->valueLength))
+        return describeDifference(nameOf(node).c_str(), node, other) +
+               " A trusted application's descriptor and manifest must agree on every attribute they share.";
+    }
+  }
+  const char* both = descriptor != nullptr ? "both the descriptor and the manifest" : "the manifest";
+  if (status == kJadNoMidlet1) return std::string("MIDlet-1 is missing from ") + both + ".";
+  if (status == kJadProfileMissing || status == kJadConfigurationMissing)
+    return std::string(missingName(status)) + " is missing from " + both + ".";
+  for (std::int32_t id : {kAttrConfiguration, kAttrProfile}) {
+    const AttributeNode* node = preferDescriptor(descriptor, manifest, id);
+    if (node == nullptr) continue;
+    if (status == kJadSyntaxError && node->valueLength == 0) return nameOf(node) + " has no value.";
+    bool unsupported = id == kAttrConfiguration ? status == kJadConfigurationUnsupported : status == kJadProfileUnsupported;
+    if (unsupported) return describeUnsupported(node, status);
+  }
+  return std::string();
 }
 
 }  // namespace quor

@@ -1,5 +1,7 @@
-// Attribute sets: contexts, opening descriptors and manifests, merging, lookups.
+// Attribute sets: contexts, opening descriptors and manifests (and why one cannot be
+// opened), merging, lookups.
 #include <cstring>
+#include <vector>
 
 #include "archive/jad_attributes.h"
 
@@ -86,6 +88,40 @@ AttributeSet* omJad_openDescriptor(ArchiveContext* context, std::int32_t length,
     return fail<AttributeSet>(status, kJadReadFailure);
   }
   return makeParsedSet(context, copy, length, kParseDescriptor, status);
+}
+
+namespace {
+
+// The status of opening the first length bytes of a descriptor text.
+std::int32_t openStatus(ArchiveContext* context, const char* text, std::int32_t length) {
+  std::int32_t status = kJadOk;
+  if (AttributeSet* set = omJad_openDescriptor(context, length, text, nullptr, &status)) omJad_closeAttributes(context, set);
+  return status;
+}
+
+}  // namespace
+
+std::string omJad_describeUnreadableDescriptor(ArchiveContext* context, const char* text, std::int32_t length) {
+  if (text == nullptr || length < 1) return "The descriptor is empty.";
+  std::int32_t whole = openStatus(context, text, length);
+  if (whole == kJadNoMemory)
+    return "The descriptor has " + std::to_string(length) + " bytes, more than the installer's work area holds.";
+  if (whole != kJadSyntaxError) return std::string();
+  // Lines are parsed one after another, so a first part of the text fails exactly when one
+  // of its lines does: halving finds the first line that fails.
+  std::vector<std::int32_t> lineEnds;
+  for (std::int32_t i = 0; i < length; ++i)
+    if (text[i] == '\n') lineEnds.push_back(i + 1);
+  if (lineEnds.empty() || lineEnds.back() != length) lineEnds.push_back(length);
+  std::size_t good = 0, bad = lineEnds.size();  // the first `good` lines open; the first `bad` do not
+  while (bad - good > 1) {
+    std::size_t middle = good + (bad - good) / 2;
+    (openStatus(context, text, lineEnds[middle - 1]) == kJadOk ? good : bad) = middle;
+  }
+  std::int32_t start = good == 0 ? 0 : lineEnds[good - 1], end = lineEnds[bad - 1];
+  while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  return "Line " + std::to_string(bad) + " is no \"Name: value\" line of UTF-8 text: " +
+         omJad_quoted(text + start, end - start) + ".";
 }
 
 AttributeSet* omJad_openManifest(ArchiveContext* context, ArchiveHandle* archive, std::int32_t* status) {

@@ -136,4 +136,29 @@ bool omJad_isValidVersion(const char* text, std::int32_t length) {
   return true;
 }
 
+std::string omJad_quoted(const char* text, std::int32_t length) {
+  constexpr std::int32_t kShown = 60;
+  static const char kHex[] = "0123456789abcdef";
+  std::string quoted = "\"";
+  std::int32_t i = 0;
+  while (text != nullptr && i < length && i < kShown) {
+    auto b = static_cast<unsigned char>(text[i]);
+    std::int32_t trailing = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : 0;
+    bool whole = b >= 0x80 && trailing > 0 && i + trailing < length;
+    for (std::int32_t k = 1; whole && k <= trailing; ++k)
+      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (whole) {
+      quoted.append(text + i, static_cast<std::size_t>(trailing + 1));
+      i += trailing + 1;
+      continue;
+    }
+    if (b >= 0x20 && b < 0x7F && b != '\\') quoted += static_cast<char>(b);
+    else if (b == '\\') quoted += "\\\\";
+    else quoted += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+    ++i;
+  }
+  if (text != nullptr && i < length) quoted += "...";
+  return quoted + "\"";
+}
+
 }  // namespace quor

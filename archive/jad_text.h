@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "archive/archive_status.h"
 
@@ -31,5 +32,9 @@ std::int32_t omJad_parseVersion(const char* text, std::int32_t length, std::int3
                                 std::int32_t* micro);
 // A version whose three numbers all lie in 0 to 99.
 bool omJad_isValidVersion(const char* text, std::int32_t length);
+
+// A text of the application's files as a message may show it: in double quotes, at most
+// 60 bytes of it (then "..."), bytes other than printable ASCII and UTF-8 as \xNN.
+std::string omJad_quoted(const char* text, std::int32_t length);
 
 }  // namespace quor

@@ -13,6 +13,8 @@ struct HiddenGroup {
   // True when the group's classes must be hidden.
   bool (*hide)(const OptionPack& options);
   Names names;
+  // What turns them on when their pack alone does not; null otherwise.
+  const char* (*remedy)(const OptionPack& options) = nullptr;
 };
 
 template <OptionPack::Flag flag>
@@ -25,6 +27,26 @@ bool LocationHidden(const OptionPack& options) {
   return !options.IsOn(OptionPack::kLocationApi) || GetExecutionMode() != 2;
 }
 bool SipHidden(const OptionPack& options) { return !options.IsOn(OptionPack::kQuorSip) || IsSipDisabled(); }
+const char* LocationRemedy(const OptionPack& options) {
+  if (GetExecutionMode() == 2) return nullptr;
+  return options.IsOn(OptionPack::kLocationApi)
+             ? "location needs ExecutionMode=OperatorDomain under [SDK] in quor_emulator.ini beside the program"
+             : "location needs its pack on and ExecutionMode=OperatorDomain under [SDK] in quor_emulator.ini beside "
+               "the program";
+}
+const char* SipRemedy(const OptionPack& options) {
+  if (!IsSipDisabled()) return nullptr;
+  return options.IsOn(OptionPack::kQuorSip)
+             ? "SIP needs SipMode=QUOR_SIP under [SDK] in quor_emulator.ini beside the program"
+             : "SIP needs its pack on and SipMode=QUOR_SIP under [SDK] in quor_emulator.ini beside the program";
+}
+
+// A '.' of the entry matches '.' or '/'; the entry need only be a prefix of the name.
+bool NameMatches(const char* entry, const char* name) {
+  for (; *entry; ++entry, ++name)
+    if (*entry != *name && !(*entry == '.' && *name == '/')) return false;
+  return true;
+}
 
 const HiddenGroup kGroups[] = {
     {Off<OptionPack::kUnit1>,
@@ -77,7 +99,7 @@ const HiddenGroup kGroups[] = {
     {Off<OptionPack::kCvcl3dSound>,
      {"com.corvane.media.audio3d.Audio3DControl", "com.corvane.media.audio3d.Environment3D",
       "com.corvane.media.audio3d.ExtendedAudioControl", "com.corvane.media.audio3d.ReverbControl"}},
-    {LocationHidden, {"javax.microedition.location"}},
+    {LocationHidden, {"javax.microedition.location"}, LocationRemedy},
     {Off<OptionPack::kEnhancedFepControl>, {"com.nuvix.ui.EnhancedFEPControl"}},
     {Off<OptionPack::kCvclCore>,
      {"com.corvane.midlet.ResidentMIDlet", "com.corvane.system.BodyOpenListener", "com.corvane.system.DeviceControl",
@@ -92,7 +114,7 @@ const HiddenGroup kGroups[] = {
     {Off<OptionPack::kCvclEnhancedGraphics>, {"com.corvane.extension.EnhancedGraphics"}},
     {Off<OptionPack::kUnitG>, {"com.nuvix.util.ImageEncoder", "com.nuvix.util.GraphicsUtil"}},
     {Off<OptionPack::kQuorEnhancedRms>, {"com.quor.rms.CachedRecords"}},
-    {SipHidden, {"com.quor.sip.PushInfo", "com.quor.sip.Registration"}},
+    {SipHidden, {"com.quor.sip.PushInfo", "com.quor.sip.Registration"}, SipRemedy},
     {Off<OptionPack::kBluetoothQuor>, {"com.quor.bluetooth"}},
     {Off<OptionPack::kQuorOpgl>, {"com.quor.opgl"}},
     {Off<OptionPack::kQuorVrt>, {"com.nuvix.system.StyleChangedListener"}},
@@ -110,6 +132,18 @@ const char* const* CHiddenClassList::Build() {
   }
   m_names.push_back(nullptr);
   return m_names.data();
+}
+
+const char* HiddenClassRemedy(const char* className) {
+  const CProjectData* project = GetCurrentProject();
+  if (!project || !className) return nullptr;
+  const OptionPack options = project->m_handset.m_optionPack;
+  for (const HiddenGroup& group : kGroups) {
+    if (!group.remedy || !group.hide(options)) continue;
+    for (const char* name : group.names)
+      if (NameMatches(name, className)) return group.remedy(options);
+  }
+  return nullptr;
 }
 
 CHiddenClassList& GetHiddenClassList() {

@@ -18,6 +18,10 @@ class CHiddenClassList {
 
 CHiddenClassList& GetHiddenClassList();
 
+// What turns on a class the open project hides (internal or dotted name) when switching
+// its pack on alone does not; null for every other class.
+const char* HiddenClassRemedy(const char* className);
+
 // Empty in execution mode 0; else the project's own User-Agent when it asks for it, or
 // the built-in default (also when no project is open).
 std::string GetHttpUserAgent();

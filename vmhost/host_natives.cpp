@@ -140,6 +140,13 @@ extern "C" void Java_javax_microedition_midlet_MIDlet_nativeNotifyAppStopped() {
   appStartedOnce = 0;
 }
 
+// void nativeNotifyStartFailure(String why): the MIDlet could not start; the manager says so.
+extern "C" void Java_javax_microedition_midlet_MIDlet_nativeNotifyStartFailure() {
+  auto* why = reinterpret_cast<JavaString*>(nativeObjectParameter(0));
+  std::string text = why ? getStringUtf8(why) : std::string();
+  NAppSetStartFailure(text.data(), text.size());
+}
+
 extern "C" void Java_javax_microedition_midlet_MIDlet_nativeNotifyAppSuspended() {
   bool byApplication = nativeIntParameter(1) != 0;
   deviceStop(0);

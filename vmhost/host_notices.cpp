@@ -2,8 +2,10 @@
 #include "vmhost/host_notices.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "vmhost/vm_modules.h"
+#include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 
 namespace quor {
@@ -13,6 +15,7 @@ namespace {
 NAppHostServicesInterface standIn;
 std::atomic<NAppHostServicesInterface*> installed{nullptr};
 std::atomic<std::int32_t> applicationKind{0};
+VM_BSS char startFailure[kStartFailureTextSize];
 
 }  // namespace
 
@@ -37,5 +40,18 @@ void DmAbortOnPlatformError(std::int32_t code) {
   omLog_error("ALERT: Platform API error: %d\n", code);
   exitVmWithCode(code - 0x7FFFFFFF);
 }
+
+void NAppSetStartFailure(const char* text, std::size_t length) {
+  // The text comes from the application (its exception's message): cut, never trusted to end.
+  std::size_t kept = length < kStartFailureTextSize - 1 ? length : kStartFailureTextSize - 1;
+  if (text && kept < length)
+    while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;  // whole characters
+  if (text) std::memcpy(startFailure, text, kept);
+  startFailure[text ? kept : 0] = '\0';
+}
+
+const char* NAppStartFailure() { return startFailure; }
+
+void NAppForgetStartFailure() { startFailure[0] = '\0'; }
 
 }  // namespace quor

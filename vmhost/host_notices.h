@@ -5,6 +5,7 @@
 // nothing and refuses platform requests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quor {
@@ -30,5 +31,13 @@ std::int32_t NAppGetApplicationKind();
 void NAppNotifyVmState(std::int32_t state);
 // Logs "ALERT: Platform API error: %d" and leaves the VM with (code - 0x7FFFFFFF).
 [[noreturn]] void DmAbortOnPlatformError(std::int32_t code);
+
+// Why the application ended this run at its start (its MIDlet could not be made, or its
+// startApp threw), for the manager to tell the user once the run is over; empty when it
+// did not. Kept with the VM's reset data, so every VM start clears it.
+constexpr std::size_t kStartFailureTextSize = 512;
+void NAppSetStartFailure(const char* text, std::size_t length);
+const char* NAppStartFailure();
+void NAppForgetStartFailure();
 
 }  // namespace quor

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -64,6 +65,15 @@ void NAppConsoleLine(const char* format, ...) {
   std::fflush(stdout);
   if (linesToStderr) std::fputs(text, stderr);
   NAppDiagnostic(text);
+}
+
+void NAppConsoleDetail(const std::string& text) {
+  if (text.empty()) return;
+  // Within the console line's buffer, so that the line keeps its end; cut at a character.
+  constexpr std::size_t kLongest = 900;
+  std::size_t kept = std::min(text.size(), kLongest);
+  while (kept < text.size() && kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;
+  NAppConsoleLine("    %s%s\n", text.substr(0, kept).c_str(), kept < text.size() ? "..." : "");
 }
 
 NAppConsoleLinesToStderr::NAppConsoleLinesToStderr() : earlier_(linesToStderr) { linesToStderr = true; }

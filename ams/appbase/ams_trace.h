@@ -19,6 +19,10 @@ void NAppDiagnostic(const char* text);
 void NAppSetDiagnosticSink(std::function<void(const std::string&)> sink);
 // The lines the user must see (install errors, copy failures): the process's output.
 void NAppConsoleLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The second line of an install refusal, under its numbered line and indented: what the
+// numbered line leaves out (which attribute, which value, which file, what to do). Goes
+// where the console lines go; nothing for an empty text.
+void NAppConsoleDetail(const std::string& text);
 // While one lives, the console lines of its thread go to the standard error as well: the
 // refusals of an installation asked for on the command line reach the shell that asked.
 class NAppConsoleLinesToStderr {

@@ -13,6 +13,7 @@
 #include "ams/appbase/app_manager.h"
 #include "ams/appbase/install_push.h"
 #include "ams/appbase/installed_names.h"
+#include "ams/appbase/launch_files.h"
 #include "ams/appbase/manager_screens.h"
 #include "ams/appbase/midlet_db.h"
 #include "ams/appbase/nxcl_app_db.h"
@@ -41,6 +42,7 @@ constexpr const char* kFileScheme = "file://";
 constexpr std::size_t kFileSchemeLength = 7;
 
 std::int32_t lastStatus = 900;
+std::string lastRemedy;  // what to do about the last installation's refusal, when it is known
 
 // The test kit's own installations (its loop, on the VM thread) ask nothing and show
 // nothing, and are checked in full even while a command-line descriptor is being run.
@@ -123,16 +125,36 @@ bool hasParentStep(const std::string& path) {
 // else the archive its MIDlet-Jar-URL names beside it (absolute names allowed: the
 // developer chose the file). Any other takes the archive's base name in the application
 // folder, where the Install command copied it: a descriptor never pulls in another file.
-bool readArchiveFor(const std::string& location, const std::string& jarUrl, bool commandLine, std::string* jar) {
+// *looked names the files looked for, in order, for the user.
+bool readArchiveFor(const std::string& location, const std::string& jarUrl, bool commandLine, std::string* jar,
+                    std::vector<std::string>* looked) {
   std::string path = location.substr(kFileSchemeLength);
   if (commandLine) {
     std::string twin = path;
     if (!twin.empty()) twin.back() = 'r';
+    looked->push_back(twin);
     if (readHostFile(twin, jar)) return true;
     if (hasParentStep(jarUrl)) return false;
-    return readHostFile(!jarUrl.empty() && jarUrl[0] == '/' ? jarUrl : folderOf(path) + jarUrl, jar);
+    std::string named = !jarUrl.empty() && jarUrl[0] == '/' ? jarUrl : folderOf(path) + jarUrl;
+    if (named == twin) return false;
+    looked->push_back(named);
+    return readHostFile(named, jar);
   }
+  looked->push_back(ManagerApplicationFolder() + baseName(jarUrl));
   return NAppReadApplicationFile(baseName(jarUrl), jar);
+}
+
+// Where the archive was read, or looked for in vain, against the size the descriptor declares.
+std::string archiveSizeDetail(const std::vector<std::string>& looked, bool found, std::size_t size,
+                              const std::string& jarUrl, bool commandLine, std::int32_t jarSize) {
+  std::string says = "MIDlet-Jar-Size says " + std::to_string(jarSize) + ".";
+  if (found) return "The JAR was read from " + looked.back() + ": " + std::to_string(size) + " bytes; " + says;
+  std::string text = "No JAR at " + looked.front();
+  for (std::size_t i = 1; i < looked.size(); ++i) text += " or at " + looked[i];
+  if (commandLine && hasParentStep(jarUrl))
+    text += "; MIDlet-Jar-URL " + quor::omJad_quoted(jarUrl.data(), static_cast<std::int32_t>(jarUrl.size())) +
+            " climbs with \"..\", which is not followed";
+  return text + " (0 bytes); " + says;
 }
 
 bool writeApplicationFile(const std::string& name, const std::string& bytes) {
@@ -179,6 +201,31 @@ std::vector<std::string> questionLines(const NAppMidletRecord& r, const NAppMidl
   std::string was = NAppMidletRecordText(installed->version, installed->versionLength);
   if (olderVersion(lines[1], was)) lines[1] += " (older than " + was + ")";
   return lines;
+}
+
+std::string domainName(std::uint32_t domain) {
+  static const char* const kNames[] = {"Untrusted", "Trusted (3rd Party)", "Trusted (Operator Domain)"};
+  return kNames[domain < 3 ? domain : 0];
+}
+
+// Why an update that asks for another domain than the installed version's is refused,
+// and what to do about it.
+std::string otherDomainDetail(const NAppMidletRecord& installed, std::uint32_t wanted) {
+  return NAppMidletRecordText(installed.name, installed.nameLength) + " of " +
+         NAppMidletRecordText(installed.vendor, installed.vendorLength) + " is installed as " +
+         domainName(installed.domain) + " and this install would make it " + domainName(wanted) +
+         "; an update keeps its domain.";
+}
+
+std::string otherDomainRemedy(const NAppMidletRecord& installed) {
+  return "Uninstall " + NAppMidletRecordText(installed.name, installed.nameLength) +
+         " first (the manager's Uninstall, or remove the folder " + ManagerApplicationFolder() +
+         ", which uninstalls every application), or install it as " + domainName(installed.domain) + ".";
+}
+
+std::string locationDetail(const std::string& location) {
+  return "The location " + quor::omJad_quoted(location.data(), static_cast<std::int32_t>(location.size())) + " has " +
+         std::to_string(location.size()) + " bytes: keep the files in a folder whose path is shorter.";
 }
 
 // The status of a failed check against the manifest.
@@ -271,8 +318,11 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
   if (!jarName) return in.fail(906, "###[AMS Install Error](50): Jar name length and the Jar name length in Jad file are inconsistency.\n");
   std::string jarFile(jarName);
   std::free(jarName);
-  if (!writeApplicationFile(jarFile, in.jar))
-    return in.fail(903, "###[AMS Install Error](53): Jar file was not able to be written.\n");
+  if (!writeApplicationFile(jarFile, in.jar)) {
+    in.fail(903, "###[AMS Install Error](53): Jar file was not able to be written.\n");
+    NAppConsoleDetail(ManagerApplicationFolder() + jarFile + " could not be written.");
+    return -1;
+  }
   NAppMidletRecordSetText(r->jarName, &r->jarNameLength, kMidletTextSize, jarFile.data(), jarFile.size());
   std::string jadFile;
   if (descriptor) {
@@ -285,12 +335,18 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
     std::free(jadName);
     if (!writeApplicationFile(jadFile, *descriptor)) {
       removeApplicationFile(jarFile);
-      return in.fail(903, "###[AMS Install Error](58): Jad file was not able to be written.\n");
+      in.fail(903, "###[AMS Install Error](58): Jad file was not able to be written.\n");
+      NAppConsoleDetail(ManagerApplicationFolder() + jadFile + " could not be written.");
+      return -1;
     }
     NAppMidletRecordSetText(r->jadName, &r->jadNameLength, kMidletTextSize, jadFile.data(), jadFile.size());
   }
   std::int32_t saved = update ? NAppMidletDbReplace(r) : NAppMidletDbAppend(r);
-  if (saved < 0) return in.fail(903, "###[AMS Install Error](01): Failed to allocate MIDletDB.\n");
+  if (saved < 0) {
+    in.fail(903, "###[AMS Install Error](01): Failed to allocate MIDletDB.\n");
+    NAppConsoleDetail(ManagerApplicationFolder() + "_MIDletDB could not be written.");
+    return -1;
+  }
   if (!quor::PrecheckUtilSave(checkFile.data(), static_cast<std::int32_t>(checkFile.size()), verdict))
     TracePrintf("[OTA installer] %s could not be written\n", checkFile.c_str());
   return 0;
@@ -316,17 +372,28 @@ std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord*
                          const char* noTables) {
   if (!NAppPermissionsPrepare(r->domain, r->name, r->nameLength, r->vendor, r->vendorLength)) {
     // A command-line run goes on without tables: the application then has no groups.
-    if (!NAppAmsCommandLineInstall() || testKitMode())
-      return in.fail(910, noTables);
+    if (!NAppAmsCommandLineInstall() || testKitMode()) {
+      in.fail(910, noTables);
+      NAppConsoleDetail("The permission tables of the " + domainName(r->domain) + " domain could not be read beside the program.");
+      return -1;
+    }
     TracePrintf("[OTA installer] no permission tables: installed without function groups\n");
     r->groupCount = 0;
     return 0;
   }
-  if (r->domain != 0 && !NAppPermissionsDeclaredOk(in.context, set))
-    return in.fail(910, "###[AMS Install Error](16): Permission is not declared correctly.\n");
+  if (r->domain != 0 && !NAppPermissionsDeclaredOk(in.context, set)) {
+    in.fail(910, "###[AMS Install Error](16): Permission is not declared correctly.\n");
+    NAppConsoleDetail("MIDlet-Permissions names a permission that the " + domainName(r->domain) +
+                      " domain does not allow: list only what the domain grants, or the rest in MIDlet-Permissions-Opt.");
+    return -1;
+  }
   if (installed) {
-    if (installed->domain != r->domain)
-      return in.fail(910, "###[AMS Install Error](17): Attempted to update MIDlet as other protection domain.\n");
+    if (installed->domain != r->domain) {
+      in.fail(910, "###[AMS Install Error](17): Attempted to update MIDlet as other protection domain.\n");
+      NAppConsoleDetail(otherDomainDetail(*installed, r->domain));
+      lastRemedy = otherDomainRemedy(*installed);
+      return -1;
+    }
     r->groupCount = installed->groupCount;
     std::memcpy(r->groupStates, installed->groupStates, sizeof r->groupStates);
   } else {
@@ -356,15 +423,22 @@ std::int32_t checkDataSize(Install& in) {
   std::int64_t limit = static_cast<std::int64_t>(NAppAmsHost().maxRecordStoreKb()) * 1024;
   if (text.empty() || s < 0 || limit <= 0 || dataSize <= limit) return 0;
   TracePrintf("[OTA installer] MIDlet-Data-Size is over limit size [ > %lld]\n", static_cast<long long>(limit));
-  return in.fail(901, "###[AMS Install Error](71): MIDlet-Data-Size exceeded the RMS size which was limited by device.\n", -7);
+  in.fail(901, "###[AMS Install Error](71): MIDlet-Data-Size exceeded the RMS size which was limited by device.\n");
+  NAppConsoleDetail("MIDlet-Data-Size is " + std::to_string(dataSize) + " bytes; the project's handset keeps record stores of at most " +
+                    std::to_string(limit / 1024) + " KB (its handset settings).");
+  return -7;
 }
 
 // The archive of a descriptor whose location is a file: its size must be the one declared.
 std::int32_t readLocalArchive(Install& in, const std::string& location, const std::string& jarUrl, bool commandLine,
                               std::int32_t jarSize) {
-  if (!readArchiveFor(location, jarUrl, commandLine, &in.jar)) in.jar.clear();
+  std::vector<std::string> looked;
+  bool found = readArchiveFor(location, jarUrl, commandLine, &in.jar, &looked);
+  if (!found) in.jar.clear();
   if (static_cast<std::int32_t>(in.jar.size()) == jarSize) return 0;
-  return in.fail(904, "###[AMS Install Error](64): 904 Jar size mismatch.\n");
+  in.fail(904, "###[AMS Install Error](64): 904 Jar size mismatch.\n");
+  NAppConsoleDetail(archiveSizeDetail(looked, found, in.jar.size(), jarUrl, commandLine, jarSize));
+  return -1;
 }
 
 // The VM sizes its directory cache from the end record's entry count and refuses an
@@ -397,14 +471,26 @@ constexpr ArchiveLines kArchiveAloneLines = {"###[AMS Install Error](24): Failed
 std::int32_t openManifest(Install& in, std::int32_t length, const ArchiveLines& lines) {
   std::int32_t s = 0;
   in.archive = quor::NAppJadOpenArchive(in.context, length, in.jar.data(), nullptr, &s);
-  if (!in.archive || !entryCountFits(*in.archive)) return in.fail(907, lines.open);
+  if (!in.archive || !entryCountFits(*in.archive)) {
+    in.fail(907, lines.open);
+    NAppConsoleDetail(in.archive ? "The JAR's end record counts more entries than its central directory holds."
+                                 : "The JAR (" + std::to_string(in.jar.size()) + " bytes) is no ZIP archive the handset can read.");
+    return -1;
+  }
   in.manifest = quor::NAppJadOpenManifest(in.context, in.archive, &s);
-  if (!in.manifest) return in.fail(907, lines.manifest);
+  if (!in.manifest) {
+    in.fail(907, lines.manifest);
+    NAppConsoleDetail(s == quor::kJadReadFailure ? "The JAR has no META-INF/MANIFEST.MF that can be read."
+                      : s == quor::kJadNoMemory  ? "META-INF/MANIFEST.MF is larger than the installer's work area holds."
+                                                 : "META-INF/MANIFEST.MF is no \"Name: value\" text in UTF-8.");
+    return -1;
+  }
   std::int32_t check = quor::NAppJadCheckManifest(in.context, in.manifest);
   if (check < 0) {
     TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
     in.status = 907;
     NAppConsoleLine(lines.illegal, check);
+    NAppConsoleDetail(quor::omJad_describeCheckFailure(in.manifest, false, check));
     return -1;
   }
   return 0;
@@ -419,6 +505,7 @@ std::int32_t checkManifest(Install& in, std::int32_t jarSize, bool trusted) {
     TracePrintf("[OTA installer] Manifest file is illegal(%d)\n", check);
     in.status = verificationStatus(check);
     NAppConsoleLine("###[AMS Install Error](65): MIDlet verification error(%d).\n", check);
+    NAppConsoleDetail(quor::omJad_describeVerifyFailure(in.descriptor, in.manifest, check));
     return -1;
   }
   in.merged = quor::NAppJadMergeAttributes(in.context, in.descriptor, in.manifest, &s);
@@ -426,9 +513,17 @@ std::int32_t checkManifest(Install& in, std::int32_t jarSize, bool trusted) {
     TracePrintf("[OTA installer] JAD and Manifest is mismatch(%d)\n", s);
     in.status = 906;
     NAppConsoleLine("###[AMS Install Error](67): JAD and Manifest is mismatch(%d).\n", s);
+    NAppConsoleDetail("The descriptor and the manifest together hold more attributes than the installer's work area takes.");
     return -1;
   }
   return 0;
+}
+
+// Why the handset library's attribute check refused a set.
+std::string extensionCheckDetail(const Install& in, quor::AttributeSet* set, std::int32_t flags, const char* where) {
+  if (const char* missing = NxclMissingApplicationAttribute(in.context, set, flags))
+    return std::string(missing) + " is missing from " + where + ".";
+  return "MIDlet-Name or MIDlet-Vendor in " + std::string(where) + " is longer than 255 characters or no UTF-8 text.";
 }
 
 // The extension-platform registration; a full table is said as such, not as no memory.
@@ -437,11 +532,16 @@ std::int32_t registerExtensionInfo(Install& in, quor::AttributeSet* set, std::in
   std::int32_t nxcl = NxclRegisterApplication(in.context, set, flags, NAppAmsTckLoop());
   if (nxcl == -3) {
     in.fail(901, fullLine);
-    NAppConsoleLine("    The handset holds at most %d applications and all are installed: uninstall one first.\n",
-                    kNxclAppSlots);
+    NAppConsoleDetail("The handset holds at most " + std::to_string(kNxclAppSlots) +
+                      " applications and all are installed: uninstall one first.");
     return -1;
   }
-  if (nxcl < 0) return in.fail(907, invalidLine);
+  if (nxcl < 0) {
+    in.fail(907, invalidLine);
+    NAppConsoleDetail(nxcl == -2 ? ManagerApplicationFolder() + "_NxclAppDB could not be written."
+                                 : extensionCheckDetail(in, set, flags, "the application's attributes"));
+    return -1;
+  }
   in.registered = true;
   return 0;
 }
@@ -452,32 +552,56 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
   bool testKit = testKitMode();
   bool commandLine = !testKit && NAppAmsCommandLineInstall();
   NAppMidletRecord r{};
-  if (location.size() > 255) return in.fail(901, "###[AMS Install Error](02): URL is too long.(exceeded 255 bytes)\n");
+  if (location.size() > 255) {
+    in.fail(901, "###[AMS Install Error](02): URL is too long.(exceeded 255 bytes)\n");
+    NAppConsoleDetail(locationDetail(location));
+    return -1;
+  }
   NAppMidletRecordSetText(r.url, &r.urlLength, kMidletTextSize, location.data(), location.size());
   std::int32_t s = 0;
   in.descriptor = quor::NAppJadOpenDescriptor(in.context, static_cast<std::int32_t>(text.size()), text.data(), nullptr, &s);
-  if (!in.descriptor) return in.fail(906, "###[AMS Install Error](03): Failed to open JAD file.\n");
+  if (!in.descriptor) {
+    in.fail(906, "###[AMS Install Error](03): Failed to open JAD file.\n");
+    NAppConsoleDetail(quor::omJad_describeUnreadableDescriptor(in.context, text.data(), static_cast<std::int32_t>(text.size())));
+    return -1;
+  }
   std::int32_t check = quor::NAppJadCheckDescriptor(in.context, in.descriptor);
   if (check < 0) {
     TracePrintf("[OTA installer] JAD file is illegal(%d)\n", check);
     in.status = check == -23 || check == -24 ? 908 : 906;
     NAppConsoleLine("###[AMS Install Error](61): JAD file is illegal(%d).\n", check);
+    NAppConsoleDetail(quor::omJad_describeCheckFailure(in.descriptor, true, check));
     return -1;
   }
   // The handset library's attribute check comes before anything is fetched.
-  if (!testKit && NxclCheckApplicationAttributes(in.context, in.descriptor, kNxclDescriptorMode) < 0)
-    return in.fail(906, "###[AMS Install Error](04): JAD file is illegal.\n");
+  if (!testKit && NxclCheckApplicationAttributes(in.context, in.descriptor, kNxclDescriptorMode) < 0) {
+    in.fail(906, "###[AMS Install Error](04): JAD file is illegal.\n");
+    NAppConsoleDetail(extensionCheckDetail(in, in.descriptor, kNxclDescriptorMode, "the descriptor"));
+    return -1;
+  }
   std::string sizeText = in.attribute(in.descriptor, "MIDlet-Jar-Size");
   std::int32_t jarSize = quor::NAppJadParseInt(sizeText.data(), static_cast<std::int32_t>(sizeText.size()), &s);
-  if (s < 0 || jarSize <= 0) return in.fail(906, "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.\n");
+  if (s < 0 || jarSize <= 0) {
+    in.fail(906, "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.\n");
+    NAppConsoleDetail("MIDlet-Jar-Size " + quor::omJad_quoted(sizeText.data(), static_cast<std::int32_t>(sizeText.size())) +
+                      " is no number of bytes above 0.");
+    return -1;
+  }
   std::int32_t limitKb = NAppAmsHost().maxJarKb();
   if (limitKb > 0 && jarSize > limitKb * 1024) {
     TracePrintf("[OTA installer] MIDlet-Jar-Size is over limit size [ > %d]\n", limitKb * 1024);
-    return in.fail(901, "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.\n", -7);
+    in.fail(901, "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.\n");
+    NAppConsoleDetail("MIDlet-Jar-Size is " + std::to_string(jarSize) + " bytes; the project's handset takes archives of at most " +
+                      std::to_string(limitKb) + " KB (its handset settings).");
+    return -7;
   }
   if (checkDataSize(in) < 0) return -7;
   std::int32_t domain = NAppChooseProtectionDomain(in.context, in.descriptor);
-  if (domain < 0) return in.fail(909, "###[AMS Install Error](06): Failed to authenticate MIDlet.\n");
+  if (domain < 0) {
+    in.fail(909, "###[AMS Install Error](06): Failed to authenticate MIDlet.\n");
+    NAppConsoleDetail("No protection domain was chosen: the install's domain question got no answer.");
+    return -1;
+  }
   r.domain = in.domain = static_cast<std::uint32_t>(domain);
   NAppMidletRecord installed{};
   bool update = false;
@@ -487,7 +611,11 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
                           kDialogYesNo) != kDialogYes)
     return in.fail(902, "###[AMS Install Error](09): Installation is cancelled by user.\n", -6);
   std::string jarUrl = in.attribute(in.descriptor, "MIDlet-Jar-URL");
-  if (jarUrl.empty()) return in.fail(906, "###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
+  if (jarUrl.empty()) {
+    in.fail(906, "###[AMS Install Error](10): MIDlet-Jar-URL is illegal.\n");
+    NAppConsoleDetail("MIDlet-Jar-URL has no value.");
+    return -1;
+  }
   std::int32_t fetched = location.size() <= kFileSchemeLength || location.compare(0, kFileSchemeLength, kFileScheme) != 0
                              ? downloadArchive(in, location, jarUrl, jarSize)
                              : readLocalArchive(in, location, jarUrl, commandLine, jarSize);
@@ -507,17 +635,24 @@ std::int32_t installDescriptor(Install& in, const std::string& text, const std::
 // attributes, and the question always asked.
 std::int32_t installArchive(Install& in, const std::string& data, const std::string& location) {
   NAppMidletRecord r{};
-  if (location.size() > 255)
-    return in.fail(901, "###[AMS Install Error](23): Value of URL is too long.(exceeded 255 bytes)\n");
+  if (location.size() > 255) {
+    in.fail(901, "###[AMS Install Error](23): Value of URL is too long.(exceeded 255 bytes)\n");
+    NAppConsoleDetail(locationDetail(location));
+    return -1;
+  }
   NAppMidletRecordSetText(r.url, &r.urlLength, kMidletTextSize, location.data(), location.size());
   in.jar = data;
   if (openManifest(in, static_cast<std::int32_t>(in.jar.size()), kArchiveAloneLines) < 0) return -1;
   std::int32_t check = 0;
-  if (!testKitMode() && NxclCheckApplicationAttributes(in.context, in.manifest, kNxclManifestMode) < 0)
-    return in.fail(906, "###[AMS Install Error](26): Manifest file is illegal.\n");
+  if (!testKitMode() && NxclCheckApplicationAttributes(in.context, in.manifest, kNxclManifestMode) < 0) {
+    in.fail(906, "###[AMS Install Error](26): Manifest file is illegal.\n");
+    NAppConsoleDetail(extensionCheckDetail(in, in.manifest, kNxclManifestMode, "the manifest"));
+    return -1;
+  }
   if ((check = quor::NAppJadVerifyAgainstManifest(in.context, nullptr, in.manifest, 0)) < 0) {
     in.status = verificationStatus(check);
     NAppConsoleLine("###[AMS Install Error](66): MIDlet verification error(%d).\n", check);
+    NAppConsoleDetail(quor::omJad_describeVerifyFailure(nullptr, in.manifest, check));
     return -1;
   }
   r.domain = 0;
@@ -579,6 +714,8 @@ std::string storedAttribute(const NAppMidletRecord& r, const char* name) {
 
 std::int32_t NAppLastInstallStatus() { return lastStatus; }
 
+std::string NAppLastInstallRemedy() { return lastRemedy; }
+
 bool NAppReadApplicationFile(const std::string& name, std::string* bytes) {
   return PsaiWholeFileRead(name, PsaiFileKind::kApplicationFile, bytes);
 }
@@ -603,6 +740,7 @@ std::int32_t NAppChooseProtectionDomain(quor::ArchiveContext* parser, quor::Attr
 std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* location, std::int32_t locationLength,
                             bool descriptor) {
   lastStatus = 900;
+  lastRemedy.clear();
   if (!data || length < 0 || !location || locationLength < 0) return -1;
   Install in;
   if (!in.context) return -1;

@@ -31,6 +31,9 @@ std::int32_t NAppOtaInstall(const char* data, std::int32_t length, const char* l
                             bool descriptor);
 // The status of the last installation (900 on success).
 std::int32_t NAppLastInstallStatus();
+// What the user can do about the last installation's refusal; empty when nothing is known
+// (or it succeeded).
+std::string NAppLastInstallRemedy();
 
 // The Uninstall command: 0, or -1 when no application was chosen.
 std::int32_t NAppUninstallApplication();

@@ -493,8 +493,9 @@ bool installFromCommandLine(const std::string& text, const std::string& location
     return true;
   TracePrintf("--- Failed to install application.\n");
   NAppConsoleLine("--- Failed to install application.\n");
-  std::fprintf(stderr, "-direct: %s was not installed: %s\n", path.c_str(),
-               NAppInstallStatusText(NAppLastInstallStatus()));
+  std::string remedy = NAppLastInstallRemedy();
+  std::fprintf(stderr, "-direct: %s was not installed: %s%s%s\n", path.c_str(),
+               NAppInstallStatusText(NAppLastInstallStatus()), remedy.empty() ? "" : " ", remedy.c_str());
   return false;
 }
 
@@ -707,7 +708,7 @@ std::int32_t NAppAmsRunApplication(std::int32_t argc, char** argv, const char* n
     PsaiThreadDelete(vm->thread);
   }
   quor::RkPermissionRelease();
-  // A run the VM ended on a class the application may not use says why on the handset.
+  // A run that ended on a class the application may not use, or on a failed start, says why.
   NAppShowRunEndNotice();
   lastRunResult = vm->result;
   ++finishedRuns;

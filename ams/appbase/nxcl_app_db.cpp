@@ -150,17 +150,20 @@ std::int32_t NxclBlockedMediaType() {
 
 namespace {
 
+const char* missingAttribute(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags) {
+  if (!(flags & 3)) return nullptr;
+  std::vector<const char*> required = {"MIDlet-Name", "MIDlet-Vendor", "MIDlet-Version"};
+  if (flags & 2) required.insert(required.end(), {"MicroEdition-Configuration", "MicroEdition-Profile", "MIDlet-1"});
+  if (flags & 1) required.insert(required.end(), {"MIDlet-Jar-URL", "MIDlet-Jar-Size"});
+  for (const char* attributeName : required)
+    if (!present(parser, set, attributeName)) return attributeName;
+  return nullptr;
+}
+
 // The check, giving the name and vendor as the table keeps them.
 std::int32_t checkAttributes(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags,
                              std::u16string* name, std::u16string* vendor) {
-  if (!parser || !set) return -1;
-  if (flags & 3) {
-    std::vector<const char*> required = {"MIDlet-Name", "MIDlet-Vendor", "MIDlet-Version"};
-    if (flags & 2) required.insert(required.end(), {"MicroEdition-Configuration", "MicroEdition-Profile", "MIDlet-1"});
-    if (flags & 1) required.insert(required.end(), {"MIDlet-Jar-URL", "MIDlet-Jar-Size"});
-    for (const char* attributeName : required)
-      if (!present(parser, set, attributeName)) return -1;
-  }
+  if (!parser || !set || missingAttribute(parser, set, flags)) return -1;
   std::string nameText = attribute(parser, set, "MIDlet-Name"), vendorText = attribute(parser, set, "MIDlet-Vendor");
   if (!toUtf16(nameText.data(), static_cast<std::int32_t>(nameText.size()), name) ||
       !toUtf16(vendorText.data(), static_cast<std::int32_t>(vendorText.size()), vendor))
@@ -182,6 +185,10 @@ void setTelephonyEvents(std::int32_t kind, bool on) {
 std::int32_t NxclCheckApplicationAttributes(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags) {
   std::u16string name, vendor;
   return checkAttributes(parser, set, flags, &name, &vendor);
+}
+
+const char* NxclMissingApplicationAttribute(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags) {
+  return parser && set ? missingAttribute(parser, set, flags) : nullptr;
 }
 
 std::int32_t NxclRegisterApplication(quor::ArchiveContext* parser, quor::AttributeSet* descriptor, std::int32_t flags,

@@ -41,6 +41,8 @@ std::int32_t NxclAmsFinalize();
 constexpr std::int32_t kNxclDescriptorMode = 3;
 constexpr std::int32_t kNxclManifestMode = 2;
 std::int32_t NxclCheckApplicationAttributes(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags);
+// The first attribute that check asks for and the set lacks; null when none is missing.
+const char* NxclMissingApplicationAttribute(quor::ArchiveContext* parser, quor::AttributeSet* set, std::int32_t flags);
 // 0 stored, -1 invalid, -2 the file could not be written, -3 the table is full.
 std::int32_t NxclRegisterApplication(quor::ArchiveContext* parser, quor::AttributeSet* descriptor, std::int32_t flags,
                                      std::int32_t testKitLoop);

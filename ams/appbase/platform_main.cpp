@@ -1,6 +1,9 @@
 #include "ams/appbase/platform_main.h"
 
+#include <strings.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -268,6 +271,17 @@ std::string fromStartFolder(const char* path) {
   return (std::filesystem::path(startFolder) / path).lexically_normal().string();
 }
 
+// Why the argument after -direct was not taken, on the shell's stderr and the console.
+void sayNotADescriptor(const char* argument) {
+  std::size_t length = std::strlen(argument);
+  bool otherCase = length > 4 && strcasecmp(argument + length - 4, ".jad") == 0;
+  std::string text = std::string("-direct takes a .jad descriptor whose MIDlet-Jar-URL names the JAR; ") +
+                     argument + " is not one" + (otherCase ? " (the name must end in \".jad\", in lower case)" : "") +
+                     ": choose the descriptor in the file dialog\n";
+  std::fputs(text.c_str(), stderr);
+  PsaiGetGuiServices().consoleAppend(text.c_str(), text.size());
+}
+
 std::string defaultApplication() {
   std::string path = PsaiGetGuiServices().programFolder() + kDefaultApplicationDescriptor;
   std::int32_t fd =
@@ -287,12 +301,19 @@ void readPlatformArguments(std::int32_t argc, char** argv) {
     const char* a = argv[i] ? argv[i] : "";
     if (std::strcmp(a, "-direct") == 0) {
       platform.direct = true;
-      if (i + 1 < argc && argv[i + 1] && std::strlen(argv[i + 1]) > 4 && endsWith(argv[i + 1], ".jad")) {
+      const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+      if (next && std::strlen(next) > 4 && endsWith(next, ".jad")) {
         platform.directPath = fromStartFolder(argv[++i]);
-      } else {
-        // Without a descriptor the bundled application runs; where none is bundled, ask.
+      } else if (!next || next[0] == '-') {
+        // A bare -direct (./run.sh, or an option file's "-direct" before its other options)
+        // runs the bundled application; where none is bundled, ask.
         platform.directPath = defaultApplication();
         if (platform.directPath.empty()) platform.directPath = askJadPath();
+      } else {
+        // Any other name is no descriptor: the user picks one, and the name is read as an
+        // ordinary option.
+        sayNotADescriptor(next);
+        platform.directPath = askJadPath();
       }
     } else if (std::strcmp(a, "-shutdown") == 0) {
       platform.shutdown = true;
@@ -465,6 +486,7 @@ std::int32_t NAppStartServices() {
     TracePrintf("NxclAmsInitialize() Failed.  ret = %d\n", r);
   // Every VM start hides the classes of the handset options the open project switches off.
   RkSetHiddenClassListSource([] { return GetHiddenClassList().Build(); });
+  RkSetHiddenClassRemedySource([](const char* className) { return HiddenClassRemedy(className); });
   // The handset device layer answers the VM's device questions and posts the developer's
   // handset events; a call blocks media of the type the start option names.
   quor::DevInstallHandsetServices();
@@ -501,6 +523,7 @@ void NAppStopServices() {
   NAppPushStop();
   NetStopServices();
   RkSetHiddenClassListSource(nullptr);
+  RkSetHiddenClassRemedySource(nullptr);
   PsaiKeySetHandler(nullptr);
   PsaiPointerSetHandler(nullptr);
   NAppDisplayTerm();

@@ -4,6 +4,7 @@
 
 #include "ams/appbase/manager_screens.h"
 #include "vm/classfile/class_restriction.h"
+#include "vmhost/host_notices.h"
 #include "vm/platform/PsaiGuiServices.h"
 
 namespace {
@@ -16,21 +17,35 @@ std::string dotted(const char* name) {
   return text;
 }
 
-std::string noticeText() {
+struct Notice {
+  const char* title;
+  std::string text;
+};
+
+// The notice of the run, each reason forgotten once taken; an empty text when none.
+Notice takeNotice() {
   const quor::InternalPackageRefusal& refusal = quor::lastInternalPackageRefusal();
-  if (!refusal.usedClass[0]) return {};
-  std::string user = refusal.usingClass[0] ? dotted(refusal.usingClass) : "The application";
-  return user + " uses " + dotted(refusal.usedClass) + ". " + dotted(refusal.package) +
-         " is internal to the handset: applications may not use it.";
+  if (refusal.usedClass[0]) {
+    std::string user = refusal.usingClass[0] ? dotted(refusal.usingClass) : "The application";
+    Notice notice{"Cannot run", user + " uses " + dotted(refusal.usedClass) + ". " + dotted(refusal.package) +
+                                    " is internal to the handset: applications may not use it."};
+    quor::forgetInternalPackageRefusal();
+    return notice;
+  }
+  if (const char* failure = quor::NAppStartFailure(); failure[0]) {
+    Notice notice{"Start failed", std::string(failure) + ": the application was ended."};
+    quor::NAppForgetStartFailure();
+    return notice;
+  }
+  return {nullptr, {}};
 }
 
 }  // namespace
 
 void NAppShowRunEndNotice() {
-  std::string text = noticeText();
-  if (text.empty()) return;
-  quor::forgetInternalPackageRefusal();
-  std::string line = "--- " + text + "\n";
+  Notice notice = takeNotice();
+  if (notice.text.empty()) return;
+  std::string line = "--- " + notice.text + "\n";
   PsaiGetGuiServices().consoleAppend(line.c_str(), line.size());
-  NAppDialogShowWrapped("Cannot run", text, kDialogOk);
+  NAppDialogShowWrapped(notice.title, notice.text, kDialogOk);
 }

@@ -30,6 +30,7 @@ class CImeWindow : public QObject, public ImeWindowView {
       if (!makeWidgets()) return 0;
       lineBreaks_ = lineBreaks;
       maxChars_ = maxChars;
+      ctrlChord_ = false;
       password_ = password;
       QString initial = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
       line_->setMaxLength(maxChars);
@@ -84,12 +85,22 @@ class CImeWindow : public QObject, public ImeWindowView {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     bool release = event->type() == QEvent::KeyRelease;
+    if (!release && !key->isAutoRepeat())
+      ctrlChord_ = key->key() != Qt::Key_Control && (ctrlChord_ || (key->modifiers() & Qt::ControlModifier));
     // Function keys pass: the main window's shortcuts take them before the control does.
     if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F24) return false;
+    // What the controls leave unhandled (every release, some presses) would go on up to the
+    // LCD window, to the handset and its letter shortcuts: typed keys end here.
+    if (watched == base_) {
+      event->accept();
+      return true;
+    }
     if (watched == list_) return listKey(key, release);
     if (completionKey(key, release)) return true;
+    // Ctrl's release confirms, unless Ctrl made a chord (Ctrl+A, Ctrl+End), which edits.
     if (release && key->key() == Qt::Key_Control && !key->isAutoRepeat()) {
-      ImeWindowConfirm();
+      if (!ctrlChord_) ImeWindowConfirm();
+      ctrlChord_ = false;
       return true;
     }
     if (release && key->key() == Qt::Key_Escape) {
@@ -128,7 +139,8 @@ class CImeWindow : public QObject, public ImeWindowView {
     list_->setObjectName("ImePhoneNumbers");
     list_->addItems({"CANCEL", "EDIT"});
     for (const char16_t* number : kImePhoneNumbers) list_->addItem(QString::fromUtf16(number));
-    for (QWidget* w : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(line_), static_cast<QWidget*>(list_)})
+    for (QWidget* w : {base_.data(), static_cast<QWidget*>(edit_), static_cast<QWidget*>(line_),
+                       static_cast<QWidget*>(list_)})
       w->installEventFilter(this);
     QObject::connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
       limitEdit();
@@ -254,6 +266,7 @@ class CImeWindow : public QObject, public ImeWindowView {
   QListWidget* list_ = nullptr;
   bool lineBreaks_ = false;
   bool password_ = false;
+  bool ctrlChord_ = false;  // a key was pressed with Ctrl held since Ctrl went down
   std::int32_t maxChars_ = 2 * kImeMaxSize;
 };
 

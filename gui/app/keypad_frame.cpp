@@ -4,6 +4,7 @@
 
 #include "gui_thread.h"
 #include "keypad_layout.h"
+#include "pc_key_table.h"
 #include "project_data.h"
 #include "skin_art.h"
 #include "win_vm_interface.h"
@@ -95,6 +96,15 @@ void CKeyPadFrame::PressKey(int code) {
     HitTest(point, false);
     return 0;
   });
+}
+
+QString CKeyPadFrame::ToolTipAt(const QPoint& point) const {
+  for (const KeypadKey& key : kKeypadLayout) {
+    if (!KeyRect(key).contains(point)) continue;
+    std::string keys = PcKeysOfKeypadButton(key.code);
+    return keys.empty() ? QString() : QString::fromStdString("PC: " + keys);
+  }
+  return {};
 }
 
 void CKeyPadFrame::OnMouseMove(const QPoint& point, bool leftHeld) {

@@ -42,6 +42,8 @@ class CKeyPadFrame : public CRimBitmapFrame {
   void OnMouseMove(const QPoint& point, bool leftHeld) override;
   bool OnKeyDown(const WinKey& key) override;
   bool OnKeyUp(const WinKey& key) override;
+  // A button's tooltip names the PC keys that stand for it ("PC: F4, Backspace").
+  QString ToolTipAt(const QPoint& point) const override;
 
  private:
   QImage pressedSkin_;

@@ -6,6 +6,7 @@
 #include <QStyleOptionTitleBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "skin_art.h"
 
@@ -20,6 +21,18 @@ class CFrameClient : public QWidget {
   }
 
  protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString text = frame_->ToolTipAt(help->pos());
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     frame_->OnPaint(painter);

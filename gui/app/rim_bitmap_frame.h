@@ -40,6 +40,8 @@ class CRimBitmapFrame : public QMdiSubWindow {
   virtual void OnMouseMove(const QPoint&, bool leftHeld) {}
   virtual bool OnKeyDown(const WinKey&) { return false; }
   virtual bool OnKeyUp(const WinKey&) { return false; }
+  // The tooltip of a point of the client area; empty for none.
+  virtual QString ToolTipAt(const QPoint&) const { return {}; }
 
  protected:
   QSize FrameExtra() const;

@@ -17,6 +17,7 @@
 #include "lcd_frame.h"
 #include "lcd_screen_buffer.h"
 #include "output_streams.h"
+#include "pc_key_table.h"
 #include "project_data.h"
 #include "main_frame.h"
 #include "project_paths.h"
@@ -46,30 +47,8 @@ CWinVMInterface* GetVMInterface() { return g_vmInterface.load(); }
 void SetVMInterface(CWinVMInterface* vm) { g_vmInterface = vm; }
 
 int MapPcKeyToHandsetKey(int key) {
-  switch (key) {
-    case 8: return 8;
-    case 13: return 13;
-    case 19: return 19;
-    case 33: return 41;
-    case 34: return 43;
-    case 35: return 44;
-    case 36: return 42;
-    case 46:
-    case 112: return 112;
-    case 106: return 106;
-    case 109:
-    case 111: return 95;
-    default: break;
-  }
-  if (key >= 37 && key <= 40) return key;
-  if (key >= 48 && key <= 57) return key + 48;
-  if (key >= 96 && key <= 105) return key;
-  if (key >= 113 && key <= 116) return key;
-  if (key >= 120 && key <= 135) return key;
-  // F, M and O are the event view's shortcuts (flip, memory card, speaker): KeyEvent turns
-  // them into its notification, and they never reach the handset.
-  static const char kLetters[] = "ABDFGHIJKLMNORTUVXYZ";
-  if (key >= 'A' && key <= 'Z' && std::strchr(kLetters, key)) return key;
+  for (const PcKey& entry : kPcKeys)
+    if (entry.pc == key) return entry.handset;
   return -1;
 }
 

@@ -31,7 +31,7 @@
 
 class QWidget;
 
-// The handset key of a PC virtual key, -1 for keys without one.
+// The handset key of a PC virtual key (kPcKeys of pc_key_table.h), -1 for keys without one.
 int MapPcKeyToHandsetKey(int virtualKey);
 
 class CWinVMInterface : public VirtualPlatformHost {

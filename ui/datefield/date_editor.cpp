@@ -168,7 +168,7 @@ void pageOffsets(const DateEditorState& e, const PageGeometry& p, RkFontHandle f
   if (e.selected == kDateMonth) bottom = 2 * fh + 3;
   if (e.selected == kDateDay) {
     std::int32_t d = calendarDayOfWeek(e.value.year, e.value.month, e.value.day);
-    right = (d + 1) * (p.cell + 1) + 1;
+    right = (d + 1) * p.pitch + 1;
     bottom = (fh + 1) * (e.value.day / 7 + (d < e.value.day % 7 ? 1 : 0) + 4) + 1;
   }
   *dx = std::min(0, W - right);
@@ -198,7 +198,7 @@ void drawDate(const DateEditorState& e, RkGraphicsHandle g, RkFontHandle font, s
     if (inOctober1582(e.value) && day == 5) day = 15;
     std::u16string number = decimal(day, 1);
     std::int32_t width = widthOf(font, number);
-    std::int32_t x = p.gridLeft + (p.cell - width) / 2 + column * (p.cell + 1) + dx + 1;
+    std::int32_t x = p.gridLeft + (p.cell - width) / 2 + column * p.pitch + dx + 1;
     if (e.selected == kDateDay && day == e.value.day) {
       RkGraphicsSetColor(g, kDateEditorSelection);
       fill(g, x, y, width, fh);
@@ -265,11 +265,14 @@ PageGeometry dateEditorPage(RkFontHandle font, std::int32_t width, std::int32_t 
   }
   std::int32_t monthWidth = 0;
   for (const char16_t* name : kMonthNames) monthWidth = std::max(monthWidth, widthOf(font, name));
-  p.contentWidth = std::max({yearWidth + 2, monthWidth + 2, 7 * p.cell + 8});
+  // A space's width between two numbers, so that a week does not read as one long number.
+  p.pitch = p.cell + 1 + std::max(2, widthOf(font, u" "));
+  std::int32_t gridWidth = 7 * p.pitch + 1;
+  p.contentWidth = std::max({yearWidth + 2, monthWidth + 2, gridWidth});
   p.pageHeight = 8 * RkFontGetHeight(font) + 9;
   p.headerLeft = std::max(0, (width - p.contentWidth) / 2);
   p.pageTop = std::max(0, (height - p.pageHeight) / 2);
-  p.gridLeft = std::max(0, (width - 7 * p.cell - 8) / 2);
+  p.gridLeft = std::max(0, (width - gridWidth) / 2);
   return p;
 }
 

@@ -55,6 +55,7 @@ struct ClockGeometry {
 ClockGeometry dateEditorClock(RkFontHandle font, std::int32_t width, std::int32_t height);
 struct PageGeometry {
   std::int32_t cell;          // C: the widest two-digit number
+  std::int32_t pitch;         // from one day column to the next: C and a space between numbers
   std::int32_t contentWidth;  // A
   std::int32_t pageHeight;    // P
   std::int32_t headerLeft, pageTop, gridLeft;

@@ -10,8 +10,10 @@
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 
-// The porting layer's hidden-class list; without a porting layer there is none.
+// The porting layer's hidden-class list and what turns a class of it on; without a
+// porting layer there is none.
 const char* const* RkHiddenClassListGet() __attribute__((weak));
+const char* RkHiddenClassRemedy(const char* className) __attribute__((weak));
 
 namespace quor {
 
@@ -86,9 +88,11 @@ void nameRestrictedClass(const char* className, Withholding why) {
   const std::size_t length = std::min(std::strlen(className), kKept);
   std::memcpy(slot, className, length);
   slot[length] = '\0';
-  std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "Cannot use class %.300s: %s", className,
+  const char* remedy = why == Withholding::kHandset && RkHiddenClassRemedy ? RkHiddenClassRemedy(className) : nullptr;
+  std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "Cannot use class %.300s: %s%s%.300s%s", className,
                 why == Withholding::kHandset ? "the project's handset does not have it"
-                                             : "applications of this kind may not use it");
+                                             : "applications of this kind may not use it",
+                remedy ? " (" : "", remedy ? remedy : "", remedy ? ")" : "");
   vmLogAlert(vmMessageBuffer);
 }
 

@@ -1,5 +1,7 @@
 #include "vm/platform/RkPlatformServices.h"
 
+#include "vm/platform/RkPorting.h"
+
 #include <atomic>
 
 namespace {
@@ -8,6 +10,7 @@ std::atomic<RkPlatformServices*> installedServices{nullptr};
 std::atomic<std::int32_t (*)()> bluetoothShutdown{nullptr};
 std::atomic<const RkObexSessionOps*> obexSession{nullptr};
 std::atomic<const char* const* (*)()> hiddenClassListSource{nullptr};
+std::atomic<const char* (*)(const char*)> hiddenClassRemedySource{nullptr};
 
 }  // namespace
 
@@ -38,6 +41,13 @@ std::int32_t RkPlatformStandInServices::ObexSendResponse(std::int32_t session, s
 }
 
 void RkSetHiddenClassListSource(const char* const* (*build)()) { hiddenClassListSource = build; }
+
+void RkSetHiddenClassRemedySource(const char* (*remedy)(const char* className)) { hiddenClassRemedySource = remedy; }
+
+const char* RkHiddenClassRemedy(const char* className) {
+  const char* (*remedy)(const char*) = hiddenClassRemedySource;
+  return remedy && className ? remedy(className) : nullptr;
+}
 
 const char* const* RkPlatformStandInServices::HiddenClassList() {
   const char* const* (*build)() = hiddenClassListSource;

@@ -50,6 +50,9 @@ void RkSetObexSessionOps(const RkObexSessionOps* ops);
 // Builds the hidden-class list from the open project's handset options, installed by the
 // platform's start; the stand-in's HiddenClassList calls it (null: nothing is hidden).
 void RkSetHiddenClassListSource(const char* const* (*build)());
+// What turns a hidden class on when its pack alone does not (a sentence, or null),
+// installed with the list's source; RkHiddenClassRemedy (RkPorting.h) asks it.
+void RkSetHiddenClassRemedySource(const char* (*remedy)(const char* className));
 // What RkBluetoothAbortCalls calls (null: nothing).
 void RkSetBluetoothAbort(void (*abort)());
 RkPlatformServices& GetRkPlatformServices();

@@ -104,6 +104,8 @@ std::int32_t RkNxclObexSendResponse(std::int32_t session, std::int32_t code, std
 std::int32_t RkIrRemoteControlHandle();
 void RkSetIrRemoteControlHandle(std::int32_t handle);
 const char* const* RkHiddenClassListGet();
+// What turns on a hidden class (internal name) when its pack alone does not; null otherwise.
+const char* RkHiddenClassRemedy(const char* className);
 
 // The main frame's window, to which the device emulation sends its requests.
 void setNativeUiTargetWindow(void* window);

@@ -200,24 +200,37 @@ TEST_F(ManagerRunTest, TheKillKeyEndsAMidletThatNeverReturnsAndTheNextRunStartsC
 }
 
 TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsIsRefused) {
+  // A MIDlet that cannot be made ends its run; the manager says why in an OK dialog.
   host_.arguments = {"-direct", suite("MIDlet-1: Gone, , NoSuchMidlet\n")};
   std::int32_t runs = NAppAmsFinishedRuns();
   VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(consoleHas("--- Creating NoSuchMidlet threw java.lang.ClassNotFoundException: NoSuchMidlet: the "
+                         "application was ended.\n"))
+      << gui_.console() << traces();
+  EXPECT_EQ(gui_.console().rfind("Creating NoSuchMidlet: java.lang.ClassNotFoundException: NoSuchMidlet\n", 0), 0u)
+      << gui_.console();
+  key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
-  EXPECT_EQ(gui_.console().rfind("java.lang.ClassNotFoundException: NoSuchMidlet\n", 0), 0u) << gui_.console();
   EXPECT_EQ(NAppAmsLastRunResult(), 1);
   EXPECT_TRUE(powerOff(thread));
 
-  // A MIDlet whose startApp throws is destroyed and the run ends.
+  // A MIDlet whose startApp throws is destroyed, the manager says why, and the run ends.
   gui_.clearConsole();
   runs = NAppAmsFinishedRuns();
   host_.arguments = {"-direct", suite("MIDlet-1: Thrower, , ThrowingMidlet\n")};
   thread = powerOnDirect();
-  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  const std::string notice = "--- ThrowingMidlet.startApp threw java.lang.IllegalStateException: boom: the application "
+                             "was ended.\n";
+  ASSERT_TRUE(consoleHas(notice)) << gui_.console() << traces();
   std::string console = gui_.console();
-  EXPECT_EQ(console.rfind("startApp\njava.lang.IllegalStateException: boom\n\tat ThrowingMidlet.startApp(", 0), 0u)
+  EXPECT_EQ(console.rfind("startApp\nThrowingMidlet.startApp: java.lang.IllegalStateException: boom\n"
+                          "\tat ThrowingMidlet.startApp(",
+                          0),
+            0u)
       << console;
-  EXPECT_EQ(console.substr(console.size() - 16), "destroyApp true\n") << console;
+  EXPECT_EQ(console.substr(console.size() - notice.size() - 16), "destroyApp true\n" + notice) << console;
+  key(thread, 13);
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(NAppAmsLastRunResult(), 1);
   EXPECT_TRUE(powerOff(thread));
 

@@ -9,6 +9,8 @@
 #include "ams/appbase/nxcl_app_db.h"
 #include "archive/nappjad.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -93,13 +95,17 @@ std::string withEntryCount(std::string jar, std::uint16_t count) {
 }
 
 // A descriptor given on the command line is held to the checks any installation makes: a
-// refusal prints its numbered line on the console and on the standard error with the
-// status OTA would report, and installs nothing.
+// refusal prints its numbered line on the console and on the standard error, a second
+// line that names the attribute, the value or the file the numbered one leaves out, and
+// the status OTA would report.
 TEST_F(PlatformMainTest, DirectRefusesWhatAnInstallationOverTheAirRefusesAndSaysWhyOnStderr) {
   fs::create_directories(folder_ + "elsewhere");
   const std::string descriptor = hostFile(folder_ + "apps/hello/hello.jad");
   const std::string jar = hostFile(folder_ + "apps/hello/hello.jar");
   const std::string size = std::to_string(jar.size());
+  const std::string twin = folder_ + "elsewhere/hello.jar";
+  const std::string withoutColon = withAttribute(descriptor, "MIDlet-Name", "Hello") + "MIDlet-Icon /icon.png\n";
+  const std::string large = descriptor + "MIDlet-Description: " + std::string(3 << 20, 'd') + "\n";
   ASSERT_NE(descriptor.find("MIDlet-Jar-Size: " + size), std::string::npos) << descriptor;
   struct Case {
     const char* name;
@@ -107,38 +113,77 @@ TEST_F(PlatformMainTest, DirectRefusesWhatAnInstallationOverTheAirRefusesAndSays
     std::string jar;
     std::int32_t jarLimitKb;
     const char* line;  // the numbered console line that says why
+    std::string detail;  // the line under it
     std::int32_t status;
   } cases[] = {
       {"no MIDlet-Jar-Size", withAttribute(descriptor, "MIDlet-Jar-Size", ""), jar, 0,
-       "###[AMS Install Error](61): JAD file is illegal(-13).", 906},
+       "###[AMS Install Error](61): JAD file is illegal(-13).", "MIDlet-Jar-Size is missing from the descriptor.", 906},
       {"a MIDlet-Jar-Size one byte long", withAttribute(descriptor, "MIDlet-Jar-Size", std::to_string(jar.size() + 1)),
-       jar, 0, "###[AMS Install Error](64): 904 Jar size mismatch.", 904},
+       jar, 0, "###[AMS Install Error](64): 904 Jar size mismatch.",
+       "The JAR was read from " + twin + ": " + size + " bytes; MIDlet-Jar-Size says " + std::to_string(jar.size() + 1) +
+           ".",
+       904},
+      {"no JAR beside the descriptor", descriptor, "", 0, "###[AMS Install Error](64): 904 Jar size mismatch.",
+       "No JAR at " + twin + " (0 bytes); MIDlet-Jar-Size says " + size + ".", 904},
+      {"a MIDlet-Jar-URL naming another file", withAttribute(descriptor, "MIDlet-Jar-URL", "other.jar"), "", 0,
+       "###[AMS Install Error](64): 904 Jar size mismatch.",
+       "No JAR at " + twin + " or at " + folder_ + "elsewhere/other.jar (0 bytes); MIDlet-Jar-Size says " + size + ".",
+       904},
+      {"a MIDlet-Jar-URL that climbs", withAttribute(descriptor, "MIDlet-Jar-URL", "../apps/hello/hello.jar"), "", 0,
+       "###[AMS Install Error](64): 904 Jar size mismatch.",
+       "No JAR at " + twin + "; MIDlet-Jar-URL \"../apps/hello/hello.jar\" climbs with \"..\", which is not followed "
+       "(0 bytes); MIDlet-Jar-Size says " + size + ".",
+       904},
       {"a size that is no number", withAttribute(descriptor, "MIDlet-Jar-Size", "12k"), jar, 0,
-       "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.", 906},
+       "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.", "MIDlet-Jar-Size \"12k\" is no number of bytes above 0.",
+       906},
       {"a size over the project's limit", withAttribute(descriptor, "MIDlet-Jar-Size", "307201"), jar, 300,
-       "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.", 901},
+       "###[AMS Install Error](70): MIDlet-Jar-Size exceeded the Jar file size which was limited by device.",
+       "MIDlet-Jar-Size is 307201 bytes; the project's handset takes archives of at most 300 KB (its handset settings).",
+       901},
       {"a name other than the manifest's", withAttribute(descriptor, "MIDlet-Name", "Hullo"), jar, 0,
-       "###[AMS Install Error](65): MIDlet verification error(-14).", 905},
+       "###[AMS Install Error](65): MIDlet verification error(-14).",
+       "MIDlet-Name differs: the descriptor says \"Hullo\", the manifest \"Hello\".", 905},
       {"a version of four numbers", withAttribute(descriptor, "MIDlet-Version", "1.0.0.0"), jar, 0,
-       "###[AMS Install Error](61): JAD file is illegal(-4).", 906},
+       "###[AMS Install Error](61): JAD file is illegal(-4).",
+       "MIDlet-Version \"1.0.0.0\" is no version: two or three numbers of 0 to 99 joined by dots, such as 1.0 or 1.0.2.",
+       906},
       {"a version with an empty number", withAttribute(descriptor, "MIDlet-Version", "1..0"), jar, 0,
-       "###[AMS Install Error](61): JAD file is illegal(-4).", 906},
+       "###[AMS Install Error](61): JAD file is illegal(-4).",
+       "MIDlet-Version \"1..0\" is no version: two or three numbers of 0 to 99 joined by dots, such as 1.0 or 1.0.2.", 906},
       {"a version other than the manifest's", withAttribute(descriptor, "MIDlet-Version", "1.1"), jar, 0,
-       "###[AMS Install Error](65): MIDlet verification error(-16).", 905},
+       "###[AMS Install Error](65): MIDlet verification error(-16).",
+       "MIDlet-Version differs: the descriptor says \"1.1\", the manifest \"1.0\".", 905},
       {"an archive whose entry count lies", descriptor, withEntryCount(jar, 0xFFFF), 0,
-       "###[AMS Install Error](13): Failed to open JAR file.", 907},
+       "###[AMS Install Error](13): Failed to open JAR file.",
+       "The JAR's end record counts more entries than its central directory holds.", 907},
       {"an over-long MIDlet-Jar-URL", withAttribute(descriptor, "MIDlet-Jar-URL", std::string(5000, 'u') + ".jar"), "",
-       0, "###[AMS Install Error](64): 904 Jar size mismatch.", 904},
+       0, "###[AMS Install Error](64): 904 Jar size mismatch.", "", 904},
+      {"an empty descriptor", "", jar, 0, "###[AMS Install Error](03): Failed to open JAD file.",
+       "The descriptor is empty.", 906},
+      {"a picture for a descriptor", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), jar, 0,
+       "###[AMS Install Error](03): Failed to open JAD file.",
+       "Line 1 is no \"Name: value\" line of UTF-8 text: \"\\x89PNG\".", 906},
+      {"a line without a colon", withoutColon, jar, 0, "###[AMS Install Error](03): Failed to open JAD file.",
+       "Line " + std::to_string(std::count(withoutColon.begin(), withoutColon.end(), '\n')) +
+           " is no \"Name: value\" line of UTF-8 text: \"MIDlet-Icon /icon.png\".",
+       906},
+      {"a descriptor of 3 MB", large, jar, 0, "###[AMS Install Error](03): Failed to open JAD file.",
+       "The descriptor has " + std::to_string(large.size()) + " bytes, more than the installer's work area holds.", 906},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string jad = folder_ + "elsewhere/hello.jad", twin = folder_ + "elsewhere/hello.jar";
+    std::string jad = folder_ + "elsewhere/hello.jad";
     std::ofstream(jad, std::ios::binary | std::ios::trunc) << c.descriptor;
     fs::remove(twin);
     if (!c.jar.empty()) std::ofstream(twin, std::ios::binary) << c.jar;
     ams_.jarLimitKb = c.jarLimitKb;
     std::string errors = refusedDirectRun(jad);
-    EXPECT_NE(errors.find(c.line), std::string::npos) << errors;
+    std::size_t at = errors.find(std::string(c.line) + "\n");
+    ASSERT_NE(at, std::string::npos) << errors;
+    std::string next = errors.substr(at + std::strlen(c.line) + 1);
+    if (!c.detail.empty()) EXPECT_EQ(next.substr(0, next.find('\n')), "    " + c.detail) << errors;
+    EXPECT_EQ(next.rfind("    ", 0), 0u) << "no second line:\n" << errors;
     EXPECT_NE(errors.find(std::string("-direct: ") + jad + " was not installed: " + NAppInstallStatusText(c.status)),
               std::string::npos)
         << errors;

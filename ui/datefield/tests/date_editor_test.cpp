@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "graphics/font/gfx_font.h"
@@ -217,7 +218,7 @@ TEST_F(EditorDrawing, ThePageShowsTheMonthWithTheSelectedDay) {
   ASSERT_LE(p.pageHeight, kH);
   // 17 May 2023, a Wednesday: the first is a Monday, so the 17th is row 2, column 3.
   dateEditorDraw(editorAt({2023, 4, 17}, false, kDateDay), g_, font_, kW, kH);
-  int x = p.gridLeft + (p.cell - width(u"17")) / 2 + 3 * (p.cell + 1) + 1;
+  int x = p.gridLeft + (p.cell - width(u"17")) / 2 + 3 * p.pitch + 1;
   int y = p.pageTop + 1 + 2 * (fh_ + 1) + 2 * (fh_ + 1);
   EXPECT_EQ(greyBox(), (Box{x, y, x + width(u"17") - 1, y + fh_ - 1}));
   EXPECT_EQ(at(0, 0), 0xFFFFFFu);
@@ -233,9 +234,34 @@ TEST_F(EditorDrawing, October1582GoesFromTheFourthToTheFifteenth) {
   PageGeometry p = dateEditorPage(font_, kW, kH);
   // 15 October 1582 follows the 4th (a Thursday) in the same row, on the Friday.
   dateEditorDraw(editorAt({1582, 9, 15}, false, kDateDay), g_, font_, kW, kH);
-  int x = p.gridLeft + (p.cell - width(u"15")) / 2 + 5 * (p.cell + 1) + 1;
+  int x = p.gridLeft + (p.cell - width(u"15")) / 2 + 5 * p.pitch + 1;
   int y = p.pageTop + 1 + 2 * (fh_ + 1);
   EXPECT_EQ(greyBox(), (Box{x, y, x + width(u"15") - 1, y + fh_ - 1}));
+}
+
+// A week's numbers stand apart by at least a space's width, wider than the gap between
+// the digits of one number: "21 22 23", not "212223".
+TEST_F(EditorDrawing, TheDaysOfAWeekStandApart) {
+  PageGeometry p = dateEditorPage(font_, kW, kH);
+  dateEditorDraw(editorAt({2023, 4, 17}, false, kDateYear), g_, font_, kW, kH);
+  // 21 to 27 May 2023 fill the fourth row of the grid.
+  int top = p.pageTop + 1 + 2 * (fh_ + 1) + 3 * (fh_ + 1);
+  std::vector<bool> ink(kW, false);
+  for (int x = 0; x < kW; ++x)
+    for (int y = top; y < top + fh_; ++y) ink[x] = ink[x] || at(x, y) == 0u;
+  std::vector<int> gaps;  // blank runs between inked columns
+  int lastInk = -1;
+  for (int x = 0; x < kW; ++x) {
+    if (!ink[x]) continue;
+    if (lastInk >= 0 && x - lastInk > 1) gaps.push_back(x - lastInk - 1);
+    lastInk = x;
+  }
+  std::sort(gaps.begin(), gaps.end(), std::greater<int>());
+  ASSERT_GE(gaps.size(), 6u);
+  // The six widest gaps lie between the seven numbers; every gap inside a number is narrower.
+  int spaceWidth = width(u" ");
+  for (int i = 0; i < 6; ++i) EXPECT_GE(gaps[i], spaceWidth) << i;
+  if (gaps.size() > 6) EXPECT_LT(gaps[6], gaps[5]);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 """quor_emulator -direct with a descriptor named by a path relative to the folder the
 user started in: the application runs; a descriptor that cannot be read is named on
-stderr with the reason.
+stderr with the reason; a name that is no descriptor (a JAR, ".JAD") is named on stderr
+with why it was not taken, and the file dialog asks for the descriptor instead of the
+bundled application running.
 
     direct_path_test.py BIN_DIR JAR
 
@@ -8,6 +10,7 @@ The application is HeldKeyMidlet, whose screen is blue once it runs.
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -59,14 +62,45 @@ def names_an_unreadable_descriptor(bin_dir, work):
         screen.close()
 
 
+DIALOG = "^インストールするK!アプリを選択$"
+
+
+def asks_for_a_descriptor(bin_dir, work, argument):
+    start = os.path.join(work, "start")
+    screen = x11_emulator.Screen()
+    emulator = x11_emulator.Emulator(bin_dir, screen, work)
+    expected = ("-direct takes a .jad descriptor whose MIDlet-Jar-URL names the JAR; %s is not one" % argument)
+    try:
+        emulator.start("-direct", argument, cwd=start)
+        deadline = time.monotonic() + 60
+        asked = False
+        while time.monotonic() < deadline and not asked and emulator.process.poll() is None:
+            asked = bool(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DIALOG], env=screen.env(),
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20).stdout.split())
+            time.sleep(0.3)
+        if not asked:
+            print("-direct %s did not ask for a descriptor\nstdout:\n%s\nstderr:\n%s"
+                  % (argument, emulator.stdout(), emulator.stderr()))
+            return False
+        if expected not in emulator.stderr():
+            print("-direct %s: stderr did not say %r:\n%s" % (argument, expected, emulator.stderr()))
+            return False
+        return True
+    finally:
+        emulator.close()
+        screen.close()
+
+
 def main():
     bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     x11_emulator.require_tools()
     work = os.path.abspath(tempfile.mkdtemp(prefix="direct_path_", dir=os.path.dirname(jar)))
-    ok = runs_from_relative_path(bin_dir, jar, work) and names_an_unreadable_descriptor(bin_dir, work)
+    ok = (runs_from_relative_path(bin_dir, jar, work) and names_an_unreadable_descriptor(bin_dir, work)
+          and asks_for_a_descriptor(bin_dir, work, "rel/held.jar") and asks_for_a_descriptor(bin_dir, work, "my.JAD"))
     if ok:
         shutil.rmtree(work, ignore_errors=True)
-        print("-direct takes a relative path from the start folder and names an unreadable one")
+        print("-direct takes a relative path from the start folder, names an unreadable one and asks for a "
+              "descriptor in place of any other name")
     return 0 if ok else 1
 
 

@@ -4,10 +4,10 @@ while the application runs and while it is suspended: an event of the running
 application reaches it at once; the memory card, the data update and the new-arrival
 marks of the suspension reach it after the resume, each once, and nothing before.
 
-    event_view_test.py BIN_DIR JAR EVENT_PROJECT
+    event_view_test.py BIN_DIR JAR TEST_PROJECT
 
 EventLogMidlet prints what it gets; the project's "console to log file" option lets the
-test read that in the project's log.txt. EVENT_PROJECT writes that project.
+test read that in the project's log.txt. TEST_PROJECT writes that project.
 """
 import os
 import shutil
@@ -41,14 +41,9 @@ AFTER_RESUME = ["platform event 360 1", "platform event 370 1", "platform event 
 class Session:
     def __init__(self, screen, emulator):
         self.screen, self.emulator = screen, emulator
-        self.log_path = os.path.join(emulator.program, "projects", "default", "log.txt")
 
     def log(self):
-        try:
-            with open(self.log_path, "rb") as f:
-                return f.read().decode("shift_jis", "replace")
-        except FileNotFoundError:
-            return ""
+        return self.emulator.console()
 
     def wait_log(self, text, seconds=15, after=0):
         deadline = time.monotonic() + seconds
@@ -151,7 +146,7 @@ def run(session, lcd_box):
 
 
 def main():
-    bin_dir, jar, event_project = (os.path.abspath(a) for a in sys.argv[1:4])
+    bin_dir, jar, test_project = (os.path.abspath(a) for a in sys.argv[1:4])
     x11_emulator.require_tools()
     work = os.path.abspath(tempfile.mkdtemp(prefix="event_view_", dir=os.path.dirname(jar)))
     jad = x11_emulator.write_descriptor(work, jar, "EventLog", "Quor", "1.0", "EventLogMidlet", "MIDqlet-API: NXCL\n")
@@ -159,7 +154,7 @@ def main():
     emulator = x11_emulator.Emulator(bin_dir, screen, work)
     failed = True
     try:
-        subprocess.run([event_project, emulator.program], check=True, timeout=60)
+        subprocess.run([test_project, emulator.program, "events", "console-log"], check=True, timeout=60)
         emulator.start("-direct", jad)
         box = emulator.answer_install_domain() and emulator.wait_for_colour(BLUE, 90)
         if not box:

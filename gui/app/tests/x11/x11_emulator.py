@@ -13,16 +13,19 @@ import sys
 import tempfile
 import time
 
-import numpy
-
 SKIP = 77
 BLUE, GREEN, RED = (0, 0, 255), (0, 255, 0), (255, 0, 0)  # the test MIDlets' screens
 
 
 def require_tools():
-    """Ends the test as skipped when the X tools are missing, saying which."""
+    """Ends the test as skipped when the X tools are missing, saying which; under CI
+    (CI=true, as .ci/run sets) as failed, since there a skip would hide that nothing ran."""
     missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
     if missing:
+        if os.environ.get("CI") == "true":
+            print("not installed: %s (Debian: xvfb, xdotool, imagemagick); CI=true, so the test fails "
+                  "rather than skip" % ", ".join(missing))
+            sys.exit(1)
         print("not installed: %s (Debian: xvfb, xdotool, imagemagick); skipped" % ", ".join(missing))
         sys.exit(SKIP)
 
@@ -63,6 +66,7 @@ class Screen:
 
     def grab(self):
         """The whole screen as an array of rows of RGB pixels."""
+        import numpy  # here: the offscreen runs read no pixels
         ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True, timeout=30).stdout
         fields, at = [], 0
@@ -91,8 +95,24 @@ class Screen:
                 self.process.wait()
 
 
+class Offscreen:
+    """No screen at all: Qt's offscreen platform, for a run read from its console and
+    output alone (it needs none of the X tools)."""
+
+    def env(self):
+        env = dict(os.environ)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        return env
+
+    def close(self):
+        pass
+
+
 def find_colour(image, rgb, tolerance=12, least=400):
     """The bounding box (left, top, right, bottom) of the pixels of one colour, or None."""
+    import numpy
     difference = numpy.abs(image.astype(numpy.int16) - numpy.array(rgb, dtype=numpy.int16)).max(axis=2)
     rows, columns = numpy.nonzero(difference <= tolerance)
     if len(rows) < least:
@@ -145,6 +165,15 @@ class Emulator:
     def stdout(self):
         with open(self.stdout_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
+
+    def console(self):
+        """What the application printed, when the project logs the console to its file (the
+        test project's "console-log"); empty before the first line."""
+        try:
+            with open(os.path.join(self.program, "projects", "default", "log.txt"), "rb") as f:
+                return f.read().decode("shift_jis", "replace")
+        except FileNotFoundError:
+            return ""
 
     def wait_for_colour(self, rgb, seconds, least=400):
         """The box of a colour once the screen shows it; None after `seconds`."""

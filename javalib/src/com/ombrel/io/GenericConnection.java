@@ -74,6 +74,32 @@ public final class GenericConnection {
         return true;
     }
 
+    /**
+     * Schemes that serve an optional API, each with a class of that API: while the handset
+     * withholds the API (its option pack is off, or the application's kind may not use it)
+     * the scheme is not there either.
+     */
+    private static final String[] OPTIONAL_API_SCHEMES = {
+        "sms", "javax.wireless.messaging.MessageConnection",
+        "cbs", "javax.wireless.messaging.MessageConnection",
+    };
+
+    /** True when the scheme's API is withheld from the application (see OPTIONAL_API_SCHEMES). */
+    public static boolean isWithheld(String scheme) {
+        String key = lowerCase(scheme);
+        for (int i = 0; i < OPTIONAL_API_SCHEMES.length; i += 2) {
+            if (OPTIONAL_API_SCHEMES[i].equals(key)) {
+                try {
+                    Class.forName(OPTIONAL_API_SCHEMES[i + 1]);
+                    return false;
+                } catch (ClassNotFoundException e) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     /** A new instance of the scheme's protocol class, or null when there is none. */
     public static ConnectionImplFactory protocolFor(String scheme) {
         String className = registeredClassName(scheme);

@@ -47,7 +47,8 @@ public class Connector {
             throw new IllegalArgumentException("Invalid scheme: " + scheme);
         }
         URLChecker.check(name);
-        ConnectionImplFactory protocol = GenericConnection.protocolFor(scheme);
+        // A scheme whose API the handset withholds is not there: no permission is asked for it.
+        ConnectionImplFactory protocol = GenericConnection.isWithheld(scheme) ? null : GenericConnection.protocolFor(scheme);
         if (protocol == null) {
             throw new ConnectionNotFoundException("The requested protocol does not exist " + name);
         }

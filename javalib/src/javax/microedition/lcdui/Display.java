@@ -1,5 +1,6 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.micro.event.ApplicationFailure;
 import com.ombrel.micro.event.UiEventListener;
 import java.util.Hashtable;
 import java.util.Vector;
@@ -363,8 +364,8 @@ public class Display implements UiEventListener {
         for (int i = 0; i < calls.length; ++i) {
             try {
                 ((Runnable) calls[i]).run();
-            } catch (RuntimeException e) {
-                System.out.println("Uncaught exception in callSerially: " + e);
+            } catch (Throwable e) {
+                ApplicationFailure.report("Uncaught exception in callSerially", e);
             }
         }
     }

@@ -1,5 +1,6 @@
 package javax.microedition.midlet;
 
+import com.ombrel.micro.event.ApplicationFailure;
 import com.ombrel.micro.event.ProcessEventHandler;
 import com.ombrel.micro.event.ProcessEventThread;
 import com.ombrel.micro.event.UiEventThread;
@@ -92,17 +93,7 @@ public abstract class MIDlet {
         current = this;
         nativeNotifyAppResumed(false);
         _state = ACTIVE;
-        try {
-            startApp();
-        } catch (MIDletStateChangeException e) {
-            destroy();
-            nativeSystemExit(0);
-        } catch (RuntimeException e) {
-            // A MIDlet whose startApp fails is destroyed at once.
-            e.printStackTrace();
-            destroy();
-            nativeSystemExit(1);
-        }
+        runStartApp();
     }
 
     /** The host's pause: true when the MIDlet was active and has been paused. */
@@ -122,14 +113,24 @@ public abstract class MIDlet {
         }
         nativeNotifyAppResumed(false);
         _state = ACTIVE;
+        runStartApp();
+    }
+
+    /**
+     * A MIDlet that refuses to start (MIDletStateChangeException) ends quietly; one whose
+     * startApp fails with any other Throwable, Errors included, is destroyed at once and
+     * the manager says why.
+     */
+    private void runStartApp() {
         try {
             startApp();
         } catch (MIDletStateChangeException e) {
             destroy();
             nativeSystemExit(0);
-        } catch (RuntimeException e) {
-            // A MIDlet whose startApp fails is destroyed at once.
-            e.printStackTrace();
+        } catch (Throwable e) {
+            String what = getClass().getName() + ".startApp";
+            ApplicationFailure.report(what, e);
+            nativeNotifyStartFailure(what + " threw " + ApplicationFailure.describe(e));
             destroy();
             nativeSystemExit(1);
         }
@@ -144,6 +145,8 @@ public abstract class MIDlet {
             destroyApp(true);
         } catch (MIDletStateChangeException e) {
             // An unconditional destroy ends the MIDlet whatever it answers.
+        } catch (Throwable e) {
+            ApplicationFailure.report(getClass().getName() + ".destroyApp", e);
         }
         nativeNotifyAppStopped(false);
     }
@@ -188,7 +191,9 @@ public abstract class MIDlet {
         } catch (Throwable e) {
             // Without its MIDlet the run has nothing to serve: the event threads would
             // keep the VM alive forever.
-            e.printStackTrace();
+            String what = "Creating " + args[0];
+            ApplicationFailure.report(what, e);
+            nativeNotifyStartFailure(what + " threw " + ApplicationFailure.describe(e));
             nativeSystemExit(1);
             return;
         }
@@ -209,6 +214,9 @@ public abstract class MIDlet {
     private static native void nativeNotifyAppStopped(boolean flag);
 
     private static native void nativeNotifyAppSuspended(boolean flag, boolean byApplication);
+
+    /** Why the MIDlet could not start, for the manager to show once the run has ended. */
+    private static native void nativeNotifyStartFailure(String why);
 
     private static native void nativeNotifyAppResumed(boolean flag);
 

@@ -55,8 +55,8 @@ public abstract class AbstractEventThread extends Thread {
             if (length > 0) {
                 try {
                     dispatch(event, length);
-                } catch (RuntimeException e) {
-                    System.out.println("Uncaught exception in event thread: " + e);
+                } catch (Throwable e) {
+                    ApplicationFailure.report("Uncaught exception in event thread", e);
                 }
             }
         }
