@@ -268,6 +268,7 @@ class LcdRun:
 
     def changed_from(self, before, seconds=20):
         """The LCD picture once it differs from `before` and has settled; None if it never does."""
+        import numpy
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline and self.emulator.process.poll() is None:
             if not numpy.array_equal(self.lcd(), before):
