@@ -276,6 +276,26 @@ TEST(HttpMidlet, HostHeaderAndFailuresThatSayWhatHappened) {
   expectInOrder(out, expected);
 }
 
+// Interim answers (100 Continue, 102, 103 Early Hints) before the final response are passed
+// over, their fields with them; 101 is the final answer, and what follows it is not read
+// as HTTP; a server that never stops sending interim answers is refused.
+TEST(HttpMidlet, InterimAnswersArePassedOver) {
+  LoopbackServer server({"http"});
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  std::string out = run(std::string("timeout 120 ") + QUOR_VMRUN + " -classpath " + QUOR_HTTP_MIDLET_CLASSES +
+                        " HttpProbe " + origin + "/interim " + origin + "/interims " + origin + "/switching " +
+                        origin + "/endlessinterims 2>&1");
+  const std::string expected[] = {
+      "code 200\n", "fields Content-Length,Connection,X-Final\n", "body after one interim\n",
+      "code 200\n", "fields Content-Length,Connection,X-Final\n", "body after three interims\n",
+      "code 101\n", "fields Upgrade,Connection\n",
+      "failed java.io.IOException: too many interim responses\n",
+      "DONE\n",
+  };
+  expectInOrder(out, expected);
+  EXPECT_EQ(out.find("not http"), std::string::npos) << out;
+}
+
 // openssl s_server sends its close_notify after the page and keeps TCP open, waiting for
 // the client's: on TLS 1.3 the close_notify comes as an application-data record, and the
 // read after the page must answer the end of the stream at once, not wait for data that
