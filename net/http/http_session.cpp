@@ -116,7 +116,7 @@ int unhook(HttpResource* resource, SessionSocket* socket) {
 // Waits until data or the end of the stream can be read: 1, 0 when the wait ran out,
 // -1 on an error. A close from the caller's thread shuts the socket down, which ends it.
 int waitReadable(const SessionSocket& socket, std::int32_t waitMs) {
-  if (socket.tls && AiSecureSocketAvailable(socket.tls) > 0) return 1;
+  if (socket.tls && AiSecureSocketReadable(socket.tls) > 0) return 1;
   pollfd peer{socket.tls ? AiSecureSocketGetSocket(socket.tls) : socket.plain, POLLIN, 0};
   if (peer.fd < 0) return -1;
   int ready;
@@ -261,11 +261,11 @@ std::int32_t HttpSessionRecv(HttpHandle handle, std::uint8_t* buffer, std::int32
   return received;
 }
 
-// A TLS socket may hold part of a record only: its plaintext count says whether a read
-// would wait.
+// A TLS socket may hold part of a record only: its plaintext, or the peer's close_notify,
+// says whether a read would wait.
 std::int32_t HttpSessionArrived(HttpHandle handle) {
   return askSocket(
-      handle, [](AiSecureSocket* tls) { return AiSecureSocketAvailable(tls) > 0 ? 1 : 0; },
+      handle, [](AiSecureSocket* tls) { return AiSecureSocketReadable(tls) > 0 ? 1 : 0; },
       [](std::int32_t plain) { return waitReadable(SessionSocket{nullptr, plain}, 0) != 0 ? 1 : 0; });
 }
 

@@ -1,5 +1,5 @@
-// What the socket and datagram push handlers share: reading a push connection string,
-// checking a push filter, and the address their listeners bind.
+// What the socket and datagram push handlers share: reading a push connection string
+// and checking a push filter.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,3 @@
 std::int32_t PushConnectionPort(const char* connection, std::int32_t length);
 // 1 to 15 characters, each a digit, '*', '.' or '?'.
 bool PushFilterValid(const char* filter, std::int32_t length);
-
-// Push listeners wait for the emulated network's peers on this machine: they bind the
-// loopback address (host order), at the first registration and when restored at power-on.
-constexpr std::uint32_t kPushListenAddress = 0x7F000001;

@@ -299,13 +299,11 @@ std::int32_t SocketPushStartListening(const char* connection, std::int32_t lengt
     freeSlot(slot);
     return -4;
   }
-  PsaiSocketAddress loopback{kPushListenAddress, static_cast<std::uint16_t>(port)};
   PsaiSocketAddress bound{};
   std::int32_t size = kAddressLength;
-  // A registration listens again after a power cycle, while the port's last connections
-  // may still linger in TIME_WAIT.
-  PsaiSocketAllowAddressReuse(s);
-  if (PsaiSocketBind(s, &loopback, kAddressLength) != PSAI_OK || PsaiSocketListen(s, kListenBacklog) != PSAI_OK ||
+  // Like the application's own server sockets, on every interface; address reuse lets a
+  // registration listen again after a power cycle.
+  if (!bindAnyAddress(s, port) || PsaiSocketListen(s, kListenBacklog) != PSAI_OK ||
       PsaiSocketGetLocalName(s, &bound, &size) != PSAI_OK) {
     PsaiSocketClose(s);
     freeSlot(slot);

@@ -483,10 +483,10 @@ std::int32_t UDPPushStartListening(const char* connection, std::int32_t length, 
     PsaiMutexRelease(udpMutex);
     return -4;
   }
-  PsaiSocketAddress loopback{kPushListenAddress, static_cast<std::uint16_t>(port)};
+  PsaiSocketAddress any{0, static_cast<std::uint16_t>(port)};
   PsaiSocketAddress bound{};
   std::int32_t size = kAddressLength;
-  if (PsaiSocketBind(s, &loopback, kAddressLength) != PSAI_OK || PsaiSocketGetLocalName(s, &bound, &size) != PSAI_OK) {
+  if (PsaiSocketBind(s, &any, kAddressLength) != PSAI_OK || PsaiSocketGetLocalName(s, &bound, &size) != PSAI_OK) {
     PsaiSocketClose(s);
     PsaiMutexGet(udpMutex);
     slots[handle] = UdpSlot{};

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -42,6 +43,9 @@ struct AiSecureSocket {
   int tableIndex = -1;
   std::string hostName;
   X509* peerLeaf = nullptr;  // the server's certificate, kept also when it was refused
+  // The peer's close_notify has been taken in: a read answers the end of the stream at
+  // once. TLS 1.3 sends it as an application-data record, and the peer may keep TCP open.
+  std::atomic<bool> peerClosed{false};
 };
 
 namespace {
@@ -130,6 +134,11 @@ bool isClosed(AiSecureSocket* connection) {
 
 using Clock = std::chrono::steady_clock;
 
+// After an OpenSSL call that may have taken in records; under the connection's lock.
+void notePeerClose(AiSecureSocket* connection) {
+  if (SSL_get_shutdown(connection->ssl) & SSL_RECEIVED_SHUTDOWN) connection->peerClosed = true;
+}
+
 enum class Step { Done, Again, Failed, TimedOut };
 
 // Waits until the socket is ready for the direction OpenSSL asked for: Again then;
@@ -162,6 +171,7 @@ Step runLocked(AiSecureSocket* connection, Call call, int* result,
     std::lock_guard<std::mutex> guard(connection->sslLock);
     ERR_clear_error();
     *result = call();
+    notePeerClose(connection);
     if (*result > 0) return Step::Done;
     sslError = SSL_get_error(connection->ssl, *result);
   }
@@ -271,7 +281,8 @@ bool peekRecordHeader(AiSecureSocket* connection, std::uint8_t* header) {
 // The plaintext count after letting OpenSSL take in one whole record that has arrived.
 std::int32_t processArrivedRecord(AiSecureSocket* connection) {
   std::lock_guard<std::mutex> guard(connection->sslLock);
-  if (SSL_pending(connection->ssl) > 0) return SSL_pending(connection->ssl);
+  // After the peer's close_notify nothing more is plaintext; the socket is not asked.
+  if (SSL_pending(connection->ssl) > 0 || connection->peerClosed) return SSL_pending(connection->ssl);
   if (!SSL_has_pending(connection->ssl)) {
     std::uint8_t header[kRecordHeader];
     if (!peekRecordHeader(connection, header) || header[0] != kApplicationData) return 0;
@@ -283,7 +294,9 @@ std::int32_t processArrivedRecord(AiSecureSocket* connection) {
   std::uint8_t byte;
   std::size_t peeked = 0;
   ERR_clear_error();
-  if (SSL_peek_ex(connection->ssl, &byte, 1, &peeked) <= 0) {
+  int peek = SSL_peek_ex(connection->ssl, &byte, 1, &peeked);
+  notePeerClose(connection);
+  if (peek <= 0) {
     int error = SSL_get_error(connection->ssl, 0);
     if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_ZERO_RETURN) return -1;
   }
@@ -532,6 +545,12 @@ std::int32_t AiSecureSocketAvailable(AiSecureSocket* connection) {
   std::int32_t count = processArrivedRecord(connection);
   endUse(connection, kBusyAvailable);
   return count;
+}
+
+std::int32_t AiSecureSocketReadable(AiSecureSocket* connection) {
+  std::int32_t count = AiSecureSocketAvailable(connection);
+  if (count != 0) return count > 0 ? 1 : -1;
+  return connection->peerClosed ? 1 : 0;
 }
 
 std::int32_t AiSecureSocketShutdown(AiSecureSocket* connection, std::int32_t how) {

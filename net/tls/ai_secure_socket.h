@@ -104,6 +104,10 @@ std::int32_t AiSecureSocketWrite(AiSecureSocket* connection, const void* bytes, 
 std::int32_t AiSecureSocketRead(AiSecureSocket* connection, void* buffer, std::int32_t size);
 // Bytes a read returns without blocking, or -1 when not established.
 std::int32_t AiSecureSocketAvailable(AiSecureSocket* connection);
+// Whether a read answers without waiting: 1 when plaintext has arrived or the peer's
+// close_notify has (the read then gives the end of the stream), 0 when it would wait, -1
+// when not established.
+std::int32_t AiSecureSocketReadable(AiSecureSocket* connection);
 std::int32_t AiSecureSocketShutdown(AiSecureSocket* connection, std::int32_t how);
 std::int32_t AiSecureSocketClose(AiSecureSocket* connection);
 

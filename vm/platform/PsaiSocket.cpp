@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -225,19 +227,56 @@ PsaiResult PsaiSocketGetHostByAddr(std::uint32_t address, char* name, std::int32
   return PSAI_OK;
 }
 
-// The port is the socket's; the address is the local host name's first IPv4 address.
-// A machine whose own name does not resolve (no /etc/hosts) still answers: with the
-// socket's own address, or loopback while the socket is bound to any address.
+namespace {
+
+bool hostNameAddress(std::uint32_t* address) {
+  char hostName[256] = {};
+  return gethostname(hostName, sizeof hostName - 1) == 0 && firstIpv4Address(hostName, address);
+}
+
+bool isLoopbackAddress(std::uint32_t address) { return (address >> 24) == 127; }
+
+// The first IPv4 address of a network interface that is up, loopback left out.
+bool networkInterfaceAddress(std::uint32_t* address) {
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return false;
+  bool found = false;
+  for (const ifaddrs* i = interfaces; i && !found; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK))
+      continue;
+    *address = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+    found = true;
+  }
+  freeifaddrs(interfaces);
+  return found;
+}
+
+// The address by which other machines reach a socket bound to every interface: the host
+// name's, unless that names loopback (as Debian's /etc/hosts does) or nothing, then a
+// network interface's; loopback on a machine without a network.
+std::uint32_t machineAddress() {
+  std::uint32_t address = 0;
+  if (hostNameAddress(&address) && !isLoopbackAddress(address)) return address;
+  if (networkInterfaceAddress(&address)) return address;
+  return INADDR_LOOPBACK;
+}
+
+}  // namespace
+
+// The port is the socket's. The address of a socket bound to every interface is the
+// machine's (above); of any other socket, the local host name's first IPv4 address, or
+// where the name does not resolve (no /etc/hosts) the socket's own.
 PsaiResult PsaiSocketGetLocalName(std::int32_t s, PsaiSocketAddress* address, std::int32_t* length) {
   if (!address || !length) return PSAI_ERR_INVALID;
   sockaddr_in host{};
   socklen_t size = sizeof host;
   if (getsockname(s, reinterpret_cast<sockaddr*>(&host), &size) != 0) return PSAI_ERR_INVALID;
-  char hostName[256] = {};
-  std::uint32_t local = 0;
-  if (gethostname(hostName, sizeof hostName - 1) != 0 || !firstIpv4Address(hostName, &local)) {
-    local = ntohl(host.sin_addr.s_addr);
-    if (local == INADDR_ANY) local = INADDR_LOOPBACK;
+  std::uint32_t local = ntohl(host.sin_addr.s_addr);
+  std::uint32_t named = 0;
+  if (local == INADDR_ANY) {
+    local = machineAddress();
+  } else if (hostNameAddress(&named)) {
+    local = named;
   }
   *address = {local, ntohs(host.sin_port)};
   *length = kAddressLength;

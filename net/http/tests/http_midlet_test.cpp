@@ -54,6 +54,25 @@ std::unique_ptr<LoopbackServer> httpsServer(const TlsFiles& files) {
   return std::make_unique<LoopbackServer>(std::vector<std::string>{"https", "--cert", files.cert, "--key", files.key});
 }
 
+// vmrun reads the store beside itself: a link of the program in the folder, and the store
+// that trusts the test root, made by the certificate store tool. The tool's output.
+std::string placeVmrunBesideTheTestRoot(const std::string& folder) {
+  fs::create_hard_link(QUOR_VMRUN, folder + "/vmrun");
+  tls_test::writePem(folder + "/root.pem", TestPki::get().root.get());
+  return run(std::string(QUOR_CERTSTORE) + " -I " + folder + "/root.pem " + folder + "/CertStoreSSL.p7b 2>&1");
+}
+
+// Each line appears in the output, after the one before it.
+template <std::size_t N>
+void expectInOrder(const std::string& out, const std::string (&lines)[N]) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    std::size_t found = out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n---\n" << out;
+    if (found != std::string::npos) at = found + line.size();
+  }
+}
+
 // The MIDlet's sum of the server's 10 MB body (sum * 31 + byte, as hex), from the rule
 // the server builds it by.
 std::string bigBodySum() {
@@ -66,13 +85,9 @@ std::string bigBodySum() {
 
 TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
   std::string folder = http_test::scratchFolder("http_midlet");
-  // vmrun reads the store beside itself: a link of the program in a folder of our own.
-  fs::create_hard_link(QUOR_VMRUN, folder + "/vmrun");
+  std::string imported = placeVmrunBesideTheTestRoot(folder);
+  ASSERT_TRUE(fs::exists(folder + "/CertStoreSSL.p7b")) << imported;
   const TestPki& pki = TestPki::get();
-  tls_test::writePem(folder + "/root.pem", pki.root.get());
-  std::string store = folder + "/CertStoreSSL.p7b";
-  std::string imported = run(std::string(QUOR_CERTSTORE) + " -I " + folder + "/root.pem " + store + " 2>&1");
-  ASSERT_TRUE(fs::exists(store)) << imported;
 
   LoopbackServer plain({"http"});
   auto secure = httpsServer(writeIdentity(folder, "loopback", pki.loopback.get()));
@@ -143,12 +158,9 @@ TEST(HttpMidlet, FetchesOverHttpAndHttpsAndRefusesImpostors) {
 // CONNECT proxy, and the traffic log of the exchange on the console.
 TEST(HttpMidlet, HttpsThroughTheProjectsProxyWithTheTrafficLog) {
   std::string folder = http_test::scratchFolder("http_midlet_proxy");
-  fs::create_hard_link(QUOR_VMRUN, folder + "/vmrun");
+  std::string imported = placeVmrunBesideTheTestRoot(folder);
+  ASSERT_TRUE(fs::exists(folder + "/CertStoreSSL.p7b")) << imported;
   const TestPki& pki = TestPki::get();
-  tls_test::writePem(folder + "/root.pem", pki.root.get());
-  std::string store = folder + "/CertStoreSSL.p7b";
-  std::string imported = run(std::string(QUOR_CERTSTORE) + " -I " + folder + "/root.pem " + store + " 2>&1");
-  ASSERT_TRUE(fs::exists(store)) << imported;
 
   auto secure = httpsServer(writeIdentity(folder, "loopback", pki.loopback.get()));
   std::string record = folder + "/connect";
@@ -261,10 +273,53 @@ TEST(HttpMidlet, HostHeaderAndFailuresThatSayWhatHappened) {
       "failed java.lang.IllegalArgumentException: Host name longer than 255 characters\n",
       "DONE\n",
   };
-  std::size_t at = 0;
-  for (const std::string& line : expected) {
-    std::size_t found = out.find(line, at);
-    EXPECT_NE(found, std::string::npos) << line << "\n---\n" << out;
-    if (found != std::string::npos) at = found + line.size();
-  }
+  expectInOrder(out, expected);
+}
+
+// Interim answers (100 Continue, 102, 103 Early Hints) before the final response are passed
+// over, their fields with them; 101 is the final answer, and what follows it is not read
+// as HTTP; a server that never stops sending interim answers is refused.
+TEST(HttpMidlet, InterimAnswersArePassedOver) {
+  LoopbackServer server({"http"});
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  std::string out = run(std::string("timeout 120 ") + QUOR_VMRUN + " -classpath " + QUOR_HTTP_MIDLET_CLASSES +
+                        " HttpProbe " + origin + "/interim " + origin + "/interims " + origin + "/switching " +
+                        origin + "/endlessinterims 2>&1");
+  const std::string expected[] = {
+      "code 200\n", "fields Content-Length,Connection,X-Final\n", "body after one interim\n",
+      "code 200\n", "fields Content-Length,Connection,X-Final\n", "body after three interims\n",
+      "code 101\n", "fields Upgrade,Connection\n",
+      "failed java.io.IOException: too many interim responses\n",
+      "DONE\n",
+  };
+  expectInOrder(out, expected);
+  EXPECT_EQ(out.find("not http"), std::string::npos) << out;
+}
+
+// openssl s_server sends its close_notify after the page and keeps TCP open, waiting for
+// the client's: on TLS 1.3 the close_notify comes as an application-data record, and the
+// read after the page must answer the end of the stream at once, not wait for data that
+// never comes (the longest wait is 300 s; the run is given far less).
+TEST(HttpMidlet, HttpsEndsWhereAServerThatKeepsTcpOpenClosedTheStream) {
+  std::string folder = http_test::scratchFolder("http_midlet_tls_end");
+  std::string imported = placeVmrunBesideTheTestRoot(folder);
+  ASSERT_TRUE(fs::exists(folder + "/CertStoreSSL.p7b")) << imported;
+  const TestPki& pki = TestPki::get();
+  TlsFiles identity = writeIdentity(folder, "loopback", pki.loopback.get());
+  fs::create_directories(folder + "/www");
+  std::ofstream(folder + "/www/page.html") << "<p>served by s_server</p>\n";
+  auto statusPage = LoopbackServer::opensslServer("-www", identity.cert, identity.key, folder);
+  auto files = LoopbackServer::opensslServer("-WWW", identity.cert, identity.key, folder + "/www");
+  auto https = [](const LoopbackServer& s) { return "https://127.0.0.1:" + std::to_string(s.port()); };
+
+  fs::create_directories(folder + "/res");
+  std::ofstream(folder + "/res/urls.txt") << "status " << https(*statusPage) << "/\n"
+                                          << "file " << https(*files) << "/page.html\n";
+  std::string out = run("cd " + folder + " && timeout 60 ./vmrun -classpath " + QUOR_HTTP_MIDLET_CLASSES + ":" +
+                        folder + "/res javax.microedition.midlet.MIDlet HttpMidlet 2>&1");
+  const std::string expected[] = {
+      "status: 200 ok\n", "status: body ", "file: 200 ok\n", "file: body 26 \"<p>served by s_server</p>\"\n", "DONE\n",
+  };
+  for (const std::string& line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n---\n" << out;
+  EXPECT_EQ(out.find("Exception"), std::string::npos) << out;
 }

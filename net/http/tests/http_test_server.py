@@ -14,6 +14,7 @@ import socket
 import ssl
 import sys
 import threading
+import time
 import zlib
 
 BIG_SIZE = 10 * 1024 * 1024
@@ -129,6 +130,22 @@ def serve_http(conn, record):
                      b"10\r\n0123456789abcdef\r\n186a0\r\n" + b"x" * 1000)
     elif path == "/truncated":
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + b"x" * 1000)
+    elif path == "/interim":
+        conn.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
+        conn.sendall(response(200, b"after one interim\n", ["X-Final: yes"]))
+    elif path == "/interims":
+        # Each interim answer in a write of its own, as a server that is still working sends them.
+        for interim in (b"HTTP/1.1 100 Continue\r\n\r\n", b"HTTP/1.1 102 Processing\r\n\r\n",
+                        b"HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"):
+            conn.sendall(interim)
+            time.sleep(0.05)
+        conn.sendall(response(200, b"after three interims\n", ["X-Final: yes"]))
+    elif path == "/endlessinterims":
+        conn.sendall(b"HTTP/1.1 100 Continue\r\n\r\n" * 33 + response(200, b"never read\n"))
+    elif path == "/switching":
+        # Switching to a protocol nobody asked for: what follows is not HTTP.
+        conn.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\nConnection: Upgrade\r\n\r\n"
+                     b"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nnot http\n")
     elif path.startswith("/status/"):
         conn.sendall(response(int(path[8:11]), b"status body"))
     else:

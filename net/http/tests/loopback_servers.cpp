@@ -39,7 +39,16 @@ std::unique_ptr<LoopbackServer> LoopbackServer::stockHttpServer(const std::strin
   return server;
 }
 
-LoopbackServer::LoopbackServer(std::vector<std::string> words, const char* portFormat) {
+std::unique_ptr<LoopbackServer> LoopbackServer::opensslServer(const std::string& mode, const std::string& cert,
+                                                              const std::string& key, const std::string& folder) {
+  std::unique_ptr<LoopbackServer> server(new LoopbackServer(
+      {"openssl", "s_server", mode, "-accept", "127.0.0.1:0", "-cert", cert, "-key", key}, "ACCEPT 127.0.0.1:%u",
+      folder));
+  server->stock_ = true;
+  return server;
+}
+
+LoopbackServer::LoopbackServer(std::vector<std::string> words, const char* portFormat, const std::string& folder) {
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
@@ -48,20 +57,25 @@ LoopbackServer::LoopbackServer(std::vector<std::string> words, const char* portF
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
   posix_spawn_file_actions_addclose(&actions, toChild[1]);
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start python3");
+  if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error(std::string("cannot start ") + argv[0]);
   posix_spawn_file_actions_destroy(&actions);
   close(toChild[0]);
   close(fromChild[1]);
   input_ = toChild[1];
   FILE* out = fdopen(fromChild[0], "r");
   unsigned port = 0;
-  if (!out || std::fscanf(out, portFormat, &port) != 1) throw std::runtime_error("test server did not start");
-  // The rest of the line too: a server that writes it after the port must not meet a closed pipe.
-  for (int c = 0; c != '\n' && c != EOF;) c = std::fgetc(out);
+  // Whole lines: a server that writes the rest of the line after the port must not meet a
+  // closed pipe.
+  char line[512];
+  while (out && port == 0 && std::fgets(line, sizeof line, out)) {
+    if (std::sscanf(line, portFormat, &port) != 1) port = 0;
+  }
+  if (port == 0) throw std::runtime_error("test server did not start");
   std::fclose(out);
   port_ = static_cast<std::uint16_t>(port);
 }

@@ -17,6 +17,11 @@ class LoopbackServer {
   explicit LoopbackServer(const std::vector<std::string>& arguments);
   // Python's stock http.server serving folder on loopback.
   static std::unique_ptr<LoopbackServer> stockHttpServer(const std::string& folder);
+  // openssl s_server on loopback with the identity given: mode "-www" answers every
+  // request with its status page, "-WWW" with the file of folder that the path names.
+  // After the answer it sends its close_notify and keeps TCP open.
+  static std::unique_ptr<LoopbackServer> opensslServer(const std::string& mode, const std::string& cert,
+                                                       const std::string& key, const std::string& folder);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -24,8 +29,9 @@ class LoopbackServer {
   std::uint16_t port() const { return port_; }
 
  private:
-  // Runs the command; its first output line is portFormat, with the port as its "%u".
-  LoopbackServer(std::vector<std::string> command, const char* portFormat);
+  // Runs the command in folder (when given); the first of its output lines that
+  // portFormat matches gives the port, as its "%u".
+  LoopbackServer(std::vector<std::string> command, const char* portFormat, const std::string& folder = "");
   pid_t pid_ = -1;
   int input_ = -1;  // closing it ends the script's servers
   bool stock_ = false;  // a stock server is ended by a signal

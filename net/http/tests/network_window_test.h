@@ -27,6 +27,15 @@ inline std::string DomainName(const ::testing::TestParamInfo<int>& info) {
   return info.param == kUntrustedDomain ? "Untrusted" : "TrustedThirdParty";
 }
 
+// The certificate store beside this program, where the emulator reads it, for one test;
+// removed with the object. Only a private copy of the program (run_from_copy.sh) may
+// have one placed beside it.
+struct StoreBesideTheProgram {
+  const std::string path =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/CertStoreSSL.p7b";
+  ~StoreBesideTheProgram() { std::filesystem::remove(path); }
+};
+
 class NetworkWindowTest : public WindowTest {
  protected:
   static constexpr int kSelect = 13, kLeftSoft = 113;

@@ -30,9 +30,6 @@ std::string onPath(const std::string& name) {
   return name;
 }
 
-// The folder of this program: the emulator reads its certificate store there.
-std::string programFolder() { return fs::read_symlink("/proc/self/exe").parent_path().string(); }
-
 // Runs a command in a folder; its output, for a failure message.
 std::string runIn(const std::string& folder, const std::string& command) {
   std::string out;
@@ -102,12 +99,6 @@ struct OpensslServer {
     if (process.waitOut("ACCEPT 127.0.0.1:", kPeerStart) && process.waitOut("\n", kPeerStart))
       port = numberAfter(process.out(), "ACCEPT 127.0.0.1:");
   }
-};
-
-// The store beside the program for one test, removed with the object.
-struct StoreBesideTheProgram {
-  const std::string path = programFolder() + "/CertStoreSSL.p7b";
-  ~StoreBesideTheProgram() { fs::remove(path); }
 };
 
 TEST_P(NetInTheEmulator, SecureConnectionTrustsTheStoresCaAndRefusesAStranger) {

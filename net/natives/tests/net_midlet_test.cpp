@@ -3,6 +3,8 @@
 // socket, a UDP echo peer, a pseudo-terminal behind COM1, and the real smsbench.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -127,7 +129,23 @@ TEST(NetMidlets, RefusedArgumentsNameTheirFault) {
                     "long sms: java.lang.IllegalArgumentException Message too long for an SMS of at most three segments"});
 }
 
-TEST(NetMidlets, ServerSocketAcceptsATestClient) {
+// Whether the machine has a network interface besides loopback that is up, with an IPv4
+// address: other machines can reach it then.
+bool hasNetworkAddress() {
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return false;
+  bool found = false;
+  for (const ifaddrs* i = interfaces; i; i = i->ifa_next)
+    found = found || (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP) &&
+                      !(i->ifa_flags & IFF_LOOPBACK));
+  freeifaddrs(interfaces);
+  return found;
+}
+
+// The server socket listens on every interface, and its local address is one by which
+// a client reaches it: on a machine with a network, not loopback (where Debian's host name
+// points) nor the "any" address it is bound to.
+TEST(NetMidlets, ServerSocketAcceptsATestClientAtTheAddressItAnswers) {
   TempDir dir;
   BenchProcess run(VMRUN_PATH, midletArgs("ServerSocketMidlet"), dir.path());
   ASSERT_TRUE(run.waitOut("listening ", kRunLimit)) << run.err();
@@ -135,11 +153,18 @@ TEST(NetMidlets, ServerSocketAcceptsATestClient) {
   std::string out = run.out();
   int port = std::atoi(out.c_str() + out.find("listening ") + 10);
   ASSERT_GT(port, 0) << out;
+  const std::size_t at = out.find(" at ", out.find("listening "));
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string address = out.substr(at + 4, out.find('\n', at) - at - 4);
+  in_addr answered{};
+  ASSERT_EQ(inet_pton(AF_INET, address.c_str(), &answered), 1) << out;
+  EXPECT_NE(ntohl(answered.s_addr), INADDR_ANY) << out;
+  if (hasNetworkAddress()) EXPECT_NE(ntohl(answered.s_addr) >> 24, 127u) << out;
   std::uint16_t unused = 0;
   int client = loopbackSocket(SOCK_STREAM, &unused);
   sockaddr_in to{};
   to.sin_family = AF_INET;
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_addr = answered;
   to.sin_port = htons(static_cast<std::uint16_t>(port));
   ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
   ASSERT_EQ(send(client, "ping", 4, 0), 4);

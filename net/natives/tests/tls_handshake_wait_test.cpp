@@ -1,7 +1,8 @@
 // A server that takes the TCP connection and never answers the TLS handshake (a Python
 // peer on loopback that accepts and says nothing) holds neither ssl:// nor https:// for
 // ever: the handshake has a deadline, after which the application gets an IOException
-// that names the handshake, and a kill ends the run while it waits.
+// that names the handshake and the server, and a kill ends the run while it waits. A
+// handshake the server breaks off names the server too.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ TEST(TlsHandshakeWait, ASilentServerEndsTheHandshakeWithAnIOException) {
        "failed java.io.InterruptedIOException: TLS handshake with " + local +
            " timed out: the server did not answer within 30 s\n"},
       {"https://" + local + "/",
-       "failed java.io.InterruptedIOException: TLS handshake timed out: the server did not answer within 30 s\n"},
+       "failed java.io.InterruptedIOException: TLS handshake with " + local +
+           " timed out: the server did not answer within 30 s\n"},
   };
   TempDir dirs[2];
   std::unique_ptr<BenchProcess> runs[2];
@@ -69,6 +71,33 @@ TEST(TlsHandshakeWait, ASilentServerEndsTheHandshakeWithAnIOException) {
     SCOPED_TRACE(cases[i].url);
     EXPECT_TRUE(runs[i]->waitOut(cases[i].expected, milliseconds(60000))) << runs[i]->out() << runs[i]->err();
     EXPECT_EQ(runs[i]->waitExit(milliseconds(5000)), 0) << runs[i]->out() << runs[i]->err();
+  }
+}
+
+// openssl s_server that takes only a cipher suite the handset does not offer breaks the
+// handshake off with an alert: both schemes say so and name the server. s_server ends
+// after one refused handshake, so each scheme has a server of its own.
+TEST(TlsHandshakeWait, AHandshakeTheServerBreaksOffNamesTheServer) {
+  TempDir keys;
+  BenchProcess made("/usr/bin/openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout",
+                                          "server.key", "-out", "server.pem", "-subj", "/CN=127.0.0.1"},
+                    keys.path());
+  ASSERT_EQ(made.waitExit(milliseconds(60000)), 0) << made.err();
+  for (const char* scheme : {"ssl://", "https://"}) {
+    SCOPED_TRACE(scheme);
+    BenchProcess server("/usr/bin/openssl",
+                        {"s_server", "-tls1_3", "-ciphersuites", "TLS_AES_128_CCM_8_SHA256", "-cert", "server.pem",
+                         "-key", "server.key", "-accept", "127.0.0.1:0"},
+                        keys.path());
+    ASSERT_TRUE(server.waitOut("ACCEPT 127.0.0.1:", milliseconds(20000)) && server.waitOut("\n")) << server.err();
+    const std::string out = server.out();
+    const std::string local = "127.0.0.1:" + std::to_string(std::atoi(out.c_str() + out.find("ACCEPT 127.0.0.1:") + 17));
+    TempDir dir;
+    auto run = open(scheme + local + (scheme[0] == 'h' ? "/" : ""), dir);
+    EXPECT_TRUE(run->waitOut("failed java.io.IOException: TLS handshake with " + local + " failed\n",
+                             milliseconds(30000)))
+        << run->out() << run->err();
+    EXPECT_EQ(run->waitExit(milliseconds(5000)), 0) << run->out() << run->err();
   }
 }
 

@@ -45,7 +45,8 @@ std::int32_t freePort(int type) {
   return ntohs(at.sin_port);
 }
 
-// The local addresses (as /proc/net shows them, "0100007F" for 127.0.0.1) bound to a port.
+// The local addresses (as /proc/net shows them, "0100007F" for 127.0.0.1, "00000000" for
+// any) bound to a port.
 std::vector<std::string> boundAddresses(const char* table, std::int32_t port) {
   std::ifstream in(table);
   std::string line;
@@ -150,9 +151,9 @@ TEST_F(Push, SocketPushKeepsOneConnectionPendingForTheApplication) {
   }));
 }
 
-// Every registration takes a server slot of its own (here all on ports the host picks).
-// A registered port listens on loopback only, as it does again when restored at power-on.
-TEST_F(Push, ListenersOfRegisteredPortsBindLoopback) {
+// A registered port listens on every interface, as the application's own server
+// connections do, and again when restored at power-on.
+TEST_F(Push, ListenersOfRegisteredPortsListenOnEveryInterface) {
   struct Case {
     const char* scheme;
     int type;
@@ -166,11 +167,12 @@ TEST_F(Push, ListenersOfRegisteredPortsBindLoopback) {
     std::string connection = std::string(c.scheme) + "://:" + std::to_string(port);
     auto length = static_cast<std::int32_t>(connection.size());
     ASSERT_EQ(c.start(connection.data(), length, "*", 1), 0) << connection;
-    EXPECT_EQ(boundAddresses(c.table, port), std::vector<std::string>{"0100007F"}) << connection;
+    EXPECT_EQ(boundAddresses(c.table, port), std::vector<std::string>{"00000000"}) << connection;
     EXPECT_EQ(c.stop(connection.data(), length), 0);
   }
 }
 
+// Every registration takes a server slot of its own (here all on ports the host picks).
 TEST_F(Push, AnEighthSocketRegistrationFails) {
   for (int i = 0; i < 7; ++i) ASSERT_EQ(SocketPushStartListening("socket://:0", 11, "*", 1), 0) << i;
   EXPECT_EQ(SocketPushStartListening("socket://:0", 11, "*", 1), -4);

@@ -20,6 +20,7 @@ LAZY_SYMBOL SSL_get_current_cipher
 LAZY_SYMBOL SSL_get_error, 1
 LAZY_SYMBOL SSL_get_ex_data
 LAZY_SYMBOL SSL_get_ex_data_X509_STORE_CTX_idx, -1
+LAZY_SYMBOL SSL_get_shutdown
 LAZY_SYMBOL SSL_has_pending
 LAZY_SYMBOL SSL_new
 LAZY_SYMBOL SSL_peek_ex

@@ -136,9 +136,10 @@ TEST(PsaiSockets, OptionsOneToFive) {
   PsaiSocketClose(s);
 }
 
-// The machine's own name answers even where it does not resolve (a fresh machine
-// without /etc/hosts): with loopback for a socket bound to any address, else with the
-// address the socket is bound to.
+// The local name answers even where the machine's own name does not resolve (a fresh
+// machine without /etc/hosts): for a socket bound to any address with the machine's
+// address (a network interface's, or loopback without a network), else with the address
+// the socket is bound to.
 TEST(PsaiSockets, LocalNameOfUnboundAndLoopbackSockets) {
   std::int32_t bound = tcpSocket();
   PsaiSocketAddress loopback = bindLoopback(bound);

@@ -17,11 +17,16 @@ public class ResponseFuzz {
         "HTTP/1.0 404 Not Found\r\nX: y\r\n\r\nrest of the body until the end",
         "HTTP/1.1 204 No Content\r\n\r\n",
         "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n",
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\n"
+            + "Link: </a.css>; rel=preload\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\n\r\nHTTP/1.1 200 OK\r\n\r\nnot http",
     };
     private static final String[] HOSTILE = {
         "Content-Length: -1\r\n", "Content-Length: 99999999999999999999\r\n", "Content-Length: 1e3\r\n",
         "Transfer-Encoding: chunked\r\n", "ffffffff\r\n", "fffffffff\r\n", "-5\r\n", "zz\r\n", "\r\n",
         "HTTP/1.1 2000 OK\r\n", "HTTP/1.1 20\r\n", "HTTP/x.y 200 OK\r\n", ":\r\n", "NoColon\r\n",
+        "HTTP/1.1 100 Continue\r\n\r\n", "HTTP/1.1 103 Early Hints\r\n", "HTTP/1.1 101 Switching Protocols\r\n",
     };
 
     public static void main(String[] args) throws Exception {
@@ -43,6 +48,10 @@ public class ResponseFuzz {
         StringBuffer fields = new StringBuffer("HTTP/1.1 200 OK\r\n");
         for (int i = 0; i <= HttpResponse.MAX_FIELDS; i++) fields.append("X: y\r\n");
         expectRefused(fields.append("\r\n").toString().getBytes("ISO-8859-1"), random);
+        // So must a server that never stops sending interim answers.
+        StringBuffer interims = new StringBuffer();
+        for (int i = 0; i <= HttpResponse.MAX_INTERIM; i++) interims.append("HTTP/1.1 100 Continue\r\n\r\n");
+        expectRefused(interims.append(SEEDS[0]).toString().getBytes("ISO-8859-1"), random);
         System.out.println("fuzz: " + iterations + " responses, " + refused + " refused, no other failure");
     }
 

@@ -4,8 +4,9 @@ import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
 
 /**
- * Fetches each URL of its arguments and prints, per URL, "code N" and the body's lines
- * as "body LINE", or "failed CLASS: MESSAGE" for what was thrown.
+ * Fetches each URL of its arguments and prints, per URL, "code N", the header field names
+ * as "fields NAME,NAME..." and the body's lines as "body LINE", or "failed CLASS: MESSAGE"
+ * for what was thrown.
  */
 public class HttpProbe {
     public static void main(String[] args) {
@@ -14,6 +15,11 @@ public class HttpProbe {
                 HttpConnection c = (HttpConnection) Connector.open(args[i]);
                 try {
                     System.out.println("code " + c.getResponseCode());
+                    StringBuffer fields = new StringBuffer("fields ");
+                    for (int f = 0; c.getHeaderFieldKey(f) != null; f++) {
+                        fields.append(f == 0 ? "" : ",").append(c.getHeaderFieldKey(f));
+                    }
+                    System.out.println(fields.toString());
                     InputStream in = c.openInputStream();
                     StringBuffer line = new StringBuffer();
                     for (int b; (b = in.read()) >= 0;) {

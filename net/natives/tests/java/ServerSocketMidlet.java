@@ -6,7 +6,10 @@ import javax.microedition.io.ServerSocketConnection;
 import javax.microedition.io.SocketConnection;
 import javax.microedition.midlet.MIDlet;
 
-/** Listens on a port the host chooses, prints it, and answers the test's client. */
+/**
+ * Listens on a port the host chooses, prints it with the address it answers
+ * ("listening PORT at ADDRESS"), and answers the test's client.
+ */
 public class ServerSocketMidlet extends MIDlet {
     public static void main(String[] args) throws Exception {
         MIDlet.main(new String[] {"ServerSocketMidlet"});
@@ -15,7 +18,7 @@ public class ServerSocketMidlet extends MIDlet {
     protected void startApp() {
         try {
             ServerSocketConnection server = (ServerSocketConnection) Connector.open("socket://:0");
-            System.out.println("listening " + server.getLocalPort());
+            System.out.println("listening " + server.getLocalPort() + " at " + server.getLocalAddress());
             SocketConnection client = (SocketConnection) server.acceptAndOpen();
             System.out.println("accepted " + client.getAddress());
             InputStream in = client.openInputStream();

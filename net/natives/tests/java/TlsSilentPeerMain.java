@@ -3,8 +3,8 @@ import javax.microedition.io.HttpConnection;
 
 /**
  * Opens args[0], an ssl:// or https:// URL of a server that takes the TCP connection and
- * never answers the TLS handshake (for https the handshake comes with the request), and
- * prints "ASKING", then "failed" and the exception, or "opened".
+ * then never answers the TLS handshake or breaks it off (for https the handshake comes
+ * with the request), and prints "ASKING", then "failed" and the exception, or "opened".
  */
 public class TlsSilentPeerMain {
     public static void main(String[] args) throws Exception {

@@ -340,7 +340,7 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
         state = CONNECTED;
         int code = POST.equals(method) ? HttpNativeConnection.POST
                    : HEAD.equals(method) ? HttpNativeConnection.HEAD : HttpNativeConnection.GET;
-        engine.open(url, code, timeouts);
+        engine.open(url, host + ":" + port, code, timeouts);
         engineOpen = true;
         try {
             sendRequest();

@@ -11,12 +11,15 @@ import java.util.Vector;
  * an IOException. A chunk size has at most 8 hex digits. A body piece of 8 KB or more
  * goes straight into the application's array when the buffer is empty, so a large read
  * costs one native call and no copy here. Redirects are not followed: the application
- * sees them as they come.
+ * sees them as they come. Interim (1xx) responses before the final one are passed over,
+ * as a client must take them; 101 is final.
  */
 public final class HttpResponse {
     /** Longest status or header line, and most header fields, that are taken. */
     public static final int MAX_LINE = 8192;
     public static final int MAX_FIELDS = 256;
+    /** Most interim (1xx) responses taken before the final one. */
+    public static final int MAX_INTERIM = 32;
     private static final int BUFFER_SIZE = 32768;
     /** Body reads of at least this many bytes bypass the buffer when it is empty. */
     private static final int DIRECT_READ = 8192;
@@ -37,11 +40,19 @@ public final class HttpResponse {
     private long remaining = -1;  // of the Content-Length or the current chunk; -1: to the end
     private boolean bodyEnded;
 
-    /** Reads the status line and the header fields; a body follows unless noBody. */
+    /**
+     * Reads the status line and the header fields of the final response, past any interim
+     * (1xx) ones; a body follows unless noBody.
+     */
     public HttpResponse(ByteSource source, boolean noBody) throws IOException {
         this.source = source;
-        readStatusLine();
-        readFields(keys, values);
+        readHead();
+        for (int interim = 1; isInterim(code); interim++) {
+            if (interim > MAX_INTERIM) {
+                throw new IOException("too many interim responses");
+            }
+            readHead();
+        }
         if (noBody || code == 204 || code == 304 || (code >= 100 && code < 200)) {
             bodyEnded = true;
         } else if ("chunked".equalsIgnoreCase(trimmed(getHeaderField("Transfer-Encoding")))) {
@@ -155,6 +166,14 @@ public final class HttpResponse {
 
     // ---- Framing -------------------------------------------------------------------
 
+    // One response's status line and header fields, in place of any read before.
+    private void readHead() throws IOException {
+        keys.removeAllElements();
+        values.removeAllElements();
+        readStatusLine();
+        readFields(keys, values);
+    }
+
     private void readStatusLine() throws IOException {
         String line = readLine();
         if (line == null || !line.startsWith("HTTP/") || line.length() < 12 || line.charAt(8) != ' ') {
@@ -243,6 +262,14 @@ public final class HttpResponse {
             value = value * 10 + (c - '0');
         }
         return value;
+    }
+
+    // An interim response (100 Continue, 102, 103 Early Hints...) comes before the final
+    // one and has no body: it is passed over. 101 Switching Protocols is final: what
+    // follows it is another protocol (one the request must have asked for with Upgrade),
+    // never a response to read as HTTP.
+    private static boolean isInterim(int status) {
+        return status >= 100 && status < 200 && status != 101;
     }
 
     private static String trimmed(String text) {

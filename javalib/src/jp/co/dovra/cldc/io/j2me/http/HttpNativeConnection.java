@@ -43,6 +43,8 @@ public class HttpNativeConnection implements ConnectionEventListener {
     private int connection;
     private final int target;
     private byte[] url;
+    /** HOST:PORT of the server, as the failure messages name it. */
+    private String peer;
     /**
      * The phase events not yet taken, and whether the close event came. A reader and a
      * closer may wait at once: each takes only what it waits for.
@@ -86,8 +88,12 @@ public class HttpNativeConnection implements ConnectionEventListener {
         }
     }
 
-    /** timeouts: reads end after the read time-out (Connector.open's flag). */
-    public void open(String address, int method, boolean timeouts) throws IOException {
+    /**
+     * peer: the server as HOST:PORT, for the messages; timeouts: reads end after the read
+     * time-out (Connector.open's flag).
+     */
+    public void open(String address, String peer, int method, boolean timeouts) throws IOException {
+        this.peer = peer;
         url = address.getBytes("ISO-8859-1");
         ConnectionEventThread events = ConnectionEventThread.getInstance();
         events.addListener(ConnectionEventThread.KIND_HTTP, target, this);
@@ -228,7 +234,7 @@ public class HttpNativeConnection implements ConnectionEventListener {
         }
     }
 
-    private static IOException failure(int value) {
+    private IOException failure(int value) {
         switch (value) {
         case TIMED_OUT:
             return new InterruptedIOException("HTTP read timed out: no data from the server within the time-out");
@@ -239,9 +245,10 @@ public class HttpNativeConnection implements ConnectionEventListener {
         case CONNECT_FAILED:
             return new IOException("HTTP connection refused or unreachable");
         case HANDSHAKE_FAILED:
-            return new IOException("TLS handshake with the server failed");
+            return new IOException("TLS handshake with " + peer + " failed");
         case HANDSHAKE_TIMED_OUT:
-            return new InterruptedIOException("TLS handshake timed out: the server did not answer within 30 s");
+            return new InterruptedIOException("TLS handshake with " + peer
+                    + " timed out: the server did not answer within 30 s");
         default:
             return new IOException("HTTP connection failed (" + value + ")");
         }
