@@ -57,6 +57,8 @@ class omKdwpInStream {
   std::uint16_t error() const { return error_; }
   bool failed() const { return error_ != KDWP_NONE; }
   std::size_t remaining() const { return failed() ? 0 : data_.size() - position_; }
+  // The whole data as received, whatever has been read.
+  const std::vector<std::uint8_t>& data() const { return data_; }
 
   std::uint8_t readByte();
   bool readBoolean() { return readByte() != 0; }
@@ -89,6 +91,7 @@ class omKdwpOutStream {
   std::uint16_t error() const { return error_; }
   bool failed() const { return error_ != KDWP_NONE; }
   const KdwpHeader& header() const { return header_; }
+  const std::vector<std::uint8_t>& data() const { return data_; }
 
   void writeByte(std::uint8_t v);
   void writeBoolean(bool v) { writeByte(v ? 1 : 0); }
@@ -113,7 +116,8 @@ class omKdwpOutStream {
 // needed, -1 a header that lies (length below 11 or above the limit).
 int kdwpDecodePacket(const std::uint8_t* bytes, std::size_t size, std::size_t* consumed, omKdwpInStream* packet);
 // The header's length field and the rest of the header from its 11 bytes; false when
-// the length is out of bounds.
-bool kdwpDecodeHeader(const std::uint8_t* bytes, std::uint32_t* length, KdwpHeader* header);
+// the length is below 11 or above maxLength.
+bool kdwpDecodeHeader(const std::uint8_t* bytes, std::uint32_t* length, KdwpHeader* header,
+                      std::uint32_t maxLength = kKdwpMaxPacketBytes);
 
 }  // namespace quor
