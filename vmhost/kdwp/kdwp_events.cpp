@@ -313,7 +313,11 @@ void applyPolicy(std::uint8_t policy, const EventRecord& e) {
   if (e.kind == KDWP_EXCEPTION) {
     // The thread is in the middle of dispatching: it keeps the processor and the whole
     // VM waits for the debugger instead.
-    if (policy != KDWP_SUSPEND_NONE) omKdwp_waitForResume();
+    if (policy != KDWP_SUSPEND_NONE) {
+      kdwp().heldAtException = true;
+      omKdwp_waitForResume();
+      kdwp().heldAtException = false;
+    }
     return;
   }
   if (policy == KDWP_SUSPEND_THREAD) {
