@@ -1,7 +1,12 @@
 // The debugger agent's transport, command loop and VM seams (see kdwp_agent.h).
 #include "vmhost/kdwp/kdwp_agent.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "vmhost/kdwp/kdwp_internal.h"
 #include "vmhost/kdwp/kdwp_socket.h"
@@ -24,6 +29,38 @@ namespace {
 KdwpState state;
 std::string listenAddress = "127.0.0.1";
 bool heapWalkRequested = false;
+KdwpNoticeSink noticeSink = nullptr;
+
+void notice(const std::string& text) {
+  std::string line = text + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  if (noticeSink) noticeSink(line.c_str());
+}
+
+// The listening socket at the debug port. A port another process still holds (often a run
+// that is ending) is tried again until it is free, the wait for the debugger is over or
+// the host kills the run; any other failure leaves the run without a debugger. Each
+// outcome is said, so that a run never goes on without its debugger unannounced.
+int listenForDebugger(std::chrono::steady_clock::time_point deadline) {
+  std::string where = listenAddress + ":" + std::to_string(state.port);
+  bool toldBusy = false;
+  for (;;) {
+    int listener = omKdwpSocket_listen(listenAddress.c_str(), state.port);
+    if (listener >= 0) {
+      notice("waiting for a debugger on " + where);
+      return listener;
+    }
+    if (errno != EADDRINUSE) {
+      notice("cannot listen for a debugger on " + where + ": " + std::strerror(errno) + "; running without one");
+      return -1;
+    }
+    if (!toldBusy) notice("the debug port " + where + " is in use; waiting for it to be free");
+    toldBusy = true;
+    if (omVm_isKillRequested() || std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}
 
 void closeSockets(std::int32_t lingerMs) {
   omKdwpSocket_close(state.connection, lingerMs);
@@ -177,6 +214,8 @@ void installKdwpAgent() {
 
 void setKdwpListenAddress(const char* address) { listenAddress = address && *address ? address : "127.0.0.1"; }
 
+void setKdwpNoticeSink(KdwpNoticeSink sink) { noticeSink = sink; }
+
 omKdwpOutStream kdwpNewCommand(std::uint8_t commandSet, std::uint8_t command) {
   return omKdwpOutStream::command(state.nextPacketId++, commandSet, command);
 }
@@ -209,13 +248,19 @@ void kdwpExitVm(int code) {
 
 std::int32_t omKdwp_start() {
   if (state.connection < 0) {
-    state.listener = omKdwpSocket_listen(listenAddress.c_str(), state.port);
-    if (state.listener < 0) return 0;
-    state.connection = omKdwpSocket_accept(state.listener, kKdwpAcceptSeconds, omVm_isKillRequested);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kKdwpAcceptSeconds);
+    state.listener = listenForDebugger(deadline);
+    auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+    if (state.listener >= 0) {
+      state.connection = omKdwpSocket_accept(state.listener, static_cast<std::int32_t>(left.count()),
+                                             omVm_isKillRequested);
+    }
     if (state.connection < 0) {
+      bool listened = state.listener >= 0;
       closeSockets(0);
       // The host gave up on the run while it waited; the application does not start.
       if (omVm_isKillRequested()) exitVmWithCode(kExitKilled);
+      if (listened) notice("no debugger came; running without one");
       return 0;
     }
   }
