@@ -1,0 +1,31 @@
+// The program the jdb session drives under vmrun; the test finds lines by their markers.
+public class DebugMain {
+    private int field = 7;
+    private String label = "seven";
+
+    int twice(int v) {
+        int doubled = v * 2; // @twice
+        return doubled;
+    }
+
+    void run() {
+        int a = 3;
+        int b = twice(a); // @break
+        field = a + b; // @after
+        System.out.println("field " + field);
+    }
+
+    static int fail(String text) {
+        return text.length(); // @throw
+    }
+
+    public static void main(String[] args) {
+        new DebugMain().run(); // @main
+        try {
+            fail(null); // @call
+        } catch (NullPointerException e) {
+            System.out.println("caught");
+        }
+        System.out.println("end");
+    }
+}

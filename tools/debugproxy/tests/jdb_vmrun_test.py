@@ -1,0 +1,84 @@
+"""jdb debugs a vmrun program through quor_debug_proxy, as the README tells a developer:
+vmrun -debugger -suspend, the proxy between the VM's port and jdb's, then jdb -attach.
+
+A breakpoint on a line is hit at that line; where names the file and line of every frame;
+locals and print show the values; step goes into the called method, step up back out,
+next one line on; catch stops where a NullPointerException is thrown, with its line; cont
+runs to the end, the program's output comes out of the proxy, and everything ends.
+
+usage: jdb_vmrun_test.py BIN_DIR CLASSES SOURCES
+"""
+import os
+import re
+import shutil
+import sys
+
+import debugging as d
+
+
+def session(bin_dir, classes, sources, work):
+    source = os.path.join(sources, "DebugMain.java")
+    line = {m: d.marked_line(source, "// @" + m) for m in ("twice", "break", "after", "throw", "main", "call")}
+    vm_port = d.free_port()
+    vm = d.start_vmrun(bin_dir, work, vm_port, "-classpath", classes, "DebugMain")
+    proxy, port = d.start_proxy(bin_dir, work, vm_port, classes)
+    jdb = None
+    try:
+        jdb = d.Jdb(port, sources, work)
+        jdb.command("stop at DebugMain:%d" % line["break"], r"(Deferring|Set) breakpoint DebugMain:%d" % line["break"])
+        jdb.command("catch java.lang.NullPointerException", r"Set all java\.lang\.NullPointerException")
+        jdb.command("run", r'Breakpoint hit: "thread=KVM_main", DebugMain\.run\(\), line=%d bci=' % line["break"])
+
+        where = jdb.command("where", r"\[2\][^\n]*\n")
+        d.check("[1] DebugMain.run (DebugMain.java:%d)" % line["break"] in where, "where: the breakpoint's frame", where)
+        d.check("[2] DebugMain.main (DebugMain.java:%d)" % line["main"] in where, "where: the caller's frame", where)
+        frames = re.findall(r"^ +\[\d+\] .*$", where, re.MULTILINE)
+        d.check(len(frames) >= 2 and all(re.search(r"\(\w+\.java:\d+\)", f) for f in frames),
+                "where: every frame has a file and line", where)
+
+        locals_ = jdb.command("locals")
+        d.check(re.search(r"\ba = 3\b", locals_), "locals: a = 3", locals_)
+        printed = jdb.command("print this.field")
+        d.check("this.field = 7" in printed, "print this.field", printed)
+        printed = jdb.command("print this.label")
+        d.check('this.label = "seven"' in printed, "print this.label", printed)
+
+        jdb.command("step", r"Step completed: [^\n]*DebugMain\.twice\(\), line=%d bci=0" % line["twice"])
+        jdb.command("step up", r"Step completed: [^\n]*DebugMain\.run\(\), line=%d bci=" % line["break"])
+        jdb.command("next", r"Step completed: [^\n]*DebugMain\.run\(\), line=%d bci=" % line["after"])
+
+        jdb.command("cont", r'Exception occurred: java\.lang\.NullPointerException[^\n]*"thread=KVM_main", '
+                            r"DebugMain\.fail\(\), line=%d bci=" % line["throw"])
+        where = jdb.command("where", r"\[2\][^\n]*\n")
+        d.check("[1] DebugMain.fail (DebugMain.java:%d)" % line["throw"] in where, "where at the throw", where)
+        d.check("[2] DebugMain.main (DebugMain.java:%d)" % line["call"] in where, "where at the throw", where)
+
+        jdb.child.sendline("cont")
+        jdb.expect_end()
+        d.check(vm.wait(60) == 0, "vmrun ends with 0 once the program has", vm.stderr())
+        d.check(proxy.wait(60) == 0, "the proxy ends with 0 with the session", proxy.stderr())
+        d.check(proxy.stdout() == "field 9\ncaught\nend\n", "the program's output comes out of the proxy",
+                proxy.stdout())
+    finally:
+        if jdb:
+            jdb.close()
+        proxy.end()
+        vm.end()
+
+
+def main():
+    bin_dir, classes, sources = (os.path.abspath(a) for a in sys.argv[1:4])
+    d.require_jdb()
+    work = d.work_folder("jdb_vmrun_")
+    try:
+        session(bin_dir, classes, sources, work)
+    except AssertionError as e:
+        print("FAILED: %s\n(the session's files are in %s)" % (e, work))
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print("jdb debugged the vmrun program through the proxy")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
