@@ -8,6 +8,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -154,6 +155,41 @@ class Jdb:
         if self.child.isalive():
             self.child.terminate(force=True)
         self.log.close()
+
+
+class Agent:
+    """A bare connection to the VM's debug port that greets it as a KDWP debugger does
+    (set 128 command 1) and reads its packets, each read with a deadline."""
+
+    GREETING = b"KVM Reference Debugger Interface"
+
+    def __init__(self, port, seconds=30):
+        self.socket = socket.create_connection(("127.0.0.1", port), seconds)
+        self.socket.settimeout(seconds)
+        name = b"debug_port_test"
+        body = struct.pack(">I", len(name)) + name + bytes([1, 2])
+        self.socket.sendall(struct.pack(">IIBBB", 11 + len(body), 0, 0, 128, 1) + body)
+        flags, error, reply = self.packet()[1:]
+        length = struct.unpack(">I", reply[:4])[0] if len(reply) >= 4 else -1
+        if flags != 0x80 or error != 0 or reply[4:4 + length] != self.GREETING:
+            raise AssertionError("the VM did not answer the greeting: %r" % reply)
+
+    def read(self, count):
+        data = b""
+        while len(data) < count:
+            chunk = self.socket.recv(count - len(data))
+            if not chunk:
+                raise AssertionError("the VM closed the link")
+            data += chunk
+        return data
+
+    def packet(self):
+        """(id, flags, error code or set*256+command, body) of the next packet."""
+        length, ident, flags, word = struct.unpack(">IIBH", self.read(11))
+        return ident, flags, word, self.read(length - 11)
+
+    def close(self):
+        self.socket.close()
 
 
 def work_folder(prefix):
