@@ -7,6 +7,9 @@ namespace quor::debugproxy {
 
 namespace {
 
+// What a queued command costs besides its data.
+constexpr std::size_t kQueuedOverhead = 64;
+
 omKdwpInStream failedReply(std::uint32_t id, std::uint16_t error) {
   KdwpHeader header;
   header.id = id;
@@ -41,9 +44,10 @@ AgentChannel::~AgentChannel() {
   join();
 }
 
-void AgentChannel::start(CommandHandler handler, std::function<void()> ended) {
+void AgentChannel::start(CommandHandler handler, std::function<void()> ended, std::function<void()> overflowed) {
   handler_ = std::move(handler);
   ended_ = std::move(ended);
+  overflowed_ = std::move(overflowed);
   reader_ = std::thread([this] { readLoop(); });
   handlerThread_ = std::thread([this] { handleLoop(); });
 }
@@ -82,7 +86,8 @@ void AgentChannel::join() {
 
 void AgentChannel::readLoop() {
   omKdwpInStream packet;
-  while (link_->receive(&packet)) {
+  bool overflowed = false;
+  while (!overflowed && link_->receive(&packet)) {
     const KdwpHeader& h = packet.header();
     if (h.isReply()) {
       std::lock_guard<std::mutex> lock(lock_);
@@ -95,9 +100,20 @@ void AgentChannel::readLoop() {
       if (!packet.failed()) writeConsoleUnit(unit);
     } else {
       std::lock_guard<std::mutex> lock(lock_);
-      commands_.push_back(std::move(packet));
+      overflowed = queuedBytes_ + packet.remaining() + kQueuedOverhead > kQueuedCommandBytes;
+      if (overflowed) {
+        commands_.clear();
+        queuedBytes_ = 0;
+      } else {
+        queuedBytes_ += packet.remaining() + kQueuedOverhead;
+        commands_.push_back(std::move(packet));
+      }
       changed_.notify_all();
     }
+  }
+  if (overflowed) {
+    link_->close("the VM sent more events than the debugger took");
+    overflowed_();
   }
   std::lock_guard<std::mutex> lock(lock_);
   readerDone_ = true;
@@ -116,6 +132,7 @@ void AgentChannel::handleLoop() {
     }
     omKdwpInStream packet = std::move(commands_.front());
     commands_.pop_front();
+    queuedBytes_ -= packet.remaining() + kQueuedOverhead;
     lock.unlock();
     handler_(packet);
   }

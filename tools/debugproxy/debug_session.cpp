@@ -55,8 +55,9 @@ int runDebugSession(const SessionOptions& options) {
   agent.start([&](omKdwpInStream& c) { events.handle(c); },
               [&] {
                 events.reportDeathOnce();
-                debugger->close("the VM has ended");
-              });
+                debugger->close("the link to the VM has ended: " + agent.error());
+              },
+              [&] { debugger->close("the debugger did not take the VM's events"); });
   CommandContext context{vm, options.classPath};
   serveDebugger(context, *debugger);
   // Without the proxy the agent lets the VM run on (it resumes every thread).

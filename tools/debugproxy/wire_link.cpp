@@ -69,7 +69,8 @@ bool kdwpHandshake(WireLink& agent, std::string* error) {
   hello.writeByte(1);
   hello.writeByte(2);
   omKdwpInStream reply;
-  if (!agent.send(hello) || !agent.receive(&reply)) {
+  auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kPeerSeconds);
+  if (!agent.send(hello) || !agent.receive(&reply, static_cast<std::int32_t>(limit.count()))) {
     *error = "the VM closed the link during the handshake (" + agent.error() + ")";
     return false;
   }
@@ -123,9 +124,11 @@ bool WireLink::sendBytes(const void* data, std::size_t length) {
   return omKdwpSocket_send(socket_, data, length) || fail("the peer closed the link or stopped reading");
 }
 
-bool WireLink::receive(omKdwpInStream* packet) {
+bool WireLink::receive(omKdwpInStream* packet, std::int32_t firstByteMs) {
   // Woken by the peer's bytes, its close, or close() here (shutdown makes the socket readable).
-  if (closed_ || omKdwpSocket_waitReadable(socket_, -1) < 0 || closed_) return fail("closed");
+  int ready = closed_ ? -1 : omKdwpSocket_waitReadable(socket_, firstByteMs);
+  if (ready == 0) return fail("the peer said nothing in time");
+  if (ready < 0 || closed_) return fail("closed");
   std::uint8_t head[kKdwpHeaderBytes];
   if (!receiveBytes(head, sizeof head)) return false;
   std::uint32_t length = 0;

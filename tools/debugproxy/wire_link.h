@@ -32,9 +32,10 @@ class WireLink {
   WireLink(const WireLink&) = delete;
   WireLink& operator=(const WireLink&) = delete;
 
-  // The next packet, waiting without limit for its first byte; false once the peer has
-  // closed, broken the link or sent a header that lies (error() says which).
-  bool receive(omKdwpInStream* packet);
+  // The next packet, waiting for its first byte without limit or at most firstByteMs;
+  // false once the peer has closed, broken the link, sent a header that lies or not begun
+  // in time (error() says which).
+  bool receive(omKdwpInStream* packet, std::int32_t firstByteMs = -1);
   // False when the peer is gone or does not take the bytes in time (the link is closed then).
   bool send(const omKdwpOutStream& packet);
   bool sendBytes(const void* data, std::size_t length);
