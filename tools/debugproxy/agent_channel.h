@@ -33,6 +33,7 @@ enum ProxyError : std::uint16_t {
   kErrorAbsentInformation = 101,
   kErrorInvalidThread = 10,
   kErrorInvalidFrameId = 30,
+  kErrorInvalidObject = 20,
   kErrorInvalidClass = 21,
   kErrorInvalidMethodId = 23,
   kErrorInvalidIndex = 503,

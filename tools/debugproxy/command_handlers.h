@@ -34,6 +34,7 @@ void vmCapabilities(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out)
 void vmCapabilitiesNew(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
 void vmClassPaths(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
 void emptyReply(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
+void objectReferenceType(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
 void threadGroupOfThread(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
 void threadGroupName(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
 void threadGroupParent(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);

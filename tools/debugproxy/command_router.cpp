@@ -32,7 +32,7 @@ const std::map<CommandKey, Handler>& commandTable() {
       {{6, 1}, methodLineTable}, {{6, 2}, methodVariableTable}, {{6, 3}, methodBytecodes},
       {{6, 4}, methodIsObsolete}, {{6, 5}, methodVariableTableWithGeneric},
       // ObjectReference
-      {{9, 1}, kForward}, {{9, 2}, kForward}, {{9, 3}, kForward}, {{9, 9}, kForward},
+      {{9, 1}, objectReferenceType}, {{9, 2}, kForward}, {{9, 3}, kForward}, {{9, 9}, kForward},
       // StringReference
       {{10, 1}, kForward},
       // ThreadReference

@@ -1,5 +1,5 @@
-// The VirtualMachine commands the proxy answers itself, and the one thread group that
-// holds every thread (the VM has no thread groups).
+// The VirtualMachine commands the proxy answers itself, the one thread group that holds
+// every thread (the VM has no thread groups), and the type of a thread.
 #include <unistd.h>
 
 #include <climits>
@@ -87,6 +87,28 @@ void emptyReply(CommandContext&, omKdwpInStream&, omKdwpOutStream&) {}
 void threadGroupOfThread(CommandContext&, omKdwpInStream& in, omKdwpOutStream& out) {
   in.readId();
   if (!in.failed()) out.writeId(kThreadGroupId);
+}
+
+// A thread id names the VM's own record of the thread, which the agent knows as no object:
+// for the debugger it is an instance of java.lang.Thread.
+void objectReferenceType(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out) {
+  std::uint32_t object = in.readId();
+  if (in.failed()) return;
+  omKdwpOutStream ask = c.vm.agent().command(9, 1);
+  ask.writeId(object);
+  omKdwpInStream reply = c.vm.agent().request(ask);
+  if (reply.header().errorCode == kErrorInvalidObject) {
+    omKdwpOutStream status = c.vm.agent().command(11, 4);
+    status.writeId(object);
+    std::uint32_t thread = c.vm.idOfSignature("Ljava/lang/Thread;");
+    if (thread && c.vm.agent().request(status).header().errorCode == 0) {
+      out.writeByte(1);
+      out.writeId(thread);
+      return;
+    }
+  }
+  if (reply.header().errorCode) return out.setError(reply.header().errorCode);
+  out.writeBytes(reply.data().data(), reply.data().size());
 }
 
 void threadGroupName(CommandContext&, omKdwpInStream& in, omKdwpOutStream& out) {

@@ -2,7 +2,7 @@
 vmrun -debugger -suspend, the proxy between the VM's port and jdb's, then jdb -attach.
 
 A breakpoint on a line is hit at that line; where names the file and line of every frame;
-locals and print show the values; step goes into the called method, step up back out,
+threads lists the thread; locals and print show the values; step goes into the called method, step up back out,
 next one line on; catch stops where a NullPointerException is thrown, with its line; cont
 runs to the end, the program's output comes out of the proxy, and everything ends.
 
@@ -36,6 +36,9 @@ def session(bin_dir, classes, sources, work):
         d.check(len(frames) >= 2 and all(re.search(r"\(\w+\.java:\d+\)", f) for f in frames),
                 "where: every frame has a file and line", where)
 
+        threads = jdb.command("threads")
+        d.check(re.search(r"\(java\.lang\.Thread\)\S+ +KVM_main +running", threads),
+                "threads: the program's thread", threads)
         locals_ = jdb.command("locals")
         d.check(re.search(r"\ba = 3\b", locals_), "locals: a = 3", locals_)
         printed = jdb.command("print this.field")
