@@ -704,6 +704,12 @@ bool omKdwp_checkSingleStep(VmThread* thread) {
   fillLocation(e, method, offset);
   if (d.eventQueue) omKdwp_processThreadEvents(thread);
   if (!kdwp().active) return false;
+  // A breakpoint where the step ends is not met again by this arrival: the thread has
+  // stopped there for the debugger already, and resumes with the instruction it covers.
+  if (Modifier* m = breakpointAt(vmRegisters.ip)) {
+    d.coveredOpcode = m->savedOpcode;
+    d.resumeAtBreakpoint = 1;
+  }
   reportMatched(KDWP_SINGLE_STEP, e);
   if (currentThread() == thread) return false;
   vmRegisters.timeslice = 0;

@@ -3,7 +3,7 @@ vmrun -debugger -suspend, the proxy between the VM's port and jdb's, then jdb -a
 
 A breakpoint on a line is hit at that line; where names the file and line of every frame;
 threads lists the thread; locals and print show the values; step goes into the called method, step up back out,
-next one line on; catch stops where a NullPointerException is thrown, with its line; cont
+next one line on, also from a line it ended on that holds a breakpoint; catch stops where a NullPointerException is thrown, with its line; cont
 runs to the end, the program's output comes out of the proxy, and everything ends.
 
 usage: jdb_vmrun_test.py BIN_DIR CLASSES SOURCES
@@ -18,7 +18,7 @@ import debugging as d
 
 def session(bin_dir, classes, sources, work):
     source = os.path.join(sources, "DebugMain.java")
-    line = {m: d.marked_line(source, "// @" + m) for m in ("twice", "break", "after", "throw", "main", "call")}
+    line = {m: d.marked_line(source, "// @" + m) for m in ("twice", "break", "after", "print", "throw", "main", "call")}
     vm_port = d.free_port()
     vm = d.start_vmrun(bin_dir, work, vm_port, "-classpath", classes, "DebugMain")
     proxy, port = d.start_proxy(bin_dir, work, vm_port, classes)
@@ -48,7 +48,11 @@ def session(bin_dir, classes, sources, work):
 
         jdb.command("step", r"Step completed: [^\n]*DebugMain\.twice\(\), line=%d bci=0" % line["twice"])
         jdb.command("step up", r"Step completed: [^\n]*DebugMain\.run\(\), line=%d bci=" % line["break"])
-        jdb.command("next", r"Step completed: [^\n]*DebugMain\.run\(\), line=%d bci=" % line["after"])
+        # A step that ends on a breakpoint's line stops there once: the next step goes on.
+        jdb.command("stop at DebugMain:%d" % line["after"], r"Set breakpoint DebugMain:%d" % line["after"])
+        jdb.command("next", r"(Step completed|Breakpoint hit): [^\n]*DebugMain\.run\(\), line=%d bci=" % line["after"])
+        jdb.command("next", r"(Step completed|Breakpoint hit): [^\n]*DebugMain\.run\(\), line=%d bci=" % line["print"])
+        jdb.command("clear DebugMain:%d" % line["after"], r"Removed: breakpoint DebugMain:%d" % line["after"])
 
         jdb.command("cont", r'Exception occurred: java\.lang\.NullPointerException[^\n]*"thread=KVM_main", '
                             r"DebugMain\.fail\(\), line=%d bci=" % line["throw"])

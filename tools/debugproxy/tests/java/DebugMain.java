@@ -12,7 +12,7 @@ public class DebugMain {
         int a = 3;
         int b = twice(a); // @break
         field = a + b; // @after
-        System.out.println("field " + field);
+        System.out.println("field " + field); // @print
     }
 
     static int fail(String text) {
