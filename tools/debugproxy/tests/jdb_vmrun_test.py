@@ -2,9 +2,11 @@
 vmrun -debugger -suspend, the proxy between the VM's port and jdb's, then jdb -attach.
 
 A breakpoint on a line is hit at that line; where names the file and line of every frame;
-threads lists the thread; locals and print show the values; step goes into the called method, step up back out,
-next one line on, also from a line it ended on that holds a breakpoint; catch stops where a NullPointerException is thrown, with its line; cont
-runs to the end, the program's output comes out of the proxy, and everything ends.
+threads lists the thread; locals and print show the values; step goes into the called
+method, step up back out, next one line on, also from a line it ended on that holds a
+breakpoint; catch stops where a NullPointerException is thrown, with its line; a
+breakpoint in a loop is hit on every pass; cont runs to the end, the program's output
+comes out of the proxy, and everything ends.
 
 usage: jdb_vmrun_test.py BIN_DIR CLASSES SOURCES
 """
@@ -18,7 +20,7 @@ import debugging as d
 
 def session(bin_dir, classes, sources, work):
     source = os.path.join(sources, "DebugMain.java")
-    line = {m: d.marked_line(source, "// @" + m) for m in ("twice", "break", "after", "print", "throw", "main", "call")}
+    line = {m: d.marked_line(source, "// @" + m) for m in ("twice", "break", "after", "print", "throw", "main", "call", "loop")}
     vm_port = d.free_port()
     vm = d.start_vmrun(bin_dir, work, vm_port, "-classpath", classes, "DebugMain")
     proxy, port = d.start_proxy(bin_dir, work, vm_port, classes)
@@ -59,6 +61,14 @@ def session(bin_dir, classes, sources, work):
         where = jdb.command("where", r"\[2\][^\n]*\n")
         d.check("[1] DebugMain.fail (DebugMain.java:%d)" % line["throw"] in where, "where at the throw", where)
         d.check("[2] DebugMain.main (DebugMain.java:%d)" % line["call"] in where, "where at the throw", where)
+
+        # A breakpoint in a loop is hit on every pass, the program running at full speed between.
+        jdb.command("stop at DebugMain:%d" % line["loop"], r"Set breakpoint DebugMain:%d" % line["loop"])
+        for i in range(3):
+            jdb.command("cont", r"Breakpoint hit: [^\n]*DebugMain\.main\(\), line=%d bci=" % line["loop"])
+            locals_ = jdb.command("locals")
+            d.check(re.search(r"\bi = %d\b" % i, locals_), "locals: i = %d on pass %d" % (i, i + 1), locals_)
+        jdb.command("clear DebugMain:%d" % line["loop"], r"Removed: breakpoint DebugMain:%d" % line["loop"])
 
         jdb.child.sendline("cont")
         jdb.expect_end()

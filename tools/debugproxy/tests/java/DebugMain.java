@@ -2,6 +2,7 @@
 public class DebugMain {
     private int field = 7;
     private String label = "seven";
+    private static int passes;
 
     int twice(int v) {
         int doubled = v * 2; // @twice
@@ -25,6 +26,9 @@ public class DebugMain {
             fail(null); // @call
         } catch (NullPointerException e) {
             System.out.println("caught");
+        }
+        for (int i = 0; i < 3; i++) {
+            passes += i; // @loop
         }
         System.out.println("end");
     }

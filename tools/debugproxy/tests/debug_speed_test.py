@@ -1,0 +1,100 @@
+"""A program under the debugger, with no breakpoint set and no step asked, runs near the
+speed of the same VM without one: a busy loop's processor time with vmrun -debugger and a
+debugger attached that lets it run is at most twice that of vmrun without the debugger.
+
+The run without the debugger leaves out the pre-check rewriting (QUOR_PRECHECK_REWRITE=0),
+as a run with a debugger does (the debugger sees the code as it was loaded), so that the
+two differ only by what the debugger costs. The runs take turns, three of each, and the
+medians are compared, so that a shared machine's drift in speed does not decide.
+
+usage: debug_speed_test.py BIN_DIR CLASSES
+"""
+import os
+import struct
+import subprocess
+import sys
+import time
+
+import debugging as d
+
+ROUNDS = "1500"  # some half a second of the loop without the debugger
+RUNS = 3
+MOST = 2.0
+
+
+def processor_seconds(process):
+    """Waits for the process; its user and system time and its exit status."""
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return usage.ru_utime + usage.ru_stime, process.returncode
+
+
+def plain(bin_dir, classes):
+    env = dict(os.environ, QUOR_PRECHECK_REWRITE="0")
+    process = subprocess.Popen([os.path.join(bin_dir, "vmrun"), "-classpath", classes, "DebugLoop", ROUNDS],
+                               env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    output = process.stdout.read().decode()
+    seconds, status = processor_seconds(process)
+    d.check(status == 0 and output.startswith("total "), "the run without the debugger failed", output)
+    return seconds, output
+
+
+def debugged(bin_dir, classes):
+    port = d.free_port()
+    process = subprocess.Popen([os.path.join(bin_dir, "vmrun"), "-debugger", "-suspend", "-port", str(port),
+                                "-classpath", classes, "DebugLoop", ROUNDS],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + 30
+        agent = None
+        while agent is None:
+            try:
+                agent = d.Agent(port)
+            except OSError:
+                d.check(time.monotonic() < deadline and process.poll() is None, "the VM did not listen")
+                time.sleep(0.05)
+        agent.packet()  # the VM has started, suspended
+        agent.socket.sendall(struct.pack(">IIBBB", 11, 1, 0, 1, 9))  # resume
+        agent.socket.settimeout(120)
+        printed = []
+        try:
+            while True:
+                _, flags, word, body = agent.packet()
+                if flags == 0 and word == 200 * 256 + 1 and len(body) >= 4:  # console output
+                    printed.append(chr(struct.unpack(">i", body[:4])[0]))
+        except AssertionError:  # the VM has ended and closed the link
+            pass
+        agent.close()
+        seconds, status = processor_seconds(process)
+        d.check(status == 0, "the run with the debugger failed: %d" % status)
+        return seconds, "".join(printed)
+    finally:
+        if process.returncode is None:
+            process.kill()
+            process.wait()
+
+
+def main():
+    bin_dir, classes = (os.path.abspath(a) for a in sys.argv[1:3])
+    try:
+        without, with_ = [], []
+        for _ in range(RUNS):
+            seconds, expected = plain(bin_dir, classes)
+            without.append(seconds)
+            seconds, printed = debugged(bin_dir, classes)
+            with_.append(seconds)
+            d.check(printed == expected, "the debugged run printed something else", printed + " / " + expected)
+        without.sort()
+        with_.sort()
+        ratio = with_[RUNS // 2] / max(without[RUNS // 2], 0.001)
+        print("processor seconds without the debugger %s, with it %s: %.2f times" % (without, with_, ratio))
+        d.check(ratio <= MOST, "the debugger makes the program %.1f times as slow (at most %.1f)" % (ratio, MOST))
+    except AssertionError as e:
+        print("FAILED: %s" % e)
+        return 1
+    print("the program runs near its speed under the debugger")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
