@@ -272,7 +272,13 @@ std::int32_t omKdwp_start() {
 
 void omKdwp_processCommands(std::int32_t timeoutMs) {
   if (!state.active) return;
-  kdwpProcessOnePacket(state.allSuspended ? -1 : timeoutMs);
+  if (!state.allSuspended) {
+    kdwpProcessOnePacket(timeoutMs);
+    return;
+  }
+  // Nothing runs until the debugger resumes a thread: its commands are served one after
+  // the other, not one for each pass of the reschedule point and its idle wait.
+  while (state.active && state.allSuspended) kdwpProcessOnePacket(-1);
 }
 
 void omKdwp_waitForResume() {

@@ -1,6 +1,8 @@
 """A program under the debugger, with no breakpoint set and no step asked, runs near the
 speed of the same VM without one: a busy loop's processor time with vmrun -debugger and a
 debugger attached that lets it run is at most twice that of vmrun without the debugger.
+And a VM that the debugger has suspended answers its commands at once, one after the
+other, as a debugger asks them at a breakpoint: 50 of them within half a second.
 
 The run without the debugger leaves out the pre-check rewriting (QUOR_PRECHECK_REWRITE=0),
 as a run with a debugger does (the debugger sees the code as it was loaded), so that the
@@ -20,6 +22,8 @@ import debugging as d
 ROUNDS = "1500"  # some half a second of the loop without the debugger
 RUNS = 3
 MOST = 2.0
+QUESTIONS = 50
+QUESTIONS_SECONDS = 0.5
 
 
 def processor_seconds(process):
@@ -39,22 +43,68 @@ def plain(bin_dir, classes):
     return seconds, output
 
 
-def debugged(bin_dir, classes):
+def command(ident, command_set, number, body=b""):
+    return struct.pack(">IIBBB", 11 + len(body), ident, 0, command_set, number) + body
+
+
+def reply_to(agent, ident):
+    """The body of the reply to the packet id, the VM's own packets in between passed over."""
+    while True:
+        got, flags, error, body = agent.packet()
+        if flags & 0x80 and got == ident:
+            d.check(error == 0, "the VM answered with error %d" % error)
+            return body
+
+
+def attach(bin_dir, classes, rounds):
     port = d.free_port()
     process = subprocess.Popen([os.path.join(bin_dir, "vmrun"), "-debugger", "-suspend", "-port", str(port),
-                                "-classpath", classes, "DebugLoop", ROUNDS],
+                                "-classpath", classes, "DebugLoop", rounds],
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 30
+    while True:
+        try:
+            agent = d.Agent(port)
+            break
+        except OSError:
+            if time.monotonic() >= deadline or process.poll() is not None:
+                process.kill()
+                process.wait()
+                raise AssertionError("the VM did not listen")
+            time.sleep(0.05)
+    agent.packet()  # the VM has started, suspended
+    return process, agent
+
+
+def questions_while_suspended(bin_dir, classes):
+    """Seconds for QUESTIONS thread-status commands, one after the other, while the debugger
+    holds the VM suspended in the middle of the program."""
+    process, agent = attach(bin_dir, classes, "1000000")
     try:
-        deadline = time.monotonic() + 30
-        agent = None
-        while agent is None:
-            try:
-                agent = d.Agent(port)
-            except OSError:
-                d.check(time.monotonic() < deadline and process.poll() is None, "the VM did not listen")
-                time.sleep(0.05)
-        agent.packet()  # the VM has started, suspended
-        agent.socket.sendall(struct.pack(">IIBBB", 11, 1, 0, 1, 9))  # resume
+        agent.socket.sendall(command(1, 1, 9))  # resume
+        reply_to(agent, 1)
+        time.sleep(0.2)
+        agent.socket.sendall(command(2, 1, 8))  # suspend
+        reply_to(agent, 2)
+        agent.socket.sendall(command(3, 1, 4))  # all threads
+        threads = reply_to(agent, 3)
+        d.check(len(threads) >= 8, "no thread in the VM: %r" % threads)
+        thread = threads[4:8]
+        began = time.monotonic()
+        for n in range(QUESTIONS):
+            agent.socket.sendall(command(10 + n, 11, 4, thread))  # the thread's status
+            reply_to(agent, 10 + n)
+        return time.monotonic() - began
+    finally:
+        agent.close()
+        process.kill()
+        process.wait()
+
+
+def debugged(bin_dir, classes):
+    process, agent = attach(bin_dir, classes, ROUNDS)
+    try:
+        agent.socket.sendall(command(1, 1, 9))  # resume
         agent.socket.settimeout(120)
         printed = []
         try:
@@ -89,10 +139,14 @@ def main():
         ratio = with_[RUNS // 2] / max(without[RUNS // 2], 0.001)
         print("processor seconds without the debugger %s, with it %s: %.2f times" % (without, with_, ratio))
         d.check(ratio <= MOST, "the debugger makes the program %.1f times as slow (at most %.1f)" % (ratio, MOST))
+        seconds = questions_while_suspended(bin_dir, classes)
+        print("%d commands to the suspended VM: %.3f s" % (QUESTIONS, seconds))
+        d.check(seconds <= QUESTIONS_SECONDS, "%d commands to the suspended VM took %.2f s (at most %.1f)"
+                % (QUESTIONS, seconds, QUESTIONS_SECONDS))
     except AssertionError as e:
         print("FAILED: %s" % e)
         return 1
-    print("the program runs near its speed under the debugger")
+    print("the program runs near its speed under the debugger, and the suspended VM answers at once")
     return 0
 
 
