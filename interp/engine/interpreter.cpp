@@ -1380,9 +1380,11 @@ void executeUntilBreakpoint() {
   if (R.timeslice > 0) run<true>();
 }
 
-// The reschedule point: due timers, the idle wait (and pollDebugger), then a switch,
-// until a thread can run. False when no program thread is left (service threads,
-// such as the connection event reader, do not keep the program alive).
+// The reschedule point: pollDebugger, due timers and the idle wait, then a switch, until
+// a thread can run. The debugger's commands come before the idle wait: a thread that an
+// event has just suspended leaves the debugger's questions waiting for no sleep. False
+// when no program thread is left (service threads, such as the connection event reader,
+// do not keep the program alive).
 bool reachRunnableThread(void (*pollDebugger)()) {
   bool ended = false;
   std::uint32_t thrown = catchVmThrow([&] {
@@ -1391,8 +1393,8 @@ bool reachRunnableThread(void (*pollDebugger)()) {
         ended = true;
         return;
       }
-      vmReschedulePass();
       if (pollDebugger) pollDebugger();
+      vmReschedulePass();
     } while (!SwitchThread());
   });
   if (ended) return false;

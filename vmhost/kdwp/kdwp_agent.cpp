@@ -272,12 +272,10 @@ std::int32_t omKdwp_start() {
 
 void omKdwp_processCommands(std::int32_t timeoutMs) {
   if (!state.active) return;
-  if (!state.allSuspended) {
-    kdwpProcessOnePacket(timeoutMs);
-    return;
-  }
-  // Nothing runs until the debugger resumes a thread: its commands are served one after
-  // the other, not one for each pass of the reschedule point and its idle wait.
+  if (!state.allSuspended) kdwpProcessOnePacket(timeoutMs);
+  // Nothing runs until the debugger resumes a thread (also when that command has just
+  // suspended them all): its commands are served one after the other, not one for each
+  // pass of the reschedule point and its idle wait.
   while (state.active && state.allSuspended) kdwpProcessOnePacket(-1);
 }
 

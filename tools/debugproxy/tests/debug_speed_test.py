@@ -2,7 +2,9 @@
 speed of the same VM without one: a busy loop's processor time with vmrun -debugger and a
 debugger attached that lets it run is at most twice that of vmrun without the debugger.
 And a VM that the debugger has suspended answers its commands at once, one after the
-other, as a debugger asks them at a breakpoint: 50 of them within half a second.
+other, as a debugger asks them at a breakpoint: 50 of them within half a second, and the
+first one after the suspension within 10 ms (the median of ten suspensions); so does
+the VM stopped at a breakpoint, asked through quor_debug_proxy.
 
 The run without the debugger leaves out the pre-check rewriting (QUOR_PRECHECK_REWRITE=0),
 as a run with a debugger does (the debugger sees the code as it was loaded), so that the
@@ -12,6 +14,8 @@ medians are compared, so that a shared machine's drift in speed does not decide.
 usage: debug_speed_test.py BIN_DIR CLASSES
 """
 import os
+import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -24,6 +28,8 @@ RUNS = 3
 MOST = 2.0
 QUESTIONS = 50
 QUESTIONS_SECONDS = 0.5
+SUSPENSIONS = 10
+FIRST_SECONDS = 0.010
 
 
 def processor_seconds(process):
@@ -94,11 +100,86 @@ def questions_while_suspended(bin_dir, classes):
         for n in range(QUESTIONS):
             agent.socket.sendall(command(10 + n, 11, 4, thread))  # the thread's status
             reply_to(agent, 10 + n)
-        return time.monotonic() - began
+        all_of_them = time.monotonic() - began
+        firsts = []
+        for n in range(SUSPENSIONS):
+            ident = 1000 + 10 * n
+            agent.socket.sendall(command(ident, 1, 9))
+            reply_to(agent, ident)
+            time.sleep(0.05)
+            agent.socket.sendall(command(ident + 1, 1, 8))
+            reply_to(agent, ident + 1)
+            began = time.monotonic()
+            agent.socket.sendall(command(ident + 2, 11, 4, thread))
+            reply_to(agent, ident + 2)
+            firsts.append(time.monotonic() - began)
+        return all_of_them, sorted(firsts)[SUSPENSIONS // 2]
     finally:
         agent.close()
         process.kill()
         process.wait()
+
+
+def text(value):
+    return struct.pack(">I", len(value)) + value
+
+
+def read_text(data, at):
+    length = struct.unpack(">I", data[at:at + 4])[0]
+    return data[at + 4:at + 4 + length], at + 4 + length
+
+
+def questions_at_breakpoints(bin_dir, classes, work):
+    """The median seconds of the first command answered after a breakpoint was hit, asked
+    as a debugger does through the proxy, over ten hits."""
+    port = d.free_port()
+    vm = d.start_vmrun(bin_dir, work, port, "-classpath", classes, "DebugLoop", "1000000")
+    proxy, proxy_port = d.start_proxy(bin_dir, work, port, classes)
+    debugger = None
+    try:
+        debugger = socket.create_connection(("127.0.0.1", proxy_port), 10)
+        debugger.settimeout(30)
+        debugger.sendall(b"JDWP-Handshake")
+        agent = d.Agent.__new__(d.Agent)  # its packet reader, over the debugger's link
+        agent.socket = debugger
+        d.check(agent.read(14) == b"JDWP-Handshake", "the proxy did not answer the handshake")
+        debugger.sendall(command(1, 1, 2, text(b"LDebugLoop;")))
+        found = reply_to(agent, 1)
+        d.check(struct.unpack(">i", found[:4])[0] == 1, "the proxy does not know DebugLoop: %r" % found)
+        class_id = found[5:9]
+        debugger.sendall(command(2, 2, 5, class_id))
+        methods = reply_to(agent, 2)
+        at, mix = 4, None
+        for _ in range(struct.unpack(">i", methods[:4])[0]):
+            method_id = methods[at:at + 4]
+            name, at = read_text(methods, at + 4)
+            _, at = read_text(methods, at)
+            at += 4
+            if name == b"mix":
+                mix = method_id
+        d.check(mix is not None, "the proxy names no method mix")
+        location = b"\x01" + class_id + mix + struct.pack(">q", 0)
+        debugger.sendall(command(3, 15, 1, b"\x02\x02" + struct.pack(">i", 1) + b"\x07" + location))
+        reply_to(agent, 3)
+        firsts = []
+        for n in range(SUSPENSIONS):
+            ident = 100 + 10 * n
+            debugger.sendall(command(ident, 1, 9))
+            while True:  # the breakpoint's event
+                _, flags, word, body = agent.packet()
+                if not flags & 0x80 and word == 64 * 256 + 100 and body[5:6] == b"\x02":
+                    break
+            thread = body[10:14]
+            began = time.monotonic()
+            debugger.sendall(command(ident + 1, 11, 6, thread + struct.pack(">ii", 0, -1)))
+            reply_to(agent, ident + 1)
+            firsts.append(time.monotonic() - began)
+        return sorted(firsts)[SUSPENSIONS // 2]
+    finally:
+        if debugger:
+            debugger.close()
+        proxy.end()
+        vm.end()
 
 
 def debugged(bin_dir, classes):
@@ -126,6 +207,7 @@ def debugged(bin_dir, classes):
 
 def main():
     bin_dir, classes = (os.path.abspath(a) for a in sys.argv[1:3])
+    work = d.work_folder("debug_speed_")
     try:
         without, with_ = [], []
         for _ in range(RUNS):
@@ -139,13 +221,21 @@ def main():
         ratio = with_[RUNS // 2] / max(without[RUNS // 2], 0.001)
         print("processor seconds without the debugger %s, with it %s: %.2f times" % (without, with_, ratio))
         d.check(ratio <= MOST, "the debugger makes the program %.1f times as slow (at most %.1f)" % (ratio, MOST))
-        seconds = questions_while_suspended(bin_dir, classes)
-        print("%d commands to the suspended VM: %.3f s" % (QUESTIONS, seconds))
+        seconds, first = questions_while_suspended(bin_dir, classes)
+        print("%d commands to the suspended VM: %.3f s; the first after a suspension: %.4f s"
+              % (QUESTIONS, seconds, first))
         d.check(seconds <= QUESTIONS_SECONDS, "%d commands to the suspended VM took %.2f s (at most %.1f)"
                 % (QUESTIONS, seconds, QUESTIONS_SECONDS))
+        d.check(first <= FIRST_SECONDS, "the first command after a suspension took %.3f s (at most %.3f)"
+                % (first, FIRST_SECONDS))
+        first = questions_at_breakpoints(bin_dir, classes, work)
+        print("the first command at a breakpoint, through the proxy: %.4f s" % first)
+        d.check(first <= FIRST_SECONDS, "the first command at a breakpoint took %.3f s (at most %.3f)"
+                % (first, FIRST_SECONDS))
     except AssertionError as e:
-        print("FAILED: %s" % e)
+        print("FAILED: %s\n(the runs' files are in %s)" % (e, work))
         return 1
+    shutil.rmtree(work, ignore_errors=True)
     print("the program runs near its speed under the debugger, and the suspended VM answers at once")
     return 0
 
