@@ -60,7 +60,7 @@ omKdwpOutStream AgentChannel::command(std::uint8_t set, std::uint8_t number) {
 omKdwpInStream AgentChannel::request(const omKdwpOutStream& command) {
   std::uint32_t id = command.header().id;
   std::unique_lock<std::mutex> lock(lock_);
-  if (readerDone_) return failedReply(id, kErrorVmDead);
+  if (readerDone_) return failedReply(id, KDWP_VM_DEAD);
   waiting_.insert(id);
   lock.unlock();
   bool sent = link_->send(command);
@@ -69,7 +69,7 @@ omKdwpInStream AgentChannel::request(const omKdwpOutStream& command) {
   changed_.wait_until(lock, deadline, [&] { return !sent || readerDone_ || arrived_.count(id); });
   waiting_.erase(id);
   auto reply = arrived_.find(id);
-  if (reply == arrived_.end()) return failedReply(id, sent && !readerDone_ ? kErrorInternal : kErrorVmDead);
+  if (reply == arrived_.end()) return failedReply(id, sent && !readerDone_ ? KDWP_INTERNAL : KDWP_VM_DEAD);
   omKdwpInStream answer = std::move(reply->second);
   arrived_.erase(reply);
   return answer;

@@ -28,22 +28,6 @@ constexpr std::chrono::seconds kReplySeconds{30};
 // hold this much; when the VM sends more, they are dropped and the link closes.
 constexpr std::size_t kQueuedCommandBytes = 8u << 20;
 
-// JDWP error codes the proxy answers with itself.
-enum ProxyError : std::uint16_t {
-  kErrorAbsentInformation = 101,
-  kErrorInvalidThread = 10,
-  kErrorInvalidFrameId = 30,
-  kErrorInvalidObject = 20,
-  kErrorInvalidClass = 21,
-  kErrorInvalidMethodId = 23,
-  kErrorInvalidIndex = 503,
-  kErrorInvalidLength = 508,
-  kErrorNativeMethod = 511,
-  kErrorNotImplemented = 99,
-  kErrorVmDead = 112,
-  kErrorInternal = 113,
-};
-
 class AgentChannel {
  public:
   using CommandHandler = std::function<void(omKdwpInStream&)>;

@@ -60,7 +60,7 @@ void forwardToAgent(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out)
   out.writeBytes(reply.data().data(), reply.data().size());
 }
 
-void notImplemented(CommandContext&, omKdwpInStream&, omKdwpOutStream& out) { out.setError(kErrorNotImplemented); }
+void notImplemented(CommandContext&, omKdwpInStream&, omKdwpOutStream& out) { out.setError(KDWP_NOT_IMPLEMENTED); }
 
 omKdwpOutStream answerDebuggerCommand(CommandContext& c, omKdwpInStream& command) {
   omKdwpOutStream reply = omKdwpOutStream::reply(command.packetId());
@@ -69,7 +69,7 @@ omKdwpOutStream answerDebuggerCommand(CommandContext& c, omKdwpInStream& command
   command.rewind();
   handler(c, command, reply);
   // A command shorter than its fields is the debugger's error.
-  if (command.failed()) reply.setError(kErrorInternal);
+  if (command.failed()) reply.setError(KDWP_INTERNAL);
   return reply;
 }
 

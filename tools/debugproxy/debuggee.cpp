@@ -45,7 +45,7 @@ std::uint16_t Debuggee::allClasses(std::vector<std::pair<std::uint32_t, VmClass>
     learn(id, c);
     classes->emplace_back(id, c);
   }
-  return reply.failed() ? kErrorInternal : 0;
+  return reply.failed() ? KDWP_INTERNAL : 0;
 }
 
 void Debuggee::learn(std::uint32_t id, const VmClass& c) {
@@ -114,7 +114,7 @@ std::uint16_t Debuggee::visibleFrames(std::uint32_t thread, std::vector<Frame>* 
   ask.writeInt(-1);
   omKdwpInStream reply = agent_.request(ask);
   // The agent refuses to list from frame 0 of a thread without frames.
-  if (reply.header().errorCode == kErrorInvalidIndex) return 0;
+  if (reply.header().errorCode == KDWP_INVALID_INDEX) return 0;
   if (reply.header().errorCode) return reply.header().errorCode;
   std::int32_t count = reply.readInt();
   for (std::int32_t i = 0; i < count && !reply.failed(); ++i) {
@@ -128,7 +128,7 @@ std::uint16_t Debuggee::visibleFrames(std::uint32_t thread, std::vector<Frame>* 
     if (m) f.location.index = instructionEndingAt(*m, f.location.index);
     frames->push_back(f);
   }
-  return reply.failed() ? kErrorInternal : 0;
+  return reply.failed() ? KDWP_INTERNAL : 0;
 }
 
 }  // namespace quor::debugproxy

@@ -30,8 +30,8 @@ void threadFrames(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out) {
   if (in.failed() || !visibleFramesOf(c, thread, out, &frames)) return;
   auto total = static_cast<std::int64_t>(frames.size());
   if (length == -1) length = static_cast<std::int32_t>(total - start);
-  if (start < 0 || start > total) return out.setError(kErrorInvalidIndex);
-  if (length < 0 || start + static_cast<std::int64_t>(length) > total) return out.setError(kErrorInvalidLength);
+  if (start < 0 || start > total) return out.setError(KDWP_INVALID_INDEX);
+  if (length < 0 || start + static_cast<std::int64_t>(length) > total) return out.setError(KDWP_INVALID_LENGTH);
   out.writeInt(length);
   for (std::int32_t i = start; i < start + length; ++i) {
     out.writeId(frames[static_cast<std::size_t>(i)].id);
@@ -55,7 +55,7 @@ void frameThisObject(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out
   for (const Frame& f : frames) {
     if (f.id == frameId) frame = &f;
   }
-  if (!frame) return out.setError(kErrorInvalidFrameId);
+  if (!frame) return out.setError(KDWP_INVALID_FRAMEID);
   std::shared_ptr<const ClassFile> file;
   const MemberInfo* m = c.vm.method(frame->location.classId, frame->location.methodId, &file);
   if (!m || (m->access & (kAccStatic | kAccNative))) {
@@ -74,7 +74,7 @@ void frameThisObject(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out
   value.readInt();  // the count, 1
   std::uint8_t tag = value.readByte();
   std::uint32_t object = value.readId();
-  if (value.failed()) return out.setError(kErrorInternal);
+  if (value.failed()) return out.setError(KDWP_INTERNAL);
   out.writeByte(tag);
   out.writeId(object);
 }

@@ -17,7 +17,7 @@ std::optional<VmClass> commandClass(CommandContext& c, omKdwpInStream& in, omKdw
   if (id) *id = classId;
   if (in.failed()) return std::nullopt;
   std::optional<VmClass> found = c.vm.classOf(classId);
-  if (!found) out.setError(kErrorInvalidClass);
+  if (!found) out.setError(KDWP_INVALID_CLASS);
   return found;
 }
 
@@ -29,7 +29,7 @@ const MemberInfo* commandMethod(CommandContext& c, omKdwpInStream& in, omKdwpOut
   std::uint32_t methodId = in.readId();
   if (in.failed()) return nullptr;
   const MemberInfo* method = c.vm.method(classId, methodId, file);
-  if (!method) out.setError(kErrorInvalidMethodId);
+  if (!method) out.setError(KDWP_INVALID_METHODID);
   return method;
 }
 
@@ -71,7 +71,7 @@ void writeVariables(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out,
   std::shared_ptr<const ClassFile> file;
   const MemberInfo* m = commandMethod(c, in, out, &file);
   if (!m) return;
-  if (m->locals.empty()) return out.setError(kErrorAbsentInformation);
+  if (m->locals.empty()) return out.setError(KDWP_ABSENT_INFORMATION);
   out.writeInt(static_cast<std::int32_t>(argumentWords(*m)));
   out.writeInt(static_cast<std::int32_t>(m->locals.size()));
   for (const romizer::LocalVariableEntry& v : m->locals) {
@@ -123,7 +123,7 @@ void typeSourceFile(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out)
   std::uint32_t classId = 0;
   if (!commandClass(c, in, out, &classId)) return;
   std::shared_ptr<const ClassFile> file = c.vm.classFile(classId);
-  if (!file || file->sourceFile.empty()) return out.setError(kErrorAbsentInformation);
+  if (!file || file->sourceFile.empty()) return out.setError(KDWP_ABSENT_INFORMATION);
   out.writeString(file->sourceFile);
 }
 
@@ -145,15 +145,15 @@ void typeInterfaces(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out)
 }
 
 void absentInformation(CommandContext&, omKdwpInStream&, omKdwpOutStream& out) {
-  out.setError(kErrorAbsentInformation);
+  out.setError(KDWP_ABSENT_INFORMATION);
 }
 
 void methodLineTable(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out) {
   std::shared_ptr<const ClassFile> file;
   const MemberInfo* m = commandMethod(c, in, out, &file);
   if (!m) return;
-  if (!m->hasCode) return out.setError(kErrorNativeMethod);
-  if (m->lines.empty()) return out.setError(kErrorAbsentInformation);
+  if (!m->hasCode) return out.setError(KDWP_NATIVE_METHOD);
+  if (m->lines.empty()) return out.setError(KDWP_ABSENT_INFORMATION);
   out.writeLong(0);
   out.writeLong(static_cast<std::int64_t>(m->code.size()) - 1);
   out.writeInt(static_cast<std::int32_t>(m->lines.size()));

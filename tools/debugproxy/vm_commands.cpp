@@ -12,7 +12,6 @@ namespace {
 
 // No agent id has these low 14 bits (see vmhost/kdwp/kdwp_ids.h), so no object is mistaken for it.
 constexpr std::uint32_t kThreadGroupId = 0x3FFF;
-constexpr std::uint16_t kErrorInvalidThreadGroup = 11;
 
 void writeClasses(CommandContext& c, omKdwpOutStream& out, bool withGeneric) {
   std::vector<std::pair<std::uint32_t, VmClass>> classes;
@@ -97,7 +96,7 @@ void objectReferenceType(CommandContext& c, omKdwpInStream& in, omKdwpOutStream&
   omKdwpOutStream ask = c.vm.agent().command(9, 1);
   ask.writeId(object);
   omKdwpInStream reply = c.vm.agent().request(ask);
-  if (reply.header().errorCode == kErrorInvalidObject) {
+  if (reply.header().errorCode == KDWP_INVALID_OBJECT) {
     omKdwpOutStream status = c.vm.agent().command(11, 4);
     status.writeId(object);
     std::uint32_t thread = c.vm.idOfSignature("Ljava/lang/Thread;");
@@ -112,17 +111,17 @@ void objectReferenceType(CommandContext& c, omKdwpInStream& in, omKdwpOutStream&
 }
 
 void threadGroupName(CommandContext&, omKdwpInStream& in, omKdwpOutStream& out) {
-  if (in.readId() != kThreadGroupId) return out.setError(kErrorInvalidThreadGroup);
+  if (in.readId() != kThreadGroupId) return out.setError(KDWP_INVALID_THREAD_GROUP);
   out.writeString("main");
 }
 
 void threadGroupParent(CommandContext&, omKdwpInStream& in, omKdwpOutStream& out) {
-  if (in.readId() != kThreadGroupId) return out.setError(kErrorInvalidThreadGroup);
+  if (in.readId() != kThreadGroupId) return out.setError(KDWP_INVALID_THREAD_GROUP);
   out.writeId(0);
 }
 
 void threadGroupChildren(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out) {
-  if (in.readId() != kThreadGroupId) return out.setError(kErrorInvalidThreadGroup);
+  if (in.readId() != kThreadGroupId) return out.setError(KDWP_INVALID_THREAD_GROUP);
   omKdwpInStream threads = c.vm.agent().request(c.vm.agent().command(1, 4));
   if (threads.header().errorCode) return out.setError(threads.header().errorCode);
   out.writeBytes(threads.data().data(), threads.data().size());

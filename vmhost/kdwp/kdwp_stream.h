@@ -17,21 +17,27 @@ constexpr std::uint8_t kKdwpReplyFlag = 0x80;
 // Longer packets are refused: a length the peer made up must not make the agent allocate.
 constexpr std::uint32_t kKdwpMaxPacketBytes = 1u << 20;
 
-// JDWP error codes the agent answers with.
+// JDWP error codes the agent and the debugging proxy answer with.
 enum KdwpError : std::uint16_t {
   KDWP_NONE = 0,
   KDWP_INVALID_THREAD = 10,
+  KDWP_INVALID_THREAD_GROUP = 11,
   KDWP_THREAD_NOT_SUSPENDED = 13,
   KDWP_INVALID_OBJECT = 20,
+  KDWP_INVALID_CLASS = 21,
+  KDWP_INVALID_METHODID = 23,
   KDWP_INVALID_FIELDID = 25,
   KDWP_INVALID_FRAMEID = 30,
   KDWP_NOT_IMPLEMENTED = 99,
+  KDWP_ABSENT_INFORMATION = 101,
   KDWP_INVALID_EVENT_TYPE = 102,
   KDWP_ILLEGAL_ARGUMENT = 103,
+  KDWP_VM_DEAD = 112,
   KDWP_INTERNAL = 113,
   KDWP_INVALID_INDEX = 503,
   KDWP_INVALID_STRING = 506,
   KDWP_INVALID_LENGTH = 508,
+  KDWP_NATIVE_METHOD = 511,
 };
 
 struct KdwpHeader {

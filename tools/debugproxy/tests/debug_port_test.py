@@ -12,7 +12,6 @@ usage: debug_port_test.py BIN_DIR CLASSES JAR X11_HELPERS
 """
 import os
 import re
-import shutil
 import sys
 import time
 
@@ -105,17 +104,13 @@ def main():
     bin_dir, classes, jar, helpers = (os.path.abspath(a) for a in sys.argv[1:5])
     sys.path.insert(0, helpers)
     import x11_emulator as x
-    work = d.work_folder("debug_port_")
-    try:
+    x.require_tools()
+
+    def runs(work):
         vmrun_runs(bin_dir, classes, work)
-        x.require_tools()
         emulator_runs(x, bin_dir, jar, work)
-    except AssertionError as e:
-        print("FAILED: %s\n(the runs' files are in %s)" % (e, work))
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print("vmrun and the emulator listen on the debug port every time and say that they wait")
-    return 0
+    return d.run_test("debug_port_", runs,
+                      "vmrun and the emulator listen on the debug port every time and say that they wait")
 
 
 if __name__ == "__main__":

@@ -14,7 +14,6 @@ medians are compared, so that a shared machine's drift in speed does not decide.
 usage: debug_speed_test.py BIN_DIR CLASSES
 """
 import os
-import shutil
 import socket
 import struct
 import subprocess
@@ -49,19 +48,6 @@ def plain(bin_dir, classes):
     return seconds, output
 
 
-def command(ident, command_set, number, body=b""):
-    return struct.pack(">IIBBB", 11 + len(body), ident, 0, command_set, number) + body
-
-
-def reply_to(agent, ident):
-    """The body of the reply to the packet id, the VM's own packets in between passed over."""
-    while True:
-        got, flags, error, body = agent.packet()
-        if flags & 0x80 and got == ident:
-            d.check(error == 0, "the VM answered with error %d" % error)
-            return body
-
-
 def attach(bin_dir, classes, rounds):
     port = d.free_port()
     process = subprocess.Popen([os.path.join(bin_dir, "vmrun"), "-debugger", "-suspend", "-port", str(port),
@@ -87,31 +73,31 @@ def questions_while_suspended(bin_dir, classes):
     holds the VM suspended in the middle of the program."""
     process, agent = attach(bin_dir, classes, "1000000")
     try:
-        agent.socket.sendall(command(1, 1, 9))  # resume
-        reply_to(agent, 1)
+        agent.socket.sendall(d.command(1, 1, 9))  # resume
+        agent.reply_to(1)
         time.sleep(0.2)
-        agent.socket.sendall(command(2, 1, 8))  # suspend
-        reply_to(agent, 2)
-        agent.socket.sendall(command(3, 1, 4))  # all threads
-        threads = reply_to(agent, 3)
+        agent.socket.sendall(d.command(2, 1, 8))  # suspend
+        agent.reply_to(2)
+        agent.socket.sendall(d.command(3, 1, 4))  # all threads
+        threads = agent.reply_to(3)
         d.check(len(threads) >= 8, "no thread in the VM: %r" % threads)
         thread = threads[4:8]
         began = time.monotonic()
         for n in range(QUESTIONS):
-            agent.socket.sendall(command(10 + n, 11, 4, thread))  # the thread's status
-            reply_to(agent, 10 + n)
+            agent.socket.sendall(d.command(10 + n, 11, 4, thread))  # the thread's status
+            agent.reply_to(10 + n)
         all_of_them = time.monotonic() - began
         firsts = []
         for n in range(SUSPENSIONS):
             ident = 1000 + 10 * n
-            agent.socket.sendall(command(ident, 1, 9))
-            reply_to(agent, ident)
+            agent.socket.sendall(d.command(ident, 1, 9))
+            agent.reply_to(ident)
             time.sleep(0.05)
-            agent.socket.sendall(command(ident + 1, 1, 8))
-            reply_to(agent, ident + 1)
+            agent.socket.sendall(d.command(ident + 1, 1, 8))
+            agent.reply_to(ident + 1)
             began = time.monotonic()
-            agent.socket.sendall(command(ident + 2, 11, 4, thread))
-            reply_to(agent, ident + 2)
+            agent.socket.sendall(d.command(ident + 2, 11, 4, thread))
+            agent.reply_to(ident + 2)
             firsts.append(time.monotonic() - began)
         return all_of_them, sorted(firsts)[SUSPENSIONS // 2]
     finally:
@@ -140,15 +126,14 @@ def questions_at_breakpoints(bin_dir, classes, work):
         debugger = socket.create_connection(("127.0.0.1", proxy_port), 10)
         debugger.settimeout(30)
         debugger.sendall(b"JDWP-Handshake")
-        agent = d.Agent.__new__(d.Agent)  # its packet reader, over the debugger's link
-        agent.socket = debugger
+        agent = d.Link(debugger)
         d.check(agent.read(14) == b"JDWP-Handshake", "the proxy did not answer the handshake")
-        debugger.sendall(command(1, 1, 2, text(b"LDebugLoop;")))
-        found = reply_to(agent, 1)
+        debugger.sendall(d.command(1, 1, 2, text(b"LDebugLoop;")))
+        found = agent.reply_to(1)
         d.check(struct.unpack(">i", found[:4])[0] == 1, "the proxy does not know DebugLoop: %r" % found)
         class_id = found[5:9]
-        debugger.sendall(command(2, 2, 5, class_id))
-        methods = reply_to(agent, 2)
+        debugger.sendall(d.command(2, 2, 5, class_id))
+        methods = agent.reply_to(2)
         at, mix = 4, None
         for _ in range(struct.unpack(">i", methods[:4])[0]):
             method_id = methods[at:at + 4]
@@ -159,20 +144,20 @@ def questions_at_breakpoints(bin_dir, classes, work):
                 mix = method_id
         d.check(mix is not None, "the proxy names no method mix")
         location = b"\x01" + class_id + mix + struct.pack(">q", 0)
-        debugger.sendall(command(3, 15, 1, b"\x02\x02" + struct.pack(">i", 1) + b"\x07" + location))
-        reply_to(agent, 3)
+        debugger.sendall(d.command(3, 15, 1, b"\x02\x02" + struct.pack(">i", 1) + b"\x07" + location))
+        agent.reply_to(3)
         firsts = []
         for n in range(SUSPENSIONS):
             ident = 100 + 10 * n
-            debugger.sendall(command(ident, 1, 9))
+            debugger.sendall(d.command(ident, 1, 9))
             while True:  # the breakpoint's event
                 _, flags, word, body = agent.packet()
                 if not flags & 0x80 and word == 64 * 256 + 100 and body[5:6] == b"\x02":
                     break
             thread = body[10:14]
             began = time.monotonic()
-            debugger.sendall(command(ident + 1, 11, 6, thread + struct.pack(">ii", 0, -1)))
-            reply_to(agent, ident + 1)
+            debugger.sendall(d.command(ident + 1, 11, 6, thread + struct.pack(">ii", 0, -1)))
+            agent.reply_to(ident + 1)
             firsts.append(time.monotonic() - began)
         return sorted(firsts)[SUSPENSIONS // 2]
     finally:
@@ -185,7 +170,7 @@ def questions_at_breakpoints(bin_dir, classes, work):
 def debugged(bin_dir, classes):
     process, agent = attach(bin_dir, classes, ROUNDS)
     try:
-        agent.socket.sendall(command(1, 1, 9))  # resume
+        agent.socket.sendall(d.command(1, 1, 9))  # resume
         agent.socket.settimeout(120)
         printed = []
         try:
@@ -205,39 +190,36 @@ def debugged(bin_dir, classes):
             process.wait()
 
 
+def measure(bin_dir, classes, work):
+    without, with_ = [], []
+    for _ in range(RUNS):
+        seconds, expected = plain(bin_dir, classes)
+        without.append(seconds)
+        seconds, printed = debugged(bin_dir, classes)
+        with_.append(seconds)
+        d.check(printed == expected, "the debugged run printed something else", printed + " / " + expected)
+    without.sort()
+    with_.sort()
+    ratio = with_[RUNS // 2] / max(without[RUNS // 2], 0.001)
+    print("processor seconds without the debugger %s, with it %s: %.2f times" % (without, with_, ratio))
+    d.check(ratio <= MOST, "the debugger makes the program %.1f times as slow (at most %.1f)" % (ratio, MOST))
+    seconds, first = questions_while_suspended(bin_dir, classes)
+    print("%d commands to the suspended VM: %.3f s; the first after a suspension: %.4f s"
+          % (QUESTIONS, seconds, first))
+    d.check(seconds <= QUESTIONS_SECONDS, "%d commands to the suspended VM took %.2f s (at most %.1f)"
+            % (QUESTIONS, seconds, QUESTIONS_SECONDS))
+    d.check(first <= FIRST_SECONDS, "the first command after a suspension took %.3f s (at most %.3f)"
+            % (first, FIRST_SECONDS))
+    first = questions_at_breakpoints(bin_dir, classes, work)
+    print("the first command at a breakpoint, through the proxy: %.4f s" % first)
+    d.check(first <= FIRST_SECONDS, "the first command at a breakpoint took %.3f s (at most %.3f)"
+            % (first, FIRST_SECONDS))
+
+
 def main():
     bin_dir, classes = (os.path.abspath(a) for a in sys.argv[1:3])
-    work = d.work_folder("debug_speed_")
-    try:
-        without, with_ = [], []
-        for _ in range(RUNS):
-            seconds, expected = plain(bin_dir, classes)
-            without.append(seconds)
-            seconds, printed = debugged(bin_dir, classes)
-            with_.append(seconds)
-            d.check(printed == expected, "the debugged run printed something else", printed + " / " + expected)
-        without.sort()
-        with_.sort()
-        ratio = with_[RUNS // 2] / max(without[RUNS // 2], 0.001)
-        print("processor seconds without the debugger %s, with it %s: %.2f times" % (without, with_, ratio))
-        d.check(ratio <= MOST, "the debugger makes the program %.1f times as slow (at most %.1f)" % (ratio, MOST))
-        seconds, first = questions_while_suspended(bin_dir, classes)
-        print("%d commands to the suspended VM: %.3f s; the first after a suspension: %.4f s"
-              % (QUESTIONS, seconds, first))
-        d.check(seconds <= QUESTIONS_SECONDS, "%d commands to the suspended VM took %.2f s (at most %.1f)"
-                % (QUESTIONS, seconds, QUESTIONS_SECONDS))
-        d.check(first <= FIRST_SECONDS, "the first command after a suspension took %.3f s (at most %.3f)"
-                % (first, FIRST_SECONDS))
-        first = questions_at_breakpoints(bin_dir, classes, work)
-        print("the first command at a breakpoint, through the proxy: %.4f s" % first)
-        d.check(first <= FIRST_SECONDS, "the first command at a breakpoint took %.3f s (at most %.3f)"
-                % (first, FIRST_SECONDS))
-    except AssertionError as e:
-        print("FAILED: %s\n(the runs' files are in %s)" % (e, work))
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print("the program runs near its speed under the debugger, and the suspended VM answers at once")
-    return 0
+    return d.run_test("debug_speed_", lambda work: measure(bin_dir, classes, work),
+                      "the program runs near its speed under the debugger, and the suspended VM answers at once")
 
 
 if __name__ == "__main__":

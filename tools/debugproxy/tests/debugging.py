@@ -157,29 +157,23 @@ class Jdb:
         self.log.close()
 
 
-class Agent:
-    """A bare connection to the VM's debug port that greets it as a KDWP debugger does
-    (set 128 command 1) and reads its packets, each read with a deadline."""
+def command(ident, command_set, number, body=b""):
+    """A command packet."""
+    return struct.pack(">IIBBB", 11 + len(body), ident, 0, command_set, number) + body
 
-    GREETING = b"KVM Reference Debugger Interface"
 
-    def __init__(self, port, seconds=30):
-        self.socket = socket.create_connection(("127.0.0.1", port), seconds)
-        self.socket.settimeout(seconds)
-        name = b"debug_port_test"
-        body = struct.pack(">I", len(name)) + name + bytes([1, 2])
-        self.socket.sendall(struct.pack(">IIBBB", 11 + len(body), 0, 0, 128, 1) + body)
-        flags, error, reply = self.packet()[1:]
-        length = struct.unpack(">I", reply[:4])[0] if len(reply) >= 4 else -1
-        if flags != 0x80 or error != 0 or reply[4:4 + length] != self.GREETING:
-            raise AssertionError("the VM did not answer the greeting: %r" % reply)
+class Link:
+    """A connection that carries packets, each read within the socket's time limit."""
+
+    def __init__(self, sock):
+        self.socket = sock
 
     def read(self, count):
         data = b""
         while len(data) < count:
             chunk = self.socket.recv(count - len(data))
             if not chunk:
-                raise AssertionError("the VM closed the link")
+                raise AssertionError("the peer closed the link")
             data += chunk
         return data
 
@@ -188,12 +182,51 @@ class Agent:
         length, ident, flags, word = struct.unpack(">IIBH", self.read(11))
         return ident, flags, word, self.read(length - 11)
 
+    def reply_to(self, ident):
+        """The body of the reply to the packet id; the peer's own packets before it are passed over."""
+        while True:
+            got, flags, error, body = self.packet()
+            if flags & 0x80 and got == ident:
+                check(error == 0, "the peer answered with error %d" % error)
+                return body
+
     def close(self):
         self.socket.close()
 
 
+class Agent(Link):
+    """A bare connection to the VM's debug port that greets it as a KDWP debugger does
+    (set 128 command 1)."""
+
+    GREETING = b"KVM Reference Debugger Interface"
+
+    def __init__(self, port, seconds=30):
+        super().__init__(socket.create_connection(("127.0.0.1", port), seconds))
+        self.socket.settimeout(seconds)
+        name = b"debugger_test"
+        self.socket.sendall(command(0, 128, 1, struct.pack(">I", len(name)) + name + bytes([1, 2])))
+        flags, error, reply = self.packet()[1:]
+        length = struct.unpack(">I", reply[:4])[0] if len(reply) >= 4 else -1
+        if flags != 0x80 or error != 0 or reply[4:4 + length] != self.GREETING:
+            raise AssertionError("the VM did not answer the greeting: %r" % reply)
+
+
 def work_folder(prefix):
     return tempfile.mkdtemp(prefix=prefix)
+
+
+def run_test(prefix, body, passed):
+    """body(work) with a fresh work folder: prints passed and removes the folder, or prints
+    the failure and keeps the folder. The test's exit status."""
+    work = work_folder(prefix)
+    try:
+        body(work)
+    except AssertionError as e:
+        print("FAILED: %s\n(the test's files are in %s)" % (e, work))
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print(passed)
+    return 0
 
 
 def check(condition, what, details=""):

@@ -9,7 +9,6 @@ usage: jdb_emulator_test.py BIN_DIR JAR SOURCES X11_HELPERS EVENT_PROJECT
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -92,15 +91,8 @@ def main():
     import x11_emulator as x
     x.require_tools()
     d.require_jdb()
-    work = d.work_folder("jdb_emulator_")
-    try:
-        session(x, bin_dir, jar, sources, event_project, work)
-    except AssertionError as e:
-        print("FAILED: %s\n(the session's files are in %s)" % (e, work))
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print("jdb debugged the MIDlet in the emulator through the proxy")
-    return 0
+    return d.run_test("jdb_emulator_", lambda work: session(x, bin_dir, jar, sources, event_project, work),
+                      "jdb debugged the MIDlet in the emulator through the proxy")
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ usage: jdb_vmrun_test.py BIN_DIR CLASSES SOURCES
 """
 import os
 import re
-import shutil
 import sys
 
 import debugging as d
@@ -86,15 +85,8 @@ def session(bin_dir, classes, sources, work):
 def main():
     bin_dir, classes, sources = (os.path.abspath(a) for a in sys.argv[1:4])
     d.require_jdb()
-    work = d.work_folder("jdb_vmrun_")
-    try:
-        session(bin_dir, classes, sources, work)
-    except AssertionError as e:
-        print("FAILED: %s\n(the session's files are in %s)" % (e, work))
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print("jdb debugged the vmrun program through the proxy")
-    return 0
+    return d.run_test("jdb_vmrun_", lambda work: session(bin_dir, classes, sources, work),
+                      "jdb debugged the vmrun program through the proxy")
 
 
 if __name__ == "__main__":
