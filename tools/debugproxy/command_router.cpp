@@ -1,5 +1,5 @@
-// The table of the debugger's commands (see command_router.h). Command numbers and names
-// are those of the JDWP specification.
+// The table of the debugger's commands (see command_router.h). Command sets, numbers and
+// names are JDWP's.
 #include "tools/debugproxy/command_router.h"
 
 #include <map>
