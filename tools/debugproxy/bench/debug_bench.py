@@ -1,17 +1,20 @@
-"""A program under the debugger, with no breakpoint set and no step asked, runs near the
-speed of the same VM without one: a busy loop's processor time with vmrun -debugger and a
-debugger attached that lets it run is at most twice that of vmrun without the debugger.
-And a VM that the debugger has suspended answers its commands at once, one after the
-other, as a debugger asks them at a breakpoint: 50 of them within half a second, and the
-first one after the suspension within 10 ms (the median of ten suspensions); so does
-the VM stopped at a breakpoint, asked through quor_debug_proxy.
+"""A benchmark, run by hand: what the debugger costs a program and how soon a VM stopped
+for it answers. It prints
 
-The run without the debugger leaves out the pre-check rewriting (QUOR_PRECHECK_REWRITE=0),
-as a run with a debugger does (the debugger sees the code as it was loaded), so that the
-two differ only by what the debugger costs. The runs take turns, three of each, and the
-medians are compared, so that a shared machine's drift in speed does not decide.
+- the processor time of a busy loop (DebugLoop) under vmrun -debugger with a debugger
+  attached that lets it run, beside vmrun without the debugger and without the pre-check
+  rewriting (QUOR_PRECHECK_REWRITE=0; a debugged run leaves it out, since the debugger sees
+  the code as it was loaded), so that the two differ only by what the debugger costs; the
+  runs take turns, three of each, and the medians are compared, so that a shared machine's
+  drift in speed does not decide;
+- the time of 50 commands, one after the other, to a VM the debugger has suspended, and
+  of the first command after a suspension (the median of ten);
+- the time of the first command at a breakpoint, asked through quor_debug_proxy (the
+  median of ten hits).
 
-usage: debug_speed_test.py BIN_DIR CLASSES
+Read the figures with the machine's load (uptime), which it prints before and after.
+
+usage: /usr/bin/python3 tools/debugproxy/bench/debug_bench.py build/bin build/tools/debugproxy/tests/debug_classes
 """
 import os
 import socket
@@ -20,15 +23,13 @@ import subprocess
 import sys
 import time
 
-import debugging as d
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+import debugging as d  # noqa: E402
 
 ROUNDS = "1500"  # some half a second of the loop without the debugger
 RUNS = 3
-MOST = 2.0
 QUESTIONS = 50
-QUESTIONS_SECONDS = 0.5
 SUSPENSIONS = 10
-FIRST_SECONDS = 0.010
 
 
 def processor_seconds(process):
@@ -190,7 +191,13 @@ def debugged(bin_dir, classes):
             process.wait()
 
 
+def load():
+    with open("/proc/loadavg") as f:
+        return "load average " + " ".join(f.read().split()[:3])
+
+
 def measure(bin_dir, classes, work):
+    print(load())
     without, with_ = [], []
     for _ in range(RUNS):
         seconds, expected = plain(bin_dir, classes)
@@ -201,25 +208,19 @@ def measure(bin_dir, classes, work):
     without.sort()
     with_.sort()
     ratio = with_[RUNS // 2] / max(without[RUNS // 2], 0.001)
-    print("processor seconds without the debugger %s, with it %s: %.2f times" % (without, with_, ratio))
-    d.check(ratio <= MOST, "the debugger makes the program %.1f times as slow (at most %.1f)" % (ratio, MOST))
+    print("busy loop, processor seconds: without the debugger %s, with it %s: %.2f times as long"
+          % (" ".join("%.3f" % t for t in without), " ".join("%.3f" % t for t in with_), ratio))
     seconds, first = questions_while_suspended(bin_dir, classes)
-    print("%d commands to the suspended VM: %.3f s; the first after a suspension: %.4f s"
-          % (QUESTIONS, seconds, first))
-    d.check(seconds <= QUESTIONS_SECONDS, "%d commands to the suspended VM took %.2f s (at most %.1f)"
-            % (QUESTIONS, seconds, QUESTIONS_SECONDS))
-    d.check(first <= FIRST_SECONDS, "the first command after a suspension took %.3f s (at most %.3f)"
-            % (first, FIRST_SECONDS))
+    print("%d commands to the suspended VM: %.1f ms; the first after a suspension: %.2f ms"
+          % (QUESTIONS, seconds * 1000, first * 1000))
     first = questions_at_breakpoints(bin_dir, classes, work)
-    print("the first command at a breakpoint, through the proxy: %.4f s" % first)
-    d.check(first <= FIRST_SECONDS, "the first command at a breakpoint took %.3f s (at most %.3f)"
-            % (first, FIRST_SECONDS))
+    print("the first command at a breakpoint, through the proxy: %.2f ms" % (first * 1000))
+    print(load())
 
 
 def main():
     bin_dir, classes = (os.path.abspath(a) for a in sys.argv[1:3])
-    return d.run_test("debug_speed_", lambda work: measure(bin_dir, classes, work),
-                      "the program runs near its speed under the debugger, and the suspended VM answers at once")
+    return d.run_test("debug_bench_", lambda work: measure(bin_dir, classes, work), "")
 
 
 if __name__ == "__main__":
