@@ -12,7 +12,7 @@ PACKAGES=(
   libssl-dev openssl ca-certificates zlib1g-dev libjpeg-dev libmng-dev libpng-dev
   libosmesa6-dev libgles-dev libegl-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk
-  python3 tzdata imagemagick python3-numpy python3-geographiclib
+  python3 tzdata imagemagick python3-numpy python3-geographiclib python3-pexpect
   libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev
 )
 

@@ -205,16 +205,20 @@ function(quor_add_without_hosts_test name)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# quor_add_test_classes(TARGET CLASSES folder SOURCES src...): compiles Java test programs
-# against the class library into folder (emptied first), for vmrun; part of the default
-# build.
+# quor_add_test_classes(TARGET CLASSES folder [DEBUG_INFO] SOURCES src...): compiles Java
+# test programs against the class library into folder (emptied first), for vmrun; part of
+# the default build. DEBUG_INFO adds the local-variable tables a debugger shows (-g).
 function(quor_add_test_classes target)
-  cmake_parse_arguments(C "" "CLASSES" "SOURCES" ${ARGN})
+  cmake_parse_arguments(C "DEBUG_INFO" "CLASSES" "SOURCES" ${ARGN})
+  set(debug_info)
+  if(C_DEBUG_INFO)
+    set(debug_info -g)
+  endif()
   add_custom_command(
     OUTPUT ${C_CLASSES}.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${C_CLASSES}
-    COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar
-            -d ${C_CLASSES} ${C_SOURCES}
+    COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn ${debug_info}
+            -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar -d ${C_CLASSES} ${C_SOURCES}
     COMMAND ${CMAKE_COMMAND} -E touch ${C_CLASSES}.stamp
     DEPENDS ${C_SOURCES} quor_javalib ${CMAKE_BINARY_DIR}/javalib/classes.jar
     VERBATIM)
@@ -222,13 +226,18 @@ function(quor_add_test_classes target)
 endfunction()
 
 # quor_add_test_midlets(TARGET JAR jar [MANIFEST manifest | SUITE name vendor]
-#                       [RESOURCES folder] SOURCES src...):
+#                       [RESOURCES folder] [DEBUG_INFO] SOURCES src...):
 # compiles the MIDlet sources of a test against the class library and packs them (with the
 # manifest when one is named, and the files of the resources folder at the jar's root) into
 # jar; building TARGET makes it. SUITE writes the manifest an installed suite needs: its
 # MIDlet-Name, MIDlet-Vendor and MIDlet-Version 1.0, which the test's descriptor repeats.
+# DEBUG_INFO adds the local-variable tables a debugger shows (-g).
 function(quor_add_test_midlets target)
-  cmake_parse_arguments(M "" "JAR;MANIFEST;RESOURCES" "SOURCES;SUITE" ${ARGN})
+  cmake_parse_arguments(M "DEBUG_INFO" "JAR;MANIFEST;RESOURCES" "SOURCES;SUITE" ${ARGN})
+  set(debug_info)
+  if(M_DEBUG_INFO)
+    set(debug_info -g)
+  endif()
   set(classes ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes)
   get_filename_component(jar_folder ${M_JAR} DIRECTORY)
   if(M_SUITE)
@@ -253,8 +262,8 @@ function(quor_add_test_midlets target)
     OUTPUT ${M_JAR}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${jar_folder}
-    COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar
-            -d ${classes} ${M_SOURCES}
+    COMMAND ${ECJ} -source 1.3 -target cldc1.1 -nowarn ${debug_info}
+            -bootclasspath ${CMAKE_BINARY_DIR}/javalib/classes.jar -d ${classes} ${M_SOURCES}
     COMMAND ${JAR} ${pack} -C ${classes} . ${resources}
     DEPENDS ${M_SOURCES} ${M_MANIFEST} ${resource_files} quor_javalib ${CMAKE_BINARY_DIR}/javalib/classes.jar
     VERBATIM)

@@ -26,10 +26,12 @@ VmRunEnvironment::VmRunEnvironment() {
   vmPrintfSetConsoleOutput(&consolePutChar);
   quor::setVmAlertSink(&consoleText);
   quor::setVmReportSink(&consoleText);
+  quor::setKdwpNoticeSink(&consoleText);
 }
 
 VmRunEnvironment::~VmRunEnvironment() {
   vmPrintfSetConsoleOutput(nullptr);
   quor::setVmAlertSink(nullptr);
   quor::setVmReportSink(nullptr);
+  quor::setKdwpNoticeSink(nullptr);
 }

@@ -1,11 +1,15 @@
-// The debugger-aware interpreter loop (see interpreter.h). It runs one instruction at a
-// time through the plain loop's handlers, so the plain loop carries no debugger checks;
-// the time slice counts single instructions here.
+// The debugger-aware interpreter loop (see interpreter.h). A thread that is not stepping
+// runs in the plain loop, which carries no debugger checks and leaves only at a breakpoint
+// opcode; a stepping thread, a breakpoint and the instruction a breakpoint covers run one
+// instruction at a time through the same handlers, the time slice counting single
+// instructions then. A thread starts stepping only while it is off the processor (the
+// debugger's commands are run at reschedule points and while events hold the VM), so the
+// choice is made each time the thread comes back.
 //
-// Before each instruction it asks the agent about a pending single step; the breakpoint
-// opcode 0xca hands the thread to the agent, and the covered instruction runs with its
-// opcode put back for that one instruction (what the instruction left there, its quick
-// form, becomes the covered opcode, and 0xca returns). Breakpoints only start an
+// Before each single instruction it asks the agent about a pending single step; the
+// breakpoint opcode 0xca hands the thread to the agent, and the covered instruction runs
+// with its opcode put back for that one instruction (what the instruction left there, its
+// quick form, becomes the covered opcode, and 0xca returns). Breakpoints only start an
 // instruction; two at one place share the patch. Every reschedule point reports the
 // thread's queued events and polls one debugger command.
 #include "interp/engine/engine.h"
@@ -78,8 +82,20 @@ void executeDebugInstruction() {
   executeInstruction();
 }
 
+// Whether the current thread's next instruction must run on its own.
+bool singleInstructionDue() {
+  const ThreadDebugState& debug = debugStateOf(currentThread());
+  return debug.stepping || debug.resumeAtBreakpoint || *R.ip == OP_BREAKPOINT;
+}
+
 void runDebugSlice() {
-  while (currentThread() && R.timeslice > 0) executeDebugInstruction();
+  while (currentThread() && R.timeslice > 0) {
+    if (singleInstructionDue()) {
+      executeDebugInstruction();
+    } else {
+      executeUntilBreakpoint();
+    }
+  }
 }
 
 }  // namespace

@@ -191,6 +191,9 @@ void precheckBeforeCall(MethodRecord* m, std::uint32_t heldRef);
 // Runs the instruction at ip; false when the current thread has gone (ended, waiting
 // or switched away), so the loop must go to the reschedule point.
 bool executeInstruction();
+// Runs the current thread's instructions, as the plain loop does, until its slice ends,
+// it leaves the processor or (a debugger being attached) ip is at a breakpoint opcode.
+void executeUntilBreakpoint();
 
 // The quick forms the loop hands to a call: static fields (0xd0-0xd4) and the array
 // allocations (0xdb, 0xdc); the loop runs the field, call and new forms itself. Each

@@ -9,8 +9,9 @@
 //
 // Dispatch is threaded: each handler ends by jumping through a 256-entry label table to
 // the next opcode's handler (the compile options in CMakeLists.txt keep those jumps
-// apart), and executeInstruction() is the single-step instance of the same code. The time
-// slice is checked only after instructions that transfer control or call into the VM. The
+// apart), and executeInstruction() is the single-step instance of the same code; with a
+// debugger attached the whole loop leaves at a breakpoint opcode (executeUntilBreakpoint).
+// The time slice is checked only after instructions that transfer control or call into the VM. The
 // extended superinstructions (prefix 0xd5) have a label table of their own, not a switch:
 // with a switch of some sixty cases GCC stopped keeping the stack pointer in a register
 // for the whole loop. The loop is near the size at which that happens again, so new forms
@@ -1301,7 +1302,10 @@ bool run() {
 #undef OPERAND
         X_illegal: goto L_default;  // an unknown sub-opcode is an illegal instruction
       }
-      case OP_BREAKPOINT: L_breakpoint:  // without a debugger a breakpoint is a one-byte no-op
+      case OP_BREAKPOINT: L_breakpoint:
+        // With a debugger the loop returns with ip at the breakpoint, for the debugger-aware
+        // loop to run it; without one a breakpoint is a one-byte no-op.
+        if (kRun && vmDebuggerAttached()) { SYNC; return true; }
         std::fputs("Breakpoint\n", stdout);
         ip += 1;
         NEXT_JUMP;
@@ -1372,9 +1376,15 @@ void execute() {
 
 bool executeInstruction() { return run<false>(); }
 
-// The reschedule point: due timers, the idle wait (and pollDebugger), then a switch,
-// until a thread can run. False when no program thread is left (service threads,
-// such as the connection event reader, do not keep the program alive).
+void executeUntilBreakpoint() {
+  if (R.timeslice > 0) run<true>();
+}
+
+// The reschedule point: pollDebugger, due timers and the idle wait, then a switch, until
+// a thread can run. The debugger's commands come before the idle wait: a thread that an
+// event has just suspended leaves the debugger's questions waiting for no sleep. False
+// when no program thread is left (service threads, such as the connection event reader,
+// do not keep the program alive).
 bool reachRunnableThread(void (*pollDebugger)()) {
   bool ended = false;
   std::uint32_t thrown = catchVmThrow([&] {
@@ -1383,8 +1393,8 @@ bool reachRunnableThread(void (*pollDebugger)()) {
         ended = true;
         return;
       }
-      vmReschedulePass();
       if (pollDebugger) pollDebugger();
+      vmReschedulePass();
     } while (!SwitchThread());
   });
   if (ended) return false;

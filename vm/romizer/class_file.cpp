@@ -1,5 +1,7 @@
-// Strict class-file reader for the romizer (see class_file.h).
+// Strict class-file reader (see class_file.h).
 #include "vm/romizer/class_file.h"
+
+#include <algorithm>
 
 namespace quor::romizer {
 
@@ -69,6 +71,29 @@ void readPool(Reader& in, ClassFile& cf) {
   }
 }
 
+void readLineNumbers(Reader& in, MemberInfo& m) {
+  std::uint16_t count = in.u2();
+  for (std::uint16_t i = 0; i < count; ++i) {
+    LineNumberEntry e{in.u2(), in.u2()};
+    if (e.startPc >= m.code.size()) throw ClassFileError("line number outside the code of " + m.name);
+    m.lines.push_back(e);
+  }
+}
+
+void readLocalVariables(Reader& in, const ClassFile& cf, MemberInfo& m) {
+  std::uint16_t count = in.u2();
+  for (std::uint16_t i = 0; i < count; ++i) {
+    LocalVariableEntry e;
+    e.startPc = in.u2();
+    e.length = in.u2();
+    e.name = cf.utf8At(in.u2());
+    e.descriptor = cf.utf8At(in.u2());
+    e.slot = in.u2();
+    if (e.startPc + std::size_t{e.length} > m.code.size()) throw ClassFileError("local variable outside the code of " + m.name);
+    m.locals.push_back(std::move(e));
+  }
+}
+
 void readCode(Reader& in, const ClassFile& cf, MemberInfo& m) {
   m.hasCode = true;
   m.maxStack = in.u2();
@@ -84,10 +109,18 @@ void readCode(Reader& in, const ClassFile& cf, MemberInfo& m) {
   }
   std::uint16_t attributes = in.u2();
   for (std::uint16_t i = 0; i < attributes; ++i) {
-    in.u2();
-    in.skip(in.u4());
+    const std::string& name = cf.utf8At(in.u2());
+    std::uint32_t length = in.u4();
+    std::size_t end = in.position() + length;
+    if (name == "LineNumberTable") {
+      readLineNumbers(in, m);
+    } else if (name == "LocalVariableTable") {
+      readLocalVariables(in, cf, m);
+    } else {
+      in.skip(length);
+    }
+    if (in.position() != end) throw ClassFileError("attribute " + name + " has the wrong length");
   }
-  (void)cf;
 }
 
 MemberInfo readMember(Reader& in, const ClassFile& cf, bool isMethod) {
@@ -125,6 +158,18 @@ const std::string& ClassFile::classNameAt(std::uint16_t index) const {
   return utf8At(pool[index].index1);
 }
 
+std::uint32_t descriptorArgumentWords(const std::string& descriptor, bool isStatic) {
+  std::uint32_t words = isStatic ? 0 : 1;
+  for (std::size_t i = 1; i < descriptor.size() && descriptor[i] != ')'; ++i) {
+    std::size_t start = i;
+    while (i < descriptor.size() && descriptor[i] == '[') ++i;
+    if (i < descriptor.size() && descriptor[i] == 'L') i = std::min(descriptor.find(';', i), descriptor.size());
+    bool wide = start == i && (descriptor[i] == 'J' || descriptor[i] == 'D');
+    words += wide ? 2 : 1;
+  }
+  return words;
+}
+
 ClassFile parseClassFile(const std::vector<std::uint8_t>& bytes) {
   Reader in(bytes);
   if (in.u4() != 0xCAFEBABE) throw ClassFileError("not a class file");
@@ -148,8 +193,14 @@ ClassFile parseClassFile(const std::vector<std::uint8_t>& bytes) {
   for (std::uint16_t i = 0; i < methods; ++i) cf.methods.push_back(readMember(in, cf, true));
   std::uint16_t attributes = in.u2();
   for (std::uint16_t i = 0; i < attributes; ++i) {
-    in.u2();
-    in.skip(in.u4());
+    const std::string& name = cf.utf8At(in.u2());
+    std::uint32_t length = in.u4();
+    if (name == "SourceFile") {
+      if (length != 2) throw ClassFileError("bad SourceFile attribute");
+      cf.sourceFile = cf.utf8At(in.u2());
+    } else {
+      in.skip(length);
+    }
   }
   if (!in.atEnd()) throw ClassFileError("extra bytes after the class file");
   return cf;

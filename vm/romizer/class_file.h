@@ -1,6 +1,7 @@
-// A class file as the romizer needs it: the constant pool, the members with their
-// code, constant values and exception tables. Parsing is strict; a malformed file
-// gives a ClassFileError naming the problem.
+// A class file as the romizer and the debugging proxy need it: the constant pool, the
+// members with their code, constant values and exception tables, and the debugging
+// attributes (source file, line numbers, local variables). Parsing is strict; a
+// malformed file gives a ClassFileError naming the problem.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,15 @@ struct ExceptionEntry {
   std::uint16_t startPc, endPc, handlerPc, catchType;
 };
 
+struct LineNumberEntry {
+  std::uint16_t startPc, line;
+};
+
+struct LocalVariableEntry {
+  std::uint16_t startPc, length, slot;
+  std::string name, descriptor;
+};
+
 struct MemberInfo {
   std::uint16_t access = 0;
   std::string name;
@@ -36,6 +46,8 @@ struct MemberInfo {
   std::uint16_t maxStack = 0, maxLocals = 0;
   std::vector<std::uint8_t> code;
   std::vector<ExceptionEntry> handlers;
+  std::vector<LineNumberEntry> lines;        // in file order
+  std::vector<LocalVariableEntry> locals;    // in file order
 };
 
 struct ClassFile {
@@ -48,11 +60,16 @@ struct ClassFile {
   std::vector<std::uint16_t> interfaceIndexes;
   std::vector<MemberInfo> fields;
   std::vector<MemberInfo> methods;
+  std::string sourceFile;  // empty when the file names none
 
   const std::string& utf8At(std::uint16_t index) const;
   const std::string& classNameAt(std::uint16_t index) const;
 };
 
 ClassFile parseClassFile(const std::vector<std::uint8_t>& bytes);
+
+// The words a method descriptor's arguments take, with the receiver unless isStatic; a
+// malformed descriptor is read no further than its end.
+std::uint32_t descriptorArgumentWords(const std::string& descriptor, bool isStatic);
 
 }  // namespace quor::romizer

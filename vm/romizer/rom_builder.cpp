@@ -43,16 +43,7 @@ std::uint32_t resultKindFlags(const std::string& descriptor) {
 }
 
 std::uint16_t argumentWordsOf(const std::string& descriptor, bool isStatic) {
-  std::uint32_t words = isStatic ? 0 : 1;
-  for (std::size_t i = 1; descriptor[i] != ')';) {
-    std::size_t start = i;
-    while (descriptor[i] == '[') ++i;
-    if (descriptor[i] == 'L') i = descriptor.find(';', i);
-    bool wide = start == i && (descriptor[i] == 'J' || descriptor[i] == 'D');
-    words += wide ? 2 : 1;
-    ++i;
-  }
-  return static_cast<std::uint16_t>(words);
+  return static_cast<std::uint16_t>(descriptorArgumentWords(descriptor, isStatic));
 }
 
 bool isWideDescriptor(const std::string& d) { return d == "J" || d == "D"; }

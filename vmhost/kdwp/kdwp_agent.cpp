@@ -1,7 +1,12 @@
 // The debugger agent's transport, command loop and VM seams (see kdwp_agent.h).
 #include "vmhost/kdwp/kdwp_agent.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "vmhost/kdwp/kdwp_internal.h"
 #include "vmhost/kdwp/kdwp_socket.h"
@@ -29,6 +34,39 @@ template <typename Visit>
 void forEachLiveThread(Visit visit) {
   for (VmThread* t = allThreads(); t; t = t->nextAlive ? fromVmWord<VmThread>(t->nextAlive) : nullptr) {
     if (!(t->state & (THREAD_NEW | THREAD_DEAD))) visit(t);
+  }
+}
+
+KdwpNoticeSink noticeSink = nullptr;
+
+void notice(const std::string& text) {
+  std::string line = text + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  if (noticeSink) noticeSink(line.c_str());
+}
+
+// The listening socket at the debug port. A port another process still holds (often a run
+// that is ending) is tried again until it is free, the wait for the debugger is over or
+// the host kills the run; any other failure leaves the run without a debugger. Each
+// outcome is said, so that a run never goes on without its debugger unannounced.
+int listenForDebugger(std::chrono::steady_clock::time_point deadline) {
+  std::string where = listenAddress + ":" + std::to_string(state.port);
+  bool toldBusy = false;
+  for (;;) {
+    int listener = omKdwpSocket_listen(listenAddress.c_str(), state.port);
+    if (listener >= 0) {
+      notice("waiting for a debugger on " + where);
+      return listener;
+    }
+    if (errno != EADDRINUSE) {
+      notice("cannot listen for a debugger on " + where + ": " + std::strerror(errno) + "; running without one");
+      return -1;
+    }
+    if (!toldBusy) notice("the debug port " + where + " is in use; waiting for it to be free");
+    toldBusy = true;
+    if (omVm_isKillRequested() || std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
 }
 
@@ -182,6 +220,8 @@ void installKdwpAgent() {
 
 void setKdwpListenAddress(const char* address) { listenAddress = address && *address ? address : "127.0.0.1"; }
 
+void setKdwpNoticeSink(KdwpNoticeSink sink) { noticeSink = sink; }
+
 omKdwpOutStream kdwpNewCommand(std::uint8_t commandSet, std::uint8_t command) {
   return omKdwpOutStream::command(state.nextPacketId++, commandSet, command);
 }
@@ -214,13 +254,19 @@ void kdwpExitVm(int code) {
 
 std::int32_t omKdwp_start() {
   if (state.connection < 0) {
-    state.listener = omKdwpSocket_listen(listenAddress.c_str(), state.port);
-    if (state.listener < 0) return 0;
-    state.connection = omKdwpSocket_accept(state.listener, kKdwpAcceptSeconds, omVm_isKillRequested);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kKdwpAcceptSeconds);
+    state.listener = listenForDebugger(deadline);
+    auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+    if (state.listener >= 0) {
+      state.connection = omKdwpSocket_accept(state.listener, static_cast<std::int32_t>(left.count()),
+                                             omVm_isKillRequested);
+    }
     if (state.connection < 0) {
+      bool listened = state.listener >= 0;
       closeSockets(0);
       // The host gave up on the run while it waited; the application does not start.
       if (omVm_isKillRequested()) exitVmWithCode(kExitKilled);
+      if (listened) notice("no debugger came; running without one");
       return 0;
     }
     // One debugger at a time: a second one is refused rather than left in the backlog.
@@ -235,7 +281,11 @@ std::int32_t omKdwp_start() {
 
 void omKdwp_processCommands(std::int32_t timeoutMs) {
   if (!state.active) return;
-  kdwpProcessOnePacket(state.allSuspended ? -1 : timeoutMs);
+  if (!state.allSuspended) kdwpProcessOnePacket(timeoutMs);
+  // Nothing runs until the debugger resumes a thread (also when that command has just
+  // suspended them all): its commands are served one after the other, not one for each
+  // pass of the reschedule point and its idle wait.
+  while (state.active && state.allSuspended) kdwpProcessOnePacket(-1);
 }
 
 void omKdwp_waitForResume() {

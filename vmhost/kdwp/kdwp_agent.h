@@ -20,6 +20,10 @@ namespace quor {
 void installKdwpAgent();
 // The address the agent listens on ("127.0.0.1" unless set; dotted IPv4).
 void setKdwpListenAddress(const char* address);
+// While it waits for the debugger the agent says so ("waiting for a debugger on ADDRESS:PORT")
+// on stderr and to this sink as well (the emulator's console); null: stderr only.
+using KdwpNoticeSink = void (*)(const char* line);
+void setKdwpNoticeSink(KdwpNoticeSink sink);
 
 // Agent operations the VM host and natives use.
 std::int32_t omKdwp_start();

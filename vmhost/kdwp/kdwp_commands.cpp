@@ -299,7 +299,8 @@ void threadStatus(omKdwpInStream& in, omKdwpOutStream& out) {
     else if (rest == THREAD_MONITOR_WAIT) status = 3;
     else if (rest == THREAD_CONDVAR_WAIT) status = 4;
   }
-  bool suspended = (s & (THREAD_MONITOR_WAIT | THREAD_CONDVAR_WAIT | THREAD_DEBUG_SUSPENDED)) || s == THREAD_SUSPENDED;
+  bool suspended = (s & (THREAD_MONITOR_WAIT | THREAD_CONDVAR_WAIT | THREAD_DEBUG_SUSPENDED)) || s == THREAD_SUSPENDED ||
+                   kdwp().heldAtException;
   out.writeInt(status);
   out.writeInt(suspended ? 1 : 0);
 }
@@ -334,7 +335,7 @@ void threadFrameCount(omKdwpInStream& in, omKdwpOutStream& out) {
   VmThread* t = omKdwp_threadFromId(in.readId());
   if (!t) {
     out.setError(KDWP_INVALID_THREAD);
-  } else if (!(t->state & THREAD_DEBUG_SUSPENDED)) {
+  } else if (!(t->state & THREAD_DEBUG_SUSPENDED) && !kdwp().heldAtException) {
     out.setError(KDWP_THREAD_NOT_SUSPENDED);
   } else {
     out.writeInt(static_cast<std::int32_t>(kdwpThreadFrames(t, nullptr, 0)));

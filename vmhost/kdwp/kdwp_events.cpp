@@ -315,7 +315,11 @@ void applyPolicy(std::uint8_t policy, const EventRecord& e) {
   if (e.kind == KDWP_EXCEPTION) {
     // The thread is in the middle of dispatching: it keeps the processor and the whole
     // VM waits for the debugger instead.
-    if (policy != KDWP_SUSPEND_NONE) omKdwp_waitForResume();
+    if (policy != KDWP_SUSPEND_NONE) {
+      kdwp().heldAtException = true;
+      omKdwp_waitForResume();
+      kdwp().heldAtException = false;
+    }
     return;
   }
   if (policy == KDWP_SUSPEND_THREAD) {
@@ -702,6 +706,12 @@ bool omKdwp_checkSingleStep(VmThread* thread) {
   fillLocation(e, method, offset);
   if (d.eventQueue) omKdwp_processThreadEvents(thread);
   if (!kdwp().active) return false;
+  // A breakpoint where the step ends is not met again by this arrival: the thread has
+  // stopped there for the debugger already, and resumes with the instruction it covers.
+  if (Modifier* m = breakpointAt(vmRegisters.ip)) {
+    d.coveredOpcode = m->savedOpcode;
+    d.resumeAtBreakpoint = 1;
+  }
   reportMatched(KDWP_SINGLE_STEP, e);
   if (currentThread() == thread) return false;
   vmRegisters.timeslice = 0;

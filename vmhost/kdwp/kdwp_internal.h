@@ -37,6 +37,9 @@ struct KdwpState {
   bool resumed = false;       // set by resumes and the handshake
   bool waitForResume = false;  // suspending all threads then waits for a resume
   bool allSuspended = false;
+  // The VM waits for a resume at an exception event: its threads count as suspended for
+  // the debugger though none is taken off the processor.
+  bool heldAtException = false;
   std::uint32_t methodIndexBase = 0;
   std::int32_t classNameOption = 0;
   bool heapInfoSent = false;

@@ -22,9 +22,15 @@ int omKdwpSocket_listen(const char* address, std::int32_t port) {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   where.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (::inet_pton(AF_INET, address, &where.sin_addr) != 1 ||
-      ::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(s, 1) != 0) {
+  if (::inet_pton(AF_INET, address, &where.sin_addr) != 1) {
     ::close(s);
+    errno = EINVAL;
+    return -1;
+  }
+  if (::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(s, 1) != 0) {
+    int error = errno;
+    ::close(s);
+    errno = error;
     return -1;
   }
   return s;

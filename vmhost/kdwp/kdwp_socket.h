@@ -7,7 +7,7 @@
 
 namespace quor {
 
-// Listens on address:port (SO_REUSEADDR, backlog 1); the socket or -1.
+// Listens on address:port (SO_REUSEADDR, backlog 1); the socket, or -1 with errno saying why.
 int omKdwpSocket_listen(const char* address, std::int32_t port);
 // Waits up to seconds for a peer, giving up early once stop (may be null) says so; the
 // connection (TCP_NODELAY) or -1.

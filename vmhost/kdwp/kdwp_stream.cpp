@@ -130,14 +130,14 @@ std::vector<std::uint8_t> omKdwpOutStream::encode() const {
   return out;
 }
 
-bool kdwpDecodeHeader(const std::uint8_t* bytes, std::uint32_t* length, KdwpHeader* header) {
+bool kdwpDecodeHeader(const std::uint8_t* bytes, std::uint32_t* length, KdwpHeader* header, std::uint32_t maxLength) {
   *length = be32(bytes);
   header->id = be32(bytes + 4);
   header->flags = bytes[8];
   header->commandSet = bytes[9];
   header->command = bytes[10];
   header->errorCode = static_cast<std::uint16_t>((bytes[9] << 8) | bytes[10]);
-  return *length >= kKdwpHeaderBytes && *length <= kKdwpMaxPacketBytes;
+  return *length >= kKdwpHeaderBytes && *length <= maxLength;
 }
 
 int kdwpDecodePacket(const std::uint8_t* bytes, std::size_t size, std::size_t* consumed, omKdwpInStream* packet) {

@@ -17,21 +17,27 @@ constexpr std::uint8_t kKdwpReplyFlag = 0x80;
 // Longer packets are refused: a length the peer made up must not make the agent allocate.
 constexpr std::uint32_t kKdwpMaxPacketBytes = 1u << 20;
 
-// JDWP error codes the agent answers with.
+// JDWP error codes the agent and the debugging proxy answer with.
 enum KdwpError : std::uint16_t {
   KDWP_NONE = 0,
   KDWP_INVALID_THREAD = 10,
+  KDWP_INVALID_THREAD_GROUP = 11,
   KDWP_THREAD_NOT_SUSPENDED = 13,
   KDWP_INVALID_OBJECT = 20,
+  KDWP_INVALID_CLASS = 21,
+  KDWP_INVALID_METHODID = 23,
   KDWP_INVALID_FIELDID = 25,
   KDWP_INVALID_FRAMEID = 30,
   KDWP_NOT_IMPLEMENTED = 99,
+  KDWP_ABSENT_INFORMATION = 101,
   KDWP_INVALID_EVENT_TYPE = 102,
   KDWP_ILLEGAL_ARGUMENT = 103,
+  KDWP_VM_DEAD = 112,
   KDWP_INTERNAL = 113,
   KDWP_INVALID_INDEX = 503,
   KDWP_INVALID_STRING = 506,
   KDWP_INVALID_LENGTH = 508,
+  KDWP_NATIVE_METHOD = 511,
 };
 
 struct KdwpHeader {
@@ -57,6 +63,8 @@ class omKdwpInStream {
   std::uint16_t error() const { return error_; }
   bool failed() const { return error_ != KDWP_NONE; }
   std::size_t remaining() const { return failed() ? 0 : data_.size() - position_; }
+  // The whole data as received, whatever has been read.
+  const std::vector<std::uint8_t>& data() const { return data_; }
 
   std::uint8_t readByte();
   bool readBoolean() { return readByte() != 0; }
@@ -89,6 +97,7 @@ class omKdwpOutStream {
   std::uint16_t error() const { return error_; }
   bool failed() const { return error_ != KDWP_NONE; }
   const KdwpHeader& header() const { return header_; }
+  const std::vector<std::uint8_t>& data() const { return data_; }
 
   void writeByte(std::uint8_t v);
   void writeBoolean(bool v) { writeByte(v ? 1 : 0); }
@@ -113,7 +122,8 @@ class omKdwpOutStream {
 // needed, -1 a header that lies (length below 11 or above the limit).
 int kdwpDecodePacket(const std::uint8_t* bytes, std::size_t size, std::size_t* consumed, omKdwpInStream* packet);
 // The header's length field and the rest of the header from its 11 bytes; false when
-// the length is out of bounds.
-bool kdwpDecodeHeader(const std::uint8_t* bytes, std::uint32_t* length, KdwpHeader* header);
+// the length is below 11 or above maxLength.
+bool kdwpDecodeHeader(const std::uint8_t* bytes, std::uint32_t* length, KdwpHeader* header,
+                      std::uint32_t maxLength = kKdwpMaxPacketBytes);
 
 }  // namespace quor

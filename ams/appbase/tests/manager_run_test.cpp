@@ -312,7 +312,8 @@ TEST_F(ManagerRunTest, WithDebuggerTheRunWaitsForADebuggerThatResumesIt) {
   EXPECT_EQ(hello.data.rstr(), "KVM Reference Debugger Interface");
   kdwptest::Packet start = debugger.awaitCommand(64, 100);
   EXPECT_EQ(start.data.r8(), 2);  // -suspend: everything waits for the debugger
-  EXPECT_EQ(gui_.console(), "");  // nothing of the MIDlet has run yet
+  // Nothing of the MIDlet has run yet; the console says what the run waits for.
+  EXPECT_EQ(gui_.console(), "waiting for a debugger on 127.0.0.1:" + std::to_string(port) + "\n");
   ASSERT_EQ(debugger.request(1, 9).error, 0);  // resume
   // With a debugger attached the MIDlet's output goes to the debugger; a command's reply
   // comes after the console packets the agent sent before it.

@@ -1,0 +1,54 @@
+// Line step targets from the line table (see line_stepping.h).
+#include "tools/debugproxy/line_stepping.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quor::debugproxy {
+
+namespace {
+
+// The line table's entries by offset; of two entries at one offset the later wins, as a
+// debugger reads the table.
+std::vector<romizer::LineNumberEntry> entriesByOffset(const MemberInfo& method) {
+  std::vector<romizer::LineNumberEntry> entries = method.lines;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.startPc < b.startPc; });
+  std::vector<romizer::LineNumberEntry> unique;
+  for (const auto& e : entries) {
+    if (!unique.empty() && unique.back().startPc == e.startPc) unique.back() = e;
+    else unique.push_back(e);
+  }
+  return unique;
+}
+
+}  // namespace
+
+std::int32_t lineOfOffset(const MemberInfo& method, std::int64_t offset) {
+  std::int32_t line = -1;
+  for (const auto& e : entriesByOffset(method)) {
+    if (e.startPc > offset) break;
+    line = e.line;
+  }
+  return line;
+}
+
+StepTargets lineStepTargets(const MemberInfo* method, std::int64_t offset) {
+  if (!method) return {kUnreachedOffset, kNoTarget, kNoTarget};
+  auto codeEnd = static_cast<std::int64_t>(method->code.size());
+  std::vector<romizer::LineNumberEntry> entries = entriesByOffset(*method);
+  // The range that holds the offset ends where the next entry of another line begins.
+  std::int32_t line = -1;
+  std::int64_t end = codeEnd;
+  for (const auto& e : entries) {
+    if (e.startPc <= offset) {
+      line = e.line;
+    } else if (line == -1 || e.line != line) {
+      end = e.startPc;
+      break;
+    }
+  }
+  return {end, kNoTarget, kNoTarget};
+}
+
+}  // namespace quor::debugproxy
