@@ -23,14 +23,9 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
 
 std::optional<std::vector<std::uint8_t>> readHostFile(const std::string& folder, const std::string& name,
                                                       std::uint32_t limit) {
-  const HostFolderReader& files = hostFileSystemFolders();
-  std::int64_t size = files.fileSize(folder.c_str(), name.c_str());
-  if (size < 0 || size > limit) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!files.readFile(folder.c_str(), name.c_str(), bytes.data(), static_cast<std::uint32_t>(size))) {
-    return std::nullopt;
-  }
-  return bytes;
+  std::string read;
+  if (hostFileSystemFolders().readFile(folder.c_str(), name.c_str(), limit, &read) != 1) return std::nullopt;
+  return std::vector<std::uint8_t>(read.begin(), read.end());
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {

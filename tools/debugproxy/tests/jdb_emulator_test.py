@@ -21,7 +21,7 @@ def press_soft_key(screen):
     screen.xdotool("key", "F3")
 
 
-def session(x, bin_dir, jar, sources, event_project, work):
+def session(x, bin_dir, jar, sources, test_project, work):
     source = os.path.join(sources, "DebugMidlet.java")
     press = d.marked_line(source, "// @press")
     screen = x.Screen()
@@ -29,7 +29,7 @@ def session(x, bin_dir, jar, sources, event_project, work):
     proxy = jdb = None
     try:
         # The project's "console to log file" lets the test read the emulator's console.
-        subprocess.run([event_project, emulator.program], check=True, stdout=subprocess.DEVNULL, timeout=60)
+        subprocess.run([test_project, emulator.program, "events", "console-log"], check=True, stdout=subprocess.DEVNULL, timeout=60)
         console = os.path.join(emulator.program, "projects", "default", "log.txt")
         jad = x.write_descriptor(work, jar, "DebugMidlet", "Quor", "1.0", "DebugMidlet")
         port = d.free_port()
@@ -86,12 +86,12 @@ def session(x, bin_dir, jar, sources, event_project, work):
 
 
 def main():
-    bin_dir, jar, sources, helpers, event_project = (os.path.abspath(a) for a in sys.argv[1:6])
+    bin_dir, jar, sources, helpers, test_project = (os.path.abspath(a) for a in sys.argv[1:6])
     sys.path.insert(0, helpers)
     import x11_emulator as x
     x.require_tools()
     d.require_jdb()
-    return d.run_test("jdb_emulator_", lambda work: session(x, bin_dir, jar, sources, event_project, work),
+    return d.run_test("jdb_emulator_", lambda work: session(x, bin_dir, jar, sources, test_project, work),
                       "jdb debugged the MIDlet in the emulator through the proxy")
 
 
