@@ -4,6 +4,8 @@ Xvfb picks a free display itself (-displayfd); the emulator runs from a private 
 the program folder (hard links and symbolic links into build/bin) so that its start-up
 file, default project and saved layout belong to the test alone; keys and clicks go
 through the X server with xdotool, and the screen is read back with ImageMagick's import.
+A test that needs no keys runs the program on Qt's offscreen platform (Offscreen) and
+reads what the application printed in the project's console log (use_test_project).
 """
 import os
 import shutil
@@ -91,6 +93,20 @@ class Screen:
                 self.process.wait()
 
 
+class Offscreen:
+    """Stands in for a Screen where the program needs no X server: Qt's offscreen platform."""
+
+    def env(self):
+        env = dict(os.environ)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def close(self):
+        pass
+
+
 def find_colour(image, rgb, tolerance=12, least=400):
     """The bounding box (left, top, right, bottom) of the pixels of one colour, or None."""
     difference = numpy.abs(image.astype(numpy.int16) - numpy.array(rgb, dtype=numpy.int16)).max(axis=2)
@@ -126,6 +142,42 @@ class Emulator:
         self.home = os.path.join(self.folder, "home")
         os.mkdir(self.home)
         self.process = None
+
+    def use_test_project(self, test_project, *options):
+        """Replaces the default project by quor_test_project's (no install question, the
+        console in log.txt), with its options."""
+        subprocess.run([test_project, self.program] + list(options), check=True, timeout=60)
+
+    def project_folder(self):
+        return os.path.join(self.program, "projects", "default")
+
+    def log(self):
+        """The project's console log so far ("" before the first line)."""
+        try:
+            with open(os.path.join(self.project_folder(), "log.txt"), "rb") as f:
+                return f.read().decode("shift_jis", "replace")
+        except FileNotFoundError:
+            return ""
+
+    def wait_log(self, text, seconds, after=0):
+        """True once the log holds text past its first `after` characters; False after
+        `seconds` or when the program has ended without it."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            ended = self.process.poll() is not None
+            if text in self.log()[after:]:
+                return True
+            if ended:
+                return False
+            time.sleep(0.1)
+        return False
+
+    def kill(self):
+        """Ends the program at once (SIGKILL), keeping its folder for the next start."""
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+        if self.process:
+            self.process.wait()
 
     def start(self, *args, cwd=None):
         env = self.screen.env()
