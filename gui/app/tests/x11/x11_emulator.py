@@ -130,7 +130,9 @@ class Emulator:
                 continue
             source = os.path.join(bin_dir, name)
             target = os.path.join(self.program, name)
-            if os.path.isdir(source):
+            if name == "resource":
+                shutil.copytree(source, target, symlinks=True)  # the project's files are written there
+            elif os.path.isdir(source):
                 os.symlink(source, target)
             else:
                 try:
