@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quor {
 
@@ -219,6 +220,9 @@ std::int32_t RkNxclMailGetAttachedFileName(std::int32_t type, std::int32_t id, s
 std::int32_t RkNxclMailGetAttachedFileData(std::int32_t type, std::int32_t id, std::int32_t index,
                                            std::uint8_t* buffer, std::int32_t* size);
 std::int32_t RkNxclMailGetAttachedFileCopyright(std::int32_t type, std::int32_t id, std::int32_t index);
+// Why the last subject, body or attachment getter above failed, in words: the mail, and
+// what was wrong and where (which part, which header field); empty after a success.
+const std::string& MailLastRefusal();
 std::int32_t RkNxclMailGetUnReadCount(std::int32_t type);
 std::int32_t RkNxclMailSetState(std::int32_t type, std::int32_t id, std::int32_t state);
 
