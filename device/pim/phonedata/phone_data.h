@@ -186,6 +186,9 @@ std::int32_t RkNxclAddrBookSearchElements(std::int32_t type, std::int32_t kind, 
                                           std::int32_t start, std::int32_t count, std::int32_t* list,
                                           std::int32_t handle);
 std::int32_t RkNxclAddrBookCreateElement(std::int32_t type, const AddrBookElementData* record, std::int32_t size);
+// The entry id (its line in the address file) that the last creation stored its element
+// under; -1 when that creation failed.
+std::int32_t AddrBookLastCreatedId();
 std::int32_t RkNxclAddrBookGetGroupNoList(std::int32_t* list);
 std::int32_t RkNxclAddrBookGetGroupName(std::int32_t group, std::uint16_t* buffer);
 
