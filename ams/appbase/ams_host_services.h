@@ -31,6 +31,8 @@ class NAppAmsHostServices {
   virtual std::int32_t askSecurityDomain() { return 1; }
   // ShowNativeAlert: a message box of the emulator's window.
   virtual void showAlert(const std::string& text) {}
+  // A modal yes/no question with the question icon; the stand-in answers no.
+  virtual bool askYesNo(const char* title, const char* text) { return false; }
   // CWinVMInterface::NotifyAmsState.
   virtual void notifyAmsState(std::int32_t state) {}
   // The open project's screen sizes; false without a project.

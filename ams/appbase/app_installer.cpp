@@ -800,6 +800,8 @@ std::int32_t NAppUninstallApplication() {
     std::string narrow(file.begin(), file.end());
     removeApplicationFile(narrow);
   }
+  RkFileForgetSuite(reinterpret_cast<const char16_t*>(wideVendor.data()), static_cast<std::int16_t>(vendorUnits),
+                    reinterpret_cast<const char16_t*>(wideName.data()), static_cast<std::int16_t>(nameUnits));
   std::int32_t length = 0;
   if (char* check = NAppMakeCheckFileName(r.name, static_cast<std::int32_t>(r.nameLength), r.vendor,
                                           static_cast<std::int32_t>(r.vendorLength), &length)) {

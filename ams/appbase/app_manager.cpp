@@ -100,6 +100,8 @@ void readOptions(std::int32_t argc, char** argv) {
     else if (a == "-tck_jar_size" && hasNext) options.tckJarSizeKb = std::atoi(argv[++i]);
     else if (a == "-tck_midp20_ota") options.tckMidp20Ota = true;
   }
+  // The compactions during a run follow the rule of the one after it.
+  RkFileSetCompactionQuestion(options.rmsOptimizeConfirm ? &quor::AskToOptimizeRms : nullptr);
 }
 
 // The test-kit record of a run with "-tck" among the arguments: the VM fetches each test
@@ -150,6 +152,7 @@ class ManagerVmServices : public quor::NAppVmServices {
     *height = NAppDisplayGetHeight();
   }
   void trace(const char* text) override { TracePrintf("%s", text); }
+  bool askYesNo(const char* title, const char* text) override { return NAppAmsHost().askYesNo(title, text); }
   bool keyRepeats(std::int32_t platformKey) override { return quor::KeyRepeatTableGet(platformKey) != 0; }
   void phoneDeviceTriggerEvent(std::int32_t vmKeyCode) override {
     quor::PhoneDeviceTriggerEvent(static_cast<char>(vmKeyCode));

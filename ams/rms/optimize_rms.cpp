@@ -40,6 +40,8 @@ std::int32_t readName(ArchiveContext* context, AttributeSet* descriptor, const c
 
 }  // namespace
 
+bool AskToOptimizeRms() { return NAppVmServicesInstalled().askYesNo("RMS", "May I optimize RMS files ?"); }
+
 void OptimizeRms(void* heap, std::int32_t heapSize, const void* descriptorBytes, std::int32_t descriptorSize,
                  std::int32_t confirm) {
   NAppVmTrace("OptimizeRms() starting ...\n");
@@ -74,7 +76,7 @@ void OptimizeRms(void* heap, std::int32_t heapSize, const void* descriptorBytes,
     NAppVmTrace("Check RMS garbage size\n");
     std::int32_t garbage = RmsGetGarbageCount(work, rest, vendor, static_cast<std::int16_t>(vendorLength), name,
                                               static_cast<std::int16_t>(nameLength));
-    if (garbage > 0 && (!confirm || NAppVmServicesInstalled().askYesNo("RMS", "May I optimize RMS files ?"))) {
+    if (garbage > 0 && (!confirm || AskToOptimizeRms())) {
       RmsCompactFiles(work, rest, vendor, static_cast<std::int16_t>(vendorLength), name,
                       static_cast<std::int16_t>(nameLength));
       NAppVmTrace("Finish optimization of RMS\n");

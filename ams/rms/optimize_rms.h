@@ -10,5 +10,7 @@ namespace quor {
 
 void OptimizeRms(void* heap, std::int32_t heapSize, const void* descriptor, std::int32_t descriptorSize,
                  std::int32_t confirm);
+// The question before a compaction, "May I optimize RMS files ?" (title "RMS"): true for yes.
+bool AskToOptimizeRms();
 
 }  // namespace quor

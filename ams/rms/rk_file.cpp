@@ -125,28 +125,6 @@ bool protectCreateInCommit(const std::string& name) {
   return kept;
 }
 
-template <typename Visit>
-void forEachSuiteFile(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB,
-                      Visit visit) {
-  for (std::uint8_t type = 0; type < 3; ++type) {
-    std::u16string wide;
-    std::string name;
-    if (!rms::buildSuiteFileName(keyA, lengthA, keyB, lengthB, type, wide) ||
-        !rms::toPlatformName(wide.data(), static_cast<std::int32_t>(wide.size()), name))
-      return;
-    visit(name);
-  }
-}
-
-std::string suitePrefix(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB) {
-  std::string prefix;
-  forEachSuiteFile(keyA, lengthA, keyB, lengthB, [&](const std::string& name) {
-    std::int32_t type;
-    rms::splitSuiteFileName(name, prefix, type);
-  });
-  return prefix;
-}
-
 // Every entry of the file: one file may be open through several handles.
 void markInCommit(const std::string& name) {
   bool found = false;
@@ -293,34 +271,49 @@ std::int32_t RkFileGetAvailableSize() {
   return left < 0 ? 0 : left;
 }
 
-void RkFileBeginCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB) {
-  std::string prefix = suitePrefix(keyA, lengthA, keyB, lengthB);
-  if (prefix.empty()) return;
-  rms::journalRecoverLeftover(prefix);
-  rms::journalBegin(prefix);
-  forEachSuiteFile(keyA, lengthA, keyB, lengthB, markInCommit);
+namespace rms {
+
+void beginCommitOf(const std::string& prefix) {
+  journalRecoverLeftover(prefix);
+  journalBegin(prefix);
+  for (std::int32_t type = 0; type < 3; ++type) markInCommit(suiteFileName(prefix, type));
 }
 
-void RkFileEndCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB) {
-  std::string prefix = suitePrefix(keyA, lengthA, keyB, lengthB);
-  if (prefix.empty()) return;
-  rms::journalFinish(prefix, layer().syncEachCommit);
-  forEachSuiteFile(keyA, lengthA, keyB, lengthB, endCommitOfFile);
+void endCommitOf(const std::string& prefix) {
+  journalFinish(prefix, layer().syncEachCommit);
+  for (std::int32_t type = 0; type < 3; ++type) endCommitOfFile(suiteFileName(prefix, type));
 }
-
-namespace {
 
 bool abortCommitOf(const std::string& prefix) {
-  bool rolledBack = rms::journalRollBack(prefix);
-  for (const char* type : {"00", "01", "02"}) endCommitOfFile(prefix + type);
+  bool rolledBack = journalRollBack(prefix);
+  for (std::int32_t type = 0; type < 3; ++type) endCommitOfFile(suiteFileName(prefix, type));
   return rolledBack;
 }
 
-}  // namespace
+bool suiteInUse(const std::string& prefix) {
+  for (const OpenFileEntry& entry : layer().table) {
+    std::string entryPrefix;
+    std::int32_t type;
+    if (rms::splitSuiteFileName(entry.name, entryPrefix, type) && entryPrefix == prefix) return true;
+  }
+  return false;
+}
+
+}  // namespace rms
+
+void RkFileBeginCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB) {
+  std::string prefix = rms::suitePrefix(keyA, lengthA, keyB, lengthB);
+  if (!prefix.empty()) rms::beginCommitOf(prefix);
+}
+
+void RkFileEndCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB) {
+  std::string prefix = rms::suitePrefix(keyA, lengthA, keyB, lengthB);
+  if (!prefix.empty()) rms::endCommitOf(prefix);
+}
 
 bool RkFileAbortCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB) {
-  std::string prefix = suitePrefix(keyA, lengthA, keyB, lengthB);
-  return prefix.empty() || abortCommitOf(prefix);
+  std::string prefix = rms::suitePrefix(keyA, lengthA, keyB, lengthB);
+  return prefix.empty() || rms::abortCommitOf(prefix);
 }
 
 bool RkFileAbortUnfinishedCommits() {
@@ -331,7 +324,7 @@ bool RkFileAbortUnfinishedCommits() {
     if (entry.inCommit && rms::splitSuiteFileName(entry.name, prefix, type)) prefixes.push_back(prefix);
   }
   bool all = true;
-  for (const std::string& prefix : prefixes) all = abortCommitOf(prefix) && all;
+  for (const std::string& prefix : prefixes) all = rms::abortCommitOf(prefix) && all;
   return all;
 }
 

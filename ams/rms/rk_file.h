@@ -14,6 +14,12 @@
 // store names never become file names (they live inside the store table). The journal
 // of a commit is "<suite prefix>~j", found again by the suite's next open after a crash,
 // or rolled back by RkFileAbortUnfinishedCommits when a VM ended inside a commit.
+//
+// Room that freed and rewritten records leave behind (the garbage) is given back by
+// compacting suites: by the application manager after a run, and by the layer during a
+// run before a store is answered full (RkFileReclaimSpace) and at a suite's first open
+// after a run that ended without closing it (RkFileOpenSuite; "<suite prefix>~o" marks a
+// suite open). Both take the manager's question when it asks one.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +66,28 @@ void RkFileSetRecordStoreLimitSource(RkRecordStoreLimitSource source);
 bool RkFileAbortUnfinishedCommits();
 // Rolls one suite's commit back and ends it (a compaction that failed part-way).
 bool RkFileAbortCommit(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
+
+// Whether a compaction during a run may go ahead: null (the default, vmrun) agrees at
+// once; the application manager's asks the user where "-rms_optimize_confirm" is on.
+using RkCompactionQuestion = bool (*)();
+void RkFileSetCompactionQuestion(RkCompactionQuestion question);
+// Before a store is answered full: compacts, once agreed, the suite's own files and those
+// of every other listed suite that nothing has open, when they hold garbage. True when
+// a compaction ran (the caller then reads its tables again).
+bool RkFileReclaimSpace(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
+// The garbage that RkFileReclaimSpace would give the suite without asking: 0 while the
+// question is on.
+std::int32_t RkFileReclaimableSize(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB,
+                                   std::int16_t lengthB);
+// The suite's stores are opened (the first open of this run) and closed again (the last
+// close). When the mark of an earlier open is still there, that run never ended: the
+// suite is compacted then, once agreed, and the result is true.
+bool RkFileOpenSuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
+void RkFileCloseSuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
+// The VM has ended: the suites it left open are closed.
+void RkFileCloseOpenSuites();
+// The suite's files were removed (an uninstall): its open mark goes with them.
+void RkFileForgetSuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
 
 // For tests and the VM-end clean-up: the number of open handles and the reserved total.
 std::int32_t RkFileOpenHandleCount();

@@ -63,6 +63,28 @@ bool splitSuiteFileName(const std::string& name, std::string& prefix, std::int32
   return true;
 }
 
+std::string suitePrefix(const char16_t* keyA, std::int32_t lengthA, const char16_t* keyB, std::int32_t lengthB) {
+  std::u16string wide;
+  std::string name, prefix;
+  std::int32_t type;
+  if (!buildSuiteFileName(keyA, lengthA, keyB, lengthB, 0, wide) ||
+      !toPlatformName(wide.data(), static_cast<std::int32_t>(wide.size()), name) ||
+      !splitSuiteFileName(name, prefix, type))
+    return std::string();
+  return prefix;
+}
+
+std::string suiteFileName(const std::string& prefix, std::int32_t type) {
+  static const char* const kTypes[] = {"00", "01", "02"};
+  return prefix + kTypes[type];
+}
+
+RkFileHandleId openFile(const std::string& name, std::uint8_t mode) {
+  std::u16string wide(name.begin(), name.end());
+  if (wide.size() > static_cast<std::size_t>(kRkFileListedNameMax)) return -1;
+  return RkFileOpen(wide.data(), static_cast<std::int16_t>(wide.size()), mode);
+}
+
 }  // namespace rms
 
 std::int32_t RkFileGetFileNameBySuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB,

@@ -1,7 +1,8 @@
 // Garbage count and compaction of a suite's three record-store files, run by the
-// application manager in the ended VM's heap. The entries are checked before anything
-// is written, and the rewrite runs as one commit of the suite, so a failure or crash
-// part-way leaves the files as they were.
+// application manager in the ended VM's heap, and by the layer itself in a buffer of its
+// own when room is to be given back during a run (rms_reclaim.cpp). The entries are
+// checked before anything is written, and the rewrite runs as one commit of the suite,
+// so a failure or crash part-way leaves the files as they were.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -102,11 +103,10 @@ bool moveDataInPlace(RkFileHandleId data, std::vector<KeptRecord> kept, std::uin
 
 }  // namespace
 
-std::int32_t RmsGetGarbageCount(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
-                                const char16_t* keyB, std::int16_t lengthB) {
-  std::int32_t length = nameInBuffer(buffer, size, keyA, lengthA, keyB, lengthB, 0);
-  if (length < 0) return length;
-  RkFileHandleId table = RkFileOpen(static_cast<char16_t*>(buffer), static_cast<std::int16_t>(length), RK_FILE_MODE_READ);
+namespace rms {
+
+std::int32_t suiteGarbage(const std::string& prefix) {
+  RkFileHandleId table = openFile(suiteFileName(prefix, 0), RK_FILE_MODE_READ);
   if (table < 0) return -1;
   std::uint8_t header[kStoreHeader];
   bool read = readExactly(table, 0, header, kStoreHeader);
@@ -114,19 +114,16 @@ std::int32_t RmsGetGarbageCount(void* buffer, std::int32_t size, const char16_t*
   return read ? getBigWord(header + 4) : -1;
 }
 
-std::int32_t RmsCompactFiles(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
-                             const char16_t* keyB, std::int16_t lengthB) {
+std::int32_t compactSuite(const std::string& prefix, std::uint8_t* work, std::int32_t size) {
   SuiteFiles files;
-  for (std::uint8_t type = 0; type < 3; ++type) {
-    std::int32_t status;
-    files.file[type] = RmsFileOpenBySuite(buffer, size, keyA, lengthA, keyB, lengthB, type, RK_FILE_MODE_READ_WRITE, &status);
-    if (files.file[type] < 0) return status;
+  for (std::int32_t type = 0; type < 3; ++type) {
+    files.file[type] = openFile(suiteFileName(prefix, type), RK_FILE_MODE_READ_WRITE);
+    if (files.file[type] < 0) return -1;
     files.size[type] = RkFileSeek(files.file[type], 0, RK_FILE_SEEK_END);
     if (files.size[type] < 0) return -1;
   }
   const std::int32_t s0 = files.size[0], s1 = files.size[1], s2 = files.size[2];
   if (std::int64_t(s0) + s1 >= size) return -2;
-  auto* work = static_cast<std::uint8_t*>(buffer);
   std::uint8_t* index = work + s0;
   if (!readExactly(files.file[0], 0, work, s0) || !readExactly(files.file[1], 0, index, s1)) return -1;
   // Damaged tables are left alone: a packed rewrite of them would lose records for good.
@@ -155,7 +152,7 @@ std::int32_t RmsCompactFiles(void* buffer, std::int32_t size, const char16_t* ke
     }
   }
 
-  RkFileBeginCommit(keyA, lengthA, keyB, lengthB);
+  beginCommitOf(prefix);
   bool written = true;
   std::uint8_t* data = index + s1;
   if (inMemory && s2 > 0) {
@@ -182,11 +179,41 @@ std::int32_t RmsCompactFiles(void* buffer, std::int32_t size, const char16_t* ke
               truncateIfChanged(files.file[2], static_cast<std::int32_t>(total), s2);
   }
   if (!written) {
-    RkFileAbortCommit(keyA, lengthA, keyB, lengthB);
+    abortCommitOf(prefix);
     return -3;
   }
-  RkFileEndCommit(keyA, lengthA, keyB, lengthB);
+  endCommitOf(prefix);
   return 0;
+}
+
+}  // namespace rms
+
+// The suite's files named in the caller's buffer, as the work-buffer operations require:
+// their prefix, or the status when the name cannot be built (-1) or does not fit (-2).
+namespace {
+
+std::int32_t prefixInBuffer(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
+                            const char16_t* keyB, std::int16_t lengthB, std::string& prefix) {
+  std::int32_t length = nameInBuffer(buffer, size, keyA, lengthA, keyB, lengthB, 0);
+  if (length < 0) return length;
+  prefix = rms::suitePrefix(keyA, lengthA, keyB, lengthB);
+  return prefix.empty() ? -1 : 0;
+}
+
+}  // namespace
+
+std::int32_t RmsGetGarbageCount(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
+                                const char16_t* keyB, std::int16_t lengthB) {
+  std::string prefix;
+  std::int32_t status = prefixInBuffer(buffer, size, keyA, lengthA, keyB, lengthB, prefix);
+  return status < 0 ? status : rms::suiteGarbage(prefix);
+}
+
+std::int32_t RmsCompactFiles(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,
+                             const char16_t* keyB, std::int16_t lengthB) {
+  std::string prefix;
+  std::int32_t status = prefixInBuffer(buffer, size, keyA, lengthA, keyB, lengthB, prefix);
+  return status < 0 ? status : rms::compactSuite(prefix, static_cast<std::uint8_t*>(buffer), size);
 }
 
 RkFileHandleId RmsFileOpenBySuite(void* buffer, std::int32_t size, const char16_t* keyA, std::int16_t lengthA,

@@ -107,6 +107,22 @@ std::int32_t countUsedSize(OpenFileSize openSize) {
   return used > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(used);
 }
 
+std::vector<std::string> listedSuites() {
+  std::vector<std::string> suites;
+  std::int32_t fd = openApplicationFile(kFileListName, PSAI_FILE_READ);
+  if (fd < 0) return suites;
+  std::vector<std::uint8_t> bytes;
+  bool read = readWholeFile(fd, bytes);
+  PsaiFileClose(fd);
+  if (!read) return suites;
+  for (const ListEntry& entry : parseList(bytes).entries) {
+    std::string prefix;
+    std::int32_t type;
+    if (splitSuiteFileName(entry.name, prefix, type) && type == 0) suites.push_back(prefix);
+  }
+  return suites;
+}
+
 bool ensureListed(const std::string& name) {
   std::int32_t fd = openApplicationFile(kFileListName, PSAI_FILE_READ_WRITE | PSAI_FILE_CREATE);
   if (fd < 0) return false;

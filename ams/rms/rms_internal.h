@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "ams/rms/rk_file.h"
 
 namespace rms {
 
@@ -16,6 +19,12 @@ bool toPlatformName(const char16_t* name, std::int32_t length, std::string& out)
 // The part of a suite file name before its two-digit type, and the type (0 to 2), or
 // false when the name does not end in a suite type.
 bool splitSuiteFileName(const std::string& name, std::string& prefix, std::int32_t& type);
+// The prefix of the suite's file names, or "" when the keys give no file name.
+std::string suitePrefix(const char16_t* keyA, std::int32_t lengthA, const char16_t* keyB, std::int32_t lengthB);
+// The file of the suite of that prefix and type (0 to 2).
+std::string suiteFileName(const std::string& prefix, std::int32_t type);
+// RkFileOpen of a platform name (ASCII).
+RkFileHandleId openFile(const std::string& name, std::uint8_t mode);
 
 constexpr const char* kFileListName = "rms_filelist";
 
@@ -27,6 +36,20 @@ std::int32_t countUsedSize(OpenFileSize openSize);
 // Lists name when it is not listed; false when the list cannot be read or written, or
 // is damaged ahead of the name.
 bool ensureListed(const std::string& name);
+// The prefixes of the suites whose store table the list names, in list order.
+std::vector<std::string> listedSuites();
+
+// A suite's commit, the suite named by its prefix (RkFileBeginCommit and its siblings).
+void beginCommitOf(const std::string& prefix);
+void endCommitOf(const std::string& prefix);
+bool abortCommitOf(const std::string& prefix);
+// True while one of the suite's files is open in the layer or inside a commit.
+bool suiteInUse(const std::string& prefix);
+
+// The suite's garbage count (word 1 of its store table), -1 when it cannot be read; and
+// its compaction in the work buffer, with the results of RmsCompactFiles.
+std::int32_t suiteGarbage(const std::string& prefix);
+std::int32_t compactSuite(const std::string& prefix, std::uint8_t* buffer, std::int32_t size);
 
 // Undo journal of a suite's commit (file "<prefix>~j"). protect* record what a write or
 // truncation is about to change, before it changes it; finish ends the commit (the new

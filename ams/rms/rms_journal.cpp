@@ -34,11 +34,6 @@ std::map<std::string, ActiveJournal>& journals() {
 
 std::string journalName(const std::string& prefix) { return prefix + "~j"; }
 
-std::string suiteFile(const std::string& prefix, std::int32_t type) {
-  static const char* kTypes[] = {"00", "01", "02"};
-  return prefix + kTypes[type];
-}
-
 std::int32_t openName(const std::string& name, std::int32_t mode, PsaiFileKind kind) {
   return PsaiFileOpen(name.c_str(), static_cast<std::int32_t>(name.size()), mode | PSAI_FILE_DEFER_SYNC, kind);
 }
@@ -108,7 +103,7 @@ bool protectRange(const std::string& prefix, std::int32_t type, std::int32_t fd,
   if (!journal.sizesRecorded) {
     std::uint8_t sizes[4 * kSuiteTypes];
     for (std::int32_t t = 0; t < kSuiteTypes; ++t) {
-      journal.originalSize[t] = t == type ? size : closedFileSize(suiteFile(prefix, t));
+      journal.originalSize[t] = t == type ? size : closedFileSize(rms::suiteFileName(prefix, t));
       putWord(sizes + 4 * t, static_cast<std::uint32_t>(journal.originalSize[t]));
     }
     if (!appendRecord(journal, prefix, RECORD_SIZES, 0, 0, sizes, sizeof sizes)) return false;
@@ -175,7 +170,7 @@ bool applyJournal(const std::string& prefix) {
       // A file that did not exist goes back to empty; one removed since (by the user or
       // an uninstall) has nothing left to restore.
       originalSize[type] = std::max<std::int32_t>(0, static_cast<std::int32_t>(getWord(&records.front().data[4 * type])));
-      files[type] = openName(suiteFile(prefix, type), PSAI_FILE_READ_WRITE, PsaiFileKind::kRecordStore);
+      files[type] = openName(rms::suiteFileName(prefix, type), PSAI_FILE_READ_WRITE, PsaiFileKind::kRecordStore);
     }
   }
   for (auto record = records.rbegin(); ok && record != records.rend(); ++record) {

@@ -2,6 +2,7 @@
 // record-store file layer. Handles reach Java as the layer's small ids, which it checks
 // on every call; array ranges are checked before any transfer; file names from Java
 // pass the layer's name rules, so no application string reaches outside the folder.
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -43,11 +44,19 @@ std::int16_t length16(const std::u16string& text) {
   return static_cast<std::int16_t>(text.size() > 0x7FFF ? 0x7FFF : text.size());
 }
 
-// Leftover handles at VM end: their unfinished commits are rolled back with them.
+// Leftover handles at VM end: their unfinished commits are rolled back with them, and
+// the suites the application left open are closed.
 void closeAtVmEnd(std::int32_t handle) {
   RkFileClose(handle);
   RkFileAbortUnfinishedCommits();
+  RkFileCloseOpenSuites();
 }
+
+// (vendor, suite): the suite keys of an IndexedRecordStoreManager native.
+struct SuiteKeys {
+  std::u16string vendor = stringArgument(0);
+  std::u16string suite = stringArgument(1);
+};
 
 using Transfer = std::int32_t (*)(RkFileHandleId, std::uint8_t*, std::int32_t);
 
@@ -167,10 +176,28 @@ void Java_com_ombrel_rms_RandomAccessFile_nativeIsRequestedSuspendTemprary() {
 
 void Java_com_ombrel_rms_RandomAccessFile_nativeNotifySuspendedTemporary() { omVm_notifySuspendedTemporary(); }
 
+// The free quota, with the garbage that a reclaim would give back without asking.
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetStorageAvailSize() {
-  stringArgument(0);
-  stringArgument(1);
-  pushIntResult(RkFileGetAvailableSize());
+  SuiteKeys keys;
+  std::int64_t available = std::int64_t(RkFileGetAvailableSize()) +
+                           RkFileReclaimableSize(keys.vendor.data(), length16(keys.vendor), keys.suite.data(),
+                                                 length16(keys.suite));
+  pushIntResult(static_cast<std::int32_t>(std::min<std::int64_t>(available, INT32_MAX)));
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeReclaimSpace() {
+  SuiteKeys keys;
+  pushIntResult(RkFileReclaimSpace(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite)));
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeOpenSuite() {
+  SuiteKeys keys;
+  pushIntResult(RkFileOpenSuite(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite)));
+}
+
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeCloseSuite() {
+  SuiteKeys keys;
+  RkFileCloseSuite(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetFileNameBySuite() {
@@ -188,21 +215,18 @@ void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetFileNameBySuite() {
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeBeginCommit() {
-  std::u16string vendor = stringArgument(0);
-  std::u16string suite = stringArgument(1);
-  RkFileBeginCommit(vendor.data(), length16(vendor), suite.data(), length16(suite));
+  SuiteKeys keys;
+  RkFileBeginCommit(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeEndCommit() {
-  std::u16string vendor = stringArgument(0);
-  std::u16string suite = stringArgument(1);
-  RkFileEndCommit(vendor.data(), length16(vendor), suite.data(), length16(suite));
+  SuiteKeys keys;
+  RkFileEndCommit(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeRollBackCommit() {
-  std::u16string vendor = stringArgument(0);
-  std::u16string suite = stringArgument(1);
-  RkFileAbortCommit(vendor.data(), length16(vendor), suite.data(), length16(suite));
+  SuiteKeys keys;
+  RkFileAbortCommit(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetSuiteKey() {

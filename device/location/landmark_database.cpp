@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <list>
 #include <memory>
@@ -79,9 +80,49 @@ float columnMeasure(const pim::CLandmarkRow& row, int column) {
   return static_cast<float>(columnNumber(row, column));
 }
 
-// A text the file keeps as it is: within its column's limit and all in Shift_JIS.
-bool keepsText(const std::u16string& text, int column) {
-  return text.size() <= kColumnLimits[column] && pim::SjisToUtf16Text(pim::Utf16ToSjisText(text)) == text;
+// The address texts' names in a refusal, each with its AddressInfo constant.
+constexpr const char* kAddressNames[kAddressFieldCount] = {
+    "extension (AddressInfo.EXTENSION)",     "street (AddressInfo.STREET)",
+    "postal code (AddressInfo.POSTAL_CODE)", "city (AddressInfo.CITY)",
+    "county (AddressInfo.COUNTY)",           "state (AddressInfo.STATE)",
+    "country (AddressInfo.COUNTRY)",         "country code (AddressInfo.COUNTRY_CODE)",
+    "district (AddressInfo.DISTRICT)",       "building name (AddressInfo.BUILDING_NAME)",
+    "building floor (AddressInfo.BUILDING_FLOOR)", "building room (AddressInfo.BUILDING_ROOM)",
+    "building zone (AddressInfo.BUILDING_ZONE)",   "crossing 1 (AddressInfo.CROSSING1)",
+    "crossing 2 (AddressInfo.CROSSING2)",    "URL (AddressInfo.URL)",
+    "phone number (AddressInfo.PHONE_NUMBER)"};
+
+const char* columnName(int column) {
+  return column == kNameColumn ? "name" : column == kDescriptionColumn ? "description" : kAddressNames[column - kFirstAddressColumn];
+}
+
+std::string lastRefusal;
+
+bool inShiftJis(const std::u16string& text) { return pim::SjisToUtf16Text(pim::Utf16ToSjisText(text)) == text; }
+
+// Why the file cannot keep the text as it is, or empty: over its column's limit, or a
+// character that Shift_JIS lacks (the first one named by its code point).
+std::string textRefusal(const std::u16string& text, int column) {
+  std::string field = std::string("the ") + columnName(column);
+  if (text.size() > kColumnLimits[column])
+    return field + " has " + std::to_string(text.size()) + " characters, more than the " +
+           std::to_string(kColumnLimits[column]) + " the landmark store keeps";
+  if (inShiftJis(text)) return {};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t units = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() ? 2 : 1;
+    std::u16string character = text.substr(i, units);
+    if (inShiftJis(character)) {
+      i += units - 1;
+      continue;
+    }
+    std::uint32_t point =
+        units == 2 ? 0x10000 + ((character[0] - 0xD800u) << 10) + (character[1] - 0xDC00u) : character[0];
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+    return field + " holds " + code + " at character " + std::to_string(i + 1) +
+           ", which is not a Shift_JIS character (the landmark store keeps Shift_JIS characters only)";
+  }
+  return field + " holds characters that are not Shift_JIS (the landmark store keeps Shift_JIS characters only)";
 }
 
 LandmarkRecord recordOf(const pim::CLandmarkRow& row) {
@@ -221,20 +262,28 @@ std::int32_t RkLocationGetLandmark(std::int32_t handle, std::int32_t index, Land
   });
 }
 
-bool LandmarkFileKeeps(const LandmarkRecord& landmark) {
-  if (!keepsText(landmark.name, kNameColumn) || !keepsText(landmark.description, kDescriptionColumn)) return false;
+std::string LandmarkRefusal(const LandmarkRecord& landmark) {
+  if (landmark.name.empty()) return "the name is empty (a landmark needs a name)";
+  std::string refusal = textRefusal(landmark.name, kNameColumn);
+  if (refusal.empty()) refusal = textRefusal(landmark.description, kDescriptionColumn);
   if (landmark.address.present)
-    for (int i = 0; i < kAddressFieldCount; ++i)
-      if (!keepsText(landmark.address.fields[i], kFirstAddressColumn + i)) return false;
-  return true;
+    for (int i = 0; i < kAddressFieldCount && refusal.empty(); ++i)
+      refusal = textRefusal(landmark.address.fields[i], kFirstAddressColumn + i);
+  return refusal;
 }
+
+bool LandmarkFileKeeps(const LandmarkRecord& landmark) { return LandmarkRefusal(landmark).empty(); }
+
+const std::string& LastLandmarkRefusal() { return lastRefusal; }
 
 std::int32_t RkLocationAddLandmark(std::int32_t handle, const LandmarkRecord& landmark) {
   LandmarkStore* store = storeOf(handle);
   if (!store) return -2;
+  lastRefusal.clear();
   return traced("ldb_addLandmark", [&] {
     if (store->refused || store->landmarks.size() >= kLandmarkCapacity) return -2;
-    if (!LandmarkFileKeeps(landmark)) return kLandmarkNotKept;
+    lastRefusal = LandmarkRefusal(landmark);
+    if (!lastRefusal.empty()) return kLandmarkNotKept;
     store->landmarks.push_back(copyOf(landmark));
     return flush(*store);
   });
@@ -243,10 +292,12 @@ std::int32_t RkLocationAddLandmark(std::int32_t handle, const LandmarkRecord& la
 std::int32_t RkLocationUpdateLandmark(std::int32_t handle, std::int32_t index, const LandmarkRecord& landmark) {
   LandmarkStore* store = storeOf(handle);
   if (!store) return -2;
+  lastRefusal.clear();
   return traced("ldb_updateLandmark", [&] {
     auto it = at(*store, index);
     if (store->refused || it == store->landmarks.end()) return -2;
-    if (!LandmarkFileKeeps(landmark)) return kLandmarkNotKept;
+    lastRefusal = LandmarkRefusal(landmark);
+    if (!lastRefusal.empty()) return kLandmarkNotKept;
     *it = copyOf(landmark);
     return flush(*store);
   });

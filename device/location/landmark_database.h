@@ -35,10 +35,14 @@ std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t store);
 std::int32_t RkLocationGetNumLandmarks(std::int32_t store);
 // 0 and the landmark; -2 for an index outside the store or an unknown store.
 std::int32_t RkLocationGetLandmark(std::int32_t store, std::int32_t index, LandmarkRecord* out);
-// Whether the landmark file keeps the landmark's texts as they are: each within its field's
-// limit in characters (40 for the name) and every character in Shift_JIS.
+// Why the landmark file cannot keep the landmark as it is, or empty when it can: the name
+// must not be empty, and each text must be within its field's limit in characters (40 for
+// the name) with every character in Shift_JIS. The refusal names the field and the rule.
+std::string LandmarkRefusal(const LandmarkRecord& landmark);
 bool LandmarkFileKeeps(const LandmarkRecord& landmark);
-// 0, kLandmarkNotKept (nothing changed) or -2 (also after a refused load).
+// The refusal of the last add or update (empty when it was kept or failed otherwise).
+const std::string& LastLandmarkRefusal();
+// 0, kLandmarkNotKept (nothing changed; LastLandmarkRefusal says why) or -2 (also after a refused load).
 std::int32_t RkLocationAddLandmark(std::int32_t store, const LandmarkRecord& landmark);
 std::int32_t RkLocationUpdateLandmark(std::int32_t store, std::int32_t index, const LandmarkRecord& landmark);
 std::int32_t RkLocationDeleteLandmark(std::int32_t store, std::int32_t index);

@@ -126,6 +126,20 @@ void Java_javax_microedition_location_LandmarkStore_nativeUpdateLandmark() {
   });
 }
 
+// ()String: why the last add or update was not kept; null when it was not refused.
+void Java_javax_microedition_location_LandmarkStore_nativeGetRefusal() {
+  const std::string& refusal = LastLandmarkRefusal();
+  std::u16string units(refusal.begin(), refusal.end());  // the refusals are ASCII
+  std::uint32_t mark = omHandleIF_getHandleMark();
+  void* text = nullptr;
+  omHandleIF_declareHandle(&text);
+  if (!units.empty())
+    omHandleIF_newString(reinterpret_cast<const std::uint16_t*>(units.data()), static_cast<std::int32_t>(units.size()),
+                         &text);
+  omHandleIF_popArguments();
+  omHandleIF_releaseHandlesAndReturnObject(&text, mark);
+}
+
 void Java_javax_microedition_location_LandmarkStore_nativeDeleteLandmark() {
   returnInt(RkLocationDeleteLandmark(omHandleIF_getParamAsInt(1), omHandleIF_getParamAsInt(2)));
 }

@@ -62,6 +62,9 @@ class AmsGuiServices : public NAppAmsHostServices {
     return static_cast<std::int32_t>(SendNativeUiRequest(kNativeUiSecurity, 0));
   }
   void showAlert(const std::string& text) override { ShowNativeAlert(text.c_str()); }
+  bool askYesNo(const char* title, const char* text) override {
+    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION, title) == IDYES;
+  }
   void notifyAmsState(std::int32_t state) override {
     if (CWinVMInterface* vm = GetVMInterface()) vm->NotifyAmsState(state);
   }

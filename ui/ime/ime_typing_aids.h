@@ -1,7 +1,8 @@
 // Typing aids of the input-method window: capitals at the start of a word or sentence by
 // the entry's capital mode, the rest of a word proposed from IMDic.ini while predictive
 // input is on (selected in the control; Enter accepts it, anything typed replaces it), and
-// learning of the words typed unless the entry is sensitive. The window's view hands every
+// learning of the words typed unless the entry is sensitive (the window passes a password
+// entry as sensitive and not predictive). The window's view hands every
 // change of its control and the editing keys here; the rules run under the window's lock.
 #pragma once
 

@@ -23,8 +23,10 @@ struct ImeState {
   ImeAidState aids;
 };
 
+// A password is kept out of the dictionary as a sensitive entry is, and is never completed.
 ImeAidRequest aidRequestOf(const ImeShowRequest& r) {
-  return {r.constraint, r.capitalMode, r.sensitive != 0, r.predictive != 0};
+  bool password = r.password != 0;
+  return {r.constraint, r.capitalMode, r.sensitive != 0 || password, r.predictive != 0 && !password};
 }
 
 ImeState& ime() {

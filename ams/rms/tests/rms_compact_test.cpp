@@ -1,6 +1,8 @@
 // Garbage count and compaction of a suite: both modes give packed tables, every kept
 // index entry points at its data, the garbage count is 0; damaged or too-small cases
-// change nothing.
+// change nothing. The compactions of a run: a reclaim takes the caller's suite and the
+// listed suites nothing has open, under the manager's question; a suite's open finds
+// the mark a killed run left and compacts it.
 #include <gtest/gtest.h>
 
 #include "ams/rms/rk_file.h"
@@ -121,6 +123,104 @@ TEST(RmsCompactFiles, AMissingSuiteAndSmallNameBuffersGiveTheirCodes) {
   EXPECT_GT(file, 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(RkFileClose(file), 0);
+}
+
+const std::u16string kOther = u"Other";
+
+// A fragmented suite of the vendor and the suite name, listed in "rms_filelist".
+void listedSuite(const std::string& folder, const std::u16string& name) {
+  for (std::uint8_t type = 0; type < 3; ++type) {
+    std::string file = folder + narrow(suiteName(kVendor, name, type));
+    const Bytes contents[] = {storeTable(2, {7, -1, 9}),
+                              indexTable({{7, 1, 0, 3}, {7, -1, 3, 2}, {9, 2, 10, 4}, {7, 3, 5, 5}}),
+                              text("abc--hellowxyz")};
+    writeFile(file, contents[type]);
+    EXPECT_EQ(RkFileClose(openName(suiteName(kVendor, name, type), RK_FILE_MODE_READ)), 0);
+  }
+}
+
+std::vector<Bytes> contentsOf(const std::string& folder, const std::u16string& name) {
+  std::vector<Bytes> contents;
+  for (std::uint8_t type = 0; type < 3; ++type) contents.push_back(readFile(folder + narrow(suiteName(kVendor, name, type))));
+  return contents;
+}
+
+const std::vector<Bytes> kCompacted = {storeTable(0, {7, 9}), indexTable({{7, 1, 0, 3}, {9, 2, 3, 4}, {7, 3, 7, 5}}),
+                                       text("abcwxyzhello")};
+
+bool answer = false;
+int questions = 0;
+bool ask() {
+  ++questions;
+  return answer;
+}
+
+bool reclaim() { return RkFileReclaimSpace(kVendor.data(), 4, kSuite.data(), 4); }
+std::int32_t reclaimable() { return RkFileReclaimableSize(kVendor.data(), 4, kSuite.data(), 4); }
+
+struct QuestionCase {
+  const char* what;
+  RkCompactionQuestion question;
+  bool yes;
+  bool compacted;
+};
+
+TEST(RkFileReclaimSpace, CompactsTheCallersSuiteAndTheListedOnesNothingHasOpenOnceAgreed) {
+  const QuestionCase cases[] = {
+      {"no question", nullptr, false, true}, {"the user agrees", &ask, true, true}, {"the user refuses", &ask, false, false}};
+  for (const QuestionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string folder = useNewAppFolder();
+    listedSuite(folder, kSuite);
+    listedSuite(folder, kOther);
+    std::vector<Bytes> before = contentsOf(folder, kSuite);
+    RkFileSetCompactionQuestion(c.question);
+    answer = c.yes;
+    questions = 0;
+    EXPECT_EQ(reclaimable(), c.question ? 0 : 2 * 2) << "the garbage of both, when nobody is asked";
+    EXPECT_EQ(reclaim(), c.compacted);
+    EXPECT_EQ(questions, c.question ? 1 : 0) << "one question for all the suites";
+    EXPECT_EQ(contentsOf(folder, kSuite), c.compacted ? kCompacted : before);
+    EXPECT_EQ(contentsOf(folder, kOther), c.compacted ? kCompacted : before);
+    if (c.compacted) EXPECT_FALSE(reclaim()) << "nothing is left to give back";
+    RkFileSetCompactionQuestion(nullptr);
+  }
+}
+
+TEST(RkFileReclaimSpace, LeavesAnotherSuiteAloneWhileOneOfItsFilesIsOpen) {
+  std::string folder = useNewAppFolder();
+  listedSuite(folder, kOther);
+  std::vector<Bytes> before = contentsOf(folder, kOther);
+  RkFileHandleId open = openName(suiteName(kVendor, kOther, 2), RK_FILE_MODE_READ);
+  EXPECT_EQ(reclaimable(), 0);
+  EXPECT_FALSE(reclaim());
+  EXPECT_EQ(contentsOf(folder, kOther), before);
+  EXPECT_EQ(RkFileClose(open), 0);
+  EXPECT_TRUE(reclaim());
+  EXPECT_EQ(contentsOf(folder, kOther), kCompacted);
+}
+
+TEST(RkFileOpenSuite, CompactsTheSuiteThatARunLeftOpenAndOnlyThat) {
+  std::string folder = useNewAppFolder();
+  listedSuite(folder, kSuite);
+  std::vector<Bytes> before = contentsOf(folder, kSuite);
+  const std::string mark = folder + "0004Acme0004Game~o";
+  EXPECT_FALSE(RkFileOpenSuite(kVendor.data(), 4, kSuite.data(), 4)) << "no earlier run left it open";
+  EXPECT_TRUE(std::filesystem::exists(mark));
+  RkFileCloseSuite(kVendor.data(), 4, kSuite.data(), 4);
+  EXPECT_FALSE(std::filesystem::exists(mark));
+  EXPECT_EQ(contentsOf(folder, kSuite), before);
+
+  EXPECT_FALSE(RkFileOpenSuite(kVendor.data(), 4, kSuite.data(), 4));
+  RkFileCloseOpenSuites();  // the end of a VM that never closed the suite
+  EXPECT_FALSE(std::filesystem::exists(mark));
+
+  writeFile(mark, {});  // what a killed run leaves
+  EXPECT_TRUE(RkFileOpenSuite(kVendor.data(), 4, kSuite.data(), 4));
+  EXPECT_EQ(contentsOf(folder, kSuite), kCompacted);
+  EXPECT_FALSE(RkFileOpenSuite(kVendor.data(), 4, kSuite.data(), 4)) << "opened already in this run";
+  RkFileCloseSuite(kVendor.data(), 4, kSuite.data(), 4);
+  EXPECT_EQ(RkFileOpenHandleCount(), 0);
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 // radius uses W² where the ellipsoid has W³ (0.34 % along a meridian at the pole, 0.50 %
 // pole to pole), a step across the date line weighs its radii by the longitude difference
 // before it is wrapped (0.65 % along the date line), and its azimuth is a great circle over
-// reduced latitudes (up to about 0.1°). Each row of the table states the formula's error
-// measured there, rounded up, so that a change of the formula shows.
+// reduced latitudes, whose error grows with the distance: about 0.1° up to 5,000 km, 0.32°
+// at 15,000 km, 1.8° at 19,000 km and 15° at 19,900 km, and any angle nearer the antipode,
+// where the geodesics fan out (the bounds by distance are kTrueAzimuthBounds below). Each
+// row of the tables states the formula's error measured there, rounded up, so that a
+// change of the formula shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +99,23 @@ const Place kPlaces[] = {
     {"antipodes at 45", 45, 0, -45, 180, 0.06, -1},
 };
 
+// The lines that a GeographicLib script prints, each split into its numbers.
+std::vector<std::vector<double>> runOracle(const std::string& script) {
+  std::string command = std::string(QUOR_DEBIAN_PYTHON) + " -c \"" + script + "\"";
+  std::vector<std::vector<double>> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return lines;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::istringstream in(line);
+    std::vector<double> numbers;
+    for (double number; in >> number;) numbers.push_back(number);
+    lines.push_back(numbers);
+  }
+  pclose(pipe);
+  return lines;
+}
+
 // GeographicLib's distance and forward azimuth for every place, one line each.
 std::vector<std::pair<double, double>> oracle() {
   std::ostringstream script;
@@ -102,13 +123,9 @@ std::vector<std::pair<double, double>> oracle() {
   for (const Place& p : kPlaces)
     script << "g = Geodesic.WGS84.Inverse(" << p.fromLat << "," << p.fromLon << "," << p.toLat << "," << p.toLon
            << ")\nprint('%.6f %.9f' % (g['s12'], g['azi1'] % 360))\n";
-  std::string command = std::string(QUOR_DEBIAN_PYTHON) + " -c \"" + script.str() + "\"";
   std::vector<std::pair<double, double>> answers;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return answers;
-  double distance, azimuth;
-  while (std::fscanf(pipe, "%lf %lf", &distance, &azimuth) == 2) answers.emplace_back(distance, azimuth);
-  pclose(pipe);
+  for (const std::vector<double>& line : runOracle(script.str()))
+    if (line.size() == 2) answers.emplace_back(line[0], line[1]);
   return answers;
 }
 
@@ -125,6 +142,84 @@ TEST(Geodesy, AgreesWithTheExactGeodesicWithinTheErrorMeasuredAtEachPlace) {
     double difference = std::remainder(azimuth - exact[i].second, 360.0);
     EXPECT_LE(std::fabs(difference), p.azimuthDegrees) << azimuth << " vs " << exact[i].second;
   }
+}
+
+// The formula's worst azimuth error up to each distance: the largest a search over the
+// globe found (random pairs, then each worst one moved step by step while it grew),
+// rounded up. A distance beyond the last row nears the antipode, where any angle may be
+// wrong. The worst pair found is kept with its row: it shows that the bound is reached.
+struct AzimuthBound {
+  double upToKm, degrees;
+  double fromLat, fromLon, toLat, toLon;  // the worst pair found, just below upToKm
+};
+
+const AzimuthBound kTrueAzimuthBounds[] = {
+    {1000, 0.1, 6.3469, -0.5205, -0.0306, 5.8603},
+    {5000, 0.11, 30.0062, -111.9058, -0.1169, -76.727},
+    {10000, 0.16, 45.0163, 153.9757, -0.2364, -116.3904},
+    {15000, 0.33, 30.2103, 102.3962, -0.1478, -42.0643},
+    {18000, 0.88, -13.2717, -71.323, 0.623, 95.4505},
+    {19000, 1.8, 4.5106, -108.3066, 1.807, 78.3917},
+    {19500, 3.7, 1.8666, 159.1978, 1.2897, -17.3222},
+    {19900, 16, -7.6007, 177.16, 7.0005, -3.7817},
+};
+
+const AzimuthBound* boundFor(double distanceMetres) {
+  for (const AzimuthBound& bound : kTrueAzimuthBounds)
+    if (distanceMetres < bound.upToKm * 1000) return &bound;
+  return nullptr;
+}
+
+double azimuthError(double fromLat, double fromLon, double toLat, double toLon, double exact) {
+  return std::fabs(std::remainder(RkLocationGetAzimuth(at(fromLat, fromLon), at(toLat, toLon)) - exact, 360.0));
+}
+
+TEST(Geodesy, AzimuthErrorReachesButNeverPassesTheBoundOfItsDistance) {
+  std::ostringstream script;
+  script << std::setprecision(10) << "from geographiclib.geodesic import Geodesic\n";
+  for (const AzimuthBound& b : kTrueAzimuthBounds)
+    script << "g = Geodesic.WGS84.Inverse(" << b.fromLat << "," << b.fromLon << "," << b.toLat << "," << b.toLon
+           << ")\nprint('%.3f %.9f' % (g['s12'], g['azi1'] % 360))\n";
+  std::vector<std::vector<double>> exact = runOracle(script.str());
+  ASSERT_EQ(exact.size(), std::size(kTrueAzimuthBounds)) << "python3-geographiclib under " << QUOR_DEBIAN_PYTHON;
+  double below = 0;
+  for (std::size_t i = 0; i < std::size(kTrueAzimuthBounds); ++i) {
+    const AzimuthBound& b = kTrueAzimuthBounds[i];
+    SCOPED_TRACE(testing::Message() << "up to " << b.upToKm << " km");
+    ASSERT_EQ(exact[i].size(), 2u);
+    EXPECT_GE(exact[i][0], below * 1000);
+    EXPECT_LT(exact[i][0], b.upToKm * 1000);
+    double error = azimuthError(b.fromLat, b.fromLon, b.toLat, b.toLon, exact[i][1]);
+    EXPECT_LE(error, b.degrees);
+    EXPECT_GT(error, b.degrees * 0.9) << "the bound is not reached: the formula changed";
+    below = b.upToKm;
+  }
+}
+
+TEST(Geodesy, AzimuthErrorOfRandomPairsStaysWithinTheBoundOfTheirDistance) {
+  // Points spread evenly over the sphere (uniform in the sine of the latitude).
+  std::vector<std::vector<double>> pairs = runOracle(
+      "import math, random\n"
+      "from geographiclib.geodesic import Geodesic\n"
+      "random.seed(94)\n"
+      "for i in range(4000):\n"
+      "  p = [math.degrees(math.asin(random.uniform(-1, 1))), random.uniform(-180, 180),\n"
+      "       math.degrees(math.asin(random.uniform(-1, 1))), random.uniform(-180, 180)]\n"
+      "  g = Geodesic.WGS84.Inverse(*p)\n"
+      "  print('%.9f %.9f %.9f %.9f %.3f %.9f' % tuple(p + [g['s12'], g['azi1'] % 360]))\n");
+  ASSERT_EQ(pairs.size(), 4000u) << "python3-geographiclib under " << QUOR_DEBIAN_PYTHON;
+  int beyondTheTable = 0;
+  for (const std::vector<double>& p : pairs) {
+    ASSERT_EQ(p.size(), 6u);
+    const AzimuthBound* bound = boundFor(p[4]);
+    if (!bound) {
+      ++beyondTheTable;
+      continue;
+    }
+    EXPECT_LE(azimuthError(p[0], p[1], p[2], p[3], p[5]), bound->degrees)
+        << p[0] << "," << p[1] << " -> " << p[2] << "," << p[3] << " (" << p[4] / 1000 << " km)";
+  }
+  EXPECT_LT(beyondTheTable, 20);  // few pairs lie within 100 km of each other's antipode
 }
 
 }  // namespace

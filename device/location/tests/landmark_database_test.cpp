@@ -136,6 +136,7 @@ TEST_F(LandmarkDatabaseTest, RefusesTextsTheFileCannotKeepAndKeepsUnknownMeasure
     const char* what;
     LandmarkRecord landmark;
     std::int32_t result;
+    std::string refusal;  // LastLandmarkRefusal()
   };
   LandmarkRecord longCity = named(u"city");
   longCity.address.present = 1;
@@ -145,20 +146,73 @@ TEST_F(LandmarkDatabaseTest, RefusesTextsTheFileCannotKeepAndKeepsUnknownMeasure
   euroStreet.address.fields[1] = u"1\u20AC Road";
   LandmarkRecord longDescription = named(u"described");
   longDescription.description = std::u16string(65, u'd');
+  LandmarkRecord faceInUrl = named(u"url");
+  faceInUrl.address.present = 1;
+  faceInUrl.address.fields[15] = u"http://a/\U0001F600";
+  const std::string shiftJisOnly =
+      ", which is not a Shift_JIS character (the landmark store keeps Shift_JIS characters only)";
   const Case cases[] = {
-      {"a name of 40 characters", named(std::u16string(40, u'n')), 0},
-      {"a name of 50 characters", named(std::u16string(50, u'n')), kLandmarkNotKept},
-      {"a euro sign and a hangul syllable", named(u"Euro\u20AC Hangul\uD55C"), kLandmarkNotKept},
-      {"kana and kanji", named(u"\u6771\u4EAC\u30BF\u30EF\u30FC"), 0},
-      {"a city of 41 characters", longCity, kLandmarkNotKept},
-      {"a euro sign in the street", euroStreet, kLandmarkNotKept},
-      {"a description of 65 characters", longDescription, kLandmarkNotKept},
+      {"a name of 40 characters", named(std::u16string(40, u'n')), 0, ""},
+      {"a name of 50 characters", named(std::u16string(50, u'n')), kLandmarkNotKept,
+       "the name has 50 characters, more than the 40 the landmark store keeps"},
+      {"an empty name", named(u""), kLandmarkNotKept, "the name is empty (a landmark needs a name)"},
+      {"a euro sign and a hangul syllable", named(u"Euro\u20AC Hangul\uD55C"), kLandmarkNotKept,
+       "the name holds U+20AC at character 5" + shiftJisOnly},
+      {"kana and kanji", named(u"\u6771\u4EAC\u30BF\u30EF\u30FC"), 0, ""},
+      {"a city of 41 characters", longCity, kLandmarkNotKept,
+       "the city (AddressInfo.CITY) has 41 characters, more than the 40 the landmark store keeps"},
+      {"a euro sign in the street", euroStreet, kLandmarkNotKept,
+       "the street (AddressInfo.STREET) holds U+20AC at character 2" + shiftJisOnly},
+      {"a description of 65 characters", longDescription, kLandmarkNotKept,
+       "the description has 65 characters, more than the 64 the landmark store keeps"},
+      {"a character beyond the basic plane in the URL", faceInUrl, kLandmarkNotKept,
+       "the URL (AddressInfo.URL) holds U+1F600 at character 10" + shiftJisOnly},
   };
-  for (const Case& c : cases) EXPECT_EQ(RkLocationAddLandmark(store, c.landmark), c.result) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(RkLocationAddLandmark(store, c.landmark), c.result) << c.what;
+    EXPECT_EQ(LastLandmarkRefusal(), c.refusal) << c.what;
+    EXPECT_EQ(LandmarkRefusal(c.landmark), c.refusal) << c.what;
+  }
+  // Each address field, one character over its limit, is named with its limit.
+  const struct {
+    const char* name;
+    std::size_t limit;
+  } fields[kAddressFieldCount] = {{"extension (AddressInfo.EXTENSION)", 20},
+                                  {"street (AddressInfo.STREET)", 30},
+                                  {"postal code (AddressInfo.POSTAL_CODE)", 10},
+                                  {"city (AddressInfo.CITY)", 40},
+                                  {"county (AddressInfo.COUNTY)", 40},
+                                  {"state (AddressInfo.STATE)", 30},
+                                  {"country (AddressInfo.COUNTRY)", 25},
+                                  {"country code (AddressInfo.COUNTRY_CODE)", 20},
+                                  {"district (AddressInfo.DISTRICT)", 20},
+                                  {"building name (AddressInfo.BUILDING_NAME)", 20},
+                                  {"building floor (AddressInfo.BUILDING_FLOOR)", 20},
+                                  {"building room (AddressInfo.BUILDING_ROOM)", 20},
+                                  {"building zone (AddressInfo.BUILDING_ZONE)", 20},
+                                  {"crossing 1 (AddressInfo.CROSSING1)", 20},
+                                  {"crossing 2 (AddressInfo.CROSSING2)", 20},
+                                  {"URL (AddressInfo.URL)", 1024},
+                                  {"phone number (AddressInfo.PHONE_NUMBER)", 40}};
+  for (int i = 0; i < kAddressFieldCount; ++i) {
+    LandmarkRecord over = named(u"over");
+    over.address.present = 1;
+    over.address.fields[i] = std::u16string(fields[i].limit, u'x');
+    EXPECT_EQ(LandmarkRefusal(over), "") << fields[i].name;
+    over.address.fields[i] += u'x';
+    EXPECT_EQ(LandmarkRefusal(over), std::string("the ") + fields[i].name + " has " +
+                                         std::to_string(fields[i].limit + 1) + " characters, more than the " +
+                                         std::to_string(fields[i].limit) + " the landmark store keeps");
+  }
   ASSERT_EQ(RkLocationGetNumLandmarks(store), 2);
   const std::string before = readFile(filePath);
   EXPECT_EQ(RkLocationUpdateLandmark(store, 0, named(std::u16string(41, u'n'))), kLandmarkNotKept);
+  EXPECT_EQ(LastLandmarkRefusal(), "the name has 41 characters, more than the 40 the landmark store keeps");
+  EXPECT_EQ(RkLocationUpdateLandmark(store, 0, named(u"")), kLandmarkNotKept);
+  EXPECT_EQ(LastLandmarkRefusal(), "the name is empty (a landmark needs a name)");
   EXPECT_EQ(readFile(filePath), before);
+  EXPECT_EQ(RkLocationUpdateLandmark(store, 0, named(u"kept")), 0);
+  EXPECT_EQ(LastLandmarkRefusal(), "");
 
   LandmarkRecord unknown = named(u"unknown");
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -189,10 +243,10 @@ TEST_F(LandmarkDatabaseTest, TwentyLandmarksAtMost) {
 TEST_F(LandmarkDatabaseTest, LoadingKeepsTwentyNamedRecordsCutsLongNamesAndRefusesBrokenNumbers) {
   std::ostringstream file;
   file << "\"" << std::string(50, 'x') << "\",\"d\",35.5,139.5,1,2,3\r\n";
-  file << "\"\",\"nameless\",1,1,1,1,1\r\n";             // skipped: no name
-  file << "\"nan\",\"\",nan,inf,1,1,1\r\n";               // numbers that are not finite
-  file << "\"far\",\"\",91,139,0,0,0\r\n";                // a latitude no Coordinates may hold
-  file << "\"text\",\"\",abc,12abc,,,\r\n";               // text where numbers belong
+  file << "\"\",\"nameless\",1,1,1,1,1\r\n";  // skipped: no name
+  file << "\"nan\",\"\",nan,inf,1,1,1\r\n";   // numbers that are not finite
+  file << "\"far\",\"\",91,139,0,0,0\r\n";    // a latitude no Coordinates may hold
+  file << "\"text\",\"\",abc,12abc,,,\r\n";   // text where numbers belong
   for (int i = 0; i < 25; ++i) file << "\"r" << i << "\"\r\n";
   writeFile(filePath, file.str());
   std::int32_t store = OpenLoaded();

@@ -1,5 +1,6 @@
 #include "device/pim/mail/mime_part.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "device/pim/codec/mail_codec.h"
@@ -98,6 +99,72 @@ std::string withoutDelimiterLineEnd(const std::string& bytes, std::size_t from, 
   return bytes.substr(from, to - from);
 }
 
+bool isBlank(const std::string& bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// A line of the file quoted for a message: bytes outside printable ASCII as \xNN, long
+// lines cut.
+std::string quoted(const std::string& line) {
+  constexpr std::size_t kShown = 48;
+  std::string text = "\"";
+  for (std::size_t i = 0; i < line.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      text += escaped;
+    }
+  }
+  if (line.size() > kShown) text += "...";
+  return text + "\"";
+}
+
+// Line and column (from 1) of a byte of the body.
+std::string placeOf(const std::string& bytes, std::size_t at) {
+  std::size_t line = 1, start = 0;
+  for (std::size_t i = 0; i < at && i < bytes.size(); ++i)
+    if (bytes[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  return "line " + std::to_string(line) + ", column " + std::to_string(at - start + 1) + " of the body";
+}
+
+bool isBase64Character(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Why a base64 body that holds bytes decodes to none.
+std::string base64Failure(const std::string& bytes) {
+  const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+  if (bytes[first] == '=') return "it begins with the padding \"=\" at " + placeOf(bytes, first);
+  std::size_t characters = 0;
+  for (unsigned char c : bytes) characters += isBase64Character(c) ? 1 : 0;
+  if (characters == 0)
+    return "it holds no base64 character: the first byte, " + quoted(bytes.substr(first, 1)) + " at " +
+           placeOf(bytes, first) + ", is none";
+  return characters == 1 ? std::string("its only base64 character makes no whole byte")
+                         : "its " + std::to_string(characters) + " base64 characters make no whole byte";
+}
+
+// Why a quoted-printable body that holds bytes decodes to none: the first escape that is
+// no "=XX" nor a soft line break.
+std::string quotedPrintableFailure(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '=') continue;
+    const bool softBreak = i + 1 < bytes.size() && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n');
+    const bool escape = i + 2 < bytes.size() && isHexDigit(bytes[i + 1]) && isHexDigit(bytes[i + 2]);
+    if (!softBreak && !escape)
+      return "the escape " + quoted(bytes.substr(i, 3)) + " at " + placeOf(bytes, i) +
+             " is no \"=XX\" of two hex digits";
+    i += softBreak ? 1 : 2;
+  }
+  return "it decodes to no byte";
+}
+
 }  // namespace
 
 std::string CMimePart::GetBodyBytes() const {
@@ -135,8 +202,19 @@ void CMimePart::decodeBody(const std::string& bytes, int transferEncoding, bool 
     decoded = text ? quotedPrintableDecoded(bytes) : transferDecoded(bytes, kCodingQuotedPrintable);
   else
     decoded = bytes;
+  const bool transferred = !decoded.empty();
   if (text && isIso2022Jp(charset)) decoded = jisToSjis(decoded);
   SetBodyBytes(decoded);
+  m_emptyBodyReason.clear();
+  if (!decoded.empty()) return;
+  const std::string encoding = transferEncoding == kTransferBase64 ? "base64" : "quoted-printable";
+  if (isBlank(bytes)) m_emptyBodyReason = "its body is empty";
+  else if (!transferred)
+    m_emptyBodyReason = "its " + encoding + " body (Content-Transfer-Encoding: " + encoding + ") does not decode: " +
+                        (transferEncoding == kTransferBase64 ? base64Failure(bytes) : quotedPrintableFailure(bytes));
+  else
+    m_emptyBodyReason = "its text does not convert from the charset " + quoted(charset) +
+                        " of its Content-Type header: it is no ISO-2022-JP text";
 }
 
 void CMimePart::Read(const std::string& bytes) {
@@ -144,6 +222,23 @@ void CMimePart::Read(const std::string& bytes) {
   std::string charset;
   const int type = GetContentType(&charset);
   decodeBody(bytes.substr(body), GetTransferEncoding(), (type & kMimeTextBit) != 0, charset);
+  // Header fields that no empty line ends leave the part without a body.
+  const bool ended = body < bytes.size() || bytes == "\r\n" || bytes == "\n" ||
+                     (bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\n\n") == 0) ||
+                     (bytes.size() >= 3 && bytes.compare(bytes.size() - 3, 3, "\n\r\n") == 0);
+  if (ended || GetBodySize() != 0 || m_headers.GetCount() == 0) return;
+  for (std::size_t i = 0; i + 1 < m_headers.GetCount(); ++i) {
+    const CMimeHeaderField& field = m_headers.GetField(i);
+    if (!field.GetName().empty()) continue;
+    m_emptyBodyReason = "no empty line ends its header fields, so it has no body: the line " +
+                        quoted(field.GetRawLine()) +
+                        (i > 0 ? " after its " + m_headers.GetField(i - 1).GetName() + " header" : std::string()) +
+                        " is no header field (it has no colon)";
+    return;
+  }
+  const CMimeHeaderField& last = m_headers.GetField(m_headers.GetCount() - 1);
+  m_emptyBodyReason = "no empty line follows its header fields, the last of which is the line " +
+                      quoted(last.GetRawLine()) + ", so it has no body";
 }
 
 void CMimePart::ReadSingleBody(const std::string& bytes, int transferEncoding, const std::string& charset) {

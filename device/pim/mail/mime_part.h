@@ -30,6 +30,10 @@ public:
   bool IsAttachment() const { return !GetFileName().empty(); }
   // 0, 1, 2, 3 or 9; 0 for anything else.
   int GetCopyrightClass() const;
+  // Why the body read is empty, in words that say where the part went wrong (its header
+  // fields never ending, a body its transfer encoding or charset cannot decode, or no
+  // body at all); empty while the body holds bytes.
+  const std::string& GetEmptyBodyReason() const { return m_emptyBodyReason; }
 
   // Reads a part: its header fields, then its body decoded.
   void Read(const std::string& bytes);
@@ -44,6 +48,7 @@ private:
 
   CMimeHeaderList m_headers;
   std::unique_ptr<CMemoryOutputStream> m_body;
+  std::string m_emptyBodyReason;
 };
 
 class CMimePartList {

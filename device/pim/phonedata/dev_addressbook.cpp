@@ -234,6 +234,8 @@ std::string upperAscii(std::string text) {
   return text;
 }
 
+std::int32_t lastCreatedId = -1;
+
 std::int32_t createChecked(const SjisAddrBookElementData& r) {
   pim::CAddressBook& model = book().model;
   std::int32_t id = r.id;
@@ -278,6 +280,7 @@ std::int32_t createChecked(const SjisAddrBookElementData& r) {
   entry->m_latitude = std::to_string(r.latitude);
   entry->m_longitude = std::to_string(r.longitude);
   model.Replace(std::move(entry));
+  lastCreatedId = id;
   return kPimOk;
 }
 
@@ -401,6 +404,7 @@ std::int32_t PFAddrBookExportElement(std::int32_t id, std::uint8_t* buffer) {
 
 std::int32_t PFAddrBookCreateNewElement(const SjisAddrBookElementData* record, std::int32_t size) {
   std::lock_guard<std::recursive_mutex> hold(lock());
+  lastCreatedId = -1;
   return traced("PFAddrBookCreateNewElement", kPimOk, [&]() -> std::int32_t {
     if (!record || size == 0) return kPimFailed;
     return createChecked(*record);
@@ -477,6 +481,11 @@ std::int32_t RkNxclAddrBookCreateElement(std::int32_t type, const AddrBookElemen
   std::int32_t result = failed ? kPimFailed : PFAddrBookCreateNewElement(&sjis, static_cast<std::int32_t>(sizeof sjis));
   for (SjisText* text : {&sjis.name, &sjis.kana, &sjis.phones, &sjis.mails}) freeWorkBuffer(text->text);
   return result;
+}
+
+std::int32_t AddrBookLastCreatedId() {
+  std::lock_guard<std::recursive_mutex> hold(lock());
+  return lastCreatedId;
 }
 
 std::int32_t RkNxclAddrBookGetGroupNoList(std::int32_t* list) { return AddrBookGetGroupNoList(list); }

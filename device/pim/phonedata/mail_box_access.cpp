@@ -5,6 +5,7 @@
 // was read counts as no mail, so the element reports an error instead of stale data.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "settings/data_folder_map.h"
+#include "device/pim/codec/mail_codec.h"
 #include "device/pim/codec/utf16_text.h"
 #include "device/pim/mailbox/mail_box.h"
 #include "device/pim/phonedata/phone_data.h"
@@ -199,7 +201,107 @@ std::int32_t attachmentIndexCheck(const pim::CMailBoxEntry& mail, std::int32_t i
   return index >= 1 && index <= mail.GetAttachmentCount() ? kPimOk : kPimFailed;
 }
 
+// ---- the refusals of the mail getters, in words ----
+
+thread_local std::string lastRefusal;
+
+std::int32_t refuse(std::int32_t code, const std::string& why) {
+  lastRefusal = why;
+  return code;
+}
+
+const char* boxWord(std::int32_t box) { return box == kPimReceivedMail ? "received" : "sent"; }
+
+std::string mailWords(std::int32_t box, std::int32_t id, const pim::CMailBoxEntry& mail) {
+  return std::string(boxWord(box)) + " mail " + std::to_string(id) + " (" + mail.GetName() + ")";
+}
+
+std::int32_t missing(std::int32_t box, std::int32_t id) {
+  if (!PhoneDataIsOpen(box))
+    return refuse(kPimNoSuchElement, std::string("the ") + boxWord(box) + " mail box is closed");
+  return refuse(kPimNoSuchElement, std::string(boxWord(box)) + " mail " + std::to_string(id) +
+                                       " is not in the box: it was deleted, or its file has gone from the folder");
+}
+
+std::string hexByte(unsigned char c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", c);
+  return hex;
+}
+
+bool isUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80             ? 1
+                               : (c & 0xE0) == 0xC0 ? 2
+                               : (c & 0xF0) == 0xE0 ? 3
+                               : (c & 0xF8) == 0xF0 ? 4
+                                                    : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A Shift_JIS text of the mail for a message, in quotes and as UTF-8, with quotes,
+// backslashes and control bytes (and every byte above ASCII, when the text does not
+// convert) shown as \xNN.
+std::string shown(const std::string& sjis) {
+  std::string text;
+  for (unsigned char c : sjis)
+    text += c == '"' || c == '\\' || c < 0x20 || c == 0x7F ? hexByte(c) : std::string(1, static_cast<char>(c));
+  std::string host = StoredTextToHost(text);
+  if (!isUtf8(host)) {
+    host.clear();
+    for (unsigned char c : text) host += c >= 0x80 ? hexByte(c) : std::string(1, static_cast<char>(c));
+  }
+  return "\"" + host + "\"";
+}
+
+// Why a text of the mail does not convert to UTF-16.
+std::string textFailure(const std::string& sjis) {
+  return "does not convert from Shift_JIS to UTF-16 (" + std::to_string(sjis.size()) + " bytes)";
+}
+
+// Where a part lies among the mail's parts: "part 2 of 3".
+std::string partWords(const pim::CMailBoxEntry& mail, const pim::CMimePart* part) {
+  const pim::CMimePartList& body = mail.GetBody();
+  for (std::size_t i = 0; i < body.GetCount(); ++i)
+    if (body.GetPart(i) == part) return "part " + std::to_string(i + 1) + " of " + std::to_string(body.GetCount());
+  return "a part";
+}
+
+const pim::CMimePart* attachmentPart(const pim::CMailBoxEntry& mail, std::int32_t number) {
+  const pim::CMimePartList& body = mail.GetBody();
+  if (!body.IsMultipart()) return nullptr;
+  std::int32_t seen = 0;
+  for (std::size_t i = 0; i < body.GetCount(); ++i)
+    if (body.GetPart(i)->IsAttachment() && ++seen == number) return body.GetPart(i);
+  return nullptr;
+}
+
+std::int32_t noSuchAttachment(std::int32_t box, std::int32_t id, const pim::CMailBoxEntry& mail, std::int32_t index) {
+  const int count = mail.GetAttachmentCount();
+  return refuse(kPimFailed, mailWords(box, id, mail) + " has " + std::to_string(count) +
+                                (count == 1 ? " attachment" : " attachments") + ": there is no attachment " +
+                                std::to_string(index));
+}
+
+// The first text part: the one whose bytes are the mail's body text.
+std::string bodyWords(const pim::CMailBoxEntry& mail) {
+  const pim::CMimePartList& body = mail.GetBody();
+  if (!body.IsMultipart()) return "its body";
+  for (std::size_t i = 0; i < body.GetCount(); ++i)
+    if (body.GetPart(i)->GetContentType(nullptr) & pim::kMimeTextBit)
+      return "its body text (" + partWords(mail, body.GetPart(i)) + ", the first text part)";
+  return "its body text";
+}
+
 }  // namespace
+
+const std::string& MailLastRefusal() { return lastRefusal; }
 
 std::int32_t PFMailDataOpen(std::int32_t box) {
   if (!isBox(box)) return -1;
@@ -419,51 +521,80 @@ void PFSendMailSetSendState(std::int32_t mailId, std::int32_t state) {
 }
 
 std::int32_t RkNxclMailGetSubject(std::int32_t type, std::int32_t id, std::uint16_t* buffer, std::int32_t* size) {
-  if (!isBox(type)) return kPimNotSupported;
+  lastRefusal.clear();
+  if (!isBox(type)) return refuse(kPimNotSupported, "no mail box has the type " + std::to_string(type));
   return traced(type, "GetSubject", [&]() -> std::int32_t {
     const pim::CMailBoxEntry* mail = findMail(type, id);
-    if (!mail) return kPimNoSuchElement;
-    return textInto(mail->GetHeader().GetSubject(), buffer, size);
+    if (!mail) return missing(type, id);
+    const std::string subject = mail->GetHeader().GetSubject();
+    const std::int32_t result = textInto(subject, buffer, size);
+    if (result != kPimOk) refuse(result, mailWords(type, id, *mail) + ": its Subject header " + textFailure(subject));
+    return result;
   });
 }
 
 std::int32_t RkNxclMailGetBody(std::int32_t type, std::int32_t id, std::uint16_t* buffer, std::int32_t* size) {
-  if (!isBox(type)) return kPimNotSupported;
+  lastRefusal.clear();
+  if (!isBox(type)) return refuse(kPimNotSupported, "no mail box has the type " + std::to_string(type));
   return traced(type, "GetBody", [&]() -> std::int32_t {
     const pim::CMailBoxEntry* mail = findMail(type, id);
-    if (!mail) return kPimNoSuchElement;
-    return textInto(bodyText(*mail), buffer, size);
+    if (!mail) return missing(type, id);
+    const std::string text = bodyText(*mail);
+    const std::int32_t result = textInto(text, buffer, size);
+    if (result != kPimOk)
+      refuse(result, mailWords(type, id, *mail) + ": " + bodyWords(*mail) + " " + textFailure(text));
+    return result;
   });
 }
 
 std::int32_t RkNxclMailGetAttachedFileName(std::int32_t type, std::int32_t id, std::int32_t index,
                                            std::uint16_t* buffer, std::int32_t capacity) {
-  if (!isBox(type)) return kPimNotSupported;
+  lastRefusal.clear();
+  if (!isBox(type)) return refuse(kPimNotSupported, "no mail box has the type " + std::to_string(type));
   return traced(type, "GetAttachedFileName", [&]() -> std::int32_t {
     const pim::CMailBoxEntry* mail = findMail(type, id);
-    if (!mail) return kPimNoSuchElement;
+    if (!mail) return missing(type, id);
+    if (attachmentIndexCheck(*mail, index) != 0) return noSuchAttachment(type, id, *mail, index);
     std::string name;
     mail->GetAttachmentName(index, name);
-    if (name.empty() || !buffer || capacity < 1) return kPimFailed;
+    if (name.empty() || !buffer || capacity < 1)
+      return refuse(kPimFailed, mailWords(type, id, *mail) + ": no room was given for the name of attachment " +
+                                    std::to_string(index));
     int written = 0;
-    return pim::StringToUtf16(name.substr(0, kAttachmentNameBytes), buffer, capacity, &written) ? kPimOk : kPimFailed;
+    const std::string kept = name.substr(0, kAttachmentNameBytes);
+    if (pim::StringToUtf16(kept, buffer, capacity, &written)) return kPimOk;
+    return refuse(kPimFailed, mailWords(type, id, *mail) + ": the file name of attachment " + std::to_string(index) +
+                                  " (" + partWords(*mail, attachmentPart(*mail, index)) +
+                                  "), the filename parameter of its Content-Disposition header, " + textFailure(kept));
   });
 }
 
 std::int32_t RkNxclMailGetAttachedFileData(std::int32_t type, std::int32_t id, std::int32_t index,
                                            std::uint8_t* buffer, std::int32_t* size) {
-  if (!isBox(type)) return kPimNotSupported;
+  lastRefusal.clear();
+  if (!isBox(type)) return refuse(kPimNotSupported, "no mail box has the type " + std::to_string(type));
   return traced(type, "GetAttachedFileData", [&]() -> std::int32_t {
     const pim::CMailBoxEntry* mail = findMail(type, id);
-    if (!mail) return kPimNoSuchElement;
-    if (attachmentIndexCheck(*mail, index) != 0 || !size) return kPimFailed;
+    if (!mail) return missing(type, id);
+    if (attachmentIndexCheck(*mail, index) != 0) return noSuchAttachment(type, id, *mail, index);
+    if (!size)
+      return refuse(kPimFailed,
+                    mailWords(type, id, *mail) + ": no size was asked for attachment " + std::to_string(index));
     const std::string bytes = attachmentBytes(*mail, index);
-    if (bytes.empty()) return kPimFailed;
+    if (bytes.empty()) {
+      const pim::CMimePart* part = attachmentPart(*mail, index);
+      std::string name;
+      mail->GetAttachmentName(index, name);
+      const std::string reason =
+          part && !part->GetEmptyBodyReason().empty() ? part->GetEmptyBodyReason() : std::string("its body is empty");
+      return refuse(kPimFailed, mailWords(type, id, *mail) + ": attachment " + std::to_string(index) + " " +
+                                    shown(name) + " (" + partWords(*mail, part) + ") has no data: " + reason);
+    }
     if (!buffer) {
       *size = static_cast<std::int32_t>(bytes.size()) + 1;
       return kPimOk;
     }
-    if (*size < 0) return kPimInvalidArgument;
+    if (*size < 0) return refuse(kPimInvalidArgument, "a negative room was given for the data");
     std::memset(buffer, 0, static_cast<std::size_t>(*size));
     std::memcpy(buffer, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(*size)));
     return kPimOk;

@@ -110,14 +110,20 @@ void setDate(std::int32_t date) {
   setLongFieldByName("_date", arg(0), static_cast<std::uint32_t>(seconds), static_cast<std::uint32_t>(seconds >> 32));
 }
 
+// An IOException that says why the mail getter just called failed.
+void throwMailRefusal() {
+  const std::string& why = MailLastRefusal();
+  nativeThrowWithMessage("java/io/IOException", why.empty() ? "the mail cannot be read" : why.c_str());
+}
+
 // The two-call text getters: the size, then the text; null for an empty text.
 template <typename Get>
 void pushMailText(Get get) {
   std::int32_t size = 0;
-  if (get(nullptr, &size) != 0) return nativeThrow("java/io/IOException");
+  if (get(nullptr, &size) != 0) return throwMailRefusal();
   if (size < 1) return pushObjectResult(nullptr);
   Units buffer(static_cast<std::size_t>(size), 0);
-  if (get(buffer.data(), &size) != 0) return nativeThrow("java/io/IOException");
+  if (get(buffer.data(), &size) != 0) return throwMailRefusal();
   pushObjectResult(NewStringFromUnits(buffer.data(), static_cast<std::int32_t>(buffer.size()) - 1));
 }
 
@@ -249,7 +255,7 @@ void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_MailDataImpl_nativeAttachedFile
 void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_MailDataImpl_nativeGetAttachedFileName() {
   std::uint16_t name[kAttachmentNameUnits] = {};
   if (RkNxclMailGetAttachedFileName(intArg(0), intArg(1), intArg(2), name, kAttachmentNameUnits - 1) != 0)
-    return nativeThrow("java/io/IOException");
+    return throwMailRefusal();
   pushObjectResult(NewStringFromUnits(name, kAttachmentNameUnits - 1));
 }
 
@@ -260,10 +266,10 @@ void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_MailDataImpl_nativeGetAttachedF
 void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_MailDataImpl_nativeGetAttachedFileData() {
   const std::int32_t type = intArg(0), id = intArg(1), index = intArg(2);
   std::int32_t size = 0;
-  if (RkNxclMailGetAttachedFileData(type, id, index, nullptr, &size) != 0 || size < 1)
-    return nativeThrow("java/io/IOException");
+  if (RkNxclMailGetAttachedFileData(type, id, index, nullptr, &size) != 0) return throwMailRefusal();
+  if (size < 1) return nativeThrowWithMessage("java/io/IOException", "the attachment has no data");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (RkNxclMailGetAttachedFileData(type, id, index, bytes.data(), &size) != 0) return nativeThrow("java/io/IOException");
+  if (RkNxclMailGetAttachedFileData(type, id, index, bytes.data(), &size) != 0) return throwMailRefusal();
   JavaArray* array = nativeNewByteArray(bytes.data(), size);
   if (array) pushObjectResult(array);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quor {
 
@@ -185,6 +186,9 @@ std::int32_t RkNxclAddrBookSearchElements(std::int32_t type, std::int32_t kind, 
                                           std::int32_t start, std::int32_t count, std::int32_t* list,
                                           std::int32_t handle);
 std::int32_t RkNxclAddrBookCreateElement(std::int32_t type, const AddrBookElementData* record, std::int32_t size);
+// The entry id (its line in the address file) that the last creation stored its element
+// under; -1 when that creation failed.
+std::int32_t AddrBookLastCreatedId();
 std::int32_t RkNxclAddrBookGetGroupNoList(std::int32_t* list);
 std::int32_t RkNxclAddrBookGetGroupName(std::int32_t group, std::uint16_t* buffer);
 
@@ -219,6 +223,9 @@ std::int32_t RkNxclMailGetAttachedFileName(std::int32_t type, std::int32_t id, s
 std::int32_t RkNxclMailGetAttachedFileData(std::int32_t type, std::int32_t id, std::int32_t index,
                                            std::uint8_t* buffer, std::int32_t* size);
 std::int32_t RkNxclMailGetAttachedFileCopyright(std::int32_t type, std::int32_t id, std::int32_t index);
+// Why the last subject, body or attachment getter above failed, in words: the mail, and
+// what was wrong and where (which part, which header field); empty after a success.
+const std::string& MailLastRefusal();
 std::int32_t RkNxclMailGetUnReadCount(std::int32_t type);
 std::int32_t RkNxclMailSetState(std::int32_t type, std::int32_t id, std::int32_t state);
 

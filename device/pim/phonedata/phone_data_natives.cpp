@@ -258,7 +258,13 @@ void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_AddressBookImpl_nativeCreateEle
   copyInline(JavaTextWithTerminator(getObjectField(gAddress.datum, element)), record.datum, kAddrDatumUnits);
   record.latitude = getIntField(gAddress.latitude, element);
   record.longitude = getIntField(gAddress.longitude, element);
-  pushIntResult(RkNxclAddrBookCreateElement(intArg(0), &record, static_cast<std::int32_t>(sizeof record)));
+  const std::int32_t result = RkNxclAddrBookCreateElement(intArg(0), &record, static_cast<std::int32_t>(sizeof record));
+  // The element is now the book's entry: it answers the id it was stored under.
+  if (result == kPimOk && AddrBookLastCreatedId() >= 0) {
+    setIntField(gAddress.nId, element, intArg(0));
+    setIntField(gAddress.eId, element, AddrBookLastCreatedId());
+  }
+  pushIntResult(result);
 }
 
 void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_AddressBookImpl_nativeImportElement() {

@@ -224,6 +224,25 @@ TEST_F(ImeEntry, TypingAidsCapitaliseProposeFromIMDicAndLearn) {
   std::ifstream again(dictionary);
   std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   EXPECT_EQ(after.find("Secret"), std::string::npos) << after;
+
+  // A password entry, even one asked to predict: no proposal from the dictionary, nothing learned.
+  ImeShowRequest password;
+  password.password = 1;
+  password.predictive = 1;
+  Open(u"", password);
+  auto* line = Shown<QLineEdit>("ImePassword");
+  ASSERT_NE(line, nullptr);
+  QTest::keyClicks(line, "W");
+  EXPECT_EQ(line->text(), "W");  // "World" is not proposed
+  EXPECT_FALSE(line->hasSelectedText());
+  QTest::keyClicks(line, " hidden");
+  EXPECT_EQ(line->text(), "W hidden");
+  QTest::keyRelease(line, Qt::Key_Control);
+  Ended();
+  EXPECT_EQ(result_, u"W hidden");
+  std::ifstream last(dictionary);
+  std::string learned((std::istreambuf_iterator<char>(last)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(learned.find("hidden"), std::string::npos) << learned;
 }
 
 }  // namespace

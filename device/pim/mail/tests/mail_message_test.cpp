@@ -120,6 +120,41 @@ TEST(MailMessage, MultipartEdgeCases) {
   EXPECT_EQ(headerless.GetBody().GetPart(0)->GetContentType(nullptr), kMimeTextOther);
 }
 
+// A part read without body bytes says why, in words that name the line or coding at fault.
+TEST(MailMessage, APartWithoutBodyBytesSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string part;
+    std::string reason;
+  } cases[] = {
+      {"a body", "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\nAAEC", ""},
+      {"an empty body", "Content-Type: image/png\r\n\r\n", "its body is empty"},
+      {"cut inside a field", "Content-Type: image/png\r\nContent-Transfer-Encod",
+       "no empty line follows its header fields, the last of which is the line \"Content-Transfer-Encod\", so it "
+       "has no body"},
+      {"a line without a colon", "Content-Type: image/png\r\n\xAF\r\nAAEC\r\n",
+       "no empty line ends its header fields, so it has no body: the line \"\\xAF\" after its Content-Type header is "
+       "no header field (it has no colon)"},
+      {"no base64 character", "Content-Transfer-Encoding: base64\r\n\r\n\r\n  !?",
+       "its base64 body (Content-Transfer-Encoding: base64) does not decode: it holds no base64 character: the first "
+       "byte, \"!\" at line 2, column 3 of the body, is none"},
+      {"one base64 character", "Content-Transfer-Encoding: base64\r\n\r\nQ",
+       "its base64 body (Content-Transfer-Encoding: base64) does not decode: its only base64 character makes no "
+       "whole byte"},
+      {"padding first", "Content-Transfer-Encoding: base64\r\n\r\n==AA",
+       "its base64 body (Content-Transfer-Encoding: base64) does not decode: it begins with the padding \"=\" at line "
+       "1, column 1 of the body"},
+      {"a bad text escape", "Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n=G1",
+       "its quoted-printable body (Content-Transfer-Encoding: quoted-printable) does not decode: the escape \"=G1\" "
+       "at line 1, column 1 of the body is no \"=XX\" of two hex digits"},
+  };
+  for (const Case& c : cases) {
+    CMimePart part;
+    part.Read(c.part);
+    EXPECT_EQ(part.GetEmptyBodyReason(), c.reason) << c.what;
+  }
+}
+
 TEST(MailMessage, Base64PartOfAHundredBytesIsWrittenInLinesOfEighty) {
   CMimePart part;
   part.GetHeaders().Add(kHeaderContentType, "application/octet-stream");

@@ -7,6 +7,8 @@
 //   untrusted    every install takes the Untrusted domain without asking
 //   trusted      every install takes the Trusted (3rd Party) domain without asking
 //   location     the Location API option
+//   all-packs    every option pack
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +30,8 @@ bool apply(CProjectData& project, const char* setting) {
     project.m_option.m_installDomainChoice = 2;
   } else if (std::strcmp(setting, "location") == 0) {
     project.m_handset.m_optionPack.m_flags[OptionPack::kLocationApi] = 1;
+  } else if (std::strcmp(setting, "all-packs") == 0) {
+    for (std::int32_t& flag : project.m_handset.m_optionPack.m_flags) flag = 1;
   } else {
     return false;
   }
@@ -38,7 +42,7 @@ bool apply(CProjectData& project, const char* setting) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: test_project FOLDER [events] [console-log] [untrusted] [trusted] [location]\n");
+    std::fprintf(stderr, "usage: test_project FOLDER [events] [console-log] [untrusted] [trusted] [location] [all-packs]\n");
     return 2;
   }
   SetProgramFolder(argv[1]);

@@ -4,6 +4,8 @@ Xvfb picks a free display itself (-displayfd); the emulator runs from a private 
 the program folder (hard links and symbolic links into build/bin) so that its start-up
 file, default project and saved layout belong to the test alone; keys and clicks go
 through the X server with xdotool, and the screen is read back with ImageMagick's import.
+A test that needs no keys runs the program on Qt's offscreen platform (Offscreen) and
+reads what the application printed in the project's console log (use_test_project).
 """
 import os
 import shutil
@@ -134,7 +136,9 @@ class Emulator:
                 continue
             source = os.path.join(bin_dir, name)
             target = os.path.join(self.program, name)
-            if os.path.isdir(source):
+            if name == "resource":
+                shutil.copytree(source, target, symlinks=True)  # the project's files are written there
+            elif os.path.isdir(source):
                 os.symlink(source, target)
             else:
                 try:
@@ -146,6 +150,44 @@ class Emulator:
         self.home = os.path.join(self.folder, "home")
         os.mkdir(self.home)
         self.process = None
+
+    def use_test_project(self, test_project, *settings):
+        """Replaces the default project by quor_test_project's: no install question (the
+        Untrusted domain unless a setting names another), the console in log.txt, and the
+        settings named."""
+        subprocess.run([test_project, self.program, "console-log", "untrusted"] + list(settings), check=True,
+                       timeout=60)
+
+    def project_folder(self):
+        return os.path.join(self.program, "projects", "default")
+
+    def log(self):
+        """The project's console log so far ("" before the first line)."""
+        try:
+            with open(os.path.join(self.project_folder(), "log.txt"), "rb") as f:
+                return f.read().decode("shift_jis", "replace")
+        except FileNotFoundError:
+            return ""
+
+    def wait_log(self, text, seconds, after=0):
+        """True once the log holds text past its first `after` characters; False after
+        `seconds` or when the program has ended without it."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            ended = self.process.poll() is not None
+            if text in self.log()[after:]:
+                return True
+            if ended:
+                return False
+            time.sleep(0.1)
+        return False
+
+    def kill(self):
+        """Ends the program at once (SIGKILL), keeping its folder for the next start."""
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+        if self.process:
+            self.process.wait()
 
     def start(self, *args, cwd=None):
         env = self.screen.env()
@@ -169,11 +211,7 @@ class Emulator:
     def console(self):
         """What the application printed, when the project logs the console to its file (the
         test project's "console-log"); empty before the first line."""
-        try:
-            with open(os.path.join(self.program, "projects", "default", "log.txt"), "rb") as f:
-                return f.read().decode("shift_jis", "replace")
-        except FileNotFoundError:
-            return ""
+        return self.log()
 
     def wait_for_colour(self, rgb, seconds, least=400):
         """The box of a colour once the screen shows it; None after `seconds`."""

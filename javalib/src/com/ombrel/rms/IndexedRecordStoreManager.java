@@ -13,9 +13,12 @@ import javax.microedition.rms.RecordStoreNotFoundException;
  * table (type 0: header {next store id, garbage count} and 94-byte store entries), the
  * index (type 1: 16-byte record entries) and the data (type 2). Every change is one commit
  * of the file layer, so the three files change together or not at all. Freed entries and
- * data stay in place and are counted as garbage until the application manager compacts
- * the suite. Shared by every open store of the suite in this VM. A change reserves its
- * growth first, so a full quota gives RecordStoreFullException before anything is written.
+ * data stay in place and are counted as garbage (in bytes; a freed entry taken again
+ * leaves the count) until the suite is compacted: by the application manager after a
+ * run, by the file layer when the quota runs out (the change is then tried once more)
+ * and at the suite's first open after a run that never closed it. Shared by every open
+ * store of the suite in this VM. A change reserves its growth first, so a full quota
+ * gives RecordStoreFullException before anything is written.
  */
 public final class IndexedRecordStoreManager {
     private static final int HEADER = 8;
@@ -68,6 +71,15 @@ public final class IndexedRecordStoreManager {
         }
         IndexedRecordStoreManager m = new IndexedRecordStoreManager(vendor, suite);
         m.openFiles(create);
+        try {
+            if (nativeOpenSuite(vendor, suite)) {
+                m.reload();
+            }
+        } catch (RecordStoreException e) {
+            m.closeFiles();
+            nativeCloseSuite(vendor, suite);
+            throw e;
+        }
         m.users = 1;
         managers.addElement(m);
         return m;
@@ -81,6 +93,7 @@ public final class IndexedRecordStoreManager {
         synchronized (m) {
             m.closeFiles();
         }
+        nativeCloseSuite(m.vendor, m.suite);
     }
 
     public String getVendor() {
@@ -161,6 +174,18 @@ public final class IndexedRecordStoreManager {
 
     public synchronized IndexedRecordStoreInfo createStore(String name, int authMode, boolean writable)
             throws RecordStoreException {
+        try {
+            return createStoreOnce(name, authMode, writable);
+        } catch (RecordStoreFullException e) {
+            if (!reclaimSpace()) {
+                throw e;
+            }
+        }
+        return createStoreOnce(name, authMode, writable);
+    }
+
+    private IndexedRecordStoreInfo createStoreOnce(String name, int authMode, boolean writable)
+            throws RecordStoreException {
         IndexedRecordStoreInfo info = new IndexedRecordStoreInfo();
         info.slot = freeStoreSlot();
         info.id = nextStoreId;
@@ -176,6 +201,7 @@ public final class IndexedRecordStoreManager {
                 stores.addElement(info);
             } else {
                 stores.setElementAt(info, info.slot);
+                takeGarbage(IndexedRecordStoreInfo.SIZE);
             }
             ++nextStoreId;
             writeTable(info);
@@ -204,6 +230,18 @@ public final class IndexedRecordStoreManager {
 
     public synchronized int addRecord(IndexedRecordStoreInfo info, byte[] bytes, int offset, int count)
             throws RecordStoreException {
+        try {
+            return addRecordOnce(info, bytes, offset, count);
+        } catch (RecordStoreFullException e) {
+            if (!reclaimSpace()) {
+                throw e;
+            }
+        }
+        return addRecordOnce(info, bytes, offset, count);
+    }
+
+    private int addRecordOnce(IndexedRecordStoreInfo info, byte[] bytes, int offset, int count)
+            throws RecordStoreException {
         IndexedRecord record = new IndexedRecord();
         record.slot = freeRecordSlot();
         record.storeId = info.id;
@@ -219,6 +257,7 @@ public final class IndexedRecordStoreManager {
                 records.addElement(record);
             } else {
                 records.setElementAt(record, record.slot);
+                takeGarbage(IndexedRecord.SIZE);
             }
             writeRecord(record);
             ++info.nextRecordId;
@@ -231,6 +270,19 @@ public final class IndexedRecordStoreManager {
     }
 
     public synchronized void setRecord(IndexedRecordStoreInfo info, int recordId, byte[] bytes, int offset, int count)
+            throws RecordStoreException {
+        try {
+            setRecordOnce(info, recordId, bytes, offset, count);
+            return;
+        } catch (RecordStoreFullException e) {
+            if (!reclaimSpace()) {
+                throw e;
+            }
+        }
+        setRecordOnce(info, recordId, bytes, offset, count);
+    }
+
+    private void setRecordOnce(IndexedRecordStoreInfo info, int recordId, byte[] bytes, int offset, int count)
             throws RecordStoreException {
         IndexedRecord record = record(info, recordId);
         beginCommit();
@@ -335,13 +387,13 @@ public final class IndexedRecordStoreManager {
             for (int at = HEADER, slot = 0; at + IndexedRecordStoreInfo.SIZE <= tableLength;
                     at += IndexedRecordStoreInfo.SIZE, ++slot) {
                 IndexedRecordStoreInfo info = IndexedRecordStoreInfo.decode(bytes, at, slot);
-                // Open RecordStores keep their entry objects: those are updated in place.
-                if (slot < previous.size()) {
-                    IndexedRecordStoreInfo kept = (IndexedRecordStoreInfo) previous.elementAt(slot);
-                    if (kept.id == info.id) {
-                        kept.copyFrom(info);
-                        info = kept;
-                    }
+                // Open RecordStores keep their entry objects: those are updated in place,
+                // also where a compaction moved the entry to another slot.
+                IndexedRecordStoreInfo kept = info.id >= 0 ? storeWithId(previous, info.id) : null;
+                if (kept != null) {
+                    kept.copyFrom(info);
+                    kept.slot = slot;
+                    info = kept;
                 }
                 stores.addElement(info);
             }
@@ -353,6 +405,42 @@ public final class IndexedRecordStoreManager {
             records.addElement(IndexedRecord.decode(bytes, at, slot));
         }
         dataLength = data.length();
+    }
+
+    private static IndexedRecordStoreInfo storeWithId(Vector infos, int id) {
+        for (int i = 0; i < infos.size(); ++i) {
+            IndexedRecordStoreInfo info = (IndexedRecordStoreInfo) infos.elementAt(i);
+            if (info.id == id) {
+                return info;
+            }
+        }
+        return null;
+    }
+
+    /** The tables read again, after the file layer changed the files (a compaction). */
+    private void reload() throws RecordStoreException {
+        try {
+            load();
+        } catch (IOException e) {
+            throw new RecordStoreException(e.getMessage());
+        }
+    }
+
+    /**
+     * The quota ran out: the file layer gives back the garbage of this suite and of the
+     * suites nothing has open. True when it compacted, and the change may be tried again.
+     */
+    private boolean reclaimSpace() throws RecordStoreException {
+        if (!nativeReclaimSpace(vendor, suite)) {
+            return false;
+        }
+        reload();
+        return true;
+    }
+
+    /** A freed entry of size bytes is taken again: it is no longer garbage. */
+    private void takeGarbage(int size) {
+        garbage = garbage > size ? garbage - size : 0;
     }
 
     /** A write failed: the commit is rolled back and the tables read again from the files. */
@@ -505,6 +593,18 @@ public final class IndexedRecordStoreManager {
 
     /** Puts the suite's files back to their state at nativeBeginCommit and ends the commit. */
     static native void nativeRollBackCommit(String vendor, String suite);
+
+    /** Compacts the suite and the suites nothing has open, once agreed: true when it did. */
+    static native boolean nativeReclaimSpace(String vendor, String suite);
+
+    /**
+     * The suite's first open in this VM: true when a run that never closed it is found and
+     * the suite was compacted.
+     */
+    static native boolean nativeOpenSuite(String vendor, String suite);
+
+    /** The suite's last close in this VM. */
+    static native void nativeCloseSuite(String vendor, String suite);
 
     /** 0: the running suite's vendor, 1: its name, as the VM host knows them. */
     static native String nativeGetSuiteKey(int which);

@@ -15,8 +15,6 @@ public class LandmarkStore {
     // The store's file cannot keep the landmark's texts as they are (too long, or a
     // character outside Shift_JIS): it is refused rather than changed on the way to disk.
     private static final int NOT_KEPT = -4;
-    private static final String NOT_KEPT_MESSAGE =
-            "the landmark store keeps names of at most 40 characters and Shift_JIS characters only";
     // The store's file is there but was refused (not a regular file, or too large; the log
     // says which): the store neither shows nor changes landmarks.
     private static final int FILE_REFUSED = -5;
@@ -114,7 +112,7 @@ public class LandmarkStore {
         }
         int result = nativeAddLandmark(handle_, landmark);
         if (result == NOT_KEPT) {
-            throw new IllegalArgumentException(NOT_KEPT_MESSAGE);
+            throw new IllegalArgumentException(nativeGetRefusal());
         }
         if (result != 0) {
             throw new IOException("the landmark store is full or cannot be written");
@@ -191,7 +189,7 @@ public class LandmarkStore {
         checkReadable();
         int result = nativeUpdateLandmark(handle_, landmark.index, landmark);
         if (result == NOT_KEPT) {
-            throw new IllegalArgumentException(NOT_KEPT_MESSAGE);
+            throw new IllegalArgumentException(nativeGetRefusal());
         }
         if (result != 0) {
             throw new IOException("the landmark store cannot be written");
@@ -291,4 +289,7 @@ public class LandmarkStore {
     private static native int nativeUpdateLandmark(int handle, int index, Landmark landmark);
 
     private static native int nativeDeleteLandmark(int handle, int index);
+
+    /** Why the last add or update was not kept: the field at fault and the rule it broke. */
+    private static native String nativeGetRefusal();
 }
