@@ -431,7 +431,7 @@ void Java_com_nuvix_amuse_j3d_Canvas3D_initializeFieldIndex() {
   }
   RkDisplayInfo info;
   RkDisplayGetInfo(&info);
-  RkImageHandle screen = RkImageToHandle(fromVmWord<GfxSurface>(info.screen));
+  RkImageHandle screen = info.screen ? static_cast<RkImageHandle>(info.screen) : kRkInvalidHandle;
   setIntFieldByName("_nIdScreen", "I", graphics, 0);
   setIntFieldByName("WIDTH", "I", graphics, RkImageGetWidth(screen));
   setIntFieldByName("HEIGHT", "I", graphics, RkImageGetHeight(screen));

@@ -73,16 +73,17 @@ void lookUpFields(std::initializer_list<FieldIndex*> fields) {
 
 GfxLayerCreation creation(const JavaObject* image, std::int32_t a, std::int32_t b, std::int32_t columns,
                           std::int32_t rows) {
-  return GfxLayerCreation{fromJavaInt<GfxSurface>(intField(imageId, image)), lcdui::booleanField(imageOffScreen, image),
+  return GfxLayerCreation{RkImageFromHandle(intField(imageId, image)), lcdui::booleanField(imageOffScreen, image),
                           a, b, columns, rows};
 }
 
 void setTexture() {
   const JavaObject* image = lcdui::objectParameter(1);
   if (!image) return;
+  GfxSurface* surface = RkImageFromHandle(intField(imageId, image));
   set(layerOf(nativeIntParameter(0)), GFX_LAYER_IMAGE,
-      {intField(imageId, image), lcdui::booleanField(imageOffScreen, image), nativeIntParameter(2),
-       nativeIntParameter(3)});
+      {static_cast<std::int32_t>(toVmWord(surface)), lcdui::booleanField(imageOffScreen, image),
+       nativeIntParameter(2), nativeIntParameter(3)});
 }
 
 void paintLayer() {

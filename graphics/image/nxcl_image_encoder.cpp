@@ -43,7 +43,7 @@ const GfxSurface* surfaceOf(RkImageHandle image) {
   if (image != 0) return RkImageFromHandle(image);
   RkDisplayInfo info{};
   RkDisplayGetInfo(&info);
-  return quor::fromVmWord<GfxSurface>(info.screen);
+  return RkImageFromHandle(static_cast<RkImageHandle>(info.screen));
 }
 
 // The quality the encoder's option asks for; 0 leaves the library's default.

@@ -19,8 +19,10 @@ null, empty, one-element and long arrays and strings), all parameters at the sam
 of their tables, then each parameter through its table with the others at a plain value.
 A child that dies by a signal, or that a sanitizer stops, fails the test, as does one that
 stops answering (the VM thread itself hangs). A call that ends the VM run (a fatal VM
-error) is reported and the child restarted after it. FORGED_JOBS sets how many children
-run at once (default: the processors, at most 4).
+error) is reported and the child restarted after it. A list receiver gets an item first
+and a toolkit component is painted after every row, so that a handle a call only stores
+is used too. FORGED_JOBS sets how many children run at once (default: the processors, at
+most 4); FORGED_ONLY keeps the methods whose name contains it.
 """
 import concurrent.futures
 import os
@@ -152,6 +154,20 @@ class Library:
                     wrappers.append((c, m))
         return natives, wrappers
 
+    def concrete_subclass(self, c):
+        """The first class of the library that code outside can construct and that extends
+        c, or None: an abstract class's natives want a receiver the library made whole."""
+        for k in sorted(self.classes.values(), key=lambda k: k.name):
+            if (k is c or not self.visible(k.name) or k.has(cf.ACC_ABSTRACT) or k.has(cf.ACC_INTERFACE)
+                    or not any(m.has(cf.ACC_PUBLIC) for m in k.constructors())):
+                continue
+            up = self.classes.get(k.super_name) if k.super_name else None
+            while up is not None and up is not c:
+                up = self.classes.get(up.super_name) if up.super_name else None
+            if up is c:
+                return k
+        return None
+
     def type_nameable(self, descriptor):
         base = descriptor.lstrip("[")
         return base in PRIMITIVES or self.visible(base[1:-1])
@@ -271,7 +287,15 @@ class Generated:
             c.has(cf.ACC_ABSTRACT) or not any(k.has(cf.ACC_PUBLIC) for k in c.constructors())))
         lines = []
         receiver = None
-        if subclass and library.subclassable(c):
+        made_by = library.concrete_subclass(c) if subclass and not m.has(cf.ACC_PROTECTED) else None
+        if made_by is not None and c.name not in SAMPLES:
+            lines.append("public class %s {" % self.name)
+            ctor = min((k for k in made_by.constructors() if k.has(cf.ACC_PUBLIC)), key=lambda k: len(k.descriptor))
+            ctor_parameters = cf.parameter_types(ctor.descriptor)
+            made = source_name(made_by.name)
+            receiver = (owner, "new %s(%s)" % (made, plain_arguments(library, ctor_parameters, False)),
+                        "new %s(%s)" % (made, plain_arguments(library, ctor_parameters, True)))
+        elif subclass and library.subclassable(c):
             stubs = library.unimplemented(c)
             ctor = min((k for k in c.constructors() if k.access & (cf.ACC_PUBLIC | cf.ACC_PROTECTED)),
                        key=lambda k: len(k.descriptor))
@@ -305,6 +329,7 @@ class Generated:
         if receiver:
             lines.append("        %s r;" % receiver[0])
         lines.append("        public int count() { return %d; }" % len(self.rows))
+        lines.append("        public Object receiver() { return %s; }" % ("r" if receiver else "null"))
         lines.append("        public void prepare() throws Throwable {")
         if receiver:
             lines.append("            try { r = %s; } catch (Throwable t) { r = %s; }" % (receiver[1], receiver[2]))
@@ -414,6 +439,9 @@ def main():
             print("%d %s reachable by a %s application with %s option packs" % (len(found), what, kind, packs))
         print("%d %s reachable by some application" % (len(chosen), what))
         methods.extend(chosen[k] for k in sorted(chosen))
+    only = os.environ.get("FORGED_ONLY")
+    if only:
+        methods = [(c, m) for c, m in methods if only in "%s.%s%s" % (c.name, m.name, m.descriptor)]
 
     work = tempfile.mkdtemp(prefix="forged_natives_")
     try:

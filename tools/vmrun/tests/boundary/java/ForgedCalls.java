@@ -1,6 +1,7 @@
 /**
  * Runs one library method with each row of forged arguments in a row: "row N" before a
- * call, "row N ok" or "row N threw CLASS" after it, "row N still running" when it has not
+ * call, "row N ok" or "row N threw CLASS" after it (and after the receiver has used what
+ * the call stored), "row N still running" when it has not
  * returned within two seconds (its thread is left to wait), and "done" at the end ("no
  * receiver CLASS" before it when no receiver of an instance method could be made). A
  * child process that stops without "done" names the row it was in. The first argument is
@@ -13,6 +14,9 @@ public class ForgedCalls {
 
         /** Makes the receiver of an instance method. */
         void prepare() throws Throwable;
+
+        /** The receiver, or null for a static method or a constructor. */
+        Object receiver();
 
         void call(int row) throws Throwable;
     }
@@ -69,6 +73,31 @@ public class ForgedCalls {
         }
     }
 
+    /**
+     * Gives a receiver what a call needs to store a value rather than drop it: a list
+     * gets an item, so that the setters of item 0 keep what they are given.
+     */
+    static void ready(Object receiver) {
+        try {
+            if (receiver instanceof com.ombrel.wex.WexList) {
+                ((com.ombrel.wex.WexList) receiver).insertItem(0);
+            }
+        } catch (Throwable t) {
+            // the rows run on a receiver without it
+        }
+    }
+
+    /** Uses what a call stored: a toolkit component is painted after every row. */
+    static void use(Object receiver) {
+        try {
+            if (receiver instanceof com.ombrel.wex.WexComponent) {
+                ((com.ombrel.wex.WexComponent) receiver).paint(GRAPHICS_HANDLE);
+            }
+        } catch (Throwable t) {
+            // the row's own outcome is what counts
+        }
+    }
+
     private static String longText() {
         StringBuffer b = new StringBuffer();
         for (int i = 0; i < 70000; i++) {
@@ -103,6 +132,7 @@ public class ForgedCalls {
             } catch (Throwable t) {
                 outcome = "threw " + t.getClass().getName();
             }
+            use(rows.receiver());
             synchronized (this) {
                 finished = true;
                 notifyAll();
@@ -134,6 +164,7 @@ public class ForgedCalls {
             System.out.println("done");
             System.exit(0);
         }
+        ready(rows.receiver());
         for (int row = first; row < rows.count(); row++) {
             System.out.println("row " + row);
             Call call = new Call(rows, row);
