@@ -2,7 +2,7 @@
 """Every native an application can reach, called with forged arguments, each method in a
 vmrun child of its own so that a crash names the method and the row.
 
-    forged_natives_test.py VMRUN APPLICATION_REACH CLASSES_JAR HARNESS_JAVA ECJ JAR
+    forged_natives_test.py VMRUN APPLICATION_REACH CLASSES_JAR HARNESS_JAVA ECJ... --jar JAR...
 
 The natives are read from the class library jar: public natives, and protected ones of
 classes an application can subclass, in public classes that some kind of application may
@@ -425,7 +425,13 @@ def run_method(vmrun, archive, generated, folder):
 
 
 def main():
-    vmrun, reach_tool, jar, harness, ecj, jar_tool = (os.path.abspath(a) for a in sys.argv[1:7])
+    vmrun, reach_tool, jar, harness = (os.path.abspath(a) for a in sys.argv[1:5])
+    # The compiler and the jar tool are commands of any length (a JVM with its options).
+    tools = sys.argv[5:]
+    if "--jar" not in tools:
+        print(__doc__)
+        return 2
+    ecj, jar_tool = tools[:tools.index("--jar")], tools[tools.index("--jar") + 1:]
     began = time.monotonic()
     library = Library(jar)
     natives, wrappers = library.candidates()
@@ -453,7 +459,7 @@ def main():
             with open(os.path.join(sources, g.name + ".java"), "w") as f:
                 f.write(g.source)
         files = [os.path.join(sources, g.name + ".java") for g in generated] + [harness]
-        compiled = subprocess.run([ecj, "-source", "1.3", "-target", "cldc1.1", "-nowarn", "-bootclasspath", jar,
+        compiled = subprocess.run(ecj + ["-source", "1.3", "-target", "cldc1.1", "-nowarn", "-bootclasspath", jar,
                                    "-d", classes] + files, capture_output=True, text=True, timeout=600)
         if compiled.returncode != 0:
             print("the generated callers do not compile:\n" + compiled.stdout[:6000] + compiled.stderr[:2000])
@@ -461,7 +467,7 @@ def main():
         archive = os.path.join(work, "calls.jar")
         with open(os.path.join(work, "manifest.mf"), "w") as f:
             f.write(MANIFEST)
-        subprocess.run([jar_tool, "cfm", archive, os.path.join(work, "manifest.mf"), "-C", classes, "."], check=True,
+        subprocess.run(jar_tool + ["cfm", archive, os.path.join(work, "manifest.mf"), "-C", classes, "."], check=True,
                        timeout=600)
         print("%d callers compiled, %d calls, in %.0f s" % (len(generated), sum(len(g.rows) for g in generated),
                                                            time.monotonic() - began))
