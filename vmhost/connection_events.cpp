@@ -19,7 +19,8 @@ namespace quor {
 namespace {
 
 constexpr std::int32_t kRecordKinds = 6;
-const HostHandleKind kConnectionRecordKind{"connection"};
+// Records live in the VM heap.
+const HostHandleKind kConnectionRecordKind{"connection", true};
 constexpr const char* kInitializeError = "CONNECTION: initialize error.";
 constexpr const char* kIllegalStatus = "CONNECTION: illegal status";
 

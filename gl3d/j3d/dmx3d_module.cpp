@@ -60,8 +60,9 @@ std::int64_t peerBytes(Dmx3dPeerKind kind) {
 
 PeerHeader* headerOf(void* peer) { return static_cast<PeerHeader*>(peer) - 1; }
 
-const quor::HostHandleKind kTextureKind{"texture"}, kFigureKind{"figure"}, kActionTableKind{"action table"};
-const quor::HostHandleKind kDrawContextKind{"3D drawing record"};
+// Peers and drawing records live in the VM heap.
+const quor::HostHandleKind kTextureKind{"texture", true}, kFigureKind{"figure", true};
+const quor::HostHandleKind kActionTableKind{"action table", true}, kDrawContextKind{"3D drawing record", true};
 
 const quor::HostHandleKind& kindOf(Dmx3dPeerKind kind) {
   switch (kind) {

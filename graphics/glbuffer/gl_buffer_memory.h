@@ -7,7 +7,7 @@
 
 #include "vm/platform/host_handles.h"
 
-inline const quor::HostHandleKind kGlBufferMemoryKind{"buffer memory"};
+inline const quor::HostHandleKind kGlBufferMemoryKind{"buffer memory", true};  // in the VM heap
 
 // The memory a handle names; null for 0 and anything but a live handle of the kind.
 inline std::uint8_t* glBufferMemory(std::int32_t handle) {

@@ -20,7 +20,7 @@ namespace {
 MediaControlTypeName gBarcodeName{nullptr, kBarcodeControl, "CvclBarcode", 11};
 
 // The code data a barcode player holds from the size query to the copy.
-const HostHandleKind kBarcodeData{"barcode data"};
+const HostHandleKind kBarcodeData{"barcode data", true};  // held for one query, never past the run
 
 const MediaControllerTable* Controllers(const MediaHandler* h) { return h ? h->controllers : nullptr; }
 

@@ -28,7 +28,7 @@ VM_BSS std::uint32_t headerListField;
 
 // The header list that a request's natives keep in nativeHeaderList_ between writing the
 // header and unlocking it.
-const HostHandleKind kHeaderListKind{"header list"};
+const HostHandleKind kHeaderListKind{"header list", true};  // in the VM heap
 
 // An HTTP record handed out and not yet closed: an int that names none (a stale or forged
 // int, or another kind of connection's) reads as closed, so it never reaches freed memory.

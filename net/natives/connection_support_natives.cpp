@@ -74,7 +74,7 @@ voidpf heapAlloc(voidpf, uInt items, uInt size) {
 void heapFree(voidpf, voidpf address) { freeHeapBuffer(address); }
 
 // Java holds an inflater as an opaque host handle, taken back when it is forgotten.
-const HostHandleKind kInflaterKind{"inflater"};
+const HostHandleKind kInflaterKind{"inflater", true};  // in the VM heap
 
 InflaterStream* inflaterOf(std::int32_t handle) {
   InflaterStream* named = hostHandleAs<InflaterStream>(kInflaterKind, handle);

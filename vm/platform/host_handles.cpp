@@ -86,17 +86,31 @@ void* hostHandleObject(const HostHandleKind& kind, std::int32_t handle) {
   return const_cast<void*>(e.object);
 }
 
+namespace {
+
+// The slot goes back to the free list with the next generation; the table is locked.
+void releaseSlot(Table& t, std::uint32_t slot) {
+  Entry& e = t.slots[slot];
+  t.slotOf.erase(Key{e.kind, e.object});
+  e = Entry{nullptr, nullptr, (e.generation + 1) & kGenerationMask};
+  t.released.push_back(slot);
+}
+
+}  // namespace
+
 void hostHandleRelease(const HostHandleKind& kind, const void* object) {
   if (!object) return;
   Table& t = table();
   std::lock_guard<std::mutex> hold(t.lock);
   auto found = t.slotOf.find(Key{&kind, object});
-  if (found == t.slotOf.end()) return;
-  std::uint32_t slot = found->second;
-  t.slotOf.erase(found);
-  Entry& e = t.slots[slot];
-  e = Entry{nullptr, nullptr, (e.generation + 1) & kGenerationMask};
-  t.released.push_back(slot);
+  if (found != t.slotOf.end()) releaseSlot(t, found->second);
+}
+
+void hostHandleStartVmRun() {
+  Table& t = table();
+  std::lock_guard<std::mutex> hold(t.lock);
+  for (std::uint32_t slot = 1; slot < t.slots.size(); ++slot)
+    if (t.slots[slot].kind && t.slots[slot].kind->diesWithVm) releaseSlot(t, slot);
 }
 
 }  // namespace quor

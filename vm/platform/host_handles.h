@@ -17,9 +17,12 @@
 namespace quor {
 
 // One constant of this type per kind of host object: its address is the kind, its name is
-// what a refusal calls a handle of that kind ("media handler").
+// what a refusal calls a handle of that kind ("media handler"). Objects that live in the
+// VM heap die with it, freed or not: every handle of such a kind is taken back when the
+// next VM run starts (hostHandleStartVmRun), so that none outlives the heap it named.
 struct HostHandleKind {
   const char* name;
+  bool diesWithVm = false;
 };
 
 // The object's handle as that kind: the one it has already, else a new one; 0 for a null
@@ -38,5 +41,8 @@ T* hostHandleAs(const HostHandleKind& kind, std::int32_t handle) {
 // The object leaves the table before it dies: its handle names nothing from then on.
 // Nothing happens for an object without a handle of that kind.
 void hostHandleRelease(const HostHandleKind& kind, const void* object);
+
+// A VM run starts: the handles of every kind whose objects die with the VM are taken back.
+void hostHandleStartVmRun();
 
 }  // namespace quor

@@ -1,5 +1,6 @@
 // The host handle table: a handle names its object only as its own kind and only until the
-// object is released; no other int names anything.
+// object is released (or, for objects in the VM heap, until the next VM run); no other int
+// names anything.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,6 +41,21 @@ TEST(HostHandles, AReleasedHandleStaysDeadWhenItsSlotIsTakenAgain) {
   EXPECT_EQ(hostHandleObject(kContexts, other), &second);
   hostHandleRelease(kContexts, &first);
   hostHandleRelease(kContexts, &second);
+}
+
+TEST(HostHandles, TheHandlesOfVmHeapObjectsEndWithTheirRun) {
+  static const HostHandleKind kRecords{"record", true};
+  static int record = 0, table = 0;
+  std::int32_t inHeap = hostHandleFor(kRecords, &record);
+  std::int32_t beyond = hostHandleFor(kTables, &table);
+  hostHandleStartVmRun();
+  EXPECT_EQ(hostHandleObject(kRecords, inHeap), nullptr) << "the heap it named is gone";
+  EXPECT_EQ(hostHandleObject(kTables, beyond), &table) << "objects beyond the heap keep theirs";
+  std::int32_t next = hostHandleFor(kRecords, &record);  // a new record at the same address
+  EXPECT_NE(next, inHeap);
+  EXPECT_EQ(hostHandleObject(kRecords, next), &record);
+  hostHandleRelease(kRecords, &record);
+  hostHandleRelease(kTables, &table);
 }
 
 }  // namespace
