@@ -8,6 +8,7 @@
 #include "vm/native/event_queues.h"
 #include "vm/native/system_properties.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/host_handles.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 #include "vm/support/vm_options.h"
@@ -18,6 +19,8 @@ namespace quor {
 namespace {
 
 constexpr std::int32_t kRecordKinds = 6;
+// Records live in the VM heap.
+const HostHandleKind kConnectionRecordKind{"connection", true};
 constexpr const char* kInitializeError = "CONNECTION: initialize error.";
 constexpr const char* kIllegalStatus = "CONNECTION: illegal status";
 
@@ -161,7 +164,17 @@ ConnectionRecord* omConnection_newEntry(std::int32_t kind) {
 }
 
 void omConnection_freeEntry(ConnectionRecord* record) {
-  if (record) freeHeapBuffer(record);
+  if (!record) return;
+  hostHandleRelease(kConnectionRecordKind, record);
+  freeHeapBuffer(record);
+}
+
+std::int32_t omConnection_handleOf(const ConnectionRecord* record) {
+  return hostHandleFor(kConnectionRecordKind, record);
+}
+
+ConnectionRecord* omConnection_recordOf(std::int32_t connection) {
+  return hostHandleAs<ConnectionRecord>(kConnectionRecordKind, connection);
 }
 
 std::int32_t omConnection_track(ConnectionRecord* record) {

@@ -33,8 +33,8 @@ enum : std::int32_t {
 };
 enum : std::int32_t { kConnectionNew = 0, kConnectionOpen = 1, kConnectionClosed = 2 };
 
-// 12 bytes in the VM heap (a heap buffer below 2 GB): the natives hand its address to
-// Java as the connection's int (toVmWord).
+// 12 bytes in the VM heap (a heap buffer): the natives hand Java the connection's int, an
+// opaque host handle (vm/platform/host_handles.h) that names the record until it is freed.
 struct ConnectionRecord {
   std::int32_t state;
   std::int32_t kind;
@@ -78,7 +78,12 @@ std::int32_t omConnection_getSerialLimit();
 
 // State 0, handle -1; null when the heap has no room.
 ConnectionRecord* omConnection_newEntry(std::int32_t kind);
+// Also takes the record's handle back.
 void omConnection_freeEntry(ConnectionRecord* record);
+// The record's connection int; 0 when the handle table is full.
+std::int32_t omConnection_handleOf(const ConnectionRecord* record);
+// The record a connection int names; null for anything but a live handle of a record.
+ConnectionRecord* omConnection_recordOf(std::int32_t connection);
 // 0 appended, negative when no list node could be had (or no list exists).
 std::int32_t omConnection_track(ConnectionRecord* record);
 void omConnection_untrack(ConnectionRecord* record);

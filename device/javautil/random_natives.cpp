@@ -3,6 +3,7 @@
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
+#include "vm/support/java_int.h"
 
 using namespace quor;
 
@@ -19,7 +20,8 @@ std::int32_t next(JavaObject* random, int bits) {
   std::uint64_t seed = static_cast<std::uint64_t>(getLongFieldByName("seed", random));
   seed = (seed * kMultiplier + 11) & kMask;
   storeSeed(random, seed);
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(seed) >> (48 - bits));
+  // Java's shift takes the count's low six bits: a subclass may ask for any number of bits.
+  return static_cast<std::int32_t>(seed >> (quor::javaIntSub(48, bits) & 63));
 }
 
 std::int32_t nextBelow(JavaObject* random, std::int32_t n) {

@@ -3,6 +3,7 @@
 
 #include "device/svg/svg_dummy_image.h"
 #include "graphics/lcdui/lcdui_native_support.h"
+#include "graphics/porting/rk_graphics.h"
 #include "vm/execution/exceptions.h"
 #include "vm/native/native_interface.h"
 
@@ -52,8 +53,8 @@ void Java_com_corvane_lcdui_SVGImage_nativeCreate() {
 void Java_com_corvane_lcdui_SVGImage_nativeDraw() {
   JavaObject* graphics = lcdui::objectParameter(1);
   if (!graphics) throwByClassName("java/lang/NullPointerException");
-  auto context = static_cast<std::uint32_t>(lcdui::intField(gId, graphics));
-  pushIntResult(RkCvclSvgImageDraw(image(), fromVmWord<GfxContext>(context), nativeIntParameter(2),
+  GfxContext* context = RkGraphicsFromHandle(lcdui::intField(gId, graphics));
+  pushIntResult(RkCvclSvgImageDraw(image(), context, nativeIntParameter(2),
                                    nativeIntParameter(3)));
 }
 

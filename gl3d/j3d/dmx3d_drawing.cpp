@@ -108,7 +108,7 @@ std::int32_t effectStep(Render* render, const JavaObject* effect, const TextureL
     if (id == 0) return kDmx3dMissing;
     if (lcdui::booleanField(textureForModel, sphere)) return kDmx3dEngineFailed;
     attribute |= 2;
-    spherePeer = fromJavaInt<Texture>(id);
+    spherePeer = static_cast<Texture*>(Dmx3d_peerOf(Dmx3dPeerKind::Texture, id));
   }
   if (light) {
     L::Render_setDirectionLight(render, &dir, dirIntensity);
@@ -409,6 +409,7 @@ std::int32_t Dmx3d_deleteDrawContext(Dmx3dDrawContext* record) {
   Dmx3d_flushPending(record, false);
   Dmx3d_dropRenderContext(record);
   Dmx3d_unlinkDrawContext(record);
+  Dmx3d_releaseDrawContextHandle(record);
   freeHeapBuffer(record);
   return 0;
 }

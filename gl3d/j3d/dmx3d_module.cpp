@@ -14,6 +14,7 @@
 #include "vm/native/native_interface.h"
 #include "vm/native/vm_device_services.h"
 #include "vm/native/vm_hooks.h"
+#include "vm/platform/host_handles.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vmhost/dm_notify.h"
 #include "vmhost/vm_modules.h"
@@ -58,6 +59,18 @@ std::int64_t peerBytes(Dmx3dPeerKind kind) {
 }
 
 PeerHeader* headerOf(void* peer) { return static_cast<PeerHeader*>(peer) - 1; }
+
+// Peers and drawing records live in the VM heap.
+const quor::HostHandleKind kTextureKind{"texture", true}, kFigureKind{"figure", true};
+const quor::HostHandleKind kActionTableKind{"action table", true}, kDrawContextKind{"3D drawing record", true};
+
+const quor::HostHandleKind& kindOf(Dmx3dPeerKind kind) {
+  switch (kind) {
+    case Dmx3dPeerKind::Texture: return kTextureKind;
+    case Dmx3dPeerKind::Figure: return kFigureKind;
+    default: return kActionTableKind;
+  }
+}
 
 // ---- host services ----
 
@@ -231,6 +244,7 @@ void Dmx3d_releaseEngine() {
   for (Dmx3dDrawContext* r = run.records; r; r = r->next) {
     Dmx3d_flushPending(r, false);
     Dmx3d_dropRenderContext(r);
+    Dmx3d_releaseDrawContextHandle(r);  // the heap that holds it goes with the VM
   }
   run.started = false;
   run.hasLastTarget = false;
@@ -250,6 +264,7 @@ void Dmx3d_releaseAll() {
   for (Dmx3dDrawContext* r = run.records; r; r = r->next) {
     Dmx3d_flushPending(r, false);
     Dmx3d_dropRenderContext(r);
+    Dmx3d_releaseDrawContextHandle(r);  // the heap that holds it goes with the VM
   }
   while (run.livePeers) {
     void* peer = run.livePeers + 1;
@@ -368,6 +383,7 @@ void* Dmx3d_allocPeer(Dmx3dPeerKind kind) {
 
 void Dmx3d_freePeer(void* peer) {
   PeerHeader* header = headerOf(peer);
+  quor::hostHandleRelease(kindOf(header->kind), peer);
   if (header->previous) header->previous->next = header->next;
   else run.livePeers = header->next;
   if (header->next) header->next->previous = header->previous;
@@ -385,3 +401,17 @@ void Dmx3d_finalizePeer(void* peer) {
 }
 
 std::int32_t Dmx3d_livePeerCount() { return run.livePeerCount; }
+
+std::int32_t Dmx3d_peerHandle(void* peer) {
+  return peer ? quor::hostHandleFor(kindOf(headerOf(peer)->kind), peer) : 0;
+}
+
+void* Dmx3d_peerOf(Dmx3dPeerKind kind, std::int32_t handle) { return quor::hostHandleObject(kindOf(kind), handle); }
+
+std::int32_t Dmx3d_drawContextHandle(Dmx3dDrawContext* record) { return quor::hostHandleFor(kDrawContextKind, record); }
+
+Dmx3dDrawContext* Dmx3d_drawContextOf(std::int32_t handle) {
+  return quor::hostHandleAs<Dmx3dDrawContext>(kDrawContextKind, handle);
+}
+
+void Dmx3d_releaseDrawContextHandle(Dmx3dDrawContext* record) { quor::hostHandleRelease(kDrawContextKind, record); }

@@ -7,7 +7,9 @@
 // The engine is released when the VM suspends, before blocking platform calls and at VM
 // stop, where every engine object still alive is finalized too (peers carry a header that
 // keeps them on a per-run list), so no engine state points into a reused heap. Java ints
-// hold engine objects and render contexts through toJavaInt. The byte-array stream checks
+// hold engine objects and drawing records as opaque host handles of their kind
+// (vm/platform/host_handles.h), each live until its object is freed, so a stale or
+// forged int names none. The byte-array stream checks
 // every read against the array's length; the resource stream never raises inside the
 // engine's loader: a short resource fails the load, and the native raises
 // ClassFormatError afterwards.
@@ -82,6 +84,14 @@ void Dmx3d_freePeer(void* peer);
 // Finalizes the engine object (Texture_finalize ...) and frees it.
 void Dmx3d_finalizePeer(void* peer);
 std::int32_t Dmx3d_livePeerCount();
+// The handle a Java object keeps for a peer (0 when the table is full), and the peer of
+// the kind that a handle names (null for anything else: 0, forged, stale, another kind).
+std::int32_t Dmx3d_peerHandle(void* peer);
+void* Dmx3d_peerOf(Dmx3dPeerKind kind, std::int32_t handle);
+// The same for the drawing records of ExtensionGraphics.
+std::int32_t Dmx3d_drawContextHandle(Dmx3dDrawContext* record);
+Dmx3dDrawContext* Dmx3d_drawContextOf(std::int32_t handle);
+void Dmx3d_releaseDrawContextHandle(Dmx3dDrawContext* record);
 
 // Pending transform arrays of a record, dropped without flushing (implemented with the
 // drawing operations).

@@ -18,7 +18,7 @@ FieldIndex recordField{kExtensionGraphics, "_nId", "I"};
 NativeFinalizerRecord extensionGraphicsFinalizer{};
 
 Dmx3dDrawContext* record(const JavaObject* graphics) {
-  return fromJavaInt<Dmx3dDrawContext>(lcdui::intField(recordField, graphics));
+  return Dmx3d_drawContextOf(lcdui::intField(recordField, graphics));
 }
 
 // The six frame ints from parameter `first` on.
@@ -79,7 +79,13 @@ void Java_javax_microedition_lcdui_ExtensionGraphics_nativeCreate() {
     nativeThrow("java/lang/OutOfMemoryError");
     return;
   }
-  lcdui::setIntField(recordField, getNativeReceiver(), toJavaInt(r));
+  std::int32_t handle = Dmx3d_drawContextHandle(r);
+  if (!handle) {
+    Dmx3d_deleteDrawContext(r);
+    nativeThrow("java/lang/OutOfMemoryError");
+    return;
+  }
+  lcdui::setIntField(recordField, getNativeReceiver(), handle);
 }
 
 void Java_javax_microedition_lcdui_ExtensionGraphics_nativeDrawFigure() { figure(true); }

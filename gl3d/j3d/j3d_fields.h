@@ -3,6 +3,9 @@
 // them before any drawing, so no lookup runs in the middle of an operation).
 #pragma once
 
+#include <type_traits>
+
+#include "gl3d/j3d/dmx3d_module.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "lumi3d/lumi3d_types.h"
 
@@ -18,6 +21,17 @@ inline constexpr const char* kAffineClass = "com/ombrel/graphics/j3d/AffineTrans
 inline constexpr const char* kVectorClass = "com/ombrel/graphics/j3d/Vector3D";
 
 using lcdui::FieldIndex;
+
+// The peer kind of an engine type.
+template <typename T>
+constexpr Dmx3dPeerKind peerKind() {
+  if constexpr (std::is_same_v<T, Texture>) return Dmx3dPeerKind::Texture;
+  else if constexpr (std::is_same_v<T, Figure>) return Dmx3dPeerKind::Figure;
+  else {
+    static_assert(std::is_same_v<T, ActTable>, "an engine type that has a peer kind");
+    return Dmx3dPeerKind::ActionTable;
+  }
+}
 inline FieldIndex textureId{kTextureClass, "_nId", "I"}, textureForModel{kTextureClass, "isForModel", "Z"};
 inline FieldIndex figureId{kFigureClass, "_nId", "I"};
 inline FieldIndex figureTextures{kFigureClass, "textures", "[Lcom/ombrel/graphics/j3d/Texture;"};
@@ -58,11 +72,10 @@ inline quor::JavaObject* element(const void* array, std::int32_t i) {
   return static_cast<quor::JavaObject*>(quor::getObjectArrayElement(array, i));
 }
 
-// The engine object held in a Java object's "_nId" (null for 0 and -1).
+// The engine object that the handle in a Java object's "_nId" names (null for none).
 template <typename T>
 T* peer(FieldIndex& idField, const void* object) {
-  std::int32_t id = lcdui::intField(idField, object);
-  return id == 0 || id == -1 ? nullptr : quor::fromJavaInt<T>(id);
+  return static_cast<T*>(Dmx3d_peerOf(peerKind<T>(), lcdui::intField(idField, object)));
 }
 
 Atrans3i readAffineTrans(const void* object);

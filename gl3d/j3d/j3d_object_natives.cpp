@@ -78,7 +78,7 @@ void createFromBytes(Dmx3dPeerKind kind, JavaArray* data, std::int32_t sphere) {
   if (peer) {
     Lumi3DInputStream* stream =
         Dmx3d_openByteStream(getByteArrayData(data), static_cast<std::uint32_t>(getByteArrayLength(data)));
-    if (initializeAndLoad(kind, peer, stream, sphere)) result = toJavaInt(peer);
+    if (initializeAndLoad(kind, peer, stream, sphere)) result = Dmx3d_peerHandle(peer);
     else Dmx3d_finalizePeer(peer);
   }
   objectUnlock(data);
@@ -114,7 +114,7 @@ void createFromResource(Dmx3dPeerKind kind, JavaString* name, std::int32_t spher
   }
   bool ranShort = false;
   if (peer) {
-    if (initializeAndLoad(kind, peer, Dmx3d_openResourceStream(stream), sphere)) result = toJavaInt(peer);
+    if (initializeAndLoad(kind, peer, Dmx3d_openResourceStream(stream), sphere)) result = Dmx3d_peerHandle(peer);
     else Dmx3d_finalizePeer(peer);
     ranShort = Dmx3d_resourceStreamRanShort();
   }
@@ -134,22 +134,25 @@ bool isInstanceOf(const JavaObject* object, const char* className) {
 
 // Class finalizers: a peer that the engine still uses, or that cannot be released now,
 // stays (it is finalized with the others when the VM ends).
-int finalizePeer(void* object, FieldIndex& idField, bool (*locked)(const void*)) {
-  std::int32_t id = lcdui::intField(idField, object);
-  if (id == 0 || id == -1) return 0;
+int finalizePeer(void* object, FieldIndex& idField, Dmx3dPeerKind kind, bool (*locked)(const void*)) {
+  void* engineObject = Dmx3d_peerOf(kind, lcdui::intField(idField, object));
+  if (!engineObject) return 0;
   if (Dmx3d_host().spriteCanvasOnScreen() || Dmx3d_startEngine() != kDmx3dOk) return 0;
-  void* engineObject = fromJavaInt<void>(id);
   if (locked(engineObject)) return 0;
   lcdui::setIntField(idField, object, 0);
   Dmx3d_finalizePeer(engineObject);
   return 0;
 }
-int finalizeTexture(void* object) { return finalizePeer(object, textureId, L::Texture_isLocked); }
+int finalizeTexture(void* object) {
+  return finalizePeer(object, textureId, Dmx3dPeerKind::Texture, L::Texture_isLocked);
+}
 // Figures and action tables are checked for locks too: a figure still queued in a render
 // context must not be freed before the flush reads it.
 bool figureLocked(const void* o) { return static_cast<const Lumi3DLockable*>(o)->lockCount > 0; }
-int finalizeFigure(void* object) { return finalizePeer(object, figureId, figureLocked); }
-int finalizeActionTable(void* object) { return finalizePeer(object, actionTableId, figureLocked); }
+int finalizeFigure(void* object) { return finalizePeer(object, figureId, Dmx3dPeerKind::Figure, figureLocked); }
+int finalizeActionTable(void* object) {
+  return finalizePeer(object, actionTableId, Dmx3dPeerKind::ActionTable, figureLocked);
+}
 
 // Parameter word i: an instance native's receiver is word 0, a static native's first
 // argument is.
@@ -250,8 +253,8 @@ void Java_com_ombrel_graphics_j3d_Figure_nativeCreateByResource() {
 }
 void Java_com_ombrel_graphics_j3d_Figure_nativeSetPosture() {
   if (!enginePreamble()) return;
-  L::Figure_setPosture(peer<Figure>(figureId, self()), fromJavaInt<ActTable>(nativeIntParameter(1)),
-                       nativeIntParameter(2), nativeIntParameter(3));
+  auto* actions = static_cast<ActTable*>(Dmx3d_peerOf(Dmx3dPeerKind::ActionTable, nativeIntParameter(1)));
+  L::Figure_setPosture(peer<Figure>(figureId, self()), actions, nativeIntParameter(2), nativeIntParameter(3));
 }
 void Java_com_ombrel_graphics_j3d_Figure_nativeGetNumPatterns() {
   if (!enginePreamble()) return;
@@ -431,7 +434,7 @@ void Java_com_nuvix_amuse_j3d_Canvas3D_initializeFieldIndex() {
   }
   RkDisplayInfo info;
   RkDisplayGetInfo(&info);
-  RkImageHandle screen = RkImageToHandle(fromVmWord<GfxSurface>(info.screen));
+  RkImageHandle screen = info.screen ? static_cast<RkImageHandle>(info.screen) : kRkInvalidHandle;
   setIntFieldByName("_nIdScreen", "I", graphics, 0);
   setIntFieldByName("WIDTH", "I", graphics, RkImageGetWidth(screen));
   setIntFieldByName("HEIGHT", "I", graphics, RkImageGetHeight(screen));

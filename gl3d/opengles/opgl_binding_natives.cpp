@@ -2,12 +2,12 @@
 // share.
 #include "gl3d/opengles/opgl_binding.h"
 #include "gl3d/opengles/opgl_porting.h"
+#include "graphics/glbuffer/gl_buffer_memory.h"
 #include "graphics/porting/rk_graphics.h"
 #include "vm/memory/pinning.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/native/vm_device_services.h"
-#include "vm/platform/vm_word.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vmhost/vm_modules.h"
 
@@ -53,18 +53,18 @@ bool readDirectBuffer(JavaObject* buffer, DirectBuffer* out, const char* wrongCl
     wrongClassMessage ? nativeThrowWithMessage(kIllegalArgument, wrongClassMessage) : nativeThrow(kIllegalArgument);
     return false;
   }
-  std::int32_t address = getIntField(state.bufferAddress, buffer);
+  std::uint8_t* memory = glBufferMemory(getIntField(state.bufferAddress, buffer));
   std::int64_t first = getIntField(state.bufferBoundsOffset, buffer);
   std::int64_t count = getIntField(state.bufferBoundsLength, buffer);
   std::int64_t capacity = getIntField(state.bufferCapacity, buffer);
-  // Address 0: the memory went back (or never came); nothing may be read there.
-  bool sound = address != 0 && getIntField(state.bufferElementSize, buffer) == size && first >= 0 && count >= 0 &&
+  // No memory: it went back (or never came); nothing may be read there.
+  bool sound = memory && getIntField(state.bufferElementSize, buffer) == size && first >= 0 && count >= 0 &&
                first + count <= capacity;
   if (!sound) {
     nativeThrow(kIllegalArgument);
     return false;
   }
-  *out = DirectBuffer{c, fromJavaInt<std::uint8_t>(address) + first * size, static_cast<std::int32_t>(count), size};
+  *out = DirectBuffer{c, memory + first * size, static_cast<std::int32_t>(count), size};
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/font/rk_font.h"
-#include "vm/platform/vm_word.h"
 #include "vm/rom/vm_data_sections.h"
 
 namespace {
@@ -15,8 +14,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0, kGrey = 0xBEBEBE, kBlue =
 
 // 1: "NO" is highlighted, 0: "YES".
 VM_DATA std::int32_t gHighlight = 0;
-
-RkFontHandle handleOf(const GfxFont* font) { return static_cast<RkFontHandle>(quor::toVmWord(font)); }
 
 std::int32_t textWidth(const GfxFont* font, const char16_t* text, std::int32_t count) {
   std::int32_t w = 0, h = 0;
@@ -109,14 +106,14 @@ std::int32_t RkConfirmBoxLineLength(const GfxFont* font, const char16_t* text, s
       feed = i;
       break;
     }
-  std::int32_t fit = RkFontFitChars(handleOf(font), s, left, width);
+  std::int32_t fit = RkFontFitChars(RkFontToHandle(font), s, left, width);
   if (feed >= 0 && feed < fit) return feed + 1;
   if (fit > 0) return fit < left && s[fit] == u'\n' ? fit + 1 : fit;
   // Nothing fits by words: as many characters as fit one by one, at least one.
   std::int32_t count = 0;
   std::int64_t sum = 0;
   while (count < left && s[count] != u'\n') {
-    sum += RkFontCharWidth(handleOf(font), s[count]);
+    sum += RkFontCharWidth(RkFontToHandle(font), s[count]);
     if (sum > width) break;
     ++count;
   }

@@ -192,9 +192,12 @@ bool GfxFontIsCached(const GfxFont* font) {
   return font == &gProjectFont || (font >= &gClassFonts[0] && font < &gClassFonts[3]);
 }
 
+const quor::HostHandleKind kGfxFontHandleKind{"font"};
+
 void GfxFontRelease(GfxFont* font) {
   // The cached records are the program's own and outlive every Java Font.
   if (!font || font == GfxInvalidFont() || GfxFontIsCached(font)) return;
+  quor::hostHandleRelease(kGfxFontHandleKind, font);
   {
     std::lock_guard<std::mutex> hold(ownedLock());
     ownedFonts().erase(font);

@@ -3,7 +3,8 @@
 // drawn through a cached bitmap in the screen's pixel format that the blitter composites
 // onto the destination, skipping the background by its transparent colour. Glyphs come
 // from FreeType; faces are found through a table of the usual handset faces, then
-// fontconfig. A font handle is the address of a GfxFont (low arena).
+// fontconfig. A font handle is a host handle of the kind kGfxFontHandleKind that names a
+// GfxFont (rk_font.h makes and reads them).
 //
 // The cell (ascender to descender) is the configured size, the ascent by the face's ratio;
 // widths are sums of hinted integer advances, each glyph rendered mono once and cached per
@@ -17,6 +18,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "vm/platform/host_handles.h"
 
 struct GfxContext;
 struct GfxFontFace;
@@ -62,7 +65,10 @@ GfxFont* GfxFontCreate(std::uint32_t size, std::uint32_t style);
 GfxFont* GfxSystemFontCreate(std::int32_t index);
 std::int32_t GfxFontSizeSetting(std::int32_t index);
 GfxFont* GfxFontForSize(std::uint32_t size);
+// Frees a font of its own (not a cached one) and takes its font handle back.
 void GfxFontRelease(GfxFont* font);
+// The kind of the host handles that name fonts to Java ("font").
+extern const quor::HostHandleKind kGfxFontHandleKind;
 // The size-class and project records that style-0 requests share.
 bool GfxFontIsCached(const GfxFont* font);
 void GfxSystemFontsFree();

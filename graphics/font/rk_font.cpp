@@ -3,20 +3,18 @@
 #include "graphics/context/gfx_font_hooks.h"
 #include "graphics/font/gfx_font.h"
 #include "graphics/font/gfx_font_internal.h"
-#include "vm/platform/vm_word.h"
+#include "vm/platform/host_handles.h"
 
-namespace {
-
-// Null for the handles that name no font (0, and -1 that Java keeps for "none"): every
-// operation answers 0 for them instead of reading through them.
-GfxFont* fontOf(RkFontHandle handle) {
-  if (handle == 0 || handle == -1) return nullptr;
-  return quor::fromVmWord<GfxFont>(static_cast<std::uint32_t>(handle));
+GfxFont* RkFontFromHandle(RkFontHandle handle) {
+  GfxFont* font = quor::hostHandleAs<GfxFont>(kGfxFontHandleKind, handle);
+  return font && GfxFontIsLive(font) ? font : nullptr;
 }
 
-RkFontHandle handleOf(const GfxFont* font) { return static_cast<RkFontHandle>(quor::toVmWord(font)); }
-
-}  // namespace
+RkFontHandle RkFontToHandle(const GfxFont* font) {
+  if (!font || font == GfxInvalidFont()) return -1;
+  std::int32_t handle = quor::hostHandleFor(kGfxFontHandleKind, font);
+  return handle ? handle : -1;
+}
 
 std::uint32_t RkFontStyleWord(std::int32_t javaFlags) {
   if (javaFlags == 0) return kGfxFontPlain;
@@ -32,7 +30,7 @@ std::uint32_t RkFontStyleWord(std::int32_t javaFlags) {
 RkFontHandle RkFontGetDefault(std::int32_t specifier) {
   if (specifier != 0 && specifier != 4096 && specifier != 4097) return -1;
   const GfxFont* font = GfxSystemFontGet(1);
-  return font ? handleOf(font) : -1;
+  return font ? RkFontToHandle(font) : -1;
 }
 
 void RkFontGetSystemHeights(RkFontHeights* heights) {
@@ -43,20 +41,17 @@ void RkFontGetSystemHeights(RkFontHeights* heights) {
 
 RkFontHandle RkFontCreate(std::int32_t pixelSize, std::int32_t javaFlags) {
   GfxFont* font = GfxFontCreate(static_cast<std::uint32_t>(pixelSize), RkFontStyleWord(javaFlags));
-  return font ? handleOf(font) : -1;
+  return font ? RkFontToHandle(font) : -1;
 }
 
-bool RkFontIsLive(RkFontHandle handle) {
-  GfxFont* font = fontOf(handle);
-  return font && GfxFontIsLive(font);
-}
+bool RkFontIsLive(RkFontHandle handle) { return RkFontFromHandle(handle) != nullptr; }
 
 void RkFontRelease(RkFontHandle handle) {
-  if (GfxFont* font = fontOf(handle)) GfxFontRelease(font);
+  if (GfxFont* font = RkFontFromHandle(handle)) GfxFontRelease(font);
 }
 
 std::int32_t RkFontGetStyle(RkFontHandle handle) {
-  const GfxFont* font = fontOf(handle);
+  const GfxFont* font = RkFontFromHandle(handle);
   if (!font) return 0;
   std::uint16_t style = font->style;
   std::int32_t flags = 0;
@@ -69,28 +64,28 @@ std::int32_t RkFontGetStyle(RkFontHandle handle) {
 }
 
 std::int32_t RkFontGetLeading(RkFontHandle handle) {
-  const GfxFont* font = fontOf(handle);
+  const GfxFont* font = RkFontFromHandle(handle);
   return font ? static_cast<std::uint16_t>(font->leading) : 0;
 }
 std::int32_t RkFontGetAscent(RkFontHandle handle) {
-  const GfxFont* font = fontOf(handle);
+  const GfxFont* font = RkFontFromHandle(handle);
   if (font) GfxFontMakePending(font);
   return font ? static_cast<std::uint16_t>(font->ascent) : 0;
 }
 std::int32_t RkFontGetDescent(RkFontHandle handle) {
-  const GfxFont* font = fontOf(handle);
+  const GfxFont* font = RkFontFromHandle(handle);
   if (font) GfxFontMakePending(font);
   return font ? static_cast<std::uint16_t>(font->descent) : 0;
 }
 std::int32_t RkFontGetHeight(RkFontHandle handle) {
-  const GfxFont* font = fontOf(handle);
+  const GfxFont* font = RkFontFromHandle(handle);
   return font ? font->size : 0;
 }
 
 std::int32_t RkFontCharWidth(RkFontHandle handle, char16_t unit) { return RkFontCharsWidth(handle, &unit, 1); }
 
 std::int32_t RkFontCharsWidth(RkFontHandle handle, const char16_t* text, std::int32_t count) {
-  const GfxFont* font = fontOf(handle);
+  const GfxFont* font = RkFontFromHandle(handle);
   if (count < 1 || !font) return 0;
   std::int32_t width = 0, height = 0;
   GfxFontStringExtent(font, text, count, &width, &height);

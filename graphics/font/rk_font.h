@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct GfxFont;
+
 using RkFontHandle = std::int32_t;
 
 // Java constants as the natives use them.
@@ -30,6 +32,11 @@ std::int32_t RkFontCharWidth(RkFontHandle font, char16_t unit);
 std::int32_t RkFontCharsWidth(RkFontHandle font, const char16_t* text, std::int32_t count);
 // Whether the handle names a font record that exists (natives check handles from Java).
 bool RkFontIsLive(RkFontHandle handle);
+// A font handle is an opaque host handle (vm/platform/host_handles.h): the font it names
+// while the font lives, none for anything else (0 and -1 included); -1 for no font, the
+// invalid font or a full table.
+GfxFont* RkFontFromHandle(RkFontHandle handle);
+RkFontHandle RkFontToHandle(const GfxFont* font);
 std::int32_t RkFontFitChars(RkFontHandle font, const char16_t* text, std::int32_t count, std::int32_t width);
 std::int32_t RkFontIsBreakChar(char16_t unit);
 // The engine's style word of Java flags.

@@ -124,8 +124,11 @@ GfxLayer* GfxLayerCreate(std::int32_t kind, const GfxLayerCreation& c) {
   return layer;
 }
 
+const quor::HostHandleKind kGfxLayerHandleKind{"layer"};
+
 void GfxLayerFree(GfxLayer* layer) {
   if (!layer) return;
+  quor::hostHandleRelease(kGfxLayerHandleKind, layer);
   if (GfxTiledLayer* t = tiled(layer)) {
     for (GfxAnimatedTileNode* n = node(t->animatedTiles); n;) {
       GfxAnimatedTileNode* next = node(n->next);

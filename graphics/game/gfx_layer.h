@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "graphics/context/gfx_context.h"
+#include "vm/platform/host_handles.h"
 
 enum GfxLayerKind : std::uint16_t { GFX_LAYER_SPRITE = 1, GFX_LAYER_TILED = 2 };
 
@@ -67,7 +68,10 @@ enum GfxLayerField : std::int32_t {
 
 // A record or null (unknown kind, bad sizes, no memory).
 GfxLayer* GfxLayerCreate(std::int32_t kind, const GfxLayerCreation& creation);
+// Also takes the layer's handle back.
 void GfxLayerFree(GfxLayer* layer);
+// The kind of the host handles (vm/platform/host_handles.h) that name layers to Java.
+extern const quor::HostHandleKind kGfxLayerHandleKind;
 // No checks beyond keeping every write inside the record: callers check first.
 void GfxLayerSet(GfxLayer* layer, GfxLayerField field, const std::int32_t* values);
 // Selector 0: the cell at (column, row); 1: the animated tile's static tile. 0 when the

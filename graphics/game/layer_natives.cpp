@@ -49,8 +49,14 @@ FieldIndex imageId{kImage, "_nId", "I"}, imageOffScreen{kImage, "isOffScreen", "
 
 NativeFinalizerRecord spriteFinalizer{}, tiledFinalizer{};
 
-GfxLayer* layerOf(std::int32_t handle) {
-  return handle == 0 || handle == kRkInvalidHandle ? nullptr : fromJavaInt<GfxLayer>(handle);
+GfxLayer* layerOf(std::int32_t handle) { return hostHandleAs<GfxLayer>(kGfxLayerHandleKind, handle); }
+
+// The new layer's handle; -1 for none, and when the table is full (the layer freed).
+std::int32_t handleOf(GfxLayer* layer) {
+  std::int32_t handle = hostHandleFor(kGfxLayerHandleKind, layer);
+  if (handle) return handle;
+  GfxLayerFree(layer);
+  return kRkInvalidHandle;
 }
 GfxLayer* layerOf(const JavaObject* object) { return layerOf(intField(layerId, object)); }
 bool visible(const JavaObject* layer) { return (intField(layerFlags, layer) & 1) != 0; }
@@ -60,8 +66,7 @@ void set(GfxLayer* layer, GfxLayerField field, std::initializer_list<std::int32_
 }
 
 int freeRecord(void* object) {
-  std::int32_t handle = intField(layerId, object);
-  if (handle != 0 && handle != kRkInvalidHandle) GfxLayerFree(fromJavaInt<GfxLayer>(handle));
+  GfxLayerFree(layerOf(intField(layerId, object)));
   return 0;
 }
 
@@ -73,16 +78,17 @@ void lookUpFields(std::initializer_list<FieldIndex*> fields) {
 
 GfxLayerCreation creation(const JavaObject* image, std::int32_t a, std::int32_t b, std::int32_t columns,
                           std::int32_t rows) {
-  return GfxLayerCreation{fromJavaInt<GfxSurface>(intField(imageId, image)), lcdui::booleanField(imageOffScreen, image),
+  return GfxLayerCreation{RkImageFromHandle(intField(imageId, image)), lcdui::booleanField(imageOffScreen, image),
                           a, b, columns, rows};
 }
 
 void setTexture() {
   const JavaObject* image = lcdui::objectParameter(1);
   if (!image) return;
+  GfxSurface* surface = RkImageFromHandle(intField(imageId, image));
   set(layerOf(nativeIntParameter(0)), GFX_LAYER_IMAGE,
-      {intField(imageId, image), lcdui::booleanField(imageOffScreen, image), nativeIntParameter(2),
-       nativeIntParameter(3)});
+      {static_cast<std::int32_t>(toVmWord(surface)), lcdui::booleanField(imageOffScreen, image),
+       nativeIntParameter(2), nativeIntParameter(3)});
 }
 
 void paintLayer() {
@@ -183,7 +189,7 @@ void Java_javax_microedition_lcdui_game_Sprite_nativeCreatePrimitive() {
   const JavaObject* image = lcdui::objectParameter(1);
   if (!image) return pushIntResult(kRkInvalidHandle);
   GfxLayer* layer = GfxLayerCreate(GFX_LAYER_SPRITE, creation(image, nativeIntParameter(2), nativeIntParameter(3), 0, 0));
-  pushIntResult(layer ? toJavaInt(layer) : kRkInvalidHandle);
+  pushIntResult(handleOf(layer));
 }
 
 void Java_javax_microedition_lcdui_game_Sprite_nativeSetTexture() { setTexture(); }
@@ -327,7 +333,7 @@ void Java_javax_microedition_lcdui_game_TiledLayer_nativeCreatePrimitive() {
   if (!image) return pushIntResult(kRkInvalidHandle);
   GfxLayer* layer = GfxLayerCreate(GFX_LAYER_TILED, creation(image, nativeIntParameter(2), nativeIntParameter(3),
                                                              nativeIntParameter(4), nativeIntParameter(5)));
-  pushIntResult(layer ? toJavaInt(layer) : kRkInvalidHandle);
+  pushIntResult(handleOf(layer));
 }
 
 void Java_javax_microedition_lcdui_game_TiledLayer_nativeSetTexture() { setTexture(); }

@@ -1,16 +1,16 @@
 // Natives of com/quor/opgl/Buffer: the OpenGL ES binding's buffer memory, heap buffers
-// inside the VM heap (zero-filled, pinned from birth) whose address the Java object
-// keeps in _nativeBuffer. A class finalizer gives the memory back when the object is
+// inside the VM heap (zero-filled, pinned from birth) whose handle the Java object keeps
+// in _nativeBuffer (gl_buffer_memory.h). A class finalizer gives the memory back when the object is
 // collected; an explicit finalize() does it at once and clears the field, so the
 // memory is never given back twice. The element copies of the four buffer classes.
 #include <climits>
 #include <cstring>
 
+#include "graphics/glbuffer/gl_buffer_memory.h"
 #include "graphics/lcdui/lcdui_native_support.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/heap_buffer.h"
 #include "vm/native/native_interface.h"
-#include "vm/platform/vm_word.h"
 
 using namespace quor;
 using lcdui::FieldIndex;
@@ -22,10 +22,11 @@ FieldIndex nativeBuffer{kBuffer, "_nativeBuffer", "I"};
 NativeFinalizerRecord finalizer{};
 
 int release(void* object) {
-  std::int32_t address = lcdui::intField(nativeBuffer, object);
-  if (address == 0) return 0;
+  std::uint8_t* memory = glBufferMemory(lcdui::intField(nativeBuffer, object));
   lcdui::setIntField(nativeBuffer, object, 0);
-  freeHeapBuffer(fromJavaInt<void>(address));
+  if (!memory) return 0;
+  hostHandleRelease(kGlBufferMemoryKind, memory);
+  freeHeapBuffer(memory);
   return 0;
 }
 
@@ -37,8 +38,9 @@ void copyElements(bool intoArray, Data data) {
   std::int32_t address = nativeIntParameter(0), index = nativeIntParameter(1);
   void* array = lcdui::arrayParameter(2);
   std::int32_t offset = nativeIntParameter(3), count = nativeIntParameter(4);
-  if (count <= 0 || address == 0 || !array) return;
-  auto* memory = fromJavaInt<std::uint8_t>(address) + std::size_t(index) * kSize;
+  std::uint8_t* memory = glBufferMemory(address);
+  if (count <= 0 || !memory || !array) return;
+  memory += std::size_t(index) * kSize;
   auto* elements = reinterpret_cast<std::uint8_t*>(data(array)) + std::size_t(offset) * kSize;
   std::size_t bytes = std::size_t(count) * kSize;
   intoArray ? std::memcpy(elements, memory, bytes) : std::memcpy(memory, elements, bytes);
@@ -66,7 +68,9 @@ void Java_com_quor_opgl_Buffer_nativeInitialize() {
 void Java_com_quor_opgl_Buffer_nativeMemoryAlloc() {
   std::int64_t bytes = std::int64_t{nativeIntParameter(0)} * nativeIntParameter(1);
   void* memory = bytes > 0 && bytes <= INT32_MAX ? allocHeapBuffer(bytes) : nullptr;
-  pushIntResult(memory ? toJavaInt(memory) : 0);
+  std::int32_t handle = hostHandleFor(kGlBufferMemoryKind, memory);
+  if (memory && !handle) freeHeapBuffer(memory);
+  pushIntResult(handle);
 }
 
 void Java_com_quor_opgl_Buffer_finalize() { release(getNativeReceiver()); }

@@ -11,7 +11,6 @@
 #include "vmhost/platform_notify.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/surface/gfx_surface.h"
-#include "vm/platform/vm_word.h"
 
 namespace {
 
@@ -277,7 +276,7 @@ std::int32_t RkImageBitmapJobStart(RkImageHandle image, std::int32_t x, std::int
   if (image == 0) {
     RkDisplayInfo info{};
     RkDisplayGetInfo(&info);
-    return BitmapJobStart(quor::fromVmWord<GfxSurface>(info.screen), x, y, width, height, key);
+    return BitmapJobStart(RkImageFromHandle(static_cast<RkImageHandle>(info.screen)), x, y, width, height, key);
   }
   return RkBitmapJobStart(image, x, y, width, height, key);
 }

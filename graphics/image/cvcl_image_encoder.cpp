@@ -4,11 +4,13 @@
 #include "graphics/image/jpeg_encoder_job.h"
 #include "graphics/screen/gfx_display.h"
 #include "vm/platform/RkPorting.h"
-#include "vm/platform/vm_word.h"
+#include "vm/platform/host_handles.h"
 
 namespace {
 
-JpegEncoderJob* recordOf(std::int32_t encoder) { return quor::fromVmWord<JpegEncoderJob>(static_cast<std::uint32_t>(encoder)); }
+const quor::HostHandleKind kEncoderKind{"image encoder job"};
+
+JpegEncoderJob* recordOf(std::int32_t encoder) { return quor::hostHandleAs<JpegEncoderJob>(kEncoderKind, encoder); }
 
 bool isJpeg(const char16_t* name) {
   return name[0] == u'J' && name[1] == u'P' && name[2] == u'E' && name[3] == u'G' && name[4] == 0;
@@ -24,7 +26,11 @@ std::int32_t RkCvclImageEncoderCreate(const char16_t* formatName) {
   if (!isJpeg(formatName)) return -1;
   JpegEncoderJob* record = JpegEncoderJobCreate();
   if (!record) return -1;
-  record->ownerId = static_cast<std::int32_t>(quor::toVmWord(record));
+  record->ownerId = quor::hostHandleFor(kEncoderKind, record);
+  if (record->ownerId == 0) {
+    JpegEncoderJobDestroy(record);
+    return -1;
+  }
   record->sizeLimit = 1048576;
   record->quality = 90;
   record->qualityStep = 0;
@@ -36,7 +42,9 @@ void RkCvclImageEncoderDelete(std::int32_t encoder) {
     nxc_printf("RkCvclImageEncoderDelete(): illegal argument.\n");
     return;
   }
-  JpegEncoderJobDestroy(recordOf(encoder));
+  JpegEncoderJob* record = recordOf(encoder);
+  quor::hostHandleRelease(kEncoderKind, record);
+  JpegEncoderJobDestroy(record);
 }
 
 std::int32_t RkCvclImageEncoderSetAttribute(std::int32_t encoder, std::int32_t attribute, std::int32_t value) {
@@ -44,7 +52,8 @@ std::int32_t RkCvclImageEncoderSetAttribute(std::int32_t encoder, std::int32_t a
     nxc_printf("RkCvclImageEncoderSetAttribute(): illegal argument.\n");
     return -1;
   }
-  return JpegEncoderJobSetSizeClass(recordOf(encoder), attribute, value);
+  JpegEncoderJob* record = recordOf(encoder);
+  return record ? JpegEncoderJobSetSizeClass(record, attribute, value) : -1;
 }
 
 std::int32_t RkCvclImageEncoderEncodeOffscreen(std::int32_t encoder, RkImageHandle image, std::int32_t x,
@@ -54,6 +63,7 @@ std::int32_t RkCvclImageEncoderEncodeOffscreen(std::int32_t encoder, RkImageHand
     return -1;
   }
   JpegEncoderJob* record = recordOf(encoder);
+  if (!record) return -1;
   record->image = RkImageFromHandle(image);
   record->x = x;
   record->y = y;
@@ -71,5 +81,6 @@ std::int32_t RkCvclImageEncoderGetImage(std::int32_t encoder, std::uint8_t* dest
 }
 
 std::int32_t RkCvclImageEncoderEncodedCount(std::int32_t encoder) {
-  return encoder < 0 ? 0 : recordOf(encoder)->encodedCount;
+  const JpegEncoderJob* record = recordOf(encoder);
+  return record ? record->encodedCount : 0;
 }

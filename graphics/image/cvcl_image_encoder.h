@@ -1,5 +1,7 @@
 // The CVCL image-encoder porting functions over the device's encoder engine
-// (device/cvcl): an encoder handle is the address of the engine's record, -1 for none.
+// (device/cvcl): an encoder handle is an opaque host handle (vm/platform/host_handles.h)
+// that names the engine's record until it is deleted, -1 for none; any other int names
+// nothing and is answered as an encoder that failed.
 // An illegal argument logs "RkCvcl...(): illegal argument." through nxc_printf.
 #pragma once
 

@@ -25,7 +25,7 @@ constexpr char16_t kJpeg[] = u"JPEG";
 VM_BSS std::uint32_t gImageIdField;
 VM_BSS std::uint32_t gEncoderIdField;
 
-NxclImageEncoder* encoderOf(std::int32_t id) { return fromVmWord<NxclImageEncoder>(static_cast<std::uint32_t>(id)); }
+NxclImageEncoder* encoderOf(std::int32_t id) { return RkNxclImageEncoderOf(id); }
 
 // The receiver's encoder; NullPointerException when it has none.
 NxclImageEncoder* receiverEncoder() {

@@ -16,14 +16,16 @@ extern "C" {
 #include "graphics/surface/gfx_surface.h"
 #include "interp/charset/string_conversion.h"
 #include "interp/charset/work_buffer.h"
-#include "vm/platform/vm_word.h"
+#include "vm/platform/host_handles.h"
 
 namespace {
+
+const quor::HostHandleKind kEncoderKind{"image encoder"};
 
 std::int32_t gJoinerHandle = 0;
 
 std::int32_t postToJoiner(NxclImageEncoder* encoder, std::int32_t result, std::int32_t length) {
-  if (quor::toVmWord(encoder) < 1 || (result >= 0 && length < 1)) return -1;
+  if (!encoder || (result >= 0 && length < 1)) return -1;
   return quor::omNativeJoiner_post(gJoinerHandle, result, length);
 }
 NxclEncodeNotify gNotify = postToJoiner;
@@ -43,7 +45,7 @@ const GfxSurface* surfaceOf(RkImageHandle image) {
   if (image != 0) return RkImageFromHandle(image);
   RkDisplayInfo info{};
   RkDisplayGetInfo(&info);
-  return quor::fromVmWord<GfxSurface>(info.screen);
+  return RkImageFromHandle(static_cast<RkImageHandle>(info.screen));
 }
 
 // The quality the encoder's option asks for; 0 leaves the library's default.
@@ -115,7 +117,13 @@ std::int32_t RkNxclImageEncoderCreate(const char16_t* formatName) {
   auto* encoder = static_cast<NxclImageEncoder*>(quor::allocWorkBuffer(sizeof(NxclImageEncoder)));
   if (!encoder) return -1;
   *encoder = NxclImageEncoder{0, kNxclQualityLow, nullptr, 0, 0, 0, 0, 0};
-  return static_cast<std::int32_t>(quor::toVmWord(encoder));
+  if (std::int32_t handle = quor::hostHandleFor(kEncoderKind, encoder)) return handle;
+  quor::freeWorkBuffer(encoder);
+  return -1;
+}
+
+NxclImageEncoder* RkNxclImageEncoderOf(std::int32_t encoder) {
+  return quor::hostHandleAs<NxclImageEncoder>(kEncoderKind, encoder);
 }
 
 std::int32_t RkNxclImageEncoderIsSupported(const char16_t* formatName) { return isJpegName(formatName) == 1; }
@@ -159,6 +167,7 @@ std::int32_t RkNxclImageEncoderGetImage(NxclImageEncoder* encoder, std::uint8_t*
 
 void RkNxclImageEncoderDestroy(NxclImageEncoder* encoder) {
   if (!encoder) return;
+  quor::hostHandleRelease(kEncoderKind, encoder);
   quor::freeWorkBuffer(encoder->output);
   quor::freeWorkBuffer(encoder);
 }

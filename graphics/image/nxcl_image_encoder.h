@@ -22,8 +22,11 @@ struct NxclImageEncoder {
 };
 
 // The name in UTF-16, zero-terminated. 0 for a NULL or unconvertible name; -1 for a name
-// other than "JPEG" or no memory; otherwise the encoder as a VM word.
+// other than "JPEG" or no memory; otherwise the encoder's handle, an opaque host handle
+// (vm/platform/host_handles.h) that names it until RkNxclImageEncoderDestroy.
 std::int32_t RkNxclImageEncoderCreate(const char16_t* formatName);
+// The encoder a handle names; null for anything else.
+NxclImageEncoder* RkNxclImageEncoderOf(std::int32_t encoder);
 std::int32_t RkNxclImageEncoderIsSupported(const char16_t* formatName);
 // Option 1 sets the quality option; others change nothing. -1 for no encoder.
 std::int32_t RkNxclImageEncoderSetOption(NxclImageEncoder* encoder, std::int32_t option, std::int32_t value);
@@ -35,8 +38,8 @@ std::int32_t RkNxclImageEncoderGetImage(NxclImageEncoder* encoder, std::uint8_t*
 void RkNxclImageEncoderDestroy(NxclImageEncoder* encoder);
 
 // Where completions go: by default {the joiner handle of the NXCL encoder classes, 0,
-// result, length} into the native-thread joiner queue (nothing for an encoder below 1 or
-// a success without bytes).
+// result, length} into the native-thread joiner queue (nothing for no encoder or a
+// success without bytes).
 using NxclEncodeNotify = std::int32_t (*)(NxclImageEncoder* encoder, std::int32_t result, std::int32_t length);
 void RkNxclImageEncoderSetNotify(NxclEncodeNotify notify);
 // The joiner handle that ImageEncoder.initialize hands over.

@@ -158,7 +158,7 @@ void drawText(const JavaGraphics& g, const char16_t* text, std::int32_t count, s
   if (!context) return;
   GfxFont* font = context->font;
   bool hasFont = font && font != GfxInvalidFont();
-  std::int32_t width = hasFont ? RkFontCharsWidth(static_cast<RkFontHandle>(toVmWord(font)), text, count) : 0;
+  std::int32_t width = hasFont ? RkFontCharsWidth(RkFontToHandle(font), text, count) : 0;
   if (width != 0) x = javaIntAdd(x, horizontalOffset(anchor, width));
   y = javaIntAdd(y, textVerticalOffset(font, anchor));
   RkGraphicsDrawString(g.handle, text, count, g.origin.targetX(x), g.origin.targetY(y));
@@ -263,7 +263,7 @@ void Java_javax_microedition_lcdui_Graphics_nativeSetFont() {
   JavaGraphics g = JavaGraphics::receiver();
   std::int32_t font = nativeIntParameter(1);
   GfxContext* context = RkGraphicsFromHandle(g.handle);
-  if (context && font != 0 && font != -1) GfxContextSetFont(context, fromVmWord<GfxFont>(static_cast<std::uint32_t>(font)));
+  if (GfxFont* f = RkFontFromHandle(font); context && f) GfxContextSetFont(context, f);
 }
 
 void Java_javax_microedition_lcdui_Graphics_setColor__III() {

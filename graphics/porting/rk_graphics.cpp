@@ -1,8 +1,6 @@
 #include "graphics/porting/rk_graphics.h"
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_set>
 
 #include "graphics/backend/gfx_blit.h"
 #include "graphics/context/gfx_context.h"
@@ -12,7 +10,7 @@
 #include "graphics/porting/gfx_sort.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/napp_display.h"
-#include "vm/platform/vm_word.h"
+#include "vm/platform/host_handles.h"
 
 namespace {
 
@@ -25,16 +23,9 @@ GfxContext* select(RkGraphicsHandle graphics) {
   return c;
 }
 
-// Contexts live in platform memory beyond a VM run, so the set needs no reset per run;
-// a lock since the manager's display and the VM thread both make contexts.
-std::mutex& liveLock() {
-  static std::mutex m;
-  return m;
-}
-std::unordered_set<RkGraphicsHandle>& liveContexts() {
-  static std::unordered_set<RkGraphicsHandle> live;
-  return live;
-}
+// Contexts live in platform memory beyond a VM run (the manager's display makes them
+// too), and so do their handles.
+const quor::HostHandleKind kGraphicsContextKind{"graphics context"};
 
 std::int32_t grow(std::int32_t v) { return v == INT32_MAX ? v : v + 1; }
 
@@ -48,41 +39,36 @@ void drawImage(RkGraphicsHandle graphics, RkImageHandle image, std::int32_t x, s
 }  // namespace
 
 GfxContext* RkGraphicsFromHandle(RkGraphicsHandle graphics) {
-  return graphics == 0 || graphics == kRkInvalidHandle ? nullptr : quor::fromVmWord<GfxContext>(graphics);
+  return quor::hostHandleAs<GfxContext>(kGraphicsContextKind, graphics);
 }
 
 GfxSurface* RkImageFromHandle(RkImageHandle image) {
-  if (image == kRkInvalidHandle) return nullptr;
   if (image == 0) return RkDisplayGetVirtualScreen();
-  return quor::fromVmWord<GfxSurface>(image);
+  return quor::hostHandleAs<GfxSurface>(kGfxSurfaceHandleKind, image);
 }
 
 RkImageHandle RkImageToHandle(const GfxSurface* surface) {
-  return surface ? static_cast<RkImageHandle>(quor::toVmWord(surface)) : kRkInvalidHandle;
+  std::int32_t handle = quor::hostHandleFor(kGfxSurfaceHandleKind, surface);
+  return handle ? handle : kRkInvalidHandle;
 }
 
 RkGraphicsHandle RkGraphicsCreate(RkImageHandle image) {
   GfxContext* c = GfxContextInit(nullptr, RkImageFromHandle(image));
   if (!c) return kRkInvalidHandle;
   GfxContextReset(c);
-  auto handle = static_cast<RkGraphicsHandle>(quor::toVmWord(c));
-  std::lock_guard<std::mutex> hold(liveLock());
-  liveContexts().insert(handle);
-  return handle;
+  std::int32_t handle = quor::hostHandleFor(kGraphicsContextKind, c);
+  if (handle) return handle;
+  GfxContextFree(c);
+  return kRkInvalidHandle;
 }
 
 void RkGraphicsDestroy(RkGraphicsHandle graphics) {
-  {
-    std::lock_guard<std::mutex> hold(liveLock());
-    liveContexts().erase(graphics);
-  }
-  GfxContextFree(RkGraphicsFromHandle(graphics));
+  GfxContext* c = RkGraphicsFromHandle(graphics);
+  quor::hostHandleRelease(kGraphicsContextKind, c);
+  GfxContextFree(c);
 }
 
-bool RkGraphicsIsLive(RkGraphicsHandle graphics) {
-  std::lock_guard<std::mutex> hold(liveLock());
-  return liveContexts().count(graphics) != 0;
-}
+bool RkGraphicsIsLive(RkGraphicsHandle graphics) { return RkGraphicsFromHandle(graphics) != nullptr; }
 
 std::uint32_t RkGraphicsSetColor(RkGraphicsHandle graphics, std::uint32_t rgb) {
   GfxContext* c = RkGraphicsFromHandle(graphics);
@@ -268,7 +254,7 @@ std::int32_t RkImageGetPixels(RkImageHandle image, std::int32_t* width, void** p
   if (image == 0) {
     RkDisplayInfo info;
     RkDisplayGetInfo(&info);
-    s = quor::fromVmWord<GfxSurface>(info.screen);
+    s = RkImageFromHandle(static_cast<RkImageHandle>(info.screen));
   }
   if (!s) return -1;
   *width = s->width;

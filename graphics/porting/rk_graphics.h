@@ -1,7 +1,10 @@
 // The handle-based graphics porting functions that the natives and the toolkit draw
-// through. A graphics handle is the address of a GfxContext from RkGraphicsCreate, an
-// image handle the address of a GfxSurface (0 the current virtual screen where said);
-// -1 is the invalid handle of both. Outlines are one pixel larger than fills, as in Java.
+// through. A graphics handle names a GfxContext from RkGraphicsCreate until
+// RkGraphicsDestroy, an image handle a GfxSurface until GfxSurfaceFree (0 the current
+// virtual screen where said); both are opaque host handles (vm/platform/host_handles.h),
+// so an int that Java forged, kept too long or took from another kind names nothing and
+// every function here treats it as none. -1 is the invalid handle of both. Outlines are
+// one pixel larger than fills, as in Java.
 #pragma once
 
 #include <cstdint>
@@ -64,11 +67,11 @@ std::int32_t RkImageGetWidth(RkImageHandle image);
 std::int32_t RkImageGetHeight(RkImageHandle image);
 std::int32_t RkImageGetPixels(RkImageHandle image, std::int32_t* width, void** pixels);
 
-// Handle conversions (none for 0 and -1).
+// Handle conversions: none for anything but a live handle of the kind (0 is no context,
+// and the virtual screen as an image); RkImageToHandle answers -1 for none and when the
+// table is full.
 GfxContext* RkGraphicsFromHandle(RkGraphicsHandle graphics);
-// Whether the handle came from RkGraphicsCreate and is not destroyed yet: natives that
-// take graphics handles as plain Java ints check them before converting (a stale or
-// forged value would be used as an address).
+// Whether the handle came from RkGraphicsCreate and is not destroyed yet.
 bool RkGraphicsIsLive(RkGraphicsHandle graphics);
 GfxSurface* RkImageFromHandle(RkImageHandle image);
 RkImageHandle RkImageToHandle(const GfxSurface* surface);

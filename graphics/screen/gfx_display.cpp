@@ -2,7 +2,7 @@
 
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/screen/napp_display.h"
-#include "vm/platform/vm_word.h"
+#include "vm/platform/host_handles.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ void RkDisplayGetInfo(RkDisplayInfo* info) {
   }
   // A rotation may have switched layouts since the last call.
   if (GfxSurface* offscreen = NAppDisplayGetOffscreen()) gVirtualScreen = offscreen;
-  *info = RkDisplayInfo{gVirtualScreen ? quor::toVmWord(gVirtualScreen) : 0u, 1, RkDisplayColorCount(16), 255, 1, 1, 1,
-                        NAppDisplayGetMode() == 1 ? 0 : 2};
+  auto screen = static_cast<std::uint32_t>(quor::hostHandleFor(kGfxSurfaceHandleKind, gVirtualScreen));
+  *info = RkDisplayInfo{screen, 1, RkDisplayColorCount(16), 255, 1, 1, 1, NAppDisplayGetMode() == 1 ? 0 : 2};
 }
 
 std::uint32_t RkDisplayGetDisplayColor(std::uint32_t rgb) {

@@ -7,7 +7,7 @@
 
 #include "graphics/screen/gfx_screen_graphics.h"
 
-// 32-bit fields; screen is the virtual screen's surface as a VM word.
+// 32-bit fields; screen is the virtual screen's image handle, 0 for none.
 struct RkDisplayInfo {
   std::uint32_t screen;
   std::int32_t isColor;

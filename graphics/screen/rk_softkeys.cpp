@@ -11,7 +11,6 @@
 #include "graphics/screen/gfx_screen_graphics.h"
 #include "graphics/screen/napp_display.h"
 #include "interp/charset/work_buffer.h"
-#include "vm/platform/vm_word.h"
 
 namespace {
 
@@ -81,7 +80,6 @@ void triangleOutline(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int
 void paintNormalBar(GfxContext* c, std::int32_t top, std::int32_t width, std::int32_t third) {
   GfxContextSetColor(c, 0x7F7F7F);
   GfxFillRect(0, top, width, kBarHeight);
-  RkGraphicsHandle handle = static_cast<RkGraphicsHandle>(quor::toVmWord(c));
   const GfxFontEngineHooks& fonts = GfxGetFontEngineHooks();
   for (std::int32_t key = 1; key <= 3; ++key) {
     const Label& label = gLabels[key - 1];
@@ -91,8 +89,7 @@ void paintNormalBar(GfxContext* c, std::int32_t top, std::int32_t width, std::in
     GfxContextSetColor(c, 0xFFFFFF);
     GfxFillRoundRect(x, top, third - 13, 31, 2, 2);
     GfxContextSetColor(c, 0x000000);
-    RkRect outline{x, top, third - 14, 30};
-    RkGraphicsDrawRoundRect(handle, &outline, 2, 2);
+    GfxDrawRoundRect(x, top, third - 13, 31, 2, 2);
     std::int32_t fontHeight = fonts.fontHeight && c->font ? fonts.fontHeight(c->font) : 0;
     GfxDrawText(x + 2, top + (kBarHeight - fontHeight) / 2, label.text, label.length);
     NAppVmSetTouchArea(key - 1, x, top, third - 14, kBarHeight);

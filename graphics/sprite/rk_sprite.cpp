@@ -6,7 +6,6 @@
 #include "graphics/context/gfx_primitives.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/gfx_screen_graphics.h"
-#include "vm/platform/vm_word.h"
 #include "vm/rom/vm_data_sections.h"
 
 namespace {
@@ -112,8 +111,9 @@ void RkSpriteShowFrameBuffer(std::int32_t x, std::int32_t y, RkImageHandle handl
   GfxSurface* source = RkImageFromHandle(handle);
   if (!screen || !source) return;
   GfxContext* context = &screen->context;
-  RkRect clip{x, y, width, height};
-  RkGraphicsSetClip(RkGraphicsHandle(quor::toVmWord(context)), &clip);
+  GfxRect clip{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+               static_cast<std::uint16_t>(height)};
+  GfxContextSetClip(context, &clip);
   GfxContextSelect(context);
   GfxDrawImage(x, y, sourceX, sourceY, width, height, source, 0);
   GfxScreenRepaint(screen);

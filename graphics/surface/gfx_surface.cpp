@@ -120,8 +120,11 @@ GfxSurface* GfxSurfaceCreate(GfxSurface* header, std::uint32_t format, std::int3
   return header;
 }
 
+const quor::HostHandleKind kGfxSurfaceHandleKind{"image"};
+
 void GfxSurfaceFree(GfxSurface* surface) {
   if (!surface) return;
+  quor::hostHandleRelease(kGfxSurfaceHandleKind, surface);
   // The block starts at the first part that was allocated with it.
   if (surface->flags & kGfxSurfaceOwnsHeader) PsaiMemoryFree(surface);
   else if (surface->flags & kGfxSurfaceOwnsPalette) PsaiMemoryFree(surface->palette);

@@ -1,11 +1,13 @@
 // Pixel surfaces: the header that describes a rectangle of pixels in one of the nine
 // formats, its one-block allocation, the per-format pixel accessors and the
-// bounds-checked pixel operations. An image handle is the address of a GfxSurface.
+// bounds-checked pixel operations. An image handle is a host handle of the kind
+// kGfxSurfaceHandleKind that names a GfxSurface.
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/surface/gfx_pixel_format.h"
+#include "vm/platform/host_handles.h"
 
 constexpr std::uint32_t kGfxSurfaceFormatMask = 0xFF;
 constexpr std::uint32_t kGfxSurfaceOwnsHeader = 0x10000000;
@@ -40,7 +42,11 @@ const GfxPixelAccessors* GfxGetPixelAccessors(std::uint32_t code);
 // place; given pixels or palette are used and never freed.
 GfxSurface* GfxSurfaceCreate(GfxSurface* header, std::uint32_t format, std::int32_t width, std::int32_t height,
                              void* pixels, std::int32_t paletteCount, std::uint32_t* palette);
+// Also takes the surface's image handle back: from then on it names nothing.
 void GfxSurfaceFree(GfxSurface* surface);
+
+// The kind of the host handles that name surfaces as image handles ("image").
+extern const quor::HostHandleKind kGfxSurfaceHandleKind;
 
 inline std::uint32_t GfxSurfaceGetFormat(const GfxSurface* s) { return s->flags & kGfxSurfaceFormatMask; }
 inline std::int32_t GfxSurfaceGetWidth(const GfxSurface* s) { return s->width; }

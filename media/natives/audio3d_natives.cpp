@@ -131,22 +131,22 @@ void Java_com_ombrel_media_cvcl_Environment3DImpl_nativeGetReverbPresetName() {
 void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeGetTypeID() { pushIntResult(enterControlType(gAudio3dName)); }
 
 void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeGetFuncID() {
-  PushTypedTable(kTypeAudio3d);
+  PushTypedTable<MediaAudio3dFunctions>(kTypeAudio3d);
 }
 
 void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeIsAvailable() {
-  pushIntResult(TableParameter<MediaAudio3dFunctions>(0)->isAvailable(nativeIntParameter(1)) ? 1 : 0);
+  pushIntResult(LiveTable<MediaAudio3dFunctions>(0)->isAvailable(nativeIntParameter(1)) ? 1 : 0);
 }
 
 #define VECTOR_GETTER(name, function)                                                          \
   void Java_com_ombrel_media_core_MediaCvclAudio3DController_##name() {                        \
     std::int32_t values[3] = {0, 0, 0};                                                        \
-    TableParameter<MediaAudio3dFunctions>(0)->function(nativeIntParameter(1), &values[0], &values[1], &values[2]); \
+    LiveTable<MediaAudio3dFunctions>(0)->function(nativeIntParameter(1), &values[0], &values[1], &values[2]); \
     PushIntArray(values, 3);                                                                   \
   }
 #define VECTOR_SETTER(name, function)                                                                           \
   void Java_com_ombrel_media_core_MediaCvclAudio3DController_##name() {                                         \
-    TableParameter<MediaAudio3dFunctions>(0)->function(nativeIntParameter(1), nativeIntParameter(2),            \
+    LiveTable<MediaAudio3dFunctions>(0)->function(nativeIntParameter(1), nativeIntParameter(2),            \
                                                        nativeIntParameter(3), nativeIntParameter(4));           \
   }
 VECTOR_GETTER(nativeGetPosition, getPosition)
@@ -159,11 +159,11 @@ VECTOR_SETTER(nativeSetRolloff, setRolloff)
 #undef VECTOR_SETTER
 
 void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeIsListenerRelative() {
-  pushIntResult(TableParameter<MediaAudio3dFunctions>(0)->isListenerRelative(nativeIntParameter(1)) ? 1 : 0);
+  pushIntResult(LiveTable<MediaAudio3dFunctions>(0)->isListenerRelative(nativeIntParameter(1)) ? 1 : 0);
 }
 
 void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeSetListenerRelative() {
-  TableParameter<MediaAudio3dFunctions>(0)->setListenerRelative(nativeIntParameter(1), nativeIntParameter(2) != 0);
+  LiveTable<MediaAudio3dFunctions>(0)->setListenerRelative(nativeIntParameter(1), nativeIntParameter(2) != 0);
 }
 
 // com/ombrel/media/core/MediaCvclExtendedAudioController
@@ -171,15 +171,15 @@ void Java_com_ombrel_media_core_MediaCvclAudio3DController_nativeSetListenerRela
 void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeGetTypeID() { pushIntResult(enterControlType(gExtendedAudioName)); }
 
 void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeGetFuncID() {
-  PushTypedTable(kTypeExtendedAudio);
+  PushTypedTable<MediaExtendedAudioFunctions>(kTypeExtendedAudio);
 }
 
 void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeGetMode() {
-  pushIntResult(TableParameter<MediaExtendedAudioFunctions>(0)->getMode(nativeIntParameter(1)));
+  pushIntResult(LiveTable<MediaExtendedAudioFunctions>(0)->getMode(nativeIntParameter(1)));
 }
 
 void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeSetMode() {
-  pushIntResult(TableParameter<MediaExtendedAudioFunctions>(0)->setMode(nativeIntParameter(1), nativeIntParameter(2)));
+  pushIntResult(LiveTable<MediaExtendedAudioFunctions>(0)->setMode(nativeIntParameter(1), nativeIntParameter(2)));
 }
 
 // com/ombrel/media/core/MediaCvclReverbController
@@ -187,15 +187,15 @@ void Java_com_ombrel_media_core_MediaCvclExtendedAudioController_nativeSetMode()
 void Java_com_ombrel_media_core_MediaCvclReverbController_nativeGetTypeID() { pushIntResult(enterControlType(gReverbName)); }
 
 void Java_com_ombrel_media_core_MediaCvclReverbController_nativeGetFuncID() {
-  PushTypedTable(kTypeReverb);
+  PushTypedTable<MediaReverbFunctions>(kTypeReverb);
 }
 
 void Java_com_ombrel_media_core_MediaCvclReverbController_nativeGetLevel() {
-  pushIntResult(TableParameter<MediaReverbFunctions>(0)->getLevel(nativeIntParameter(1)));
+  pushIntResult(LiveTable<MediaReverbFunctions>(0)->getLevel(nativeIntParameter(1)));
 }
 
 void Java_com_ombrel_media_core_MediaCvclReverbController_nativeSetLevel() {
-  TableParameter<MediaReverbFunctions>(0)->setLevel(nativeIntParameter(1), nativeIntParameter(2));
+  LiveTable<MediaReverbFunctions>(0)->setLevel(nativeIntParameter(1), nativeIntParameter(2));
 }
 
 }  // extern "C"

@@ -19,6 +19,9 @@ namespace {
 
 MediaControlTypeName gBarcodeName{nullptr, kBarcodeControl, "CvclBarcode", 11};
 
+// The code data a barcode player holds from the size query to the copy.
+const HostHandleKind kBarcodeData{"barcode data", true};  // held for one query, never past the run
+
 const MediaControllerTable* Controllers(const MediaHandler* h) { return h ? h->controllers : nullptr; }
 
 // The pairs of a key and a value String array. Empty texts: the record, snapshot and
@@ -120,15 +123,15 @@ extern "C" {
 
 void Java_com_ombrel_media_core_MediaSnapshotController_nativeGetFuncID() {
   const MediaControllerTable* t = Controllers(HandlerParameter(0));
-  pushIntResult(TableReference(t ? t->snapshot : nullptr));
+  pushIntResult(TableReference<MediaSnapshotFunctions>(t ? t->snapshot : nullptr));
 }
 
 void Java_com_ombrel_media_core_MediaSnapshotController_nativePrepare() {
-  pushIntResult(TableParameter<MediaSnapshotFunctions>(0)->prepare(nativeIntParameter(1)));
+  pushIntResult(LiveTable<MediaSnapshotFunctions>(0)->prepare(nativeIntParameter(1)));
 }
 
 void Java_com_ombrel_media_core_MediaSnapshotController_nativeUnprepare() {
-  const auto* f = TableParameter<MediaSnapshotFunctions>(0);
+  const auto* f = LiveTable<MediaSnapshotFunctions>(0);
   f->releaseImage(nativeIntParameter(1));
   pushIntResult(f->unprepare(nativeIntParameter(1)));
 }
@@ -138,16 +141,16 @@ void Java_com_ombrel_media_core_MediaSnapshotController_nativeSetEncodeParams() 
 }
 
 void Java_com_ombrel_media_core_MediaSnapshotController_nativeCapture() {
-  pushIntResult(TableParameter<MediaSnapshotFunctions>(0)->capture(nativeIntParameter(1)));
+  pushIntResult(LiveTable<MediaSnapshotFunctions>(0)->capture(nativeIntParameter(1)));
 }
 
 void Java_com_ombrel_media_core_MediaSnapshotController_nativeEncode() {
-  pushIntResult(TableParameter<MediaSnapshotFunctions>(0)->encode(nativeIntParameter(1)));
+  pushIntResult(LiveTable<MediaSnapshotFunctions>(0)->encode(nativeIntParameter(1)));
 }
 
 // The handler's image is released only once Java has its copy.
 void Java_com_ombrel_media_core_MediaSnapshotController_nativeGetImage() {
-  const auto* f = TableParameter<MediaSnapshotFunctions>(0);
+  const auto* f = LiveTable<MediaSnapshotFunctions>(0);
   std::int32_t player = nativeIntParameter(1);
   std::int32_t size = 0;
   const std::uint8_t* bytes = f->getImage(player, &size);
@@ -161,7 +164,7 @@ void Java_com_ombrel_media_core_MediaSnapshotController_nativeGetImage() {
 
 void Java_com_ombrel_media_core_MediaRecordController_nativeGetFuncID() {
   const MediaControllerTable* t = Controllers(HandlerParameter(0));
-  pushIntResult(TableReference(t ? t->record : nullptr));
+  pushIntResult(TableReference<MediaRecordFunctions>(t ? t->record : nullptr));
 }
 
 void Java_com_ombrel_media_core_MediaRecordController_nativeSetEncodeParams() {
@@ -260,7 +263,7 @@ void Java_com_ombrel_media_core_MediaInputDevice_nativeGetEncoderType() {
 // com/ombrel/media/core/MediaCvclBarcodeController
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetFuncID() {
-  PushTypedTable(kBarcodeControl);
+  PushTypedTable<MediaBarcodeFunctions>(kBarcodeControl);
 }
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetTypeID() {
@@ -269,7 +272,7 @@ void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetTypeID() {
 
 #define BARCODE_CALL(name, slot)                                                                        \
   void Java_com_ombrel_media_core_MediaCvclBarcodeController_##name() {                                 \
-    pushIntResult(TableParameter<MediaBarcodeFunctions>(0)->slot(nativeIntParameter(1)));                \
+    pushIntResult(LiveTable<MediaBarcodeFunctions>(0)->slot(nativeIntParameter(1)));                     \
   }
 BARCODE_CALL(nativePrepare, prepare)
 BARCODE_CALL(nativeUnprepare, unprepare)
@@ -283,14 +286,14 @@ static bool BarcodePairsUsable(std::uint32_t keysWord) {
 }
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeSetDecodeParams() {
-  const auto* f = TableParameter<MediaBarcodeFunctions>(0);
+  const auto* f = LiveTable<MediaBarcodeFunctions>(0);
   ParamPairs pairs(nativeParameter(2), nativeParameter(3), true);
   bool usable = BarcodePairsUsable(nativeParameter(2)) && pairs.ok();
   pushIntResult(usable ? f->setDecodeParams(nativeIntParameter(1), pairs.pairs(), pairs.count()) : -1);
 }
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeIsSupportedParams() {
-  const auto* f = TableParameter<MediaBarcodeFunctions>(0);
+  const auto* f = LiveTable<MediaBarcodeFunctions>(0);
   ParamPairs pairs(nativeParameter(2), nativeParameter(3), true);
   bool usable = BarcodePairsUsable(nativeParameter(2)) && pairs.ok();
   pushIntResult(usable && f->paramsSupported(nativeIntParameter(1), pairs.pairs(), pairs.count()) != 0 ? 1 : 0);
@@ -300,7 +303,7 @@ void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeIsSupportedPara
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetDataSize() {
   JavaObject* receiver = nativeObjectParameter(0);
   KnowBarcodeFields(receiver);
-  const auto* f = TableParameter<MediaBarcodeFunctions>(1);
+  const auto* f = LiveTable<MediaBarcodeFunctions>(1);
   std::int32_t player = nativeIntParameter(2);
   const std::uint8_t* address = nullptr;
   std::int32_t size = 0;
@@ -308,22 +311,26 @@ void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetDataSize() {
     f->releaseData(player);
     return pushIntResult(-1);
   }
-  setIntField(gBarcodeFields.codeDataAddress, receiver, address ? toJavaInt(address) : 0);
+  // Java holds the data as a handle until the copy; an earlier one that was never copied
+  // names data the handler has replaced.
+  hostHandleRelease(kBarcodeData, hostHandleObject(kBarcodeData, getIntField(gBarcodeFields.codeDataAddress, receiver)));
+  setIntField(gBarcodeFields.codeDataAddress, receiver, hostHandleFor(kBarcodeData, address));
   pushIntResult(size);
 }
 
 void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetData() {
   JavaObject* receiver = nativeObjectParameter(0);
   KnowBarcodeFields(receiver);
-  const auto* f = TableParameter<MediaBarcodeFunctions>(1);
+  const auto* f = LiveTable<MediaBarcodeFunctions>(1);
   std::int32_t player = nativeIntParameter(2);
   auto* array = fromVmWord<JavaArray>(nativeParameter(3));
-  std::int32_t address = nativeIntParameter(4);
-  if (array && address) {
+  // The bytes the size query left with the handler, as long as the array it sized.
+  const auto* source = static_cast<const std::uint8_t*>(nativeHandleParameter(kBarcodeData, 4));
+  if (array && source) {
     std::int32_t n = getByteArrayLength(array);
-    const auto* source = fromJavaInt<const std::uint8_t>(address);
     for (std::int32_t i = 0; i < n; ++i) setByteArrayElement(array, i, static_cast<std::int8_t>(source[i]));
   }
+  hostHandleRelease(kBarcodeData, source);
   const std::uint16_t* chars = nullptr;
   std::int32_t count = 0;
   std::int32_t result = f->getCodeType(player, &chars, &count);
@@ -340,12 +347,12 @@ void Java_com_ombrel_media_core_MediaCvclBarcodeController_nativeGetData() {
 
 void Java_com_ombrel_media_core_MediaVideoController_nativeGetFuncID() {
   const MediaControllerTable* t = Controllers(HandlerParameter(0));
-  pushIntResult(TableReference(t ? t->video : nullptr));
+  pushIntResult(TableReference<MediaVideoFunctions>(t ? t->video : nullptr));
 }
 
 #define VIDEO_CALL(name, slot)                                                                   \
   void Java_com_ombrel_media_core_MediaVideoController_##name() {                                \
-    pushIntResult(TableParameter<MediaVideoFunctions>(0)->slot(nativeIntParameter(1)));           \
+    pushIntResult(LiveTable<MediaVideoFunctions>(0)->slot(nativeIntParameter(1)));                \
   }
 VIDEO_CALL(nativeGetScalingMode, scalingMode)
 VIDEO_CALL(nativeRepaint, repaint)
@@ -354,21 +361,21 @@ VIDEO_CALL(nativeStopUpdate, stopUpdate)
 #undef VIDEO_CALL
 
 void Java_com_ombrel_media_core_MediaVideoController_nativeSetBounds() {
-  pushIntResult(TableParameter<MediaVideoFunctions>(0)->setBounds(
+  pushIntResult(LiveTable<MediaVideoFunctions>(0)->setBounds(
       nativeIntParameter(1), nativeIntParameter(2), nativeIntParameter(3), nativeIntParameter(4),
       nativeIntParameter(5), nativeIntParameter(6), nativeIntParameter(7)));
 }
 
 void Java_com_ombrel_media_core_MediaVideoController_nativeSetOffset() {
-  pushIntResult(TableParameter<MediaVideoFunctions>(0)->setOffset(nativeIntParameter(1), nativeIntParameter(2),
-                                                                  nativeIntParameter(3)));
+  pushIntResult(LiveTable<MediaVideoFunctions>(0)->setOffset(nativeIntParameter(1), nativeIntParameter(2),
+                                                             nativeIntParameter(3)));
 }
 
 // com/ombrel/media/core/MediaFrameController
 
 void Java_com_ombrel_media_core_MediaFrameController_nativeGetFuncID() {
   const MediaControllerTable* t = Controllers(HandlerParameter(0));
-  pushIntResult(TableReference(t && t->video ? t->frame : nullptr));
+  pushIntResult(TableReference<MediaFrameFunctions>(t && t->video ? t->frame : nullptr));
 }
 
 void Java_com_ombrel_media_core_MediaFrameController_nativeGetCurFrame() {
@@ -379,14 +386,14 @@ void Java_com_ombrel_media_core_MediaFrameController_nativeGetCurFrame() {
 void Java_com_ombrel_media_core_MediaFrameController_nativeFrameToTime() {
   std::int32_t high = -1, low = -1;
   std::int32_t result =
-      TableParameter<MediaFrameFunctions>(0)->frameToTime(nativeIntParameter(1), nativeIntParameter(2), &high, &low);
+      LiveTable<MediaFrameFunctions>(0)->frameToTime(nativeIntParameter(1), nativeIntParameter(2), &high, &low);
   PushMicros(result, high, low);
 }
 
 void Java_com_ombrel_media_core_MediaFrameController_nativeTimeToFrame() {
   std::int64_t micros = nativeLongParameter(2);
   std::int32_t frame = -1;
-  std::int32_t result = TableParameter<MediaFrameFunctions>(0)->timeToFrame(
+  std::int32_t result = LiveTable<MediaFrameFunctions>(0)->timeToFrame(
       nativeIntParameter(1), static_cast<std::int32_t>(micros >> 32), static_cast<std::int32_t>(micros & 0xFFFFFFFF),
       &frame);
   pushIntResult(result < 0 ? -1 : frame);

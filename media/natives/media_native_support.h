@@ -1,21 +1,48 @@
-// What the media natives share: handler references from Java ints, byte arrays pinned
-// for the length of one call, and 64-bit microsecond results from two halves.
+// What the media natives share: handlers and function tables as the ints Java holds,
+// byte arrays pinned for the length of one call, and 64-bit microsecond results from two
+// halves.
+//
+// Java holds a handler and each function table as a host handle: a handler as the kind
+// kMediaHandler, a table as the kind of its own struct, so that no table is ever called as
+// another. A native checks its handle parameter once, through the helpers below: 0 means
+// none where the native answers for none (HandlerParameter, TableParameter), and is
+// refused where it needs one (LiveHandler, LiveTable); a forged or stale int always throws
+// IllegalArgumentException.
 #pragma once
 
 #include <cstdint>
 
 #include "media/registry/media_registry.h"
 #include "vm/memory/pinning.h"
+#include "vm/native/handle_parameters.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
+#include "vm/platform/host_handles.h"
 #include "vm/platform/vm_word.h"
 #include "vm/rom/vm_records.h"
 
 namespace quor::media_natives {
 
+inline const HostHandleKind kMediaHandler{"media handler"};
+
+// The kind of the function tables of type T.
+template <typename T>
+const HostHandleKind& TableKind() {
+  static const HostHandleKind kind{"media function table"};
+  return kind;
+}
+
+// The int by which Java holds a handler (0 for none).
+inline std::int32_t HandlerReference(const MediaHandler* handler) { return hostHandleFor(kMediaHandler, handler); }
+
+// The handler that an int parameter names; null for 0.
 inline const MediaHandler* HandlerParameter(std::uint32_t index) {
-  std::int32_t reference = nativeIntParameter(index);
-  return reference ? fromJavaInt<const MediaHandler>(reference) : nullptr;
+  return static_cast<const MediaHandler*>(nativeHandleParameter(kMediaHandler, index));
+}
+
+// The handler of a native that needs one.
+inline const MediaHandler* LiveHandler(std::uint32_t index) {
+  return static_cast<const MediaHandler*>(nativeLiveHandleParameter(kMediaHandler, index));
 }
 
 // The bytes of a pinned byte array for the length of one call (none for null).
@@ -49,19 +76,28 @@ inline const void* FindTypedControl(const MediaHandler* h, std::int32_t type) {
   return h && h->extension ? FindTypedControl(h->extension->typed, type) : nullptr;
 }
 
-// A function table the Java side holds as an int (0 for none).
+// The function table of type T that an int parameter names; null for 0.
 template <typename T>
 const T* TableParameter(std::uint32_t index) {
-  std::int32_t reference = nativeIntParameter(index);
-  return reference ? fromJavaInt<const T>(reference) : nullptr;
+  return static_cast<const T*>(nativeHandleParameter(TableKind<T>(), index));
 }
 
-// The int by which the Java side holds a function table (0 for none).
-inline std::int32_t TableReference(const void* table) { return table ? toJavaInt(table) : 0; }
+// The function table of a native that needs one.
+template <typename T>
+const T* LiveTable(std::uint32_t index) {
+  return static_cast<const T*>(nativeLiveHandleParameter(TableKind<T>(), index));
+}
 
-// A typed control's nativeGetFuncID (handler): the table of that type, 0 for none.
-inline void PushTypedTable(std::int32_t type) {
-  pushIntResult(TableReference(FindTypedControl(HandlerParameter(0), type)));
+// The int by which Java holds a function table of type T (0 for none).
+template <typename T>
+std::int32_t TableReference(const void* table) {
+  return hostHandleFor(TableKind<T>(), table);
+}
+
+// A typed control's nativeGetFuncID (handler): its table of type T, 0 for none.
+template <typename T>
+void PushTypedTable(std::int32_t type) {
+  pushIntResult(TableReference<T>(FindTypedControl(HandlerParameter(0), type)));
 }
 
 // A new int[] of the values as the result (nothing pushed when it threw).

@@ -1,7 +1,7 @@
 // Natives of the media framework's classes: MediaType, MediaControl, the volume and tone
 // controllers and the media event thread (the data sources' are in media_source_natives.cpp).
-// They find handlers and call their operations; handler references and controller tables
-// travel as Java ints that hold the addresses of constant descriptors.
+// They find handlers and call their operations; handlers and controller tables travel as
+// the host handles of their constant descriptors.
 #include <cstdint>
 
 #include "media/natives/media_native_support.h"
@@ -24,8 +24,6 @@ struct FieldIndexes {
 };
 VM_BSS FieldIndexes gFields;
 VM_BSS NativeFinalizerRecord gControlFinalizer;
-
-std::int32_t HandlerReference(const MediaHandler* handler) { return handler ? toJavaInt(handler) : 0; }
 
 // Collected MediaControl: its player, unless destroy() freed it already (player id 0),
 // leaves the registry, which destroys it.
@@ -106,13 +104,13 @@ void Java_com_ombrel_media_core_MediaControl_nativeDestroy() {
 }
 
 void Java_com_ombrel_media_core_MediaControl_nativeSet() {
-  const MediaHandler* h = HandlerParameter(0);
+  const MediaHandler* h = LiveHandler(0);
   PinnedBytes bytes(nativeParameter(2));
   pushIntResult(h->setData(nativeIntParameter(1), bytes.data(), bytes.length(), nativeIntParameter(3)));
 }
 
 #define PLAYER_OPERATION(name, op) \
-  void Java_com_ombrel_media_core_MediaControl_##name() { pushIntResult(HandlerParameter(0)->op(nativeIntParameter(1))); }
+  void Java_com_ombrel_media_core_MediaControl_##name() { pushIntResult(LiveHandler(0)->op(nativeIntParameter(1))); }
 PLAYER_OPERATION(nativeLoad, load)
 PLAYER_OPERATION(nativeStop, stop)
 PLAYER_OPERATION(nativePause, pause)
@@ -123,18 +121,18 @@ PLAYER_OPERATION(nativeGetIncludedContents, includedContents)
 #undef PLAYER_OPERATION
 
 void Java_com_ombrel_media_core_MediaControl_nativeStart() {
-  pushIntResult(HandlerParameter(0)->start(nativeIntParameter(1), nativeIntParameter(2)));
+  pushIntResult(LiveHandler(0)->start(nativeIntParameter(1), nativeIntParameter(2)));
 }
 
 void Java_com_ombrel_media_core_MediaControl_nativeSetTime() {
   std::int64_t micros = nativeLongParameter(2);
-  pushIntResult(HandlerParameter(0)->setTime(nativeIntParameter(1), static_cast<std::int32_t>(micros >> 32),
-                                             static_cast<std::int32_t>(micros & 0xFFFFFFFF)));
+  pushIntResult(LiveHandler(0)->setTime(nativeIntParameter(1), static_cast<std::int32_t>(micros >> 32),
+                                         static_cast<std::int32_t>(micros & 0xFFFFFFFF)));
 }
 
 void Java_com_ombrel_media_core_MediaControl_nativeGetTime() {
   std::int32_t high = -1, low = -1;
-  std::int32_t result = HandlerParameter(0)->getTime(nativeIntParameter(1), &high, &low);
+  std::int32_t result = LiveHandler(0)->getTime(nativeIntParameter(1), &high, &low);
   PushMicros(result, high, low);
 }
 
@@ -160,17 +158,15 @@ void Java_com_ombrel_media_core_MediaControl_nativeNotifyDeviceAcquired() {}
 
 void Java_com_ombrel_media_core_MediaVolumeController_nativeGetFuncID() {
   const MediaHandler* h = HandlerParameter(0);
-  pushIntResult(h && h->volumeFunctions ? toJavaInt(h->volumeFunctions) : 0);
+  pushIntResult(h ? TableReference<MediaVolumeFunctions>(h->volumeFunctions) : 0);
 }
 
 void Java_com_ombrel_media_core_MediaVolumeController_nativeSetVolume() {
-  auto* f = fromJavaInt<const MediaVolumeFunctions>(nativeIntParameter(0));
-  pushIntResult(f->set(nativeIntParameter(1), nativeIntParameter(2)));
+  pushIntResult(LiveTable<MediaVolumeFunctions>(0)->set(nativeIntParameter(1), nativeIntParameter(2)));
 }
 
 void Java_com_ombrel_media_core_MediaVolumeController_nativeGetVolume() {
-  auto* f = fromJavaInt<const MediaVolumeFunctions>(nativeIntParameter(0));
-  pushIntResult(f->get(nativeIntParameter(1)));
+  pushIntResult(LiveTable<MediaVolumeFunctions>(0)->get(nativeIntParameter(1)));
 }
 
 // com/ombrel/media/core/MediaToneSeqController

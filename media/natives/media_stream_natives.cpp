@@ -29,9 +29,7 @@ struct StreamFields {
 VM_BSS StreamFields gStream;
 VM_BSS NativeFinalizerRecord gStreamFinalizer;
 
-const MediaStreamControlFunctions* StreamControl(std::int32_t reference) {
-  return reference ? fromJavaInt<const MediaStreamControlFunctions>(reference) : nullptr;
-}
+const MediaStreamControlFunctions* StreamControl() { return TableParameter<MediaStreamControlFunctions>(0); }
 
 const MediaStreamFunctions* StreamFunctions(const MediaHandler* h) {
   return h && h->extension ? static_cast<const MediaStreamFunctions*>(h->extension->stream) : nullptr;
@@ -41,7 +39,9 @@ const MediaStreamFunctions* StreamFunctions(const MediaHandler* h) {
 int mediaStreamFinalize(void* object) {
   std::int32_t result = 0;
   if (gStream.known) {
-    const MediaStreamControlFunctions* control = StreamControl(getIntField(gStream.streamControlId, object));
+    // A finalizer cannot throw: a field that names no stream control is left alone.
+    const auto* control = hostHandleAs<const MediaStreamControlFunctions>(
+        TableKind<MediaStreamControlFunctions>(), getIntField(gStream.streamControlId, object));
     if (control) {
       result = control->destroy(getIntField(gStream.streamId, object));
       setIntField(gStream.streamControlId, object, 0);
@@ -75,7 +75,7 @@ void Java_com_ombrel_media_core_MediaStream_initializeFieldIndex() {
 }
 
 void Java_com_ombrel_media_core_MediaStream_nativeCreate() {
-  const MediaStreamControlFunctions* control = StreamControl(nativeIntParameter(0));
+  const MediaStreamControlFunctions* control = StreamControl();
   auto* locator = fromVmWord<JavaString>(nativeParameter(1));
   if (!control || !locator || !stringLock(locator)) return pushIntResult(0);
   std::int32_t id = control->create(getStringChars(locator), getStringLength(locator));
@@ -84,12 +84,12 @@ void Java_com_ombrel_media_core_MediaStream_nativeCreate() {
 }
 
 void Java_com_ombrel_media_core_MediaStream_nativeConnect() {
-  const MediaStreamControlFunctions* control = StreamControl(nativeIntParameter(0));
+  const MediaStreamControlFunctions* control = StreamControl();
   pushIntResult(control ? control->connect(nativeIntParameter(1)) : -1);
 }
 
 void Java_com_ombrel_media_core_MediaStream_nativeGetPermission() {
-  const MediaStreamControlFunctions* control = StreamControl(nativeIntParameter(0));
+  const MediaStreamControlFunctions* control = StreamControl();
   if (!control) return pushObjectResult(nullptr);
   std::int32_t id = nativeIntParameter(1);
   PushGrownText([&](std::uint16_t* out, std::int32_t capacity) { return control->permission(id, out, capacity); },
@@ -97,7 +97,7 @@ void Java_com_ombrel_media_core_MediaStream_nativeGetPermission() {
 }
 
 void Java_com_ombrel_media_core_MediaStream_nativeGetMIMEType() {
-  const MediaStreamControlFunctions* control = StreamControl(nativeIntParameter(0));
+  const MediaStreamControlFunctions* control = StreamControl();
   if (!control) return pushObjectResult(nullptr);
   std::int32_t id = nativeIntParameter(1);
   PushGrownText([&](std::uint16_t* out, std::int32_t capacity) { return control->mimeType(id, out, capacity); },
@@ -105,7 +105,7 @@ void Java_com_ombrel_media_core_MediaStream_nativeGetMIMEType() {
 }
 
 void Java_com_ombrel_media_core_MediaStream_nativeDestroy() {
-  const MediaStreamControlFunctions* control = StreamControl(nativeIntParameter(0));
+  const MediaStreamControlFunctions* control = StreamControl();
   pushIntResult(control ? control->destroy(nativeIntParameter(1)) : -1);
 }
 
@@ -139,7 +139,7 @@ void Java_com_ombrel_media_core_MediaStreamType_nativeGetCount() { pushIntResult
 void Java_com_ombrel_media_core_MediaStreamType_nativeGetControl() { pushIntResult(RkStubZero()); }
 
 void Java_com_ombrel_media_core_MediaStreamType_nativeGetProtocolName() {
-  const MediaStreamControlFunctions* control = StreamControl(nativeIntParameter(0));
+  const MediaStreamControlFunctions* control = StreamControl();
   const std::uint16_t* text = nullptr;
   std::int32_t count = control ? control->protocolName(&text) : 0;
   pushObjectResult(text && count > 0 ? nativeNewStringFromChars(text, count) : nullptr);

@@ -2,7 +2,7 @@
 // metadata and MIDI programs to its handler's function tables, values unchanged (the
 // Mobile Media API's units), and of the typed controls of SMAF content: play end,
 // voice-part volume and channel volumes. Every native but the lookups gets a table the
-// lookup gave.
+// lookup gave: any other int throws IllegalArgumentException.
 #include <cstdint>
 
 #include "media/natives/control_type_names.h"
@@ -18,18 +18,19 @@ constexpr std::int32_t kNormalSpeed = 100000;  // 100 %, what a failed range giv
 
 const MediaControllerTable* Controllers(const MediaHandler* h) { return h ? h->controllers : nullptr; }
 
+template <typename T>
 void PushTableOf(const void* MediaControllerTable::*entry) {
   const MediaControllerTable* c = Controllers(HandlerParameter(0));
-  pushIntResult(c ? TableReference(c->*entry) : 0);
+  pushIntResult(c ? TableReference<T>(c->*entry) : 0);
 }
 
-const MediaSpeedFunctions* Speed() { return TableParameter<MediaSpeedFunctions>(0); }
-const MediaTempoFunctions* Tempo() { return TableParameter<MediaTempoFunctions>(0); }
-const MediaStopFunctions* Stop() { return TableParameter<MediaStopFunctions>(0); }
-const MediaMetadataFunctions* Metadata() { return TableParameter<MediaMetadataFunctions>(0); }
-const MediaMidiFunctions* Midi() { return TableParameter<MediaMidiFunctions>(0); }
-const MediaTypedValueFunctions* Value() { return TableParameter<MediaTypedValueFunctions>(0); }
-const MediaChannelVolumeFunctions* Channels() { return TableParameter<MediaChannelVolumeFunctions>(0); }
+const MediaSpeedFunctions* Speed() { return LiveTable<MediaSpeedFunctions>(0); }
+const MediaTempoFunctions* Tempo() { return LiveTable<MediaTempoFunctions>(0); }
+const MediaStopFunctions* Stop() { return LiveTable<MediaStopFunctions>(0); }
+const MediaMetadataFunctions* Metadata() { return LiveTable<MediaMetadataFunctions>(0); }
+const MediaMidiFunctions* Midi() { return LiveTable<MediaMidiFunctions>(0); }
+const MediaTypedValueFunctions* Value() { return LiveTable<MediaTypedValueFunctions>(0); }
+const MediaChannelVolumeFunctions* Channels() { return LiveTable<MediaChannelVolumeFunctions>(0); }
 
 MediaControlTypeName gPlayEndName{nullptr, kTypePlayEnd, "MapiPlayEnd", 11};
 MediaControlTypeName gVoicePartName{nullptr, kTypeVoicePartVolume, "HVVolume", 8};
@@ -78,7 +79,7 @@ extern "C" {
 
 void Java_com_ombrel_media_core_MediaSpeedController_nativeGetFuncID() {
   const MediaControllerTable* c = Controllers(HandlerParameter(0));
-  pushIntResult(c ? TableReference(c->speed) : 0);
+  pushIntResult(c ? TableReference<MediaSpeedFunctions>(c->speed) : 0);
 }
 
 void Java_com_ombrel_media_core_MediaSpeedController_nativeSetSpeed() {
@@ -95,7 +96,7 @@ void Java_com_ombrel_media_core_MediaSpeedController_nativeGetMaxSpeed() { pushI
 
 void Java_com_ombrel_media_core_MediaTempoController_nativeGetFuncID() {
   const MediaControllerTable* c = Controllers(HandlerParameter(0));
-  pushIntResult(c && c->speed ? TableReference(c->tempo) : 0);
+  pushIntResult(c && c->speed ? TableReference<MediaTempoFunctions>(c->tempo) : 0);
 }
 
 void Java_com_ombrel_media_core_MediaTempoController_nativeSetTempo() {
@@ -106,7 +107,7 @@ void Java_com_ombrel_media_core_MediaTempoController_nativeGetTempo() { pushIntR
 
 // com/ombrel/media/core/MediaStopController
 
-void Java_com_ombrel_media_core_MediaStopController_nativeGetFuncID() { PushTableOf(&MediaControllerTable::stop); }
+void Java_com_ombrel_media_core_MediaStopController_nativeGetFuncID() { PushTableOf<MediaStopFunctions>(&MediaControllerTable::stop); }
 
 void Java_com_ombrel_media_core_MediaStopController_nativeSetStopTime() {
   std::int64_t micros = nativeLongParameter(2);
@@ -122,7 +123,7 @@ void Java_com_ombrel_media_core_MediaStopController_nativeGetStopTime() {
 // com/ombrel/media/core/MediaMetaDataController
 
 void Java_com_ombrel_media_core_MediaMetaDataController_nativeGetFuncID() {
-  PushTableOf(&MediaControllerTable::metadata);
+  PushTableOf<MediaMetadataFunctions>(&MediaControllerTable::metadata);
 }
 
 void Java_com_ombrel_media_core_MediaMetaDataController_nativeGetCount() {
@@ -130,14 +131,14 @@ void Java_com_ombrel_media_core_MediaMetaDataController_nativeGetCount() {
 }
 
 void Java_com_ombrel_media_core_MediaMetaDataController_nativeGetKey() {
-  const MediaMetadataFunctions* f = Metadata();
+  const auto* f = TableParameter<MediaMetadataFunctions>(0);
   if (!f) return pushObjectResult(nullptr);
   std::int32_t player = nativeIntParameter(1), index = nativeIntParameter(2);
   PushGrownText([&](std::uint16_t* out, std::int32_t capacity) { return f->key(player, index, out, capacity); });
 }
 
 void Java_com_ombrel_media_core_MediaMetaDataController_nativeGetValue() {
-  const MediaMetadataFunctions* f = Metadata();
+  const auto* f = TableParameter<MediaMetadataFunctions>(0);
   if (!f) return pushObjectResult(nullptr);
   std::int32_t player = nativeIntParameter(1), index = nativeIntParameter(2);
   PushGrownText([&](std::uint16_t* out, std::int32_t capacity) { return f->value(player, index, out, capacity); });
@@ -158,7 +159,7 @@ void Java_com_ombrel_media_core_MediaMIDIController_nativeGetProgram() {
 }
 
 void Java_com_ombrel_media_core_MediaMIDIController_nativeGetBankList() {
-  const MediaMidiFunctions* f = Midi();
+  const auto* f = TableParameter<MediaMidiFunctions>(0);
   if (!f) return pushObjectResult(nullptr);
   std::int32_t player = nativeIntParameter(1), custom = nativeIntParameter(2);
   PushIntList([&] { return f->bankCount(player, custom); },
@@ -166,7 +167,7 @@ void Java_com_ombrel_media_core_MediaMIDIController_nativeGetBankList() {
 }
 
 void Java_com_ombrel_media_core_MediaMIDIController_nativeGetProgramList() {
-  const MediaMidiFunctions* f = Midi();
+  const auto* f = TableParameter<MediaMidiFunctions>(0);
   if (!f) return pushObjectResult(nullptr);
   std::int32_t player = nativeIntParameter(1), bank = nativeIntParameter(2);
   PushIntList([&] { return f->programCount(player, bank); },
@@ -174,14 +175,14 @@ void Java_com_ombrel_media_core_MediaMIDIController_nativeGetProgramList() {
 }
 
 void Java_com_ombrel_media_core_MediaMIDIController_nativeGetProgramName() {
-  const MediaMidiFunctions* f = Midi();
+  const auto* f = TableParameter<MediaMidiFunctions>(0);
   if (!f) return pushObjectResult(nullptr);
   std::int32_t player = nativeIntParameter(1), bank = nativeIntParameter(2), program = nativeIntParameter(3);
   PushGrownText([&](std::uint16_t* out, std::int32_t capacity) { return f->programName(player, bank, program, out, capacity); });
 }
 
 void Java_com_ombrel_media_core_MediaMIDIController_nativeGetKeyName() {
-  const MediaMidiFunctions* f = Midi();
+  const auto* f = TableParameter<MediaMidiFunctions>(0);
   if (!f) return pushObjectResult(nullptr);
   std::int32_t player = nativeIntParameter(1), bank = nativeIntParameter(2), program = nativeIntParameter(3),
                key = nativeIntParameter(4);
@@ -193,7 +194,7 @@ void Java_com_ombrel_media_core_MediaMIDIController_nativeGetKeyName() {
 
 void Java_com_ombrel_media_core_MediaCHVolumeController_nativeGetTypeID() { pushIntResult(enterControlType(gChannelsName)); }
 
-void Java_com_ombrel_media_core_MediaCHVolumeController_nativeGetFuncID() { PushTypedTable(kTypeChannelVolumes); }
+void Java_com_ombrel_media_core_MediaCHVolumeController_nativeGetFuncID() { PushTypedTable<MediaChannelVolumeFunctions>(kTypeChannelVolumes); }
 
 void Java_com_ombrel_media_core_MediaCHVolumeController_nativeGetCHVolume() {
   std::int32_t volume = -1;
@@ -210,7 +211,7 @@ void Java_com_ombrel_media_core_MediaCHVolumeController_nativeSetCHVolume() {
 
 void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetTypeID() { pushIntResult(enterControlType(gVoicePartName)); }
 
-void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetFuncID() { PushTypedTable(kTypeVoicePartVolume); }
+void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetFuncID() { PushTypedTable<MediaTypedValueFunctions>(kTypeVoicePartVolume); }
 
 void Java_com_ombrel_media_core_MediaHVVolumeController_nativeGetHVVolume() {
   std::int32_t volume = -1;
@@ -227,7 +228,7 @@ void Java_com_ombrel_media_core_MediaHVVolumeController_nativeSetHVVolume() {
 
 void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeGetTypeID() { pushIntResult(enterControlType(gPlayEndName)); }
 
-void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeGetFuncID() { PushTypedTable(kTypePlayEnd); }
+void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeGetFuncID() { PushTypedTable<MediaTypedValueFunctions>(kTypePlayEnd); }
 
 void Java_com_ombrel_media_core_MediaMapiPlayEndController_nativeGetPlayEnd() { pushIntResult(StoredValue()); }
 

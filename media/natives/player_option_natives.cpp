@@ -15,11 +15,12 @@ namespace {
 constexpr std::int32_t kKaraokeOther = -101, kKaraokePhraseMode = -102, kKaraokeBadContent = -116;
 constexpr std::int32_t kLibraryBadContent = -16;
 
-const MediaPitchFunctions* Pitch() { return TableParameter<MediaPitchFunctions>(0); }
+const MediaPitchFunctions* Pitch() { return LiveTable<MediaPitchFunctions>(0); }
 
+template <typename T>
 void PushControllerTable(const void* MediaControllerTable::*entry) {
   const MediaHandler* h = HandlerParameter(0);
-  pushIntResult(h && h->controllers && h->controllers->*entry ? toJavaInt(h->controllers->*entry) : 0);
+  pushIntResult(h && h->controllers ? TableReference<T>(h->controllers->*entry) : 0);
 }
 
 void PushPitchRange(bool maximum) {
@@ -35,7 +36,7 @@ extern "C" {
 // com/ombrel/media/core/MediaPitchController
 
 void Java_com_ombrel_media_core_MediaPitchController_nativeGetFuncID() {
-  PushControllerTable(&MediaControllerTable::pitch);
+  PushControllerTable<MediaPitchFunctions>(&MediaControllerTable::pitch);
 }
 
 void Java_com_ombrel_media_core_MediaPitchController_nativeSetPitch() {
@@ -51,7 +52,7 @@ void Java_com_ombrel_media_core_MediaPitchController_nativeGetMaxPitch() { PushP
 // com/ombrel/media/core/MediaSyncController
 
 void Java_com_ombrel_media_core_MediaSyncController_nativeGetFuncID() {
-  PushControllerTable(&MediaControllerTable::sync);
+  PushControllerTable<MediaSyncFunctions>(&MediaControllerTable::sync);
 }
 
 void Java_com_ombrel_media_core_MediaSyncController_nativeUseClockOf() {

@@ -9,8 +9,8 @@ using namespace quor::media_natives;
 
 namespace {
 
-const MediaMidiFunctions* Midi() { return TableParameter<MediaMidiFunctions>(0); }
-const MediaMultiFunctions* Multi() { return TableParameter<MediaMultiFunctions>(0); }
+const MediaMidiFunctions* Midi() { return LiveTable<MediaMidiFunctions>(0); }
+const MediaMultiFunctions* Multi() { return LiveTable<MediaMultiFunctions>(0); }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ extern "C" {
 void Java_com_ombrel_media_core_RealtimeMIDIControl_nativeGetControllerID() {
   mediaInitHandlers();
   realtimeMidiFillControllers();
-  pushIntResult(toJavaInt(realtimeMidiHandler()));
+  pushIntResult(HandlerReference(realtimeMidiHandler()));
 }
 
 void Java_com_ombrel_media_core_RealtimeMIDIControl_nativeCreate() {
@@ -49,7 +49,7 @@ void Java_com_ombrel_media_core_RealtimeMIDIControl_nativeCloseDevice() {
 
 void Java_com_ombrel_media_core_MediaMIDIController_nativeGetFuncID() {
   const MediaHandler* h = HandlerParameter(0);
-  pushIntResult(h && h->controllers && h->controllers->midi ? toJavaInt(h->controllers->midi) : 0);
+  pushIntResult(h && h->controllers ? TableReference<MediaMidiFunctions>(h->controllers->midi) : 0);
 }
 
 void Java_com_ombrel_media_core_MediaMIDIController_nativeCanQuery() {
@@ -84,7 +84,7 @@ void Java_com_ombrel_media_core_MediaMIDIController_nativeSendLongEvent() {
 
 void Java_com_ombrel_media_core_MediaMultiController_nativeGetFuncID() {
   const MediaHandler* h = HandlerParameter(0);
-  pushIntResult(h && h->extension && h->extension->multi ? toJavaInt(h->extension->multi) : 0);
+  pushIntResult(h && h->extension ? TableReference<MediaMultiFunctions>(h->extension->multi) : 0);
 }
 
 void Java_com_ombrel_media_core_MediaMultiController_nativeGetTrackCount() { pushIntResult(Multi()->trackCount()); }

@@ -60,7 +60,7 @@ extern "C" {
 
 void Java_com_ombrel_media_core_MediaEventController_nativeGetFuncID() {
   const MediaHandler* h = HandlerParameter(0);
-  pushIntResult(h ? TableReference(h->eventFunctions) : 0);
+  pushIntResult(h ? TableReference<MediaEventFunctions>(h->eventFunctions) : 0);
 }
 
 void Java_com_ombrel_media_core_MediaEventController_nativeGetErrorCause() {
@@ -87,7 +87,7 @@ void Java_com_ombrel_media_core_MediaEventController_nativeGetUserParamInt() {
 
 void Java_com_ombrel_media_core_MediaUserController_nativeGetFuncID() {
   const MediaHandler* h = HandlerParameter(0);
-  pushIntResult(h ? TableReference(h->userFunctions) : 0);
+  pushIntResult(h ? TableReference<MediaUserFunctions>(h->userFunctions) : 0);
 }
 
 void Java_com_ombrel_media_core_MediaUserController_nativeSetParam() {

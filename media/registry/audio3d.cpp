@@ -343,7 +343,8 @@ void env3dGetListenerOrientation(std::int32_t out[6]) {
 }
 
 std::int32_t env3dSetListenerOrientation(const std::int32_t o[6]) {
-  std::int64_t dot = std::int64_t(o[0]) * o[3] + std::int64_t(o[1]) * o[4] + std::int64_t(o[2]) * o[5];
+  // Three products of Java ints may pass 64 bits together.
+  __int128 dot = __int128{o[0]} * o[3] + __int128{o[1]} * o[4] + __int128{o[2]} * o[5];
   if (dot != 0) return -1;
   gEnv.front = {o[0], o[1], o[2]};
   gEnv.up = {o[3], o[4], o[5]};

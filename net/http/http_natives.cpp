@@ -14,10 +14,9 @@
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/memory/pinning.h"
-#include "vm/platform/vm_word.h"
+#include "vm/platform/host_handles.h"
 #include "vm/rom/vm_data_sections.h"
 
-#include <unordered_set>
 #include <vector>
 
 using namespace quor;
@@ -27,17 +26,15 @@ namespace {
 
 VM_BSS std::uint32_t headerListField;
 
-// Records handed out and not yet closed: an int that names none of them reads as closed,
-// so a stale connection int never reaches freed memory.
-std::unordered_set<const ConnectionRecord*>& liveRecords() {
-  static std::unordered_set<const ConnectionRecord*> records;
-  return records;
-}
+// The header list that a request's natives keep in nativeHeaderList_ between writing the
+// header and unlocking it.
+const HostHandleKind kHeaderListKind{"header list", true};  // in the VM heap
 
+// An HTTP record handed out and not yet closed: an int that names none (a stale or forged
+// int, or another kind of connection's) reads as closed, so it never reaches freed memory.
 ConnectionRecord* liveRecord(std::int32_t connection) {
-  if (connection == 0) return nullptr;
-  auto* record = fromJavaInt<ConnectionRecord>(connection);
-  return liveRecords().count(record) ? record : nullptr;
+  ConnectionRecord* record = omConnection_recordOf(connection);
+  return record && record->kind == kConnectionHttp ? record : nullptr;
 }
 
 ConnectionRecord* openRecord(std::int32_t connection) {
@@ -98,7 +95,6 @@ std::int32_t headerCount(JavaObject* names, JavaObject* values) {
 }  // namespace
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeInit() {
-  liveRecords().clear();  // once per VM run: the records of an earlier run are gone
   headerListField =
       getFieldIndexByClassName("nativeHeaderList_", "I", "jp/co/dovra/cldc/io/j2me/http/HttpNativeConnection");
 }
@@ -134,10 +130,17 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHt
     return;
   }
   if (timeouts) HttpUseTimeouts(handle);
+  std::int32_t connection = omConnection_handleOf(record);
+  if (connection == 0) {
+    HttpClose(handle);
+    omConnection_untrack(record);
+    omConnection_freeEntry(record);
+    pushIntResult(0);
+    return;
+  }
   record->portingHandle = handle;
   record->state = kConnectionOpen;
-  liveRecords().insert(record);
-  pushIntResult(toJavaInt(record));
+  pushIntResult(connection);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpWriteHeader() {
@@ -160,7 +163,13 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHt
     nativeThrowOutOfMemory();
     return;
   }
-  setIntField(headerListField, self, toJavaInt(entries));
+  std::int32_t list = hostHandleFor(kHeaderListKind, entries);
+  if (list == 0) {
+    freeHeapBuffer(entries);
+    nativeThrowOutOfMemory();
+    return;
+  }
+  setIntField(headerListField, self, list);
   for (std::int32_t i = 0; i < count; ++i) {
     void* name = getObjectArrayElement(names, i);
     void* value = getObjectArrayElement(values, i);
@@ -212,7 +221,6 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHt
   }
   bool wasOpen = record->state == kConnectionOpen;
   HttpHandle handle = record->portingHandle;
-  liveRecords().erase(record);
   omConnection_untrack(record);
   omConnection_freeEntry(record);
   pushIntResult(wasOpen ? HttpClose(handle) : -2);
@@ -230,11 +238,11 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeUn
   JavaObject* values = nativeObjectParameter(2);
   std::int32_t count = headerCount(names, values);
   forEachHeaderArray(names, values, count, unpin);
-  std::int32_t list = getIntField(headerListField, self);
-  if (list != 0) {
-    freeHeapBuffer(fromJavaInt<void>(list));
-    setIntField(headerListField, self, 0);
+  if (void* list = hostHandleObject(kHeaderListKind, getIntField(headerListField, self))) {
+    hostHandleRelease(kHeaderListKind, list);
+    freeHeapBuffer(list);
   }
+  setIntField(headerListField, self, 0);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeIsTrusted() {

@@ -82,11 +82,12 @@ std::int32_t newOpenRecord(std::int32_t kind, std::int32_t handle) {
   if (!record) return 0;
   record->portingHandle = handle;
   record->state = kConnectionOpen;
-  if (omConnection_track(record) < 0) {
+  std::int32_t connection = omConnection_handleOf(record);
+  if (connection == 0 || omConnection_track(record) < 0) {
     omConnection_freeEntry(record);
     throwByClassName("java/lang/OutOfMemoryError");
   }
-  return static_cast<std::int32_t>(toVmWord(record));
+  return connection;
 }
 
 std::int32_t closeRecord(std::int32_t connection) {

@@ -1,5 +1,5 @@
 // Internal: the natives' side of ConnectionRecords (the Java connection int is the
-// record's address) and of the argument checks they share.
+// record's handle, omConnection_handleOf) and of the argument checks they share.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,8 @@
 
 namespace quor::net {
 
-// The record of a connection int; null for 0 and -1.
-inline ConnectionRecord* recordOf(std::int32_t connection) {
-  if (connection == 0 || connection == -1) return nullptr;
-  return fromVmWord<ConnectionRecord>(static_cast<std::uint32_t>(connection));
-}
+// The record of a connection int; null for anything but a live record's handle.
+inline ConnectionRecord* recordOf(std::int32_t connection) { return omConnection_recordOf(connection); }
 
 // The porting handle of an open record, or -1.
 inline std::int32_t openHandle(std::int32_t connection) {

@@ -15,6 +15,7 @@
 #include "vm/memory/heap_buffer.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
+#include "vm/platform/host_handles.h"
 #include "vm/execution/exceptions.h"
 #include "vm/memory/pinning.h"
 #include "vm/platform/vm_word.h"
@@ -72,10 +73,13 @@ voidpf heapAlloc(voidpf, uInt items, uInt size) {
 }
 void heapFree(voidpf, voidpf address) { freeHeapBuffer(address); }
 
+// Java holds an inflater as an opaque host handle, taken back when it is forgotten.
+const HostHandleKind kInflaterKind{"inflater", true};  // in the VM heap
+
 InflaterStream* inflaterOf(std::int32_t handle) {
-  if (handle == 0) return nullptr;
+  InflaterStream* named = hostHandleAs<InflaterStream>(kInflaterKind, handle);
   for (InflaterStream* stream : inflaters)
-    if (stream && static_cast<std::int32_t>(toVmWord(stream)) == handle) return stream;
+    if (named && stream == named) return stream;
   return nullptr;
 }
 
@@ -90,6 +94,7 @@ bool remember(InflaterStream* stream) {
 }
 
 void forget(InflaterStream* stream) {
+  hostHandleRelease(kInflaterKind, stream);
   for (InflaterStream*& slot : inflaters)
     if (slot == stream) slot = nullptr;
 }
@@ -167,13 +172,15 @@ extern "C" void Java_com_ombrel_io_InflateInputStream_nativeInflateInit() {
     pushIntResult(0);
     return;
   }
-  if (!remember(stream)) {
+  std::int32_t handle = hostHandleFor(kInflaterKind, stream);
+  if (!handle || !remember(stream)) {
+    hostHandleRelease(kInflaterKind, stream);
     inflateEnd(&stream->z);
     freeHeapBuffer(stream);
     pushIntResult(0);
     return;
   }
-  pushIntResult(static_cast<std::int32_t>(toVmWord(stream)));
+  pushIntResult(handle);
 }
 
 // (int handle, byte[] in, int inLength, byte[] out, int outLength) int: one step.

@@ -139,12 +139,13 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_
   }
   record->portingHandle = handle;
   record->state = kConnectionOpen;
-  if (omConnection_track(record) < 0) {
+  std::int32_t connection = omConnection_handleOf(record);
+  if (connection == 0 || omConnection_track(record) < 0) {
     omConnection_freeEntry(record);
     RkSecureSocketClose(handle);
     throwByClassName("java/lang/OutOfMemoryError");
   }
-  pushIntResult(static_cast<std::int32_t>(toVmWord(record)));
+  pushIntResult(connection);
 }
 
 extern "C" void Java_jp_co_dovra_cldc_io_j2me_securesocket_SecureConnectionImpl_nativeConnect() {

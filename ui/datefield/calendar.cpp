@@ -4,9 +4,10 @@ namespace {
 
 bool gregorianLeap(std::int32_t year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
 
-// Floor division and modulo, so that years before 1 keep the weekday cycle.
-std::int32_t floorDiv(std::int32_t a, std::int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-std::int32_t floorMod(std::int32_t a, std::int32_t b) { return a - floorDiv(a, b) * b; }
+// Floor division and modulo, so that years before 1 keep the weekday cycle; 64-bit, so
+// that the sums of the weekday formula hold for any int year.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
 
 void appendTwoDigits(std::u16string& out, std::int32_t value) {
   out += static_cast<char16_t>(u'0' + value / 10 % 10);
@@ -39,12 +40,12 @@ bool calendarIsValid(std::int32_t year, std::int32_t month, std::int32_t day, st
 }
 
 std::int32_t calendarDayOfWeek(std::int32_t year, std::int32_t month, std::int32_t day) {
-  std::int32_t m = month + 1, y = year;
-  if (month < 2) m = month + 13, y = year - 1;
-  std::int32_t e = (13 * m + 8) / 5;
+  std::int64_t m = std::int64_t{month} + 1, y = year;
+  if (month < 2) m = std::int64_t{month} + 13, y = std::int64_t{year} - 1;
+  std::int64_t e = (13 * m + 8) / 5;
   if (calendarIsGregorian(year, month, day))
-    return floorMod(floorDiv(y, 4) + y + e + floorDiv(y, 400) + day - floorDiv(y, 100), 7);
-  return floorMod(y + e + floorDiv(y, 4) + day + 5, 7);
+    return static_cast<std::int32_t>(floorMod(floorDiv(y, 4) + y + e + floorDiv(y, 400) + day - floorDiv(y, 100), 7));
+  return static_cast<std::int32_t>(floorMod(y + e + floorDiv(y, 4) + day + 5, 7));
 }
 
 std::u16string RkWexDateFieldFormat(std::int32_t line, const CalendarValue* value) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "graphics/context/gfx_context.h"
-#include "vm/platform/vm_word.h"
 
 namespace {
 
@@ -281,7 +280,7 @@ void dateEditorDraw(const DateEditorState& editor, RkGraphicsHandle graphics, Rk
   GfxContext* context = contextOf(graphics);
   if (!context) return;
   GfxFont* own = context->font;
-  GfxContextSetFont(context, quor::fromJavaInt<GfxFont>(font));
+  GfxContextSetFont(context, RkFontFromHandle(font));
   if (editor.time) drawTime(editor, graphics, font, width, height);
   else drawDate(editor, graphics, font, width, height);
   GfxContextSetFont(context, own);

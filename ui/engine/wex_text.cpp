@@ -39,10 +39,12 @@ class Chars {
   const char16_t* chars_;
 };
 
-// Leading characters whose run stays within width, one character more at a time.
+// Leading characters of the first line (a line feed included) whose run stays within
+// width, one character more at a time.
 std::int32_t fitByCharacter(std::int32_t font, const char16_t* chars, std::int32_t count, std::int32_t width) {
   std::int32_t n = 0;
-  while (n < count && wexFont_charsWidth(font, chars, n + 1) <= width) ++n;
+  while (n < count && wexFont_charsWidth(font, chars, n + 1) <= width)
+    if (chars[n++] == kLineFeed) break;
   return n;
 }
 
@@ -105,10 +107,12 @@ std::int32_t wexText_breakLine(std::int32_t font, WexHandle string, std::int32_t
   std::int32_t n = width < 0 ? 0 : wexFont_fitChars(font, chars, remaining, width);
   n = withHangingSpaces(chars, std::clamp(n, 0, remaining), remaining);
   if (n < remaining && chars[n] == kLineFeed) ++n;
-  n = std::min(n, wexText_firstLineLength(chars, remaining));
+  // A line feed only matters within the n units that fit: the scan stops there, so that
+  // breaking a long text into lines costs its length, not its length times its lines.
+  n = wexText_firstLineLength(chars, std::min(n, remaining));
   if (force == 1 && n == 0) {
-    std::int32_t firstLine = wexText_firstLineLength(chars, remaining);
-    n = withHangingSpaces(chars, fitByCharacter(font, chars, firstLine, width), firstLine);
+    n = fitByCharacter(font, chars, remaining, width);
+    if (n > 0 && chars[n - 1] != kLineFeed) n = withHangingSpaces(chars, n, remaining);
     if (allowEmpty == 0 && n == 0) n = 1;
   }
   return n;

@@ -12,6 +12,7 @@
 #include "vm/execution/exceptions.h"
 #include "vm/memory/heap_buffer.h"
 #include "vm/support/vm_options.h"
+#include "vm/support/java_int.h"
 
 using namespace quor;
 
@@ -20,7 +21,7 @@ namespace {
 lcdui::FieldIndex midletState{"javax/microedition/midlet/MIDlet", "_state", "I"};
 
 // Kind 0 (nothing shown) stays 0; any other kind is told as k, or k + 1 without the flag.
-std::int32_t displayedKind(std::int32_t kind, bool flag) { return kind == 0 || flag ? kind : kind + 1; }
+std::int32_t displayedKind(std::int32_t kind, bool flag) { return kind == 0 || flag ? kind : quor::javaIntAdd(kind, 1); }
 
 }  // namespace
 

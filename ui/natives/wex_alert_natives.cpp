@@ -58,9 +58,9 @@ void Java_com_ombrel_wex_WexAlert_setTitle() { wexNative_setReceiverText(wexAler
 void Java_com_ombrel_wex_WexAlert_setMessage() { wexNative_setReceiverText(wexAlert_setMessage); }
 void Java_com_ombrel_wex_WexAlert_setTicker0() { wexAlert_setTicker(wexNative_receiverHandle(), componentParameter(1)); }
 void Java_com_ombrel_wex_WexAlert_setGauge0() { wexAlert_setGauge(wexNative_receiverHandle(), componentParameter(1)); }
-void Java_com_ombrel_wex_WexAlert_setImage() { wexAlert_setImage(wexNative_receiverHandle(), nativeIntParameter(1)); }
+void Java_com_ombrel_wex_WexAlert_setImage() { wexAlert_setImage(wexNative_receiverHandle(), wexNative_imageParameter(1)); }
 void Java_com_ombrel_wex_WexAlert_setOffScreen() {
-  wexAlert_setOffScreen(wexNative_receiverHandle(), nativeIntParameter(1));
+  wexAlert_setOffScreen(wexNative_receiverHandle(), wexNative_imageParameter(1));
 }
 void Java_com_ombrel_wex_WexAlert_getViewPortWidth() { answer(kWexAlertMsgViewportWidth); }
 void Java_com_ombrel_wex_WexAlert_getViewPortHeight() { answer(kWexAlertMsgViewportHeight); }

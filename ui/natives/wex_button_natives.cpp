@@ -46,9 +46,11 @@ void Java_com_ombrel_wex_WexButton_nativeDelete() { wexButton_delete(nativeIntPa
 // A null text shows no text.
 void Java_com_ombrel_wex_WexButton_setText() { wexNative_setReceiverText(wexButton_setText); }
 
-void Java_com_ombrel_wex_WexButton_setImage() { wexButton_setImage(wexNative_receiverHandle(), nativeIntParameter(1)); }
+void Java_com_ombrel_wex_WexButton_setImage() {
+  wexButton_setImage(wexNative_receiverHandle(), wexNative_imageParameter(1));
+}
 void Java_com_ombrel_wex_WexButton_setOffScreen() {
-  wexButton_setOffscreen(wexNative_receiverHandle(), nativeIntParameter(1));
+  wexButton_setOffscreen(wexNative_receiverHandle(), wexNative_imageParameter(1));
 }
 void Java_com_ombrel_wex_WexButton_isPressed() { pushIntResult(wexButton_isPressed(wexNative_receiverHandle())); }
 void Java_com_ombrel_wex_WexButton_setPressed() {

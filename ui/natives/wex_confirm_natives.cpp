@@ -66,7 +66,7 @@ void Java_com_ombrel_wex_WexConfirm_nativeCreate() {
 void Java_com_ombrel_wex_WexConfirm_nativeDelete() { wexConfirm_destroy(nativeIntParameter(0)); }
 
 void Java_com_ombrel_wex_WexConfirm_paintToRealScreen() {
-  std::int32_t graphics = nativeIntParameter(0);
+  std::int32_t graphics = wexNative_graphicsParameter(0);
   WexHandle h = nativeIntParameter(1);
   RkScreenBeginDraw();
   RkRect bounds{wexComponent_getX(h), wexComponent_getY(h), wexComponent_getWidth(h), wexComponent_getHeight(h)};

@@ -9,12 +9,12 @@
 #include "graphics/confirm/rk_confirm_box.h"
 #include "graphics/context/gfx_context.h"
 #include "graphics/context/gfx_font_hooks.h"
+#include "graphics/font/rk_font.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/screen/rk_softkeys.h"
 #include "vm/memory/heap_buffer.h"
 #include "vm/memory/native_handles.h"
-#include "vm/platform/vm_word.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 
@@ -27,9 +27,9 @@ static_assert(sizeof(WexDisplayInfo) == sizeof(RkDisplayInfo));
 
 const RkRect* rk(const WexRect* rect) { return reinterpret_cast<const RkRect*>(rect); }
 
-GfxFont* fontOf(std::int32_t font) { return font == -1 ? nullptr : quor::fromJavaInt<GfxFont>(font); }
+GfxFont* fontOf(std::int32_t font) { return RkFontFromHandle(font); }
 
-std::int32_t fontHandle(GfxFont* font) { return !font || font == GfxInvalidFont() ? -1 : quor::toJavaInt(font); }
+std::int32_t fontHandle(GfxFont* font) { return RkFontToHandle(font); }
 
 std::int32_t defaultFont(std::int32_t request) {
   if (request != 0 && request != 4096 && request != 4097) return -1;

@@ -55,13 +55,13 @@ void Java_com_ombrel_wex_WexList_setText() {
 }
 
 void Java_com_ombrel_wex_WexList_setFont() {
-  wexList_setItemFont(wexNative_receiverHandle(), nativeIntParameter(1), nativeIntParameter(2));
+  wexList_setItemFont(wexNative_receiverHandle(), nativeIntParameter(1), wexNative_fontParameter(2));
 }
 void Java_com_ombrel_wex_WexList_setImage() {
-  wexList_setItemImage(wexNative_receiverHandle(), nativeIntParameter(1), nativeIntParameter(2));
+  wexList_setItemImage(wexNative_receiverHandle(), nativeIntParameter(1), wexNative_imageParameter(2));
 }
 void Java_com_ombrel_wex_WexList_setOffScreen() {
-  wexList_setItemOffScreen(wexNative_receiverHandle(), nativeIntParameter(1), nativeIntParameter(2));
+  wexList_setItemOffScreen(wexNative_receiverHandle(), nativeIntParameter(1), wexNative_imageParameter(2));
 }
 void Java_com_ombrel_wex_WexList_setSelected() {
   wexList_setSelected(wexNative_receiverHandle(), nativeIntParameter(1), nativeIntParameter(2) != 0);

@@ -6,10 +6,12 @@
 #include "vmhost/vm_modules.h"
 #include "graphics/font/rk_font.h"
 #include "graphics/porting/rk_graphics.h"
+#include "graphics/surface/gfx_surface.h"
 #include "ui/engine/wex_component.h"
 #include "vm/execution/exceptions.h"
 #include "vm/memory/heap.h"
 #include "vm/native/native_interface.h"
+#include "vm/native/handle_parameters.h"
 #include "vm/native/native_invoke.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
@@ -54,6 +56,12 @@ std::int32_t wexNative_fontParameter(int index) {
   std::int32_t font = quor::nativeIntParameter(index);
   if (font == -1 || RkFontIsLive(font)) return font;
   quor::throwWithMessage("java/lang/IllegalArgumentException", "not a live font handle");
+}
+
+std::int32_t wexNative_imageParameter(int index) {
+  std::int32_t image = quor::nativeIntParameter(index);
+  if (image != -1) quor::nativeLiveHandle(kGfxSurfaceHandleKind, image);
+  return image;
 }
 
 std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event) {

@@ -5,7 +5,8 @@
 // Handles that Java passes as plain ints are checked before the engine sees them: a
 // graphics handle must be 0, -1 or live (RkGraphicsIsLive), else IllegalArgumentException
 // "not a live graphics handle"; a font -1 (a toolkit error, as defined) or live
-// (RkFontIsLive), else "not a live font handle". A response word that comes back from Java
+// (RkFontIsLive), else "not a live font handle"; an image -1 (none) or a live image
+// handle, else "not a live image". A response word that comes back from Java
 // is called only when it is a callback the toolkit posted in this run
 // (wexEvent_isPostedCallback), so a changed or stale word is ignored.
 #pragma once
@@ -33,6 +34,9 @@ std::int32_t wexNative_graphicsParameter(int index);
 // The font handle in the running native's int parameter: -1 (which the engine refuses as
 // a toolkit error) or a live font; anything else throws IllegalArgumentException.
 std::int32_t wexNative_fontParameter(int index);
+// The image handle in the running native's int parameter: -1 (none) or a live image
+// handle; anything else throws IllegalArgumentException.
+std::int32_t wexNative_imageParameter(int index);
 
 // Hands the event to the VM host's GUI queues; a full queue ends the run.
 std::int32_t wexGuiEventListener(WexResponseCallback callback, WexEventRecord* event);

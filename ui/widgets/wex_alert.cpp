@@ -14,6 +14,7 @@
 #include "ui/engine/wex_toolkit.h"
 #include "ui/widgets/wex_title_ticker.h"
 #include "vm/rom/vm_data_sections.h"
+#include "vm/support/java_int.h"
 
 namespace {
 
@@ -173,14 +174,15 @@ void paint(WexHandle h, std::int32_t graphics) {
 void moveBy(WexHandle h, std::int32_t dx, std::int32_t dy) {
   if (dx == 0 && dy == 0) return;
   WexAlertPart p = part(h);
-  writePart(h, PART_FIELD(imageX), p.imageX + dx);
-  writePart(h, PART_FIELD(imageY), p.imageY + dy);
-  writePart(h, PART_FIELD(textX), p.textX + dx);
-  writePart(h, PART_FIELD(textY), p.textY + dy);
+  writePart(h, PART_FIELD(imageX), quor::javaIntAdd(p.imageX, dx));
+  writePart(h, PART_FIELD(imageY), quor::javaIntAdd(p.imageY, dy));
+  writePart(h, PART_FIELD(textX), quor::javaIntAdd(p.textX, dx));
+  writePart(h, PART_FIELD(textY), quor::javaIntAdd(p.textY, dy));
   std::int32_t count = wexContainer_getChildCount(h);
   for (std::int32_t i = 0; i < count; ++i) {
     WexHandle child = wexContainer_getChild(h, i);
-    wexComponent_setLocation(child, wexComponent_getX(child) + dx, wexComponent_getY(child) + dy);
+    wexComponent_setLocation(child, quor::javaIntAdd(wexComponent_getX(child), dx),
+                             quor::javaIntAdd(wexComponent_getY(child), dy));
   }
 }
 
@@ -195,7 +197,8 @@ std::int32_t slot(WexMessage* m) {
   WexHandle h = m->handle;
   switch (m->id) {
     case kWexMsgLocation:
-      moveBy(h, m->p1 - m->p3, m->p2 - m->p4);
+      // Locations are Java ints: the move between two of them wraps as Java's does.
+      moveBy(h, quor::javaIntSub(m->p1, m->p3), quor::javaIntSub(m->p2, m->p4));
       return wexContainer_defaultHandler(m);
     case kWexMsgSize:
       keepScreenSize(h);

@@ -119,16 +119,17 @@ void addInternalPackageList(PackageList list) {
   internalLists[internalListCount++] = list;
 }
 
-void checkInternalPackageUse(const char* className, const char* usedBy) {
+const char* internalPackageOf(const char* className) {
   // Before the first reset of a run the built-in list still applies.
-  if (internalListCount == 0) {
-    if (const char* entry = matchingEntry(kBuiltInInternalPackages, className))
-      refuseInternalPackageUse(className, usedBy, entry);
-  }
+  if (internalListCount == 0) return matchingEntry(kBuiltInInternalPackages, className);
   for (int i = 0; i < internalListCount; ++i) {
-    if (const char* entry = matchingEntry(internalLists[i], className))
-      refuseInternalPackageUse(className, usedBy, entry);
+    if (const char* entry = matchingEntry(internalLists[i], className)) return entry;
   }
+  return nullptr;
+}
+
+void checkInternalPackageUse(const char* className, const char* usedBy) {
+  if (const char* entry = internalPackageOf(className)) refuseInternalPackageUse(className, usedBy, entry);
 }
 
 void resetClassRestriction() {

@@ -22,6 +22,8 @@ void addInternalPackageList(PackageList list);
 // alert line that names the class, the application class that refers to it (usedBy, may
 // be null) and the internal package; the refusal is kept for the VM's host.
 void checkInternalPackageUse(const char* className, const char* usedBy = nullptr);
+// The internal package's entry that the name (slashes) falls in, or null.
+const char* internalPackageOf(const char* className);
 
 // The refusal that ended this VM run, for the host to show the user once the run is
 // over; the texts are empty when no class was refused. Cleared at every VM start.

@@ -1,10 +1,11 @@
 // The one checked conversion between host pointers and the VM's 32-bit words.
 //
-// The VM keeps 32-bit record layouts: every address stored in a VM word or a Java
-// int must lie below 2 GB. Such addresses come only from the low arena
-// (low_arena.h) or from the main program's own code and static data (the program
-// is linked non-PIE). Never convert the address of new/malloc/stack/container
-// memory or of a shared library: toVmWord aborts on an address that does not fit.
+// The VM keeps 32-bit record layouts: every address stored in a VM word must lie
+// below 2 GB. Such addresses come only from the low arena (low_arena.h) or from the
+// main program's own code and static data (the program is linked non-PIE). Never
+// convert the address of new/malloc/stack/container memory or of a shared library:
+// toVmWord aborts on an address that does not fit. A Java int never carries an
+// address: a host object that Java holds is named by a host handle (host_handles.h).
 #pragma once
 
 #include <cstdint>
@@ -24,14 +25,6 @@ inline std::uint32_t toVmWord(const void* address) {
 template <typename T>
 inline T* fromVmWord(std::uint32_t word) {
   return reinterpret_cast<T*>(static_cast<std::uintptr_t>(word));
-}
-
-// For a Java int that carries an address (native handles stored in Java fields).
-inline std::int32_t toJavaInt(const void* address) { return static_cast<std::int32_t>(toVmWord(address)); }
-
-template <typename T>
-inline T* fromJavaInt(std::int32_t value) {
-  return fromVmWord<T>(static_cast<std::uint32_t>(value));
 }
 
 }  // namespace quor

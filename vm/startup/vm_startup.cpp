@@ -33,6 +33,7 @@
 #include "vm/support/vm_options.h"
 #include "vm/classfile/verifier.h"
 #include "vm/support/vm_printf.h"
+#include "vm/platform/host_handles.h"
 
 namespace quor {
 
@@ -200,6 +201,7 @@ int runJavaVm(int argc, char** argv) {
       setClassRestriction(options.restrictClass ? 1 : 0);
       setRequestedHeapSize(options.heapBytes);
       initMemorySystem();
+      hostHandleStartVmRun();  // the handles of the last run's heap objects name nothing now
       initInlineCaches();
       initClassPath(options.classPath);
       initCoreClasses();

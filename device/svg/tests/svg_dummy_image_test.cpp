@@ -210,7 +210,7 @@ TEST(SvgDummyImage, PlaceholderIsAGreenBoxWithABlackOutlineAndItsText) {
   RkGraphicsSetColor(g, 0x123456);
   std::int32_t error = 0;
   std::int32_t image = create("[Dummy SVG]\nwidth=80\nheight=40", &error);
-  auto* context = reinterpret_cast<GfxContext*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(g)));
+  GfxContext* context = RkGraphicsFromHandle(g);
   GfxContextSetFont(context, GfxGetFontEngineHooks().systemFont(1));
   ASSERT_EQ(RkCvclSvgImageDraw(image, context, 20, 10), 0);
   EXPECT_EQ(GfxContextGetColor(context) & 0xFFFFFF, 0x123456u) << "the caller's colour is back";

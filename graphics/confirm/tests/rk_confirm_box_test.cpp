@@ -44,7 +44,7 @@ class ConfirmBox : public ::testing::Test {
     return n;
   }
   int width(const std::u16string& text) {
-    return RkFontCharsWidth(static_cast<RkFontHandle>(quor::toVmWord(font_)), text.data(), std::int32_t(text.size()));
+    return RkFontCharsWidth(RkFontToHandle(font_), text.data(), std::int32_t(text.size()));
   }
   gfxtest::Surface surface_;
   RkGraphicsHandle g_;

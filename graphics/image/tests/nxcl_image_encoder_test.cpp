@@ -125,17 +125,20 @@ TEST_F(NxclEncoder, OnlyJpegIsOffered) {
   EXPECT_EQ(RkNxclImageEncoderIsSupported(u"PNG"), 0);
   std::int32_t handle = RkNxclImageEncoderCreate(u"JPEG");
   ASSERT_GT(handle, 0);
-  auto* encoder = reinterpret_cast<NxclImageEncoder*>(static_cast<std::uintptr_t>(handle));
+  NxclImageEncoder* encoder = RkNxclImageEncoderOf(handle);
+  ASSERT_NE(encoder, nullptr);
   EXPECT_EQ(encoder->qualityOption, kNxclQualityLow);
   EXPECT_EQ(RkNxclImageEncoderSetOption(nullptr, 1, 20), -1);
+  EXPECT_EQ(RkNxclImageEncoderOf(handle + 1), nullptr) << "only the handle names the encoder";
   RkNxclImageEncoderDestroy(encoder);
+  EXPECT_EQ(RkNxclImageEncoderOf(handle), nullptr) << "nor once it is gone";
 }
 
 TEST_F(NxclEncoder, ARegionPastItsImageIsBlackOutsideAndTheFileStays) {
   GfxSurface* image = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, 16, 16, nullptr, 0, nullptr);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) GfxSurfaceSetPixel(image, x, y, 0xFFFFFFFF);
-  auto* encoder = reinterpret_cast<NxclImageEncoder*>(static_cast<std::uintptr_t>(RkNxclImageEncoderCreate(u"JPEG")));
+  auto* encoder = RkNxclImageEncoderOf(RkNxclImageEncoderCreate(u"JPEG"));
   RkNxclImageEncoderSetOption(encoder, 1, kNxclQualityHigh);
   ASSERT_TRUE(encodeAndWait(encoder, image, 0, 0, 32, 16));
   ASSERT_EQ(gResult, 0);
@@ -159,7 +162,7 @@ TEST_F(NxclEncoder, ARegionPastItsImageIsBlackOutsideAndTheFileStays) {
 
 TEST_F(NxclEncoder, QualityOptionsSetTheLibrarysTables) {
   GfxSurface* image = GfxSurfaceCreate(nullptr, GFX_FORMAT_RGB888, 8, 8, nullptr, 0, nullptr);
-  auto* encoder = reinterpret_cast<NxclImageEncoder*>(static_cast<std::uintptr_t>(RkNxclImageEncoderCreate(u"JPEG")));
+  auto* encoder = RkNxclImageEncoderOf(RkNxclImageEncoderCreate(u"JPEG"));
   const int kCases[][2] = {{kNxclQualityHigh, 90}, {kNxclQualityLow, 50}, {7, 0}};
   for (const auto& [option, quality] : kCases) {
     SCOPED_TRACE(option);
@@ -177,7 +180,7 @@ TEST_F(NxclEncoder, QualityOptionsSetTheLibrarysTables) {
 TEST_F(NxclEncoder, AScratchFileThatCannotBeWrittenIsAFailureNotAStaleRead) {
   // A stale good file first, then the name taken by a folder: nothing can be written.
   GfxSurface* image = GfxSurfaceCreate(nullptr, GFX_FORMAT_RGB888, 8, 8, nullptr, 0, nullptr);
-  auto* encoder = reinterpret_cast<NxclImageEncoder*>(static_cast<std::uintptr_t>(RkNxclImageEncoderCreate(u"JPEG")));
+  auto* encoder = RkNxclImageEncoderOf(RkNxclImageEncoderCreate(u"JPEG"));
   ASSERT_TRUE(encodeAndWait(encoder, image, 0, 0, 8, 8));
   ASSERT_EQ(gResult, 0);
   RkNxclImageEncoderGetImage(encoder, nullptr);

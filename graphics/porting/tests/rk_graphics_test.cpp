@@ -1,5 +1,6 @@
 // The graphics porting functions through their handles: the Java outline convention,
-// clip cutting, RGB arrays with negative rows, polylines and the polygon fill.
+// clip cutting, RGB arrays with negative rows, polylines and the polygon fill, and what
+// an int that is no live handle of the kind names (nothing).
 #include "graphics/porting/rk_graphics.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,38 @@ TEST(PortingImages, InfoKindsAndOffscreenImages) {
   GfxSurfaceFree(s);
   GfxScreenGraphicsDestroy(screen);
   GfxTerminate();
+}
+
+TEST(PortingHandles, OnlyALiveHandleOfItsKindNamesAnything) {
+  gfxtest::ensureRasterInit();
+  auto* surface = GfxSurfaceCreate(nullptr, GFX_FORMAT_RGB555, 4, 4, nullptr, 0, nullptr);
+  RkImageHandle image = RkImageToHandle(surface);
+  RkGraphicsHandle g = RkGraphicsCreate(image);
+  ASSERT_NE(g, kRkInvalidHandle);
+  EXPECT_EQ(RkImageFromHandle(image), surface);
+  EXPECT_EQ(RkImageToHandle(surface), image) << "one handle per surface";
+  // Neither handle is an address, and neither names anything as the other kind.
+  EXPECT_NE(static_cast<std::uint32_t>(image), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(surface)));
+  EXPECT_EQ(RkGraphicsFromHandle(image), nullptr);
+  EXPECT_FALSE(RkGraphicsIsLive(image));
+  EXPECT_EQ(RkImageFromHandle(g), nullptr);
+  EXPECT_TRUE(RkGraphicsIsLive(g));
+  for (std::int32_t forged : {1, 4096, 0x7FFFFFFF, INT32_MIN, g + 1, g ^ 0x100000}) {
+    EXPECT_FALSE(RkGraphicsIsLive(forged)) << forged;
+    EXPECT_EQ(RkImageFromHandle(forged), nullptr) << forged;
+    EXPECT_EQ(RkImageGetWidth(forged), 0) << forged;
+    RkRect r{0, 0, 4, 4};
+    RkGraphicsFillRect(forged, &r);
+    RkGraphicsDrawImage(g, forged, 0, 0, 0);
+  }
+  // Released objects leave their handles behind them.
+  RkGraphicsDestroy(g);
+  EXPECT_FALSE(RkGraphicsIsLive(g));
+  EXPECT_EQ(RkGraphicsFromHandle(g), nullptr);
+  RkGraphicsDestroy(g);  // a second time does nothing
+  GfxSurfaceFree(surface);
+  EXPECT_EQ(RkImageFromHandle(image), nullptr);
+  EXPECT_EQ(RkGraphicsCreate(image), kRkInvalidHandle);
 }
 
 }  // namespace

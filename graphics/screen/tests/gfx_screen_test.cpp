@@ -138,7 +138,7 @@ TEST_F(Screen, EndDrawFlushesTheWholeVirtualScreenAndRepaintsOnce) {
   EXPECT_EQ(virtualScreen, NAppDisplayGetOffscreen());
   EXPECT_EQ(virtualScreen->width, 240 + 16);
   EXPECT_EQ(virtualScreen->height, 320 + 16);
-  EXPECT_EQ(info.screen, quor::toVmWord(virtualScreen));
+  EXPECT_EQ(quor::hostHandleAs<GfxSurface>(kGfxSurfaceHandleKind, static_cast<std::int32_t>(info.screen)), virtualScreen);
   EXPECT_EQ(info.colorCount, 65536);
   EXPECT_EQ(info.alphaLevels, 255);
   EXPECT_EQ(info.softkeyCount, 2);
@@ -192,7 +192,7 @@ TEST_F(Screen, ARotationSwitchesTheVirtualScreenAtItsEnd) {
   GfxSurface* alternate = RkDisplayGetVirtualScreen();
   EXPECT_NE(alternate, normal);
   EXPECT_EQ(alternate->width, 320 + 16);
-  EXPECT_EQ(info.screen, quor::toVmWord(alternate));
+  EXPECT_EQ(quor::hostHandleAs<GfxSurface>(kGfxSurfaceHandleKind, static_cast<std::int32_t>(info.screen)), alternate);
 }
 
 TEST_F(Screen, TheDisplayedColourIsThePackedColourExpandedAgain) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "media/natives/media_native_support.h"
 #include "media/natives/tests/native_call.h"
 #include "media/registry/media_handler.h"
 
@@ -170,7 +171,12 @@ MediaHandler Handler(const MediaControllerTable* controllers, bool typed = true)
 const MediaHandler kAlone = Handler(&kTempoAlone), kBoth = Handler(&kTempoAndSpeed), kBare = Handler(nullptr, false),
                    kNone{};
 
-std::uint32_t Ref(const void* p) { return word(p ? toJavaInt(p) : 0); }
+std::uint32_t HandlerRef(const MediaHandler* h) { return word(media_natives::HandlerReference(h)); }
+
+template <typename T>
+std::uint32_t TableRef(const void* table) {
+  return word(media_natives::TableReference<T>(table));
+}
 
 class PlaybackControllerNatives : public ::testing::Test {
  protected:
@@ -196,41 +202,41 @@ class PlaybackControllerNatives : public ::testing::Test {
 }  // namespace
 
 TEST_F(PlaybackControllerNatives, LookupsFindTheirTablesAndTheTempoNeedsASpeedBesideIt) {
-  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {Ref(&kAlone)}).result, 0);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {Ref(&kBoth)}).result, toJavaInt(&kTempo));
+  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {HandlerRef(&kAlone)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaTempoController, nativeGetFuncID), {HandlerRef(&kBoth)}).result, media_natives::TableReference<MediaTempoFunctions>(&kTempo));
   struct Case {
     void (*lookup)();
-    const void* table;
-  } cases[] = {{NATIVE(MediaCHVolumeController, nativeGetFuncID), &kChannels},
-               {NATIVE(MediaHVVolumeController, nativeGetFuncID), &kValue},
-               {NATIVE(MediaMapiPlayEndController, nativeGetFuncID), &kValue},
-               {NATIVE(MediaEventController, nativeGetFuncID), &kEvents},
-               {NATIVE(MediaUserController, nativeGetFuncID), &kUser}};
+    std::uint32_t table;
+  } cases[] = {{NATIVE(MediaCHVolumeController, nativeGetFuncID), TableRef<MediaChannelVolumeFunctions>(&kChannels)},
+               {NATIVE(MediaHVVolumeController, nativeGetFuncID), TableRef<MediaTypedValueFunctions>(&kValue)},
+               {NATIVE(MediaMapiPlayEndController, nativeGetFuncID), TableRef<MediaTypedValueFunctions>(&kValue)},
+               {NATIVE(MediaEventController, nativeGetFuncID), TableRef<MediaEventFunctions>(&kEvents)},
+               {NATIVE(MediaUserController, nativeGetFuncID), TableRef<MediaUserFunctions>(&kUser)}};
   for (const Case& c : cases) {
-    EXPECT_EQ(callStaticNative(c.lookup, {Ref(&kBoth)}).result, toJavaInt(c.table));
+    EXPECT_EQ(word(callStaticNative(c.lookup, {HandlerRef(&kBoth)}).result), c.table);
     EXPECT_EQ(callStaticNative(c.lookup, {0}).result, 0) << "no handler";
   }
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(callStaticNative(cases[i].lookup, {Ref(&kBare)}).result, 0) << "no extension";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(callStaticNative(cases[i].lookup, {HandlerRef(&kBare)}).result, 0) << "no extension";
 }
 
 TEST_F(PlaybackControllerNatives, FailedFunctionsGiveTheNormalSpeedNullListsAndNullNames) {
   fake.result = -1;
-  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMinSpeed), {Ref(&kSpeed), 1}).result, 100000);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMaxSpeed), {Ref(&kSpeed), 1}).result, 100000);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMinSpeed), {TableRef<MediaSpeedFunctions>(&kSpeed), 1}).result, 100000);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMaxSpeed), {TableRef<MediaSpeedFunctions>(&kSpeed), 1}).result, 100000);
   fake.result = 0;
-  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMinSpeed), {Ref(&kSpeed), 1}).result, 25000);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMaxSpeed), {Ref(&kSpeed), 1}).result, 130000);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMinSpeed), {TableRef<MediaSpeedFunctions>(&kSpeed), 1}).result, 25000);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaSpeedController, nativeGetMaxSpeed), {TableRef<MediaSpeedFunctions>(&kSpeed), 1}).result, 130000);
 
   // The fake's bank count is the custom flag: 0 banks give null, not an empty array.
-  test::NativeOutcome noBanks = callStaticNative(NATIVE(MediaMIDIController, nativeGetBankList), {Ref(&kMidi), 1, 0});
+  test::NativeOutcome noBanks = callStaticNative(NATIVE(MediaMIDIController, nativeGetBankList), {TableRef<MediaMidiFunctions>(&kMidi), 1, 0});
   EXPECT_TRUE(noBanks.pushed);
   EXPECT_EQ(noBanks.result, 0);
-  EXPECT_EQ(Ints(callStaticNative(NATIVE(MediaMIDIController, nativeGetBankList), {Ref(&kMidi), 1, 1})),
+  EXPECT_EQ(Ints(callStaticNative(NATIVE(MediaMIDIController, nativeGetBankList), {TableRef<MediaMidiFunctions>(&kMidi), 1, 1})),
             (std::vector<std::int32_t>{10}));
-  EXPECT_EQ(Ints(callStaticNative(NATIVE(MediaMIDIController, nativeGetProgramList), {Ref(&kMidi), 1, 3})),
+  EXPECT_EQ(Ints(callStaticNative(NATIVE(MediaMIDIController, nativeGetProgramList), {TableRef<MediaMidiFunctions>(&kMidi), 1, 3})),
             (std::vector<std::int32_t>{10, 11, 12}));
   fake.result = -1;
-  EXPECT_EQ(callStaticNative(NATIVE(MediaMIDIController, nativeGetProgramList), {Ref(&kMidi), 1, 3}).result, 0)
+  EXPECT_EQ(callStaticNative(NATIVE(MediaMIDIController, nativeGetProgramList), {TableRef<MediaMidiFunctions>(&kMidi), 1, 3}).result, 0)
       << "a failed list gives null";
 
   struct Case {
@@ -259,26 +265,26 @@ TEST_F(PlaybackControllerNatives, FailedFunctionsGiveTheNormalSpeedNullListsAndN
 
 TEST_F(PlaybackControllerNatives, TypedControlsReturnTheirValueOrRaiseRuntimeException) {
   // Sets answer the value they were given; a refusal raises RuntimeException without a message.
-  EXPECT_EQ(callStaticNative(NATIVE(MediaHVVolumeController, nativeSetHVVolume), {Ref(&kValue), 5, 64}).result, 64);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaHVVolumeController, nativeSetHVVolume), {TableRef<MediaTypedValueFunctions>(&kValue), 5, 64}).result, 64);
   EXPECT_EQ(fake.calls, (std::vector<std::int32_t>{5, 64}));
-  EXPECT_EQ(callStaticNative(NATIVE(MediaMapiPlayEndController, nativeSetPlayEnd), {Ref(&kValue), 5, 700}).result, 700);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaCHVolumeController, nativeSetCHVolume), {Ref(&kChannels), 5, 3, 90}).result, 90);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaMapiPlayEndController, nativeSetPlayEnd), {TableRef<MediaTypedValueFunctions>(&kValue), 5, 700}).result, 700);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaCHVolumeController, nativeSetCHVolume), {TableRef<MediaChannelVolumeFunctions>(&kChannels), 5, 3, 90}).result, 90);
   EXPECT_EQ(fake.calls, (std::vector<std::int32_t>{5, 3, 90}));
   fake.stored = 42;
-  EXPECT_EQ(callStaticNative(NATIVE(MediaHVVolumeController, nativeGetHVVolume), {Ref(&kValue), 5}).result, 42);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaHVVolumeController, nativeGetHVVolume), {TableRef<MediaTypedValueFunctions>(&kValue), 5}).result, 42);
   fake.result = -1;
   for (auto [native, words] : std::vector<std::pair<void (*)(), std::vector<std::uint32_t>>>{
-           {NATIVE(MediaHVVolumeController, nativeSetHVVolume), {Ref(&kValue), 5, 64}},
-           {NATIVE(MediaHVVolumeController, nativeGetHVVolume), {Ref(&kValue), 5}},
-           {NATIVE(MediaMapiPlayEndController, nativeSetPlayEnd), {Ref(&kValue), 5, 700}},
-           {NATIVE(MediaCHVolumeController, nativeSetCHVolume), {Ref(&kChannels), 5, 3, 90}}}) {
+           {NATIVE(MediaHVVolumeController, nativeSetHVVolume), {TableRef<MediaTypedValueFunctions>(&kValue), 5, 64}},
+           {NATIVE(MediaHVVolumeController, nativeGetHVVolume), {TableRef<MediaTypedValueFunctions>(&kValue), 5}},
+           {NATIVE(MediaMapiPlayEndController, nativeSetPlayEnd), {TableRef<MediaTypedValueFunctions>(&kValue), 5, 700}},
+           {NATIVE(MediaCHVolumeController, nativeSetCHVolume), {TableRef<MediaChannelVolumeFunctions>(&kChannels), 5, 3, 90}}}) {
     test::NativeOutcome o = callStaticNative(native, words);
     EXPECT_EQ(o.thrown, "java/lang/RuntimeException");
     EXPECT_EQ(o.message, "(none)");
   }
   // The play end and channel volume gets answer what the function stored, whatever it answered.
-  EXPECT_EQ(callStaticNative(NATIVE(MediaMapiPlayEndController, nativeGetPlayEnd), {Ref(&kValue), 5}).result, 42);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaCHVolumeController, nativeGetCHVolume), {Ref(&kChannels), 5, 9}).result, 42);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaMapiPlayEndController, nativeGetPlayEnd), {TableRef<MediaTypedValueFunctions>(&kValue), 5}).result, 42);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaCHVolumeController, nativeGetCHVolume), {TableRef<MediaChannelVolumeFunctions>(&kChannels), 5, 9}).result, 42);
   EXPECT_EQ(fake.calls, (std::vector<std::int32_t>{5, 9}));
 }
 
@@ -291,7 +297,7 @@ TEST_F(PlaybackControllerNatives, AnExtensionControllerNamesItsTypeOnceItHasAske
                {NATIVE(MediaCHVolumeController, nativeGetTypeID), kTypeChannelVolumes, "CHVolume"},
                {NATIVE(MediaMapiPlayEndController, nativeGetTypeID), kTypePlayEnd, "MapiPlayEnd"}};
   auto name = [](const MediaHandler& h, std::int32_t type) {
-    return Utf8(callStaticNative(NATIVE(MediaControl, nativeGetControlName), {Ref(&h), word(type)}));
+    return Utf8(callStaticNative(NATIVE(MediaControl, nativeGetControlName), {HandlerRef(&h), word(type)}));
   };
   for (const Case& c : cases) {
     EXPECT_EQ(name(kBoth, c.type), "(null)") << "not asked for yet: " << c.name;
@@ -303,51 +309,71 @@ TEST_F(PlaybackControllerNatives, AnExtensionControllerNamesItsTypeOnceItHasAske
 
 TEST_F(PlaybackControllerNatives, EventTextsGrowToTheirLengthAndAnEmptyCauseIsAnEmptyString) {
   fake.textLength = 200;
-  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaEventController, nativeGetUserType), {Ref(&kEvents), 4, 0x10003})).size(), 200u);
+  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaEventController, nativeGetUserType), {TableRef<MediaEventFunctions>(&kEvents), 4, 0x10003})).size(), 200u);
   EXPECT_EQ(fake.capacities, (std::vector<std::int32_t>{128, 200}));
   EXPECT_EQ(fake.calls, (std::vector<std::int32_t>{4, 0x10003}));
   fake.textLength = 0;
-  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaEventController, nativeGetErrorCause), {Ref(&kEvents), 4, 1})), "");
+  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaEventController, nativeGetErrorCause), {TableRef<MediaEventFunctions>(&kEvents), 4, 1})), "");
   fake.result = -1;
-  EXPECT_EQ(callStaticNative(NATIVE(MediaEventController, nativeGetUserParamString), {Ref(&kEvents), 4, 1}).result, 0);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaEventController, nativeGetUserParamInt), {Ref(&kEvents), 4, 0x10009}).result,
+  EXPECT_EQ(callStaticNative(NATIVE(MediaEventController, nativeGetUserParamString), {TableRef<MediaEventFunctions>(&kEvents), 4, 1}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaEventController, nativeGetUserParamInt), {TableRef<MediaEventFunctions>(&kEvents), 4, 0x10009}).result,
             0x10005);
 }
 
 TEST_F(PlaybackControllerNatives, UserParametersGoThroughABufferThatComesBackEvenOnFailure) {
   JavaArray* values = IntArray({1, 2, 3});
-  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeSetParam), {Ref(&kUser), 4, 5, 6, toVmWord(values)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeSetParam), {TableRef<MediaUserFunctions>(&kUser), 4, 5, 6, toVmWord(values)}).result, 0);
   EXPECT_EQ(fake.calls, (std::vector<std::int32_t>{4, 5, 6, 1, 2, 3}));
   fake.calls.clear();
-  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeSetParam), {Ref(&kUser), 4, 5, 6, toVmWord(IntArray({}))}).result,
+  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeSetParam), {TableRef<MediaUserFunctions>(&kUser), 4, 5, 6, toVmWord(IntArray({}))}).result,
             -1)
       << "an empty array has no buffer";
   EXPECT_TRUE(fake.calls.empty());
   fake.result = -3;
-  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeGetParam), {Ref(&kUser), 4, 5, 6, toVmWord(values)}).result, -3);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeGetParam), {TableRef<MediaUserFunctions>(&kUser), 4, 5, 6, toVmWord(values)}).result, -3);
   EXPECT_EQ(fake.calls, (std::vector<std::int32_t>{4, 5, 6, 3}));
   for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(getIntArrayElement(values, i), 7 * (i + 1)) << "copied back";
 
   fake.result = 0;
-  test::NativeOutcome thrown = callStaticNative(NATIVE(MediaUserController, nativeSetString), {Ref(&kUser), 4, 5, 6, 0});
+  test::NativeOutcome thrown = callStaticNative(NATIVE(MediaUserController, nativeSetString), {TableRef<MediaUserFunctions>(&kUser), 4, 5, 6, 0});
   EXPECT_EQ(thrown.thrown, "java/lang/NullPointerException");
   JavaString* text = newStringFromUtf8("voice", 5);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeSetString), {Ref(&kUser), 4, 5, 6, toVmWord(text)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaUserController, nativeSetString), {TableRef<MediaUserFunctions>(&kUser), 4, 5, 6, toVmWord(text)}).result, 0);
   EXPECT_EQ(fake.text, u"voice");
   EXPECT_EQ(fake.calls, (std::vector<std::int32_t>{4, 5}));
 }
 
+TEST_F(PlaybackControllerNatives, ATableOfAnotherKindOrAForgedIntIsRefusedWithoutACall) {
+  struct Case {
+    std::uint32_t table;
+    const char* why;
+  } cases[] = {{TableRef<MediaChannelVolumeFunctions>(&kChannels), "a table of another type"},
+               {HandlerRef(&kBoth), "a handler"},
+               {0, "none"},
+               {word(static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(&kValue))), "the table's address"},
+               {0x7fffffff, "forged"}};
+  for (const Case& c : cases) {
+    test::NativeOutcome o = callStaticNative(NATIVE(MediaHVVolumeController, nativeSetHVVolume), {c.table, 5, 64});
+    EXPECT_EQ(o.thrown, "java/lang/IllegalArgumentException") << c.why;
+    EXPECT_EQ(o.message, "not a live media function table") << c.why;
+  }
+  EXPECT_TRUE(fake.calls.empty());
+  test::NativeOutcome forgedHandler = callStaticNative(NATIVE(MediaEventController, nativeGetFuncID), {4096});
+  EXPECT_EQ(forgedHandler.thrown, "java/lang/IllegalArgumentException");
+  EXPECT_EQ(forgedHandler.message, "not a live media handler");
+}
+
 TEST_F(PlaybackControllerNatives, UserClassesAreCountedAndNamedWithTheirIds) {
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {Ref(&kBare)}).result, 3);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {Ref(&kNone)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {HandlerRef(&kBare)}).result, 3);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClassCount), {HandlerRef(&kNone)}).result, 0);
   fake.textLength = 4;
   JavaArray* id = IntArray({0});
-  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&kBare), 2, toVmWord(id)})), "abcd");
+  EXPECT_EQ(Utf8(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {HandlerRef(&kBare), 2, toVmWord(id)})), "abcd");
   EXPECT_EQ(getIntArrayElement(id, 0), 102);
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&kNone), 2, toVmWord(id)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {HandlerRef(&kNone), 2, toVmWord(id)}).result, 0);
   fake.result = -1;
   JavaArray* untouched = IntArray({-9});
-  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {Ref(&kBare), 2, toVmWord(untouched)}).result, 0);
+  EXPECT_EQ(callStaticNative(NATIVE(MediaControl, nativeGetUserClass), {HandlerRef(&kBare), 2, toVmWord(untouched)}).result, 0);
   EXPECT_EQ(getIntArrayElement(untouched, 0), -9) << "a failed class leaves the id alone";
 }
 

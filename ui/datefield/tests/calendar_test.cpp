@@ -2,6 +2,8 @@
 // on both sides of it, weekdays, and the date and time lines a field shows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ui/datefield/calendar.h"
 
 namespace {
@@ -39,6 +41,12 @@ TEST(Calendar, Weekdays) {
       {1066, 9, 14, 6},   // Julian: a Saturday
   };
   for (const Case& c : cases) EXPECT_EQ(calendarDayOfWeek(c.year, c.month, c.day), c.weekday) << c.year;
+  // Any int year: the Gregorian calendar repeats every 400 years to the weekday.
+  for (std::int32_t year : {INT32_MAX, INT32_MAX - 1, 2147483247}) {
+    std::int32_t alike = 2000 + year % 400;
+    for (std::int32_t month : {0, 1, 11})
+      EXPECT_EQ(calendarDayOfWeek(year, month, 31), calendarDayOfWeek(alike, month, 31)) << year << "-" << month;
+  }
 }
 
 TEST(Calendar, DateAndTimeLines) {

@@ -82,6 +82,7 @@ TEST_F(WexTextTest, BreaksLinesAtWordsFeedsAndInsideLongWords) {
       {u"abcdef", 0, 18, 1, 1, 3},         // forced: the characters that fit
       {u"abcdef", 0, 4, 1, 1, 0},          // forced, allowed empty: not one fits
       {u"abcdef", 0, 4, 1, 0, 1},          // forced, never empty: one character
+      {u"a\n bcdef", 0, 18, 1, 1, 2},      // forced: up to its line feed, no space after it
       {u"ab\ncd", 0, 1000, 0, 1, 3},       // a line takes its line feed and stops there
       {u"ab\ncd", 0, 12, 0, 1, 3},         // ... also when the feed itself does not fit
       {u"ab\ncd", 3, 1000, 0, 1, 2},

@@ -24,7 +24,7 @@ public class GlBuffers {
         Floats a = new Floats(16);
         Floats b = new Floats(16);
         System.out.println("capacity " + a.capacity() + ", element " + a.elementSize() + ", has memory "
-                + (a.where() != 0) + ", apart " + (Math.abs(a.where() - b.where()) >= 64));
+                + (a.where() != 0) + ", distinct " + (a.where() != b.where()));
         System.out.println("empty buffer memory: " + new Floats(0).where());
         try {
             new Floats(9 * 1024 * 1024);

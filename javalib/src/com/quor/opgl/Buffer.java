@@ -6,7 +6,7 @@ package com.quor.opgl;
  * handed to the OpenGL ES library. The memory goes back when the buffer is collected.
  */
 public abstract class Buffer {
-    // Read by the natives: the address of the memory, 0 for none.
+    // Read by the natives: the handle of the memory, 0 for none.
     int _nativeBuffer;
     // The window of elements that OpenGL ES calls use; read by the binding's natives.
     int _boundsOffset;
@@ -90,7 +90,7 @@ public abstract class Buffer {
         return elementSize;
     }
 
-    /** The address handed to the OpenGL ES library; 0 for a buffer without elements. */
+    /** The handle of the memory handed to the OpenGL ES library; 0 for a buffer without elements. */
     protected final int address() {
         return _nativeBuffer;
     }
