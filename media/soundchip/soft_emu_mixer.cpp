@@ -1,8 +1,8 @@
 // The mixer: a thread that mixes every playing stream and phrase slot into 20 ms blocks at
 // 32000 Hz, adds the reverb, and writes the mix to the sink; the library's life, its
-// device settings and its mode. When no stream is open, no phrase plays and the mix has
-// been silent for kQuietBlocks (release and reverb tails have died away), the thread sleeps
-// until a call that may sound or paint wakes it (WakeMixer). The sink then goes on at the
+// device settings and its mode. When nothing plays or sounds and the mix has been silent
+// for kQuietBlocks (release and reverb tails have died away), the thread sleeps until a call
+// that may sound or paint wakes it (WakeMixer), however many streams wait open. The sink then goes on at the
 // block a mixer that never slept would have mixed first after that call, so that a WAV
 // file holds the same frames either way. A sink that only keeps time (the null sink) gets
 // silence: the streams move on block by block as ever (media time, events, pictures), but
@@ -212,13 +212,17 @@ bool Silent(const std::int16_t* block, int frames) {
   return std::all_of(block, block + frames * 2, [](std::int16_t v) { return v == 0; });
 }
 
-// No stream is open (a prefetched player keeps the mixer awake: its sound may start at any
-// control), no phrase plays, and nothing waits to be painted.
+// Nothing sounds or changes until a call wakes the mixer: no stream or phrase plays, none
+// has a voice still sounding (a note sent to a stream that does not play, a release tail),
+// and nothing waits to be painted. Open streams that only wait (prefetched players) cost
+// nothing then: every call that may make one sound or show wakes the mixer.
 bool Idle() {
   std::lock_guard<std::mutex> lock(gLock);
-  auto closed = [](const Stream& s) { return !s.used || s.state < kStreamOpen; };
-  auto still = [](const Stream& s) { return !s.used || s.state != kStreamPlaying; };
-  return gPaints.empty() && std::all_of(std::begin(gStreams), std::end(gStreams), closed) &&
+  auto still = [](const Stream& s) {
+    return !s.used || (s.state != kStreamPlaying && !s.pictureChanged &&
+                       (!s.synth || fluid_synth_get_active_voice_count(s.synth) == 0));
+  };
+  return gPaints.empty() && std::all_of(std::begin(gStreams), std::end(gStreams), still) &&
          std::all_of(std::begin(gPhrases), std::end(gPhrases), still);
 }
 

@@ -124,19 +124,19 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
   if (sampled) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
   if (!sampled && !(loaded.synth = NewSynth())) return -1;
+  loaded.used = true;
+  loaded.state = kStreamLoaded;
+  std::lock_guard<std::mutex> lock(gLock);
   if (kind == kKindSmaf && SelectSmafBank(loaded.synth, 9, kSmafMelodyBank)) {  // drums only where a track asks
     fluid_synth_program_change(loaded.synth, 9, 0);
     loaded.drums = 0;
   }
-  loaded.used = true;
-  loaded.state = kStreamLoaded;
-  std::lock_guard<std::mutex> lock(gLock);
   for (std::int32_t h = 0; h < kMaxStreams; ++h)
     if (!gStreams[h].used) {
       gStreams[h] = std::move(loaded);
       return h;
     }
-  if (loaded.synth) delete_fluid_synth(loaded.synth);
+  DeleteSynth(loaded.synth);
   return -1;
 }
 
@@ -153,7 +153,7 @@ std::int32_t SoftEmu43_open(std::int32_t handle, const SoftEmuOpenRecord* record
   s->callback = record->callback;
   s->position = record->position;
   s->state = kStreamOpen;
-  WakeMixer();  // an open stream keeps the mixer awake
+  WakeMixer();  // its pictures are painted by the mix
   WritePosition(*s);
   return 0;
 }

@@ -1,7 +1,7 @@
 // The sound chip's shared state and the functions its parts call in one another: the
 // streams (sequences, WAV, SMAF, voice scripts), the phrase slots, the checks, the reverb
 // and the mixer thread. Everything here is guarded by gLock; callbacks run outside it.
-//   soft_emu_synth.cpp      FluidSynth: settings, SoundFont, channel messages, seeking
+//   soft_emu_synth.cpp      FluidSynth: settings, the shared SoundFont, channel messages, seeking
 //   soft_emu_sequencer.cpp  the stream table and the sequence ordinals (42 to 52)
 //   soft_emu_mixer.cpp      the mixer thread, life, settings and modes
 //   soft_emu_phrases.cpp    the four phrase slots and their links
@@ -165,8 +165,10 @@ Items MidiItems(const MidiSequence& midi);
 Items WavItems(const WavSound& wav);
 std::int32_t ReadItem(const Items& items, SoftEmuItem* item);
 
-// FluidSynth (soft_emu_synth.cpp).
+// FluidSynth (soft_emu_synth.cpp). A new synthesiser plays the shared SoundFont; NewSynth
+// takes gLock itself (call it without), DeleteSynth runs under gLock.
 fluid_synth_t* NewSynth();
+void DeleteSynth(fluid_synth_t* synth);
 bool SelectSmafBank(fluid_synth_t* synth, int channel, std::uint8_t bank);
 std::uint8_t ChannelVolume(const Stream& s, int channel);
 void SendMessage(Stream& s, std::uint8_t status, std::uint8_t d1, std::uint8_t d2);
