@@ -38,7 +38,7 @@ namespace quor::soundchip::emu {
 constexpr int kRate = 32000;
 constexpr int kFramesPerMs = kRate / 1000;
 constexpr int kBlockFrames = 640;  // 20 ms
-constexpr int kMaxStreams = 16;
+constexpr int kMaxStreams = 64;  // loaded at once: players that wait ready, tones, MIDI devices
 constexpr int kMaxChecks = 8;
 constexpr int kToneProgram = 80;  // square lead: a clear pitch for tones
 constexpr int kSmafMelodyBank = 0x7C, kSmafDrumBank = 0x7D;  // bank select MSB of SMAF score tracks

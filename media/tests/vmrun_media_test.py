@@ -45,11 +45,20 @@ class PlayerPools(unittest.TestCase):
                                   "second prefetched after the first closed"])
 
     def test_an_exhausted_pool_says_so(self):
-        lines = run("PlayerPools", "kept")
-        self.assertEqual(len(lines), 1)
-        self.assertRegex(lines[0], r"^kept \d+: javax.microedition.media.MediaException: the sound device refused the "
-                                   r"content: its playing slots may all be held by prefetched players \(deallocate or "
-                                   r"close the players that are done\)$")
+        self.assertEqual(run("PlayerPools", "kept"),
+                         ["kept 64: javax.microedition.media.MediaException: the sound device refused the content: it "
+                          "holds at most 64 loaded sounds, and SMAF phrases or audio never beside other sounds "
+                          "(deallocate or close the players that are done)"])
+
+    def test_prefetched_effects_wait_side_by_side_and_only_playing_takes_a_slot(self):
+        self.assertEqual(run("PlayerPools", "waiting"),
+                         ["prefetched 20",
+                          "playing 8, the next: javax.microedition.media.MediaException: the sound device plays at most "
+                          "8 sounds at once (stop or close a player that plays, or wait for one to end)",
+                          "the next is prefetched true",
+                          "the next plays once one stopped true",
+                          "the stopped one: javax.microedition.media.MediaException: the sound device plays at most 8 "
+                          "sounds at once (stop or close a player that plays, or wait for one to end)"])
 
 
 class PlayerEvents(unittest.TestCase):
