@@ -120,7 +120,7 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
   } else if (kind != kKindEventStream) {
     return -1;
   }
-  bool sampled = kind == kKindWav || kind == kKindVoiceScript || kind == kKindAudio;
+  bool sampled = IsSampled(kind);
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
   if (sampled) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
   if (!sampled && !(loaded.synth = NewSynth())) return -1;
@@ -281,21 +281,33 @@ std::int32_t SoftEmu46_seek(std::int32_t handle, std::int32_t ms) {
   return 0;
 }
 
+// Content sounds from the frame the call's time gives; an event stream's ticks keep their
+// own time.
 std::int32_t SoftEmu47_start(std::int32_t handle) {
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s || s->state < kStreamReady) return -1;
+  if (s->state != kStreamPlaying && s->kind != kKindEventStream) s->startCall = std::chrono::steady_clock::now();
   s->state = kStreamPlaying;
   WakeMixer();
   return 0;
 }
 
+// A playing stream's content goes silent at the frame the call's time gives (its notes end
+// there); other notes end at once.
 std::int32_t SoftEmu48_stop(std::int32_t handle) {
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s || s->state < kStreamReady) return -1;
+  bool timed = s->state == kStreamPlaying && s->kind != kKindEventStream;
+  if (timed) {
+    s->stopCall = std::chrono::steady_clock::now();
+    s->tailStartCall = s->startCall;
+    s->tailFrame = s->frame;
+  }
+  s->startCall.reset();
   if (s->state == kStreamPlaying) s->state = kStreamStopped;
-  if (s->synth) fluid_synth_all_notes_off(s->synth, -1);
+  if (s->synth && !timed) fluid_synth_all_notes_off(s->synth, -1);
   return 0;
 }
 
@@ -312,6 +324,8 @@ std::int32_t SoftEmu50_close(std::int32_t handle) {
   s->state = kStreamLoaded;
   s->callback = nullptr;
   s->position = nullptr;
+  s->startCall.reset();
+  s->stopCall.reset();
   if (s->synth) fluid_synth_all_sounds_off(s->synth, -1);
   DropPaints(handle);
   return 0;

@@ -18,9 +18,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,6 +69,11 @@ struct PendingPaint {
 // Display modes (control 0x10100400): the paint callback's kinds.
 constexpr std::int32_t kPaintDisplay = 0, kPaintOffscreen = 1, kPaintNone = 2;
 
+// Content whose samples the library holds (WAV, SMAF audio, voice scripts), not notes.
+constexpr bool IsSampled(std::int32_t kind) { return kind == kKindWav || kind == kKindAudio || kind == kKindVoiceScript; }
+
+using CallTime = std::chrono::steady_clock::time_point;
+
 // Items of a content's information by two-letter tag: texts as the file holds them,
 // numbers as four bytes, least significant first.
 using Items = std::vector<std::pair<std::string, std::string>>;
@@ -95,6 +102,12 @@ struct Stream {
   std::int32_t speedRest = 0;      // media frames owed, in hundredths of a frame
   Items items;
   std::vector<SmafMarker> markers;
+  // Start and stop sound at the frame their call's time gives (the mixer's BlockTime), not
+  // at the next block: a start that has not sounded yet; a stop whose sound has not ended
+  // yet (sampled content sounds on from tailFrame until then, after the start it stopped
+  // when that had not sounded either; sequenced content ends its notes then).
+  std::optional<CallTime> startCall, stopCall, tailStartCall;
+  std::int64_t tailFrame = 0;
   std::vector<std::uint8_t> script;  // voice scripts: the text, spoken again on a key shift
   std::uint16_t drums = 1 << 9;    // channels that play drums (never shifted)
   // SMAF: each channel's volume scales the volume its content sets (General MIDI's 100
@@ -205,8 +218,9 @@ void DisplaySize(const SmafPictures& pictures, std::int32_t& width, std::int32_t
 void StopFollowers(std::int32_t slot, int offset);
 void StopFollower(Stream& s);
 
-// The mixer (soft_emu_mixer.cpp).
-void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events);
+// The mixer (soft_emu_mixer.cpp). `due`: when the block's first frame sounds; none offline,
+// where calls sound at the block's start.
+void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events, std::optional<CallTime> due);
 void Deliver(std::vector<PendingEvent>& events);
 // A call that may make a stream sound or paint wakes the mixer if it sleeps (safe under
 // gLock).

@@ -935,10 +935,10 @@ TEST_F(SoftEmu, StreamsShareOneSoundFontThatOutlivesEachOfThem) {
   EXPECT_EQ(SoftEmu51_unload(third), 0);
 }
 
-// Each note started while the mixer sleeps lands in the WAV file where a mixer that never
-// slept would have put it: whole, at the start of the first block due after its start call.
-// Also when the mixer thread runs again only long after that call.
-TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOnItsBlocksAtTheirTime) {
+// Each note started while the mixer sleeps lands in the WAV file whole, one block (20 ms)
+// after its start call, at the frame the call's time gives, not on a block's start. Also
+// when the mixer thread runs again only long after that call.
+TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOneBlockAfterTheirCall) {
   using namespace std::chrono;
   std::string wav = ::testing::TempDir() + "/mixer_notes.wav";
   setenv("QUOR_SOUND_SINK", ("wav:" + wav).c_str(), 1);
@@ -974,10 +974,10 @@ TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOnItsBlocksAtTheirTime) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     std::size_t start = runs[i].first - 1;  // the sine's first frame is 0
     EXPECT_EQ(runs[i].second - start, kNoteMs * 32u) << "note " << i << " is whole";
-    EXPECT_EQ(start % 640, 0u) << "note " << i << " starts a block";
-    // The file starts with the library; its blocks are due 20 ms apart from there.
-    EXPECT_GE(start / 32.0, calls[i].fromMs - 20) << "note " << i << " starts after its call";
-    EXPECT_LE(start / 32.0, calls[i].toMs + 20) << "note " << i << " starts in the block after its call";
+    // The file starts with the library (just after `began`): its frame n is due n / 32 ms
+    // from there.
+    EXPECT_GE(start / 32.0, calls[i].fromMs + 20 - 5) << "note " << i << " starts a block after its call";
+    EXPECT_LE(start / 32.0, calls[i].toMs + 20 + 0.1) << "note " << i << " starts a block after its call";
   }
 }
 
