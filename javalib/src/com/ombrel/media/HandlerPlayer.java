@@ -667,7 +667,8 @@ public final class HandlerPlayer extends PlayerBase {
         boolean pictures = (MediaControl.nativeGetIncludedContents(handler(), player) & INCLUDES_PICTURES) != 0;
         int video = pictures ? MediaVideoController.nativeGetFuncID(handler()) : 0;
         if (video != 0) {
-            controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight));
+            controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight,
+                    onSequencer(type.getId())));
             int frames = MediaFrameController.nativeGetFuncID(handler());
             if (frames != 0) {
                 controls.addElement(new PictureControls.Frames(this, frames, player));
