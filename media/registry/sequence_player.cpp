@@ -25,7 +25,10 @@ namespace {
 
 using namespace quor::soundchip;
 
-constexpr std::int32_t kMaxRecords = 32, kMaxContentInfo = 64, kRoutes = 8;
+// Records serve players and checks alike: more of them than the library has streams, so
+// that content is still checked while every stream is loaded. Eight players play at once
+// (the routes).
+constexpr std::int32_t kMaxRecords = 80, kMaxContentInfo = 80, kRoutes = 8;
 constexpr std::int32_t kCheckIdBase = 0x10000;
 
 struct SequencePlayer {
@@ -153,23 +156,33 @@ std::int32_t Post(const SequencePlayer& p, std::int32_t code) {
   return DmmNotifyMediaEvent(event);
 }
 
-void TakeRoute(const SequencePlayer& p) {
-  for (Route& r : gFamily.routes)
-    if (r.player == 0) {
-      r = {p.handle, static_cast<std::int32_t>(&p - gFamily.records) + 1};
-      return;
-    }
-}
+// The routing table serves the players that may get the library's events: those that play
+// and those that wait for a deferred preparation. A player that waits prefetched or paused
+// needs no entry, so any number of players wait ready while eight play at once; the entry
+// of a player that no longer needs it is free for the next. Entries change under the media
+// mutex, as the event callback reads them.
+bool NeedsRoute(const SequencePlayer& p) { return p.state == kMediaStarted || p.completionPending; }
 
-bool RouteFree() {
-  for (const Route& r : gFamily.routes)
-    if (r.player == 0) return true;
-  return false;
+std::int32_t RouteNumber(const SequencePlayer& p) { return static_cast<std::int32_t>(&p - gFamily.records) + 1; }
+
+// The player's entry (its own when it has one); false when every entry serves another.
+bool TakeRoute(const SequencePlayer& p) {
+  Route* free = nullptr;
+  for (Route& r : gFamily.routes) {
+    if (r.player == RouteNumber(p)) {
+      r.handle = p.handle;
+      return true;
+    }
+    if (!free && (r.player == 0 || !NeedsRoute(gFamily.records[r.player - 1]))) free = &r;
+  }
+  if (!free) return false;
+  *free = {p.handle, RouteNumber(p)};
+  return true;
 }
 
 void LeaveRoute(const SequencePlayer& p) {
   for (Route& r : gFamily.routes)
-    if (r.player == static_cast<std::int32_t>(&p - gFamily.records) + 1) r = {-1, 0};
+    if (r.player == RouteNumber(p)) r = {-1, 0};
 }
 
 // The stream's 3D block is kept across a close, to be sent again on the next load.
@@ -361,6 +374,13 @@ void EventCallback(std::int32_t handle, std::int32_t event, std::int32_t value) 
   omMediaMutex_unlock();
 }
 
+// A deferred preparation, under the media mutex: its event (0x8000) follows, through the
+// player's route.
+void AwaitPreparation(SequencePlayer& p) {
+  p.completionPending = true;
+  TakeRoute(p);
+}
+
 // Operations.
 
 std::int32_t CheckOpen(std::int32_t mediaType, const std::uint8_t* data, std::int32_t length) {
@@ -488,14 +508,13 @@ std::int32_t Load(std::int32_t id) {
   record.callback = EventCallback;
   record.position = &p->position;
   record.flags = TakeContentEffects(*p) << 8;
-  if (!RouteFree() || SoftEmu43_open(p->handle, &record) != 0) {
+  if (SoftEmu43_open(p->handle, &record) != 0) {
     ReleaseContentEffects(*p);
     SoftEmu51_unload(p->handle);
     soundChipRelease(kSoundSequence);
     p->handle = -1;
     return -1;
   }
-  TakeRoute(*p);
   if (p->threeDFlags & 1) p->threeDFlags |= 2;
   Send3dBlocks(*p);
   bool ok = true;
@@ -520,7 +539,12 @@ std::int32_t Load(std::int32_t id) {
   omMediaMutex_unlock();
   std::int32_t ready = ok ? SoftEmu49_wait(p->handle, 0) : -1;
   if (ready == 0) return 0;
-  if (ready == 1) return p->completionPending = true, 1;
+  if (ready == 1) {
+    omMediaMutex_lock();
+    AwaitPreparation(*p);
+    omMediaMutex_unlock();
+    return 1;
+  }
   CloseStream(*p);
   return -1;
 }
@@ -529,7 +553,7 @@ std::int32_t Start(std::int32_t id, std::int32_t repeat) {
   omMediaMutex_lock();
   SequencePlayer* p = Find(id);
   std::int32_t result = -1;
-  if (p && p->state == kMediaPrefetched) {
+  if (p && p->state == kMediaPrefetched && TakeRoute(*p)) {  // none free: it waits prefetched
     bool ok = p->mediaTime != 0 || SoftEmu46_seek(p->handle, 0) == 0;
     p->repeat = repeat < 1 ? -1 : repeat;
     ok = ok && Control(*p, kCtlRepeat, p->repeat) == 0 && SoftEmu47_start(p->handle) == 0;
@@ -553,7 +577,8 @@ std::int32_t Stop(std::int32_t id) {
     p->mediaTime = p->passes = 0;
     p->state = kMediaPrefetched;
     std::int32_t ready = SoftEmu49_wait(p->handle, 0);
-    result = ready == 0 ? 0 : ready == 1 ? (p->completionPending = true, 1) : -1;
+    if (ready == 1) AwaitPreparation(*p);
+    result = ready == 0 ? 0 : ready == 1 ? 1 : -1;
   }
   omMediaMutex_unlock();
   return result;
@@ -571,14 +596,15 @@ std::int32_t Pause(std::int32_t id) {
 }
 
 std::int32_t Restart(std::int32_t id) {
+  omMediaMutex_lock();
   SequencePlayer* p = Find(id);
-  if (!p || p->state != kMediaPaused) return -1;
-  if (SoftEmu47_start(p->handle) != 0) {
-    CloseStream(*p);
-    return -1;
+  std::int32_t result = -1;
+  if (p && p->state == kMediaPaused && TakeRoute(*p)) {  // none free: it stays paused
+    if (SoftEmu47_start(p->handle) == 0) p->state = kMediaStarted, result = 0;
+    else CloseStream(*p);
   }
-  p->state = kMediaStarted;
-  return 0;
+  omMediaMutex_unlock();
+  return result;
 }
 
 std::int32_t Unload(std::int32_t id) {
@@ -692,7 +718,11 @@ std::int32_t Resume(std::int32_t id) {
   if (ok) {
     p->mediaTime = LibraryPosition(*p);
     if (p->hasPicture) ok = Control(*p, kCtlDisplayMode, p->display.mode) == 0;
-    if (ok && remembered == kMediaStarted) ok = SoftEmu47_start(p->handle) == 0;
+    if (ok && remembered == kMediaStarted) {
+      omMediaMutex_lock();
+      ok = TakeRoute(*p) && SoftEmu47_start(p->handle) == 0;
+      omMediaMutex_unlock();
+    }
   }
   if (!ok) {
     CloseStream(*p);

@@ -1,8 +1,8 @@
 // The mixer: a thread that mixes every playing stream and phrase slot into 20 ms blocks at
 // 32000 Hz, adds the reverb, and writes the mix to the sink; the library's life, its
-// device settings and its mode. When no stream is open, no phrase plays and the mix has
-// been silent for kQuietBlocks (release and reverb tails have died away), the thread sleeps
-// until a call that may sound or paint wakes it (WakeMixer). The sink then goes on at the
+// device settings and its mode. When nothing plays or sounds and the mix has been silent
+// for kQuietBlocks (release and reverb tails have died away), the thread sleeps until a call
+// that may sound or paint wakes it (WakeMixer), however many streams wait open. The sink then goes on at the
 // block a mixer that never slept would have mixed first after that call, so that a WAV
 // file holds the same frames either way. A sink that only keeps time (the null sink) gets
 // silence: the streams move on block by block as ever (media time, events, pictures), but
@@ -74,16 +74,64 @@ struct StreamSound {
   float left[kBlockFrames], right[kBlockFrames], voice[kBlockFrames];
 };
 
+// Where in a block a call sounds: at the call's time one block later (a call comes while
+// the block before is being heard, so the mix keeps that far ahead), counted in frames
+// from when the block's first frame is due. So a start or a stop always sounds the same
+// time after its call, wherever it fell between two blocks; on a machine that runs the
+// mixer late too. Offline rendering has no such time: its calls sound at the block's start.
+struct BlockTime {
+  std::optional<CallTime> due;
+  // The call's frame in this block: negative when it is late, from `frames` on when it
+  // belongs to a later block.
+  std::int64_t FrameOf(CallTime call) const {
+    if (!due) return 0;
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(call - *due).count();
+    return micros * kRate / 1000000 + kBlockFrames;
+  }
+  // The same, within [0, frames].
+  int FrameIn(CallTime call, int frames) const {
+    return static_cast<int>(std::clamp<std::int64_t>(FrameOf(call), 0, frames));
+  }
+};
+
+// The sound of a stopped sampled stream until its stop's frame: on from where it was, or
+// from its start's frame when the start had not sounded yet either.
+void RenderStopTail(Stream& s, const BlockTime& time, StreamSound* sound, int frames) {
+  if (!s.stopCall || !IsSampled(s.kind)) return;
+  int from = s.tailStartCall ? time.FrameIn(*s.tailStartCall, frames) : 0;
+  if (from == frames) return;  // the stopped start still lies ahead
+  s.tailStartCall.reset();
+  std::int64_t stopFrame = time.FrameOf(*s.stopCall);
+  auto length = static_cast<std::int64_t>(s.pcm.size() / 2);
+  for (int i = from; i < std::min<std::int64_t>(stopFrame, frames) && s.tailFrame < length; ++i, ++s.tailFrame)
+    if (sound) {
+      sound->left[i] += s.pcm[static_cast<std::size_t>(s.tailFrame) * 2];
+      sound->right[i] += s.pcm[static_cast<std::size_t>(s.tailFrame) * 2 + 1];
+    }
+  if (stopFrame <= frames || s.tailFrame >= length) s.stopCall.reset();
+}
+
 // Moves one open stream on by `frames` frames: its messages, ends, pictures, ticks and
-// position; into `sound`, when given, its samples.
-void AdvanceStream(Stream& s, std::int32_t handle, int frames, std::vector<PendingEvent>& events, StreamSound* sound) {
+// position; into `sound`, when given, its samples. A start sounds from its call's frame, a
+// stop of sequenced content ends its notes at its own.
+void AdvanceStream(Stream& s, std::int32_t handle, int frames, std::vector<PendingEvent>& events, StreamSound* sound,
+                   const BlockTime& time) {
   int done = 0;
   bool sequenced = s.kind == kKindMidi || s.kind == kKindToneSequence || s.kind == kKindSmaf || s.kind == kKindPhrase;
+  int onset = s.startCall ? time.FrameIn(*s.startCall, frames) : 0;
+  if (onset < frames) s.startCall.reset();
+  int notesEnd = s.stopCall && !IsSampled(s.kind) ? time.FrameIn(*s.stopCall, frames) : frames;
   while (done < frames) {
     if (s.stopAt >= 0 && done >= s.stopAt) StopFollower(s);
+    if (done == notesEnd) {
+      if (s.synth) fluid_synth_all_notes_off(s.synth, -1);
+      s.stopCall.reset();
+    }
     int n = frames - done;
     if (s.stopAt >= 0) n = std::min(n, s.stopAt - done);
-    if (s.state == kStreamPlaying && s.kind != kKindEventStream) {
+    if (done < notesEnd) n = std::min(n, notesEnd - done);
+    if (done < onset) n = std::min(n, onset - done);
+    if (s.state == kStreamPlaying && done >= onset && s.kind != kKindEventStream) {
       std::int64_t end = s.lengthFrames;
       if (s.endPointMs > 0) end = std::min<std::int64_t>(end, static_cast<std::int64_t>(s.endPointMs) * kFramesPerMs);
       while (sequenced && s.next < s.midi.messages.size() &&
@@ -106,10 +154,10 @@ void AdvanceStream(Stream& s, std::int32_t handle, int frames, std::vector<Pendi
       std::int32_t speed = sequenced ? s.speed : 100;
       std::int64_t owed = (until - s.frame) * 100 - s.speedRest;  // media to the next event, in 1/100 frames
       n = static_cast<int>(std::min<std::int64_t>(n, std::max<std::int64_t>(1, (owed + speed - 1) / speed)));
-      if (sound && (s.kind == kKindWav || s.kind == kKindVoiceScript || s.kind == kKindAudio))
+      if (sound && IsSampled(s.kind))
         for (int i = 0; i < n; ++i) {
-          sound->left[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
-          sound->right[done + i] = s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
+          sound->left[done + i] += s.pcm[static_cast<std::size_t>(s.frame + i) * 2];
+          sound->right[done + i] += s.pcm[static_cast<std::size_t>(s.frame + i) * 2 + 1];
         }
       if (sound && !s.voicePart.empty()) SpeakVoicePart(s, sound->voice + done, n, speed);
       std::int64_t advance = static_cast<std::int64_t>(n) * speed + s.speedRest;
@@ -153,27 +201,31 @@ void MixStream(const Stream& s, StreamSound& sound, float* mix, float* send, int
 }
 
 // Plays one stream for `frames` frames, adding into mix (stereo) when the mix is heard.
-void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int frames, std::vector<PendingEvent>& events) {
+void RenderStream(Stream& s, std::int32_t handle, float* mix, float* send, int frames, std::vector<PendingEvent>& events,
+                  const BlockTime& time) {
   if (s.state < kStreamOpen) return;
   if (!gMixHeard) {
-    AdvanceStream(s, handle, frames, events, nullptr);
+    AdvanceStream(s, handle, frames, events, nullptr, time);
+    RenderStopTail(s, time, nullptr, frames);
     return;
   }
   StreamSound sound{};
-  AdvanceStream(s, handle, frames, events, &sound);
+  AdvanceStream(s, handle, frames, events, &sound, time);
+  RenderStopTail(s, time, &sound, frames);
   MixStream(s, sound, mix, send, frames);
 }
 
 }  // namespace
 
 // One block of the mix under the lock; the events it raised, to be delivered after.
-void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events) {
+void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events, std::optional<CallTime> due) {
   float mix[kBlockFrames * 2] = {};
   float send[kBlockFrames] = {};
+  const BlockTime time{due};
   {
     std::lock_guard<std::mutex> lock(gLock);
     for (std::int32_t h = 0; h < kMaxStreams; ++h)
-      if (gStreams[h].used) RenderStream(gStreams[h], h, mix, send, frames, events);
+      if (gStreams[h].used) RenderStream(gStreams[h], h, mix, send, frames, events, time);
     if (gMode == 2) {
       // Leaders first, so that a leader's end stops its followers at that very frame.
       std::int32_t followers = 0;
@@ -184,7 +236,7 @@ void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events) 
       for (bool following : {false, true})
         for (std::int32_t slot = 0; slot < kPhraseSlots; ++slot)
           if (gPhrases[slot].used && ((followers >> slot & 1) != 0) == following) {
-            RenderStream(gPhrases[slot], slot, mix, send, frames, events);
+            RenderStream(gPhrases[slot], slot, mix, send, frames, events, time);
             gPhrases[slot].rendered = true;
           }
     }
@@ -212,13 +264,17 @@ bool Silent(const std::int16_t* block, int frames) {
   return std::all_of(block, block + frames * 2, [](std::int16_t v) { return v == 0; });
 }
 
-// No stream is open (a prefetched player keeps the mixer awake: its sound may start at any
-// control), no phrase plays, and nothing waits to be painted.
+// Nothing sounds or changes until a call wakes the mixer: no stream or phrase plays, none
+// has a voice still sounding (a note sent to a stream that does not play, a release tail),
+// and nothing waits to be painted. Open streams that only wait (prefetched players) cost
+// nothing then: every call that may make one sound or show wakes the mixer.
 bool Idle() {
   std::lock_guard<std::mutex> lock(gLock);
-  auto closed = [](const Stream& s) { return !s.used || s.state < kStreamOpen; };
-  auto still = [](const Stream& s) { return !s.used || s.state != kStreamPlaying; };
-  return gPaints.empty() && std::all_of(std::begin(gStreams), std::end(gStreams), closed) &&
+  auto still = [](const Stream& s) {
+    return !s.used || (s.state != kStreamPlaying && !s.pictureChanged && !s.stopCall &&
+                       (!s.synth || fluid_synth_get_active_voice_count(s.synth) == 0));
+  };
+  return gPaints.empty() && std::all_of(std::begin(gStreams), std::end(gStreams), still) &&
          std::all_of(std::begin(gPhrases), std::end(gPhrases), still);
 }
 
@@ -246,7 +302,7 @@ void MixerLoop() {
   std::vector<PendingEvent> events;
   int quiet = 0;
   while (gRunning.load()) {
-    MixBlock(block, kBlockFrames, events);
+    MixBlock(block, kBlockFrames, events, gSink->NextFrameDue());
     Deliver(events);
     DeliverPaints();
     gSink->Write(block, kBlockFrames);
@@ -378,7 +434,7 @@ void SoftEmuRenderOffline(std::int16_t* out, std::int32_t frames) {
   std::vector<PendingEvent> events;
   while (frames > 0) {
     int n = std::min(frames, kBlockFrames);
-    MixBlock(out, n, events);
+    MixBlock(out, n, events, std::nullopt);
     Deliver(events);
     DeliverPaints();
     out += n * 2;

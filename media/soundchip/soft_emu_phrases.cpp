@@ -102,14 +102,14 @@ std::int32_t SoftEmu55_phraseLoad(std::int32_t slot, const void* data, std::int3
   loaded.lengthMs = static_cast<std::int32_t>(loaded.midi.lengthMs);
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs) * kFramesPerMs;
   if (!(loaded.synth = NewSynth())) return -1;
-  SelectSmafBank(loaded.synth, 9, kSmafMelodyBank);
-  fluid_synth_program_change(loaded.synth, 9, 0);
   loaded.drums = 0;
   loaded.used = true;
   loaded.state = kStreamReady;
   std::lock_guard<std::mutex> lock(gLock);
+  SelectSmafBank(loaded.synth, 9, kSmafMelodyBank);
+  fluid_synth_program_change(loaded.synth, 9, 0);
   if (gMode != 2 || gPhrases[slot].used) {
-    delete_fluid_synth(loaded.synth);
+    DeleteSynth(loaded.synth);
     return -1;
   }
   loaded.callback = gPhraseCallback;

@@ -120,23 +120,23 @@ std::int32_t SoftEmu42_load(const void* data, std::int32_t size, std::int32_t ki
   } else if (kind != kKindEventStream) {
     return -1;
   }
-  bool sampled = kind == kKindWav || kind == kKindVoiceScript || kind == kKindAudio;
+  bool sampled = IsSampled(kind);
   loaded.lengthFrames = static_cast<std::int64_t>(loaded.lengthMs < 0 ? 0 : loaded.lengthMs) * kFramesPerMs;
   if (sampled) loaded.lengthFrames = static_cast<std::int64_t>(loaded.pcm.size() / 2);
   if (!sampled && !(loaded.synth = NewSynth())) return -1;
+  loaded.used = true;
+  loaded.state = kStreamLoaded;
+  std::lock_guard<std::mutex> lock(gLock);
   if (kind == kKindSmaf && SelectSmafBank(loaded.synth, 9, kSmafMelodyBank)) {  // drums only where a track asks
     fluid_synth_program_change(loaded.synth, 9, 0);
     loaded.drums = 0;
   }
-  loaded.used = true;
-  loaded.state = kStreamLoaded;
-  std::lock_guard<std::mutex> lock(gLock);
   for (std::int32_t h = 0; h < kMaxStreams; ++h)
     if (!gStreams[h].used) {
       gStreams[h] = std::move(loaded);
       return h;
     }
-  if (loaded.synth) delete_fluid_synth(loaded.synth);
+  DeleteSynth(loaded.synth);
   return -1;
 }
 
@@ -153,7 +153,7 @@ std::int32_t SoftEmu43_open(std::int32_t handle, const SoftEmuOpenRecord* record
   s->callback = record->callback;
   s->position = record->position;
   s->state = kStreamOpen;
-  WakeMixer();  // an open stream keeps the mixer awake
+  WakeMixer();  // its pictures are painted by the mix
   WritePosition(*s);
   return 0;
 }
@@ -281,21 +281,33 @@ std::int32_t SoftEmu46_seek(std::int32_t handle, std::int32_t ms) {
   return 0;
 }
 
+// Content sounds from the frame the call's time gives; an event stream's ticks keep their
+// own time.
 std::int32_t SoftEmu47_start(std::int32_t handle) {
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s || s->state < kStreamReady) return -1;
+  if (s->state != kStreamPlaying && s->kind != kKindEventStream) s->startCall = std::chrono::steady_clock::now();
   s->state = kStreamPlaying;
   WakeMixer();
   return 0;
 }
 
+// A playing stream's content goes silent at the frame the call's time gives (its notes end
+// there); other notes end at once.
 std::int32_t SoftEmu48_stop(std::int32_t handle) {
   std::lock_guard<std::mutex> lock(gLock);
   Stream* s = Find(handle);
   if (!s || s->state < kStreamReady) return -1;
+  bool timed = s->state == kStreamPlaying && s->kind != kKindEventStream;
+  if (timed) {
+    s->stopCall = std::chrono::steady_clock::now();
+    s->tailStartCall = s->startCall;
+    s->tailFrame = s->frame;
+  }
+  s->startCall.reset();
   if (s->state == kStreamPlaying) s->state = kStreamStopped;
-  if (s->synth) fluid_synth_all_notes_off(s->synth, -1);
+  if (s->synth && !timed) fluid_synth_all_notes_off(s->synth, -1);
   return 0;
 }
 
@@ -312,6 +324,8 @@ std::int32_t SoftEmu50_close(std::int32_t handle) {
   s->state = kStreamLoaded;
   s->callback = nullptr;
   s->position = nullptr;
+  s->startCall.reset();
+  s->stopCall.reset();
   if (s->synth) fluid_synth_all_sounds_off(s->synth, -1);
   DropPaints(handle);
   return 0;

@@ -1,7 +1,7 @@
 // The sound chip's shared state and the functions its parts call in one another: the
 // streams (sequences, WAV, SMAF, voice scripts), the phrase slots, the checks, the reverb
 // and the mixer thread. Everything here is guarded by gLock; callbacks run outside it.
-//   soft_emu_synth.cpp      FluidSynth: settings, SoundFont, channel messages, seeking
+//   soft_emu_synth.cpp      FluidSynth: settings, the shared SoundFont, channel messages, seeking
 //   soft_emu_sequencer.cpp  the stream table and the sequence ordinals (42 to 52)
 //   soft_emu_mixer.cpp      the mixer thread, life, settings and modes
 //   soft_emu_phrases.cpp    the four phrase slots and their links
@@ -18,9 +18,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -38,7 +40,7 @@ namespace quor::soundchip::emu {
 constexpr int kRate = 32000;
 constexpr int kFramesPerMs = kRate / 1000;
 constexpr int kBlockFrames = 640;  // 20 ms
-constexpr int kMaxStreams = 16;
+constexpr int kMaxStreams = 64;  // loaded at once: players that wait ready, tones, MIDI devices
 constexpr int kMaxChecks = 8;
 constexpr int kToneProgram = 80;  // square lead: a clear pitch for tones
 constexpr int kSmafMelodyBank = 0x7C, kSmafDrumBank = 0x7D;  // bank select MSB of SMAF score tracks
@@ -66,6 +68,11 @@ struct PendingPaint {
 
 // Display modes (control 0x10100400): the paint callback's kinds.
 constexpr std::int32_t kPaintDisplay = 0, kPaintOffscreen = 1, kPaintNone = 2;
+
+// Content whose samples the library holds (WAV, SMAF audio, voice scripts), not notes.
+constexpr bool IsSampled(std::int32_t kind) { return kind == kKindWav || kind == kKindAudio || kind == kKindVoiceScript; }
+
+using CallTime = std::chrono::steady_clock::time_point;
 
 // Items of a content's information by two-letter tag: texts as the file holds them,
 // numbers as four bytes, least significant first.
@@ -95,6 +102,12 @@ struct Stream {
   std::int32_t speedRest = 0;      // media frames owed, in hundredths of a frame
   Items items;
   std::vector<SmafMarker> markers;
+  // Start and stop sound at the frame their call's time gives (the mixer's BlockTime), not
+  // at the next block: a start that has not sounded yet; a stop whose sound has not ended
+  // yet (sampled content sounds on from tailFrame until then, after the start it stopped
+  // when that had not sounded either; sequenced content ends its notes then).
+  std::optional<CallTime> startCall, stopCall, tailStartCall;
+  std::int64_t tailFrame = 0;
   std::vector<std::uint8_t> script;  // voice scripts: the text, spoken again on a key shift
   std::uint16_t drums = 1 << 9;    // channels that play drums (never shifted)
   // SMAF: each channel's volume scales the volume its content sets (General MIDI's 100
@@ -165,8 +178,10 @@ Items MidiItems(const MidiSequence& midi);
 Items WavItems(const WavSound& wav);
 std::int32_t ReadItem(const Items& items, SoftEmuItem* item);
 
-// FluidSynth (soft_emu_synth.cpp).
+// FluidSynth (soft_emu_synth.cpp). A new synthesiser plays the shared SoundFont; NewSynth
+// takes gLock itself (call it without), DeleteSynth runs under gLock.
 fluid_synth_t* NewSynth();
+void DeleteSynth(fluid_synth_t* synth);
 bool SelectSmafBank(fluid_synth_t* synth, int channel, std::uint8_t bank);
 std::uint8_t ChannelVolume(const Stream& s, int channel);
 void SendMessage(Stream& s, std::uint8_t status, std::uint8_t d1, std::uint8_t d2);
@@ -203,8 +218,9 @@ void DisplaySize(const SmafPictures& pictures, std::int32_t& width, std::int32_t
 void StopFollowers(std::int32_t slot, int offset);
 void StopFollower(Stream& s);
 
-// The mixer (soft_emu_mixer.cpp).
-void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events);
+// The mixer (soft_emu_mixer.cpp). `due`: when the block's first frame sounds; none offline,
+// where calls sound at the block's start.
+void MixBlock(std::int16_t* out, int frames, std::vector<PendingEvent>& events, std::optional<CallTime> due);
 void Deliver(std::vector<PendingEvent>& events);
 // A call that may make a stream sound or paint wakes the mixer if it sleeps (safe under
 // gLock).

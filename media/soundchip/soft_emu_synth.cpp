@@ -2,11 +2,19 @@
 // synthesiser for each sequenced stream, the channel messages a stream sends it, seeking
 // and rendering.
 //
+// The SoundFont is loaded once, into a synthesiser that only holds it, and every stream's
+// synthesiser plays from that one copy: a player is ready in a millisecond or so, not in the
+// time a load takes, and ten players hold one SoundFont in memory, not ten. FluidSynth keeps
+// the counts of who uses a shared preset or sample in the SoundFont itself, so every call
+// that may change them (program changes, notes, rendering, a synthesiser's birth and
+// death) runs under gLock.
+//
 // A stream's key shift transposes the notes of its melodic channels, never its drums.
 #include <fluidsynth.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "media/soundchip/soft_emu_state.h"
@@ -16,7 +24,8 @@ namespace quor::soundchip::emu {
 namespace {
 
 fluid_settings_t* gFluidSettings = nullptr;
-std::string gSoundFont;
+fluid_synth_t* gFontHolder = nullptr;  // the synthesiser the SoundFont was loaded into
+fluid_sfont_t* gSharedFont = nullptr;  // null when there is none to load
 std::int64_t gSynthesizedFrames = 0;
 
 void Quiet(int, const char*, void*) {}
@@ -32,27 +41,45 @@ std::string FindSoundFont() {
   return {};
 }
 
-fluid_settings_t* FluidSettings() {
-  if (!gFluidSettings) {
+// The settings and the shared SoundFont, made on the first call (outside gLock: a load takes
+// a while, and the mixer goes on meanwhile).
+void LoadSoundFont() {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, Quiet, nullptr);
     gFluidSettings = new_fluid_settings();
     fluid_settings_setnum(gFluidSettings, "synth.sample-rate", kRate);
     fluid_settings_setint(gFluidSettings, "synth.reverb.active", 0);
     fluid_settings_setint(gFluidSettings, "synth.chorus.active", 0);
     fluid_settings_setnum(gFluidSettings, "synth.gain", 0.5);
-    gSoundFont = FindSoundFont();
-    if (gSoundFont.empty()) EmuLogError(__FILE__, __LINE__, "Sound: no General MIDI SoundFont found; MIDI is silent\n");
-  }
-  return gFluidSettings;
+    std::string path = FindSoundFont();
+    if (path.empty()) {
+      EmuLogError(__FILE__, __LINE__, "Sound: no General MIDI SoundFont found; MIDI is silent\n");
+      return;
+    }
+    gFontHolder = new_fluid_synth(gFluidSettings);
+    int id = gFontHolder ? fluid_synth_sfload(gFontHolder, path.c_str(), 1) : FLUID_FAILED;
+    if (id != FLUID_FAILED) gSharedFont = fluid_synth_get_sfont_by_id(gFontHolder, id);
+    if (!gSharedFont) EmuLogError(__FILE__, __LINE__, "Sound: SoundFont %s cannot be loaded; MIDI is silent\n", path.c_str());
+  });
 }
 
 }  // namespace
 
 fluid_synth_t* NewSynth() {
-  fluid_synth_t* synth = new_fluid_synth(FluidSettings());
-  if (synth && !gSoundFont.empty() && fluid_synth_sfload(synth, gSoundFont.c_str(), 1) < 0)
-    EmuLogError(__FILE__, __LINE__, "Sound: SoundFont %s cannot be loaded\n", gSoundFont.c_str());
+  LoadSoundFont();
+  fluid_synth_t* synth = new_fluid_synth(gFluidSettings);
+  if (synth && gSharedFont) {
+    std::lock_guard<std::mutex> lock(gLock);
+    fluid_synth_add_sfont(synth, gSharedFont);
+  }
   return synth;
+}
+
+void DeleteSynth(fluid_synth_t* synth) {
+  if (!synth) return;
+  if (gSharedFont) fluid_synth_remove_sfont(synth, gSharedFont);  // the holder keeps it
+  delete_fluid_synth(synth);
 }
 
 // SMAF score tracks choose drums by a bank select on any channel, where General MIDI
@@ -128,7 +155,7 @@ void RenderSynth(Stream& s, float* left, float* right, int frames) {
 }
 
 void FreeStream(Stream& s) {
-  if (s.synth) delete_fluid_synth(s.synth);
+  DeleteSynth(s.synth);
   s = Stream{};
 }
 

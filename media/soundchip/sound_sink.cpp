@@ -27,9 +27,13 @@ class RealTimeClock {
     std::int64_t owed = (elapsed * rate_ + 999999) / 1000000 - written_;
     return owed <= 0 ? 0 : (owed + blockFrames - 1) / blockFrames * blockFrames;
   }
+  // When the next frame written is due.
+  std::chrono::steady_clock::time_point NextDue() const {
+    return start_ + std::chrono::microseconds(written_ * 1000000 / rate_);
+  }
   void Advance(std::int64_t frames) {
     written_ += frames;
-    auto due = start_ + std::chrono::microseconds(written_ * 1000000 / rate_);
+    auto due = NextDue();
     auto now = std::chrono::steady_clock::now();
     // After a long stall (a suspended process, a loaded machine) start again from now
     // rather than rush to catch up.
@@ -55,6 +59,7 @@ class NullSink : public SoundSink {
   void SkipTo(std::chrono::steady_clock::time_point woken, int blockFrames) override {
     clock_.Advance(clock_.FramesTo(woken, blockFrames));
   }
+  std::chrono::steady_clock::time_point NextFrameDue() const override { return clock_.NextDue(); }
 
  private:
   RealTimeClock clock_;
@@ -82,6 +87,7 @@ class WavFileSink : public SoundSink {
       Append(kSilence, static_cast<int>(std::min<std::int64_t>(left, kSilenceFrames)));
     Finish(count);
   }
+  std::chrono::steady_clock::time_point NextFrameDue() const override { return clock_.NextDue(); }
 
  private:
   static constexpr int kSilenceFrames = 1024;

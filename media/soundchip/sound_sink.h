@@ -29,6 +29,10 @@ class SoundSink {
     (void)woken;
     (void)blockFrames;
   }
+  // When the first frame of the next block written is due: for a sink that keeps time, its
+  // place at real time (also while the writer runs late); a device takes a block as soon as
+  // it has room for one, so for it that is now, its own buffer's delay staying the same.
+  virtual std::chrono::steady_clock::time_point NextFrameDue() const { return std::chrono::steady_clock::now(); }
 };
 
 // The sink a setting names; the null sink for an empty or unknown name or one that cannot

@@ -33,8 +33,10 @@ TEST_F(MediaMidlets, RateTempoStopTimeAndMidiControlsShapeTheRenderedNotes) {
   EXPECT_NEAR(notes[1].startMs - notes[0].startMs, 600, 15) << Describe(notes);
   ExpectNote(notes[3], 69, 300 / 1.3, "fast tempo A4", kShortNoteToleranceMs);
   ExpectNote(notes[4], 72, 300 / 1.3, "fast tempo C5", kShortNoteToleranceMs);
-  // The end of a note before silence is where its release falls below three tenths.
-  ExpectNote(notes[5], 76, 600 / 1.3, "fast tempo E5", 30);
+  // The end of a note before silence is where its release falls below three tenths; its
+  // start is where the pitch changes, found on 5 ms frames that meet the tune wherever it
+  // began: some 30 ms short of the score, give or take one frame.
+  ExpectNote(notes[5], 76, 600 / 1.3, "fast tempo E5", 36);
   EXPECT_NEAR(notes[4].startMs - notes[3].startMs, 300 / 1.3, 15) << Describe(notes);
   EXPECT_NEAR(notes[5].startMs - notes[3].startMs, 600 / 1.3, 15) << Describe(notes);
   // The watcher stops the player within a few of its polls of the media time.

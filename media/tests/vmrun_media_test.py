@@ -45,11 +45,20 @@ class PlayerPools(unittest.TestCase):
                                   "second prefetched after the first closed"])
 
     def test_an_exhausted_pool_says_so(self):
-        lines = run("PlayerPools", "kept")
-        self.assertEqual(len(lines), 1)
-        self.assertRegex(lines[0], r"^kept \d+: javax.microedition.media.MediaException: the sound device refused the "
-                                   r"content: its playing slots may all be held by prefetched players \(deallocate or "
-                                   r"close the players that are done\)$")
+        self.assertEqual(run("PlayerPools", "kept"),
+                         ["kept 64: javax.microedition.media.MediaException: the sound device refused the content: it "
+                          "holds at most 64 loaded sounds, and SMAF phrases or audio never beside other sounds "
+                          "(deallocate or close the players that are done)"])
+
+    def test_prefetched_effects_wait_side_by_side_and_only_playing_takes_a_slot(self):
+        self.assertEqual(run("PlayerPools", "waiting"),
+                         ["prefetched 20",
+                          "playing 8, the next: javax.microedition.media.MediaException: the sound device plays at most "
+                          "8 sounds at once (stop or close a player that plays, or wait for one to end)",
+                          "the next is prefetched true",
+                          "the next plays once one stopped true",
+                          "the stopped one: javax.microedition.media.MediaException: the sound device plays at most 8 "
+                          "sounds at once (stop or close a player that plays, or wait for one to end)"])
 
 
 class PlayerEvents(unittest.TestCase):
@@ -67,6 +76,43 @@ class PlayerEvents(unittest.TestCase):
             with self.subTest(resource=resource):
                 one_pass = " started(0) endOfMedia(%d)" % pass_micros
                 self.assertEqual(run("PlayerEvents", "loops", resource, mime), ["heard" + one_pass * 3 + " closed"])
+
+
+class CallTimes(unittest.TestCase):
+    """A sampled sound begins and ends the same time after its start() and stop(), wherever
+    those calls fall between the mixer's 20 ms blocks: read back from the WAV sink sample by
+    sample."""
+
+    def test_a_wav_effect_starts_and_stops_a_steady_time_after_its_calls(self):
+        import numpy as np
+        import wave
+        folder = tempfile.mkdtemp(prefix="media_call_times_")
+        try:
+            mix = os.path.join(folder, "mix.wav")
+            lines = run("SoundCalls", env=dict(os.environ, QUOR_SOUND_SINK="wav:" + mix))
+            self.assertEqual(lines[-1], "done", lines)
+            calls = {"start": [], "stop": []}
+            for line in lines[:-1]:
+                name, before, after = line.split()
+                calls[name].append((int(before), int(after)))
+            with wave.open(mix, "rb") as w:
+                rate = w.getframerate()
+                left = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")[::2]
+            sounding = np.flatnonzero(left)
+            # The sounds, split where 50 ms or more of silence lies between two samples.
+            gaps = np.flatnonzero(np.diff(sounding) > rate // 20)
+            onsets = np.concatenate(([sounding[0]], sounding[gaps + 1])) * 1000.0 / rate
+            ends = np.concatenate((sounding[gaps], [sounding[-1]])) * 1000.0 / rate
+            self.assertEqual(len(onsets), 10, "one sound a start")
+            for name, frames_ms in (("start", onsets), ("stop", ends)):
+                # Each lag lies between the time at a call's start (a millisecond clock) and
+                # at its end; one lag within 3 ms must fit them all.
+                lowest = [ms - (after + 1) for ms, (before, after) in zip(frames_ms, calls[name])]
+                highest = [ms - before for ms, (before, after) in zip(frames_ms, calls[name])]
+                self.assertLess(max(lowest) - min(highest), 3.0, "%s lags after the first's: %s"
+                                % (name, ["%.1f" % (high - highest[0]) for high in highest]))
+        finally:
+            shutil.rmtree(folder)
 
 
 class ResourceServer:

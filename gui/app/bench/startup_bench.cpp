@@ -10,9 +10,15 @@
 //     playing a MIDI file (media/tests/resources/ramble.mid, made by abc2midi), with its
 //     busiest threads; beside `fluidsynth -F` rendering the same file with the same
 //     SoundFont, rate, gain and effects, its CPU time as a share of the file's length.
+// The players mode (-players) measures MIDI players instead, on vmrun with the mix going to a
+// WAV file (a sink that takes every sample, as a sound device does): players made ready per
+// second, the time of each of 8 made ready side by side, and the CPU, wake-ups and resident
+// memory of vmrun while those 8 wait prefetched, beside vmrun with none and beside
+// `fluidsynth -F` of the same file (its wall time holds one load of the SoundFont).
 // A benchmark, not a test: run it by hand.
-//   quor_startup_bench [-vmrun FILE] [-emulator FILE] [runs]   (default 5: medians of that
-//   many Hello runs); -vmrun and -emulator measure another build's programs (say, main's).
+//   quor_startup_bench [-players] [-vmrun FILE] [-emulator FILE] [runs]   (default 5:
+//   medians of that many Hello runs); -vmrun and -emulator measure another build's programs
+//   (say, main's).
 //   QUOR_SOUNDFONT names the SoundFont (default /usr/share/sounds/sf2/default-GM.sf2).
 #include <signal.h>
 #include <sys/resource.h>
@@ -21,12 +27,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -96,35 +104,78 @@ std::size_t librariesMapped(pid_t pid) {
   return files.size();
 }
 
-// Starts the command, waits until its first line of output (20 s at most), counts what it
-// maps, and kills it.
-std::size_t librariesOnceStarted(const std::vector<std::string>& command) {
-  int out[2];
-  if (pipe(out) != 0) return 0;
+// Starts the command with its standard output on a pipe, whose reading end goes to *out.
+pid_t spawnReading(const std::vector<std::string>& command, int* out) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  close(out[1]);
-  std::thread watchdog([pid] {
-    std::this_thread::sleep_for(std::chrono::seconds(20));
-    kill(pid, SIGKILL);
-  });
+  close(pipeEnds[1]);
+  *out = pipeEnds[0];
+  return pid;
+}
+
+// The next line the process writes; false at its end.
+bool readLine(int fd, std::string& line) {
+  line.clear();
   char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') {
+  while (read(fd, &c, 1) == 1) {
+    if (c == '\n') return true;
+    line += c;
   }
-  std::size_t count = librariesMapped(pid);
-  kill(pid, SIGKILL);
+  return !line.empty();
+}
+
+// Kills the process if it still runs after `seconds`; the watch ends with this object, so
+// that it never kills a later process that was given the same id.
+class Watchdog {
+ public:
+  Watchdog(pid_t pid, double seconds)
+      : thread_([this, pid, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; })) kill(pid, SIGKILL);
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// Starts the command, waits until its first line of output (20 s at most), counts what it
+// maps, and kills it.
+std::size_t librariesOnceStarted(const std::vector<std::string>& command) {
+  int out = -1;
+  pid_t pid = spawnReading(command, &out);
+  if (pid < 0) return 0;
+  std::size_t count = 0;
+  {
+    Watchdog watchdog(pid, 20);
+    std::string line;
+    readLine(out, line);
+    count = librariesMapped(pid);
+    kill(pid, SIGKILL);
+  }
   waitpid(pid, nullptr, 0);
-  watchdog.detach();
-  close(out[0]);
+  close(out);
   return count;
 }
 
@@ -205,15 +256,11 @@ std::string busiestThreads(const std::map<std::string, std::pair<std::string, do
   return text;
 }
 
-// The emulator's CPU share of one core and its wake-ups a second over kMeasureSeconds,
-// kSettleSeconds after its start.
-Usage emulatorUsage(const std::string& emulator, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{emulator};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  pid_t pid = spawn(command, true);
+// A running process's CPU share of one core and its wake-ups a second over
+// kMeasureSeconds, from `settle` seconds on.
+Usage usageOf(pid_t pid, double settle) {
   Usage usage;
-  if (pid < 0) return usage;
-  std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+  std::this_thread::sleep_for(std::chrono::duration<double>(settle));
   double before = processCpuMs(pid);
   long switchesBefore = contextSwitches(pid);
   auto threadsBefore = threadCpuMs(pid);
@@ -223,9 +270,6 @@ Usage emulatorUsage(const std::string& emulator, const std::vector<std::string>&
   long switchesAfter = contextSwitches(pid);
   auto threadsAfter = threadCpuMs(pid);
   double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
   if (before < 0 || after < 0) return usage;
   usage.percent = 100.0 * (after - before) / wall;
   usage.wakeupsPerSecond = (switchesAfter - switchesBefore) * 1000.0 / wall;
@@ -233,17 +277,101 @@ Usage emulatorUsage(const std::string& emulator, const std::vector<std::string>&
   return usage;
 }
 
+// The emulator's CPU share of one core and its wake-ups a second over kMeasureSeconds,
+// kSettleSeconds after its start.
+Usage emulatorUsage(const std::string& emulator, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{emulator};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  pid_t pid = spawn(command, true);
+  if (pid < 0) return {};
+  Usage usage = usageOf(pid, kSettleSeconds);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return usage;
+}
+
 // `fluidsynth -F` rendering the file to raw 16-bit stereo at the library's rate, with its
-// settings (no reverb or chorus, gain 0.5): CPU time as a share of the rendered length.
-double fluidSynthPercent(const std::string& soundFont, const std::string& midi, const fs::path& scratch) {
+// settings (no reverb or chorus, gain 0.5): its wall time (the SoundFont's load and the
+// rendering) and its CPU time as a share of the rendered length.
+struct FluidSynthRun {
+  double wallMs = -1, percent = -1;
+};
+FluidSynthRun fluidSynthRun(const std::string& soundFont, const std::string& midi, const fs::path& scratch) {
   fs::path raw = scratch / "fluidsynth.raw";
+  fs::create_directories(scratch);
   Times t = timed({"fluidsynth", "-ni", "-q", "-F", raw.string(), "-T", "raw", "-O", "s16", "-r", "32000", "-R", "0",
                    "-C", "0", "-g", "0.5", soundFont, midi});
   std::error_code error;
   double seconds = static_cast<double>(fs::file_size(raw, error)) / (32000 * 4);
   fs::remove(raw, error);
-  if (error || t.cpuMs < 0 || seconds <= 0) return -1;
-  return t.cpuMs / 10.0 / seconds;
+  if (error || t.cpuMs < 0 || seconds <= 0) return {};
+  return {t.wallMs, t.cpuMs / 10.0 / seconds};
+}
+
+// The process's resident memory in KB (VmRSS), -1 when it cannot be read.
+long residentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// What vmrun's MidiPlayers reports and costs with `kept` prefetched players: its lines up to
+// "idle", then its CPU and wake-ups while they wait, and its resident memory.
+struct PlayerFigures {
+  std::vector<std::string> lines;
+  Usage idle;
+  long residentKb = -1;
+};
+PlayerFigures playerFigures(const std::string& vmrun, int kept) {
+  PlayerFigures figures;
+  int out = -1;
+  pid_t pid = spawnReading({vmrun, "-jar", QUOR_MIDI_PLAYERS_JAR, "-heapsize", "4m", "MidiPlayers",
+                            std::to_string(kept), std::to_string(static_cast<int>(kMeasureSeconds) + 30)},
+                           &out);
+  if (pid < 0) return figures;
+  {
+    Watchdog watchdog(pid, kMeasureSeconds + 120);
+    std::string line;
+    while (readLine(out, line) && line != "idle") figures.lines.push_back(line);
+    if (line == "idle") {
+      figures.idle = usageOf(pid, 2);
+      figures.residentKb = residentKb(pid);
+    }
+    kill(pid, SIGKILL);
+  }
+  waitpid(pid, nullptr, 0);
+  close(out);
+  return figures;
+}
+
+// The players mode: MIDI players made ready per second, the time of each of 8 kept side by
+// side, and what 8 prefetched players cost while they wait, beside vmrun with none and
+// `fluidsynth -F` of the same file.
+int benchPlayers(const std::string& vmrun, const std::string& soundFont) {
+  std::string loadBefore = BenchLoadAverage();
+  fs::path scratch = fs::temp_directory_path() / ("quor_startup_bench_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  setenv("QUOR_SOUND_SINK", ("wav:" + (scratch / "mix.wav").string()).c_str(), 1);
+  PlayerFigures none = playerFigures(vmrun, 0), eight = playerFigures(vmrun, 8);
+  FluidSynthRun fluidsynth = fluidSynthRun(soundFont, QUOR_BENCH_MIDI, scratch);
+  fs::remove_all(scratch);
+  std::printf("MIDI players of ramble.mid on %s, the mix into a WAV file (load before %s, after %s; SoundFont %s)\n",
+              vmrun.c_str(), loadBefore.c_str(), BenchLoadAverage().c_str(), soundFont.c_str());
+  for (const std::string& line : eight.lines) std::printf("  %s\n", line.c_str());
+  std::printf("%-44s %12s %12s %12s\n", "vmrun waiting", "of a core", "wake-ups/s", "resident");
+  std::printf("%-44s %10.2f %% %12.0f %9ld KB\n", "with no player", none.idle.percent, none.idle.wakeupsPerSecond,
+              none.residentKb);
+  std::printf("%-44s %10.2f %% %12.0f %9ld KB\n", "with 8 prefetched MIDI players", eight.idle.percent,
+              eight.idle.wakeupsPerSecond, eight.residentKb);
+  std::printf("busiest threads with 8: %s\n", eight.idle.busiest.c_str());
+  std::printf("%-44s %9.0f ms wall, %.2f %% of its length\n", "fluidsynth -F of the same file", fluidsynth.wallMs,
+              fluidsynth.percent);
+  std::printf("(churn: made ready and closed one after another; kept: ms each, ms resolution; aims: later players\n"
+              " under 10 ms, 8 waiting players no dearer than none)\n");
+  return 0;
 }
 
 }  // namespace
@@ -253,16 +381,22 @@ int main(int argc, char** argv) {
   setenv("QUOR_SOUND_SINK", "null", 0);
   int runs = 5;
   std::string vmrun = QUOR_VMRUN, emulator = QUOR_EMULATOR;
+  bool players = false;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
-    if (option == "-vmrun" && i + 1 < argc) vmrun = argv[++i];
+    if (option == "-players") players = true;
+    else if (option == "-vmrun" && i + 1 < argc) vmrun = argv[++i];
     else if (option == "-emulator" && i + 1 < argc) emulator = argv[++i];
     else if (option[0] != '-') runs = std::max(1, std::atoi(argv[i]));
     else {
-      std::fprintf(stderr, "usage: quor_startup_bench [-vmrun FILE] [-emulator FILE] [runs]\n");
+      std::fprintf(stderr, "usage: quor_startup_bench [-players] [-vmrun FILE] [-emulator FILE] [runs]\n");
       return 2;
     }
   }
+  const char* chosenFont = std::getenv("QUOR_SOUNDFONT");
+  std::string soundFont = chosenFont ? chosenFont : "/usr/share/sounds/sf2/default-GM.sf2";
+  setenv("QUOR_SOUNDFONT", soundFont.c_str(), 1);
+  if (players) return benchPlayers(vmrun, soundFont);
   std::string loadBefore = BenchLoadAverage();
   const std::vector<std::string> vm{vmrun, "-classpath", QUOR_BENCH_CLASSES};
   const std::vector<std::string> zero{QUOR_JAVA, "-zero", "-XX:+UseSerialGC", "-cp", QUOR_BENCH_CLASSES};
@@ -283,9 +417,6 @@ int main(int argc, char** argv) {
   std::string midiJad = WriteMidletSuite(scratch / "midi", QUOR_MIDI_LOOP_JAR, "MidiLoop", "MidiLoopMidlet");
   fs::path projects = scratch / "projects";
   std::string project = WriteProjectThatInstallsWithoutAsking(projects);
-  const char* chosenFont = std::getenv("QUOR_SOUNDFONT");
-  std::string soundFont = chosenFont ? chosenFont : "/usr/share/sounds/sf2/default-GM.sf2";
-  setenv("QUOR_SOUNDFONT", soundFont.c_str(), 1);
   Usage menu = emulatorUsage(emulator, {"-direct"});
   // The MIDlets run in a project that installs them without the domain question.
   setenv("QUOR_PROJECT_ROOT", projects.c_str(), 1);
@@ -295,7 +426,7 @@ int main(int argc, char** argv) {
     midi = emulatorUsage(emulator, {project, "-direct", midiJad});
   }
   unsetenv("QUOR_PROJECT_ROOT");
-  double fluidsynth = fluidSynthPercent(soundFont, QUOR_BENCH_MIDI, scratch);
+  double fluidsynth = fluidSynthRun(soundFont, QUOR_BENCH_MIDI, scratch).percent;
   fs::remove_all(scratch);
 
   std::printf("start-up and idle, medians of %d runs (load before %s, after %s)\n", runs, loadBefore.c_str(),

@@ -882,10 +882,63 @@ TEST_F(SoftEmu, TheMixerSleepsWhileNothingSoundsAndAStartWakesIt) {
   std::remove(wav.c_str());
 }
 
-// Each note started while the mixer sleeps lands in the WAV file where a mixer that never
-// slept would have put it: whole, at the start of the first block due after its start call.
-// Also when the mixer thread runs again only long after that call.
-TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOnItsBlocksAtTheirTime) {
+// Streams that wait open (prefetched players) let the mixer sleep: a game may keep many
+// effects ready at no cost. A message that makes one of them sound wakes it, and once the
+// note has died away it sleeps again.
+TEST_F(SoftEmu, StreamsWaitingOpenLetTheMixerSleepUntilOneSounds) {
+  using namespace std::chrono;
+  std::string wav = ::testing::TempDir() + "/waiting_streams.wav";
+  setenv("QUOR_SOUND_SINK", ("wav:" + wav).c_str(), 1);
+  ASSERT_EQ(SoftEmu29_start(), 0);
+  const std::vector<std::uint8_t> midi = media_fixtures::Smf({{69, 480}});
+  std::vector<std::int32_t> waiting;
+  for (int i = 0; i < 8; ++i) waiting.push_back(Open(midi, kKindMidi));
+  auto quietWakeUps = [] {
+    std::this_thread::sleep_for(seconds(2));  // past the release and the silence the mixer waits for
+    long before = WakeUps();
+    std::this_thread::sleep_for(seconds(2));
+    return WakeUps() - before;
+  };
+  EXPECT_LT(quietWakeUps(), 10) << "wake-ups in two seconds with 8 streams waiting open";
+  std::uint8_t on[4] = {0x90, 69, 100, 0}, off[4] = {0x80, 69, 0, 0};
+  ASSERT_EQ(SoftEmu44_control(waiting[3], kCtlShortMessage, on), 0);
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_EQ(SoftEmu44_control(waiting[3], kCtlShortMessage, off), 0);
+  EXPECT_LT(quietWakeUps(), 10) << "wake-ups in two seconds once the note died away";
+  SoftEmu30_stop();
+  for (std::int32_t h : waiting) SoftEmu51_unload(h);
+  unsetenv("QUOR_SOUND_SINK");
+  auto runs = SoundRuns(ReadWavFile(wav));
+  std::remove(wav.c_str());
+  ASSERT_EQ(runs.size(), 1u) << "the note sounded once";
+  EXPECT_GE(runs[0].second - runs[0].first, 280u * 32) << "the note sounded while it was held";
+}
+
+// Every sequenced stream plays from one loaded SoundFont: one unloaded while another sounds
+// takes nothing from the other, and a stream loaded after it sounds as the first did.
+TEST_F(SoftEmu, StreamsShareOneSoundFontThatOutlivesEachOfThem) {
+  const std::vector<std::uint8_t> a4 = media_fixtures::Smf({{69, 960}}), e5 = media_fixtures::Smf({{76, 960}});
+  std::int32_t first = Open(a4, kKindMidi), second = Open(e5, kKindMidi);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  ASSERT_EQ(SoftEmu47_start(first), 0);
+  ASSERT_EQ(SoftEmu47_start(second), 0);
+  Render(300);
+  EXPECT_EQ(SoftEmu51_unload(first), 0);
+  std::vector<float> alone = Render(400);
+  EXPECT_NEAR(Frequency(alone, kRate / 10, kRate * 4 / 10), 659.26, 6.6) << "the second plays on";
+  EXPECT_EQ(SoftEmu51_unload(second), 0);
+  std::int32_t third = Open(a4, kKindMidi);
+  ASSERT_EQ(SoftEmu47_start(third), 0);
+  std::vector<float> again = Render(400);
+  EXPECT_NEAR(Frequency(again, kRate / 10, kRate * 4 / 10), 440.0, 4.4) << "a later stream sounds";
+  EXPECT_EQ(SoftEmu51_unload(third), 0);
+}
+
+// Each note started while the mixer sleeps lands in the WAV file whole, one block (20 ms)
+// after its start call, at the frame the call's time gives, not on a block's start. Also
+// when the mixer thread runs again only long after that call.
+TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOneBlockAfterTheirCall) {
   using namespace std::chrono;
   std::string wav = ::testing::TempDir() + "/mixer_notes.wav";
   setenv("QUOR_SOUND_SINK", ("wav:" + wav).c_str(), 1);
@@ -921,10 +974,10 @@ TEST_F(SoftEmu, NotesStartedWhileTheMixerSleepsLandOnItsBlocksAtTheirTime) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     std::size_t start = runs[i].first - 1;  // the sine's first frame is 0
     EXPECT_EQ(runs[i].second - start, kNoteMs * 32u) << "note " << i << " is whole";
-    EXPECT_EQ(start % 640, 0u) << "note " << i << " starts a block";
-    // The file starts with the library; its blocks are due 20 ms apart from there.
-    EXPECT_GE(start / 32.0, calls[i].fromMs - 20) << "note " << i << " starts after its call";
-    EXPECT_LE(start / 32.0, calls[i].toMs + 20) << "note " << i << " starts in the block after its call";
+    // The file starts with the library (just after `began`): its frame n is due n / 32 ms
+    // from there.
+    EXPECT_GE(start / 32.0, calls[i].fromMs + 20 - 5) << "note " << i << " starts a block after its call";
+    EXPECT_LE(start / 32.0, calls[i].toMs + 20 + 0.1) << "note " << i << " starts a block after its call";
   }
 }
 

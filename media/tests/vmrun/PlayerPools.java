@@ -10,7 +10,10 @@ import javax.microedition.media.control.ToneControl;
  * "<family> <rounds>", or "<family> failed at <round>: <exception>"; the family is the
  * argument. "kept" keeps WAV players open until the pool runs out and prints why;
  * "second LOCATOR" prefetches a second player of a capture device while the first holds
- * it, then again once the first is closed, and prints what each attempt gave.
+ * it, then again once the first is closed, and prints what each attempt gave; "waiting"
+ * keeps 20 WAV effects prefetched side by side, plays as many as play at once (looping),
+ * then one more, stops one to play the next, plays the stopped one on, and prints what each
+ * step gave.
  */
 public class PlayerPools {
     private static final int ROUNDS = 100;
@@ -36,6 +39,8 @@ public class PlayerPools {
             kept(read("/tone.wav"));
         } else if (family.equals("second")) {
             second(args[1]);
+        } else if (family.equals("waiting")) {
+            waiting(read("/tone.wav"));
         }
     }
 
@@ -53,6 +58,41 @@ public class PlayerPools {
         second.prefetch();
         System.out.println("second prefetched after the first closed");
         second.close();
+    }
+
+    // Effects a game keeps ready: prefetched players wait side by side at no playing slot;
+    // only playing takes one, and the start beyond the last free slot says so and leaves
+    // its player prefetched, ready to play once a slot is free.
+    private static void waiting(byte[] bytes) throws Exception {
+        Player[] effects = new Player[20];
+        for (int i = 0; i < effects.length; i++) {
+            effects[i] = Manager.createPlayer(new ByteArrayInputStream(bytes), "audio/x-wav");
+            effects[i].prefetch();
+        }
+        System.out.println("prefetched " + effects.length);
+        int playing = 0;
+        try {
+            for (; playing < effects.length; playing++) {
+                effects[playing].setLoopCount(-1);
+                effects[playing].start();
+            }
+        } catch (Exception e) {
+            System.out.println("playing " + playing + ", the next: " + e);
+        }
+        Player next = effects[playing];
+        System.out.println("the next is prefetched " + (next.getState() == Player.PREFETCHED));
+        effects[0].stop();
+        next.start();
+        System.out.println("the next plays once one stopped " + (next.getState() == Player.STARTED));
+        try {
+            effects[0].start();  // where it stopped: eight play again
+            System.out.println("the stopped one plays on");
+        } catch (Exception e) {
+            System.out.println("the stopped one: " + e);
+        }
+        for (int i = 0; i < effects.length; i++) {
+            effects[i].close();
+        }
     }
 
     // Players kept open until the pool runs out: the exception says so.

@@ -61,7 +61,11 @@ public final class HandlerPlayer extends PlayerBase {
     private static final int EVENT_DEVICE_RELEASED = 5;
     private static final int EVENT_DEVICE_ACQUIRED = 6;
     private static final int EVENT_PREPARED = 0x8000;
+    private static final int NATIVE_PREFETCHED = 2;
     private static final int NATIVE_PAUSED = 4;
+    // The sequencer's players play eight at once; any number wait prefetched.
+    private static final String PLAYING_LIMIT = "the sound device plays at most 8 sounds at once"
+            + " (stop or close a player that plays, or wait for one to end)";
     // The parts of the sound device that the platform takes for a call, by resource code:
     // the whole device, the phrase, audio and voice-script players, or the sequencer's
     // players (SMAF, MIDI, SP-MIDI, WAV, tone sequences) with the single tones.
@@ -205,10 +209,15 @@ public final class HandlerPlayer extends PlayerBase {
         MediaControl.nativeNotifyBlockingComplete(taken);
     }
 
+    /** Whether media of this id play on the sequencer (SMAF, MIDI, tone sequences, SP-MIDI, WAV). */
+    private static boolean onSequencer(int id) {
+        return id == 0x80 || id == 0x90 || id == 0x91 || id == 0x92 || id == 0x98;
+    }
+
     /** Whether the platform holds a part of the sound device that media of this id play on. */
     private static boolean soundDeviceTaken(int id) {
         boolean phrase = id == 0x81 || id == 0x82 || id == 0x83;
-        boolean sequencer = id == 0x80 || id == 0x90 || id == 0x91 || id == 0x92 || id == 0x98;
+        boolean sequencer = onSequencer(id);
         synchronized (takenDevices) {
             return held(DEVICE_ALL) && (phrase || sequencer) || held(DEVICE_PHRASES) && phrase
                     || held(DEVICE_SEQUENCER) && sequencer;
@@ -443,15 +452,17 @@ public final class HandlerPlayer extends PlayerBase {
 
     /**
      * Why the handler refused to load: a capture device serves one loaded player at a time;
-     * content that passed its check most often meets a full sound device.
+     * content that passed its check most often meets a full sound device, or one that holds
+     * content of the other kind (sequencer content and SMAF phrases or audio exclude each
+     * other).
      */
     private String loadRefusal() {
         if (captureDevice) {
             String device = type.getId() == CAMERA_ID ? "the camera" : "the barcode reader";
             return device + " is in use by another player (deallocate or close that player first)";
         }
-        return "the sound device refused the content: its playing slots may all be held by"
-                + " prefetched players (deallocate or close the players that are done)";
+        return "the sound device refused the content: it holds at most 64 loaded sounds, and SMAF phrases or"
+                + " audio never beside other sounds (deallocate or close the players that are done)";
     }
 
     public synchronized void start() throws MediaException {
@@ -463,9 +474,18 @@ public final class HandlerPlayer extends PlayerBase {
             throw new MediaException("the sound device is taken by the handset");
         }
         if (!play()) {
+            if (onSequencer(type.getId()) && stillLoaded()) {
+                throw new MediaException(PLAYING_LIMIT);
+            }
             state = REALIZED;
             throw new MediaException("the player did not start");
         }
+    }
+
+    /** The native player kept its content after a refused start: it only found no room to play. */
+    private boolean stillLoaded() {
+        int nativeState = MediaControl.nativeGetState(handler(), player);
+        return nativeState == NATIVE_PREFETCHED || nativeState == NATIVE_PAUSED;
     }
 
     /** Starts the native player, or restarts it where it paused: STARTED with its event. */
@@ -647,7 +667,8 @@ public final class HandlerPlayer extends PlayerBase {
         boolean pictures = (MediaControl.nativeGetIncludedContents(handler(), player) & INCLUDES_PICTURES) != 0;
         int video = pictures ? MediaVideoController.nativeGetFuncID(handler()) : 0;
         if (video != 0) {
-            controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight));
+            controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight,
+                    onSequencer(type.getId())));
             int frames = MediaFrameController.nativeGetFuncID(handler());
             if (frames != 0) {
                 controls.addElement(new PictureControls.Frames(this, frames, player));

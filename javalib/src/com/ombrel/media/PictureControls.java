@@ -32,9 +32,19 @@ final class PictureControls {
         private boolean visible;
         private VideoItem item;  // in the GUI primitive mode
         private boolean shown;  // the item is on the screen
+        // The item's mode: the part of the screen its Form shows (the clip it was painted with).
+        private int clipX;
+        private int clipY;
+        private int clipWidth;
+        private int clipHeight;
+        // Whether the handler's offsets give the picture's position at the rectangle's left
+        // and top edge (the sound chip's pictures) rather than where in the rectangle the
+        // picture's edges lie.
+        private final boolean offsetsInPicture;
 
-        Video(int handler, int player, int functions, int sourceWidth, int sourceHeight) {
+        Video(int handler, int player, int functions, int sourceWidth, int sourceHeight, boolean offsetsInPicture) {
             this.handler = handler;
+            this.offsetsInPicture = offsetsInPicture;
             this.player = player;
             this.functions = functions;
             this.snapshots = MediaSnapshotController.nativeGetFuncID(handler);
@@ -47,7 +57,24 @@ final class PictureControls {
         private void applyBounds() {
             int zoomX = sourceWidth > 0 ? width * 256 / sourceWidth : 256;
             int zoomY = sourceHeight > 0 ? height * 256 / sourceHeight : 256;
-            MediaVideoController.nativeSetBounds(functions, player, x, y, width, height, zoomX, zoomY);
+            if (item == null) {
+                MediaVideoController.nativeSetBounds(functions, player, x, y, width, height, zoomX, zoomY);
+                return;
+            }
+            // The item draws only the part of it that its Form shows: the rectangle shrinks to
+            // that part and the offsets keep the picture where the whole item puts it.
+            int left = Math.max(x, clipX);
+            int top = Math.max(y, clipY);
+            int right = Math.min(x + width, clipX + clipWidth);
+            int bottom = Math.min(y + height, clipY + clipHeight);
+            MediaVideoController.nativeSetBounds(functions, player, left, top, Math.max(0, right - left),
+                    Math.max(0, bottom - top), zoomX, zoomY);
+            int sign = offsetsInPicture ? 1 : -1;
+            MediaVideoController.nativeSetOffset(functions, player, sign * (left - x), sign * (top - y));
+        }
+
+        private boolean inClip() {
+            return x < clipX + clipWidth && clipX < x + width && y < clipY + clipHeight && clipY < y + height;
         }
 
         /**
@@ -82,11 +109,23 @@ final class PictureControls {
             return null;
         }
 
-        /** The item was laid out and painted at (x, y) of its screen: the picture goes there. */
-        synchronized void shownAt(int atX, int atY) {
-            if (!shown || atX != x || atY != y) {
+        /**
+         * The item was laid out and painted at (x, y) of its screen, its Form showing the part
+         * of the screen that the clip gives: the picture goes there, and only inside the clip.
+         */
+        synchronized void shownAt(int atX, int atY, int atClipX, int atClipY, int atClipWidth, int atClipHeight) {
+            if (!shown || atX != x || atY != y || atClipX != clipX || atClipY != clipY || atClipWidth != clipWidth
+                    || atClipHeight != clipHeight) {
                 x = atX;
                 y = atY;
+                clipX = atClipX;
+                clipY = atClipY;
+                clipWidth = atClipWidth;
+                clipHeight = atClipHeight;
+                if (!inClip()) {
+                    hidden();
+                    return;
+                }
                 shown = true;
                 applyBounds();
                 if (visible) {
@@ -270,7 +309,9 @@ final class PictureControls {
         }
 
         protected void paint(Graphics g, int w, int h) {
-            video.shownAt(g.getTranslateX(), g.getTranslateY());
+            int x = g.getTranslateX();
+            int y = g.getTranslateY();
+            video.shownAt(x, y, x + g.getClipX(), y + g.getClipY(), g.getClipWidth(), g.getClipHeight());
         }
 
         protected void hideNotify() {

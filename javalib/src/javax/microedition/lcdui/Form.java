@@ -86,8 +86,9 @@ public class Form extends Screen {
     }
 
     public void delete(int itemNum) {
+        Item item;
         synchronized (Display.LOCK) {
-            Item item = get(itemNum);
+            item = get(itemNum);
             items.removeElementAt(itemNum);
             item.owner = null;
             if (focus == itemNum) {
@@ -99,17 +100,24 @@ public class Form extends Screen {
                 --focus;
             }
         }
+        item.inView(false);
         contentsChanged();
     }
 
     public void deleteAll() {
+        Item[] gone;
         synchronized (Display.LOCK) {
-            for (int i = 0; i < items.size(); ++i) {
-                ((Item) items.elementAt(i)).owner = null;
+            gone = new Item[items.size()];
+            items.copyInto(gone);
+            for (int i = 0; i < gone.length; ++i) {
+                gone[i].owner = null;
             }
             items.removeAllElements();
             focus = -1;
             scrollY = 0;
+        }
+        for (int i = 0; i < gone.length; ++i) {
+            gone[i].inView(false);
         }
         commandsChanged();
         contentsChanged();
@@ -119,11 +127,12 @@ public class Form extends Screen {
         if (item == null) {
             throw new NullPointerException();
         }
+        Item old;
         synchronized (Display.LOCK) {
             if (item.owner != null) {
                 throw new IllegalStateException();
             }
-            Item old = get(itemNum);
+            old = get(itemNum);
             old.owner = null;
             items.setElementAt(item, itemNum);
             item.owner = this;
@@ -134,6 +143,7 @@ public class Form extends Screen {
                 commandsChanged();
             }
         }
+        old.inView(false);
         contentsChanged();
     }
 
@@ -372,15 +382,13 @@ public class Form extends Screen {
                 commandsChanged();
             }
         }
-        for (int i = 0; i < items.size(); ++i) {
-            ((Item) items.elementAt(i)).shownInForm(true);
-        }
+        // The items the body shows hear of it when it paints them.
     }
 
     void hideNotifyInternal() {
         super.hideNotifyInternal();
         for (int i = 0; i < items.size(); ++i) {
-            ((Item) items.elementAt(i)).shownInForm(false);
+            ((Item) items.elementAt(i)).inView(false);
         }
     }
 
@@ -392,7 +400,9 @@ public class Form extends Screen {
             int y = top - scrollY + rows.y(i);
             int w = rows.width(i);
             int h = rows.height(i);
-            if (y + h > top && y < top + height && w > 0) {
+            boolean seen = y + h > top && y < top + height && w > 0;
+            item.inView(seen);  // a scrolled-out item is told it is hidden, and shown again
+            if (seen) {
                 int labelH = item.labelHeight();
                 if (labelH > 0) {
                     item.paintLabel(g, x, y, w, labelH);

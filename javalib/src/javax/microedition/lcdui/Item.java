@@ -267,6 +267,19 @@ public abstract class Item {
     void shownInForm(boolean shown) {
     }
 
+    private boolean inView;  // the form showed part of the item when it last painted
+
+    /**
+     * Whether the form shows part of the item now (it painted it) or not (it left it out,
+     * was hidden or let it go): shownInForm at each change only.
+     */
+    void inView(boolean seen) {
+        if (seen != inView) {
+            inView = seen;
+            shownInForm(seen);
+        }
+    }
+
     /** The form gave the item the focus, moving in the direction of a game action (0 none). */
     void focusGained(int direction) {
     }
