@@ -84,9 +84,14 @@ class VmrunQuota(unittest.TestCase):
             # The write under way at the kill may or may not have landed; no earlier one is lost.
             self.assertIn(resumed, (last, last + 1), "run %d resumed at %d after ack %d" % (run + 1, resumed, last))
             acked[resumed % SLOTS] = max(acked[resumed % SLOTS], resumed)
-            time.sleep(randomness.uniform(0.3, 1.5))
+            # Killed after a random number of writes (not after a random time, so that a
+            # slow machine still fills the quota as often), a moment into the next one.
+            seen = []
+            for _ in range(randomness.randint(300, 600)):
+                seen.append(process.stdout.readline())
+            time.sleep(randomness.uniform(0, 0.02))
             process.send_signal(signal.SIGKILL)
-            output = process.stdout.read()
+            output = "".join(seen) + process.stdout.read()
             process.stdout.close()
             process.wait()
             journals_left += any(name.endswith("~j") for name in os.listdir(self.folder))
