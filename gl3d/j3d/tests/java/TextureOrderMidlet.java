@@ -21,30 +21,20 @@ import javax.microedition.midlet.MIDlet;
  * The descriptor's "Texture-Order" names the order.
  */
 public class TextureOrderMidlet extends MIDlet implements Runnable {
-    static final int BACKGROUND = 0x203040;
-    static final int FRAME = 7;
-    static final int QUAD_X = 16, QUAD_Y = 200, QUAD_SIDE = 64;
-    static final int IMAGE_X = 128, IMAGE_Y = 200, IMAGE_SIDE = 96;
-
     String order;
-    Figure figure;
-    Texture texture;
-    ActionTable actions;
-    Image image;
+    final OrderScene scene = new OrderScene();
     OrderCanvas canvas;
-    final Effect3D lit = new Effect3D(new Light(new Vector3D(0, 0, 4096), 3072, 1024), Effect3D.NORMAL_SHADING,
-            false, null);
 
     protected void startApp() {
         order = getAppProperty("Texture-Order");
-        canvas = new OrderCanvas(this);
+        canvas = new OrderCanvas(scene);
         canvas.setFullScreenMode(true);
         try {
             if (!"after".equals(order)) {
-                load();
+                scene.load();
             }
             if ("image".equals(order)) {
-                drawImage();
+                scene.drawImage();
             }
         } catch (Throwable e) {
             System.out.println("failed: " + e);
@@ -66,10 +56,10 @@ public class TextureOrderMidlet extends MIDlet implements Runnable {
                         && System.currentTimeMillis() < end;) {
                     Thread.sleep(50);
                 }
-                load();
+                scene.load();
             }
             if (!"image".equals(order)) {
-                drawImage();
+                scene.drawImage();
             }
             canvas.ready = true;
             canvas.repaint();
@@ -80,11 +70,29 @@ public class TextureOrderMidlet extends MIDlet implements Runnable {
             System.out.println("failed: " + e);
         }
     }
+}
+
+/**
+ * What TextureOrderMidlet shows, on any graphics: the figure, lit, in the upper part; the
+ * quad of texels (0, 0) to (64, 64), one to one and unfiltered, at its corner; and an image
+ * with the figure of its own, beside the quad.
+ */
+class OrderScene {
+    static final int BACKGROUND = 0x203040;
+    static final int FRAME = 7;
+    static final int QUAD_X = 16, QUAD_Y = 200, QUAD_SIDE = 64;
+    static final int IMAGE_X = 128, IMAGE_Y = 200, IMAGE_SIDE = 96;
+
+    Figure figure;
+    Texture texture;
+    Image image;
+    final Effect3D lit = new Effect3D(new Light(new Vector3D(0, 0, 4096), 3072, 1024), Effect3D.NORMAL_SHADING,
+            false, null);
 
     void load() throws Exception {
         texture = new Texture("/texture.bmp", true);
         figure = new Figure("/figure.mbac");
-        actions = new ActionTable("/action.mtra");
+        ActionTable actions = new ActionTable("/action.mtra");
         figure.setTexture(texture);
         figure.setPosture(actions, 0, FRAME % actions.getNumFrame(0));
     }
@@ -111,12 +119,9 @@ public class TextureOrderMidlet extends MIDlet implements Runnable {
     void paint(Graphics g, int width, int height) {
         g.setColor(BACKGROUND);
         g.fillRect(0, 0, width, height);
-        if (!canvas.ready) {
-            return;
-        }
         Graphics3D g3 = (Graphics3D) g;
         g3.drawFigure(figure, 0, 0, place(800, width / 2, 90), lit);
-        // Texels (u, v) at (QUAD_X + u, QUAD_Y + v), one to one, unfiltered (command bit 0x80).
+        // Texels (u, v) at (QUAD_X + u, QUAD_Y + v), unfiltered (command bit 0x80).
         int[] corners = {QUAD_X, QUAD_Y, 0, QUAD_X + QUAD_SIDE, QUAD_Y, 0, QUAD_X + QUAD_SIDE, QUAD_Y + QUAD_SIDE, 0,
                 QUAD_X, QUAD_Y + QUAD_SIDE, 0};
         int[] texels = {0, 0, QUAD_SIDE, 0, QUAD_SIDE, QUAD_SIDE, 0, QUAD_SIDE};
@@ -130,16 +135,21 @@ public class TextureOrderMidlet extends MIDlet implements Runnable {
 }
 
 class OrderCanvas extends Canvas {
-    final TextureOrderMidlet midlet;
+    final OrderScene scene;
     volatile boolean ready;
     volatile int painted;
 
-    OrderCanvas(TextureOrderMidlet midlet) {
-        this.midlet = midlet;
+    OrderCanvas(OrderScene scene) {
+        this.scene = scene;
     }
 
     protected void paint(Graphics g) {
-        midlet.paint(g, getWidth(), getHeight());
+        if (ready) {
+            scene.paint(g, getWidth(), getHeight());
+        } else {
+            g.setColor(OrderScene.BACKGROUND);
+            g.fillRect(0, 0, getWidth(), getHeight());
+        }
         painted++;
     }
 }
