@@ -141,8 +141,14 @@ void setEnabled(GlState* st, uint32_t bit, GLenum cap, bool on) {
   }
 }
 
+// A texture made in an earlier context is uploaded again first: its old name means
+// nothing here, and binding it would give an empty texture without any GL error.
 bool bindTexture(GlState* st, Texture* t) {
   auto* image = static_cast<TextureImage*>(t->backendData);
+  if (!uploadedHere(image)) {
+    if (!uploadImage(image)) return false;
+    st->boundName = 0;  // the upload leaves no texture bound
+  }
   if (st->cacheValid && st->boundName == image->name) return true;
   const GlApi& gl = api();
   while (gl.GetError() != GL_NO_ERROR) {

@@ -78,6 +78,7 @@ bool uploadImage(TextureImage* image) {
   gl.GenTextures(1, &name);
   if (gl.GetError() != GL_NO_ERROR) name = 0;
   image->name = name;
+  image->context = p.contextGeneration;
   if (name == 0) return false;
   gl.BindTexture(GL_TEXTURE_2D, name);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x812F /* GL_CLAMP_TO_EDGE */);
@@ -86,6 +87,10 @@ bool uploadImage(TextureImage* image) {
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB5_A1, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels);
   gl.BindTexture(GL_TEXTURE_2D, 0);
   return gl.GetError() == GL_NO_ERROR;
+}
+
+bool uploadedHere(const TextureImage* image) {
+  return image->name != 0 && image->context == process().contextGeneration;
 }
 
 void unlistImage(TextureImage* image) {
@@ -111,6 +116,7 @@ bool l3d_start(int32_t restart) {
   // A second start without an end replaces the context instead of leaking it.
   destroyContext(p);
   p.context = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
+  ++p.contextGeneration;
   p.buffer = newBuffer(p.bufferWidth, p.bufferHeight);
   if (p.context && !p.apiLoaded) {
     OSMesaMakeCurrent(static_cast<OSMesaContext>(p.context), p.buffer, GL_UNSIGNED_SHORT_5_6_5, p.bufferWidth,

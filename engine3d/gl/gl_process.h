@@ -16,13 +16,17 @@ struct TextureImage {
   TextureImage* next;
   uint8_t* pixels;        // R, G, B, A per texel of the rounded size
   int32_t width, height;  // rounded up to powers of two, at least 4
-  uint32_t name;          // 0 while not uploaded
+  uint32_t name;          // 0 until the first upload succeeded
+  uint32_t context;       // the context generation that name belongs to
   int32_t log2Width, log2Height;
   bool listed;
 };
 
 struct Process {
   void* context = nullptr;
+  // Counts the contexts made: a texture name is valid only in the context it was made
+  // in, and a later context may hand the same number to another texture.
+  uint32_t contextGeneration = 0;
   uint16_t* buffer = nullptr;
   int32_t bufferWidth = 240, bufferHeight = 320;
   GlApi api;
@@ -37,6 +41,8 @@ bool makeCurrent();
 // Grows the colour buffer so that it holds a frame of the given size.
 void fitBuffer(int32_t width, int32_t height);
 bool uploadImage(TextureImage* image);
+// Whether the image's GL name belongs to the current context.
+bool uploadedHere(const TextureImage* image);
 void unlistImage(TextureImage* image);
 
 }  // namespace l3d::gl

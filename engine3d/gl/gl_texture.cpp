@@ -62,7 +62,8 @@ bool textureFinish(Texture* t, const uint32_t* palette) {
 void textureRelease(Texture* t) {
   TextureImage* image = imageOf(t);
   if (!image) return;
-  if (image->name && makeCurrent()) process().api.DeleteTextures(1, &image->name);
+  // A name of an earlier context may stand for another texture in this one.
+  if (uploadedHere(image) && makeCurrent()) process().api.DeleteTextures(1, &image->name);
   unlistImage(image);
   std::free(image->pixels);
   std::free(image);

@@ -40,10 +40,10 @@ struct GlTest : ::testing::Test {
     ASSERT_TRUE(Render_drawPrimitive(&render, command, &va, nullptr, &ta, nullptr));
     ASSERT_TRUE(Render_flush(&render));
   }
-  void loadSolid(Texture& t, uint8_t index, uint32_t colour0) {
+  void loadSolid(Texture& t, uint8_t index, uint32_t colour0, uint32_t colour1 = 0x00FF00) {
     Texture_initialize(&t, &alloc);
     std::vector<std::vector<uint8_t>> rows(16, std::vector<uint8_t>(16, index));
-    MemoryStream s(bmp8(16, 16, {colour0, 0x00FF00}, rows));
+    MemoryStream s(bmp8(16, 16, {colour0, colour1}, rows));
     ASSERT_TRUE(Texture_loadBmpData(&t, &s, 0));
   }
 };
@@ -107,23 +107,43 @@ TEST_F(GlTest, PaletteIndexZeroIsDrawnOnlyWithoutTheTransparentBit) {
   Texture_finalize(&t);
 }
 
-TEST_F(GlTest, TexturesComeBackAfterARestart) {
-  std::vector<uint16_t> frame(16 * 16, 0);
-  Render_setVram(&render, 16, 16, 16, frame.data());
-  Texture t;
-  const size_t blocksBefore = alloc.live.size();
-  loadSolid(t, 1, 0);
-  // The image lives in the library's own memory, not in the caller's blocks,
-  // so the process-wide list never points into memory a caller may reuse.
-  EXPECT_EQ(alloc.live.size(), blocksBefore);
-  l3d_end();
-  ASSERT_TRUE(l3d_start(1));
-  // The context made before the restart keeps drawing into the new GL context.
-  quad(&t, 0x04013080, 16);
-  EXPECT_EQ(frame[8 * 16 + 8] & 0x03E0, 0x03E0);
-  Render_setTexture(&render, nullptr);
-  Texture_finalize(&t);
-  EXPECT_EQ(l3d::gl::process().textures, nullptr);
+// The ways a host ends and starts the engine around textures it made earlier: the
+// textures draw in the new context whatever the order, and a texture made in the new
+// context (which may get the number an old one had) draws its own image.
+TEST_F(GlTest, TexturesComeBackAfterEveryRestart) {
+  struct Order {
+    const char* name;
+    bool end;
+    int32_t restart;
+  } orders[] = {{"end, then start again", true, 1},
+                {"start again without an end", false, 0},
+                {"end, then start as the first time", true, 0},
+                {"start again with the flag, without an end", false, 1}};
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    std::vector<uint16_t> frame(16 * 16, 0);
+    Render_setVram(&render, 16, 16, 16, frame.data());
+    Texture green, red;
+    const size_t blocksBefore = alloc.live.size();
+    loadSolid(green, 1, 0);
+    // The image lives in the library's own memory, not in the caller's blocks,
+    // so the process-wide list never points into memory a caller may reuse.
+    EXPECT_EQ(alloc.live.size(), blocksBefore);
+    if (order.end) l3d_end();
+    ASSERT_TRUE(l3d_start(order.restart));
+    loadSolid(red, 1, 0, 0xFF0000);
+    // The context made before the restart keeps drawing into the new GL context.
+    quad(&green, 0x04013080, 16);
+    EXPECT_EQ(frame[8 * 16 + 8] & 0x7FFF, 0x03E0);
+    quad(&red, 0x04013080, 16);
+    EXPECT_EQ(frame[8 * 16 + 8] & 0x7FFF, 0x7C00);
+    quad(&green, 0x04013080, 16);
+    EXPECT_EQ(frame[8 * 16 + 8] & 0x7FFF, 0x03E0);
+    Render_setTexture(&render, nullptr);
+    Texture_finalize(&green);
+    Texture_finalize(&red);
+    EXPECT_EQ(l3d::gl::process().textures, nullptr);
+  }
 }
 
 TEST_F(GlTest, ToonSplitsATriangleAtTheThreshold) {

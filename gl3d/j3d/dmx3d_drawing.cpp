@@ -285,7 +285,14 @@ std::int32_t figureOperation(bool draw, JavaObject* figure, JavaObject* layout, 
     if (code == kDmx3dOk) {
       projectionStep(render, roots.layout, frame);
       if (!draw) record->unflushed = true;
-      bool drawn = draw ? L::Render_drawFigure_v2(render, engineFigure) : L::Render_drawFigure(render, engineFigure);
+      bool drawn;
+      if (draw) {
+        Dmx3d_beginFrameWrite(record);
+        drawn = L::Render_drawFigure_v2(render, engineFigure);
+        Dmx3d_endFrameWrite(record);
+      } else {
+        drawn = L::Render_drawFigure(render, engineFigure);
+      }
       if (!drawn) code = kDmx3dEngineFailed;
     }
   }
@@ -417,9 +424,13 @@ std::int32_t Dmx3d_deleteDrawContext(Dmx3dDrawContext* record) {
 std::int32_t Dmx3d_flushPending(Dmx3dDrawContext* record, bool check) {
   if (check) {
     if (refused()) return kDmx3dRefused;
-    if (record->render &&
-        (Dmx3d_retargetRenderContext(record) != kDmx3dOk || !L::Render_flush(record->render)))
-      return kDmx3dEngineFailed;
+    if (record->render) {
+      if (Dmx3d_retargetRenderContext(record) != kDmx3dOk) return kDmx3dEngineFailed;
+      Dmx3d_beginFrameWrite(record);
+      const bool flushed = L::Render_flush(record->render);
+      Dmx3d_endFrameWrite(record);
+      if (!flushed) return kDmx3dEngineFailed;
+    }
   }
   for (std::int32_t i = 0; i < record->pendingCount; ++i) {
     if (Atrans3iArray* object = record->pendingArrays[i]) {
@@ -531,7 +542,9 @@ std::int32_t Dmx3d_drawCommandList(JavaArray* textures, JavaObject* layout, Java
     code = copyInts(roots.arrays[4], roots.arrays[4] ? getIntArrayLength(roots.arrays[4]) : 0, &copy);
   if (code == kDmx3dOk) {
     record->unflushed = true;
+    Dmx3d_beginFrameWrite(record);  // a command list may flush
     *result = L::Render_drawCommandList(record->render, &copy.array);
+    Dmx3d_endFrameWrite(record);
   }
   Dmx3d_raiseError(code);
   unbindTextures(record->render);

@@ -4,16 +4,20 @@
 // in is reused (the OpenGL build keeps its uploaded textures across runs otherwise).
 #include "gl3d/j3d/dmx3d_module.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gl3d/j3d/lumi3d_binding.h"
 #include "graphics/porting/rk_graphics.h"
 #include "graphics/sprite/sprite_canvas_state.h"
+#include "graphics/surface/gfx_surface.h"
 #include "vm/classfile/class_file_stream.h"
 #include "vm/memory/heap_buffer.h"
 #include "vm/native/native_interface.h"
 #include "vm/native/vm_device_services.h"
 #include "vm/native/vm_hooks.h"
+#include "vm/platform/Psai.h"
 #include "vm/platform/host_handles.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vmhost/dm_notify.h"
@@ -75,11 +79,39 @@ const quor::HostHandleKind& kindOf(Dmx3dPeerKind kind) {
 // ---- host services ----
 
 std::int32_t rotationState() { return DmScreenRotationWord(); }
-std::int32_t targetPixels(std::int32_t target, std::int32_t* rowLength, void** pixels) {
-  return RkImageGetPixels(target, rowLength, pixels);
-}
-const Dmx3dHost kProgramHost = {spriteCanvasOnScreen, rotationState, targetPixels};
+const Dmx3dHost kProgramHost = {spriteCanvasOnScreen, rotationState, RkImageGetSurface};
 const Dmx3dHost* host = &kProgramHost;
+
+// ---- the frame the engine draws: the target's own RGB555 pixels, or a stand-in ----
+
+bool drawsInPlace(const GfxSurface* s) { return GfxSurfaceGetFormat(s) == GFX_FORMAT_RGB555; }
+
+GfxSurface* targetOf(const Dmx3dDrawContext* record) {
+  GfxSurface* s = host->targetSurface(record->target);
+  return s && s->pixels ? s : nullptr;
+}
+
+std::uint16_t* framePixels(Dmx3dDrawContext* record, GfxSurface* s) {
+  return record->standIn ? record->standIn : static_cast<std::uint16_t*>(s->pixels);
+}
+
+std::int32_t frameRowLength(const Dmx3dDrawContext* record, const GfxSurface* s, std::int32_t width) {
+  return record->standIn ? width : GfxSurfaceGetRowLength(s);
+}
+
+// The rows and columns both the render context's frame and the target hold.
+struct SharedArea {
+  std::int32_t width, height;
+};
+SharedArea sharedArea(const Render* render, const GfxSurface* s) {
+  return {std::min<std::int32_t>(render->frameWidth, GfxSurfaceGetWidth(s)),
+          std::min<std::int32_t>(render->frameHeight, GfxSurfaceGetHeight(s))};
+}
+
+void releaseStandIn(Dmx3dDrawContext* record) {
+  if (record->standIn) PsaiMemoryFree(record->standIn);
+  record->standIn = nullptr;
+}
 
 // ---- allocator ----
 
@@ -233,6 +265,7 @@ std::int32_t Dmx3d_startEngine() {
 }
 
 void Dmx3d_dropRenderContext(Dmx3dDrawContext* record) {
+  releaseStandIn(record);
   if (!record->render) return;
   Lumi3DBinding::Render_finalize(record->render);
   freeHeapBuffer(record->render);
@@ -299,17 +332,24 @@ bool Dmx3d_resourceStreamRanShort() { return resourceStream.ranShort; }
 
 std::int32_t Dmx3d_createRenderContext(Dmx3dDrawContext* record, std::int32_t width, std::int32_t height) {
   if (record->render) return kDmx3dOk;
+  if (width <= 0 || height <= 0) return kDmx3dEngineFailed;
   void* block = allocHeapBuffer(kRenderBytes);
   if (!block) return kDmx3dNoMemory;
   if (!run.started && !Lumi3DBinding::l3d_start(restartFlag ? 1 : 0)) {
     freeHeapBuffer(block);
     return kDmx3dEngineFailed;
   }
-  std::int32_t rowLength = 0;
-  void* pixels = nullptr;
-  if (host->getPixels(record->target, &rowLength, &pixels) != 0 || !pixels) {
+  GfxSurface* surface = targetOf(record);
+  if (!surface) {
     freeHeapBuffer(block);
     return kDmx3dEngineFailed;
+  }
+  if (!drawsInPlace(surface)) {
+    record->standIn = static_cast<std::uint16_t*>(PsaiMemoryAlloc(std::size_t{2} * width * height));
+    if (!record->standIn) {
+      freeHeapBuffer(block);
+      return kDmx3dNoMemory;
+    }
   }
   run.started = true;
   run.hasLastTarget = true;
@@ -317,28 +357,63 @@ std::int32_t Dmx3d_createRenderContext(Dmx3dDrawContext* record, std::int32_t wi
   std::memset(block, 0, kRenderBytes);
   auto* render = static_cast<Render*>(block);
   Lumi3DBinding::Render_initialize(render, Dmx3d_getAllocator());
-  Lumi3DBinding::Render_setVram(render, width, height, rowLength, static_cast<std::uint16_t*>(pixels));
+  Lumi3DBinding::Render_setVram(render, width, height, frameRowLength(record, surface, width),
+                                framePixels(record, surface));
   record->render = render;
   return kDmx3dOk;
 }
 
 std::int32_t Dmx3d_retargetRenderContext(Dmx3dDrawContext* record) {
   if (run.hasLastTarget && run.lastTarget == record->target) return kDmx3dOk;
-  std::int32_t rowLength = 0;
-  void* pixels = nullptr;
-  if (host->getPixels(record->target, &rowLength, &pixels) != 0 || !pixels) return kDmx3dEngineFailed;
+  GfxSurface* surface = targetOf(record);
+  if (!surface) return kDmx3dEngineFailed;
+  // A stand-in frame stays the engine's: its target's pixels are fetched at each drawing.
   Render* render = record->render;
-  if (Lumi3DBinding::generation() >= 4) {
-    Lumi3DBinding::Render_changeVram(render, static_cast<std::uint16_t*>(pixels));
-  } else {
+  if (!record->standIn && Lumi3DBinding::generation() >= 4) {
+    Lumi3DBinding::Render_changeVram(render, framePixels(record, surface));
+  } else if (!record->standIn) {
     // The software build cannot change its target's pixels: set the frame again, so it
     // never draws into a surface that was replaced meanwhile.
-    Lumi3DBinding::Render_setVram(render, render->frameWidth, render->frameHeight, rowLength,
-                                  static_cast<std::uint16_t*>(pixels));
+    Lumi3DBinding::Render_setVram(render, render->frameWidth, render->frameHeight,
+                                  frameRowLength(record, surface, render->frameWidth), framePixels(record, surface));
   }
   run.hasLastTarget = true;
   run.lastTarget = record->target;
   return kDmx3dOk;
+}
+
+void Dmx3d_beginFrameWrite(Dmx3dDrawContext* record) {
+  GfxSurface* surface = record->standIn && record->render ? targetOf(record) : nullptr;
+  if (!surface) return;
+  const Render* render = record->render;
+  const SharedArea area = sharedArea(render, surface);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(area.width));
+  for (std::int32_t y = 0; y < area.height; ++y) {
+    GfxSurfaceReadArgb(row.data(), area.width, surface, 0, y, area.width, 1);
+    std::uint16_t* out = record->standIn + static_cast<std::size_t>(y) * render->frameWidth;
+    for (std::int32_t x = 0; x < area.width; ++x) out[x] = static_cast<std::uint16_t>(GfxPackRgb555(row[x]));
+  }
+}
+
+// Only the pixels the drawing changed go back: the others keep their own colours, which
+// RGB555 could not all hold.
+void Dmx3d_endFrameWrite(Dmx3dDrawContext* record) {
+  GfxSurface* surface = record->standIn && record->render ? targetOf(record) : nullptr;
+  if (!surface) return;
+  const Render* render = record->render;
+  const SharedArea area = sharedArea(render, surface);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(area.width));
+  for (std::int32_t y = 0; y < area.height; ++y) {
+    GfxSurfaceReadArgb(row.data(), area.width, surface, 0, y, area.width, 1);
+    const std::uint16_t* drawn = record->standIn + static_cast<std::size_t>(y) * render->frameWidth;
+    bool changed = false;
+    for (std::int32_t x = 0; x < area.width; ++x) {
+      if (GfxPackRgb555(row[x]) == drawn[x]) continue;
+      row[x] = GfxUnpackRgb555(drawn[x]);
+      changed = true;
+    }
+    if (changed) GfxSurfaceWriteArgb(row.data(), area.width, surface, 0, y, area.width, 1);
+  }
 }
 
 void Dmx3d_raiseError(std::int32_t code) {

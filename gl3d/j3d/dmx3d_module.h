@@ -39,6 +39,10 @@ struct Dmx3dDrawContext {
   Render* render;
   bool unflushed;
   std::int32_t target;  // image handle; 0: the current virtual screen
+  // The engine draws RGB555 pixels: a target of another format (vmrun's 32-bit images)
+  // is drawn through this stand-in frame, from platform memory, while the render
+  // context lives.
+  std::uint16_t* standIn;
   Atrans3iArray** pendingArrays;
   Atrans3i** pendingStorage;
   std::int32_t pendingCount;
@@ -70,6 +74,10 @@ bool Dmx3d_resourceStreamRanShort();
 
 std::int32_t Dmx3d_createRenderContext(Dmx3dDrawContext* record, std::int32_t width, std::int32_t height);
 std::int32_t Dmx3d_retargetRenderContext(Dmx3dDrawContext* record);
+// Around every engine call that may write the frame (a flush): a stand-in frame is filled
+// from the target before, and the pixels the call changed go back into the target after.
+void Dmx3d_beginFrameWrite(Dmx3dDrawContext* record);
+void Dmx3d_endFrameWrite(Dmx3dDrawContext* record);
 // Raises the Java exception of a non-zero module code (pending when the native returns).
 void Dmx3d_raiseError(std::int32_t code);
 void Dmx3d_linkDrawContext(Dmx3dDrawContext* record);
@@ -97,11 +105,13 @@ void Dmx3d_releaseDrawContextHandle(Dmx3dDrawContext* record);
 // drawing operations).
 std::int32_t Dmx3d_flushPending(Dmx3dDrawContext* record, bool check);
 
+struct GfxSurface;
+
 // What the module reads of the rest of the program, replaceable by tests.
 struct Dmx3dHost {
   bool (*spriteCanvasOnScreen)();
   std::int32_t (*screenRotationState)();
-  std::int32_t (*getPixels)(std::int32_t target, std::int32_t* rowLength, void** pixels);
+  GfxSurface* (*targetSurface)(std::int32_t target);  // null when there is none
 };
 const Dmx3dHost& Dmx3d_host();
 void Dmx3d_setHost(const Dmx3dHost* host);  // null: the program's own

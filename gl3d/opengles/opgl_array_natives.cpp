@@ -282,6 +282,7 @@ void Java_com_quor_opgl_OpglGraphics_nativeGlDrawArrays() {
   std::int64_t last = std::int64_t{first} + count - 1;
   if (count > 0 && !(from == Sourcing::kObjects ? objectArraysHold(last) : directArraysHold(last)))
     return nativeThrow(kIllegalArgument);
+  RkOpglColourBufferUsed();
   glDrawArrays(mode, first, count);
 }
 
@@ -301,6 +302,7 @@ void Java_com_quor_opgl_OpglGraphics_nativeGlDrawElements__IILcom_quor_opgl_Buff
   DirectBuffer view;
   if (!readDirectBuffer(indices, &view)) return;
   if (!directArraysHold(largestIndex(type, view.pointer, view.elementCount))) return nativeThrow(kIllegalArgument);
+  RkOpglColourBufferUsed();
   glDrawElements(mode, view.elementCount, type, view.pointer);
 }
 
@@ -324,6 +326,7 @@ void Java_com_quor_opgl_OpglGraphics_nativeGlDrawElements__IIII() {
     if (name == 0 || !store || offset + indexBytes > bufferObjectSize(name)) return nativeThrow(kIllegalArgument);
     if (!objectArraysHold(largestIndex(type, store + offset, count))) return nativeThrow(kIllegalArgument);
   }
+  RkOpglColourBufferUsed();
   glDrawElements(mode, count, type, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
 }
 

@@ -129,7 +129,9 @@ void Java_com_quor_opgl_OpglGraphics_nativeGlReadPixels() {
   std::int32_t perPixel = pixelBytes(format, type);
   if (perPixel == 0) return nativeThrow(kIllegalArgument);
   const std::uint8_t* pixels = imagePixels(7, imageBytes(perPixel, width, height, GL_PACK_ALIGNMENT));
-  if (pixels) glReadPixels(arg(1), arg(2), width, height, format, type, const_cast<std::uint8_t*>(pixels));
+  if (!pixels) return;
+  RkOpglColourBufferUsed();
+  glReadPixels(arg(1), arg(2), width, height, format, type, const_cast<std::uint8_t*>(pixels));
 }
 
 }  // extern "C"

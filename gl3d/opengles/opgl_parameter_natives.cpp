@@ -162,15 +162,15 @@ OPGL_NATIVE(ActiveTexture) { OPGL_BOUND(); glActiveTexture(intArg(1)); }
 OPGL_NATIVE(AlphaFunc) { OPGL_BOUND(); glAlphaFunc(intArg(1), floatArg(2)); }
 OPGL_NATIVE(BindTexture) { OPGL_BOUND(); glBindTexture(intArg(1), intArg(2)); }
 OPGL_NATIVE(BlendFunc) { OPGL_BOUND(); glBlendFunc(intArg(1), intArg(2)); }
-OPGL_NATIVE(Clear) { OPGL_BOUND(); glClear(intArg(1)); }
+OPGL_NATIVE(Clear) { OPGL_BOUND(); RkOpglClearing(intArg(1)); glClear(intArg(1)); }
 OPGL_NATIVE(ClearColor) { OPGL_BOUND(); glClearColor(floatArg(1), floatArg(2), floatArg(3), floatArg(4)); }
 OPGL_NATIVE(ClearDepthf) { OPGL_BOUND(); glClearDepthf(floatArg(1)); }
 OPGL_NATIVE(ClearStencil) { OPGL_BOUND(); glClearStencil(intArg(1)); }
 OPGL_NATIVE(Color4f) { OPGL_BOUND(); glColor4f(floatArg(1), floatArg(2), floatArg(3), floatArg(4)); }
 OPGL_NATIVE(Color4ub) { OPGL_BOUND(); glColor4ub(byteArg(1), byteArg(2), byteArg(3), byteArg(4)); }
 OPGL_NATIVE(ColorMask) { OPGL_BOUND(); glColorMask(boolArg(1), boolArg(2), boolArg(3), boolArg(4)); }
-OPGL_NATIVE(CopyTexImage2D) { OPGL_BOUND(); glCopyTexImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8)); }
-OPGL_NATIVE(CopyTexSubImage2D) { OPGL_BOUND(); glCopyTexSubImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8)); }
+OPGL_NATIVE(CopyTexImage2D) { OPGL_BOUND(); RkOpglColourBufferUsed(); glCopyTexImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8)); }
+OPGL_NATIVE(CopyTexSubImage2D) { OPGL_BOUND(); RkOpglColourBufferUsed(); glCopyTexSubImage2D(intArg(1), intArg(2), intArg(3), intArg(4), intArg(5), intArg(6), intArg(7), intArg(8)); }
 OPGL_NATIVE(CullFace) { OPGL_BOUND(); glCullFace(intArg(1)); }
 OPGL_NATIVE(CurrentPaletteMatrixOES) { OPGL_BOUND(); RkOpglCurrentPaletteMatrixOES(intArg(1)); }
 OPGL_NATIVE(DepthFunc) { OPGL_BOUND(); glDepthFunc(intArg(1)); }

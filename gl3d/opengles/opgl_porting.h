@@ -26,6 +26,12 @@ std::int32_t RkOpglStart(GfxContext* target, std::int32_t gameScreen);
 // Waits for OpenGL ES, copies the pixels inside the target's clip back and unbinds.
 void RkOpglFinish();
 bool RkOpglIsBound();
+// The target's pixels that the bind found changed go into the pbuffer when a call first
+// needs them: the forwarders call RkOpglColourBufferUsed before a call that draws on or
+// reads the colour buffer, and RkOpglClearing before glClear, after which the pixels are
+// not needed when it clears every pixel and channel of the colour buffer.
+void RkOpglColourBufferUsed();
+void RkOpglClearing(GLbitfield mask);
 
 // Which of the three OES extensions of the binding the library's context has; known
 // once a target has been bound.

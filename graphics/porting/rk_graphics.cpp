@@ -248,14 +248,16 @@ std::int32_t RkImageGetHeight(RkImageHandle image) {
   return s == RkDisplayGetVirtualScreen() ? NAppDisplayGetHeight() : s->height;
 }
 
+GfxSurface* RkImageGetSurface(RkImageHandle image) {
+  if (image == kRkInvalidHandle) return nullptr;
+  if (image != 0) return RkImageFromHandle(image);
+  RkDisplayInfo info;
+  RkDisplayGetInfo(&info);
+  return RkImageFromHandle(static_cast<RkImageHandle>(info.screen));
+}
+
 std::int32_t RkImageGetPixels(RkImageHandle image, std::int32_t* width, void** pixels) {
-  if (image == kRkInvalidHandle) return -1;
-  GfxSurface* s = RkImageFromHandle(image);
-  if (image == 0) {
-    RkDisplayInfo info;
-    RkDisplayGetInfo(&info);
-    s = RkImageFromHandle(static_cast<RkImageHandle>(info.screen));
-  }
+  GfxSurface* s = RkImageGetSurface(image);
   if (!s) return -1;
   *width = s->width;
   *pixels = s->pixels;

@@ -65,6 +65,8 @@ std::int32_t RkImageGetInfoByRef(const RkImageHandle* cell, RkImageInfo* info);
 RkImageHandle RkImageCreateOffscreen(std::int32_t width, std::int32_t height);
 std::int32_t RkImageGetWidth(RkImageHandle image);
 std::int32_t RkImageGetHeight(RkImageHandle image);
+// The surface of an image handle; 0 names the current screen. Null for -1 or none.
+GfxSurface* RkImageGetSurface(RkImageHandle image);
 std::int32_t RkImageGetPixels(RkImageHandle image, std::int32_t* width, void** pixels);
 
 // Handle conversions: none for anything but a live handle of the kind (0 is no context,

@@ -2,10 +2,12 @@
 // texture and an action table from its JAR and draws the animated, textured, lit figure
 // through its canvas graphics for ten seconds. The LCD's final frame is compared, pixel by
 // pixel, with the same frame drawn here by the software engine library directly; the
-// MIDlet's transform and vector arithmetic is compared with the engine's functions. Run
-// again without the engine library on the search path, the MIDlet gets the natives' error
-// and the VM goes on.
-#include <dlfcn.h>
+// MIDlet's transform and vector arithmetic is compared with the engine's functions. The
+// OpenGL build's frames, of the milestone and of textures made before, with and after the
+// canvas shows, are compared with what that build draws in a program of its own
+// (j3d_direct_frame). Run again without the engine library on the search path, the MIDlet
+// gets the natives' error and the VM goes on.
+#include <QProcess>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,115 +20,16 @@
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
 #include "gl3d/j3d/dmx3d_module.h"
+#include "direct_drawing.h"
 #include "lumi3d/lumi3d_api.h"
-#include "milestone_fixtures.h"
 #include "settings/project_data.h"
-#include "test_allocator.h"
 #include "vm/platform/VirtualPlatformThread.h"
 #include "ams/appbase/tests/suite_descriptor.h"
 
 using namespace l3dtest;
+using namespace j3dtest;
 
 namespace {
-
-// The engine entry points the direct drawing and the arithmetic use, from the software build.
-struct Engine {
-  void* handle = nullptr;
-#define J3D_FUNCTIONS(X)                                                                                         \
-  X(Render_initialize) X(Render_finalize) X(Render_setVram) X(Render_setClipRect) X(Render_setTextureArray)      \
-  X(Render_setDirectionLight) X(Render_setAmbientLight) X(Render_setAttribute) X(Render_setViewTrans)            \
-  X(Render_setPerspectiveFov) X(Render_setScreenCenter) X(Render_drawFigure_v2) X(Texture_initialize)         \
-  X(Texture_finalize) X(Texture_loadBmpData) X(Texture_setNormalShader) X(Figure_initialize) X(Figure_finalize)  \
-  X(Figure_loadMbacData) X(Figure_setPosture) X(ActTable_initialize) X(ActTable_finalize)                        \
-  X(ActTable_loadMtraData) X(ActTable_getMaxFrame) X(Atrans3i_setRotateX) X(Atrans3i_setRotateY)                \
-  X(Atrans3i_setRotateZ) X(Atrans3i_setRotateV) X(Atrans3i_multiply2) X(Atrans3i_transPoint) X(Vec3i_dot)        \
-  X(Vec3i_cross) X(Vec3i_normalize12)
-#define J3D_FN(name) decltype(&::name) name = nullptr;
-  J3D_FUNCTIONS(J3D_FN)
-#undef J3D_FN
-  Engine() {
-    handle = dlopen(J3D_SOFT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return;
-#define J3D_LOAD(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, #name));
-    J3D_FUNCTIONS(J3D_LOAD)
-#undef J3D_LOAD
-  }
-};
-
-Engine& engine() {
-  static Engine e;
-  return e;
-}
-
-constexpr std::int32_t kDirection[3] = {0, 0, 4096};
-constexpr std::int32_t kDirIntensity = 3072, kAmbIntensity = 1024;
-
-// What the MIDlet's view(frame) computes: turned about y, then times a turn about x, 400 ahead.
-Atrans3i View(int frame) {
-  Engine& e = engine();
-  Atrans3i y{}, x{}, out{};
-  e.Atrans3i_setRotateY(&y, frame * 37 & 4095);
-  e.Atrans3i_setRotateX(&x, frame * 23 & 4095);
-  e.Atrans3i_multiply2(&out, &y, &x);
-  out.m[11] = 400;
-  return out;
-}
-
-struct Scene {
-  TestAllocator alloc;
-  Texture texture{};
-  Figure figure{};
-  ActTable actions{};
-  Scene() {
-    Engine& e = engine();
-    MemoryStream ts(j3dtest::textureBytes()), fs(j3dtest::figureBytes()), as(j3dtest::actionBytes());
-    e.Texture_initialize(&texture, &alloc);
-    EXPECT_TRUE(e.Texture_loadBmpData(&texture, &ts, 0));
-    e.Figure_initialize(&figure, &alloc);
-    EXPECT_TRUE(e.Figure_loadMbacData(&figure, &fs));
-    e.ActTable_initialize(&actions, &alloc);
-    EXPECT_TRUE(e.ActTable_loadMtraData(&actions, &as));
-  }
-  ~Scene() {
-    engine().ActTable_finalize(&actions);
-    engine().Figure_finalize(&figure);
-    engine().Texture_finalize(&texture);
-  }
-  // The frame as the drawing natives draw it: one render context over the canvas.
-  void Draw(Render* r, int frame, int width, int height) {
-    Engine& e = engine();
-    e.Figure_setPosture(&figure, &actions, 0, frame % e.ActTable_getMaxFrame(&actions, 0));
-    struct {
-      std::int32_t count;
-      Texture* textures[1];
-    } list{1, {&texture}};
-    e.Render_setTextureArray(r, reinterpret_cast<const RenderTextureArray*>(&list));
-    Vec3i dir{kDirection[0], kDirection[1], kDirection[2]};
-    e.Render_setDirectionLight(r, &dir, kDirIntensity);
-    e.Render_setAmbientLight(r, kAmbIntensity);
-    e.Texture_setNormalShader(&texture);
-    e.Render_setAttribute(r, 1);
-    Atrans3i view = View(frame);
-    e.Render_setViewTrans(r, &view);
-    e.Render_setPerspectiveFov(r, 1, 4000, 512);
-    e.Render_setScreenCenter(r, width / 2, height / 2);
-    e.Render_setClipRect(r, 0, 0, width, height);
-    EXPECT_TRUE(e.Render_drawFigure_v2(r, &figure));
-    e.Render_setTextureArray(r, nullptr);
-  }
-};
-
-std::vector<std::uint16_t> DirectFrame(int frame, int width, int height, std::uint16_t background) {
-  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * height, background);
-  Scene scene;
-  Render r{};
-  TestAllocator alloc;
-  engine().Render_initialize(&r, &alloc);
-  engine().Render_setVram(&r, width, height, width, pixels.data());
-  scene.Draw(&r, frame, width, height);
-  engine().Render_finalize(&r);
-  return pixels;
-}
 
 // The MIDlet's case generator and each case's line, with the engine's functions.
 struct Cases {
@@ -196,6 +99,21 @@ std::string ExpectedArithmetic() {
   return out;
 }
 
+// A frame that j3d_direct_frame draws with the OpenGL build, in a program of its own (the
+// build keeps one GL context a process); empty when it could not.
+std::vector<std::uint16_t> GlFrame(const QStringList& arguments, int width, int height) {
+  QProcess program;
+  program.start(J3D_DIRECT_FRAME, QStringList{J3D_GL_LIBRARY} + arguments);
+  if (!program.waitForFinished(60000) || program.exitCode() != 0) return {};
+  const QByteArray bytes = program.readAllStandardOutput();
+  if (bytes.size() != width * height * 2) return {};
+  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                           static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  return pixels;
+}
+
 class Figure3D : public WindowTest {
  protected:
   void SetUp() override {
@@ -212,11 +130,12 @@ class Figure3D : public WindowTest {
     EXPECT_TRUE(SaveProjectFile(*project));
     return path;
   }
-  std::string Descriptor(const char* midlet = "FigureMidlet") {
+  std::string Descriptor(const char* midlet = "FigureMidlet", const std::string& attributes = "") {
     std::string path = Folder() + "/figure.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: Figure3D\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDqlet-API: QUOR-1.0\n"
-        << suite_fixture::InstallAttributes(J3D_MIDLET_JAR) << "MIDlet-1: Figure, , " << midlet << "\n";
+        << suite_fixture::InstallAttributes(J3D_MIDLET_JAR) << "MIDlet-1: Figure, , " << midlet << "\n"
+        << attributes;
     return path;
   }
   int ConsoleNumber(const std::string& prefix) {
@@ -242,7 +161,9 @@ TEST_F(Figure3D, AnimatedFigureMatchesTheEngineDrawingDirectly) {
   ASSERT_EQ(std::sscanf(console.c_str() + console.find("canvas "), "canvas %d %d", &width, &height), 2);
   std::uint16_t background = Pixel(0, 0);
   EXPECT_EQ(background, (0x20 >> 3) << 10 | (0x30 >> 3) << 5 | (0x40 >> 3));
-  std::vector<std::uint16_t> expected = DirectFrame(last, width, height, background);
+  bool drawnDirectly = false;
+  std::vector<std::uint16_t> expected = DirectFrame(last, width, height, background, &drawnDirectly);
+  EXPECT_TRUE(drawnDirectly);
   int drawn = 0;
   for (std::uint16_t p : expected) drawn += p != background;
   EXPECT_GT(drawn, 3000) << "the cube covers a good part of the screen";
@@ -262,6 +183,7 @@ TEST_F(Figure3D, AnimatedFigureMatchesTheEngineDrawingDirectly) {
   // Frames per second, through the canvas graphics and drawn directly (a benchmark, not a target).
   int spent = ConsoleNumber(" in ");
   Scene scene;
+  EXPECT_TRUE(scene.ok);
   std::vector<std::uint16_t> pixels(static_cast<std::size_t>(width) * height);
   Render r{};
   TestAllocator alloc;
@@ -287,8 +209,10 @@ TEST_F(Figure3D, EndingMidFrameReleasesTheRenderContextsAndEngineObjects) {
       << Dmx3d_livePeerCount() << " engine objects left";
 }
 
-// The OpenGL build (the project's default engine) draws the same milestone; its pixels may
-// differ from the software build's at edges, so only the figure's presence is checked.
+// The OpenGL build (the project's default engine) draws the same milestone, textured: the
+// LCD shows what the build draws of the final frame in a program of its own, and its
+// colours are those of the software build's drawing (which maps the texture without
+// perspective, so only most of them).
 TEST_F(Figure3D, TheOpenGlBuildDrawsTheFigureToo) {
   ASSERT_TRUE(Start({Project(1), "-direct", Descriptor()}));
   ASSERT_TRUE(WaitForConsole("done\n")) << Console().toStdString();
@@ -297,21 +221,71 @@ TEST_F(Figure3D, TheOpenGlBuildDrawsTheFigureToo) {
   int width = 0, height = 0;
   ASSERT_NE(console.find("canvas "), std::string::npos);
   ASSERT_EQ(std::sscanf(console.c_str() + console.find("canvas "), "canvas %d %d", &width, &height), 2);
-  std::vector<std::uint16_t> expected = DirectFrame(ConsoleNumber("final frame "), width, height, background);
-  int drawn = 0;
-  for (std::uint16_t p : expected) drawn += p != background;
-  auto shown = [&] {
+  const int frame = ConsoleNumber("final frame ");
+  std::vector<std::uint16_t> expected =
+      GlFrame({"figure", QString::number(frame), QString::number(width), QString::number(height),
+               QString::number(background)},
+              width, height);
+  ASSERT_FALSE(expected.empty()) << "j3d_direct_frame drew no frame";
+  auto differences = [&] {
     int n = 0;
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) n += Pixel(x, y) != background;
+      for (int x = 0; x < width; ++x) n += Pixel(x, y) != expected[y * width + x];
     return n;
   };
   // The last frame may still be on its way to the LCD.
-  EXPECT_TRUE(GuiWait([&] { return std::abs(shown() - drawn) <= drawn / 10 + 50; }, 20000))
-      << shown() << " pixels of the figure shown, " << drawn << " drawn by the software build";
+  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000))
+      << differences() << " pixels differ from the OpenGL build's own drawing";
+  bool drawnDirectly = false;
+  std::vector<std::uint16_t> software = DirectFrame(frame, width, height, background, &drawnDirectly);
+  ASSERT_TRUE(drawnDirectly);
+  const double agreement =
+      ColourAgreement(software, width, height, [&](int x, int y) { return Pixel(x, y); }, background);
+  EXPECT_GE(agreement, 0.5) << agreement * 100 << " % of the figure's pixels have the software build's colours";
   Screenshot("j3d_figure_gl.png");
   EXPECT_NE(console.find(ExpectedArithmetic()), std::string::npos) << "the same fixed-point functions in both builds";
 }
+
+// Textures made before the canvas first shows, after it painted once, or with an
+// off-screen image drawn before it shows: in the OpenGL build (the default project's) the
+// canvas shows the figure, the quad of texels and the image in the texture's colours. Each
+// order runs in a program of its own: the engine's first start in the process is the one
+// that matters.
+class TextureOrder : public Figure3D, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TextureOrder, TexturesDrawInTheirColours) {
+  ASSERT_TRUE(Start({Project(1), "-direct",
+                     Descriptor("TextureOrderMidlet", std::string("Texture-Order: ") + GetParam() + "\n")}));
+  ASSERT_TRUE(WaitForConsole("shown\n")) << Console().toStdString();
+  std::string console = Console().toStdString();
+  EXPECT_EQ(console.find("failed"), std::string::npos) << console;
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(console.c_str() + console.find("canvas "), "canvas %d %d", &width, &height), 2);
+  std::vector<std::uint16_t> expected = GlFrame({"order", QString::number(width), QString::number(height)}, width,
+                                                height);
+  ASSERT_FALSE(expected.empty()) << "j3d_direct_frame drew no frame";
+  auto differences = [&] {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) n += Pixel(x, y) != expected[y * width + x];
+    return n;
+  };
+  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000))
+      << differences() << " pixels differ from the OpenGL build's drawing in a program of its own";
+  // The quad shows the texture's texels, as the texture's own bytes give them.
+  std::vector<std::uint16_t> texels = TexelQuadFrame(width, height);
+  const double agreement = ColourAgreement(
+      texels, width, height,
+      [&](int x, int y) {
+        const bool inQuad = x >= kQuadX - 1 && x <= kQuadX + kQuadSide && y >= kQuadY - 1 && y <= kQuadY + kQuadSide;
+        return inQuad ? Pixel(x, y) : Rgb555(kOrderBackground);
+      },
+      Rgb555(kOrderBackground));
+  EXPECT_GE(agreement, 0.95) << agreement * 100 << " % of the quad's pixels have its texels' colours";
+  Screenshot((std::string("j3d_texture_") + GetParam() + ".png").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TextureOrder, ::testing::Values("before", "after", "image"));
 
 TEST_F(Figure3D, WithoutTheLibraryTheMidletGetsTheErrorAndTheVmGoesOn) {
   ASSERT_TRUE(Start({Project(1), "-direct", Descriptor()}));

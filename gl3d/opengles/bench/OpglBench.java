@@ -2,7 +2,6 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Image;
 
 import com.quor.opgl.ByteBuffer;
-import com.quor.opgl.FloatBuffer;
 import com.quor.opgl.OpglGraphics;
 import com.quor.opgl.ShortBuffer;
 
@@ -18,43 +17,8 @@ public class OpglBench {
     public static void main(String[] args) {
         OpglGraphics gl = OpglGraphics.getInstance();
         Graphics g = Image.createImage(W, H).getGraphics();
-        float[] vertices = new float[(COLUMNS + 1) * (ROWS + 1) * 4];
-        int v = 0;
-        for (int r = 0; r <= ROWS; r++) {
-            for (int c = 0; c <= COLUMNS; c++) {
-                vertices[v++] = c * W / (float) COLUMNS;
-                vertices[v++] = r * H / (float) ROWS;
-                vertices[v++] = c / (float) COLUMNS;
-                vertices[v++] = r / (float) ROWS;
-            }
-        }
-        short[] indices = new short[COLUMNS * ROWS * 6];
-        int i = 0;
-        for (int r = 0; r < ROWS; r++) {
-            for (int c = 0; c < COLUMNS; c++) {
-                int a = r * (COLUMNS + 1) + c, b = a + COLUMNS + 1;
-                indices[i++] = (short) a;
-                indices[i++] = (short) (a + 1);
-                indices[i++] = (short) b;
-                indices[i++] = (short) (a + 1);
-                indices[i++] = (short) (b + 1);
-                indices[i++] = (short) b;
-            }
-        }
-        FloatBuffer positions = FloatBuffer.allocateDirect(vertices.length);
-        positions.put(0, vertices, 0, vertices.length);
-        FloatBuffer texCoords = FloatBuffer.allocateDirect(vertices.length);
-        texCoords.put(0, vertices, 0, vertices.length);
-        // The same interleaved data, from its third float on.
-        texCoords.setBounds(2, vertices.length - 2);
-        ShortBuffer triangles = ShortBuffer.allocateDirect(indices.length);
-        triangles.put(0, indices, 0, indices.length);
-        ByteBuffer texels = ByteBuffer.allocateDirect(64 * 64 * 4);
-        byte[] rgba = new byte[64 * 64 * 4];
-        for (int t = 0; t < rgba.length; t++) {
-            rgba[t] = (byte) (t * 7);
-        }
-        texels.put(0, rgba, 0, rgba.length);
+        BenchMesh mesh = new BenchMesh(COLUMNS, ROWS, 0, 0, W, H);
+        ShortBuffer triangles = mesh.triangles;
         ByteBuffer pixel = ByteBuffer.allocateDirect(4);
 
         gl.bind(g);
@@ -63,15 +27,15 @@ public class OpglBench {
         gl.glBindTexture(OpglGraphics.GL_TEXTURE_2D, texture[0]);
         gl.glTexParameteri(OpglGraphics.GL_TEXTURE_2D, OpglGraphics.GL_TEXTURE_MIN_FILTER, OpglGraphics.GL_LINEAR);
         gl.glTexImage2D(OpglGraphics.GL_TEXTURE_2D, 0, OpglGraphics.GL_RGBA, 64, 64, 0, OpglGraphics.GL_RGBA,
-                OpglGraphics.GL_UNSIGNED_BYTE, texels);
+                OpglGraphics.GL_UNSIGNED_BYTE, BenchMesh.texels());
         gl.glEnable(OpglGraphics.GL_TEXTURE_2D);
         gl.glViewport(0, 0, W, H);
         gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
         gl.glLoadIdentity();
         gl.glOrthof(0, W, H, 0, -1, 1);
         gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
-        gl.glVertexPointer(2, OpglGraphics.GL_FLOAT, 16, positions);
-        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 16, texCoords);
+        gl.glVertexPointer(2, OpglGraphics.GL_FLOAT, 16, mesh.positions);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 16, mesh.texCoords);
         gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
         gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
         gl.release();

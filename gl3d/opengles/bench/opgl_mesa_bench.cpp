@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_mesh.h"
+
 namespace {
 
 constexpr int kWidth = 240, kHeight = 320, kColumns = 20, kRows = 25;
@@ -68,36 +70,9 @@ int main() {
     std::fprintf(stderr, "no OpenGL ES 1 context\n");
     return 1;
   }
-  std::vector<GLfloat> vertices;
-  for (int r = 0; r <= kRows; ++r)
-    for (int c = 0; c <= kColumns; ++c)
-      vertices.insert(vertices.end(),
-                      {c * kWidth / static_cast<GLfloat>(kColumns), r * kHeight / static_cast<GLfloat>(kRows),
-                       c / static_cast<GLfloat>(kColumns), r / static_cast<GLfloat>(kRows)});
-  std::vector<GLushort> indices;
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kColumns; ++c) {
-      GLushort a = r * (kColumns + 1) + c, b = a + kColumns + 1;
-      indices.insert(indices.end(), {a, GLushort(a + 1), b, GLushort(a + 1), GLushort(b + 1), b});
-    }
-  std::vector<std::uint8_t> texels(64 * 64 * 4);
-  for (std::size_t t = 0; t < texels.size(); ++t) texels[t] = static_cast<std::uint8_t>(t * 7);
-
-  GLuint texture;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glEnable(GL_TEXTURE_2D);
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrthof(0, kWidth, kHeight, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glVertexPointer(2, GL_FLOAT, 16, vertices.data());
-  glTexCoordPointer(2, GL_FLOAT, 16, vertices.data() + 2);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  const BenchMesh mesh(kColumns, kRows, 0, 0, kWidth, kHeight);
+  mesh.Use(kWidth, kHeight);
+  const std::vector<GLushort>& indices = mesh.indices;
 
   auto draw = [&](int n) {
     glClearColor(0, 0, 0, 1);

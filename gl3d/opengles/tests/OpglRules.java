@@ -97,6 +97,7 @@ public class OpglRules {
             System.out.println("glIsEnabled after release: " + e.getMessage());
         }
         bindAfterBind(g);
+        whatABindStartsFrom(g);
     }
 
     /** Target pixel (x, y) as OpenGL ES sees it while bound: "r g b". */
@@ -140,6 +141,58 @@ public class OpglRules {
         gl.bind(g);
         System.out.println("inside the last clip: " + pixel(5, 20) + ", outside it " + pixel(24, 20) + " and "
                            + pixel(24, 1));
+        gl.release();
+    }
+
+    /**
+     * What a bind starts from, whichever call first needs it: the target as the bind found
+     * it (not 2D drawing done while bound), under a clear that the scissor box or the
+     * colour mask leaves in part, a clear of the depth buffer alone or a read.
+     */
+    static void whatABindStartsFrom(Graphics g) {
+        g.setClip(0, 0, 32, 32);
+        g.setColor(0x0000FF);
+        g.fillRect(0, 0, 32, 32);
+        gl.bind(g);
+        g.setColor(0xFFFF00);
+        g.fillRect(0, 0, 32, 32);
+        System.out.println("2D drawing while bound: " + pixel(5, 5));
+        clearTo(0, 0, 0);
+        gl.release();
+        g.setColor(0x00FF00);
+        g.fillRect(0, 0, 32, 32);
+        gl.bind(g);
+        gl.glEnable(OpglGraphics.GL_SCISSOR_TEST);
+        gl.glScissor(0, 0, 8, 8);
+        gl.glClearColor(1, 1, 1, 1);
+        gl.glClear(OpglGraphics.GL_COLOR_BUFFER_BIT);
+        gl.glDisable(OpglGraphics.GL_SCISSOR_TEST);
+        System.out.println("scissored clear: inside " + pixel(2, 29) + ", outside " + pixel(20, 5));
+        clearTo(0, 0, 0);
+        gl.release();
+        g.setColor(0x0000FF);
+        g.fillRect(0, 0, 32, 32);
+        gl.bind(g);
+        gl.glColorMask(true, false, false, true);
+        gl.glClearColor(1, 1, 1, 1);
+        gl.glClear(OpglGraphics.GL_COLOR_BUFFER_BIT);
+        gl.glColorMask(true, true, true, true);
+        System.out.println("clear of red alone over blue: " + pixel(5, 5));
+        clearTo(0, 0, 0);
+        gl.release();
+        g.setColor(0xFF00FF);
+        g.fillRect(0, 0, 32, 32);
+        g.setColor(0x00FFFF);
+        g.fillRect(10, 10, 4, 4);
+        gl.bind(g);
+        gl.glClear(OpglGraphics.GL_DEPTH_BUFFER_BIT);
+        System.out.println("after a depth clear: " + pixel(5, 5) + " and " + pixel(11, 11));
+        gl.release();
+        g.setColor(0xFFFFFF);
+        g.fillRect(12, 12, 1, 1);
+        gl.bind(g);
+        System.out.println("one pixel drawn between binds: " + pixel(12, 12) + ", beside it " + pixel(11, 12)
+                           + " and " + pixel(13, 12));
         gl.release();
     }
 

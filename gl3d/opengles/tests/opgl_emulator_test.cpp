@@ -3,7 +3,8 @@
 // the same calls made here, straight against the library on an off-screen surface of the
 // canvas's size, give after the LCD's RGB555 conversion, and the block the MIDlet read
 // back must be the block read here. Without MIDqlet-OPGL in the descriptor the MIDlet is
-// refused.
+// refused. OpglUnderMidlet's 3D over its 2D must be what the same calls give straight
+// over the 2D picture drawn in as a texture.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
@@ -47,12 +48,15 @@ struct DirectSurface {
   EGLSurface surface = EGL_NO_SURFACE;
   int width, height;
 
-  DirectSurface(int w, int h) : width(w), height(h) {
+  // With alpha, the binding's configuration; without, the milestone's.
+  DirectSurface(int w, int h, bool alpha = false) : width(w), height(h) {
     auto platformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     const EGLint attributes[] = {EGL_BUFFER_SIZE,
                                  16,
+                                 EGL_ALPHA_SIZE,
+                                 alpha ? 1 : 0,
                                  EGL_BLUE_SIZE,
                                  5,
                                  EGL_GREEN_SIZE,
@@ -104,8 +108,8 @@ bool Named(const std::string& extensions, const char* name) {
   return (extensions + " ").find(std::string(name) + " ") != std::string::npos;
 }
 
-// OpglMidlet's scene, call for call; the read-back block as the MIDlet prints it.
-std::string DrawScene(int w, int h) {
+// How both MIDlets begin: the canvas's pixels as coordinates, y down, no dithering.
+void UseCanvasCoordinates(int w, int h) {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -113,6 +117,11 @@ std::string DrawScene(int w, int h) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glDisable(GL_DITHER);
+}
+
+// OpglMidlet's scene, call for call; the read-back block as the MIDlet prints it.
+std::string DrawScene(int w, int h) {
+  UseCanvasCoordinates(w, h);
   glClearColor(0.125f, 0.25f, 0.375f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -196,12 +205,24 @@ class OpglMilestone : public WindowTest {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
   }
-  std::string Descriptor(bool opgl) {
+  // How many pixels of the LCD differ from the expected RGB555 words of a w x h canvas
+  // (top row first) once it shows them, or after a wait of 20 s.
+  int PixelsDifferingFrom(const std::vector<std::uint16_t>& expected, int w, int h) {
+    auto differences = [&] {
+      int n = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) n += Pixel(x, y) != expected[static_cast<std::size_t>(y) * w + x];
+      return n;
+    };
+    GuiWait([&] { return differences() == 0; }, 20000);
+    return differences();
+  }
+  std::string Descriptor(bool opgl, const char* midlet = "OpglMidlet") {
     std::string path = Folder() + "/opgl.jad";
     std::ofstream jad(path);
     jad << "MIDlet-Name: OpglMidlet\nMIDlet-Vendor: Quor\nMIDlet-Version: 1.0\nMIDqlet-API: QUOR-1.0\n"
         << (opgl ? "MIDqlet-OPGL: Y\n" : "") << suite_fixture::InstallAttributes(OPGL_MIDLET_JAR)
-        << "MIDlet-1: Opgl, , OpglMidlet\n";
+        << "MIDlet-1: Opgl, , " << midlet << "\n";
     return path;
   }
 };
@@ -228,19 +249,95 @@ TEST_F(OpglMilestone, TheLcdShowsWhatTheSameCallsDrawStraightAgainstTheLibrary) 
   int drawn = 0;
   for (std::uint16_t p : expected) drawn += p != background;
   EXPECT_GT(drawn, 20000) << "the triangle, the quad, the drawn texture and the points";
-  auto differences = [&] {
-    int n = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) n += Pixel(x, y) != expected[static_cast<std::size_t>(y) * kWidth + x];
-    return n;
-  };
-  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000)) << differences() << " pixels differ";
+  EXPECT_EQ(PixelsDifferingFrom(expected, kWidth, kHeight), 0);
   Screenshot("opgl_milestone.png");
 }
 
 TEST_F(OpglMilestone, WithoutTheAttributeTheMidletIsRefused) {
   ASSERT_TRUE(Start({WriteProject("demo", {OptionPack::kQuorOpgl}), "-direct", Descriptor(false)}));
   EXPECT_TRUE(WaitForConsole("getInstance: not OPGL application\n")) << Console().toStdString();
+}
+
+// OpglUnderMidlet's 2D picture, drawn in over the whole surface as the binding loads a
+// target: an RGBA texture of the picture's 8-bit values (the 5-bit levels widened as
+// the LCD widens them), bottom row first, replacing the colour, sampled at its texels.
+void DrawPictureIn(int w, int h) {
+  const int tw = 256, th = 512;
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(tw) * th * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* t = &texels[(static_cast<std::size_t>(h - 1 - y) * tw + x) * 4];
+      const int level = x / 7;
+      if (level < 32) {
+        t[0] = level * 255 / 31;
+        t[1] = (31 - level) * 255 / 31;
+        t[2] = (level * 7 & 31) * 255 / 31;
+      }
+      t[3] = 255;
+    }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glEnable(GL_TEXTURE_2D);
+  glViewport(0, 0, w, h);
+  const GLfloat s = static_cast<GLfloat>(w) / tw, u = static_cast<GLfloat>(h) / th;
+  const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  const GLfloat coordinates[] = {0, 0, s, 0, 0, u, s, u};
+  glVertexPointer(2, GL_FLOAT, 0, corners);
+  glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisable(GL_TEXTURE_2D);
+  glDeleteTextures(1, &texture);
+}
+
+// OpglUnderMidlet's calls; the row it reads back as it prints it.
+std::string DoubleTheLowerHalfTwice(int w, int h) {
+  UseCanvasCoordinates(w, h);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_DST_COLOR, GL_ONE);
+  glColor4f(1, 1, 1, 1);
+  const GLfloat corners[] = {0, GLfloat(h / 2), GLfloat(w), GLfloat(h / 2), 0, GLfloat(h), GLfloat(w), GLfloat(h)};
+  glVertexPointer(2, GL_FLOAT, 0, corners);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisable(GL_BLEND);
+  std::uint8_t row[224 * 4];
+  glReadPixels(0, 40, 224, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+  std::ostringstream line;
+  line << "read" << std::hex;
+  for (int i = 0; i < 224 * 4; i += 28) line << ' ' << int{row[i]} << ',' << int{row[i + 1]} << ',' << int{row[i + 2]};
+  return line.str() + "\n";
+}
+
+TEST_F(OpglMilestone, WhatTheBindLoadsIsTheTwoDPictureDrawnInAsATexture) {
+  constexpr int kWidth = 240, kHeight = 320;
+  std::vector<std::uint16_t> expected;
+  std::string read;
+  {
+    DirectSurface direct(kWidth, kHeight, true);
+    ASSERT_TRUE(direct.ready());
+    DrawPictureIn(kWidth, kHeight);
+    read = DoubleTheLowerHalfTwice(kWidth, kHeight);
+    expected = direct.Rgb555();
+  }
+  ASSERT_TRUE(Start({WriteProject("demo", {OptionPack::kQuorOpgl}), "-direct", Descriptor(true, "OpglUnderMidlet")}));
+  ASSERT_TRUE(WaitForConsole("under drawn, error 0\n")) << Console().toStdString();
+  EXPECT_NE(Console().toStdString().find(read), std::string::npos) << "expected " << read << Console().toStdString();
+  // The upper half is the picture as the LCD showed it, the lower half brighter.
+  EXPECT_EQ(expected[10 * kWidth + 7 * 7], (7 << 10) | (24 << 5) | (49 & 31));
+  EXPECT_NE(expected[300 * kWidth + 7 * 7], expected[10 * kWidth + 7 * 7]);
+  EXPECT_EQ(PixelsDifferingFrom(expected, kWidth, kHeight), 0);
+  Screenshot("opgl_under.png");
 }
 
 }  // namespace

@@ -9,8 +9,10 @@ LAZY_SYMBOL eglCreateContext
 LAZY_SYMBOL eglCreatePbufferSurface
 LAZY_SYMBOL eglDestroyContext
 LAZY_SYMBOL eglDestroySurface
+LAZY_SYMBOL eglGetConfigAttrib
 LAZY_SYMBOL eglGetProcAddress
 LAZY_SYMBOL eglInitialize
 LAZY_SYMBOL eglMakeCurrent
+LAZY_SYMBOL eglQueryAPI
 LAZY_SYMBOL eglTerminate
 LAZY_SYMBOL eglWaitGL

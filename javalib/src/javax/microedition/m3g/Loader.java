@@ -1,11 +1,15 @@
 package javax.microedition.m3g;
 
+import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.util.Hashtable;
 import java.util.Vector;
 
+import javax.microedition.io.Connection;
 import javax.microedition.io.Connector;
+import javax.microedition.io.ContentConnection;
+import javax.microedition.io.HttpConnection;
 import javax.microedition.io.InputConnection;
 
 /**
@@ -14,6 +18,10 @@ import javax.microedition.io.InputConnection;
  * into objects. External references are loaded first and handed to the engine loader
  * in order. Files are untrusted: every length is checked, and any fault ends the load
  * with an IOException.
+ *
+ * A file is read as a stream, one object at a time, so that it never lies in the heap
+ * whole: only a compressed section is held, once inflated, while its objects are read.
+ * A connection that a name opened is closed on every path.
  */
 public class Loader {
     private static final byte[] IDENTIFIER = {
@@ -21,7 +29,11 @@ public class Loader {
     private static final byte[] PNG_SIGNATURE = {(byte) 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
     private static final int FT_M3G = 0;
     private static final int FT_PNG = 2;
+    private static final int SECTION_HEADER = 9;
     private static final int SECTION_OVERHEAD = 13;
+    private static final int OBJECT_HEADER = 5;
+    private static final int IMAGE2D = 10;
+    private static final int TEXTURE2D = 17;
     private static final int EXTERNAL_REFERENCE = 255;
     /** Deflate's largest ratio of output to input: a longer claim cannot be true. */
     private static final int MAX_INFLATE_RATIO = 1032;
@@ -35,6 +47,8 @@ public class Loader {
     private static final Vector loading = new Vector();
 
     int p;
+    /** The sizes of the images loaded so far, {width, height} by object index, for messages. */
+    private final Hashtable imageSizes = new Hashtable();
 
     private Loader() {
     }
@@ -48,7 +62,7 @@ public class Loader {
         }
         loading.addElement(name);
         try {
-            return load(read(name), 0);
+            return loadNamed(name);
         } finally {
             loading.removeElement(name);
         }
@@ -61,9 +75,61 @@ public class Loader {
         if (offset < 0 || offset >= data.length) {
             throw new IndexOutOfBoundsException();
         }
+        if (startsWith(data, offset, data.length, PNG_SIGNATURE)) {
+            return run(null, data, offset, data.length - offset);
+        }
+        return run(new ByteArrayInputStream(data, offset, data.length - offset), null, 0, data.length - offset);
+    }
+
+    /** A resource of the application, or what a connection of that name reads. */
+    private static Object3D[] loadNamed(String name) throws IOException {
+        if (name.startsWith("/")) {
+            InputStream in = Loader.class.getResourceAsStream(name);
+            if (in == null) {
+                throw new IOException("no resource " + name);
+            }
+            try {
+                return run(in, null, 0, in.available());
+            } finally {
+                in.close();
+            }
+        }
+        Connection connection = Connector.open(name, Connector.READ);
+        try {
+            if (!(connection instanceof InputConnection)) {
+                throw new IOException("not a stream: " + name);
+            }
+            long length = -1;
+            if (connection instanceof HttpConnection) {
+                HttpConnection http = (HttpConnection) connection;
+                int status = http.getResponseCode();
+                if (status != HttpConnection.HTTP_OK) {
+                    String message = http.getResponseMessage();
+                    throw new IOException("HTTP " + status + (message != null ? " " + message : "") + ": " + name);
+                }
+            }
+            if (connection instanceof ContentConnection) {
+                length = ((ContentConnection) connection).getLength();
+            }
+            InputStream in = ((InputConnection) connection).openInputStream();
+            try {
+                return run(in, null, 0, length >= 0 && length <= Integer.MAX_VALUE ? (int) length : -1);
+            } finally {
+                in.close();
+            }
+        } finally {
+            connection.close();
+        }
+    }
+
+    /**
+     * One load on an engine loader of its own: a PNG image held whole (data from at on),
+     * or an M3G stream; length is what the source holds, -1 when it is not known.
+     */
+    private static Object3D[] run(InputStream in, byte[] data, int at, int length) throws IOException {
         Loader loader = new Loader();
         try {
-            return loader.parse(data, offset);
+            return data != null ? loader.parsePng(data, at) : loader.parse(new Source(in, length));
         } catch (RuntimeException e) {
             throw new IOException("bad M3G data (" + e.getClass().getName() + ")");
         } finally {
@@ -71,32 +137,33 @@ public class Loader {
         }
     }
 
-    private static byte[] read(String name) throws IOException {
-        InputStream in;
-        if (name.startsWith("/")) {
-            in = Loader.class.getResourceAsStream(name);
-            if (in == null) {
-                throw new IOException("no resource " + name);
-            }
-        } else {
-            in = ((InputConnection) Connector.open(name, Connector.READ)).openInputStream();
+    /** The bytes of a stream, read as asked, with the count left when it is known. */
+    private static final class Source {
+        final InputStream in;
+        /** Bytes left; -1 when the stream's length is not known. */
+        int left;
+
+        Source(InputStream in, int length) {
+            this.in = in;
+            left = length;
         }
-        try {
-            byte[] buffer = new byte[1024];
-            int length = 0;
-            for (int n; (n = in.read(buffer, length, buffer.length - length)) > 0;) {
-                length += n;
-                if (length == buffer.length) {
-                    byte[] grown = new byte[buffer.length * 2];
-                    System.arraycopy(buffer, 0, grown, 0, length);
-                    buffer = grown;
-                }
+
+        /** Up to length bytes; fewer only at the end of the stream. */
+        int readUpTo(byte[] b, int off, int length) throws IOException {
+            int done = 0;
+            for (int n; done < length && (n = in.read(b, off + done, length - done)) > 0;) {
+                done += n;
             }
-            byte[] data = new byte[length];
-            System.arraycopy(buffer, 0, data, 0, length);
-            return data;
-        } finally {
-            in.close();
+            if (left >= 0) {
+                left = Math.max(left - done, 0);
+            }
+            return done;
+        }
+
+        void readFully(byte[] b, int off, int length, String shortMessage) throws IOException {
+            if (readUpTo(b, off, length) != length) {
+                throw new IOException(shortMessage);
+            }
         }
     }
 
@@ -104,8 +171,8 @@ public class Loader {
         return (b[at] & 0xFF) | (b[at + 1] & 0xFF) << 8 | (b[at + 2] & 0xFF) << 16 | (b[at + 3] & 0xFF) << 24;
     }
 
-    private static boolean startsWith(byte[] data, int at, byte[] signature) {
-        if (data.length - at < signature.length) {
+    private static boolean startsWith(byte[] data, int at, int end, byte[] signature) {
+        if (end - at < signature.length) {
             return false;
         }
         for (int i = 0; i < signature.length; i++) {
@@ -114,6 +181,68 @@ public class Loader {
             }
         }
         return true;
+    }
+
+    /**
+     * A new array of the size a section claims, once the heap can hold it; what the
+     * message names is the array's use.
+     */
+    private static byte[] allocate(int size, String what) throws IOException {
+        long heap = Runtime.getRuntime().totalMemory();
+        if (size > heap) {
+            throw new IOException(what + " of " + size + " bytes is larger than the heap (" + heap + " bytes)");
+        }
+        try {
+            return new byte[size];
+        } catch (OutOfMemoryError e) {
+            throw new IOException("no room in the heap for the " + what + " of " + size + " bytes");
+        }
+    }
+
+    /** The whole of a stream whose first bytes were read: a PNG image. */
+    private static byte[] readAll(byte[] head, int headLength, Source source) throws IOException {
+        byte[] buffer = allocate(headLength + (source.left >= 0 ? source.left : 1024), "PNG image");
+        System.arraycopy(head, 0, buffer, 0, headLength);
+        int length = headLength;
+        for (int n; (n = source.readUpTo(buffer, length, buffer.length - length)) > 0;) {
+            length += n;
+            if (length == buffer.length) {
+                byte[] grown = allocate(buffer.length * 2, "PNG image");
+                System.arraycopy(buffer, 0, grown, 0, length);
+                buffer = grown;
+            }
+        }
+        if (length == buffer.length) {
+            return buffer;
+        }
+        byte[] data = new byte[length];
+        System.arraycopy(buffer, 0, data, 0, length);
+        return data;
+    }
+
+    /** Adler-32 of the bytes given so far, as the section trailer holds it. */
+    private static final class Adler32 {
+        private static final int MODULUS = 65521;
+        /** The most bytes whose sums cannot pass the largest int before they are reduced. */
+        private static final int RUN = 3800;
+        private int a = 1, b;
+
+        void update(byte[] data, int at, int length) {
+            while (length > 0) {
+                int n = Math.min(length, RUN);
+                length -= n;
+                for (; n > 0; n--) {
+                    a += data[at++] & 0xFF;
+                    b += a;
+                }
+                a %= MODULUS;
+                b %= MODULUS;
+            }
+        }
+
+        int value() {
+            return b << 16 | a;
+        }
     }
 
     /**
@@ -187,56 +316,27 @@ public class Loader {
         return false;
     }
 
-    private Object3D[] parse(byte[] data, int at) throws IOException {
-        if (startsWith(data, at, PNG_SIGNATURE)) {
-            return parsePng(data, at);
+    private Object3D[] parse(Source source) throws IOException {
+        byte[] head = new byte[IDENTIFIER.length];
+        int headLength = source.readUpTo(head, 0, head.length);
+        if (startsWith(head, 0, headLength, PNG_SIGNATURE)) {
+            return parsePng(readAll(head, headLength, source), 0);
         }
-        if (data.length - at < IDENTIFIER.length) {
+        if (!startsWith(head, 0, headLength, IDENTIFIER)) {
             throw new IOException("not an M3G file");
         }
-        for (int i = 0; i < IDENTIFIER.length; i++) {
-            if (data[at + i] != IDENTIFIER[i]) {
-                throw new IOException("not an M3G file");
-            }
-        }
-        at += IDENTIFIER.length;
         p = makeI();
         if (p == 0) {
             throw new OutOfMemoryError();
         }
         NTVsetFileType(FT_M3G);
         int objects = 0;
-        while (at < data.length) {
-            if (data.length - at < SECTION_OVERHEAD) {
+        byte[] header = new byte[SECTION_HEADER];
+        for (int n; (n = source.readUpTo(header, 0, SECTION_HEADER)) > 0;) {
+            if (n < SECTION_HEADER) {
                 throw new IOException("section cut short");
             }
-            int compression = data[at] & 0xFF;
-            int total = u32(data, at + 1);
-            int uncompressed = u32(data, at + 5);
-            if (total < SECTION_OVERHEAD || total > data.length - at || uncompressed < 0) {
-                throw new IOException("bad section length");
-            }
-            byte[] stored = new byte[total - SECTION_OVERHEAD];
-            System.arraycopy(data, at + 9, stored, 0, stored.length);
-            if (NTVgetChecksum(compression, stored, total, uncompressed) != u32(data, at + total - 4)) {
-                throw new IOException("bad section checksum");
-            }
-            byte[] objectData;
-            if (compression == 0) {
-                if (uncompressed != stored.length) {
-                    throw new IOException("bad section length");
-                }
-                objectData = stored;
-            } else if (compression == 1) {
-                objectData = inflateBuffer(stored.length, uncompressed);
-                if (NTVdecomp(stored, objectData) != 0) {
-                    throw new IOException("bad compressed section");
-                }
-            } else {
-                throw new IOException("unknown compression");
-            }
-            objects = parseObjects(objectData, objects);
-            at += total;
+            objects = parseSection(source, header, objects);
         }
         if (objects == 0) {
             throw new IOException("no objects");
@@ -260,6 +360,47 @@ public class Loader {
     }
 
     /**
+     * The section whose header was read: its objects, then its checksum. Objects of an
+     * uncompressed section come straight from the stream; a compressed one is read whole
+     * and inflated first.
+     */
+    private int parseSection(Source source, byte[] header, int objects) throws IOException {
+        int compression = header[0] & 0xFF;
+        int total = u32(header, 1);
+        int uncompressed = u32(header, 5);
+        if (total < SECTION_OVERHEAD || uncompressed < 0 || source.left >= 0 && total - SECTION_HEADER > source.left) {
+            throw new IOException("bad section length");
+        }
+        int stored = total - SECTION_OVERHEAD;
+        Adler32 checksum = new Adler32();
+        checksum.update(header, 0, SECTION_HEADER);
+        if (compression == 0) {
+            if (uncompressed != stored) {
+                throw new IOException("bad section length");
+            }
+            objects = parseObjects(source, stored, checksum, objects);
+        } else if (compression == 1) {
+            byte[] data = allocate(stored, "compressed section");
+            source.readFully(data, 0, stored, "section cut short");
+            checksum.update(data, 0, stored);
+            byte[] objectData = inflateBuffer(stored, uncompressed);
+            if (NTVdecomp(data, objectData) != 0) {
+                throw new IOException("bad compressed section");
+            }
+            data = null;
+            objects = parseInflated(objectData, objects);
+        } else {
+            throw new IOException("unknown compression");
+        }
+        byte[] trailer = new byte[4];
+        source.readFully(trailer, 0, 4, "section cut short");
+        if (checksum.value() != u32(trailer, 0)) {
+            throw new IOException("bad section checksum");
+        }
+        return objects;
+    }
+
+    /**
      * The buffer a compressed section inflates into, once its claimed length is one that
      * the stored bytes and the heap can hold.
      */
@@ -267,57 +408,174 @@ public class Loader {
         if (uncompressed > (long) stored * MAX_INFLATE_RATIO) {
             throw new IOException("compressed section claims " + uncompressed + " bytes from " + stored);
         }
-        long heap = Runtime.getRuntime().totalMemory();
-        if (uncompressed > heap) {
-            throw new IOException("compressed section of " + uncompressed + " bytes is larger than the heap ("
-                                  + heap + " bytes)");
+        return allocate(uncompressed, "compressed section");
+    }
+
+    /**
+     * The objects of an inflated section. Without external references they go to the
+     * engine loader in one call, so that the heap holds their bytes once; the loader
+     * checks first what it can tell by index (a texture's image), as the engine gives
+     * no index for a refusal inside a section.
+     */
+    private int parseInflated(byte[] data, int objects) throws IOException {
+        int count = 0;
+        for (int at = 0; at < data.length; count++) {
+            if (data.length - at < OBJECT_HEADER) {
+                throw new IOException("object cut short");
+            }
+            int type = data[at] & 0xFF;
+            int size = u32(data, at + 1);
+            if (size < 0 || size > data.length - at - OBJECT_HEADER) {
+                throw new IOException("bad object length");
+            }
+            if (type == EXTERNAL_REFERENCE) {
+                return parseObjects(new Source(new ByteArrayInputStream(data), data.length), data.length, null,
+                                    objects);
+            }
+            int index = objects + count + 1;
+            if (type == IMAGE2D) {
+                noteImageChunk(index, data, at, OBJECT_HEADER + size);
+            } else if (type == TEXTURE2D) {
+                String problem = textureProblem(data, at, OBJECT_HEADER + size);
+                if (problem != null) {
+                    throw new IOException("object " + index + " (Texture2D) refused: " + problem);
+                }
+            }
+            at += OBJECT_HEADER + size;
         }
+        int held;
         try {
-            return new byte[uncompressed];
-        } catch (OutOfMemoryError e) {
-            throw new IOException("no room for a compressed section of " + uncompressed + " bytes");
+            held = NTVparseSection(data, null, null, 0);
+        } catch (RuntimeException e) {
+            held = -1;
         }
+        if (held < 0) {
+            throw new IOException("an object of the compressed section of objects " + (objects + 1) + " to "
+                                  + (objects + count) + " refused");
+        }
+        return objects + count;
     }
 
     private static String chunkName(int type) {
         return type < CHUNK_NAMES.length ? CHUNK_NAMES[type] : "chunk type " + type;
     }
 
-    private int parseObjects(byte[] data, int objects) throws IOException {
-        int at = 0;
-        while (at < data.length) {
-            if (data.length - at < 5) {
+    /**
+     * The length bytes of object chunks that the source holds next, each fed to the engine
+     * loader as it is read; checksum (when given) takes every byte read.
+     */
+    private int parseObjects(Source source, int length, Adler32 checksum, int objects) throws IOException {
+        byte[] header = new byte[OBJECT_HEADER];
+        while (length > 0) {
+            if (length < OBJECT_HEADER) {
                 throw new IOException("object cut short");
             }
-            int type = data[at] & 0xFF;
-            int length = u32(data, at + 1);
-            if (length < 0 || length > data.length - at - 5) {
+            source.readFully(header, 0, OBJECT_HEADER, "object cut short");
+            int type = header[0] & 0xFF;
+            int size = u32(header, 1);
+            if (size < 0 || size > length - OBJECT_HEADER) {
                 throw new IOException("bad object length");
             }
-            if (type == EXTERNAL_REFERENCE) {
-                NTVsetExtRefObj(external(data, at + 5, length));
-                objects++;
-            } else {
-                byte[] chunk = new byte[length + 5];
-                System.arraycopy(data, at, chunk, 0, chunk.length);
-                int held;
-                try {
-                    held = NTVparseObjChunk(chunk, 0);
-                } catch (RuntimeException e) {
-                    held = -1;
-                }
-                if (held < 0) {
-                    throw new IOException("object " + (objects + 1) + " (" + chunkName(type) + ") refused");
-                }
-                objects = held;
+            byte[] chunk = allocate(OBJECT_HEADER + size, "object");
+            System.arraycopy(header, 0, chunk, 0, OBJECT_HEADER);
+            source.readFully(chunk, OBJECT_HEADER, size, "object cut short");
+            if (checksum != null) {
+                checksum.update(chunk, 0, chunk.length);
             }
-            at += 5 + length;
+            length -= chunk.length;
+            if (type == EXTERNAL_REFERENCE) {
+                Object3D referenced = external(chunk, OBJECT_HEADER, size);
+                objects++;
+                noteImage(objects, referenced);
+                NTVsetExtRefObj(referenced.p);
+                continue;
+            }
+            int held;
+            try {
+                held = NTVparseObjChunk(chunk, 0);
+            } catch (RuntimeException e) {
+                held = -1;
+            }
+            if (held < 0) {
+                throw new IOException(refusal(objects + 1, type, chunk));
+            }
+            objects = held;
+            if (type == IMAGE2D) {
+                noteImageChunk(objects, chunk, 0, chunk.length);
+            }
         }
         return objects;
     }
 
+    /** Why the object of this index was refused, as far as the loader can tell. */
+    private String refusal(int index, int type, byte[] chunk) {
+        String message = "object " + index + " (" + chunkName(type) + ") refused";
+        String problem = type == TEXTURE2D ? textureProblem(chunk, 0, chunk.length) : null;
+        return problem != null ? message + ": " + problem : message;
+    }
+
+    /** What keeps the image that a Texture2D chunk names from being a texture, or null. */
+    private String textureProblem(byte[] data, int start, int length) {
+        // The Object3D, then Transformable (a flag and 10 floats, a flag and 16 floats),
+        // then the image's index.
+        int end = start + length;
+        int at = object3dEnd(data, start, end);
+        for (int part = 0; part < 2 && at >= 0 && at < end; part++) {
+            at += 1 + (data[at] != 0 ? (part == 0 ? 40 : 64) : 0);
+        }
+        int[] size = at >= 0 && at + 4 <= end ? (int[]) imageSizes.get(new Integer(u32(data, at))) : null;
+        return size != null ? Texture2D.imageProblem(size[0], size[1]) : null;
+    }
+
+    /**
+     * The offset past the Object3D part (user ID, animation tracks, user parameters) of
+     * the chunk from start to end, or -1.
+     */
+    private static int object3dEnd(byte[] data, int start, int end) {
+        int at = start + OBJECT_HEADER + 4;
+        if (at + 4 > end) {
+            return -1;
+        }
+        int tracks = u32(data, at);
+        if (tracks < 0 || tracks > (end - at - 4) / 4) {
+            return -1;
+        }
+        at += 4 + 4 * tracks;
+        if (at + 4 > end) {
+            return -1;
+        }
+        int parameters = u32(data, at);
+        at += 4;
+        for (int i = 0; i < parameters; i++) {
+            if (at + 8 > end) {
+                return -1;
+            }
+            int length = u32(data, at + 4);
+            if (length < 0 || length > end - at - 8) {
+                return -1;
+            }
+            at += 8 + length;
+        }
+        return at;
+    }
+
+    /** An Image2D chunk: its format, its mutability, then its width and height. */
+    private void noteImageChunk(int index, byte[] data, int start, int length) {
+        int at = object3dEnd(data, start, start + length);
+        if (at >= 0 && at + 10 <= start + length) {
+            imageSizes.put(new Integer(index), new int[] {u32(data, at + 2), u32(data, at + 6)});
+        }
+    }
+
+    private void noteImage(int index, Object3D object) {
+        if (object instanceof Image2D) {
+            Image2D image = (Image2D) object;
+            imageSizes.put(new Integer(index), new int[] {image.getWidth(), image.getHeight()});
+        }
+    }
+
     /** The first root of the file an external reference names. */
-    private static int external(byte[] data, int at, int length) throws IOException {
+    private static Object3D external(byte[] data, int at, int length) throws IOException {
         int end = at;
         while (end < at + length && data[end] != 0) {
             end++;
@@ -330,7 +588,7 @@ public class Loader {
         if (loaded.length == 0) {
             throw new IOException("empty external reference");
         }
-        return loaded[0].p;
+        return loaded[0];
     }
 
     /** Gives every loaded object with user parameters a Hashtable of them. */

@@ -26,17 +26,22 @@ public class Texture2D extends Transformable {
         if (image == null) {
             throw new NullPointerException();
         }
-        int width = image.getWidth();
-        int height = image.getHeight();
+        String problem = imageProblem(image.getWidth(), image.getHeight());
+        if (problem != null) {
+            throw new IllegalArgumentException(problem);
+        }
+    }
+
+    /** What keeps an image of this size from being a texture, or null when nothing does. */
+    static String imageProblem(int width, int height) {
         int limit = Graphics3DLimits.MAX_TEXTURE_DIMENSION;
         if (width > limit || height > limit) {
-            throw new IllegalArgumentException("texture image " + width + "x" + height
-                                               + " exceeds the maximum texture side " + limit);
+            return "texture image " + width + "x" + height + " exceeds the maximum texture side " + limit;
         }
         if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
-            throw new IllegalArgumentException("texture image " + width + "x" + height
-                                               + " has a side that is not a power of two");
+            return "texture image " + width + "x" + height + " has a side that is not a power of two";
         }
+        return null;
     }
 
     private static boolean isPowerOfTwo(int n) {
