@@ -102,14 +102,14 @@ def check(emulator, jar, direct_frame, library):
 
 
 def main():
-    bin_dir, jar, event_project, direct_frame, library = (os.path.abspath(a) for a in sys.argv[1:6])
+    bin_dir, jar, test_project, direct_frame, library = (os.path.abspath(a) for a in sys.argv[1:6])
     x11_emulator.require_tools()
     work = os.path.abspath(tempfile.mkdtemp(prefix="figure_binary_", dir=os.path.dirname(jar)))
     screen = x11_emulator.Screen()
     emulator = x11_emulator.Emulator(bin_dir, screen, work)
     failure = "not run"
     try:
-        subprocess.run([event_project, emulator.program], check=True, timeout=60)
+        subprocess.run([test_project, emulator.program, "events", "console-log"], check=True, timeout=60)
         failure = check(emulator, jar, direct_frame, library)
     finally:
         emulator.close(keep=failure is not None)
