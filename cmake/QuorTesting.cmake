@@ -176,7 +176,7 @@ set(QUOR_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt)
 
 # quor_add_command_test(NAME COMMAND command arg... [TIMEOUT seconds]): a test that runs
 # a command, with the default timeout unless it names its own. Every test goes through
-# here or quor_add_test (the test every_test_has_a_timeout checks).
+# here or quor_add_test (the test tests_come_through_the_helpers checks).
 function(quor_add_command_test name)
   cmake_parse_arguments(C "" "TIMEOUT" "COMMAND" ${ARGN})
   if(NOT C_TIMEOUT)
@@ -184,13 +184,12 @@ function(quor_add_command_test name)
   endif()
   add_test(NAME ${name} COMMAND ${C_COMMAND})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
-  if(QUOR_SANITIZE)
-    # Applied after the ENVIRONMENT a test sets, so it reaches every test and the
-    # programs a test starts; without the list of suppressions used, which would be
-    # written into output that tests compare.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}:print_suppressions=0")
-  endif()
+  # Applied after the ENVIRONMENT a test sets, so it reaches every test and the programs
+  # a test starts; without the list of suppressions used, which would be written into
+  # output that tests compare. Set in every build, for the programs that are sanitized
+  # in a build without QUOR_SANITIZE too (the 3D engine's own sanitized test).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+                       "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}:print_suppressions=0")
 endfunction()
 
 # quor_add_without_hosts_test(NAME TARGET test [ARGS arg...] [TIMEOUT seconds]): runs a
