@@ -151,15 +151,25 @@ function(quor_precompile_test_headers)
 endfunction()
 
 # quor_add_test(NAME SOURCES src... [LIBS lib...] [ENV VAR=VALUE...] [ARGS arg...] [TIMEOUT seconds]
-#               [LAUNCHER script])
+#               [LAUNCHER script] [SANITIZE sanitizers])
 # One GoogleTest executable, registered as one ctest test, built into build/bin/tests/.
 # With a LAUNCHER, ctest runs that shell script with the program's path and the ARGS.
+# SANITIZE builds the program with those sanitizers (as -fsanitize takes them) in a build
+# without them.
 function(quor_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT;LAUNCHER" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LAUNCHER;SANITIZE" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   quor_use_test_code_flags(${name})
-  target_precompile_headers(${name} REUSE_FROM quor_test_pch)
-  set_property(GLOBAL APPEND PROPERTY QUOR_TEST_PCH_USERS ${name})
+  if(T_SANITIZE)
+    quor_sanitize(${name} ${T_SANITIZE})
+    # gcc will not use a header precompiled without the sanitizer, and its sanitizer
+    # runtime serves only code that gcc instrumented.
+    set_target_properties(${name} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    quor_compile_test_with_project_compiler(${name})
+  else()
+    target_precompile_headers(${name} REUSE_FROM quor_test_pch)
+    set_property(GLOBAL APPEND PROPERTY QUOR_TEST_PCH_USERS ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
   if(T_LAUNCHER)
@@ -176,7 +186,7 @@ set(QUOR_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt)
 
 # quor_add_command_test(NAME COMMAND command arg... [TIMEOUT seconds]): a test that runs
 # a command, with the default timeout unless it names its own. Every test goes through
-# here or quor_add_test (the test every_test_has_a_timeout checks).
+# here or quor_add_test (the test tests_come_through_the_helpers checks).
 function(quor_add_command_test name)
   cmake_parse_arguments(C "" "TIMEOUT" "COMMAND" ${ARGN})
   if(NOT C_TIMEOUT)
@@ -184,13 +194,12 @@ function(quor_add_command_test name)
   endif()
   add_test(NAME ${name} COMMAND ${C_COMMAND})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${C_TIMEOUT})
-  if(QUOR_SANITIZE)
-    # Applied after the ENVIRONMENT a test sets, so it reaches every test and the
-    # programs a test starts; without the list of suppressions used, which would be
-    # written into output that tests compare.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}:print_suppressions=0")
-  endif()
+  # Applied after the ENVIRONMENT a test sets, so it reaches every test and the programs
+  # a test starts; without the list of suppressions used, which would be written into
+  # output that tests compare. Set in every build, for the programs that are sanitized
+  # in a build without QUOR_SANITIZE too (the 3D engine's own sanitized test).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+                       "LSAN_OPTIONS=set:suppressions=${QUOR_LSAN_SUPPRESSIONS}:print_suppressions=0")
 endfunction()
 
 # quor_add_without_hosts_test(NAME TARGET test [ARGS arg...] [TIMEOUT seconds]): runs a

@@ -1,10 +1,11 @@
 #include "vm/platform/low_arena.h"
+#include "vm/platform/address_sanitizer.h"
 #include "vm/platform/vm_word.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QUOR_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -222,7 +223,7 @@ class Arena {
   // leaks: the written part of the arena is one of its root regions, grown 16 MB at a
   // time. Under the mutex.
   void showToLeakSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QUOR_ADDRESS_SANITIZER
     constexpr std::size_t kStep = 16u << 20;
     std::size_t written = static_cast<std::size_t>(writtenEnd_ - base_);
     if (written <= leakRootBytes_) return;

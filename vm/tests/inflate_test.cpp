@@ -118,7 +118,9 @@ TEST_P(InflateTest, LengthsMustMatchExactly) {
     EXPECT_FALSE(decode(oneLonger, clen + 1, ulen, out)) << "one trailing byte";
     EXPECT_FALSE(decode(oneShorter, clen - 1, ulen, out)) << "one byte short";
     EXPECT_FALSE(decode(compressed, clen, ulen + 1, out)) << "expects one byte more";
-    if (ulen) EXPECT_FALSE(decode(compressed, clen, ulen - 1, out)) << "expects one byte less";
+    if (ulen) {
+      EXPECT_FALSE(decode(compressed, clen, ulen - 1, out)) << "expects one byte less";
+    }
   }
 }
 

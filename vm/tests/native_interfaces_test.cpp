@@ -122,7 +122,9 @@ TEST_F(NativeInterfacesTest, ParameterIndexesOfStaticAndInstanceNatives) {
       seen[2] = static_cast<std::int32_t>(nativeParameter(c.isStatic ? 0 : 1));
       seen[3] = omNativeIF_getParamAsInt(2);
       declared = omNativeIF_pinTable().argumentCount;
-      if (!c.isStatic) EXPECT_EQ(omHandleIF_getParamAsInt(0), 0xAAAA);
+      if (!c.isStatic) {
+        EXPECT_EQ(omHandleIF_getParamAsInt(0), 0xAAAA);
+      }
     };
     EXPECT_EQ(invoke(native(c.isStatic, c.words)), "");
     EXPECT_EQ(seen[0], 11);

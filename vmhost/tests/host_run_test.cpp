@@ -163,8 +163,12 @@ TEST_F(HostRunTest, AMidletPausesResumesAndIsDestroyedTwiceFromACleanState) {
       ASSERT_EQ(step.request(), 0) << step.action;
       expected += step.answer;
       ASSERT_TRUE(consoleHas(expected)) << step.action << ": " << consoleText();
-      if (std::string(step.action) == "suspend") ASSERT_TRUE(eventually(suspendedAndHeld));
-      if (std::string(step.action) == "resume") ASSERT_TRUE(eventually([] { return NAppVmGetState() == 0; }));
+      if (std::string(step.action) == "suspend") {
+        ASSERT_TRUE(eventually(suspendedAndHeld));
+      }
+      if (std::string(step.action) == "resume") {
+        ASSERT_TRUE(eventually([] { return NAppVmGetState() == 0; }));
+      }
     }
     ASSERT_TRUE(midlet.ended());
     EXPECT_EQ(midlet.result(), 1) << "a stop leaves the VM with 1";

@@ -65,7 +65,9 @@ TEST(KeyMap, SlotsNamesAndExtraKeys) {
     std::int32_t length = -1;
     const char* name = omKeyMap_nameOf(c.code, &length);
     EXPECT_EQ(name ? std::string(name, static_cast<std::size_t>(length)) : std::string(), c.name ? c.name : "") << c.code;
-    if (c.slot >= 0) EXPECT_EQ(omKeyMap_codeOf(c.slot), c.code);
+    if (c.slot >= 0) {
+      EXPECT_EQ(omKeyMap_codeOf(c.slot), c.code);
+    }
   }
   EXPECT_EQ(omKeyMap_codeOf(300), 300) << "other values unchanged";
   KeyMapEntry table[kKeyMapSlots] = {};

@@ -197,7 +197,9 @@ TEST(TckRules, KeysServersAndClassNames) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(omTck_serverHostPort(c.url, hostPort), c.result) << c.url;
-    if (c.hostPort) EXPECT_STREQ(hostPort, c.hostPort) << c.url;
+    if (c.hostPort) {
+      EXPECT_STREQ(hostPort, c.hostPort) << c.url;
+    }
   }
   EXPECT_TRUE(omTck_isServerUrl("http://h/", 9));
   EXPECT_FALSE(omTck_isServerUrl("http://h//", 10));

@@ -130,7 +130,9 @@ TEST_F(ManagerRunTest, TheSelectorStartsTheSecondMidletAndLaterKeysReachIt) {
   };
   for (const Key& k : keys) {
     thread->OnKey(k.code, k.flags);
-    if (k.waitFor) ASSERT_TRUE(consoleHas(k.waitFor)) << k.code << ": " << gui_.console();
+    if (k.waitFor) {
+      ASSERT_TRUE(consoleHas(k.waitFor)) << k.code << ": " << gui_.console();
+    }
   }
   // An application the selector started is in the foreground: the power key holds it
   // temporarily (it is not paused), the select key lets it go on (the key is the
@@ -409,7 +411,9 @@ TEST_F(ManagerRunTest, ALaunchFromTheMenuTakesTheApplicationsPrecheckVerdict) {
       ASSERT_TRUE(quitWithPowerKey(thread));
     }
     ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
-    if (!c.runs) EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
+    if (!c.runs) {
+      EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
+    }
   }
   EXPECT_TRUE(powerOff(thread));
 }

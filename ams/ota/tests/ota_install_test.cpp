@@ -306,9 +306,13 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
     std::vector<std::string> requests = requestsSince(first);
     ASSERT_EQ(requests.size(), expected);
     EXPECT_EQ(requests.front(), get("/" + name + "/app.jad"));
-    if (fetchesJar) EXPECT_EQ(requests[1], get("/" + name + "/app.jar"));
-    if (retries) EXPECT_EQ(requests[2], get("/" + name + "/app.jar", "Authorization: Basic " +
-                                                                    std::string(c.userpass[5] == 'p' ? "dXNlcjpwYXNz" : "dXNlcjp3cm9uZw==") + "\r\n"));
+    if (fetchesJar) {
+      EXPECT_EQ(requests[1], get("/" + name + "/app.jar"));
+    }
+    if (retries) {
+      EXPECT_EQ(requests[2], get("/" + name + "/app.jar", "Authorization: Basic " +
+                                                         std::string(c.userpass[5] == 'p' ? "dXNlcjpwYXNz" : "dXNlcjp3cm9uZw==") + "\r\n"));
+    }
     EXPECT_EQ(requests.back(), post("/notify/" + name, c.notification));
     EXPECT_EQ(NAppLastInstallStatus(), c.status);
     if (c.line) EXPECT_NE(traces().find(c.line), std::string::npos) << traces();

@@ -206,7 +206,9 @@ TEST_F(PermissionStoreTest, AStateTheDomainDoesNotGiveIsRefusedAndNothingChanges
     ASSERT_EQ(RkPermissionSetGroupState(g, c.state), c.result);
     EXPECT_EQ(static_cast<std::uint32_t>(RkPermissionGetGroupState(g)), c.result < 0 ? before : c.state);
     ASSERT_EQ(RkMidp20PermissionEndModifyStates(), 0);
-    if (c.result < 0) EXPECT_EQ(saved(g), before);
+    if (c.result < 0) {
+      EXPECT_EQ(saved(g), before);
+    }
     NAppMidletRecord r;
     ASSERT_EQ(NAppMidletDbFind("Game", 4, "ACME", 4, &r), 0);
     NAppMidletDbDelete(&r);

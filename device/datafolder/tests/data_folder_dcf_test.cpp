@@ -116,7 +116,9 @@ TEST(DataFolderDcf, DescribesStoredApplicationsFromTheirDescriptor) {
   for (const Case& c : cases) {
     std::u16string got;
     EXPECT_EQ(describe("/ms/Games and More/Game.jav", c.key, &got), c.result) << c.key;
-    if (c.result == 0) EXPECT_EQ(got, c.value) << c.key;
+    if (c.result == 0) {
+      EXPECT_EQ(got, c.value) << c.key;
+    }
   }
   EXPECT_EQ(describe("/ms/Games and More/Game.jav", 2, &value), -1) << "MIDlet-Vendor occurs twice";
 

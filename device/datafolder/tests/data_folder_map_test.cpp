@@ -36,7 +36,9 @@ TEST(DataFolderMap, MapsHandsetPathsIntoTheirRoots) {
   for (const Case& c : cases) {
     char host[kDataFolderHostPathBytes] = "untouched";
     EXPECT_EQ(DataFolderMapPath(c.handset, host), c.result) << c.handset;
-    if (c.host) EXPECT_STREQ(host, c.host) << c.handset;
+    if (c.host) {
+      EXPECT_STREQ(host, c.host) << c.handset;
+    }
   }
   char host[kDataFolderHostPathBytes];
   std::string longName = "/ms/" + std::string(499, 'a');  // 13 + 1 + 499 = 513 characters

@@ -281,7 +281,9 @@ TEST_F(LandmarkDatabaseTest, AnUnwritableFileKeepsTheChangeInMemory) {
   EXPECT_EQ(RkLocationAddLandmark(store, named(u"kept")), 0);
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
   EXPECT_EQ(RkLocationGetNumLandmarks(store), 1);
-  if (refused) EXPECT_EQ(readFile(filePath), "");
+  if (refused) {
+    EXPECT_EQ(readFile(filePath), "");
+  }
 }
 
 }  // namespace

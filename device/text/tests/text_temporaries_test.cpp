@@ -199,8 +199,12 @@ TEST_F(TextTemporaries, AsciiConverterPairByFlags) {
               c.answer)
         << "flags " << c.flags;
     EXPECT_EQ(count, c.count) << "flags " << c.flags;
-    if (!counting || (c.flags & kAsciiExact)) EXPECT_EQ(unmappable, c.unmappable) << "flags " << c.flags;
-    if (!counting) EXPECT_EQ(Bytes(out, out + count), c.out) << "flags " << c.flags;
+    if (!counting || (c.flags & kAsciiExact)) {
+      EXPECT_EQ(unmappable, c.unmappable) << "flags " << c.flags;
+    }
+    if (!counting) {
+      EXPECT_EQ(Bytes(out, out + count), c.out) << "flags " << c.flags;
+    }
   }
 
   const std::uint8_t bytes[] = {'x', 0xA4, 'y'};

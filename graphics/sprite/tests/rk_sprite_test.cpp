@@ -45,8 +45,9 @@ TEST_F(SpriteCells, EachOrientationPutsAPixelWhereItsFlipsAndTurnSay) {
     RkSpriteDrawCell(g_, 8, 4, palette_.data(), 256, 0, pattern_.data(), o, false);
     EXPECT_EQ(screen_.raw(8 + landing[o][0], 4 + landing[o][1]), source(1, 0)) << o;
     // Orientation 4 draws the first row down the first column.
-    if (o == 4)
+    if (o == 4) {
       for (int k = 0; k < 8; ++k) EXPECT_EQ(screen_.raw(8, 4 + k), source(k, 0));
+    }
   }
   screen_.fillRaw(0);
   RkSpriteDrawCell(g_, 8, 4, palette_.data(), 256, 0, pattern_.data(), 8, false);

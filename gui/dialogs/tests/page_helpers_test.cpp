@@ -208,7 +208,9 @@ TEST_F(HelperTest, FrameworkMessagesNameTheBoundsAndKeepTheFocus) {
     Type(form, 3, c.text);
     boxes_.clear();
     EXPECT_EQ(form.UpdateData(true), c.message == nullptr) << c.number << c.angle << c.text;
-    if (c.message) EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+    if (c.message) {
+      EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+    }
   }
   RangeForm form;
   form.UpdateData(false);

@@ -342,7 +342,9 @@ TEST_F(SheetTest, StatusSheetRefusesBadValuesAndReservations) {
     if (*c.title) Type(*sheet.GetActivePage(), 11560, c.title);
     boxes_.clear();
     EXPECT_EQ(sheet.PressOk(), c.message.empty()) << c.message;
-    if (!c.message.empty()) EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+    if (!c.message.empty()) {
+      EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+    }
   }
 }
 

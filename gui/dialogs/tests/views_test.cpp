@@ -354,7 +354,9 @@ TEST_F(VoiceTest, GrammarTable) {
     EXPECT_EQ(VoiceRecogParseGrammar(c.text.c_str(), &grammar), c.result) << c.text;
     std::vector<std::string> words;
     for (int i = 0; i < grammar.count; ++i) words.emplace_back(grammar.words[i]);
-    if (c.result == 0) EXPECT_EQ(words, c.words) << c.text;
+    if (c.result == 0) {
+      EXPECT_EQ(words, c.words) << c.text;
+    }
     for (int i = 0; i < grammar.count; ++i) std::free(grammar.words[i]);
     std::free(grammar.words);
     std::free(grammar.ids);

@@ -1271,7 +1271,9 @@ TEST_F(Superinstructions, ArrayLoopSteps) {
 
 TEST_F(Superinstructions, EveryExtendedFormIsCovered) {
   for (unsigned sub = 0; sub < 256; ++sub) {
-    if (extendedLength(static_cast<std::uint8_t>(sub))) EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;
+    if (extendedLength(static_cast<std::uint8_t>(sub))) {
+      EXPECT_TRUE(extendedCovered_.count(sub)) << "extended " << sub;
+    }
   }
 }
 

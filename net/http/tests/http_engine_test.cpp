@@ -361,7 +361,9 @@ TEST(HttpEngine, ReadFromASilentServerEndsAfterItsWait) {
   for (const Case& c : cases) {
     LoopbackListener listener;
     Request request(listener.url("/"), kHttpGet, nextTarget++);
-    if (c.timeouts) ASSERT_EQ(HttpUseTimeouts(request.handle()), 0);
+    if (c.timeouts) {
+      ASSERT_EQ(HttpUseTimeouts(request.handle()), 0);
+    }
     sendWholeRequest(request);
     std::uint8_t buffer[64];
     auto start = std::chrono::steady_clock::now();

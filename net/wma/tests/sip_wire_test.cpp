@@ -37,7 +37,9 @@ TEST(SipWire, ParsesAndChecksEveryLength) {
   for (const Row& row : rows) {
     SipWireMessage message;
     EXPECT_EQ(SipWireParse(row.datagram, &message), row.result) << row.what;
-    if (row.result == SipWireResult::ok) EXPECT_EQ(message.body, row.body) << row.what;
+    if (row.result == SipWireResult::ok) {
+      EXPECT_EQ(message.body, row.body) << row.what;
+    }
   }
   std::string many = head;
   for (std::size_t i = 0; i < kSipHeadersMax; ++i) many += "X-" + std::to_string(i) + ": v\r\n";

@@ -15,6 +15,8 @@
 #include <memory>
 #include <sstream>
 
+#include "vm/platform/address_sanitizer.h"
+
 namespace certstore_test {
 
 ScratchDir::ScratchDir() {
@@ -42,7 +44,8 @@ std::string shell(const std::string& command) {
 
 namespace {
 
-// Set by a sanitizer build with AddressSanitizer (-DQUOR_SANITIZE=address,...).
+// The certstore runs then go without their address-space limit, which the sanitizer's
+// shadow exceeds.
 #ifdef QUOR_ADDRESS_SANITIZER
 constexpr bool kAddressSanitizer = true;
 #else

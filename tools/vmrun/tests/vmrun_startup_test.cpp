@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "vm/platform/address_sanitizer.h"
+
 namespace {
 
 struct VmRun {

@@ -56,7 +56,9 @@ TEST(ImeEscapes, UnitsTheControlCannotCarryBecomeEscapesAndComeBack) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ImeEscapeText(c.text, c.limit), c.escaped) << c.limit;
-    if (c.limit == 100) EXPECT_EQ(ImeUnescapeText(c.escaped), c.text);
+    if (c.limit == 100) {
+      EXPECT_EQ(ImeUnescapeText(c.escaped), c.text);
+    }
   }
 }
 

@@ -137,7 +137,9 @@ TEST_F(TextEntryTest, TextAndMaximumRules) {
     SCOPED_TRACE(c.what);
     if (box_ != kWexInvalidHandle) wexTextBox_delete(box_);
     box_ = wexTextBox_create(0);
-    if (c.max >= 0) EXPECT_EQ(wexTextInput_setMaxSize(box_, c.max), c.max);
+    if (c.max >= 0) {
+      EXPECT_EQ(wexTextInput_setMaxSize(box_, c.max), c.max);
+    }
     if (!c.initial.empty()) setText(c.initial);
     EXPECT_EQ(raisedBy([&] { c.op(box_); }), c.error);
     EXPECT_EQ(textOf(wexTextInput_getText(box_)), c.text);

@@ -1,16 +1,18 @@
 // Shared libraries opened when the program first calls into them. A program that links
 // one of the quor_lazy_* libraries gets, for each function of the outside library it
-// uses, a stub of the same name (made by the LAZY_SYMBOL lines of that library's .S
-// file, see lazy_stub.inc); the program links no longer against the library itself. The
-// first call of any stub opens the library by its Debian soname (dlopen), finds the
-// function (dlsym) and keeps it in the stub's slot; later calls jump straight to it.
-// A run that never calls into a library never maps it.
+// uses, a stub of the same name (one line of that library's list, <library>.functions,
+// which make_lazy_stubs.cmake turns into the stubs); the program links no longer against
+// the library itself. The first call of any stub opens the library by its Debian soname
+// (dlopen), finds the function (dlsym) and keeps it in the stub's slot; later calls go
+// straight to it. A run that never calls into a library never maps it. On x86-64 the
+// stubs are assembly (lazy_stub.inc) that serves any signature; elsewhere, or with
+// QUOR_PORTABLE_LAZY_BINDER, C++ wrappers (lazy_wrapper.h).
 //
 // When the library cannot be opened, or lacks the function, one line on standard error
 // names the library, the reason and what the run cannot do, and the call returns the
-// failure value its LAZY_SYMBOL line gives (0, a null pointer, or the library's own
-// error code), so that the caller reports the error as it reports any failure of that
-// library.
+// failure value its line in the list gives (0, a null pointer, the library's own error
+// code, or a text), so that the caller reports the error as it reports any failure of
+// that library.
 //
 // Test-only environment: QUOR_TEST_MISSING_LIBRARIES="libfoo.so.1,libbar.so.2" makes
 // the loader open "<soname>.missing" in place of each soname listed, a file that does
@@ -25,7 +27,7 @@
 
 extern "C" {
 
-// One outside library; its fields are laid out by LAZY_LIBRARY in lazy_stub.inc.
+// One outside library; the assembly form lays its fields out in LAZY_LIBRARY (lazy_stub.inc).
 struct LazyLibrary {
   const char* soname;   // "libfreetype.so.6"
   const char* feature;  // what a run cannot do without it: "text cannot be drawn"
@@ -33,7 +35,7 @@ struct LazyLibrary {
   std::intptr_t state;  // 0 not tried yet, 1 open, -1 cannot be opened
 };
 
-// One function of a library; laid out by LAZY_SYMBOL.
+// One function of a library; laid out by LAZY_SYMBOL in the assembly form.
 struct LazySymbol {
   void** slot;               // the address the stub jumps through
   const char* name;

@@ -108,7 +108,9 @@ TEST_F(HostFileOpen, PlantedFilesAreRefusedAtOnceAndLeftAsTheyWere) {
         EXPECT_EQ(PsaiHostFileRefusal(ENOENT), nullptr) << "another errno is not this refusal";
         struct stat info {};
         ASSERT_EQ(lstat(path.c_str(), &info), 0) << "the planted thing is still there";
-        if (c.planted == Planted::kOversized) EXPECT_EQ(info.st_size, 2147483648LL) << "never truncated";
+        if (c.planted == Planted::kOversized) {
+          EXPECT_EQ(info.st_size, 2147483648LL) << "never truncated";
+        }
         EXPECT_EQ(read(outside_), "secret,outside\r\n");
         EXPECT_NE(access((root_ + "nowhere").c_str(), F_OK), 0) << "nothing created through a link";
       }

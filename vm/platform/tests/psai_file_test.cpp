@@ -226,9 +226,15 @@ TEST_F(PsaiFiles, ReplacingAFileNeverWritesThroughTheScratchName) {
     writeFile(victim, "outside");
     const std::string planted = c.planted;
     if (planted == "leftover") writeFile(scratch, "half a file");
-    if (planted == "link") ASSERT_EQ(symlink(victim.c_str(), scratch.c_str()), 0);
-    if (planted == "dangling link") ASSERT_EQ(symlink((root_ + "nowhere").c_str(), scratch.c_str()), 0);
-    if (planted == "folder") ASSERT_EQ(mkdir(scratch.c_str(), 0755), 0);
+    if (planted == "link") {
+      ASSERT_EQ(symlink(victim.c_str(), scratch.c_str()), 0);
+    }
+    if (planted == "dangling link") {
+      ASSERT_EQ(symlink((root_ + "nowhere").c_str(), scratch.c_str()), 0);
+    }
+    if (planted == "folder") {
+      ASSERT_EQ(mkdir(scratch.c_str(), 0755), 0);
+    }
     bool created = true;
     EXPECT_EQ(PsaiReplaceHostFile(target, scratch, std::string("new"), PsaiFileKind::kSettings, 0644, &created), c.expected);
     EXPECT_EQ(created, c.expected == 0);

@@ -68,29 +68,7 @@ final class FloatingDecimal {
             return "NaN";
         }
         long bits = Double.doubleToLongBits(d);
-        boolean negative = bits < 0;
-        long fractBits = bits & SIGNIFICAND_MASK;
-        int binExp = (int) ((bits >>> EXP_SHIFT) & 0x7FF);
-        if (binExp == 0x7FF) {
-            return negative ? "-Infinity" : "Infinity";
-        }
-        int nSignificantBits;
-        if (binExp == 0) {
-            if (fractBits == 0) {
-                return negative ? "-0.0" : "0.0";
-            }
-            int length = bitLength(fractBits);
-            int shift = EXP_SHIFT + 1 - length;
-            fractBits <<= shift;
-            binExp = 1 - shift;
-            nSignificantBits = length;
-        } else {
-            fractBits |= FRACT_HOB;
-            nSignificantBits = EXP_SHIFT + 1;
-        }
-        FloatingDecimal fd = new FloatingDecimal();
-        fd.dtoa(binExp - 1023, fractBits, nSignificantBits);
-        return fd.format(negative);
+        return fieldsToString(bits < 0, bits & SIGNIFICAND_MASK, (int) ((bits >>> EXP_SHIFT) & 0x7FF), EXP_SHIFT, 1023);
     }
 
     static String toJavaFormatString(float f) {
@@ -98,10 +76,15 @@ final class FloatingDecimal {
             return "NaN";
         }
         int bits = Float.floatToIntBits(f);
-        boolean negative = bits < 0;
-        int fractBits = bits & 0x7FFFFF;
-        int binExp = (bits >>> 23) & 0xFF;
-        if (binExp == 0xFF) {
+        return fieldsToString(bits < 0, bits & 0x7FFFFF, (bits >>> 23) & 0xFF, 23, 127);
+    }
+
+    /**
+     * The text of a float or a double from its fields: the sign, the fraction of
+     * fractionWidth bits and the biased exponent (all ones for the infinities).
+     */
+    private static String fieldsToString(boolean negative, long fractBits, int binExp, int fractionWidth, int bias) {
+        if (binExp == 2 * bias + 1) {
             return negative ? "-Infinity" : "Infinity";
         }
         int nSignificantBits;
@@ -110,16 +93,16 @@ final class FloatingDecimal {
                 return negative ? "-0.0" : "0.0";
             }
             int length = bitLength(fractBits);
-            int shift = 24 - length;
+            int shift = fractionWidth + 1 - length;
             fractBits <<= shift;
             binExp = 1 - shift;
             nSignificantBits = length;
         } else {
-            fractBits |= 0x800000;
-            nSignificantBits = 24;
+            fractBits |= 1L << fractionWidth;
+            nSignificantBits = fractionWidth + 1;
         }
         FloatingDecimal fd = new FloatingDecimal();
-        fd.dtoa(binExp - 127, ((long) fractBits) << (EXP_SHIFT - 23), nSignificantBits);
+        fd.dtoa(binExp - bias, fractBits << (EXP_SHIFT - fractionWidth), nSignificantBits);
         return fd.format(negative);
     }
 

@@ -1,5 +1,7 @@
 // The outside library of lazy_library_test: functions of several shapes of argument
 // list, so that the test sees each one's arguments arrive through a stub's first call.
+#include "lazy_fixture.h"
+
 #include <stdarg.h>
 
 long lazy_fixture_integers(long a, long b, long c, long d, long e, long f, long g, long h) {

@@ -11,15 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "vm/platform/lazylib/tests/lazy_fixture.h"
+
 extern "C" {
-long lazy_fixture_integers(long, long, long, long, long, long, long, long);
-double lazy_fixture_doubles(double, double, double, double, double, double, double, double, int);
-double lazy_fixture_variadic(int, ...);
-int lazy_fixture_count(void);
-int lazy_fixture_threaded(int);
-long lazy_fixture_absent(long);
-int lazy_absent_open(const char*);
-void* lazy_absent_pointer(int);
 extern LazyLibrary quorLazy_fixture;
 extern LazyLibrary quorLazy_absent;
 }
@@ -48,11 +42,16 @@ TEST(LazyLibrary, MapsTheLibraryAtItsFirstCallOnly) {
 TEST(LazyLibrary, FirstCallsPassEveryArgument) {
   // Six integers in registers and two on the stack.
   EXPECT_EQ(lazy_fixture_integers(1, 2, 3, 4, 5, 6, 7, 8), 87654321);
-  // Eight doubles in %xmm0-7 and an integer.
+  // Eight doubles in the vector registers and an integer.
   EXPECT_DOUBLE_EQ(lazy_fixture_doubles(1, 1, 1, 1, 1, 1, 1, 0.5, 2), 2 * (28 + 4));
-  // A variadic call: the vector count in %al survives the binding.
+}
+
+#ifdef QUOR_LAZY_VARIADIC_STUBS
+TEST(LazyLibrary, AVariadicFirstCallKeepsTheVectorCount) {
+  // The vector count in %al survives the binding.
   EXPECT_DOUBLE_EQ(lazy_fixture_variadic(3, 1.5, 2.0, 4.0), 1.5 + 4.0 + 12.0);
 }
+#endif
 
 TEST(LazyLibrary, ThreadsThatBindAtOnceAllGetTheFunction) {
   std::vector<std::thread> threads;
