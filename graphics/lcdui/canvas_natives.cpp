@@ -15,6 +15,7 @@
 #include "graphics/screen/napp_display.h"
 #include "vm/execution/exceptions.h"
 #include "vm/rom/vm_data_sections.h"
+#include "vm/support/java_int.h"
 #include "vm/support/vm_fatal.h"
 
 using namespace quor;
@@ -146,12 +147,14 @@ void Java_javax_microedition_lcdui_game_GameCanvas_nativeFlushGraphics() {
   RkImageHandle image = nativeIntParameter(7);
   bool region = nativeIntParameter(8) != 0, atPosition = nativeIntParameter(9) != 0;
   if (LcduiRotationRequested() || occupiedBySystemScreen()) return;
-  std::int32_t offset = lcdui::intField(canvasHeight, self) - javaCanvasHeight;
+  // Java's rows lie shifted by the difference between the canvas's own height and the one
+  // Java was told; any Java int may arrive, so the shift wraps as Java's ints do.
+  lcdui::TargetOrigin origin{0, quor::javaIntSub(lcdui::intField(canvasHeight, self), javaCanvasHeight)};
   RkScreenBeginDraw();
-  RkRect clip{x, y + offset, w, h};
+  RkRect clip = origin.targetRect(x, y, w, h);
   RkGraphicsSetClip(graphics, &clip);
-  if (!region && atPosition) RkGraphicsDrawImage(graphics, image, x, y + offset, 0);
-  else RkGraphicsDrawImage(graphics, image, 0, offset, 0);
+  if (!region && atPosition) RkGraphicsDrawImage(graphics, image, x, origin.targetY(y), 0);
+  else RkGraphicsDrawImage(graphics, image, 0, origin.y, 0);
   RkScreenEndDraw(1);
 }
 
