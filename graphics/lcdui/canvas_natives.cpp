@@ -96,9 +96,12 @@ void Java_javax_microedition_lcdui_Canvas_nativeInitGameAction() {
   for (int i = 0; i < 5; ++i) canvas.gameActions[16 + i] = table[12 + i];
 }
 
+// A key outside the map that has a name is a valid key without a game action.
 void Java_javax_microedition_lcdui_Canvas_nativeGetGameAction() {
-  std::int32_t index = omKeyMap_findKey(nativeIntParameter(0));
-  pushIntResult(index < 0 ? -1 : index >= kExtraKeyBase ? 0 : LcduiGameActionOfIndex(index));
+  std::int32_t code = nativeIntParameter(0), length = 0;
+  std::int32_t index = omKeyMap_findKey(code);
+  if (index < 0) return pushIntResult(omKeyMap_nameOf(code, &length) ? 0 : -1);
+  pushIntResult(index >= kExtraKeyBase ? 0 : LcduiGameActionOfIndex(index));
 }
 
 void Java_javax_microedition_lcdui_Canvas_nativeGetKeyCode() {
