@@ -8,7 +8,6 @@ KeyNamesMidlet prints "key CODE name NAME action ACTION" for each key it gets.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -27,15 +26,6 @@ KEYS = [
 ]
 
 
-def wait_console(emulator, text, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if text in emulator.console():
-            return True
-        time.sleep(0.2)
-    return False
-
-
 def main():
     bin_dir, jar, test_project = (os.path.abspath(a) for a in sys.argv[1:4])
     x11_emulator.require_tools()
@@ -44,7 +34,7 @@ def main():
     emulator = x11_emulator.Emulator(bin_dir, screen, work)
     try:
         jad = x11_emulator.write_descriptor(work, jar, "KeyNames", "Quor", "1.0", "KeyNamesMidlet")
-        subprocess.run([test_project, emulator.program, "console-log", "untrusted"], check=True, timeout=60)
+        emulator.use_test_project(test_project)
         emulator.start("-direct", jad)
         box = emulator.wait_for_colour(x11_emulator.BLUE, 90)
         if not box:
@@ -54,7 +44,7 @@ def main():
         time.sleep(0.5)
         for key, line in KEYS:
             screen.xdotool("key", key)
-            if not wait_console(emulator, line + "\n", 10):
+            if not emulator.wait_log(line + "\n", 10):
                 print("after the %s key the console lacks %r:\n%s" % (key, line, emulator.console()))
                 return 1
         print("each key the application got had a name and a game action")
