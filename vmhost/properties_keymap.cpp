@@ -14,6 +14,16 @@ constexpr KeyMapEntry kBuiltIn[kKeyMapSlots] = {
     {-5, "RIGHT", 5}, {-6, "DOWN", 4}, {-20, "SELECT", 6}, {-21, "SOFT1", 5}, {-22, "SOFT2", 5},   {-23, "SOFT3", 5},
     {0, nullptr, 0}, {-10, "SEND", 4}, {-8, "CLEAR", 5}};
 constexpr KeyMapEntry kApplicationKeys[] = {{-30, "APPLICATION_1", 13}, {-31, "APPLICATION_2", 13}};
+// The keys that reach an application under their own code, named after the PC keys that
+// send them: every code a Canvas gets is a valid key code, which has a name. They belong
+// to no slot and no extra key, so they have no game action.
+constexpr KeyMapEntry kPlainKeys[] = {
+    {66, "B", 1},      {68, "D", 1},      {71, "G", 1},      {72, "H", 1},      {73, "I", 1},   {74, "J", 1},
+    {75, "K", 1},      {76, "L", 1},      {78, "N", 1},      {82, "R", 1},      {84, "T", 1},   {85, "U", 1},
+    {86, "V", 1},      {88, "X", 1},      {89, "Y", 1},      {90, "Z", 1},      {112, "DELETE", 6},
+    {121, "F10", 3},   {124, "F13", 3},   {125, "F14", 3},   {126, "F15", 3},   {127, "F16", 3},
+    {128, "F17", 3},   {129, "F18", 3},   {130, "F19", 3},   {131, "F20", 3},   {132, "F21", 3},
+    {133, "F22", 3},   {134, "F23", 3},   {135, "F24", 3}};
 
 KeyMapEntry keyMap[kKeyMapSlots];
 const KeyMapEntry* extraKeys = kApplicationKeys;
@@ -63,6 +73,8 @@ const char* omKeyMap_nameOf(std::int32_t code, std::int32_t* length) {
     if (e.name && e.code == code) return *length = e.nameLength, e.name;
   for (std::int32_t n = 0; n < extraCount; ++n)
     if (extraKeys[n].code == code) return *length = extraKeys[n].nameLength, extraKeys[n].name;
+  for (const KeyMapEntry& e : kPlainKeys)
+    if (e.code == code && omKeyMap_findKey(code) < 0) return *length = e.nameLength, e.name;
   *length = 0;
   return nullptr;
 }

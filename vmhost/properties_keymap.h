@@ -24,7 +24,8 @@ void omKeyMap_reset();
 std::int32_t omKeyMap_findKey(std::int32_t code);
 // The code of a slot or extra index; other values unchanged.
 std::int32_t omKeyMap_codeOf(std::int32_t slot);
-// The name of a key code and its length; null and 0 when none.
+// The name of a key code and its length (the standard slots, the extra keys, then the
+// keys that reach the application under their own code); null and 0 when none.
 const char* omKeyMap_nameOf(std::int32_t code, std::int32_t* length);
 // Copies a standard table over the built-in one except the empty slots; keeps extra keys by reference.
 void omKeyMap_install(const KeyMapEntry* standard, const KeyMapEntry* extra, std::int32_t extraCount);

@@ -21,6 +21,7 @@
 #include "device/datafolder/data_folder_entry.h"
 #include "settings/data_folder_map.h"
 #include "interp/charset/string_conversion.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/support/vm_options.h"
 #include "vmhost/platform_notify.h"
 
@@ -120,7 +121,7 @@ std::int32_t createEntry(const DataFolderJob& job, bool folder, std::int32_t* er
     if (::mkdir(host.c_str(), 0755) != 0) return *error = errno == EEXIST ? -13 : -1;
     return 0;
   }
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = PsaiHostFileOpen(host, O_WRONLY | O_CREAT | O_EXCL, PsaiFileKind::kDataFolderFile, 0644);
   if (fd < 0) return *error = errno == EEXIST ? -13 : -1;
   return ::close(fd) == 0 ? 0 : (*error = -1);
 }

@@ -1,22 +1,20 @@
 // The CVCL JPEG encoder engine (see cvcl_encoder.h).
 #include "graphics/image/jpeg_encoder_job.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 
 extern "C" {
 }
 
 #include "vmhost/platform_notify.h"
+#include "graphics/image/encoder_scratch_file.h"
 #include "graphics/image/img_jpeg.h"
 #include "graphics/surface/gfx_surface.h"
 #include "vm/platform/Psai.h"
@@ -46,36 +44,24 @@ void freeRecord(JpegEncoderJob* e) {
 }
 
 
-// Writes the scratch file, never through a link planted at its name; true when every
-// byte reached it.
+// Writes the scratch file; true when every byte reached it.
 bool writeScratchFile(const JpegEncoderJob* e) {
-  int fd = ::open(kJpegEncoderJobFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-  if (!file && fd >= 0) ::close(fd);
-  bool written = file && ImgJpegWriteSurfaceRegion(e->image, e->x, e->y, e->width, e->height, e->quality, file);
-  if (file) written = std::fflush(file) == 0 && !std::ferror(file) && std::fclose(file) == 0 && written;
-  return written;
+  return ImgWriteJpegScratchFile(kJpegEncoderJobFile, e->image, e->x, e->y, e->width, e->height, e->quality);
 }
 
 // The scratch file's length (-1 when it cannot be read) and, within the limit, its bytes.
 std::int32_t readScratchFile(std::int32_t limit, std::uint8_t** bytes) {
   *bytes = nullptr;
-  int fd = ::open(kJpegEncoderJobFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  std::int32_t length = -1;
-  if (::fstat(fd, &st) == 0 && st.st_size >= 0 && st.st_size <= 0x7FFFFFFF) {
-    length = static_cast<std::int32_t>(st.st_size);
-    if (length <= limit && length > 0) {
-      *bytes = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(length)));
-      if (!*bytes || ::pread(fd, *bytes, static_cast<std::size_t>(length), 0) != length) {
-        std::free(*bytes);
-        *bytes = nullptr;
-        length = -1;
-      }
-    }
+  std::string read;
+  std::int32_t length = ImgReadScratchFile(kJpegEncoderJobFile, limit, &read);
+  if (length <= 0 || length > limit) return length;
+  *bytes = static_cast<std::uint8_t*>(std::malloc(read.size()));
+  if (!*bytes || read.size() != static_cast<std::size_t>(length)) {
+    std::free(*bytes);
+    *bytes = nullptr;
+    return -1;
   }
-  ::close(fd);
+  std::memcpy(*bytes, read.data(), read.size());
   return length;
 }
 

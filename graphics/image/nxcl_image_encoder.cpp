@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 extern "C" {
 }
 
 #include "vmhost/platform_notify.h"
+#include "graphics/image/encoder_scratch_file.h"
 #include "graphics/image/img_jpeg.h"
 #include "graphics/screen/gfx_display.h"
 #include "graphics/surface/gfx_surface.h"
@@ -57,28 +59,18 @@ int jpegQuality(const NxclImageEncoder* e) {
 
 // Writes JPEGENC.DAT; true only when every byte reached the file.
 bool writeScratchFile(const NxclImageEncoder* e) {
-  std::FILE* file = std::fopen(kNxclEncoderScratchFile, "wb");
-  bool written = file && ImgJpegWriteSurfaceRegion(surfaceOf(e->image), e->x, e->y, e->width, e->height, jpegQuality(e), file);
-  if (file) written = std::fflush(file) == 0 && !std::ferror(file) && std::fclose(file) == 0 && written;
-  return written;
+  return ImgWriteJpegScratchFile(kNxclEncoderScratchFile, surfaceOf(e->image), e->x, e->y, e->width, e->height,
+                                 jpegQuality(e));
 }
 
 // Reads JPEGENC.DAT into the output; the length in *length (also when too long).
 std::int32_t readScratchFile(NxclImageEncoder* e, std::int32_t* length) {
-  *length = 0;
-  std::FILE* file = std::fopen(kNxclEncoderScratchFile, "rb");
-  if (!file) return -1;
-  std::int32_t result = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    std::rewind(file);
-    *length = static_cast<std::int32_t>(size);
-    if (size >= 0 && size <= bufferBytes(e->width, e->height) &&
-        std::fread(e->output, 1, std::size_t(size), file) == std::size_t(size))
-      result = 0;
-  }
-  std::fclose(file);
-  return result;
+  std::string bytes;
+  std::int32_t size = ImgReadScratchFile(kNxclEncoderScratchFile, bufferBytes(e->width, e->height), &bytes);
+  *length = size < 0 ? 0 : size;
+  if (size < 0 || bytes.size() != static_cast<std::size_t>(size)) return -1;
+  std::memcpy(e->output, bytes.data(), bytes.size());
+  return 0;
 }
 
 void encodeWorker(NxclImageEncoder* e) {

@@ -15,6 +15,7 @@
 #include "graphics/screen/napp_display.h"
 #include "vm/execution/exceptions.h"
 #include "vm/rom/vm_data_sections.h"
+#include "vm/support/java_int.h"
 #include "vm/support/vm_fatal.h"
 
 using namespace quor;
@@ -95,9 +96,12 @@ void Java_javax_microedition_lcdui_Canvas_nativeInitGameAction() {
   for (int i = 0; i < 5; ++i) canvas.gameActions[16 + i] = table[12 + i];
 }
 
+// A key outside the map that has a name is a valid key without a game action.
 void Java_javax_microedition_lcdui_Canvas_nativeGetGameAction() {
-  std::int32_t index = omKeyMap_findKey(nativeIntParameter(0));
-  pushIntResult(index < 0 ? -1 : index >= kExtraKeyBase ? 0 : LcduiGameActionOfIndex(index));
+  std::int32_t code = nativeIntParameter(0), length = 0;
+  std::int32_t index = omKeyMap_findKey(code);
+  if (index < 0) return pushIntResult(omKeyMap_nameOf(code, &length) ? 0 : -1);
+  pushIntResult(index >= kExtraKeyBase ? 0 : LcduiGameActionOfIndex(index));
 }
 
 void Java_javax_microedition_lcdui_Canvas_nativeGetKeyCode() {
@@ -146,12 +150,14 @@ void Java_javax_microedition_lcdui_game_GameCanvas_nativeFlushGraphics() {
   RkImageHandle image = nativeIntParameter(7);
   bool region = nativeIntParameter(8) != 0, atPosition = nativeIntParameter(9) != 0;
   if (LcduiRotationRequested() || occupiedBySystemScreen()) return;
-  std::int32_t offset = lcdui::intField(canvasHeight, self) - javaCanvasHeight;
+  // Java's rows lie shifted by the difference between the canvas's own height and the one
+  // Java was told; any Java int may arrive, so the shift wraps as Java's ints do.
+  lcdui::TargetOrigin origin{0, quor::javaIntSub(lcdui::intField(canvasHeight, self), javaCanvasHeight)};
   RkScreenBeginDraw();
-  RkRect clip{x, y + offset, w, h};
+  RkRect clip = origin.targetRect(x, y, w, h);
   RkGraphicsSetClip(graphics, &clip);
-  if (!region && atPosition) RkGraphicsDrawImage(graphics, image, x, y + offset, 0);
-  else RkGraphicsDrawImage(graphics, image, 0, offset, 0);
+  if (!region && atPosition) RkGraphicsDrawImage(graphics, image, x, origin.targetY(y), 0);
+  else RkGraphicsDrawImage(graphics, image, 0, origin.y, 0);
   RkScreenEndDraw(1);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "settings/project_data.h"
+#include "vm/platform/host_file_open.h"
 
 CConsoleLogFile::~CConsoleLogFile() { Close(); }
 
@@ -18,6 +19,14 @@ void CConsoleLogFile::Close() {
 
 void CConsoleLogFile::Append(const CProjectData* project, const char* text, std::size_t length) {
   if (!project || !project->m_option.m_consoleToLogFile || !text || length == 0) return;
+  // A refused open logs its reason, and the log reaches the console and so comes here
+  // again on this thread: that line shows in the console only.
+  static thread_local bool appending = false;
+  if (appending) return;
+  appending = true;
+  struct Done {
+    ~Done() { appending = false; }
+  } done;
   const std::string path = project->GetPath(kPathConsoleLog);
   std::lock_guard<std::mutex> lock(mutex_);
   if (path != path_) {
@@ -26,7 +35,7 @@ void CConsoleLogFile::Append(const CProjectData* project, const char* text, std:
     failed_ = false;
   }
   if (fd_ < 0 && !failed_) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd_ = PsaiHostFileOpen(path_, O_WRONLY | O_CREAT | O_APPEND, PsaiFileKind::kConsoleLog, 0644);
     if (fd_ < 0) {
       failed_ = true;
       std::fprintf(stderr, "console log file %s cannot be opened: %s\n", path_.c_str(), std::strerror(errno));

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include "file_functions.h"
@@ -68,7 +68,10 @@ void load() {
   helpFile.path = path;
   helpFile.stamp = stamp;
   helpFile.texts.clear();
-  std::ifstream in(path);
+  std::string text;
+  int readError = 0;
+  if (!ReadWholeFile(path, &text, &readError)) return;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -42,6 +42,12 @@ bool isClassNotFound(std::uint32_t thrown) {
   return !std::strcmp(name, "java/lang/NoClassDefFoundError") || !std::strcmp(name, "java/lang/ClassNotFoundException");
 }
 
+// Whether the method that called the running native is the application's own code.
+bool calledByApplication() {
+  const ClassRecord* caller = vmRegisters.fp ? vmRegisters.fp->method->clazz.get() : nullptr;
+  return caller && (caller->accessFlags & CLASS_FROM_APP_ARCHIVE);
+}
+
 }  // namespace
 
 extern "C" void Java_java_lang_Object_getClass() { pushObjectResult(receiver()->clazz.get()); }
@@ -64,8 +70,12 @@ extern "C" void Java_java_lang_Class_forName() {
   if (text.empty() || text.size() > kMaxClassNameBytes || text.find('/') != std::string::npos) {
     throwByClassName("java/lang/ClassNotFoundException");
   }
-  // Classes the handset withholds from this application look absent.
-  if (isRestrictedPackageClass(internal.c_str())) throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
+  // Classes the handset withholds from this application look absent, and so do, to the
+  // application's own code, the classes that only implement the platform: by name it
+  // could otherwise instantiate them and use them through a public supertype.
+  if (isRestrictedPackageClass(internal.c_str()) || (calledByApplication() && internalPackageOf(internal.c_str()))) {
+    throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
+  }
   // A class whose initialisation failed exists but cannot be used.
   ClassRecord* known = nullptr;
   catchVmThrow([&] { known = getRawClass(internal.c_str()); });

@@ -2,6 +2,7 @@
 // MediaInputDevice, MediaCvclBarcodeController) and of the video and frame controllers
 // of the picture players. Key and value String arrays cross as MediaParamPair arrays of
 // copied characters, freed when the handler function returns.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -115,6 +116,38 @@ void KnowBarcodeFields(JavaObject* receiver) {
   gBarcodeFields.known = true;
 }
 
+// The pins nativeAddBuffer made, so that nativeUnlockBuffer releases only those: an
+// array pinned by anyone else (a connection's read buffer) stays where its writer expects
+// it. Pinned arrays do not move, so an array's word names it while it has pins here.
+struct RecordBufferPin {
+  std::uint32_t array;
+  std::int32_t count;
+};
+constexpr std::size_t kMaxRecordBufferPins = 64;
+VM_BSS RecordBufferPin gRecordBufferPins[kMaxRecordBufferPins];
+
+RecordBufferPin* RecordBufferPinOf(std::uint32_t array) {
+  for (RecordBufferPin& pin : gRecordBufferPins)
+    if (pin.count > 0 && pin.array == array) return &pin;
+  return nullptr;
+}
+
+// False when the pin was refused or the ledger is full.
+bool PinRecordBuffer(JavaArray* array) {
+  std::uint32_t word = toVmWord(array);
+  RecordBufferPin* pin = RecordBufferPinOf(word);
+  for (std::size_t i = 0; !pin && i < kMaxRecordBufferPins; ++i)
+    if (gRecordBufferPins[i].count == 0) pin = &gRecordBufferPins[i];
+  if (!pin || objectLock(array) != 0) return false;
+  *pin = {word, pin->count + 1};
+  return true;
+}
+
+void UnpinRecordBuffer(std::uint32_t word) {
+  RecordBufferPin* pin = RecordBufferPinOf(word);
+  if (pin && objectUnlock(fromVmWord<JavaArray>(word)) == 0) --pin->count;
+}
+
 }  // namespace
 
 extern "C" {
@@ -195,13 +228,14 @@ void Java_com_ombrel_media_core_MediaRecordController_nativeUsePlatformBuffer() 
 void Java_com_ombrel_media_core_MediaRecordController_nativeAddBuffer() {
   const auto* f = TableParameter<MediaRecordFunctions>(0);
   auto* array = fromVmWord<JavaArray>(nativeParameter(2));
-  if (!f || !array || objectLock(array) != 0) return pushIntResult(-1);
+  if (!f || !array || !PinRecordBuffer(array)) return pushIntResult(-1);
   pushIntResult(f->addBuffer(nativeIntParameter(1), reinterpret_cast<std::uint8_t*>(getByteArrayData(array)),
                              getByteArrayLength(array)));
 }
 
+// Only a pin nativeAddBuffer made is released; any other array is left as it is.
 void Java_com_ombrel_media_core_MediaRecordController_nativeUnlockBuffer() {
-  if (auto* array = fromVmWord<JavaArray>(nativeParameter(0))) objectUnlock(array);
+  UnpinRecordBuffer(nativeParameter(0));
 }
 
 void Java_com_ombrel_media_core_MediaRecordController_nativeSetBufferLimit() {

@@ -21,6 +21,7 @@
 #include "settings/file_functions.h"
 #include "settings/private_profile.h"
 #include "vm/platform/VirtualPlatformHost.h"
+#include "vm/platform/host_file_open.h"
 
 namespace quor {
 namespace {
@@ -301,21 +302,13 @@ std::uint8_t* CopyToPlatform(const void* bytes, std::size_t n) {
   return block;
 }
 
-// The bytes of a data file named in the ini file, whole; none for a missing, empty or
-// too large file.
+// The bytes of a data file named in the ini file (relative names against the current
+// folder), whole; none for a missing, empty, refused or too large file.
 std::uint8_t* ReadContentFile(const char* name, std::int32_t* length) {
-  std::FILE* file = std::fopen(name, "rb");
-  if (!file) return nullptr;
-  std::uint8_t* block = nullptr;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    std::rewind(file);
-    if (size > 0 && size <= static_cast<long>(kBarcodeMaxIniBytes) * 16) {
-      block = static_cast<std::uint8_t*>(PsaiMemoryAlloc(static_cast<std::size_t>(size)));
-      if (block) *length = static_cast<std::int32_t>(std::fread(block, 1, static_cast<std::size_t>(size), file));
-    }
-  }
-  std::fclose(file);
+  std::string bytes;
+  if (!PsaiHostFileRead(name, PsaiFileKind::kBarcodeContent, &bytes) || bytes.empty()) return nullptr;
+  std::uint8_t* block = CopyToPlatform(bytes.data(), bytes.size());
+  if (block) *length = static_cast<std::int32_t>(bytes.size());
   return block;
 }
 

@@ -13,6 +13,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +294,23 @@ TEST_F(CaptureMidlets, TheBarcodeReaderAnswersTheIniFilesCannedData) {
                  "barcode type qrcode\n", "barcode unprepare 0\n"});
   EXPECT_TRUE(boxes_.empty()) << "behaviour 0 shows no notice";
 }
+
+// The content file the ini names, planted as a FIFO or as a link to a file outside: the
+// reader neither waits on the one nor reads the other; the data is none, at once.
+class PlantedBarcodeContent : public CaptureMidlets, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlantedBarcodeContent, GivesNoData) {
+  std::string content = Folder() + "/code.bin", outside = Folder() + "/outside.bin";
+  std::ofstream(outside) << "OUTSIDE";
+  if (std::string(GetParam()) == "fifo") ASSERT_EQ(mkfifo(content.c_str(), 0600), 0);
+  else std::filesystem::create_symlink(outside, content);
+  Ini("[common]\nbehavior=0\n[barcode_data]\ndataType=1\ndata=" + content + "\ntype=qrcode\n");
+  Launch("BarcodeMidlet");
+  ASSERT_TRUE(WaitForConsole("barcode done\n")) << Console().toStdString();
+  ExpectInOrder({"barcode capture 0\n", "barcode data null\n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FifoAndLink, PlantedBarcodeContent, ::testing::Values("fifo", "link"));
 
 TEST_F(CaptureMidlets, TheBarcodeReadersDebugSectionMakesStepsFail) {
   Ini("[debug]\nprepare=1\nunprepare=1\ngetdata=1\ngettype=1\n");

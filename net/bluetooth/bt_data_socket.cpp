@@ -1,6 +1,5 @@
 #include "net/bluetooth/bt_data_socket.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -198,14 +197,7 @@ std::int32_t BtDataSocketAvailable(BtDataSocket& block) {
 }
 
 std::int32_t BtDataSocketWaitReadable(BtDataSocket& block, std::chrono::milliseconds limit) {
-  std::int32_t s = block.socket;
-  if (s < 0) return -1;
-  pollfd watched{s, POLLIN, 0};
-  int n;
-  do {
-    n = poll(&watched, 1, static_cast<int>(limit.count()));
-  } while (n < 0 && errno == EINTR);
-  return n < 0 ? -1 : n;
+  return PsaiSocketWaitReadable(block.socket, static_cast<std::int32_t>(limit.count()));
 }
 
 std::int32_t BtDataSocketRead(BtDataSocket& block, std::uint8_t* buffer, std::int32_t size) {

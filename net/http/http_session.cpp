@@ -7,7 +7,6 @@
 
 #include <errno.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -117,12 +116,7 @@ int unhook(HttpResource* resource, SessionSocket* socket) {
 // -1 on an error. A close from the caller's thread shuts the socket down, which ends it.
 int waitReadable(const SessionSocket& socket, std::int32_t waitMs) {
   if (socket.tls && AiSecureSocketReadable(socket.tls) > 0) return 1;
-  pollfd peer{socket.tls ? AiSecureSocketGetSocket(socket.tls) : socket.plain, POLLIN, 0};
-  if (peer.fd < 0) return -1;
-  int ready;
-  do ready = poll(&peer, 1, waitMs);
-  while (ready < 0 && errno == EINTR);
-  return ready < 0 ? -1 : ready > 0 ? 1 : 0;
+  return PsaiSocketWaitReadable(socket.tls ? AiSecureSocketGetSocket(socket.tls) : socket.plain, waitMs);
 }
 
 // One question to the connection's socket, TLS or plain; -1 without one.

@@ -42,6 +42,7 @@
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/RkPropertyTable.h"
 #include "vm/platform/host_file_open.h"
+#include "vm/platform/log/emu_log.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/startup/vm_startup.h"
 #include "vmhost/handset_properties.h"
@@ -186,6 +187,10 @@ int main(int argc, char** argv) {
     args.push_back("-classpath");
     args.push_back("/app.jar");
   }
+  // From here on the platform's errors (a refused data file, a failed device) show on
+  // standard error, beside the program's own output; vmrun names a refused -jar itself.
+  EmuLogSetThreshold(EMU_LOG_ERROR);
+  EmuLogSetSink(&EmuLogStderrSink, nullptr);
   // A project's settings stand for the emulator's open project for the whole run.
   std::unique_ptr<CProjectData> project;
   // The messaging and SIP options belong to the networking services, not to the VM's parser.
@@ -247,6 +252,11 @@ int main(int argc, char** argv) {
   quor::installPrecheckRewriter();
   // Acts only in a run with -debugger.
   quor::installKdwpAgent();
+  // The platform's trace first, as the platform start makes it: the display traces.
+  if (RkTraceInitialize() < 0) {
+    std::fputs("vmrun: cannot set up the platform trace\n", stderr);
+    return 2;
+  }
   // The display as the platform starts it: decoders, screen graphics, virtual screens.
   NAppDisplayStart();
   // Bluetooth runs against btsim here as in the emulator.
@@ -259,6 +269,7 @@ int main(int argc, char** argv) {
   RkBluetoothShutdown();
   NetStopServices();
   quor::RkPropertyTableFinalize();
+  RkTraceFinalize();
   SetCurrentProject(nullptr);
   std::fflush(stdout);
   return code & 0xFF;

@@ -186,6 +186,9 @@ std::int32_t PsaiSocketRecvfrom(std::int32_t s, void* buffer, std::int32_t size,
                                 PsaiSocketAddress* sender, std::int32_t* length);
 std::int32_t PsaiSocketAvailable(std::int32_t s);
 // Waits up to ms for data (or the peer's close) to read: 1 ready, 0 timed out, -1 failure.
+// A negative ms sets no deadline: the wait then ends with data, the peer's close, a
+// shutdown of the socket from another thread, or the thread's kill. Interrupted polls
+// go on with the time that is left.
 std::int32_t PsaiSocketWaitReadable(std::int32_t s, std::int32_t ms);
 PsaiResult PsaiSocketClose(std::int32_t s);
 PsaiResult PsaiSocketShutdown(std::int32_t s, std::int32_t how);

@@ -140,13 +140,13 @@ std::int32_t PsaiSocketRecv(std::int32_t s, void* buffer, std::int32_t size) {
 }
 
 std::int32_t PsaiSocketWaitReadable(std::int32_t s, std::int32_t ms) {
-  if (s < 0 || ms < 0) return -1;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  if (s < 0) return -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int32_t>(ms, 0));
   for (;;) {
     psaiSafePoint();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd watched{s, POLLIN, 0};
-    int ready = poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    int ready = poll(&watched, 1, ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
     if (ready < 0 && errno == EINTR) continue;  // a suspend or terminate is honoured first
     return ready < 0 ? -1 : ready > 0 ? 1 : 0;
   }

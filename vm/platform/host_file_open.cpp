@@ -46,6 +46,12 @@ PsaiFilePolicy policyOf(PsaiFileKind kind) {
     case PsaiFileKind::kDictionary: return {"the input method's dictionary", 1 * kMiB, false};
     // Some three hundred times a project file.
     case PsaiFileKind::kSettings: return {"a settings file", 1 * kMiB, false};
+    // Sixteen times the barcode reader's largest data file.
+    case PsaiFileKind::kBarcodeContent: return {"a barcode content file", 1 * kMiB, false};
+    // An encoder's output is copied into a work buffer of at most 32 MB.
+    case PsaiFileKind::kEncoderScratch: return {"an image encoder's scratch file", 32 * kMiB, false};
+    // Never read back: a long session's log may grow as it will.
+    case PsaiFileKind::kConsoleLog: return {"the console log", INT64_MAX, false};
     // The developer's own file may be a link; its size is held as the application's archive is.
     case PsaiFileKind::kDeveloperFile:
       return {"an application file", static_cast<std::int64_t>(PSAI_MEMORY_BUDGET), true};

@@ -26,7 +26,10 @@ enum class PsaiFileKind : std::uint8_t {
   kCsvData,           // landmarks, locations, motion-sensor and karaoke samples, wake-up parameters, dcf.csv
   kDataFolderFile,    // a file of the handset storage or the memory card
   kDictionary,        // the input method's dictionary, IMDic.ini
-  kSettings,          // project files, the start-up file, the ini files, vmsetting.txt
+  kSettings,          // project files, the start-up file, the ini files, vmsetting.txt, the help texts
+  kBarcodeContent,    // the content file the barcode reader's data file names
+  kEncoderScratch,    // an image encoder's scratch file (JPEGENC.DAT, ENCODED_FILE.JPG)
+  kConsoleLog,        // the project's console log, only appended to
   kDeveloperFile,     // a descriptor, archive or class file the developer names: links followed
 };
 

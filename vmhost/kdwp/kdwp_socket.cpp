@@ -1,6 +1,8 @@
 // The debugger agent's TCP transport (see kdwp_socket.h).
 #include "vmhost/kdwp/kdwp_socket.h"
 
+#include "vm/platform/Psai.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -56,15 +58,7 @@ int omKdwpSocket_accept(int listener, std::int32_t seconds, bool (*stop)()) {
   }
 }
 
-int omKdwpSocket_waitReadable(int socket, std::int32_t ms) {
-  for (;;) {
-    pollfd p{socket, POLLIN, 0};
-    int ready = ::poll(&p, 1, ms < 0 ? -1 : ms);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return -1;
-    return ready > 0 ? 1 : 0;
-  }
-}
+int omKdwpSocket_waitReadable(int socket, std::int32_t ms) { return PsaiSocketWaitReadable(socket, ms); }
 
 bool omKdwpSocket_send(int socket, const void* data, std::size_t length) {
   const auto* p = static_cast<const char*>(data);

@@ -49,7 +49,16 @@ class VmrunQuota(unittest.TestCase):
     def run_midlet(self, midlet):
         done = subprocess.run(self.command(midlet), env=self.env(), capture_output=True, text=True, timeout=120)
         self.assertIn("done " + midlet, done.stdout, done.stdout + done.stderr)
+        # The platform's errors show on standard error; an honest run has none.
+        self.assertNotIn("[ERROR", done.stderr)
         return done.stdout
+
+    def test_a_store_file_planted_as_a_fifo_is_refused_and_named_on_standard_error(self):
+        os.mkfifo(self.data_file())
+        done = subprocess.run(self.command("QuotaOpen"), env=self.env(), capture_output=True, text=True, timeout=60)
+        self.assertIn("failed: javax.microedition.rms.RecordStoreException", done.stdout, done.stdout + done.stderr)
+        self.assertIn("cannot open %s: a FIFO, not a regular file" % self.data_file(), done.stderr)
+        self.assertNotIn("PsaiMutexGet", done.stderr)
 
     def data_file(self):
         return os.path.join(self.folder, "0006Vendor0005Suite02")

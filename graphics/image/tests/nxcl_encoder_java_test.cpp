@@ -4,6 +4,8 @@
 // refusals (PNG, bad quality, bad regions, null image, a disposed encoder) are printed too.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +60,9 @@ bool near(const Decoded& d, int x, int y, int r, int g, int b) {
          std::abs(d.channel(x, y, 2) - b) < 40;
 }
 
+// A run that does not end within a minute is ended, so that a hang fails here.
 std::string runSteps(const std::string& folder) {
-  std::string command = "cd " + folder + " && " VMRUN_PATH " -classpath " ENCODER_CLASSES " EncoderSteps 2>&1";
+  std::string command = "cd " + folder + " && timeout 60 " VMRUN_PATH " -classpath " ENCODER_CLASSES " EncoderSteps 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[4096];
@@ -110,6 +113,38 @@ TEST(ImageEncoderJava, JpegOfAPaintedImageAndItsRegionAndTheRefusals) {
             "null image: NullPointerException\n"
             "after dispose: IllegalStateException\n"
             "done\n");
+}
+
+// A link or a FIFO planted at the scratch file's name: the encoder neither writes through
+// the link nor waits on the FIFO; the refusal is named and the application gets the
+// encoder's exception at once.
+TEST(ImageEncoderJava, APlantedScratchFileIsNeitherFollowedNorWaitedOn) {
+  struct Planted {
+    const char* what;
+    const char* refusal;
+  };
+  for (const Planted& p : {Planted{"link", "a symbolic link, never followed"},
+                           Planted{"fifo", "a FIFO, not a regular file"}}) {
+    SCOPED_TRACE(p.what);
+    char pattern[] = "/tmp/encoder_java_test.XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    std::string scratch = folder + "/JPEGENC.DAT", victim = folder + "/victim.txt";
+    std::FILE* f = std::fopen(victim.c_str(), "w");
+    std::fputs("untouched", f);
+    std::fclose(f);
+    if (std::string(p.what) == "link") std::filesystem::create_symlink(victim, scratch);
+    else ASSERT_EQ(mkfifo(scratch.c_str(), 0600), 0);
+    std::string output = runSteps(folder);
+    std::string kept;
+    f = std::fopen(victim.c_str(), "r");
+    char buffer[64] = {};
+    kept = std::fgets(buffer, sizeof buffer, f) ? buffer : "";
+    std::fclose(f);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(kept, "untouched");
+    EXPECT_NE(output.find("cannot open JPEGENC.DAT: " + std::string(p.refusal)), std::string::npos) << output;
+    EXPECT_NE(output.find("java/lang/RuntimeException: encoding failed."), std::string::npos) << output;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,26 @@ TEST_F(ContextHelpTest, AWizardSceneHasBothHandlersWithThePagesOwnPopupForTheSce
   std::filesystem::remove(root_.path().toStdString() + "/" + kContextHelpFile);
   EXPECT_EQ(HelpKey(scene, 10101), "-");
   EXPECT_EQ(HelpKey(scene, 0), "-");
+}
+
+// A FIFO or a link to a file outside planted at the help file: F1 neither waits on the
+// one nor shows the other's texts.
+TEST_F(ContextHelpTest, AHelpFilePlantedAsAFifoOrALinkShowsNothing) {
+  CProjectWizard wizard(nullptr);
+  wizard.Init();
+  wizard.SetWizardMode();
+  wizard.show();
+  CDialogForm& scene = *wizard.GetPage(0);
+  const std::string help = root_.path().toStdString() + "/" + kContextHelpFile;
+  const std::string outside = root_.path().toStdString() + "/outside.txt";
+  std::ofstream(outside) << "10101\tThe outside text.\n";
+  for (const char* planted : {"fifo", "link"}) {
+    SCOPED_TRACE(planted);
+    std::filesystem::remove(help);
+    if (std::string(planted) == "fifo") ASSERT_EQ(mkfifo(help.c_str(), 0600), 0);
+    else std::filesystem::create_symlink(outside, help);
+    EXPECT_EQ(HelpKey(scene, 10101), "-");
+  }
 }
 
 TEST_F(ContextHelpTest, DialogsCarryTheHandlersTheirKindHas) {

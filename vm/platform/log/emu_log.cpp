@@ -84,10 +84,18 @@ void EmuLogSetSink(EmuLogSink sink, void* context) {
   sinkContext = context;
 }
 
-void EmuLogStdoutSink(void*, const char* text, std::size_t length) {
-  std::fwrite(text, 1, length, stdout);
-  std::fflush(stdout);
+namespace {
+
+void writeWhole(std::FILE* stream, const char* text, std::size_t length) {
+  std::fwrite(text, 1, length, stream);
+  std::fflush(stream);
 }
+
+}  // namespace
+
+void EmuLogStdoutSink(void*, const char* text, std::size_t length) { writeWhole(stdout, text, length); }
+
+void EmuLogStderrSink(void*, const char* text, std::size_t length) { writeWhole(stderr, text, length); }
 
 int EmuLogSetThreshold(int level) { return threshold.exchange(level); }
 int EmuLogGetThreshold() { return threshold.load(); }

@@ -21,8 +21,9 @@ enum EmuLogLevel {
 using EmuLogSink = void (*)(void* context, const char* text, std::size_t length);
 
 void EmuLogSetSink(EmuLogSink sink, void* context);
-// A sink that writes to standard output (for headless tools).
+// Sinks that write to standard output or standard error (for headless tools).
 void EmuLogStdoutSink(void* context, const char* text, std::size_t length);
+void EmuLogStderrSink(void* context, const char* text, std::size_t length);
 
 // Returns the previous threshold.
 int EmuLogSetThreshold(int level);

@@ -1,8 +1,9 @@
 """What a project without an option pack gives an application, as a developer runs it
-(offscreen: read from the console): an "sms:" connection fails at once with
-ConnectionNotFoundException and asks no permission question; the Location API is missing
-(NoClassDefFoundError),
-and the console says what turns it on, which then does.
+(offscreen: read from the console): a connection of a pack's API ("sms:", "btspp:",
+"obex:", "camera:" and the others) fails at once with ConnectionNotFoundException and asks
+no permission question; Class.forName of a class that only implements the platform answers
+ClassNotFoundException; the Location API is missing (NoClassDefFoundError), and the
+console says what turns it on, which then does.
 
     option_pack_test.py BIN_DIR JAR TEST_PROJECT
 
@@ -20,7 +21,10 @@ import time
 
 import x11_emulator
 
-SMS = "sms: javax.microedition.io.ConnectionNotFoundException\n"
+SCHEMES = ["sms", "cbs", "btspp", "btl2cap", "btgoep", "obex", "camera", "vvideo", "barcode", "television", "file",
+           "phoneto", "url", "urls", "quorsipmsg"]
+ABSENT = ["%s: javax.microedition.io.ConnectionNotFoundException\n" % scheme for scheme in SCHEMES] + [
+    "internal: java.lang.ClassNotFoundException\n"]
 ALERT = "Cannot use class javax/microedition/location/LocationProvider: the project's handset does not have it (%s)"
 RUNS = [
     ([], "location: java.lang.NoClassDefFoundError\n",
@@ -49,7 +53,7 @@ def run(bin_dir, jad, test_project, work, settings, location, alert):
             time.sleep(0.3)
         time.sleep(0.5)
         log = emulator.console()
-        wanted = [SMS, location] + ([alert] if alert else [])
+        wanted = ABSENT + [location] + ([alert] if alert else [])
         missing = [text for text in wanted if text not in log]
         if missing:
             return "with %s: the console lacks %r:\n%s\nstderr:\n%s" % (settings or "no option", missing, log,
@@ -69,7 +73,7 @@ def main():
             print(problem)
             return 1
     shutil.rmtree(work, ignore_errors=True)
-    print("sms: failed at once without its pack; the console named what turns location on, and it did")
+    print("the connections of packs that are off failed at once; the console named what turns location on, and it did")
     return 0
 
 

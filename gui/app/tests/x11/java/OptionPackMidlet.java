@@ -2,18 +2,35 @@ import javax.microedition.io.Connector;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * A handset application that reaches for two optional APIs at its start and prints what it
- * got: "sms: " with the class of what Connector.open("sms://...") returned or threw, then
- * "location: " with the class of the Location API's provider, or of what using that API
- * threw.
+ * A handset application that reaches for optional APIs at its start and prints what it
+ * got: for each connection of an option pack's API, "SCHEME: " with the class of what
+ * Connector.open returned or threw; "internal: " with what Class.forName of a class
+ * that only implements the platform gave; then "location: " with the class of the
+ * Location API's provider, or of what using that API threw.
  */
 public class OptionPackMidlet extends MIDlet {
+    private static final String[] CONNECTIONS = {
+        "sms://+5550100:5000", "cbs://:5000", "btspp://localhost:0123456789ABCDEF0123456789ABCDEF",
+        "btl2cap://localhost:0123456789ABCDEF0123456789ABCDEF", "btgoep://localhost:0123456789ABCDEF0123456789ABCDEF",
+        "obex:/irclient", "camera:", "vvideo:", "barcode:", "television:", "file:///data/a.txt", "phoneto:0123",
+        "url:http://localhost/", "urls:https://localhost/", "quorsipmsg://:5060",
+    };
+
     protected void startApp() {
+        for (int i = 0; i < CONNECTIONS.length; i++) {
+            String url = CONNECTIONS[i];
+            String scheme = url.substring(0, url.indexOf(':'));
+            try {
+                Object connection = Connector.open(url);
+                System.out.println(scheme + ": " + connection.getClass().getName());
+            } catch (Throwable t) {
+                System.out.println(scheme + ": " + t.getClass().getName());
+            }
+        }
         try {
-            Object connection = Connector.open("sms://+5550100:5000");
-            System.out.println("sms: " + connection.getClass().getName());
+            System.out.println("internal: " + Class.forName("com.ombrel.security.DefaultPermission").getName());
         } catch (Throwable t) {
-            System.out.println("sms: " + t.getClass().getName());
+            System.out.println("internal: " + t.getClass().getName());
         }
         try {
             System.out.println("location: " + Locating.provider());

@@ -82,6 +82,19 @@ public final class GenericConnection {
     private static final String[] OPTIONAL_API_SCHEMES = {
         "sms", "javax.wireless.messaging.MessageConnection",
         "cbs", "javax.wireless.messaging.MessageConnection",
+        "btspp", "com.quor.bluetooth.BaseService",
+        "btl2cap", "com.quor.bluetooth.BaseService",
+        "btgoep", "com.quor.bluetooth.BaseService",
+        "obex", "com.nuvix.io.ObexConnection",
+        "camera", "com.nuvix.io.CameraConnection",
+        "vvideo", "com.nuvix.io.VideoConnection",
+        "barcode", "com.nuvix.io.BarCodeConnection",
+        "television", "com.nuvix.io.TelevisionConnection",
+        "file", "com.nuvix.io.StorageConnection",
+        "phoneto", "com.nuvix.io.PhoneConnection",
+        "url", "com.nuvix.io.BrowserConnection",
+        "urls", "com.nuvix.io.BrowserConnection",
+        "quorsipmsg", "com.quor.sip.Registration",
     };
 
     /** True when the scheme's API is withheld from the application (see OPTIONAL_API_SCHEMES). */

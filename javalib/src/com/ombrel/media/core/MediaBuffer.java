@@ -52,9 +52,11 @@ public class MediaBuffer {
         }
     }
 
-    public static native void nativeLock(byte[] data);
+    // Reached only through lock and unlock, which count this buffer's own pins: no caller
+    // can release a pin that someone else holds on the same array.
+    private static native void nativeLock(byte[] data);
 
-    public static native void nativeUnlock(byte[] data);
+    private static native void nativeUnlock(byte[] data);
 
     public static native boolean nativeCanStream(String contentType);
 

@@ -1,12 +1,12 @@
 package jp.co.dovra.cldc.nxcl12.io.j2me.barcode;
 
-import com.nuvix.io.BarcodeConnection;
+import com.nuvix.io.BarCodeConnection;
 import com.ombrel.io.ConnectionImplFactory;
 import java.io.IOException;
 import javax.microedition.io.Connection;
 
-/** "barcode:": the handset's barcode reader (see com.nuvix.io.BarcodeConnection). */
-public class Protocol implements ConnectionImplFactory, BarcodeConnection {
+/** "barcode:": the handset's barcode reader (see com.nuvix.io.BarCodeConnection). */
+public class Protocol implements ConnectionImplFactory, BarCodeConnection {
     int dataType;
     int dataCount;
 

@@ -3,7 +3,7 @@ package com.nuvix.io;
 import javax.microedition.io.Connection;
 
 /** "barcode:": codes read with the handset's barcode reader function. */
-public interface BarcodeConnection extends Connection {
+public interface BarCodeConnection extends Connection {
     boolean isJanCodeSupported();
 
     boolean isQrCodeSupported();
