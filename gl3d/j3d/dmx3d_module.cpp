@@ -382,7 +382,12 @@ std::int32_t Dmx3d_retargetRenderContext(Dmx3dDrawContext* record) {
   return kDmx3dOk;
 }
 
-void Dmx3d_beginFrameWrite(Dmx3dDrawContext* record) {
+namespace {
+
+// Calls visit(surface, y, row, standIn row) for each row the stand-in shares with the
+// target, row holding the target's pixels of that row as ARGB.
+template <typename Visit>
+void forEachSharedRow(Dmx3dDrawContext* record, Visit visit) {
   GfxSurface* surface = record->standIn && record->render ? targetOf(record) : nullptr;
   if (!surface) return;
   const Render* render = record->render;
@@ -390,30 +395,32 @@ void Dmx3d_beginFrameWrite(Dmx3dDrawContext* record) {
   std::vector<std::uint32_t> row(static_cast<std::size_t>(area.width));
   for (std::int32_t y = 0; y < area.height; ++y) {
     GfxSurfaceReadArgb(row.data(), area.width, surface, 0, y, area.width, 1);
-    std::uint16_t* out = record->standIn + static_cast<std::size_t>(y) * render->frameWidth;
-    for (std::int32_t x = 0; x < area.width; ++x) out[x] = static_cast<std::uint16_t>(GfxPackRgb555(row[x]));
+    visit(surface, y, row, record->standIn + static_cast<std::size_t>(y) * render->frameWidth);
   }
+}
+
+}  // namespace
+
+void Dmx3d_beginFrameWrite(Dmx3dDrawContext* record) {
+  forEachSharedRow(record, [](GfxSurface*, std::int32_t, std::vector<std::uint32_t>& row, std::uint16_t* out) {
+    for (std::size_t x = 0; x < row.size(); ++x) out[x] = static_cast<std::uint16_t>(GfxPackRgb555(row[x]));
+  });
 }
 
 // Only the pixels the drawing changed go back: the others keep their own colours, which
 // RGB555 could not all hold.
 void Dmx3d_endFrameWrite(Dmx3dDrawContext* record) {
-  GfxSurface* surface = record->standIn && record->render ? targetOf(record) : nullptr;
-  if (!surface) return;
-  const Render* render = record->render;
-  const SharedArea area = sharedArea(render, surface);
-  std::vector<std::uint32_t> row(static_cast<std::size_t>(area.width));
-  for (std::int32_t y = 0; y < area.height; ++y) {
-    GfxSurfaceReadArgb(row.data(), area.width, surface, 0, y, area.width, 1);
-    const std::uint16_t* drawn = record->standIn + static_cast<std::size_t>(y) * render->frameWidth;
+  forEachSharedRow(record, [](GfxSurface* surface, std::int32_t y, std::vector<std::uint32_t>& row,
+                              const std::uint16_t* drawn) {
     bool changed = false;
-    for (std::int32_t x = 0; x < area.width; ++x) {
+    for (std::size_t x = 0; x < row.size(); ++x) {
       if (GfxPackRgb555(row[x]) == drawn[x]) continue;
       row[x] = GfxUnpackRgb555(drawn[x]);
       changed = true;
     }
-    if (changed) GfxSurfaceWriteArgb(row.data(), area.width, surface, 0, y, area.width, 1);
-  }
+    const auto width = static_cast<std::int32_t>(row.size());
+    if (changed) GfxSurfaceWriteArgb(row.data(), width, surface, 0, y, width, 1);
+  });
 }
 
 void Dmx3d_raiseError(std::int32_t code) {
