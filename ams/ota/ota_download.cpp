@@ -19,6 +19,16 @@ std::int32_t failed(std::int32_t* status, std::int32_t code, std::int32_t result
   return result;
 }
 
+// Why the archive's fetch failed, for the line after the refusal: what the server answered.
+std::string fetchFailureDetail(const std::string& url, std::int32_t result) {
+  if (result == 401 || result == 407)
+    return "The server answered " + std::to_string(result) + " for " + url +
+           ": it asks for credentials that userpass.txt beside the program does not give.";
+  if (result > 0) return "The server answered " + std::to_string(result) + " for " + url + ".";
+  return "No whole answer came for " + url + ": the server could not be reached, broke off, or sent nothing for " +
+         std::to_string(kOtaReadTimeoutMs / 1000) + " s.";
+}
+
 std::string lowerHost(const NAppOtaUrl& url) {
   std::string host(url.host, static_cast<std::size_t>(url.hostLength));
   std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -64,9 +74,12 @@ std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSiz
     outcome = failed(status, 902, -6, "###[AMS Install Error](09): Installation is cancelled by user.\n");
   } else if (result != 0) {
     outcome = failed(status, 907, -2, "###[AMS Install Error](46): Jar file could not be found at specified URL.\n");
+    NAppConsoleDetail(fetchFailureDetail(url, result));
   } else if (response.bodyLength != expectedSize) {
     outcome = failed(status, 904, -1,
                      "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n");
+    NAppConsoleDetail("The server sent " + std::to_string(response.bodyLength) + " bytes for " + url +
+                      "; MIDlet-Jar-Size says " + std::to_string(expectedSize) + ".");
   } else {
     try {
       jar->assign(response.body, static_cast<std::size_t>(response.bodyLength));

@@ -260,29 +260,30 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
     const char* userpass;  // null: no userpass.txt
     int answer;            // the question's answer; 0: no question comes
     const char* line;      // null: installed
+    const char* detail;    // part of the line that follows it; null: none is checked
     std::int32_t status;
     const char* notification;
   } cases[] = {
       {"size", static_cast<std::int64_t>(jar_.size()) + 1, true, archive(), nullptr, kDialogYes,
-       "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n", 904,
+       "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n", "; MIDlet-Jar-Size says ", 904,
        "904 JAR size mismatch"},
       {"attribute", static_cast<std::int64_t>(jar_.size()), false, archive(), nullptr, 0,
-       "###[AMS Install Error](61): JAD file is illegal(-7).\n", 906, "906 Invalid Descriptor"},
+       "###[AMS Install Error](61): JAD file is illegal(-7).\n", nullptr, 906, "906 Invalid Descriptor"},
       {"declined", static_cast<std::int64_t>(jar_.size()), true, archive(), nullptr, kDialogNo,
-       "###[AMS Install Error](09): Installation is cancelled by user.\n", 902, "902 User Cancelled"},
+       "###[AMS Install Error](09): Installation is cancelled by user.\n", nullptr, 902, "902 User Cancelled"},
       {"auth-without-userpass", static_cast<std::int64_t>(jar_.size()), true, unauthorized, nullptr, kDialogYes,
-       "###[AMS Install Error](44): Insufficient memory error was caused at loading auth file.\n", 901,
+       "###[AMS Install Error](44): Insufficient memory error was caused at loading auth file.\n", nullptr, 901,
        "901 Insufficient Memory"},
       {"auth-refused", static_cast<std::int64_t>(jar_.size()), true, unauthorized, "user:wrong", kDialogYes,
-       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", 907, "907 Invalid JAR"},
+       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", "The server answered 401 for http", 907, "907 Invalid JAR"},
       {"early-body", static_cast<std::int64_t>(jar_.size()), true, halfBody, nullptr, kDialogYes,
-       "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n", 904,
+       "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n", "; MIDlet-Jar-Size says ", 904,
        "904 JAR size mismatch"},
       {"early-header", static_cast<std::int64_t>(jar_.size()), true, halfHeader, nullptr, kDialogYes,
-       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", 907, "907 Invalid JAR"},
+       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", "No whole answer came for http", 907, "907 Invalid JAR"},
       {"missing-http10", static_cast<std::int64_t>(jar_.size()), true, missingBehindHttp10, nullptr, kDialogYes,
-       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", 907, "907 Invalid JAR"},
-      {"auth", static_cast<std::int64_t>(jar_.size()), true, authorized, "user:pass\n", kDialogYes, nullptr, 900,
+       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", "The server answered 404 for http", 907, "907 Invalid JAR"},
+      {"auth", static_cast<std::int64_t>(jar_.size()), true, authorized, "user:pass\n", kDialogYes, nullptr, nullptr, 900,
        "900 Success"},
   };
   for (const Case& c : cases) {
@@ -315,8 +316,19 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
     }
     EXPECT_EQ(requests.back(), post("/notify/" + name, c.notification));
     EXPECT_EQ(NAppLastInstallStatus(), c.status);
-    if (c.line) EXPECT_NE(traces().find(c.line), std::string::npos) << traces();
-    else EXPECT_EQ(traces().find("###[AMS Install Error]"), std::string::npos) << traces();
+    if (c.line) {
+      EXPECT_NE(traces().find(c.line), std::string::npos) << traces();
+    } else {
+      EXPECT_EQ(traces().find("###[AMS Install Error]"), std::string::npos) << traces();
+    }
+    if (c.detail) {
+      // The refusal's next line says what the server did.
+      std::string line = std::string(c.line) + "    ";
+      std::size_t at = traces().find(line);
+      ASSERT_NE(at, std::string::npos) << traces();
+      std::string next = traces().substr(at + line.size(), traces().find('\n', at + line.size()) - at - line.size());
+      EXPECT_NE(next.find(c.detail), std::string::npos) << next;
+    }
     EXPECT_EQ(file("_MIDletDB").size(), c.line ? 0u : 1480u);
   }
   EXPECT_TRUE(powerOff(thread));
