@@ -2,8 +2,10 @@
 // pre-check rewriter) and on the desktop JVM's two interpreters (java -Xint and the
 // Zero VM, java -zero), and prints the times and their ratios per kernel, after the
 // start-up cost of a Hello run on each.
-//   quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [kernel...]
+//   quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [-debugger] [kernel...]
 // -vmrun times another build's vmrun (say, main's) against the same desktop JVM.
+// -debugger adds a column: vmrun with a debugger attached that lets the program run
+// (debugged_run.h), and its ratio to vmrun without one.
 // Each kernel runs in a process of its own; its time is the CPU time of that process
 // less that of a run of no kernel (start-up and shutdown), which keeps the figures
 // usable on a machine that other work shares; each figure is the median of several
@@ -27,6 +29,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "interp/bench/debugged_run.h"
 
 namespace {
 
@@ -155,11 +159,23 @@ void printMachine() {
   printLoad("at start");
 }
 
+// The path of this program, which runs the debugged launcher's runs (-run-debugged).
+std::string selfPath() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : "quor_bench";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // quor_bench -run-debugged VMRUN ARGUMENTS...: one run of the debugged launcher.
+  if (argc >= 3 && !std::strcmp(argv[1], "-run-debugged")) {
+    return quor::bench::runUnderDebugger(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+  }
   std::string scale = "1", heap = "16m", vmrun = QUOR_VMRUN;
   int runs = 3;
+  bool debugged = false;
   std::vector<std::string> kernels;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "-scale") && i + 1 < argc) {
@@ -170,49 +186,66 @@ int main(int argc, char** argv) {
       vmrun = argv[++i];
     } else if (!std::strcmp(argv[i], "-runs") && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "-debugger")) {
+      debugged = true;
     } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [kernel...]\n");
+      std::fprintf(stderr,
+                   "usage: quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [-debugger] [kernel...]\n");
       return 2;
     } else {
       kernels.push_back(argv[i]);
     }
   }
   if (kernels.empty()) kernels.assign(std::begin(kKernels), std::end(kKernels));
-  const std::string vm = vmrun + " -heapsize " + heap + " -classpath " + QUOR_BENCH_CLASSES;
+  const std::string options = " -heapsize " + heap + " -classpath " + QUOR_BENCH_CLASSES;
+  const std::string vm = vmrun + options;
   const std::string java = std::string(QUOR_JAVA);
   const std::string javaTail = " -XX:+UseSerialGC -cp " + std::string(QUOR_BENCH_CLASSES);
-  enum { kVm, kPlain, kXint, kZero, kLaunchers };
-  Launcher launchers[kLaunchers] = {
+  enum { kVm, kPlain, kXint, kZero, kDebugged, kMostLaunchers };
+  Launcher launchers[kMostLaunchers] = {
       {"vmrun", "QUOR_PRECHECK_REWRITE=1 " + vm},
       {"no-rewrite", "QUOR_PRECHECK_REWRITE=0 " + vm},
       {"java-Xint", java + " -Xint" + javaTail},
       {"java-zero", java + " -zero" + javaTail},
+      {"debugged", "QUOR_PRECHECK_REWRITE=1 " + selfPath() + " -run-debugged " + vmrun + options},
   };
+  const int kLaunchers = debugged ? kMostLaunchers : kDebugged;
+  // The debugged column and its ratio to vmrun, when asked for.
+  auto debuggedColumns = [&](const std::string& time, const std::string& share) {
+    if (!debugged) return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, " %10s %8s", time.c_str(), share.c_str());
+    return std::string(text);
+  };
+  auto debuggedFigures = [&](const double* millis) {
+    return debuggedColumns(show(millis[kDebugged]), ratio(millis[kDebugged], millis[kVm]));
+  };
+  const std::string debuggedTitles = debuggedColumns("debugged", "dbg/vm");
 
   printMachine();
   // Start-up: the whole CPU time of the smallest program.
-  double hello[kLaunchers];
+  double hello[kMostLaunchers];
   std::vector<Run> hellos = measuredMedians(commandsFor(launchers, kLaunchers, "Hello"), runs);
   for (int i = 0; i < kLaunchers; ++i) hello[i] = hellos[i].cpuMillis;
   std::printf("start-up: CPU milliseconds of a whole Hello run (median of %d)\n", runs);
-  std::printf("%-14s %10s %10s %10s %10s %8s %8s\n", "program", "vmrun", "no-rewrite", "java-Xint", "java-zero",
-              "/Xint", "/zero");
-  std::printf("%-14s %10s %10s %10s %10s %8s %8s\n\n", "Hello", show(hello[kVm]).c_str(), show(hello[kPlain]).c_str(),
+  std::printf("%-14s %10s %10s %10s %10s %8s %8s%s\n", "program", "vmrun", "no-rewrite", "java-Xint", "java-zero",
+              "/Xint", "/zero", debuggedTitles.c_str());
+  std::printf("%-14s %10s %10s %10s %10s %8s %8s%s\n\n", "Hello", show(hello[kVm]).c_str(), show(hello[kPlain]).c_str(),
               show(hello[kXint]).c_str(), show(hello[kZero]).c_str(), ratio(hello[kVm], hello[kXint]).c_str(),
-              ratio(hello[kVm], hello[kZero]).c_str());
+              ratio(hello[kVm], hello[kZero]).c_str(), debuggedFigures(hello).c_str());
   std::fflush(stdout);
 
   std::vector<Run> baselines = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " none"), runs);
   for (int i = 0; i < kLaunchers; ++i) launchers[i].baseline = baselines[i].cpuMillis;
   std::printf("scale %s; CPU milliseconds less start-up, median of %d runs; ratios are vmrun / java -Xint,\n"
-              "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter\n",
-              scale.c_str(), runs);
-  std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s  %s\n", "kernel", "vmrun", "no-rewrite", "java-Xint", "java-zero",
-              "/Xint", "/zero", "plain", "checksum");
+              "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter%s\n",
+              scale.c_str(), runs, debugged ? ";\ndbg/vm is the debugged vmrun / vmrun" : "");
+  std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s%s  %s\n", "kernel", "vmrun", "no-rewrite", "java-Xint",
+              "java-zero", "/Xint", "/zero", "plain", debuggedTitles.c_str(), "checksum");
   int mismatches = 0, over = 0;
   for (const std::string& kernel : kernels) {
-    double millis[kLaunchers];
-    std::string sums[kLaunchers];
+    double millis[kMostLaunchers];
+    std::vector<std::string> sums(static_cast<std::size_t>(kLaunchers));
     std::vector<Run> results = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " " + kernel), runs);
     for (int i = 0; i < kLaunchers; ++i) {
       const Run& r = results[i];
@@ -225,10 +258,11 @@ int main(int argc, char** argv) {
     double best = millis[kZero] < 0 ? millis[kXint] : std::min(millis[kXint], millis[kZero]);
     bool slow = millis[kVm] < 0 || best <= 0 || millis[kVm] > allowedRatio(kernel) * best;
     if (slow) ++over;
-    std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s  %s%s\n", kernel.c_str(), show(millis[kVm]).c_str(),
+    std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s%s  %s%s\n", kernel.c_str(), show(millis[kVm]).c_str(),
                 show(millis[kPlain]).c_str(), show(millis[kXint]).c_str(), show(millis[kZero]).c_str(),
                 ratio(millis[kVm], millis[kXint]).c_str(), ratio(millis[kVm], millis[kZero]).c_str(),
-                ratio(millis[kPlain], best).c_str(), same ? "same" : "DIFFERENT", slow ? "  ABOVE AIM" : "");
+                ratio(millis[kPlain], best).c_str(), debuggedFigures(millis).c_str(), same ? "same" : "DIFFERENT",
+                slow ? "  ABOVE AIM" : "");
     std::fflush(stdout);
   }
   printLoad("at end");

@@ -1407,6 +1407,11 @@ bool reachRunnableThread(void (*pollDebugger)()) {
 
 void runDispatchingExceptions(void (*body)()) {
   std::uint32_t thrown = catchVmThrow(body);
+  // A debugger may have the instruction that threw run again (as the class file's instructions).
+  if (thrown && !inNativeCall && currentThread() && vmDebuggerAttached() &&
+      vmDebuggerAgent().rerunsThrowingInstruction(thrown)) {
+    return;
+  }
   while (thrown) {
     bool native = inNativeCall;
     inNativeCall = false;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "vm/rom/opcodes.h"
+#include "interp/precheck/loaded_code.h"
 #include "interp/precheck/precheck_compact.h"
 #include "interp/precheck/precheck_rewrite.h"
 #include "vm/execution/class_lookup.h"
@@ -79,8 +80,7 @@ bool callsEmptyObjectInit(void* context, std::uint16_t index) {
   ConstantPool* pool = static_cast<MethodRecord*>(context)->clazz.get()->constantPool.get();
   if (!pool || index == 0 || index >= pool->count) return false;
   MethodRecord* init = findReadyMethod("java/lang/Object", "<init>", "()V");
-  // A library class's code changes only under a debugger, and the pre-check does not
-  // rewrite while one is attached.
+  // Library code in the image is never patched, not even by a debugger's breakpoints.
   if (!init || (init->accessFlags & (ACC_NATIVE | ACC_ABSTRACT | ACC_SYNCHRONIZED)) || !init->code ||
       !isRomClass(init->clazz.get()) || fromVmWord<std::uint8_t>(init->code)[0] != OP_RETURN) {
     return false;
@@ -94,6 +94,31 @@ bool callsEmptyObjectInit(void* context, std::uint16_t index) {
   return fromVmWord<ClassRecord>(pool->entry(classIndex)) == init->clazz.get() && pool->entry(natIndex) == init->nameTypeKey;
 }
 
+// Fuses and compacts the method's code. Under a debugger the loaded code is kept beside
+// it (loaded_code.h), so that the debugger still sees the offsets of the class file.
+void rewrite(MethodRecord* method, std::uint8_t* code, std::uint32_t length) {
+  auto* handlers = fromVmWord<HandlerTable>(method->handlers);
+  std::uint32_t handlerCount = handlers ? handlers->count : 0;
+  WorkBuffer<std::uint8_t, 64> flags(length);
+  WorkBuffer<std::uint16_t, 10> handlerPcs(handlerCount);
+  if (!flags.get() || !handlerPcs.get()) return;
+  for (std::uint32_t i = 0; i < handlerCount; ++i) handlerPcs.get()[i] = handlers->entries[i].handlerPc;
+  std::unique_ptr<LoadedCodeRecorder> recorder;
+  if (vmDebuggerAttached()) recorder = std::make_unique<LoadedCodeRecorder>(method);
+  PoolResolver resolver{resolveReceiverField, constantTag, callsMathSqrt, method, callsEmptyObjectInit};
+  if (!precheckRewriteBlocks(code, flags.get(), length, handlerPcs.get(), handlerCount, method->accessFlags, &resolver,
+                             recorder ? recorder->groups() : nullptr)) {
+    return;
+  }
+  WorkBuffer<std::int16_t, 64> shift(length);
+  std::uint32_t removed = 0;
+  if (shift.get()) {
+    removed = precheckCompact(code, length, shift.get(), handlers ? handlers->entries : nullptr, handlerCount,
+                              fromVmWord<std::uint8_t>(method->stackMaps));
+  }
+  if (recorder) recorder->keep(method, flags.get(), removed ? shift.get() : nullptr);
+}
+
 }  // namespace
 
 void precheckMethodOnce(MethodRecord* method) {
@@ -103,27 +128,8 @@ void precheckMethodOnce(MethodRecord* method) {
   if (!clazz || isRomClass(clazz)) return;
   auto* code = fromVmWord<std::uint8_t>(method->code);
   std::uint32_t length = method->codeLength;
-  // A debugger sees the code as loaded; the method stays so, since its frames may
-  // still run when the debugger has gone. Before verification the stack maps are not
-  // yet in the collector's form.
-  if (code && length > 0 && clazz->status >= CLASS_VERIFIED && !vmDebuggerAttached()) {
-    auto* handlers = fromVmWord<HandlerTable>(method->handlers);
-    std::uint32_t handlerCount = handlers ? handlers->count : 0;
-    WorkBuffer<std::uint8_t, 64> flags(length);
-    WorkBuffer<std::uint16_t, 10> handlerPcs(handlerCount);
-    if (flags.get() && handlerPcs.get()) {
-      for (std::uint32_t i = 0; i < handlerCount; ++i) handlerPcs.get()[i] = handlers->entries[i].handlerPc;
-      PoolResolver resolver{resolveReceiverField, constantTag, callsMathSqrt, method, callsEmptyObjectInit};
-      if (precheckRewriteBlocks(code, flags.get(), length, handlerPcs.get(), handlerCount, method->accessFlags,
-                                &resolver)) {
-        WorkBuffer<std::int16_t, 64> shift(length);
-        if (shift.get()) {
-          precheckCompact(code, length, shift.get(), handlers ? handlers->entries : nullptr, handlerCount,
-                          fromVmWord<std::uint8_t>(method->stackMaps));
-        }
-      }
-    }
-  }
+  // Before verification the stack maps are not yet in the collector's form.
+  if (code && length > 0 && clazz->status >= CLASS_VERIFIED) rewrite(method, code, length);
   method->accessFlags |= METHOD_PRECHECKED;
 }
 

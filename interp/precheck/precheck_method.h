@@ -9,7 +9,8 @@ struct MethodRecord;
 
 // Rewrites and compacts the method's code and sets METHOD_PRECHECKED. Does nothing while
 // rewriting is off, and for native, abstract or already pre-checked methods and methods
-// of ROM classes; while a debugger is attached the method is marked without rewriting.
+// of ROM classes; while a debugger is attached the loaded code is kept beside the
+// rewritten one (loaded_code.h).
 // The interpreter calls it before the first call of a method; work buffers are host
 // memory, so no collection runs here, but the receiver-field rule resolves fields as
 // getfield would and raises what that resolution raises.

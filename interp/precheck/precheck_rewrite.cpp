@@ -26,8 +26,9 @@ enum class Window { Kept, Fused, Swapped };
 class BlockRewriter {
  public:
   BlockRewriter(std::uint8_t* code, std::uint8_t* flags, std::uint32_t length, bool instanceMethod,
-                const PoolResolver* resolver)
-      : code_(code), flags_(flags), length_(length), receiverRule_(instanceMethod && resolver), resolver_(resolver) {}
+                const PoolResolver* resolver, std::uint8_t* groups)
+      : code_(code), flags_(flags), length_(length), receiverRule_(instanceMethod && resolver), resolver_(resolver),
+        groups_(groups) {}
 
   void rewrite(std::uint32_t begin, std::uint32_t end) {
     callPass(begin, end);
@@ -78,6 +79,7 @@ class BlockRewriter {
         code_[a + 2] = OP_NOP2;
         flags_[a + 1] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
         flags_[a + 2] |= PRECHECK_INSTRUCTION_START;
+        markGroup(a, endOf(b));
         a = b;
       }
     }
@@ -642,6 +644,7 @@ class BlockRewriter {
   // superinstruction of size bytes that ends at end and returns where it starts; the caller
   // writes its opcode and leading operands.
   std::uint32_t place(std::uint32_t start, std::uint32_t end, std::uint32_t size) {
+    markGroup(start, end);
     std::uint32_t super = end - size;
     for (std::uint32_t i = start + 1; i < end; ++i) flags_[i] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
     // An odd gap starts with a nop, the rest is nop2s (their second byte is never read).
@@ -653,6 +656,13 @@ class BlockRewriter {
     }
     flags_[super] |= PRECHECK_INSTRUCTION_START;
     return super;
+  }
+  // [start, end) now holds other instructions than the ones it held; a group that takes in
+  // earlier ones becomes one with them.
+  void markGroup(std::uint32_t start, std::uint32_t end) {
+    if (!groups_) return;
+    if (groups_[start] != PRECHECK_GROUP_INSIDE) groups_[start] = PRECHECK_GROUP_START;
+    for (std::uint32_t i = start + 1; i < end; ++i) groups_[i] = PRECHECK_GROUP_INSIDE;
   }
   void emit(std::uint32_t at, std::uint8_t op, std::uint32_t first) {
     code_[at] = op;
@@ -708,6 +718,7 @@ class BlockRewriter {
         std::memcpy(code_ + a + 2, load, loadLength);
         flags_[b] &= static_cast<std::uint8_t>(~PRECHECK_INSTRUCTION_START);
         flags_[a + 2] |= PRECHECK_INSTRUCTION_START;
+        markGroup(a, c);
         return Window::Swapped;
       }
       return Window::Kept;
@@ -1012,18 +1023,20 @@ class BlockRewriter {
   std::uint32_t length_;
   bool receiverRule_;
   const PoolResolver* resolver_;
+  std::uint8_t* groups_;
 };
 
 }  // namespace
 
 bool precheckRewriteBlocks(std::uint8_t* code, std::uint8_t* flags, std::uint32_t codeLength,
                            const std::uint16_t* handlerPcs, std::uint32_t handlerCount, std::uint32_t accessFlags,
-                           const PoolResolver* resolver) {
+                           const PoolResolver* resolver, std::uint8_t* groups) {
   if (codeLength == 0) return false;
   bool localZeroStored = false;
   if (!precheckMarkInstructions(code, flags, codeLength, handlerPcs, handlerCount, &localZeroStored)) return false;
   bool instanceMethod = !(accessFlags & ACC_STATIC) && !localZeroStored;
-  BlockRewriter rewriter(code, flags, codeLength, instanceMethod, resolver);
+  if (groups) std::memset(groups, 0, codeLength);
+  BlockRewriter rewriter(code, flags, codeLength, instanceMethod, resolver, groups);
   for (std::uint32_t begin = 0; begin < codeLength;) {
     std::uint32_t end = begin + 1;
     while (end < codeLength && !(flags[end] & PRECHECK_BLOCK_START)) ++end;

@@ -13,6 +13,12 @@ namespace quor {
 constexpr std::uint8_t PRECHECK_INSTRUCTION_START = 0x1;
 constexpr std::uint8_t PRECHECK_BLOCK_START = 0x2;  // always together with PRECHECK_INSTRUCTION_START
 
+// Group marks, one byte per code byte: where the rewriting replaced instructions by others
+// that begin elsewhere (a fused sequence, a pair exchanged). Inside a group only its first
+// byte starts an instruction of both the old and the new code.
+constexpr std::uint8_t PRECHECK_GROUP_START = 0x1;
+constexpr std::uint8_t PRECHECK_GROUP_INSIDE = 0x2;
+
 // The field of an `aload_0; getfield` pair, as getfield would resolve it.
 struct ReceiverField {
   std::uint32_t wordIndex;
@@ -42,9 +48,10 @@ struct PoolResolver {
 // the method's (the receiver-field rule needs an instance method). resolver may be
 // null: `aload_0; getfield` and the constants then stay. Returns false, with the code unchanged, when
 // the code is not a valid instruction sequence (a length that does not fit, a branch
-// or handler that does not land on an instruction).
+// or handler that does not land on an instruction). groups, when not null: codeLength
+// bytes, set to the group marks of the rewriting (0 outside every group).
 bool precheckRewriteBlocks(std::uint8_t* code, std::uint8_t* flags, std::uint32_t codeLength,
                            const std::uint16_t* handlerPcs, std::uint32_t handlerCount, std::uint32_t accessFlags,
-                           const PoolResolver* resolver);
+                           const PoolResolver* resolver, std::uint8_t* groups = nullptr);
 
 }  // namespace quor

@@ -57,6 +57,11 @@ class VmDebuggerAgent {
   virtual void storeCoveredOpcode(std::uint8_t* site, std::uint8_t opcode) {}
   // One unit of console output for the debugger; false when it was not sent.
   virtual bool sendPrintChar(std::uint32_t value) { return false; }
+  // The current instruction has thrown, before the exception is dispatched: true when the
+  // agent has set the thread back to run it again instead (an instruction the pre-check
+  // fused from several, run again as those, so that an exception the debugger is to hear
+  // of comes from the one that raises it). The exception is then dropped.
+  virtual bool rerunsThrowingInstruction(std::uint32_t throwable) { return false; }
   // A thrown exception about to be dispatched: the throwing frame and ip, the catching
   // frame (null when uncaught) and the handler offset.
   virtual void reportException(std::uint32_t throwable, FrameHeader* frame, const std::uint8_t* ip,

@@ -65,6 +65,25 @@ void flushInlineCaches() {
   std::memset(inlineCacheRing, 0, sizeof inlineCacheRing);
 }
 
+void forgetInlineCacheSites(const std::uint8_t* begin, const std::uint8_t* end) {
+  for (std::uint32_t i = 0; i < kInlineCacheEntries; ++i) {
+    InlineCacheEntry& e = inlineCacheRing[i];
+    if (e.site < begin || e.site >= end) continue;
+    e = InlineCacheEntry{};
+    callSiteReceiverTable[i] = {};
+  }
+}
+
+void copyStandardFormsOfSites(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t* copy) {
+  for (const InlineCacheEntry& e : inlineCacheRing) {
+    if (e.site < begin || e.site + 3 > end) continue;
+    std::uint8_t* at = copy + (e.site - begin);
+    at[0] = e.savedOpcode;
+    at[1] = static_cast<std::uint8_t>(e.savedOperand >> 8);
+    at[2] = static_cast<std::uint8_t>(e.savedOperand);
+  }
+}
+
 std::uint32_t* romCallSiteCacheWord(std::uint32_t callSiteIndex) {
   const RomImage* image = romImage();
   if (!image || callSiteIndex < kRomCallSiteBase || callSiteIndex - kRomCallSiteBase >= image->callSiteCount) {

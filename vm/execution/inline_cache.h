@@ -46,6 +46,13 @@ void restoreInlineCacheSite(std::uint32_t index);
 // Restores every used entry's site, the newest first, and empties the ring (VM end).
 void flushInlineCaches();
 
+// Drops the entries whose sites lie in [begin, end) without writing them back: for code
+// that is about to be put back as it was loaded, whose standard forms come with it.
+void forgetInlineCacheSites(const std::uint8_t* begin, const std::uint8_t* end);
+// Writes into copy, a copy of the code at [begin, end), the standard forms of the sites
+// there that entries of the ring hold quickened.
+void copyStandardFormsOfSites(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t* copy);
+
 // Inline, as every quick call asks them: the ring's entries and the receiver table (one
 // entry per possible 16-bit cache index, so no operand can index outside it).
 extern InlineCacheEntry inlineCacheRing[kInlineCacheEntries];

@@ -10,6 +10,7 @@
 
 #include "vmhost/kdwp/kdwp_internal.h"
 #include "vmhost/kdwp/kdwp_socket.h"
+#include "interp/precheck/loaded_code.h"
 #include "vm/execution/debugger_agent.h"
 #include "vm/memory/heap.h"
 #include "vm/memory/heap_report.h"
@@ -192,12 +193,14 @@ class KdwpAgent final : public VmDebuggerAgent {
   void shutdown() override {
     omKdwp_disconnect();
     kdwpFreeAllRequests();
+    forgetLoadedCode();
   }
   void processCommands(std::int32_t timeoutMs) override { omKdwp_processCommands(timeoutMs); }
   void handleBreakpoint(VmThread* thread) override { omKdwp_handleBreakpoint(thread); }
   bool checkSingleStep(VmThread* thread) override { return omKdwp_checkSingleStep(thread); }
   void storeCoveredOpcode(std::uint8_t* site, std::uint8_t opcode) override { kdwpStoreCoveredOpcode(site, opcode); }
   bool sendPrintChar(std::uint32_t value) override { return omKdwp_sendPrintChar(value) == 0; }
+  bool rerunsThrowingInstruction(std::uint32_t throwable) override { return omKdwp_rerunFusedThrow(throwable); }
   void reportException(std::uint32_t throwable, FrameHeader* frame, const std::uint8_t* ip, FrameHeader* catchFrame,
                        std::uint32_t catchOffset) override {
     omKdwp_reportException(throwable, frame, ip, catchFrame, catchOffset);

@@ -6,6 +6,7 @@
 
 #include "vmhost/kdwp/kdwp_agent.h"
 #include "vmhost/kdwp/kdwp_internal.h"
+#include "interp/precheck/loaded_code.h"
 #include "vm/rom/opcodes.h"
 #include "vm/execution/debugger_agent.h"
 #include "vm/execution/exceptions.h"
@@ -184,6 +185,8 @@ bool startsInstruction(MethodRecord* method, std::uint32_t offset) {
 }
 
 bool installBreakpoint(Modifier& m) {
+  // The debugger's offset names the loaded code, which the method runs from now on.
+  if (MethodRecord* method = kdwpMethodAt(classFromId(m.v1), m.v2)) runLoadedCode(method);
   std::uint8_t* site = codeAt(m.v1, m.v2, m.v3);
   if (!site || !startsInstruction(kdwpMethodAt(classFromId(m.v1), m.v2), m.v3)) return false;
   Modifier* other = breakpointAt(site);
@@ -402,8 +405,7 @@ void fillLocation(EventRecord& e, MethodRecord* method, std::int64_t offset) {
 }
 
 std::int64_t currentOffset() {
-  MethodRecord* m = vmRegisters.fp->method.get();
-  return vmRegisters.ip - fromVmWord<std::uint8_t>(m->code);
+  return kdwpFrameOffset(KdwpFrame{vmRegisters.fp, vmRegisters.ip});
 }
 
 bool frameChainHas(FrameHeader* from, FrameHeader* wanted) {
@@ -441,6 +443,24 @@ bool stepEnds(const ThreadDebugState& d, FrameHeader* frame, std::int32_t offset
   }
 }
 
+// Whether an exception request may report an exception of the class (its catch is not
+// known yet).
+bool mayReportException(ClassRecord* thrown) {
+  if (!requested(KDWP_EXCEPTION)) return false;
+  for (const Request& r : requests) {
+    if (!r.inUse || r.kind != KDWP_EXCEPTION) continue;
+    bool filtered = false, matches = false;
+    for (const Modifier& m : r.modifiers) {
+      if (m.kind != MOD_EXCEPTION_ONLY) continue;
+      filtered = true;
+      ClassRecord* filter = m.v1 ? classFromId(m.v1) : nullptr;
+      matches = matches || !m.v1 || (filter && isSuperclassOrSelf(thrown, filter));
+    }
+    if (!filtered || matches) return true;
+  }
+  return false;
+}
+
 void readStepModifier(omKdwpInStream& in, omKdwpOutStream& out, Request& r, Modifier& m, bool* failed) {
   m.v1 = in.readId();
   m.v2 = static_cast<std::uint32_t>(in.readInt());
@@ -459,6 +479,8 @@ void readStepModifier(omKdwpInStream& in, omKdwpOutStream& out, Request& r, Modi
     return;
   }
   MethodRecord* method = top.frame->method.get();
+  // The step is decided on the loaded code's offsets, instruction by instruction.
+  runLoadedCode(method);
   std::int64_t offset = kdwpFrameOffset(top);
   // The peer knows the lines: it answers with the targets (vendor command 2).
   EventRecord& ask = allocEvent();
@@ -738,6 +760,18 @@ bool kdwpStoreCoveredOpcode(std::uint8_t* site, std::uint8_t opcode) {
   return found;
 }
 
+bool omKdwp_rerunFusedThrow(std::uint32_t throwable) {
+  FrameHeader* frame = vmRegisters.fp;
+  if (!frame || !mayReportException(fromVmWord<JavaObject>(throwable)->clazz.get())) return false;
+  MethodRecord* method = frame->method.get();
+  if ((method->accessFlags & ACC_NATIVE) || !method->code) return false;
+  auto* code = fromVmWord<std::uint8_t>(method->code);
+  if (vmRegisters.ip < code || vmRegisters.ip >= code + method->codeLength) return false;
+  if (!isFusedInstruction(method, static_cast<std::uint32_t>(vmRegisters.ip - code))) return false;
+  runLoadedCode(method);
+  return true;
+}
+
 void omKdwp_reportException(std::uint32_t throwable, FrameHeader* frame, const std::uint8_t* ip,
                             FrameHeader* catchFrame, std::uint32_t catchOffset) {
   VmThread* thread = currentThread();
@@ -755,7 +789,7 @@ void omKdwp_reportException(std::uint32_t throwable, FrameHeader* frame, const s
   e.uncaught = !e.caught;
   if (catchFrame) {
     e.catchMethod = catchFrame->method.get();
-    e.catchOffset = catchOffset;
+    e.catchOffset = loadedCodeOffset(e.catchMethod, catchOffset);
   }
   reportMatched(KDWP_EXCEPTION, e);
 }

@@ -124,6 +124,11 @@ void omKdwp_handleBreakpoint(VmThread* thread);
 bool omKdwp_checkSingleStep(VmThread* thread);
 std::uint8_t omKdwp_getOriginalOpcode(MethodRecord* method, std::uint32_t offset);
 bool kdwpStoreCoveredOpcode(std::uint8_t* site, std::uint8_t opcode);
+// The current instruction threw: when it is a fused one and an exception request may
+// report the exception, its method goes back to its loaded code and the thread to where
+// the instruction began, to run it again there, so that the event names the instruction
+// of the class file that throws.
+bool omKdwp_rerunFusedThrow(std::uint32_t throwable);
 void omKdwp_reportException(std::uint32_t throwable, FrameHeader* frame, const std::uint8_t* ip,
                             FrameHeader* catchFrame, std::uint32_t catchOffset);
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "vmhost/kdwp/kdwp_internal.h"
+#include "interp/precheck/loaded_code.h"
 #include "vm/execution/class_lookup.h"
 #include "vm/memory/heap.h"
 #include "vm/rom/name_table.h"
@@ -210,7 +211,7 @@ std::int64_t kdwpFrameOffset(const KdwpFrame& frame) {
   if ((m->accessFlags & ACC_NATIVE) || !m->code) return 0;
   auto* code = fromVmWord<std::uint8_t>(m->code);
   if (frame.ip < code || frame.ip > code + m->codeLength) return 0;
-  return frame.ip - code;
+  return loadedCodeOffset(m, static_cast<std::uint32_t>(frame.ip - code));
 }
 
 }  // namespace quor

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "interp/precheck/loaded_code.h"
 #include "interp/precheck/precheck_method.h"
 #include "vm/execution/debugger_agent.h"
 #include "vm/execution/frames.h"
@@ -89,24 +90,66 @@ TEST_F(PrecheckMethod, LeavesCodeThatMustNotBeRewritten) {
     const char* what;
     std::uint32_t flags;
     std::int8_t status;
-    bool debugger;
     bool markedAfter;
   };
-  for (const Case& c : {Case{"native", ACC_NATIVE, CLASS_READY, false, false},
-                        Case{"abstract", ACC_ABSTRACT, CLASS_READY, false, false},
-                        Case{"already pre-checked", METHOD_PRECHECKED, CLASS_READY, false, true},
-                        // A debugger sees the code as loaded, and it stays so once it detaches.
-                        Case{"debugger attached", 0, CLASS_READY, true, true},
+  for (const Case& c : {Case{"native", ACC_NATIVE, CLASS_READY, false},
+                        Case{"abstract", ACC_ABSTRACT, CLASS_READY, false},
+                        Case{"already pre-checked", METHOD_PRECHECKED, CLASS_READY, true},
                         // The stack maps of an unverified class are not in the collector's form yet.
-                        Case{"class not verified", 0, CLASS_LINKED, false, true}}) {
+                        Case{"class not verified", 0, CLASS_LINKED, true}}) {
     method.accessFlags = c.flags;
     owner.status = c.status;
-    setVmDebuggerAttached(c.debugger);
     precheckMethodOnce(&method);
-    setVmDebuggerAttached(false);
     EXPECT_EQ(current(), original) << c.what;
     EXPECT_EQ((method.accessFlags & METHOD_PRECHECKED) != 0, c.markedAfter) << c.what;
   }
+}
+
+// Under a debugger the code is rewritten as without one, and the loaded code kept beside
+// it: each instruction names where its first loaded instruction began, until the method
+// goes back to its loaded code, handlers and all.
+TEST_F(PrecheckMethod, UnderADebuggerKeepsTheLoadedCodeUntilItRunsAgain) {
+  std::vector<std::uint8_t> original = current();
+  Handlers loadedHandlers = handlers;
+  setVmDebuggerAttached(true);
+  precheckMethodOnce(&method);
+  setVmDebuggerAttached(false);
+  ASSERT_EQ(current()[0], 0xd5) << "rewritten";
+  for (std::uint32_t i = 0; i < kCopies; ++i) {
+    EXPECT_EQ(loadedCodeOffset(&method, 4 * i), kPieceLength * i) << "piece " << i;
+    EXPECT_TRUE(isFusedInstruction(&method, 4 * i)) << "piece " << i;
+  }
+  EXPECT_EQ(loadedCodeOffset(&method, 4 * kCopies), kPieceLength * kCopies) << "the return";
+  EXPECT_FALSE(isFusedInstruction(&method, 4 * kCopies)) << "the return";
+  EXPECT_EQ(handlers.entries[1].startPc, 4);
+
+  runLoadedCode(&method);
+  EXPECT_EQ(current(), original);
+  for (std::uint32_t i = 0; i < kCopies; ++i) {
+    EXPECT_EQ(handlers.entries[i].startPc, loadedHandlers.entries[i].startPc);
+    EXPECT_EQ(handlers.entries[i].endPc, loadedHandlers.entries[i].endPc);
+    EXPECT_EQ(handlers.entries[i].handlerPc, loadedHandlers.entries[i].handlerPc);
+  }
+  EXPECT_EQ(loadedCodeOffset(&method, 7), 7u);
+  EXPECT_FALSE(isFusedInstruction(&method, 0));
+  EXPECT_TRUE(method.accessFlags & METHOD_PRECHECKED);
+}
+
+// A method the debugger needs as loaded before its first call is never rewritten; without
+// a debugger nothing is kept.
+TEST_F(PrecheckMethod, KeepsTheLoadedCodeOnlyWhereADebuggerNeedsIt) {
+  std::vector<std::uint8_t> original = current();
+  setVmDebuggerAttached(true);
+  runLoadedCode(&method);
+  precheckMethodOnce(&method);
+  setVmDebuggerAttached(false);
+  EXPECT_EQ(current(), original);
+
+  method.accessFlags = ACC_STATIC;
+  precheckMethodOnce(&method);
+  ASSERT_NE(current(), original);
+  EXPECT_EQ(loadedCodeOffset(&method, 4), 4u);
+  EXPECT_FALSE(isFusedInstruction(&method, 4));
 }
 
 TEST_F(PrecheckMethod, TheEnvironmentSwitchesRewritingOff) {

@@ -2,11 +2,11 @@
 for it answers. It prints
 
 - the processor time of a busy loop (DebugLoop) under vmrun -debugger with a debugger
-  attached that lets it run, beside vmrun without the debugger and without the pre-check
-  rewriting (QUOR_PRECHECK_REWRITE=0; a debugged run leaves it out, since the debugger sees
-  the code as it was loaded), so that the two differ only by what the debugger costs; the
-  runs take turns, three of each, and the medians are compared, so that a shared machine's
-  drift in speed does not decide;
+  attached that lets it run, beside vmrun without the debugger (both run the pre-check's
+  rewritten code), so that the two differ only by what the debugger costs; the runs take
+  turns, three of each, and the medians are compared, so that a shared machine's drift in
+  speed does not decide (build/bin/quor_bench -debugger compares the interpreter kernels
+  the same way);
 - the time of 50 commands, one after the other, to a VM the debugger has suspended, and
   of the first command after a suspension (the median of ten);
 - the time of the first command at a breakpoint, asked through quor_debug_proxy (the
@@ -40,9 +40,8 @@ def processor_seconds(process):
 
 
 def plain(bin_dir, classes):
-    env = dict(os.environ, QUOR_PRECHECK_REWRITE="0")
     process = subprocess.Popen([os.path.join(bin_dir, "vmrun"), "-classpath", classes, "DebugLoop", ROUNDS],
-                               env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     output = process.stdout.read().decode()
     seconds, status = processor_seconds(process)
     d.check(status == 0 and output.startswith("total "), "the run without the debugger failed", output)

@@ -94,10 +94,10 @@ class Program:
             self.process.wait()
 
 
-def start_vmrun(bin_dir, work, port, *args):
+def start_vmrun(bin_dir, work, port, *args, env=None):
     """vmrun waiting for its debugger on the port (-suspend), once it says so."""
     vm = Program("vmrun", [os.path.join(bin_dir, "vmrun"), "-debugger", "-suspend", "-port", str(port)] + list(args),
-                 work)
+                 work, env=env)
     if not vm.wait_stderr(r"waiting for a debugger on 127\.0\.0\.1:%d\n" % port):
         vm.end()
         raise AssertionError("vmrun did not say it waits for a debugger:\n" + vm.stderr())
