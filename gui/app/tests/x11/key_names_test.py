@@ -7,7 +7,9 @@ through the X server, are named by getKeyName, and getGameAction answers for the
 KeyNamesMidlet prints "key CODE name NAME action ACTION" for each key it gets.
 """
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -26,11 +28,26 @@ KEYS = [
 ]
 
 
+def name_f13_to_f24(screen):
+    """Xvfb's keymap gives the keys F13 to F24 other symbols (XF86Tools and the like) or
+    none; xdotool would then lend a spare key code for each press and take it back at
+    once, racing the emulator's reading of it. The keymap names them F13 to F24 instead
+    (the screen keeps it between clients)."""
+    keymap = subprocess.run(["xkbcomp", "-xkb", screen.display, "-"], capture_output=True, check=True,
+                            timeout=30).stdout.decode()
+    keymap = re.sub(r"\n\s*key <FK(1[3-9]|2[0-4])> \{[^}]*\};", "", keymap)
+    named = "".join("\n    key <FK%d> { [ F%d ] };" % (n, n) for n in range(13, 25))
+    keymap = re.sub(r'(xkb_symbols "[^"]*" \{)', lambda m: m.group(1) + named, keymap, count=1)
+    subprocess.run(["xkbcomp", "-", screen.display], input=keymap.encode(), capture_output=True, check=True,
+                   timeout=30)
+
+
 def main():
     bin_dir, jar, test_project = (os.path.abspath(a) for a in sys.argv[1:4])
     x11_emulator.require_tools()
     work = os.path.abspath(tempfile.mkdtemp(prefix="key_names_", dir=os.path.dirname(jar)))
     screen = x11_emulator.Screen()
+    name_f13_to_f24(screen)
     emulator = x11_emulator.Emulator(bin_dir, screen, work)
     try:
         jad = x11_emulator.write_descriptor(work, jar, "KeyNames", "Quor", "1.0", "KeyNamesMidlet")

@@ -33,13 +33,14 @@ def require_tools():
 
 
 class Screen:
-    """One Xvfb server; `display` is its name (":N")."""
+    """One Xvfb server; `display` is its name (":N"). It keeps its state (a keymap a test
+    changed, say) when its last client goes, where a server would otherwise start afresh."""
 
     def __init__(self, width=1280, height=1024):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
