@@ -676,6 +676,23 @@ void resolveExtensions() {
 
 void recordMissingCall() { keepError(GL_INVALID_OPERATION); }
 
+// An array pointer of the matrix palette, whose entry point the library may lack (-1).
+template <typename Call>
+std::int32_t palettePointer(Call call, GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  if (!call) return -1;
+  call(size, type, stride, pointer);
+  return 0;
+}
+
+// A draw-texture call, whose entry point the library may lack; it draws into the colour
+// buffer, so the target's pending rows go in first.
+template <typename Call, typename T>
+void drawTexture(Call call, T x, T y, T z, T width, T height) {
+  if (!call) return recordMissingCall();
+  RkOpglColourBufferUsed();
+  call(x, y, z, width, height);
+}
+
 // The target is let go; its pbuffer stays for the next bind, but no context stays
 // current on it, so that other users of the library on this thread find none.
 void releaseSurface() {
@@ -874,15 +891,11 @@ std::int32_t RkOpglTexCoordPointer(GLint size, GLenum type, GLsizei stride, cons
 }
 
 std::int32_t RkOpglWeightPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  if (!extensions.weightPointer) return -1;
-  extensions.weightPointer(size, type, stride, pointer);
-  return 0;
+  return palettePointer(extensions.weightPointer, size, type, stride, pointer);
 }
 
 std::int32_t RkOpglMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  if (!extensions.matrixIndexPointer) return -1;
-  extensions.matrixIndexPointer(size, type, stride, pointer);
-  return 0;
+  return palettePointer(extensions.matrixIndexPointer, size, type, stride, pointer);
 }
 
 std::int32_t RkOpglPointSizePointerOES(GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
@@ -897,21 +910,15 @@ std::int32_t RkOpglBindBuffer(GLenum target, GLuint name) {
 }
 
 void RkOpglDrawTexfOES(GLfloat x, GLfloat y, GLfloat z, GLfloat width, GLfloat height) {
-  if (!extensions.drawTexf) return recordMissingCall();
-  RkOpglColourBufferUsed();
-  extensions.drawTexf(x, y, z, width, height);
+  drawTexture(extensions.drawTexf, x, y, z, width, height);
 }
 
 void RkOpglDrawTexiOES(GLint x, GLint y, GLint z, GLint width, GLint height) {
-  if (!extensions.drawTexi) return recordMissingCall();
-  RkOpglColourBufferUsed();
-  extensions.drawTexi(x, y, z, width, height);
+  drawTexture(extensions.drawTexi, x, y, z, width, height);
 }
 
 void RkOpglDrawTexsOES(GLshort x, GLshort y, GLshort z, GLshort width, GLshort height) {
-  if (!extensions.drawTexs) return recordMissingCall();
-  RkOpglColourBufferUsed();
-  extensions.drawTexs(x, y, z, width, height);
+  drawTexture(extensions.drawTexs, x, y, z, width, height);
 }
 
 void RkOpglCurrentPaletteMatrixOES(GLuint index) {

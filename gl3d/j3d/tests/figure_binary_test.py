@@ -10,11 +10,10 @@ faces must show the texture's checker colours.
 EVENT_PROJECT gives the program folder the default project with "console to log file",
 so that the MIDlet's lines (the canvas size and the last frame's number) can be read.
 """
+import functools
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import numpy
@@ -30,14 +29,6 @@ ORANGE, BLUE = numpy.array((0xF8, 0xC0, 0x00)) >> 3, numpy.array((0x00, 0x40, 0x
 
 def rgb555(rgb):
     return (rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | rgb[2] >> 3
-
-
-def log_text(program):
-    try:
-        with open(os.path.join(program, "projects", "default", "log.txt"), "rb") as f:
-            return f.read().decode("shift_jis", "replace")
-    except FileNotFoundError:
-        return ""
 
 
 def number_after(text, prefix):
@@ -60,19 +51,17 @@ def shade_share(channels, colour):
     return float(numpy.mean(numpy.abs(channels - lit * colour).max(axis=-1) <= 2.5))
 
 
-def check(emulator, jar, direct_frame, library):
+def check(jar, test_project, direct_frame, library, work, screen, emulator):
+    emulator.use_test_project(test_project, "events", domain=None)
     emulator.start("-direct", x11_emulator.write_descriptor(
-        emulator.folder, jar, "Figure3D", "Quor", "1.0", "FigureMidlet", "MIDqlet-API: QUOR-1.0\n"))
+        work, jar, "Figure3D", "Quor", "1.0", "FigureMidlet", "MIDqlet-API: QUOR-1.0\n"))
     if not emulator.answer_install_domain():
         return "no install-domain question came; stderr:\n" + emulator.stderr()
-    deadline = time.monotonic() + 120
-    while "done\n" not in log_text(emulator.program) and time.monotonic() < deadline:
+    if not emulator.wait_log("done\n", 120):
         if emulator.process.poll() is not None:
             return "the emulator ended; stderr:\n" + emulator.stderr()
-        time.sleep(0.5)
-    log = log_text(emulator.program)
-    if "done\n" not in log:
-        return "the MIDlet did not finish its frames:\n" + log
+        return "the MIDlet did not finish its frames:\n" + emulator.log()
+    log = emulator.log()
     width, height = number_after(log, "canvas ")
     frame = number_after(log, "final frame ")[0]
     expected = expected_channels(direct_frame, library, frame, width, height)
@@ -103,23 +92,10 @@ def check(emulator, jar, direct_frame, library):
 
 def main():
     bin_dir, jar, test_project, direct_frame, library = (os.path.abspath(a) for a in sys.argv[1:6])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="figure_binary_", dir=os.path.dirname(jar)))
-    screen = x11_emulator.Screen()
-    emulator = x11_emulator.Emulator(bin_dir, screen, work)
-    failure = "not run"
-    try:
-        subprocess.run([test_project, emulator.program, "events", "console-log"], check=True, timeout=60)
-        failure = check(emulator, jar, direct_frame, library)
-    finally:
-        emulator.close(keep=failure is not None)
-        screen.close()
-    if failure:
-        print(failure)
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print("the default project's engine draws the milestone's textured figure as the build draws it alone")
-    return 0
+    return x11_emulator.run_session(
+        bin_dir, os.path.dirname(jar), "figure_binary_",
+        functools.partial(check, jar, test_project, direct_frame, library),
+        "the default project's engine draws the milestone's textured figure as the build draws it alone")
 
 
 if __name__ == "__main__":

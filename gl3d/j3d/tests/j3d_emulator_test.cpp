@@ -167,14 +167,7 @@ TEST_F(Figure3D, AnimatedFigureMatchesTheEngineDrawingDirectly) {
   int drawn = 0;
   for (std::uint16_t p : expected) drawn += p != background;
   EXPECT_GT(drawn, 3000) << "the cube covers a good part of the screen";
-  auto differences = [&] {
-    int n = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) n += Pixel(x, y) != expected[y * width + x];
-    return n;
-  };
-  bool same = GuiWait([&] { return differences() == 0; }, 20000);
-  EXPECT_TRUE(same) << differences() << " pixels differ from the direct drawing";
+  EXPECT_EQ(PixelsDifferingFrom(expected, width, height), 0) << "pixels differ from the direct drawing";
   Screenshot("j3d_figure.png");
 
   std::string arithmetic = ExpectedArithmetic();
@@ -227,15 +220,8 @@ TEST_F(Figure3D, TheOpenGlBuildDrawsTheFigureToo) {
                QString::number(background)},
               width, height);
   ASSERT_FALSE(expected.empty()) << "j3d_direct_frame drew no frame";
-  auto differences = [&] {
-    int n = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) n += Pixel(x, y) != expected[y * width + x];
-    return n;
-  };
   // The last frame may still be on its way to the LCD.
-  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000))
-      << differences() << " pixels differ from the OpenGL build's own drawing";
+  EXPECT_EQ(PixelsDifferingFrom(expected, width, height), 0) << "pixels differ from the OpenGL build's own drawing";
   bool drawnDirectly = false;
   std::vector<std::uint16_t> software = DirectFrame(frame, width, height, background, &drawnDirectly);
   ASSERT_TRUE(drawnDirectly);
@@ -264,14 +250,8 @@ TEST_P(TextureOrder, TexturesDrawInTheirColours) {
   std::vector<std::uint16_t> expected = GlFrame({"order", QString::number(width), QString::number(height)}, width,
                                                 height);
   ASSERT_FALSE(expected.empty()) << "j3d_direct_frame drew no frame";
-  auto differences = [&] {
-    int n = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) n += Pixel(x, y) != expected[y * width + x];
-    return n;
-  };
-  EXPECT_TRUE(GuiWait([&] { return differences() == 0; }, 20000))
-      << differences() << " pixels differ from the OpenGL build's drawing in a program of its own";
+  EXPECT_EQ(PixelsDifferingFrom(expected, width, height), 0)
+      << "pixels differ from the OpenGL build's drawing in a program of its own";
   // The quad shows the texture's texels, as the texture's own bytes give them.
   std::vector<std::uint16_t> texels = TexelQuadFrame(width, height);
   const double agreement = ColourAgreement(

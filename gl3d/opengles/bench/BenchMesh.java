@@ -1,5 +1,6 @@
 import com.quor.opgl.ByteBuffer;
 import com.quor.opgl.FloatBuffer;
+import com.quor.opgl.OpglGraphics;
 import com.quor.opgl.ShortBuffer;
 
 /**
@@ -44,6 +45,31 @@ final class BenchMesh {
         texCoords.setBounds(2, vertices.length - 2);
         triangles = ShortBuffer.allocateDirect(indices.length);
         triangles.put(0, indices, 0, indices.length);
+    }
+
+    /**
+     * What stays from frame to frame when the mesh is drawn on a bound gl: its texture
+     * (linear, enabled), the w x h canvas's own pixels as coordinates, and the arrays
+     * pointing at the mesh. The texture's name.
+     */
+    int prepare(OpglGraphics gl, int w, int h) {
+        int[] texture = new int[1];
+        gl.glGenTextures(texture);
+        gl.glBindTexture(OpglGraphics.GL_TEXTURE_2D, texture[0]);
+        gl.glTexParameteri(OpglGraphics.GL_TEXTURE_2D, OpglGraphics.GL_TEXTURE_MIN_FILTER, OpglGraphics.GL_LINEAR);
+        gl.glTexImage2D(OpglGraphics.GL_TEXTURE_2D, 0, OpglGraphics.GL_RGBA, 64, 64, 0, OpglGraphics.GL_RGBA,
+                OpglGraphics.GL_UNSIGNED_BYTE, texels());
+        gl.glEnable(OpglGraphics.GL_TEXTURE_2D);
+        gl.glViewport(0, 0, w, h);
+        gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
+        gl.glLoadIdentity();
+        gl.glOrthof(0, w, h, 0, -1, 1);
+        gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
+        gl.glVertexPointer(2, OpglGraphics.GL_FLOAT, 16, positions);
+        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 16, texCoords);
+        gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
+        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        return texture[0];
     }
 
     /** The mesh's RGBA texels: byte t is t x 7. */

@@ -22,22 +22,7 @@ public class OpglBench {
         ByteBuffer pixel = ByteBuffer.allocateDirect(4);
 
         gl.bind(g);
-        int[] texture = new int[1];
-        gl.glGenTextures(texture);
-        gl.glBindTexture(OpglGraphics.GL_TEXTURE_2D, texture[0]);
-        gl.glTexParameteri(OpglGraphics.GL_TEXTURE_2D, OpglGraphics.GL_TEXTURE_MIN_FILTER, OpglGraphics.GL_LINEAR);
-        gl.glTexImage2D(OpglGraphics.GL_TEXTURE_2D, 0, OpglGraphics.GL_RGBA, 64, 64, 0, OpglGraphics.GL_RGBA,
-                OpglGraphics.GL_UNSIGNED_BYTE, BenchMesh.texels());
-        gl.glEnable(OpglGraphics.GL_TEXTURE_2D);
-        gl.glViewport(0, 0, W, H);
-        gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
-        gl.glLoadIdentity();
-        gl.glOrthof(0, W, H, 0, -1, 1);
-        gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
-        gl.glVertexPointer(2, OpglGraphics.GL_FLOAT, 16, mesh.positions);
-        gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 16, mesh.texCoords);
-        gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
-        gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
+        mesh.prepare(gl, W, H);
         gl.release();
 
         int frames = 0;

@@ -1,6 +1,4 @@
-import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
-import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 
 import com.quor.opgl.ByteBuffer;
@@ -42,32 +40,12 @@ public class OpglMidlet extends MIDlet {
         return b;
     }
 
-    static class Scene extends Canvas {
-        final OpglGraphics gl;
-        boolean told;
-
+    static class Scene extends OpglCanvas {
         Scene(OpglGraphics gl) {
-            this.gl = gl;
-        }
-
-        protected void paint(Graphics g) {
-            int w = getWidth(), h = getHeight();
-            gl.bind(g);
-            try {
-                draw(w, h);
-            } finally {
-                gl.release();
-            }
+            super(gl);
         }
 
         void draw(int w, int h) {
-            gl.glViewport(0, 0, w, h);
-            gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
-            gl.glLoadIdentity();
-            gl.glOrthof(0, w, h, 0, -1, 1);
-            gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
-            gl.glLoadIdentity();
-            gl.glDisable(OpglGraphics.GL_DITHER);
             gl.glClearColor(0.125f, 0.25f, 0.375f, 1);
             gl.glClear(OpglGraphics.GL_COLOR_BUFFER_BIT | OpglGraphics.GL_DEPTH_BUFFER_BIT);
 

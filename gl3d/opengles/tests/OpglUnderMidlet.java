@@ -1,4 +1,3 @@
-import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
@@ -28,12 +27,9 @@ public class OpglUnderMidlet extends MIDlet {
     protected void destroyApp(boolean unconditional) {
     }
 
-    static class Under extends Canvas {
-        final OpglGraphics gl;
-        boolean told;
-
+    static class Under extends OpglCanvas {
         Under(OpglGraphics gl) {
-            this.gl = gl;
+            super(gl);
         }
 
         protected void paint(Graphics g) {
@@ -44,22 +40,10 @@ public class OpglUnderMidlet extends MIDlet {
                 g.setColor(level << 3, (31 - level) << 3, (level * 7 & 31) << 3);
                 g.fillRect(level * 7, 0, 7, h);
             }
-            gl.bind(g);
-            try {
-                draw(w, h);
-            } finally {
-                gl.release();
-            }
+            super.paint(g);
         }
 
         void draw(int w, int h) {
-            gl.glViewport(0, 0, w, h);
-            gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
-            gl.glLoadIdentity();
-            gl.glOrthof(0, w, h, 0, -1, 1);
-            gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
-            gl.glLoadIdentity();
-            gl.glDisable(OpglGraphics.GL_DITHER);
             gl.glEnable(OpglGraphics.GL_BLEND);
             gl.glBlendFunc(OpglGraphics.GL_DST_COLOR, OpglGraphics.GL_ONE);
             gl.glColor4f(1, 1, 1, 1);

@@ -119,6 +119,20 @@ void UseCanvasCoordinates(int w, int h) {
   glDisable(GL_DITHER);
 }
 
+// A w x h texture of RGBA bytes, sampled at its texels and replacing the colour, bound
+// and enabled; its name.
+GLuint TexelTexture(GLsizei w, GLsizei h, const std::uint8_t* rgba) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glEnable(GL_TEXTURE_2D);
+  return texture;
+}
+
 // OpglMidlet's scene, call for call; the read-back block as the MIDlet prints it.
 std::string DrawScene(int w, int h) {
   UseCanvasCoordinates(w, h);
@@ -145,14 +159,7 @@ std::string DrawScene(int w, int h) {
       t[2] = ((x ^ y) & 1) * 255;
       t[3] = 255;
     }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glEnable(GL_TEXTURE_2D);
+  GLuint texture = TexelTexture(8, 8, texels);
 
   GLuint buffers[2];
   glGenBuffers(2, buffers);
@@ -204,18 +211,6 @@ class OpglMilestone : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetVirtualPlatformMain(&NAppPlatformMain);
-  }
-  // How many pixels of the LCD differ from the expected RGB555 words of a w x h canvas
-  // (top row first) once it shows them, or after a wait of 20 s.
-  int PixelsDifferingFrom(const std::vector<std::uint16_t>& expected, int w, int h) {
-    auto differences = [&] {
-      int n = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) n += Pixel(x, y) != expected[static_cast<std::size_t>(y) * w + x];
-      return n;
-    };
-    GuiWait([&] { return differences() == 0; }, 20000);
-    return differences();
   }
   std::string Descriptor(bool opgl, const char* midlet = "OpglMidlet") {
     std::string path = Folder() + "/opgl.jad";
@@ -275,14 +270,7 @@ void DrawPictureIn(int w, int h) {
       }
       t[3] = 255;
     }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glEnable(GL_TEXTURE_2D);
+  GLuint texture = TexelTexture(tw, th, texels.data());
   glViewport(0, 0, w, h);
   const GLfloat s = static_cast<GLfloat>(w) / tw, u = static_cast<GLfloat>(h) / th;
   const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};

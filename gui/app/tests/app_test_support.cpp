@@ -217,6 +217,17 @@ int WindowTest::Ink(int x1, int y1, int x2, int y2, std::uint16_t colour) {
   return n;
 }
 
+int WindowTest::PixelsDifferingFrom(const std::vector<std::uint16_t>& expected, int width, int height) {
+  auto differences = [&] {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) n += Pixel(x, y) != expected[static_cast<std::size_t>(y) * width + x];
+    return n;
+  };
+  GuiWait([&] { return differences() == 0; }, 20000);
+  return differences();
+}
+
 void WindowTest::Screenshot(const char* name) {
   QImage shown = app_->GetMainLcdFrame()->Client()->grab().toImage();
   if (const char* dir = std::getenv("QUOR_LCD_SCREENSHOT_DIR")) shown.save(QString(dir) + "/" + name);

@@ -84,6 +84,9 @@ class WindowTest : public ::testing::Test {
   std::uint16_t Pixel(int x, int y);
   bool WaitPixel(int x, int y, std::uint16_t colour);
   int Ink(int x1, int y1, int x2, int y2, std::uint16_t colour);
+  // How many pixels of the LCD frame's top left width x height differ from expected (its
+  // RGB555 words, top row first) once it shows them all, or after a wait of 20 s.
+  int PixelsDifferingFrom(const std::vector<std::uint16_t>& expected, int width, int height);
   // The LCD window's picture, saved under QUOR_LCD_SCREENSHOT_DIR when that is set.
   void Screenshot(const char* name);
   // The power key twice: to standby (a white screen), then off.

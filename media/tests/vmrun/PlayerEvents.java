@@ -23,7 +23,7 @@ public class PlayerEvents implements PlayerListener {
     }
 
     private void volume() throws Exception {
-        Player p = Manager.createPlayer(new ByteArrayInputStream(PlayerPools.read("/tone.wav")), "audio/x-wav");
+        Player p = Manager.createPlayer(new ByteArrayInputStream(ResourceBytes.read("/tone.wav")), "audio/x-wav");
         p.realize();
         VolumeControl volume = (VolumeControl) p.getControl("VolumeControl");
         volume.setLevel(40);
@@ -39,7 +39,7 @@ public class PlayerEvents implements PlayerListener {
     }
 
     private void loops(String resource, String type) throws Exception {
-        Player p = Manager.createPlayer(new ByteArrayInputStream(PlayerPools.read(resource)), type);
+        Player p = Manager.createPlayer(new ByteArrayInputStream(ResourceBytes.read(resource)), type);
         p.realize();
         p.addPlayerListener(this);
         p.setLoopCount(3);

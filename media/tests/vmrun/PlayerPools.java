@@ -1,5 +1,4 @@
 import java.io.ByteArrayInputStream;
-import java.io.InputStream;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
 import javax.microedition.media.control.ToneControl;
@@ -22,13 +21,13 @@ public class PlayerPools {
     public static void main(String[] args) throws Exception {
         String family = args[0];
         if (family.equals("wav")) {
-            content(family, read("/tone.wav"), "audio/x-wav");
+            content(family, ResourceBytes.read("/tone.wav"), "audio/x-wav");
         } else if (family.equals("midi")) {
-            content(family, read("/short.mid"), "audio/midi");
+            content(family, ResourceBytes.read("/short.mid"), "audio/midi");
         } else if (family.equals("smaf")) {
-            content(family, read("/tune.mmf"), "application/x-smaf");
+            content(family, ResourceBytes.read("/tune.mmf"), "application/x-smaf");
         } else if (family.equals("mng")) {
-            content(family, read("/four_colours.mng"), "video/mng");
+            content(family, ResourceBytes.read("/four_colours.mng"), "video/mng");
         } else if (family.equals("tone")) {
             locator(family, Manager.TONE_DEVICE_LOCATOR);
         } else if (family.equals("midi-device")) {
@@ -36,11 +35,11 @@ public class PlayerPools {
         } else if (family.equals("capture://video") || family.equals("capture://barcode")) {
             locator(family, family);
         } else if (family.equals("kept")) {
-            kept(read("/tone.wav"));
+            kept(ResourceBytes.read("/tone.wav"));
         } else if (family.equals("second")) {
             second(args[1]);
         } else if (family.equals("waiting")) {
-            waiting(read("/tone.wav"));
+            waiting(ResourceBytes.read("/tone.wav"));
         }
     }
 
@@ -141,16 +140,5 @@ public class PlayerPools {
         } catch (Exception e) {
             System.out.println(family + " failed at " + round + ": " + e);
         }
-    }
-
-    static byte[] read(String resource) throws Exception {
-        InputStream in = PlayerPools.class.getResourceAsStream(resource);
-        byte[] bytes = new byte[in.available()];
-        int at = 0;
-        for (int n; at < bytes.length && (n = in.read(bytes, at, bytes.length - at)) > 0;) {
-            at += n;
-        }
-        in.close();
-        return bytes;
     }
 }

@@ -21,7 +21,7 @@ public class SourceCalls extends DataSource implements SourceStream {
     }
 
     public static void main(String[] args) throws Exception {
-        SourceCalls source = new SourceCalls(PlayerPools.read("/tone.wav"));
+        SourceCalls source = new SourceCalls(ResourceBytes.read("/tone.wav"));
         Player p = Manager.createPlayer(source);
         p.realize();
         System.out.println(source.calls);

@@ -7,9 +7,9 @@ second press jdb hears that the application exited.
 
 usage: jdb_emulator_test.py BIN_DIR JAR SOURCES X11_HELPERS EVENT_PROJECT
 """
+import functools
 import os
 import re
-import subprocess
 import sys
 import time
 
@@ -21,16 +21,14 @@ def press_soft_key(screen):
     screen.xdotool("key", "F3")
 
 
-def session(x, bin_dir, jar, sources, test_project, work):
+def session(x, bin_dir, jar, sources, test_project, work, screen, emulator):
     source = os.path.join(sources, "DebugMidlet.java")
     press = d.marked_line(source, "// @press")
-    screen = x.Screen()
-    emulator = x.Emulator(bin_dir, screen, work)
     proxy = jdb = None
     try:
         # The project's "console to log file" lets the test read the emulator's console.
-        subprocess.run([test_project, emulator.program, "events", "console-log"], check=True, stdout=subprocess.DEVNULL, timeout=60)
-        console = os.path.join(emulator.program, "projects", "default", "log.txt")
+        emulator.use_test_project(test_project, "events", domain=None)
+        console = os.path.join(emulator.project_folder(), "log.txt")
         jad = x.write_descriptor(work, jar, "DebugMidlet", "Quor", "1.0", "DebugMidlet")
         port = d.free_port()
         emulator.start("-direct", jad, "-debugger", "-port", str(port), "-suspend")
@@ -47,10 +45,7 @@ def session(x, bin_dir, jar, sources, test_project, work):
         jdb = d.Jdb(proxy_port, sources, work)
         jdb.command("stop at DebugMidlet:%d" % press, r"(Deferring|Set) breakpoint DebugMidlet:%d" % press)
         jdb.command("run")
-        box = emulator.wait_for_colour(x.BLUE, 90)
-        d.check(box, "the MIDlet's canvas never showed", emulator.stderr())
-        emulator.click(box)  # the LCD window takes the keyboard
-        time.sleep(0.5)
+        d.check(emulator.click_lcd(), "the MIDlet's canvas never showed", emulator.stderr())
         press_soft_key(screen)
         jdb.expect(r'Breakpoint hit: "thread=[^"]+", DebugMidlet\.commandAction\(\), line=%d bci=' % press)
         jdb.expect(d.PROMPT)
@@ -81,18 +76,16 @@ def session(x, bin_dir, jar, sources, test_project, work):
             jdb.close()
         if proxy:
             proxy.end()
-        emulator.close(keep=True)
-        screen.close()
 
 
 def main():
     bin_dir, jar, sources, helpers, test_project = (os.path.abspath(a) for a in sys.argv[1:6])
     sys.path.insert(0, helpers)
     import x11_emulator as x
-    x.require_tools()
     d.require_jdb()
-    return d.run_test("jdb_emulator_", lambda work: session(x, bin_dir, jar, sources, test_project, work),
-                      "jdb debugged the MIDlet in the emulator through the proxy")
+    return x.run_session(bin_dir, os.path.dirname(jar), "jdb_emulator_",
+                         functools.partial(session, x, bin_dir, jar, sources, test_project),
+                         "jdb debugged the MIDlet in the emulator through the proxy")
 
 
 if __name__ == "__main__":

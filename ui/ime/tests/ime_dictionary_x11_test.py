@@ -8,69 +8,53 @@ server of its own: the words are typed into the input window with the keyboard
 
 JAR holds SecretEntryMidlet; TEST_PROJECT is quor_test_project; X11_DIR holds x11_emulator.py.
 """
+import functools
 import os
 import sys
-import tempfile
-import shutil
 import time
 
 
+def check(jar, test_project, work, screen, emulator):
+    emulator.use_test_project(test_project)
+    jad = x11_emulator.write_descriptor(work, jar, "SecretEntry", "Quor", "1.0", "SecretEntryMidlet")
+    emulator.start("-direct", jad)
+    if not emulator.click_lcd():
+        return "the canvas never showed; stderr:\n" + emulator.stderr()
+
+    def hold(key):
+        screen.xdotool("keydown", key)
+        time.sleep(0.15)
+        screen.xdotool("keyup", key)
+        time.sleep(0.5)
+
+    hold("Return")  # the canvas opens the password box
+    for name, words in (("password", "zqxjk vwpfy"), ("sensitive", "qqhrt mmbxd"), ("plain", "plainword")):
+        if not emulator.wait_log(name + " shown", 30):
+            return "the %s box never showed:\n%s" % (name, emulator.log())
+        hold("Return")  # opens the input window
+        time.sleep(1)
+        screen.xdotool("type", "--delay", "80", words)
+        hold("Control_L")  # confirms the entry
+        time.sleep(1)
+        hold("F3")  # the right soft key: the box's command
+        if not emulator.wait_log("%s [%s]" % (name, words), 20):
+            return "the %s box did not get %r:\n%s" % (name, words, emulator.log())
+    if not emulator.wait_log("done", 20):
+        return "the MIDlet did not end its boxes:\n" + emulator.log()
+    dictionary = os.path.join(emulator.program, "IMDic.ini")
+    learned = open(dictionary, "rb").read().decode("shift_jis", "replace") if os.path.exists(dictionary) else ""
+    if "plainword" not in learned:
+        return "the plain box's word was not learned; IMDic.ini:\n" + learned
+    leaked = [word for word in ("zqxjk", "vwpfy", "qqhrt", "mmbxd") if word in learned]
+    if leaked:
+        return "IMDic.ini learned %s from a PASSWORD or SENSITIVE box:\n%s" % (", ".join(leaked), learned)
+    return None
+
+
 def main(bin_dir, jar, test_project):
-    x11_emulator.require_tools()
-    work = tempfile.mkdtemp(prefix="ime_dictionary_")
-    screen = x11_emulator.Screen()
-    emulator = x11_emulator.Emulator(bin_dir, screen, work)
-    kept = True
-    try:
-        emulator.use_test_project(test_project)
-        jad = x11_emulator.write_descriptor(work, jar, "SecretEntry", "Quor", "1.0", "SecretEntryMidlet")
-        emulator.start("-direct", jad)
-        box = emulator.wait_for_colour(x11_emulator.BLUE, 90)
-        if not box:
-            print("the canvas never showed; stderr:\n" + emulator.stderr())
-            return 1
-        emulator.click(box)  # the LCD window takes the keyboard
-
-        def hold(key):
-            screen.xdotool("keydown", key)
-            time.sleep(0.15)
-            screen.xdotool("keyup", key)
-            time.sleep(0.5)
-
-        hold("Return")  # the canvas opens the password box
-        for name, words in (("password", "zqxjk vwpfy"), ("sensitive", "qqhrt mmbxd"), ("plain", "plainword")):
-            if not emulator.wait_log(name + " shown", 30):
-                print("the %s box never showed:\n%s" % (name, emulator.log()))
-                return 1
-            hold("Return")  # opens the input window
-            time.sleep(1)
-            screen.xdotool("type", "--delay", "80", words)
-            hold("Control_L")  # confirms the entry
-            time.sleep(1)
-            hold("F3")  # the right soft key: the box's command
-            if not emulator.wait_log("%s [%s]" % (name, words), 20):
-                print("the %s box did not get %r:\n%s" % (name, words, emulator.log()))
-                return 1
-        if not emulator.wait_log("done", 20):
-            print("the MIDlet did not end its boxes:\n" + emulator.log())
-            return 1
-        dictionary = os.path.join(emulator.program, "IMDic.ini")
-        learned = open(dictionary, "rb").read().decode("shift_jis", "replace") if os.path.exists(dictionary) else ""
-        if "plainword" not in learned:
-            print("the plain box's word was not learned; IMDic.ini:\n" + learned)
-            return 1
-        leaked = [word for word in ("zqxjk", "vwpfy", "qqhrt", "mmbxd") if word in learned]
-        if leaked:
-            print("IMDic.ini learned %s from a PASSWORD or SENSITIVE box:\n%s" % (", ".join(leaked), learned))
-            return 1
-        print("IMDic.ini learned the plain box's word and nothing of the password and sensitive ones")
-        kept = False
-        return 0
-    finally:
-        emulator.close(keep=kept)
-        screen.close()
-        if not kept:
-            shutil.rmtree(work, ignore_errors=True)
+    return x11_emulator.run_session(
+        bin_dir, os.path.dirname(jar), "ime_dictionary_", functools.partial(check, jar, test_project),
+        "IMDic.ini learned the plain box's word and nothing of the password and sensitive ones")
 
 
 if __name__ == "__main__":

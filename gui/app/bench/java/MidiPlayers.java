@@ -1,4 +1,3 @@
-import java.io.InputStream;
 import java.io.ByteArrayInputStream;
 import javax.microedition.media.Manager;
 import javax.microedition.media.Player;
@@ -15,7 +14,7 @@ public class MidiPlayers {
     public static void main(String[] args) throws Exception {
         int kept = Integer.parseInt(args[0]);
         int idleSeconds = Integer.parseInt(args[1]);
-        byte[] midi = read("/ramble.mid");
+        byte[] midi = ResourceBytes.read("/ramble.mid");
         long first = System.currentTimeMillis();
         ready(midi).close();
         System.out.println("first " + (System.currentTimeMillis() - first) + " ms");
@@ -46,16 +45,5 @@ public class MidiPlayers {
         p.realize();
         p.prefetch();
         return p;
-    }
-
-    private static byte[] read(String resource) throws Exception {
-        InputStream in = MidiPlayers.class.getResourceAsStream(resource);
-        byte[] bytes = new byte[in.available()];
-        int at = 0;
-        for (int n; at < bytes.length && (n = in.read(bytes, at, bytes.length - at)) > 0;) {
-            at += n;
-        }
-        in.close();
-        return bytes;
     }
 }

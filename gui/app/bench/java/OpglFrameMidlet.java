@@ -159,7 +159,7 @@ public class OpglFrameMidlet extends MIDlet implements Runnable {
         void draw() {
             int w = getWidth(), h = getHeight();
             if (texture == 0) {
-                setUp(w, h);
+                texture = mesh.prepare(gl, w, h);
             }
             if (scene == 2) {
                 gl.glClear(OpglGraphics.GL_DEPTH_BUFFER_BIT);
@@ -170,27 +170,6 @@ public class OpglFrameMidlet extends MIDlet implements Runnable {
             gl.glLoadIdentity();
             gl.glTranslatef(frame % 8, 0, 0);
             gl.glDrawElements(OpglGraphics.GL_TRIANGLES, OpglGraphics.GL_UNSIGNED_SHORT, mesh.triangles);
-        }
-
-        /** The state that stays from frame to frame: the texture, the matrices, the arrays. */
-        void setUp(int w, int h) {
-            int[] names = new int[1];
-            gl.glGenTextures(names);
-            texture = names[0];
-            gl.glBindTexture(OpglGraphics.GL_TEXTURE_2D, texture);
-            gl.glTexParameteri(OpglGraphics.GL_TEXTURE_2D, OpglGraphics.GL_TEXTURE_MIN_FILTER, OpglGraphics.GL_LINEAR);
-            gl.glTexImage2D(OpglGraphics.GL_TEXTURE_2D, 0, OpglGraphics.GL_RGBA, 64, 64, 0, OpglGraphics.GL_RGBA,
-                    OpglGraphics.GL_UNSIGNED_BYTE, BenchMesh.texels());
-            gl.glEnable(OpglGraphics.GL_TEXTURE_2D);
-            gl.glViewport(0, 0, w, h);
-            gl.glMatrixMode(OpglGraphics.GL_PROJECTION);
-            gl.glLoadIdentity();
-            gl.glOrthof(0, w, h, 0, -1, 1);
-            gl.glMatrixMode(OpglGraphics.GL_MODELVIEW);
-            gl.glVertexPointer(2, OpglGraphics.GL_FLOAT, 16, mesh.positions);
-            gl.glTexCoordPointer(2, OpglGraphics.GL_FLOAT, 16, mesh.texCoords);
-            gl.glEnableClientState(OpglGraphics.GL_VERTEX_ARRAY);
-            gl.glEnableClientState(OpglGraphics.GL_TEXTURE_COORD_ARRAY);
         }
     }
 }

@@ -9,11 +9,10 @@ marks of the suspension reach it after the resume, each once, and nothing before
 EventLogMidlet prints what it gets; the project's "console to log file" option lets the
 test read that in the project's log.txt. TEST_PROJECT writes that project.
 """
+import functools
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import numpy
@@ -46,12 +45,7 @@ class Session:
         return self.emulator.console()
 
     def wait_log(self, text, seconds=15, after=0):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if text in self.log()[after:]:
-                return True
-            time.sleep(0.2)
-        return False
+        return self.emulator.wait_log(text, seconds, after)
 
     def enabled(self, name):
         """A button is enabled when its text is drawn in black (a disabled one is grey)."""
@@ -145,35 +139,26 @@ def run(session, lcd_box):
     return None
 
 
+def check(jar, test_project, work, screen, emulator):
+    jad = x11_emulator.write_descriptor(work, jar, "EventLog", "Quor", "1.0", "EventLogMidlet", "MIDqlet-API: NXCL\n")
+    emulator.use_test_project(test_project, "events", domain=None)
+    emulator.start("-direct", jad)
+    box = emulator.answer_install_domain() and emulator.wait_for_colour(BLUE, 90)
+    if not box:
+        return "the application's screen never showed; stderr:\n" + emulator.stderr()
+    problem = run(Session(screen, emulator), box)
+    if problem:
+        shot = os.path.join(emulator.folder, "screen.png")
+        screen.save(shot)
+        return "%s\n(the screen is in %s)" % (problem, shot)
+    return None
+
+
 def main():
     bin_dir, jar, test_project = (os.path.abspath(a) for a in sys.argv[1:4])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="event_view_", dir=os.path.dirname(jar)))
-    jad = x11_emulator.write_descriptor(work, jar, "EventLog", "Quor", "1.0", "EventLogMidlet", "MIDqlet-API: NXCL\n")
-    screen = x11_emulator.Screen()
-    emulator = x11_emulator.Emulator(bin_dir, screen, work)
-    failed = True
-    try:
-        subprocess.run([test_project, emulator.program, "events", "console-log"], check=True, timeout=60)
-        emulator.start("-direct", jad)
-        box = emulator.answer_install_domain() and emulator.wait_for_colour(BLUE, 90)
-        if not box:
-            print("the application's screen never showed; stderr:\n" + emulator.stderr())
-            return 1
-        problem = run(Session(screen, emulator), box)
-        if problem:
-            shot = os.path.join(emulator.folder, "screen.png")
-            screen.save(shot)
-            print("%s\n(the screen is in %s)" % (problem, shot))
-            return 1
-        print("each event reached the application once: at once while it ran, after the resume while suspended")
-        failed = False
-        return 0
-    finally:
-        emulator.close(keep=failed)
-        screen.close()
-        if not failed:
-            shutil.rmtree(work, ignore_errors=True)
+    return x11_emulator.run_session(
+        bin_dir, os.path.dirname(jar), "event_view_", functools.partial(check, jar, test_project),
+        "each event reached the application once: at once while it ran, after the resume while suspended")
 
 
 if __name__ == "__main__":

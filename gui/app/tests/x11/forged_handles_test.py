@@ -7,17 +7,17 @@ emulator lives on through them.
 
 ForgedHandlesMidlet turns the screen green when all three were refused, red otherwise.
 """
+import functools
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 import x11_emulator
 
 
-def check(emulator, jad):
-    emulator.start("-direct", jad)
+def check(jar, work, screen, emulator):
+    emulator.start("-direct", x11_emulator.write_descriptor(work, jar, "ForgedHandles", "Quor", "1.0",
+                                                            "ForgedHandlesMidlet"))
     if not emulator.answer_install_domain():
         return "no install question came"
     if not emulator.wait_for_colour(x11_emulator.BLUE, 90):
@@ -34,26 +34,18 @@ def check(emulator, jad):
     return None
 
 
+def check_with_output(jar, work, screen, emulator):
+    failure = check(jar, work, screen, emulator)
+    if failure:
+        return "%s\nstdout:\n%s\nstderr:\n%s" % (failure, emulator.stdout()[-3000:], emulator.stderr()[-3000:])
+    return None
+
+
 def main():
     bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="forged_handles_", dir=os.path.dirname(jar)))
-    jad = x11_emulator.write_descriptor(work, jar, "ForgedHandles", "Quor", "1.0", "ForgedHandlesMidlet")
-    screen = x11_emulator.Screen()
-    emulator = x11_emulator.Emulator(bin_dir, screen, work)
-    failure = "not run"
-    try:
-        failure = check(emulator, jad)
-        if failure:
-            print("%s\nstdout:\n%s\nstderr:\n%s" % (failure, emulator.stdout()[-3000:], emulator.stderr()[-3000:]))
-    finally:
-        emulator.close(keep=bool(failure))
-        screen.close()
-    if failure:
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    print("each forged handle was refused with IllegalArgumentException and the emulator lived on")
-    return 0
+    return x11_emulator.run_session(
+        bin_dir, os.path.dirname(jar), "forged_handles_", functools.partial(check_with_output, jar),
+        "each forged handle was refused with IllegalArgumentException and the emulator lived on")
 
 
 if __name__ == "__main__":

@@ -8,9 +8,7 @@ shows the application manager. (Its console lines are checked by the window test
 The screenshots are kept in QUOR_LCD_SCREENSHOT_DIR when that is set.
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 import numpy
@@ -22,9 +20,11 @@ FIRST, SECOND = (0x20, 0x30, 0x40), (0x40, 0x30, 0x20)
 MENU = (200, 200, 96)
 
 
-def check(run):
-    if not run.start_bundled_application(FIRST):
-        return False
+def check(work, screen, emulator):
+    run = x11_emulator.LcdRun(screen, emulator, "hello")
+    problem = run.start_bundled_application(FIRST)
+    if problem:
+        return problem
     run.shot("started")
     # The keyboard goes to the LCD window once it is clicked.
     run.emulator.click(run.box)
@@ -48,22 +48,13 @@ def check(run):
     if not run.emulator.wait_for_colour(MENU, 30, least=4000):
         return run.fail("the Exit soft key did not end the application: no manager's menu")
     run.shot("menu")
-    return True
+    return None
 
 
 def main():
     bin_dir = os.path.abspath(sys.argv[1])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="hello_app_", dir=os.path.join(bin_dir, "tests")))
-    run = x11_emulator.LcdRun(bin_dir, work, "hello")
-    try:
-        ok = check(run)
-    finally:
-        run.close()
-    if ok:
-        shutil.rmtree(work, ignore_errors=True)
-        print("the bundled application names the keys, answers its soft keys and ends on Exit")
-    return 0 if ok else 1
+    return x11_emulator.run_session(bin_dir, os.path.join(bin_dir, "tests"), "hello_app_", check,
+                                    "the bundled application names the keys, answers its soft keys and ends on Exit")
 
 
 if __name__ == "__main__":

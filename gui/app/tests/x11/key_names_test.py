@@ -6,13 +6,11 @@ through the X server, are named by getKeyName, and getGameAction answers for the
 
 KeyNamesMidlet prints "key CODE name NAME action ACTION" for each key it gets.
 """
+import functools
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 import x11_emulator
 
@@ -42,34 +40,24 @@ def name_f13_to_f24(screen):
                    timeout=30)
 
 
+def check(jar, test_project, work, screen, emulator):
+    name_f13_to_f24(screen)
+    emulator.use_test_project(test_project)
+    emulator.start("-direct", x11_emulator.write_descriptor(work, jar, "KeyNames", "Quor", "1.0", "KeyNamesMidlet"))
+    if not emulator.click_lcd():
+        return "the application's screen never showed; stderr:\n" + emulator.stderr()
+    for key, line in KEYS:
+        screen.xdotool("key", key)
+        if not emulator.wait_log(line + "\n", 10):
+            return "after the %s key the console lacks %r:\n%s" % (key, line, emulator.console())
+    return None
+
+
 def main():
     bin_dir, jar, test_project = (os.path.abspath(a) for a in sys.argv[1:4])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="key_names_", dir=os.path.dirname(jar)))
-    screen = x11_emulator.Screen()
-    name_f13_to_f24(screen)
-    emulator = x11_emulator.Emulator(bin_dir, screen, work)
-    try:
-        jad = x11_emulator.write_descriptor(work, jar, "KeyNames", "Quor", "1.0", "KeyNamesMidlet")
-        emulator.use_test_project(test_project)
-        emulator.start("-direct", jad)
-        box = emulator.wait_for_colour(x11_emulator.BLUE, 90)
-        if not box:
-            print("the application's screen never showed; stderr:\n" + emulator.stderr())
-            return 1
-        emulator.click(box)  # the LCD window takes the keyboard
-        time.sleep(0.5)
-        for key, line in KEYS:
-            screen.xdotool("key", key)
-            if not emulator.wait_log(line + "\n", 10):
-                print("after the %s key the console lacks %r:\n%s" % (key, line, emulator.console()))
-                return 1
-        print("each key the application got had a name and a game action")
-        shutil.rmtree(work, ignore_errors=True)
-        return 0
-    finally:
-        emulator.close()
-        screen.close()
+    return x11_emulator.run_session(bin_dir, os.path.dirname(jar), "key_names_",
+                                    functools.partial(check, jar, test_project),
+                                    "each key the application got had a name and a game action")
 
 
 if __name__ == "__main__":

@@ -12,11 +12,9 @@ gave it. TEST_PROJECT writes the project: the console log, the Untrusted domain 
 every install (whose messaging permission would be a question) and, in the later runs,
 the Location API option.
 """
+import functools
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 import x11_emulator
@@ -36,43 +34,34 @@ RUNS = [
 ]
 
 
-
-def run(bin_dir, jad, test_project, work, settings, location, alert):
-    emulator = x11_emulator.Emulator(bin_dir, x11_emulator.Offscreen(), work)
-    try:
-        project = [s for s in settings if s != "ini"]
-        subprocess.run([test_project, emulator.program, "console-log", "untrusted"] + project, check=True, timeout=60)
-        if "ini" in settings:
-            with open(os.path.join(emulator.program, "quor_emulator.ini"), "w") as f:
-                f.write("[SDK]\nExecutionMode=OperatorDomain\n")
-        emulator.start("-direct", jad)
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and "location: " not in emulator.console():
-            if emulator.process.poll() is not None:
-                break
-            time.sleep(0.3)
-        time.sleep(0.5)
-        log = emulator.console()
-        wanted = ABSENT + [location] + ([alert] if alert else [])
-        missing = [text for text in wanted if text not in log]
-        if missing:
-            return "with %s: the console lacks %r:\n%s\nstderr:\n%s" % (settings or "no option", missing, log,
-                                                                        emulator.stderr())
-        return None
-    finally:
-        emulator.close()
+def run(jar, test_project, settings, location, alert, work, screen, emulator):
+    jad = x11_emulator.write_descriptor(work, jar, "OptionPack", "Quor", "1.0", "OptionPackMidlet")
+    emulator.use_test_project(test_project, *[s for s in settings if s != "ini"])
+    if "ini" in settings:
+        with open(os.path.join(emulator.program, "quor_emulator.ini"), "w") as f:
+            f.write("[SDK]\nExecutionMode=OperatorDomain\n")
+    emulator.start("-direct", jad)
+    emulator.wait_log("location: ", 60)
+    time.sleep(0.5)
+    log = emulator.console()
+    wanted = ABSENT + [location] + ([alert] if alert else [])
+    missing = [text for text in wanted if text not in log]
+    if missing:
+        return "with %s: the console lacks %r:\n%s\nstderr:\n%s" % (settings or "no option", missing, log,
+                                                                    emulator.stderr())
+    return None
 
 
 def main():
     bin_dir, jar, test_project = (os.path.abspath(a) for a in sys.argv[1:4])
-    work = os.path.abspath(tempfile.mkdtemp(prefix="option_pack_", dir=os.path.dirname(jar)))
-    jad = x11_emulator.write_descriptor(work, jar, "OptionPack", "Quor", "1.0", "OptionPackMidlet")
     for settings, location, alert in RUNS:
-        problem = run(bin_dir, jad, test_project, work, settings, location, alert)
-        if problem:
-            print(problem)
-            return 1
-    shutil.rmtree(work, ignore_errors=True)
+        status = x11_emulator.run_session(
+            bin_dir, os.path.dirname(jar), "option_pack_",
+            functools.partial(run, jar, test_project, settings, location, alert),
+            "with %s: the connections failed and location answered %r" % (settings or "no option", location.strip()),
+            screen=x11_emulator.Offscreen)
+        if status:
+            return status
     print("the connections of packs that are off failed at once; the console named what turns location on, and it did")
     return 0
 

@@ -9,12 +9,11 @@ screen's OK leads back to the manager's menu.
 The suite served is the bundled application's, so the install is an update of the one
 -direct installs first. The screenshots are kept in QUOR_LCD_SCREENSHOT_DIR when that is set.
 """
+import functools
 import http.server
 import os
 import select
-import shutil
 import sys
-import tempfile
 import threading
 import time
 
@@ -130,14 +129,15 @@ class Run(x11_emulator.LcdRun):
 
 def to_the_menu(run):
     """-direct runs the bundled application; its Exit leads to the manager's menu."""
-    if not run.start_bundled_application(HELLO):
-        return False
+    problem = run.start_bundled_application(HELLO)
+    if problem:
+        return problem
     run.emulator.click(run.box)
     time.sleep(1)
     run.screen.xdotool("key", "F2")  # Exit
     if not run.shows(MENU, 30):
         return run.fail("no manager's menu after the application")
-    return True
+    return None
 
 
 def start_download(run, site):
@@ -160,7 +160,7 @@ def start_download(run, site):
     run.screen.xdotool("key", "Return")  # Yes
     if site.wait_for_half(30) is None:
         return run.fail("the archive was not asked for")
-    return True
+    return None
 
 
 def result_then_menu(run, before, seconds, name):
@@ -172,15 +172,14 @@ def result_then_menu(run, before, seconds, name):
     run.screen.xdotool("key", "Return")  # OK
     if not run.shows(MENU, 30):
         return run.fail("%s: no menu after the result" % name)
-    return True
+    return None
 
 
 def check(run, site):
-    if not to_the_menu(run):
-        return False
     # The end key ends the stalled download at once, and the server hears of it.
-    if not start_download(run, site):
-        return False
+    problem = to_the_menu(run) or start_download(run, site)
+    if problem:
+        return problem
     time.sleep(1)
     before = run.lcd()
     ended_at = time.monotonic()
@@ -190,11 +189,11 @@ def check(run, site):
         return run.fail("no status report within 10 s of the end key")
     if notification[1] != "902 User Cancelled":
         return run.fail("the status after the end key was %r" % notification[1])
-    if not result_then_menu(run, before, max(1, 10 - (time.monotonic() - ended_at)), "cancelled"):
-        return False
     # Left alone, the download ends once the server has been silent for the read time-out.
-    if not start_download(run, site):
-        return False
+    problem = (result_then_menu(run, before, max(1, 10 - (time.monotonic() - ended_at)), "cancelled")
+               or start_download(run, site))
+    if problem:
+        return problem
     half_sent_at = site.half_sent_at
     before = run.lcd()
     notification = site.wait_for_notification(2, READ_TIMEOUT + 60)
@@ -207,35 +206,33 @@ def check(run, site):
     return result_then_menu(run, before, 20, "timed_out")
 
 
+def serve_and_check(site, work, screen, emulator):
+    # The OTA folder of the emulator's own program folder (not a link into the build).
+    ota = os.path.join(emulator.program, "ota")
+    if os.path.islink(ota):
+        os.unlink(ota)
+    os.makedirs(ota, exist_ok=True)
+    with open(os.path.join(ota, "index.html"), "w") as f:
+        f.write('<html><body><a href="http://127.0.0.1:%d/app.jad">Stalling server</a></body></html>\n' % site.port)
+    return check(Run(screen, emulator, "ota_stall"), site)
+
+
 def main():
     bin_dir = os.path.abspath(sys.argv[1])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="ota_stall_", dir=os.path.join(bin_dir, "tests")))
     hello = os.path.join(bin_dir, "apps", "hello")
     with open(os.path.join(hello, "hello.jar"), "rb") as f:
         jar = f.read()
     with open(os.path.join(hello, "hello.jad")) as f:
         attributes = [line for line in f.read().splitlines() if not line.startswith("MIDlet-Jar-URL:")]
     site = StallingSite(jar)
-    base = "http://127.0.0.1:%d" % site.port
-    site.jad_text = "\r\n".join(attributes + ["MIDlet-Jar-URL: app.jar", "MIDlet-Install-Notify: %s/notify" % base]) + "\r\n"
-    run = Run(bin_dir, work, "ota_stall")
+    notify = "MIDlet-Install-Notify: http://127.0.0.1:%d/notify" % site.port
+    site.jad_text = "\r\n".join(attributes + ["MIDlet-Jar-URL: app.jar", notify]) + "\r\n"
     try:
-        # The OTA folder of the emulator's own program folder (not a link into the build).
-        ota = os.path.join(run.emulator.program, "ota")
-        if os.path.islink(ota):
-            os.unlink(ota)
-        os.makedirs(ota, exist_ok=True)
-        with open(os.path.join(ota, "index.html"), "w") as f:
-            f.write('<html><body><a href="%s/app.jad">Stalling server</a></body></html>\n' % base)
-        ok = check(run, site)
+        return x11_emulator.run_session(
+            bin_dir, os.path.join(bin_dir, "tests"), "ota_stall_", functools.partial(serve_and_check, site),
+            "the end key ends a stalled OTA download at once; silence ends it after 30 s; the server gets each status")
     finally:
-        run.close()
         site.close()
-    if ok:
-        shutil.rmtree(work, ignore_errors=True)
-        print("the end key ends a stalled OTA download at once; silence ends it after 30 s; the server gets each status")
-    return 0 if ok else 1
 
 
 if __name__ == "__main__":

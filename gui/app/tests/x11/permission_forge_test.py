@@ -8,11 +8,10 @@ access ... Allow it?". A peer on loopback sees no request before the user's answ
 The MIDlet is ForgeMidlet: blue while it opens the peer's URL, green once the peer
 answered, red when the open failed.
 """
+import functools
 import http.server
 import os
-import shutil
 import sys
-import tempfile
 import threading
 import time
 
@@ -64,12 +63,10 @@ WHITE = (255, 255, 255)  # the permission question's page
 
 
 class Run:
-    def __init__(self, bin_dir, jar, work):
-        self.peer = Peer()
-        self.jad = x11_emulator.write_descriptor(work, jar, "Forge", "Quor", "1.0", "ForgeMidlet",
-                                                 "Peer-URL: %s\n" % self.peer.url)
-        self.screen = x11_emulator.Screen()
-        self.emulator = x11_emulator.Emulator(bin_dir, self.screen, work)
+    """The checks answer None when they held, else what failed in words."""
+
+    def __init__(self, screen, emulator, peer, jad):
+        self.screen, self.emulator, self.peer, self.jad = screen, emulator, peer, jad
 
     def lcd_picture(self):
         left, top, right, bottom = self.lcd
@@ -87,20 +84,16 @@ class Run:
     def fail(self, why):
         shot = os.path.join(self.emulator.folder, "screen.png")
         self.screen.save(shot)
-        print("%s (the screen is in %s)\nstdout:\n%s\nstderr:\n%s"
-              % (why, shot, self.emulator.stdout(), self.emulator.stderr()))
-        return False
+        return "%s (the screen is in %s)\nstdout:\n%s\nstderr:\n%s" % (why, shot, self.emulator.stdout(),
+                                                                        self.emulator.stderr())
 
     def forging_run_ends_unheard(self):
         self.emulator.start("-direct", self.jad)
         if not self.emulator.answer_install_domain():
             return self.fail("no install question came")
-        box = self.emulator.wait_for_colour(BLUE, 90)
-        if not box:
+        self.lcd = self.emulator.click_lcd(BLUE)
+        if not self.lcd:
             return self.fail("the MIDlet's screen never showed")
-        self.lcd = box
-        self.emulator.click(self.lcd)  # the LCD window takes the keyboard
-        time.sleep(0.5)
         self.screen.xdotool("key", "5")  # the MIDlet forges and opens
         # The run ends when the forging class loads: the blue screen gives way to the
         # handset's notice (or its menu) and never turns green.
@@ -112,7 +105,7 @@ class Run:
             self.screen.xdotool("key", "Return")  # the notice's OK
         if not wait_until(lambda: self.lcd_shows(MENU), 30):
             return self.fail("the manager's menu did not come back after the forging run")
-        return True
+        return None
 
     def next_run_asks_before_the_network(self):
         # Launch is the fifth row of the menu; the suite is the only application.
@@ -133,28 +126,25 @@ class Run:
             return self.fail("the allowed open did not reach the peer")
         if len(self.peer.requests) != 1 or self.peer.requests[0] < answered:
             return self.fail("the peer saw %d requests, not one after the answer" % len(self.peer.requests))
-        return True
+        return None
 
-    def close(self, keep):
-        self.emulator.close(keep=keep)
-        self.screen.close()
-        self.peer.close()
+
+def check(jar, work, screen, emulator):
+    peer = Peer()
+    try:
+        jad = x11_emulator.write_descriptor(work, jar, "Forge", "Quor", "1.0", "ForgeMidlet",
+                                            "Peer-URL: %s\n" % peer.url)
+        run = Run(screen, emulator, peer, jad)
+        return run.forging_run_ends_unheard() or run.next_run_asks_before_the_network()
+    finally:
+        peer.close()
 
 
 def main():
     bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="permission_forge_", dir=os.path.dirname(jar)))
-    run = Run(bin_dir, jar, work)
-    ok = False
-    try:
-        ok = run.forging_run_ends_unheard() and run.next_run_asks_before_the_network()
-    finally:
-        run.close(keep=not ok)
-    if ok:
-        shutil.rmtree(work, ignore_errors=True)
-        print("the forging run ended before the network; the next run asked before the peer heard anything")
-    return 0 if ok else 1
+    return x11_emulator.run_session(
+        bin_dir, os.path.dirname(jar), "permission_forge_", functools.partial(check, jar),
+        "the forging run ended before the network; the next run asked before the peer heard anything")
 
 
 if __name__ == "__main__":

@@ -14,11 +14,10 @@ between the cyan top and the magenta bottom of a window's picture: the camera's 
 is read back and compared with its first picture. The screens are saved in
 QUOR_LCD_SCREENSHOT_DIR when that is set, and beside the program when the test fails.
 """
+import functools
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import numpy
@@ -93,87 +92,81 @@ class Lcd:
         return found
 
 
-def main():
-    bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    x11_emulator.require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix="video_item_", dir=os.path.dirname(jar)))
+def check(jar, work, screen, emulator):
     jad = x11_emulator.write_descriptor(work, jar, "VideoItem", "Quor", "1.0", "VideoItemMidlet")
     shots = os.environ.get("QUOR_LCD_SCREENSHOT_DIR") or os.path.join(work, "screens")
     os.makedirs(shots, exist_ok=True)
     bands = os.path.join(work, "bands.png")
     subprocess.run(["convert", "-size", "240x100", "xc:cyan", "xc:magenta", "-append", bands], check=True,
                    timeout=60)
-    screen = x11_emulator.Screen()
-    emulator = x11_emulator.Emulator(bin_dir, screen, work)
     window = subprocess.Popen(["display", "-geometry", "+900+500", bands], env=screen.env(),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ok = False
     try:
-        emulator.start("-direct", jad)
-        if not emulator.answer_install_domain():
-            print("no install question came; stderr:\n" + emulator.stderr())
-            return 1
-        box = emulator.wait_for_colour(x11_emulator.BLUE, 90, least=4000)
-        if not box:
-            print("the canvas never showed; stderr:\n" + emulator.stderr())
-            return 1
-        left, top, right, bottom = box
-        band = x11_emulator.find_colour(screen.grab(), MAGENTA, tolerance=0)
-        if not band:
-            print("the cyan and magenta window never showed")
-            return 1
-
-        def lcd():
-            return screen.grab()[top:bottom + 1, left:right + 1].copy()
-
-        def save(name):
-            screen.save(os.path.join(shots, "video_item_%s.png" % name))
-
-        emulator.click(box)  # the LCD window takes the keyboard
-        time.sleep(0.5)
-        screen.xdotool("mousemove", (band[0] + band[2]) // 2, band[1])  # the magenta band's top edge
-        screen.xdotool("key", "5")  # the Form
-        deadline = time.monotonic() + 60
-        first = lcd()
-        while not picture(first).any() and time.monotonic() < deadline:
-            time.sleep(0.3)
-            first = lcd()
-        time.sleep(1)
-        first = lcd()
-        save("first")
-        if not picture(first).any():
-            print("the camera's picture never showed in the Form; stderr:\n" + emulator.stderr())
-            return 1
-        geometry = Lcd(first)
-        problems = ["at first: " + fault for fault in geometry.faults(first, first)]
-        seen = 0
-        for presses in range(1, 12):
-            before = lcd()
-            screen.xdotool("key", "Down")
-            deadline = time.monotonic() + 10
-            while numpy.array_equal(lcd(), before) and time.monotonic() < deadline:
-                time.sleep(0.1)
-            time.sleep(0.8)  # the whole repaint and some camera frames
-            now = lcd()
-            save("down_%02d" % presses)
-            seen += geometry.body_rows(now).strip(".") != ""
-            for fault in geometry.faults(first, now):
-                problems.append("after %d presses of Down: %s" % (presses, fault))
-        if seen == 0:
-            problems.append("the picture never showed while the Form scrolled")
-        if problems:
-            print("\n".join(problems) + "\nthe screens are in " + shots)
-            return 1
-        print("the camera's Item drew inside the Form's body only, in its place, scrolled 1 to 11 fields down")
-        ok = True
-        return 0
+        return scroll(screen, emulator, jad, shots)
     finally:
-        emulator.close(keep=not ok)
         window.kill()
         window.wait()
-        screen.close()
-        if ok:
-            shutil.rmtree(work, ignore_errors=True)
+
+
+def scroll(screen, emulator, jad, shots):
+    emulator.start("-direct", jad)
+    if not emulator.answer_install_domain():
+        return "no install question came; stderr:\n" + emulator.stderr()
+    box = emulator.wait_for_colour(x11_emulator.BLUE, 90, least=4000)
+    if not box:
+        return "the canvas never showed; stderr:\n" + emulator.stderr()
+    left, top, right, bottom = box
+    band = x11_emulator.find_colour(screen.grab(), MAGENTA, tolerance=0)
+    if not band:
+        return "the cyan and magenta window never showed"
+
+    def lcd():
+        return screen.grab()[top:bottom + 1, left:right + 1].copy()
+
+    def save(name):
+        screen.save(os.path.join(shots, "video_item_%s.png" % name))
+
+    emulator.click(box)  # the LCD window takes the keyboard
+    time.sleep(0.5)
+    screen.xdotool("mousemove", (band[0] + band[2]) // 2, band[1])  # the magenta band's top edge
+    screen.xdotool("key", "5")  # the Form
+    deadline = time.monotonic() + 60
+    first = lcd()
+    while not picture(first).any() and time.monotonic() < deadline:
+        time.sleep(0.3)
+        first = lcd()
+    time.sleep(1)
+    first = lcd()
+    save("first")
+    if not picture(first).any():
+        return "the camera's picture never showed in the Form; stderr:\n" + emulator.stderr()
+    geometry = Lcd(first)
+    problems = ["at first: " + fault for fault in geometry.faults(first, first)]
+    seen = 0
+    for presses in range(1, 12):
+        before = lcd()
+        screen.xdotool("key", "Down")
+        deadline = time.monotonic() + 10
+        while numpy.array_equal(lcd(), before) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        time.sleep(0.8)  # the whole repaint and some camera frames
+        now = lcd()
+        save("down_%02d" % presses)
+        seen += geometry.body_rows(now).strip(".") != ""
+        for fault in geometry.faults(first, now):
+            problems.append("after %d presses of Down: %s" % (presses, fault))
+    if seen == 0:
+        problems.append("the picture never showed while the Form scrolled")
+    if problems:
+        return "\n".join(problems) + "\nthe screens are in " + shots
+    return None
+
+
+def main():
+    bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    return x11_emulator.run_session(
+        bin_dir, os.path.dirname(jar), "video_item_", functools.partial(check, jar),
+        "the camera's Item drew inside the Form's body only, in its place, scrolled 1 to 11 fields down")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ file, default project and saved layout belong to the test alone; keys and clicks
 through the X server with xdotool, and the screen is read back with ImageMagick's import.
 A test that needs no keys runs the program on Qt's offscreen platform (Offscreen) and
 reads what the application printed in the project's console log (use_test_project).
+run_session is a test's frame: its work folder, its screen and its emulator, kept when it fails.
 """
 import os
 import shutil
@@ -152,11 +153,12 @@ class Emulator:
         os.mkdir(self.home)
         self.process = None
 
-    def use_test_project(self, test_project, *settings):
-        """Replaces the default project by quor_test_project's: no install question (the
-        Untrusted domain unless a setting names another), the console in log.txt, and the
-        settings named."""
-        subprocess.run([test_project, self.program, "console-log", "untrusted"] + list(settings), check=True,
+    def use_test_project(self, test_project, *settings, domain="untrusted"):
+        """Replaces the default project by quor_test_project's: the console in log.txt, the
+        settings named, and no install question, every install taking `domain` ("untrusted"
+        or "trusted"); with domain None the install asks, as a new project does."""
+        domains = [domain] if domain else []
+        subprocess.run([test_project, self.program, "console-log"] + domains + list(settings), check=True,
                        timeout=60)
 
     def project_folder(self):
@@ -263,6 +265,15 @@ class Emulator:
         x, y = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
         self.screen.xdotool("mousemove", x, y, "click", "1")
 
+    def click_lcd(self, rgb=BLUE, seconds=90, least=400):
+        """Once the application's first screen shows in the colour, clicks it, so that the
+        LCD window takes the keyboard; the screen's box, or None when it never showed."""
+        box = self.wait_for_colour(rgb, seconds, least=least)
+        if box:
+            self.click(box)
+            time.sleep(0.5)
+        return box
+
     def close(self, keep=False):
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
@@ -272,13 +283,13 @@ class Emulator:
 
 
 class LcdRun:
-    """One emulator on a screen of its own, watched through its LCD: `box` (left, top,
+    """An emulator on its screen (a session's), watched through its LCD: `box` (left, top,
     right, bottom on the screen) once the test has found it. Screenshots named
-    PREFIX_NAME.png are kept in QUOR_LCD_SCREENSHOT_DIR when that is set."""
+    PREFIX_NAME.png are kept in QUOR_LCD_SCREENSHOT_DIR when that is set. What a check
+    answers is None when it held, else what failed in words (fail's)."""
 
-    def __init__(self, bin_dir, work, prefix):
-        self.screen = Screen()
-        self.emulator = Emulator(bin_dir, self.screen, work)
+    def __init__(self, screen, emulator, prefix):
+        self.screen, self.emulator = screen, emulator
         self.shots = os.environ.get("QUOR_LCD_SCREENSHOT_DIR")
         self.prefix = prefix
         self.box = None
@@ -290,8 +301,8 @@ class LcdRun:
 
     def start_bundled_application(self, background):
         """quor_emulator -direct: the bundled application, installed in the first domain,
-        until its screen of the given background shows, which gives `box`; False (the
-        reason printed) when either never comes."""
+        until its screen of the given background shows, which gives `box`; None, or why
+        either never came."""
         self.emulator.start("-direct")
         if not self.emulator.answer_install_domain():
             return self.fail("no install-domain question")
@@ -299,7 +310,7 @@ class LcdRun:
         if not self.box:
             return self.fail("the bundled application's screen never showed")
         time.sleep(1)
-        return True
+        return None
 
     def lcd(self):
         left, top, right, bottom = self.box
@@ -325,14 +336,9 @@ class LcdRun:
         return self.changed_from(before, seconds)
 
     def fail(self, why):
-        """Keeps the screen, prints why with the program's output; False."""
+        """Why, with the program's output (the screen is kept as the shot "failure")."""
         self.shot("failure")
-        print("%s\nstdout:\n%s\nstderr:\n%s" % (why, self.emulator.stdout(), self.emulator.stderr()))
-        return False
-
-    def close(self):
-        self.emulator.close()
-        self.screen.close()
+        return "%s\nstdout:\n%s\nstderr:\n%s" % (why, self.emulator.stdout(), self.emulator.stderr())
 
 
 # What the installer requires a descriptor itself to name, as the handset does.
@@ -349,6 +355,40 @@ def write_descriptor(folder, jar, name, vendor, version, midlet, extra=""):
     return path
 
 
+def run_session(bin_dir, beside, prefix, body, passed, screen=Screen):
+    """The frame of a test on the emulator program: a private work folder in the folder
+    `beside` (the jar's, or the build's tests folder), a screen of its own (`screen`:
+    Screen, an X server, or Offscreen for a test read from the console and the output
+    alone) and an Emulator from bin_dir on it. body(work, screen, emulator) answers None
+    when the test passed, else what failed in words (or raises AssertionError with them).
+    Prints `passed` or the failure; removes the folders when the test passed, keeps them
+    otherwise and says where. Returns the process's exit status."""
+    kind = screen
+    if kind is Screen:
+        require_tools()
+    work = os.path.abspath(tempfile.mkdtemp(prefix=prefix, dir=beside))
+    screen = kind()
+    failed = True
+    try:
+        emulator = Emulator(bin_dir, screen, work)
+        try:
+            try:
+                problem = body(work, screen, emulator)
+            except AssertionError as e:
+                problem = str(e) or "an assertion failed"
+            failed = problem is not None
+        finally:
+            emulator.close(keep=failed)
+    finally:
+        screen.close()
+    if failed:
+        print("%s\n(the test's files are in %s)" % (problem, work))
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print(passed)
+    return 0
+
+
 def run_verdict_test(prefix, name, midlet, press_keys, passed, failed):
     """The whole of a test whose MIDlet shows blue, takes keys and then shows its verdict
     in green or red: installs the jar named on the command line (BIN_DIR JAR) with -direct,
@@ -356,34 +396,16 @@ def run_verdict_test(prefix, name, midlet, press_keys, passed, failed):
     and prints `passed` or `failed` (with the colour seen and the saved screen). Returns
     the process's exit status; the work folder is kept when the test fails."""
     bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    require_tools()
-    work = os.path.abspath(tempfile.mkdtemp(prefix=prefix, dir=os.path.dirname(jar)))
-    jad = write_descriptor(work, jar, name, "Quor", "1.0", midlet)
-    screen = Screen()
-    emulator = Emulator(bin_dir, screen, work)
-    kept = True
-    try:
-        emulator.start("-direct", jad)
+
+    def verdict(work, screen, emulator):
+        emulator.start("-direct", write_descriptor(work, jar, name, "Quor", "1.0", midlet))
         if not emulator.answer_install_domain():
-            print("no install question came; stderr:\n" + emulator.stderr())
-            return 1
-        box = emulator.wait_for_colour(BLUE, 90)
-        if not box:
-            print("the canvas never showed; stderr:\n" + emulator.stderr())
-            return 1
-        emulator.click(box)  # the LCD window takes the keyboard
-        time.sleep(0.5)
+            return "no install question came; stderr:\n" + emulator.stderr()
+        if not emulator.click_lcd(BLUE):
+            return "the canvas never showed; stderr:\n" + emulator.stderr()
         press_keys(screen)
-        verdict = emulator.wait_for_verdict()
-        if not verdict:
-            print("%s (%s); the screen is in %s"
-                  % (failed, "red" if verdict is False else "no verdict", emulator.shot))
-            return 1
-        print(passed)
-        kept = False
-        return 0
-    finally:
-        emulator.close(keep=kept)
-        screen.close()
-        if not kept:
-            shutil.rmtree(work, ignore_errors=True)
+        shown = emulator.wait_for_verdict()
+        if not shown:
+            return "%s (%s); the screen is in %s" % (failed, "red" if shown is False else "no verdict", emulator.shot)
+        return None
+    return run_session(bin_dir, os.path.dirname(jar), prefix, verdict, passed)

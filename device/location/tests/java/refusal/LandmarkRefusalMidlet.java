@@ -1,23 +1,13 @@
 import javax.microedition.location.AddressInfo;
 import javax.microedition.location.Landmark;
 import javax.microedition.location.LandmarkStore;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * Landmarks that the store refuses and one that it keeps, added and updated: prints
  * "add WHAT: MESSAGE" (or "add WHAT: kept") for each, the same for the updates of the kept
  * one, "landmarks N" and then "done".
  */
-public class LandmarkRefusalMidlet extends MIDlet {
-    protected void startApp() {
-        try {
-            run();
-        } catch (Throwable e) {
-            System.out.println("failed " + e);
-        }
-        System.out.println("done");
-    }
-
+public class LandmarkRefusalMidlet extends ConsoleRunMidlet {
     private static String repeat(char c, int count) {
         StringBuffer text = new StringBuffer();
         for (int i = 0; i < count; i++) {
@@ -47,7 +37,7 @@ public class LandmarkRefusalMidlet extends MIDlet {
         }
     }
 
-    private void run() throws Exception {
+    void run() throws Exception {
         LandmarkStore store = LandmarkStore.getInstance(null);
         String[] names = {"empty name", "long name", "long description", "euro street", "long postal code",
                 "hangul phone number", "kept"};
@@ -76,11 +66,5 @@ public class LandmarkRefusalMidlet extends MIDlet {
             count++;
         }
         System.out.println("landmarks " + count);
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -2,23 +2,13 @@ import com.nuvix.phonedata.AddressBook;
 import com.nuvix.phonedata.AddressData;
 import com.nuvix.phonedata.PhoneDataConnector;
 import java.util.Enumeration;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * Adds two address-book entries, one taking the first free id and one asking for id 7,
  * and prints the id each answers before and after: "new NAME ID" and "added NAME ID";
  * then the book as listed, "listed NAME ID" for each entry, and "done".
  */
-public class AddressIdMidlet extends MIDlet {
-    protected void startApp() {
-        try {
-            run();
-        } catch (Throwable e) {
-            System.out.println("failed " + e);
-        }
-        System.out.println("done");
-    }
-
+public class AddressIdMidlet extends ConsoleRunMidlet {
     private static void add(AddressBook book, String name, String phone, int id) throws Exception {
         AddressData entry = book.newElement();
         entry.setName(name);
@@ -31,7 +21,7 @@ public class AddressIdMidlet extends MIDlet {
         System.out.println("added " + name + " " + entry.getElementId());
     }
 
-    private void run() throws Exception {
+    void run() throws Exception {
         AddressBook book = (AddressBook) PhoneDataConnector.open(PhoneDataConnector.ADDRESS_BOOK);
         add(book, "Saburo", "03-3333-4444", 0);
         add(book, "Shiro", "03-5555-6666", 7);
@@ -40,11 +30,5 @@ public class AddressIdMidlet extends MIDlet {
             System.out.println("listed " + entry.getName() + " " + entry.getElementId());
         }
         book.close();
-    }
-
-    protected void pauseApp() {
-    }
-
-    protected void destroyApp(boolean unconditional) {
     }
 }

@@ -4,7 +4,6 @@ import com.nuvix.phonedata.PhoneDataConnector;
 import java.io.IOException;
 import java.util.Enumeration;
 import java.util.Vector;
-import javax.microedition.midlet.MIDlet;
 
 /**
  * Reads every received mail whole: its subject, its body, and the name and data of each
@@ -12,16 +11,7 @@ import javax.microedition.midlet.MIDlet;
  * deleted first and read after. Prints "read FROM: OP" for what was read,
  * "refused FROM OP: MESSAGE" for each IOException, then "mails N" and "done".
  */
-public class MailRefusalMidlet extends MIDlet {
-    protected void startApp() {
-        try {
-            run();
-        } catch (Throwable e) {
-            System.out.println("failed " + e);
-        }
-        System.out.println("done");
-    }
-
+public class MailRefusalMidlet extends ConsoleRunMidlet {
     private interface Read {
         String read() throws IOException;
     }
@@ -34,7 +24,7 @@ public class MailRefusalMidlet extends MIDlet {
         }
     }
 
-    private void run() throws IOException {
+    void run() throws IOException {
         MailBox box = (MailBox) PhoneDataConnector.open(PhoneDataConnector.RECEIVED_MAIL);
         Vector mails = new Vector();
         for (Enumeration e = box.elements(MailBox.OLDEST_FIRST); e.hasMoreElements();) {
@@ -76,8 +66,4 @@ public class MailRefusalMidlet extends MIDlet {
         System.out.println("mails " + mails.size());
         box.close();
     }
-
-    protected void pauseApp() {}
-
-    protected void destroyApp(boolean unconditional) {}
 }
