@@ -84,7 +84,9 @@ def session(bin_dir, classes, sources, work, rewrite):
         place = r"DebugFused\.churn\(\), line=%d bci=\d+" % line["spin"]
         hit = jdb.command("stop at DebugFused:%d" % line["spin"], r"Breakpoint hit: (?:[^\n]*\n)*?[^\n]*" + place)
         seen.append(re.search(place, hit).group(0))
-        locals_ = jdb.command("locals")
+        # The breakpoint's answer and its hit may each end with a prompt: wait for the
+        # variable itself rather than the next prompt.
+        locals_ = jdb.command("locals", r"\bround = \d+")
         rounds = re.search(r"\bround = (\d+)", locals_)
         d.check(rounds and int(rounds.group(1)) >= 1000, "locals: the loop had run before the breakpoint", locals_)
         where = jdb.command("where", r"\[2\][^\n]*\n")
