@@ -68,6 +68,15 @@ class PlayerEvents(unittest.TestCase):
         self.assertEqual(run("PlayerEvents", "volume"),
                          ["muted true level 40", "unmuted level 40", "heard volumeChanged(40) volumeChanged(40)"])
 
+    def test_a_listener_that_throws_an_error_still_hears_the_next_event(self):
+        result = subprocess.run([VMRUN, "-jar", JAR, "-heapsize", "1m", "PlayerEvents", "failing"],
+                                capture_output=True, text=True, timeout=60)
+        lines = result.stdout.splitlines()
+        self.assertIn("heard volumeChanged(40) volumeChanged(40)", lines)
+        # The program's System.err comes out beside its System.out.
+        self.assertIn("Uncaught exception in a player listener: java.lang.Error: the listener fails on purpose",
+                      lines)
+
     def test_each_loop_of_a_player_starts_and_ends_once(self):
         for resource, mime, pass_micros in (("/short.mid", "audio/midi", 200000),
                                             ("/four_colours.mng", "video/mng", 800000),

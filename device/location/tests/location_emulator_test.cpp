@@ -117,6 +117,8 @@ TEST_F(LocationWindow, PositionsFromTheFileListenersLandmarksAndTheMotionSensor)
   ExpectLine("stamp waited=true before-answer=true method=589833");
   ExpectLine("last 35.0");
   ExpectLine("reset interrupted");
+  // The listener throws an Error at its first update, and is reported and called again.
+  ExpectLine("Uncaught exception in location listener: java.lang.Error: the listener fails on purpose");
   // The listener's rows in file order, starting over after the last good one.
   QString console = Console();
   qsizetype u1 = console.indexOf("update valid=true lat=35.1 lon=139.1 alt=NaN hacc=NaN vacc=NaN\n");

@@ -7,15 +7,20 @@ import javax.microedition.media.control.VolumeControl;
 /**
  * What a player's listener hears: "volume" mutes a player and prints the level that the
  * control and the VOLUME_CHANGED event's control report; "loops" plays a file three
- * times (setLoopCount(3)) and prints the events in order, each with its data.
+ * times (setLoopCount(3)) and prints the events in order, each with its data;
+ * "failing" is "volume" with a listener that throws an Error at its first event.
  */
 public class PlayerEvents implements PlayerListener {
     private final StringBuffer heard = new StringBuffer();
     private int ends;
+    private boolean failOnce;
 
     public static void main(String[] args) throws Exception {
         PlayerEvents events = new PlayerEvents();
         if (args[0].equals("volume")) {
+            events.volume();
+        } else if (args[0].equals("failing")) {
+            events.failOnce = true;
             events.volume();
         } else if (args[0].equals("loops")) {
             events.loops(args[1], args[2]);
@@ -85,5 +90,9 @@ public class PlayerEvents implements PlayerListener {
             heard.append('(').append(((Long) data).longValue() / 100000).append(')');  // tenths of a second
         }
         notifyAll();
+        if (failOnce) {
+            failOnce = false;
+            throw new Error("the listener fails on purpose");
+        }
     }
 }

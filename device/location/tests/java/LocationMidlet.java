@@ -233,9 +233,14 @@ public class LocationMidlet extends MIDlet implements LocationListener, Proximit
 
     public void locationUpdated(LocationProvider provider, Location location) {
         print("update", location);
+        boolean first;
         synchronized (this) {
-            updates++;
+            first = updates++ == 0;
             notifyAll();
+        }
+        // A listener that fails must not silence the updates after it.
+        if (first) {
+            throw new Error("the listener fails on purpose");
         }
     }
 

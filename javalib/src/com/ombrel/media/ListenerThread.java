@@ -4,6 +4,8 @@ import java.util.Vector;
 import javax.microedition.media.Player;
 import javax.microedition.media.PlayerListener;
 
+import com.ombrel.micro.event.ApplicationFailure;
+
 /**
  * Delivers player events to their listeners, one at a time, in the order they were posted.
  * The thread ends after a while without events, so it never keeps a program alive.
@@ -51,8 +53,10 @@ final class ListenerThread extends Thread {
             for (int i = 0; i < targets.length; i++) {
                 try {
                     ((PlayerListener) targets[i]).playerUpdate((Player) item[0], (String) item[1], item[2]);
-                } catch (RuntimeException e) {
-                    System.out.println("Uncaught exception in a player listener: " + e);
+                } catch (Throwable e) {
+                    // An Error too: a listener's failure must not end the thread that
+                    // delivers every later event.
+                    ApplicationFailure.report("Uncaught exception in a player listener", e);
                 }
             }
         }

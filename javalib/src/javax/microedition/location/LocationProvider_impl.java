@@ -2,6 +2,8 @@ package javax.microedition.location;
 
 import java.util.Vector;
 
+import com.ombrel.micro.event.ApplicationFailure;
+
 /**
  * The handset's provider. Every instance shares the one native provider (handle_); the
  * native side answers one-shot requests and listener updates as events, which the event
@@ -203,8 +205,10 @@ final class LocationProvider_impl extends LocationProvider {
                 try {
                     deliver((LocationListener) item[0], (LocationProvider) item[1], (Location) item[2],
                             ((Integer) item[3]).intValue());
-                } catch (RuntimeException e) {
-                    System.out.println("Uncaught exception in location listener: " + e);
+                } catch (Throwable e) {
+                    // An Error too: a listener's failure must not end the thread that
+                    // delivers every later update.
+                    ApplicationFailure.report("Uncaught exception in location listener", e);
                 }
             }
         }
