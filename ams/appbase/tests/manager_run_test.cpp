@@ -560,6 +560,11 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
           << gui_.console() << traces();
       ASSERT_TRUE(consoleHas("ALERT: Cannot use class in Ombrel internal package\n")) << gui_.console();
       EXPECT_EQ(gui_.console().find("used\n"), std::string::npos) << gui_.console();
+      // The alert comes before the notice's dialog, which must be up to take its OK.
+      ASSERT_TRUE(eventually([&] {
+        return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected &&
+               gui_.pixel(100, kYesRow) == kDialog;
+      })) << gui_.console();
       key(thread, 13);  // the notice's OK
       ASSERT_TRUE(runEnded(runs)) << gui_.console();
       EXPECT_TRUE(powerOff(thread));
