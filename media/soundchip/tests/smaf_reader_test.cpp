@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "media/soundchip/smaf_reader.h"
 #include "media/soundchip/tests/media_fixtures.h"
@@ -12,6 +13,9 @@ using namespace quor::soundchip;
 using media_fixtures::Bytes;
 
 namespace {
+
+// Chunk names the tests look for in a built file.
+constexpr std::string_view kScriptTag = "Mhvs", kTrackTag = "MTR";
 
 struct Expected {
   std::uint32_t timeMs;
@@ -158,7 +162,7 @@ TEST(SmafReader, TheVoicePartIsTheScriptOfTheFirstHvScriptChunk) {
   ASSERT_TRUE(ReadSmaf(file.data(), file.size(), smaf, error)) << error;
   EXPECT_EQ(std::string(smaf.voiceScript.begin(), smaf.voiceScript.end()), "ka,ra");
   // The script chunk's size beyond its HV data chunk.
-  auto at = static_cast<std::size_t>(std::search(file.begin(), file.end(), "Mhvs", "Mhvs" + 4) - file.begin());
+  auto at = static_cast<std::size_t>(std::search(file.begin(), file.end(), kScriptTag.begin(), kScriptTag.end()) - file.begin());
   file[at + 7] = 9;
   EXPECT_FALSE(ReadSmaf(file.data(), file.size(), smaf, error));
   EXPECT_EQ(error, "chunk size beyond its parent");
@@ -169,7 +173,7 @@ TEST(SmafReader, BrokenFilesAreRefusedWithAReason) {
   Bytes good = media_fixtures::Smaf(notes);
   auto withSequence = [](Bytes sequence) { return media_fixtures::Smaf(sequence); };
   Bytes fileSize = good, noInfo = good, noTrack = good, cut(good.begin(), good.end() - 12);
-  noTrack[static_cast<std::size_t>(std::search(good.begin(), good.end(), "MTR", "MTR" + 3) - good.begin())] = 'A';
+  noTrack[static_cast<std::size_t>(std::search(good.begin(), good.end(), kTrackTag.begin(), kTrackTag.end()) - good.begin())] = 'A';
   fileSize[4] = 0x7F;     // the file size beyond the data
   noInfo[11] = 'X';       // CNTI missing
   struct Case {
