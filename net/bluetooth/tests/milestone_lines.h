@@ -24,6 +24,7 @@ inline const std::vector<std::string> kEchoServerLines = {"discoverable true",
 inline const std::vector<std::string> kEchoClientLines = {
     "inquiry true",
     "found Handset A major 0x200 minor 0xc",
+    "Uncaught exception in a discovery listener: java.lang.Error: the listener fails on purpose",
     "inquiry end 0",
     "handset A true",
     "cached 1",

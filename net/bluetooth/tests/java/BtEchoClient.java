@@ -20,7 +20,8 @@ import com.quor.bluetooth.SessionEvent;
 /**
  * Handset B: finds handset A by inquiry, finds its services by UUID, reads their records,
  * sends 64 KB over RFCOMM and over L2CAP and checks the echo byte for byte; cancels an
- * inquiry and a search mid-way; asks the security and device-manager questions.
+ * inquiry and a search mid-way; asks the security and device-manager questions. Its
+ * listener throws an Error at the first device found, which must not end the inquiry.
  */
 public class BtEchoClient extends MIDlet implements DiscoveryListener {
     private static final int SIZE = 64 * 1024;
@@ -29,6 +30,7 @@ public class BtEchoClient extends MIDlet implements DiscoveryListener {
     private final Vector records = new Vector();
     private int inquiryEnd = -1, searchEnd = -1;
     private boolean cancelOnFirst;
+    private boolean failed;
     private DiscoveryAgent agent;
 
     public static void main(String[] args) throws Exception {
@@ -47,6 +49,10 @@ public class BtEchoClient extends MIDlet implements DiscoveryListener {
                 + " minor 0x" + Integer.toHexString(cod.getMinorDeviceClass()));
         if (cancelOnFirst) {
             System.out.println("cancel " + agent.cancelInquiry(this));
+        }
+        if (!failed) {
+            failed = true;
+            throw new Error("the listener fails on purpose");
         }
     }
 

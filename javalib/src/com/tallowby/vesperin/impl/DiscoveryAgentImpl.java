@@ -10,6 +10,7 @@ import javax.bluetooth.RemoteDevice;
 import javax.bluetooth.ServiceRecord;
 import javax.bluetooth.UUID;
 
+import com.ombrel.micro.event.ApplicationFailure;
 import jp.co.dovra.cldc.jabwt.AsyncMethodHelper;
 
 /**
@@ -60,16 +61,24 @@ public final class DiscoveryAgentImpl {
                 RemoteDevice device = new RemoteDeviceImpl(
                         BluetoothAddress.toText(AsyncMethodHelper.getParamByteArray(event, 4, 6)));
                 remember(device);
-                listener.deviceDiscovered(device, new DeviceClass(event[3] & 0xFFFFFF));
+                try {
+                    listener.deviceDiscovered(device, new DeviceClass(event[3] & 0xFFFFFF));
+                } catch (Throwable e) {
+                    listenerFailed(e);
+                }
                 continue;
             }
             int status = event[Requests.STATUS];
             synchronized (this) {
                 inquiryListener = null;
             }
-            listener.inquiryCompleted(status >= 0 ? DiscoveryListener.INQUIRY_COMPLETED
-                    : status == OmbrelConstants.RK_JABWT_WRN_TERMINATED ? DiscoveryListener.INQUIRY_TERMINATED
-                    : DiscoveryListener.INQUIRY_ERROR);
+            try {
+                listener.inquiryCompleted(status >= 0 ? DiscoveryListener.INQUIRY_COMPLETED
+                        : status == OmbrelConstants.RK_JABWT_WRN_TERMINATED ? DiscoveryListener.INQUIRY_TERMINATED
+                        : DiscoveryListener.INQUIRY_ERROR);
+            } catch (Throwable e) {
+                listenerFailed(e);
+            }
             return;
         }
     }
@@ -163,7 +172,11 @@ public final class DiscoveryAgentImpl {
             if (event[1] == RECORD_FOUND) {
                 ServiceRecord record = readRecord(device, event);
                 if (record != null) {
-                    listener.servicesDiscovered(transaction, new ServiceRecord[] {record});
+                    try {
+                        listener.servicesDiscovered(transaction, new ServiceRecord[] {record});
+                    } catch (Throwable e) {
+                        listenerFailed(e);
+                    }
                 }
                 continue;
             }
@@ -181,9 +194,21 @@ public final class DiscoveryAgentImpl {
                     code = DiscoveryListener.SERVICE_SEARCH_DEVICE_NOT_REACHABLE;
                 }
             }
-            listener.serviceSearchCompleted(transaction, code);
+            try {
+                listener.serviceSearchCompleted(transaction, code);
+            } catch (Throwable e) {
+                listenerFailed(e);
+            }
             return;
         }
+    }
+
+    /**
+     * A listener's failure is the application's: it is reported, and the inquiry or search
+     * goes on to its end, so that the agent is free for the next one.
+     */
+    private static void listenerFailed(Throwable failure) {
+        ApplicationFailure.report("Uncaught exception in a discovery listener", failure);
     }
 
     /** A found record's attributes, or null when its data does not read. */
