@@ -17,6 +17,9 @@ import time
 SKIP = 77
 # jdb's prompt: "> " while no thread is current, "KVM_main[1] " once one is.
 PROMPT = r"(?:> |\S+\[\d+\] )$"
+# jdb prints an event's line from another thread than its prompt, so a prompt may stand
+# between the event's name and its place: "Breakpoint hit: KVM_main[1] "thread=...".
+PROMPTS_WITHIN = r"(?:> |\S+\[\d+\] )*"
 
 
 def require_jdb():

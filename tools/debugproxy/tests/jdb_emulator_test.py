@@ -47,7 +47,7 @@ def session(x, bin_dir, jar, sources, test_project, work, screen, emulator):
         jdb.command("run")
         d.check(emulator.click_lcd(), "the MIDlet's canvas never showed", emulator.stderr())
         press_soft_key(screen)
-        jdb.expect(r'Breakpoint hit: "thread=[^"]+", DebugMidlet\.commandAction\(\), line=%d bci=' % press)
+        jdb.expect(r'Breakpoint hit: ' + d.PROMPTS_WITHIN + r'"thread=[^"]+", DebugMidlet\.commandAction\(\), line=%d bci=' % press)
         jdb.expect(d.PROMPT)
 
         where = jdb.command("where", r"\[1\][^\n]*\n")

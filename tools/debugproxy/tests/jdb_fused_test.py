@@ -25,6 +25,8 @@ MARKS = ("weight", "sum", "main", "pick", "call", "spin", "churn")
 def observed(text):
     """What a jdb output shows of the program: events with their places, frames, locals."""
     text = text.replace("\r", "")
+    # jdb may print its prompt into the middle of an event's line.
+    text = re.sub(r"(Breakpoint hit|Step completed|Exception occurred): " + d.PROMPTS_WITHIN, r"\1: ", text)
     seen = re.findall(r"(?:Breakpoint hit|Step completed|Exception occurred):[^\n]*", text)
     seen += re.findall(r"^ *\[\d+\] [^\n]*", text, re.MULTILINE)
     seen += re.findall(r"^\w+ = [^\n]*", text, re.MULTILINE)

@@ -28,7 +28,7 @@ def session(bin_dir, classes, sources, work):
         jdb = d.Jdb(port, sources, work)
         jdb.command("stop at DebugMain:%d" % line["break"], r"(Deferring|Set) breakpoint DebugMain:%d" % line["break"])
         jdb.command("catch java.lang.NullPointerException", r"Set all java\.lang\.NullPointerException")
-        jdb.command("run", r'Breakpoint hit: "thread=KVM_main", DebugMain\.run\(\), line=%d bci=' % line["break"])
+        jdb.command("run", r'Breakpoint hit: ' + d.PROMPTS_WITHIN + r'"thread=KVM_main", DebugMain\.run\(\), line=%d bci=' % line["break"])
 
         where = jdb.command("where", r"\[2\][^\n]*\n")
         d.check("[1] DebugMain.run (DebugMain.java:%d)" % line["break"] in where, "where: the breakpoint's frame", where)
