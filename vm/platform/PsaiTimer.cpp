@@ -12,8 +12,10 @@
 
 // One-shot timers. A dedicated timer thread takes arm and cancel requests in the
 // order they were posted, keeps the armed deadlines and runs each callback once, on
-// itself, while it holds the timer pool's lock. The thread starts with the first
-// request, so that a run that never starts a timer never creates it.
+// itself. It runs the callback without the timer pool's lock: an owner that starts and
+// stops its timers under a lock of its own, which its callback takes too, would otherwise
+// wait for the pool's lock while the callback waits for the owner's. The thread starts
+// with the first request, so that a run that never starts a timer never creates it.
 
 namespace {
 
@@ -85,10 +87,12 @@ class TimerThread {
           }
         }
       }
-      std::lock_guard<std::recursive_mutex> poolGuard(PsaiTimerPool().lock());
       if (fired) {
         fire(fired);
-      } else if (message.request == Request::Arm) {
+        continue;
+      }
+      std::lock_guard<std::recursive_mutex> poolGuard(PsaiTimerPool().lock());
+      if (message.request == Request::Arm) {
         arm(message);
       } else {
         cancel(message);
@@ -120,17 +124,27 @@ class TimerThread {
 
   void fire(std::uint32_t osTimerId) {
     PsaiResourcePool& pool = PsaiTimerPool();
-    for (std::int32_t slot = 0; slot < pool.getCapacity(); ++slot) {
-      auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(slot));
-      if (!record || record->osTimerId != osTimerId) continue;
-      if (record->callback) record->callback(record->argument);
-      // The callback may have stopped its own timer; the cancel request then finds
-      // a new generation or nothing.
-      if (pool.findResource(slot) == record) {
-        pool.releaseResource(slot);
-        delete record;
+    PsaiTimerRecord fired{};
+    std::int32_t slot = 0;
+    {
+      std::lock_guard<std::recursive_mutex> poolGuard(pool.lock());
+      for (; slot < pool.getCapacity(); ++slot) {
+        auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(slot));
+        if (record && record->osTimerId == osTimerId) {
+          fired = *record;
+          break;
+        }
       }
-      return;
+    }
+    if (!fired.callback) return;
+    fired.callback(fired.argument);
+    // Meanwhile the timer may have been stopped (its cancel then finds nothing) or the
+    // pools emptied, and the slot may hold a new timer: only this one's record is freed.
+    std::lock_guard<std::recursive_mutex> poolGuard(pool.lock());
+    auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(slot));
+    if (record && record->generation == fired.generation) {
+      pool.releaseResource(slot);
+      delete record;
     }
   }
 

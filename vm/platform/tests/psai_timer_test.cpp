@@ -3,6 +3,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -25,6 +28,15 @@ void count(std::uintptr_t argument) {
 void startAnother(std::uintptr_t) {
   ++calls;
   if (calls == 1) PsaiTimerStart(startAnother, 10, 0);
+}
+
+// An owner's lock, which the owner holds while it starts and stops its timers and
+// which its callback takes too (as the MNG player's and the messaging services' do).
+std::mutex ownerLock;
+
+void takeTheOwnersLock(std::uintptr_t) {
+  std::lock_guard<std::mutex> lock(ownerLock);
+  ++calls;
 }
 
 }  // namespace
@@ -107,4 +119,26 @@ TEST_F(PsaiTimers, TimersStillFireAfterThePoolsAreEmptiedWhileOneWaits) {
   PsaiTimerStart(count, 10, 2);
   EXPECT_TRUE(eventually([] { return calls == 1; }));
   EXPECT_EQ(lastArgument, 2u);
+}
+
+TEST_F(PsaiTimers, ACallbackMayTakeALockItsOwnerHoldsWhileItStartsAndStopsTimers) {
+  std::atomic<int> rounds{0};
+  std::thread owner([&rounds] {
+    for (; rounds < 300; ++rounds) {
+      std::lock_guard<std::mutex> lock(ownerLock);
+      PsaiTimerId id = PsaiTimerStart(takeTheOwnersLock, 0, 0);
+      // The timer falls due while the owner still holds its lock.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      PsaiTimerStop(id);
+    }
+  });
+  if (!eventually([&rounds] { return rounds == 300; })) {
+    // The owner and the timer thread wait for each other for good: nothing can end them.
+    std::fprintf(stderr, "the owner and the timer thread deadlocked after %d rounds\n", rounds.load());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  owner.join();
+  EXPECT_GT(calls, 0) << "no timer fell due while its owner held the lock";
+  EXPECT_TRUE(eventually([] { return PsaiTimerPool().getUsed() == 0; }));
 }
