@@ -105,6 +105,13 @@ class ManagerRunTest : public PlatformHarness {
   bool consoleHas(const std::string& text) {
     return eventually([&] { return gui_.console().find(text) != std::string::npos; });
   }
+  // An OK dialog (its one row selected, no Yes row above it) is up.
+  bool okDialogShown() {
+    return eventually([&] {
+      return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected &&
+             gui_.pixel(100, kYesRow) == kDialog;
+    });
+  }
   // The run has ended and the manager's menu is back.
   bool runEnded(std::int32_t runsBefore) {
     return eventually([&] { return NAppAmsFinishedRuns() > runsBefore; }) && menuAgain(0);
@@ -507,9 +514,7 @@ TEST_F(ManagerRunTest, AMidletThatRefersToAnInternalPackageIsToldWhichClassAndWh
       << gui_.console();
   EXPECT_EQ(gui_.console().find("startApp"), std::string::npos) << gui_.console();
   // An OK dialog (no Yes row) with one band of text pixels a wrapped line of the notice.
-  ASSERT_TRUE(eventually([&] {
-    return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected && gui_.pixel(100, kYesRow) == kDialog;
-  })) << gui_.console();
+  ASSERT_TRUE(okDialogShown()) << gui_.console();
   int bands = 0;
   bool inBand = false;
   for (int y = 30; y < kYesRow; ++y) {
@@ -561,10 +566,7 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
       ASSERT_TRUE(consoleHas("ALERT: Cannot use class in Ombrel internal package\n")) << gui_.console();
       EXPECT_EQ(gui_.console().find("used\n"), std::string::npos) << gui_.console();
       // The alert comes before the notice's dialog, which must be up to take its OK.
-      ASSERT_TRUE(eventually([&] {
-        return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected &&
-               gui_.pixel(100, kYesRow) == kDialog;
-      })) << gui_.console();
+      ASSERT_TRUE(okDialogShown()) << gui_.console();
       key(thread, 13);  // the notice's OK
       ASSERT_TRUE(runEnded(runs)) << gui_.console();
       EXPECT_TRUE(powerOff(thread));
