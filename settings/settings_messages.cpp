@@ -1,7 +1,6 @@
 #include "settings_messages.h"
 
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 #include "vm/platform/host_file_open.h"
@@ -14,8 +13,7 @@ SettingsMessageSink g_sink;
 // The opener's reason for a file it refused (a FIFO, a link, a folder, too large), which
 // the system's text would only blur ("No such device"); the system's text otherwise.
 std::string SystemErrorText(int errorNumber) {
-  const char* refusal = PsaiHostFileRefusal(errorNumber);
-  std::string text = refusal ? refusal : std::strerror(errorNumber);
+  std::string text = PsaiHostFileFailure(errorNumber);
   if (text.size() > 255) text.resize(255);
   return text;
 }

@@ -1,8 +1,12 @@
 #include "startup_config.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "file_functions.h"
 #include "project_paths.h"
 #include "settings_messages.h"
+#include "vm/platform/host_file_open.h"
 
 CCJCLConfig::CCJCLConfig() : CVersionData(kCurrentVersion) {}
 
@@ -56,34 +60,59 @@ std::string GetStartupConfigPath() {
 
 namespace {
 
-enum class StartupRead { ok, unreadable, invalid };
+enum class StartupRead { ok, missing, refused, invalid };
 
-StartupRead ReadStartupFile(CCJCLConfig& config) {
+// Reads the start-up file into config; *why says what is wrong with a refused or invalid one.
+StartupRead ReadStartupFile(CCJCLConfig& config, std::string* why) {
   std::string bytes;
   int error = 0;
-  if (!ReadWholeFile(GetStartupConfigPath(), &bytes, &error)) return StartupRead::unreadable;
+  if (!ReadWholeFile(GetStartupConfigPath(), &bytes, &error)) {
+    if (error == ENOENT) return StartupRead::missing;
+    *why = PsaiHostFileFailure(error);
+    return StartupRead::refused;
+  }
+  if (bytes.empty()) {
+    *why = "the file is empty";
+    return StartupRead::invalid;
+  }
   try {
     CArchive ar(bytes);
     config.Serialize(ar);
-  } catch (const CArchiveException&) {
+  } catch (const CArchiveException& failure) {
+    *why = failure.GetCause() == CArchiveException::endOfFile ? "the file ends before its last setting"
+                                                              : "the file is not a start-up file";
     return StartupRead::invalid;
   }
   return StartupRead::ok;
 }
 
+// A start-up file that is there but cannot be read or taken: the defaults, and a line on
+// standard error that names the file and why; a damaged one also gets message 32214 with
+// the same words. A missing one gives the defaults silently.
+StartupRead ReadStartupFileOrSay(CCJCLConfig& config) {
+  std::string why;
+  const StartupRead read = ReadStartupFile(config, &why);
+  if (read != StartupRead::refused && read != StartupRead::invalid) return read;
+  const std::string named = GetStartupConfigPath() + ": " + why;
+  std::fprintf(stderr, "%s %s\n",
+               read == StartupRead::refused ? "The start-up file is not read, the defaults are taken:"
+                                            : "The start-up file is damaged, the defaults are taken:",
+               named.c_str());
+  if (read == StartupRead::invalid)
+    ShowSettingsMessage(kMsgStartupReadFailed, SettingsMessageText(kMsgStartupReadFailed) + "\n" + named);
+  return read;
+}
+
 }  // namespace
 
 CCJCLConfig& LoadStartupConfig(CCJCLConfig& config) {
-  if (ReadStartupFile(config) == StartupRead::invalid) ShowFileError(kMsgStartupReadFailed, 0);
+  ReadStartupFileOrSay(config);
   return config;
 }
 
 std::unique_ptr<CCJCLConfig> LoadStartupConfig() {
   auto config = std::make_unique<CCJCLConfig>();
-  if (ReadStartupFile(*config) == StartupRead::invalid) {
-    config = std::make_unique<CCJCLConfig>();
-    ShowFileError(kMsgStartupReadFailed, 0);
-  }
+  if (ReadStartupFileOrSay(*config) == StartupRead::invalid) config = std::make_unique<CCJCLConfig>();
   return config;
 }
 

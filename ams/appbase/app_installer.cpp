@@ -344,7 +344,7 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
   std::int32_t saved = update ? NAppMidletDbReplace(r) : NAppMidletDbAppend(r);
   if (saved < 0) {
     in.fail(903, "###[AMS Install Error](01): Failed to allocate MIDletDB.\n");
-    NAppConsoleDetail(ManagerApplicationFolder() + "_MIDletDB could not be written.");
+    NAppConsoleDetail(ManagerApplicationFolder() + "_MIDletDB " + NAppMidletDbFailure() + ".");
     return -1;
   }
   if (!quor::PrecheckUtilSave(checkFile.data(), static_cast<std::int32_t>(checkFile.size()), verdict))

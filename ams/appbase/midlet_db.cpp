@@ -51,13 +51,23 @@ bool sameApplication(const NAppMidletRecord& r, const char* name, std::int32_t n
          std::memcmp(r.vendor, vendor, r.vendorLength) == 0;
 }
 
+// Why the last read or write of the file failed (NAppMidletDbFailure).
+std::string lastFailure;
+
 // The whole file; false when it cannot be opened or read or its size is invalid (errno
 // ENOENT only for a missing file).
 bool readAll(std::vector<unsigned char>* bytes) {
   std::string whole;
-  if (!PsaiWholeFileRead(kMidletDbName, PsaiFileKind::kApplicationFile, &whole)) return false;
+  if (!PsaiWholeFileRead(kMidletDbName, PsaiFileKind::kApplicationFile, &whole)) {
+    const int error = errno;
+    lastFailure = "cannot be read: " + PsaiHostFileFailure(error);
+    errno = error;
+    return false;
+  }
   if (whole.size() % kMidletRecordSize != 0) {
     TracePrintf("Illegal database size !!! (size = %zu)\n", whole.size());
+    lastFailure = "is damaged: its " + std::to_string(whole.size()) + " bytes are not whole records of " +
+                  std::to_string(kMidletRecordSize) + " bytes (the file is kept as it is)";
     errno = EINVAL;
     return false;
   }
@@ -66,7 +76,10 @@ bool readAll(std::vector<unsigned char>* bytes) {
 }
 
 bool writeAll(const std::vector<unsigned char>& bytes) {
-  return PsaiWholeFileWriteBesideThenRename(kMidletDbName, bytes.data(), bytes.size(), PsaiFileKind::kApplicationFile);
+  if (PsaiWholeFileWriteBesideThenRename(kMidletDbName, bytes.data(), bytes.size(), PsaiFileKind::kApplicationFile))
+    return true;
+  lastFailure = "cannot be written: " + PsaiHostFileFailure(errno);
+  return false;
 }
 
 // Index of the record of name and vendor in the file's bytes, or -1.
@@ -160,6 +173,8 @@ std::int32_t NAppMidletDbFind(const char* name, std::int32_t nameLength, const c
   }
   return -1;
 }
+
+const std::string& NAppMidletDbFailure() { return lastFailure; }
 
 std::int32_t NAppMidletDbAppend(const NAppMidletRecord* record) {
   if (!record) return -1;

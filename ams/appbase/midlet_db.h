@@ -50,6 +50,10 @@ std::int32_t NAppMidletDbRead(std::int32_t index, NAppMidletRecord* record);
 std::int32_t NAppMidletDbFind(const char* name, std::int32_t nameLength, const char* vendor, std::int32_t vendorLength,
                               NAppMidletRecord* record);
 std::int32_t NAppMidletDbAppend(const NAppMidletRecord* record);
+// Why the last failed read or write of the database failed, after the file's name:
+// "cannot be written: No space left on device", "is damaged: its 3000 bytes are not whole
+// records of 1480 bytes (the file is kept as it is)".
+const std::string& NAppMidletDbFailure();
 // Overwrites the record of the same name and vendor: 0 or -1.
 std::int32_t NAppMidletDbReplace(const NAppMidletRecord* record);
 // Removes the record of the same name and vendor; the caller's record is zeroed either way.

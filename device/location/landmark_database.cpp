@@ -2,6 +2,7 @@
 #include "device/location/landmark_database.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,12 +11,17 @@
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "device/pim/csvdata/csv_tables.h"
+#include "device/pim/codec/string_output_stream.h"
 #include "device/pim/codec/utf16_text.h"
 #include "input_streams.h"
 #include "settings/project_data.h"
 #include "vm/platform/host_file_open.h"
+#include "vm/platform/log/emu_log.h"
 #include "vm/platform/log/trace_tag.h"
+#include "vm/platform/whole_files.h"
 
 namespace quor::location {
 
@@ -125,6 +131,46 @@ std::string textRefusal(const std::u16string& text, int column) {
   return field + " holds characters that are not Shift_JIS (the landmark store keeps Shift_JIS characters only)";
 }
 
+// Shift_JIS by its structure: single bytes 0x00-0x7F and 0xA1-0xDF, lead bytes 0x81-0x9F and
+// 0xE0-0xFC each followed by a trail byte 0x40-0x7E or 0x80-0xFC.
+bool isShiftJis(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF)) continue;
+    if (!((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) || i + 1 == text.size()) return false;
+    const auto trail = static_cast<unsigned char>(text[++i]);
+    if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+  }
+  return true;
+}
+
+// What of the file the landmark reader cannot take as it is, or empty: a text field
+// holding bytes that are not Shift_JIS, which it would load as other characters and the
+// next save would write back changed. The line (counted from 1) and the field are named.
+std::string unreadablePart(const std::string& bytes) {
+  CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
+  int column = 0;
+  std::int64_t recordStart = 0;
+  while (!in.IsEof()) {
+    bool endOfRecord = false;
+    const std::string field = in.ReadCsvField(&endOfRecord);
+    const bool text = column == kNameColumn || column == kDescriptionColumn ||
+                      (column >= kFirstAddressColumn && column < pim::kLandmarkColumnCount);
+    if (text && !isShiftJis(field)) {
+      const auto line = 1 + std::count(bytes.begin(), bytes.begin() + recordStart, '\n');
+      return "line " + std::to_string(line) + ": the " + columnName(column) +
+             " holds bytes that are not Shift_JIS text";
+    }
+    if (endOfRecord) {
+      column = 0;
+      recordStart = in.Tell();
+    } else {
+      ++column;
+    }
+  }
+  return {};
+}
+
 LandmarkRecord recordOf(const pim::CLandmarkRow& row) {
   LandmarkRecord record;
   record.name = columnText(row, kNameColumn);
@@ -187,16 +233,39 @@ LandmarkRecord copyOf(const LandmarkRecord& landmark) {
   return copy;
 }
 
-// Rewrites the whole file; a file that cannot be written keeps the change in memory only.
+// A write refused by a read-only folder or file system (the scratch file beside the
+// landmark file could not be created), as opposed to one that failed on its way.
+bool readOnlyFolder(int error, bool scratchCreated) {
+  return !scratchCreated && (error == EACCES || error == EPERM || error == EROFS);
+}
+
+// Rewrites the whole file: 0, or kLandmarkNotWritten when the file could not be replaced
+// (a full disk, a size limit, a refused file), with lastRefusal naming the file and the
+// cause. A file the developer made read-only (or its folder) keeps the change in memory
+// only (0), as a landmark file that cannot be opened for writing does.
 std::int32_t flush(LandmarkStore& store) {
   return traced("ldb_flush", [&] {
+    if (store.path.empty()) return -2;
+    const bool readOnly = ::access(store.path.c_str(), W_OK) != 0 && errno == EACCES;
     pim::CLandmarkTable table;
     for (const LandmarkRecord& landmark : store.landmarks) {
       std::unique_ptr<pim::CLandmarkRow> row = rowOf(landmark);
       table.Add(row);
     }
-    table.WriteToFile(store.path);
-    return 0;
+    pim::CStringOutputStream out;
+    table.Write(out);
+    bool created = false;
+    const int error = readOnly ? EACCES
+                               : PsaiReplaceHostFile(store.path, store.path + ".swp", out.Text(),
+                                                     PsaiFileKind::kCsvData, 0644, &created);
+    if (error == 0) return 0;
+    if (readOnly || readOnlyFolder(error, created)) {
+      EmuLogInfo(__FILE__, __LINE__, "landmark file %s is read-only: the change is kept in memory only",
+                 store.path.c_str());
+      return 0;
+    }
+    lastRefusal = "cannot write " + store.path + ": " + PsaiHostFileFailure(error);
+    return kLandmarkNotWritten;
   });
 }
 
@@ -233,9 +302,19 @@ std::int32_t RkLocationLandmarkStoreBeginGetData(std::int32_t handle) {
     std::string bytes;
     store->refused = false;
     if (store->path.empty()) return -2;
+    lastRefusal.clear();
     if (!pim::ReadCsvDataFile(store->path, &bytes)) {
-      store->refused = PsaiHostFileRefusal(errno) != nullptr;
+      const char* refusal = PsaiHostFileRefusal(errno);
+      store->refused = refusal != nullptr;
+      if (refusal) lastRefusal = store->path + ": " + refusal;
       return store->refused ? kLandmarkFileRefused : -2;
+    }
+    // Never loaded, so never written over: the file stays as the developer made it.
+    if (const std::string unreadable = unreadablePart(bytes); !unreadable.empty()) {
+      lastRefusal = store->path + ": " + unreadable;
+      EmuLogError(__FILE__, __LINE__, "cannot read %s", lastRefusal.c_str());
+      store->refused = true;
+      return kLandmarkFileRefused;
     }
     CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
     pim::CLandmarkTable table;
@@ -285,7 +364,9 @@ std::int32_t RkLocationAddLandmark(std::int32_t handle, const LandmarkRecord& la
     lastRefusal = LandmarkRefusal(landmark);
     if (!lastRefusal.empty()) return kLandmarkNotKept;
     store->landmarks.push_back(copyOf(landmark));
-    return flush(*store);
+    std::int32_t result = flush(*store);
+    if (result != 0) store->landmarks.pop_back();
+    return result;
   });
 }
 
@@ -298,19 +379,26 @@ std::int32_t RkLocationUpdateLandmark(std::int32_t handle, std::int32_t index, c
     if (store->refused || it == store->landmarks.end()) return -2;
     lastRefusal = LandmarkRefusal(landmark);
     if (!lastRefusal.empty()) return kLandmarkNotKept;
+    LandmarkRecord previous = std::move(*it);
     *it = copyOf(landmark);
-    return flush(*store);
+    std::int32_t result = flush(*store);
+    if (result != 0) *it = std::move(previous);
+    return result;
   });
 }
 
 std::int32_t RkLocationDeleteLandmark(std::int32_t handle, std::int32_t index) {
   LandmarkStore* store = storeOf(handle);
   if (!store) return -2;
+  lastRefusal.clear();
   return traced("ldb_deleteLandmark", [&] {
     auto it = at(*store, index);
     if (store->refused || it == store->landmarks.end()) return -2;
-    store->landmarks.erase(it);
-    return flush(*store);
+    LandmarkRecord removed = std::move(*it);
+    auto next = store->landmarks.erase(it);
+    std::int32_t result = flush(*store);
+    if (result != 0) store->landmarks.insert(next, std::move(removed));
+    return result;
   });
 }
 

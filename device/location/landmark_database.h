@@ -17,6 +17,9 @@ constexpr std::int32_t kLandmarkNotKept = -4;
 // The answer of a load whose file is there but refused (not a regular file, or too large):
 // the store then never writes over it.
 constexpr std::int32_t kLandmarkFileRefused = -5;
+// The answer of a change the landmark file could not take (a full disk, a size limit): the
+// store is as it was, and LastLandmarkRefusal names the file and the cause.
+constexpr std::int32_t kLandmarkNotWritten = -6;
 
 struct LandmarkRecord {
   std::u16string name, description;
@@ -40,9 +43,10 @@ std::int32_t RkLocationGetLandmark(std::int32_t store, std::int32_t index, Landm
 // the name) with every character in Shift_JIS. The refusal names the field and the rule.
 std::string LandmarkRefusal(const LandmarkRecord& landmark);
 bool LandmarkFileKeeps(const LandmarkRecord& landmark);
-// The refusal of the last add or update (empty when it was kept or failed otherwise).
+// The refusal of the last add, update or delete (empty when it was kept or failed otherwise).
 const std::string& LastLandmarkRefusal();
-// 0, kLandmarkNotKept (nothing changed; LastLandmarkRefusal says why) or -2 (also after a refused load).
+// 0, kLandmarkNotKept (nothing changed; LastLandmarkRefusal says why), kLandmarkNotWritten
+// (nothing changed; the same) or -2 (also after a refused load).
 std::int32_t RkLocationAddLandmark(std::int32_t store, const LandmarkRecord& landmark);
 std::int32_t RkLocationUpdateLandmark(std::int32_t store, std::int32_t index, const LandmarkRecord& landmark);
 std::int32_t RkLocationDeleteLandmark(std::int32_t store, std::int32_t index);

@@ -3,6 +3,7 @@
 // stores and categories get fixed answers. Handle-style, no exception of their own.
 #include "device/location/landmark_database.h"
 #include "device/location/location_java.h"
+#include "interp/charset/string_conversion.h"
 
 using namespace quor;
 using namespace quor::location;
@@ -126,10 +127,16 @@ void Java_javax_microedition_location_LandmarkStore_nativeUpdateLandmark() {
   });
 }
 
-// ()String: why the last add or update was not kept; null when it was not refused.
+// ()String: why the last change was not kept or not written; null when it was not refused.
 void Java_javax_microedition_location_LandmarkStore_nativeGetRefusal() {
-  const std::string& refusal = LastLandmarkRefusal();
-  std::u16string units(refusal.begin(), refusal.end());  // the refusals are ASCII
+  const std::string& refusal = LastLandmarkRefusal();  // UTF-8: it may name the file
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(refusal.data());
+  const int length = static_cast<int>(refusal.size());
+  std::u16string units(static_cast<std::size_t>(quor::utf8ToUtf16Length(bytes, length)), u'\0');
+  int written = 0, bad = 0;
+  quor::utf8ToUtf16(bytes, length, reinterpret_cast<std::uint16_t*>(units.data()), static_cast<int>(units.size()),
+                    &written, &bad, 0);
+  units.resize(static_cast<std::size_t>(written));
   std::uint32_t mark = omHandleIF_getHandleMark();
   void* text = nullptr;
   omHandleIF_declareHandle(&text);

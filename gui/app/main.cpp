@@ -13,12 +13,16 @@
 #include "ams_gui_services.h"
 #include "display_check.h"
 #include "emulator_app.h"
+#include "program_folder_lock.h"
 #include "gui/dialogs/settings_commands.h"
 #include "settings/project_data.h"
 #include "vm/platform/VirtualPlatformThread.h"
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed peer must not end the emulator
+  // A file-size limit is a full disk for the file it stops: the write fails (EFBIG) to its
+  // store, which reports it, and the emulator goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   SetVirtualPlatformMain(&NAppPlatformMain);
   InstallAmsGuiServices();
   // The record-store quota is the open project's handset setting, read at each power-on.
@@ -31,6 +35,7 @@ int main(int argc, char** argv) {
   ReleaseStartupMessages();
   std::vector<std::string> args(argv, argv + argc);
   InstallEmulatorDialogs();
+  if (!HoldProgramFolder()) return 1;
   CEmulatorApp app;
   if (!app.InitInstance(args)) return 1;
   int code = application.exec();

@@ -160,7 +160,8 @@ std::int32_t PsaiFileWrite(std::int32_t fd, const void* data, std::int32_t count
   while (written < static_cast<std::size_t>(count)) {
     ssize_t n = write(fd, bytes + written, static_cast<std::size_t>(count) - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == ENOSPC ? PSAI_ERR_HOST : -1;
+    // A file-size limit or a quota is a full disk for this file.
+    if (n < 0) return errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? PSAI_ERR_HOST : -1;
     written += static_cast<std::size_t>(n);
   }
   if (syncDeferred(fd)) return count;

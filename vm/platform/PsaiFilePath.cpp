@@ -1,8 +1,11 @@
 #include "vm/platform/PsaiFilePath.h"
 
+#include <cerrno>
+
 #include "vm/platform/PsaiFileName.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/host_files.h"
+#include "vm/platform/host_folder_lock.h"
 
 namespace {
 
@@ -56,8 +59,15 @@ bool psaiResolveApplicationNameIn(const std::string& folder, const char* name, s
 
 bool psaiResolveApplicationName(const char* name, std::int32_t length, std::string& path) {
   std::string folder = PsaiGetGuiServices().projectAppFolder();
-  if (!psaiResolveApplicationNameIn(folder, name, length, path)) return false;
-  return EnsureDirectory(folder.c_str(), true) != ENSURE_DIRECTORY_FAILED;
+  if (!psaiResolveApplicationNameIn(folder, name, length, path)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (EnsureDirectory(folder.c_str(), true) == ENSURE_DIRECTORY_FAILED) return false;
+  // Another process on the same stores would tear them: the first one keeps the folder.
+  if (PsaiHoldApplicationFolderLock(folder, nullptr)) return true;
+  errno = EBUSY;
+  return false;
 }
 
 bool psaiResolveProgramPathIn(const std::string& programFolder, const char* given, std::int32_t length,

@@ -12,7 +12,8 @@ bool psaiToHostPath(const char* text, std::int32_t length, std::string& out);
 // or more, absolute names (leading '/' or '\', drive letters) and ".." components.
 bool psaiResolveApplicationNameIn(const std::string& folder, const char* name, std::int32_t length,
                                   std::string& path);
-// The same in the open project's application folder, which is created when missing.
+// The same in the open project's application folder, which is created when missing and
+// locked for this process (false with errno EBUSY while another process holds it).
 bool psaiResolveApplicationName(const char* name, std::int32_t length, std::string& path);
 
 // The emulator's own files: an absolute path ('/') is kept; any other path, after one

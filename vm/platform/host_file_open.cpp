@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "vm/platform/Psai.h"
+#include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/log/emu_log.h"
 
 namespace {
@@ -101,7 +103,45 @@ int refuseTooLarge(const std::string& path, std::int64_t size, const PsaiFilePol
   return refuse(path, EFBIG, reason);
 }
 
+// The handset's data, as opposed to the program's own files (settings, help texts, the
+// dictionary) and the developer's: their folders inside the program folder are data
+// folders, which a link must not lead out of.
+bool isDataKind(PsaiFileKind kind) {
+  switch (kind) {
+    case PsaiFileKind::kRecordStore:
+    case PsaiFileKind::kRecordJournal:
+    case PsaiFileKind::kApplicationFile:
+    case PsaiFileKind::kAddressBook:
+    case PsaiFileKind::kMail:
+    case PsaiFileKind::kCsvData:
+    case PsaiFileKind::kDataFolderFile:
+    case PsaiFileKind::kBarcodeContent:
+    case PsaiFileKind::kEncoderScratch: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+int PsaiRefuseLinkedFolders(const std::string& path, PsaiFileKind kind) {
+  if (!isDataKind(kind)) return 0;
+  std::string program = PsaiGetGuiServices().programFolder();
+  if (program.empty()) return 0;
+  if (program.back() != '/') program += '/';
+  if (path.compare(0, program.size(), program) != 0) return 0;  // above or beside it: the file alone
+  for (std::size_t slash = path.find('/', program.size()); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    if (slash == 0 || path[slash - 1] == '/') continue;
+    const std::string folder = path.substr(0, slash);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) return 0;  // missing: the open says so
+    if (!S_ISDIR(info.st_mode)) {
+      const std::string why = "its folder " + folder + " is " + typeOf(info.st_mode);
+      return refuse(path, ELOOP, why.c_str());
+    }
+  }
+  return 0;
+}
 
 PsaiFilePolicy PsaiFilePolicyOf(PsaiFileKind kind) { return policyOf(kind); }
 
@@ -114,6 +154,7 @@ int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsi
   const PsaiFilePolicy policy = policyOf(kind);
   const bool truncate = (flags & O_TRUNC) != 0;
   int openFlags = (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (policy.followsLinks ? 0 : O_NOFOLLOW);
+  if (PsaiRefuseLinkedFolders(path, kind) != 0) return -1;
   int fd;
   do {
     fd = ::open(path.c_str(), openFlags, permissions);
@@ -145,6 +186,11 @@ int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsi
 
 const char* PsaiHostFileRefusal(int error) {
   return !lastRefusal.empty() && error == lastRefusalError ? lastRefusal.c_str() : nullptr;
+}
+
+std::string PsaiHostFileFailure(int error) {
+  const char* refusal = PsaiHostFileRefusal(error);
+  return refusal ? refusal : std::strerror(error);
 }
 
 bool PsaiHostFileReadOpened(int fd, std::int64_t maxBytes, std::string* bytes) {

@@ -50,9 +50,20 @@ void PsaiSetRecordStoreLimit(std::int64_t quotaBytes);
 // a folder, ENODEV another file that is not a regular one, EFBIG a file over the limit;
 // the refusals among them are logged.
 int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsigned permissions = 0600);
+// A handset data file inside the program folder (a record store, an application file, the
+// address book, a mail, a CSV file, a data-folder file...): every folder between the program
+// folder and the file must be a folder, not a link to one, so that a link planted at a data
+// folder (resource/mail, projects/default/sapp) neither reads nor writes outside. 0, or -1
+// with errno ELOOP and the refusal logged ("its folder P is a symbolic link, never
+// followed"). Folders above the program folder, and the program's own files, are not looked at.
+int PsaiRefuseLinkedFolders(const std::string& path, PsaiFileKind kind);
 // The reason in words ("a FIFO, not a regular file") when this thread's last open was
 // refused with the errno error; null otherwise (another errno, or the open passed).
 const char* PsaiHostFileRefusal(int error);
+// Why a read or write of a handset file failed, in words for a message: the opener's
+// refusal when it was that, else the system's text of the error ("No space left on device",
+// "File too large").
+std::string PsaiHostFileFailure(int error);
 
 // Reads an opened file from its position to the end, never more than maxBytes: false
 // (errno EFBIG) for a longer file, or on a read error. The size is not trusted: a file

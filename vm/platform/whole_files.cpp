@@ -84,6 +84,7 @@ int PsaiReplaceHostFile(const std::string& path, const std::string& scratchPath,
                 static_cast<long long>(policy.maxBytes), policy.what);
     return EFBIG;
   }
+  if (PsaiRefuseLinkedFolders(path, kind) != 0) return ELOOP;
   int error = writeScratch(scratchPath, data, size, permissions, created);
   if (error == 0 && ::rename(scratchPath.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -98,7 +99,9 @@ bool PsaiWholeFileWriteBesideThenRename(const std::string& name, const void* dat
   if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
   std::string path;
   if (!psaiResolveApplicationName(name.data(), lengthOf(name), path)) return false;
-  return PsaiReplaceHostFile(path, path + "~", data, size, kind, 0600) == 0;
+  const int error = PsaiReplaceHostFile(path, path + "~", data, size, kind, 0600);
+  if (error != 0) errno = error;
+  return error == 0;
 }
 
 bool PsaiWholeProgramFileWrite(const std::string& path, const std::string& bytes, PsaiFileKind kind) {

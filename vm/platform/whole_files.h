@@ -33,7 +33,8 @@ inline int PsaiReplaceHostFile(const std::string& path, const std::string& scrat
   return PsaiReplaceHostFile(path, scratchPath, bytes.data(), bytes.size(), kind, permissions, created);
 }
 // An application file: the bytes go through "name~" (readable by the owner alone, as
-// PsaiFileOpen creates files); false when the name does not resolve or a step fails.
+// PsaiFileOpen creates files); false (errno the failed step's error) when the name does not
+// resolve or a step fails.
 bool PsaiWholeFileWriteBesideThenRename(const std::string& name, const void* data, std::size_t size,
                                         PsaiFileKind kind);
 inline bool PsaiWholeFileWriteBesideThenRename(const std::string& name, const std::string& bytes,

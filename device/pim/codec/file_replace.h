@@ -10,8 +10,8 @@
 namespace pim {
 
 // Writes bytes to scratchPath, syncs it and renames it to path. False (with the scratch
-// file removed and the old file untouched) when any step fails, or when the bytes are more
-// than the kind's reader accepts.
+// file removed, the old file untouched and errno the failed step's error) when any step
+// fails, or when the bytes are more than the kind's reader accepts (EFBIG).
 bool ReplaceFileThroughScratch(const std::string& path, const std::string& scratchPath, const std::string& bytes,
                                PsaiFileKind kind);
 // The same with path + ".swp" as the scratch file.

@@ -51,9 +51,17 @@ std::int32_t traced(const char* operation, std::int32_t initial, Body body, std:
   return PhoneDataTraced(kModule, operation, initial, body, onThrow);
 }
 
-// Creates a missing file.
+// Creates a missing file. A failure names the file and the cause for the application.
 bool readFile(const std::string& path, std::string& bytes) {
-  return PsaiHostFileRead(path, PsaiFileKind::kAddressBook, &bytes, true);
+  if (PsaiHostFileRead(path, PsaiFileKind::kAddressBook, &bytes, true)) return true;
+  PhoneDataSetFailure("cannot read " + path + ": " + PsaiHostFileFailure(errno));
+  return false;
+}
+
+// The book's file written; a failure names the file and the cause for the application.
+bool written(const std::string& path, bool replaced) {
+  if (!replaced) PhoneDataSetFailure("cannot write " + path + ": " + PsaiHostFileFailure(errno));
+  return replaced;
 }
 
 // The offset of the first line that fails the checks (the file's size when none does)
@@ -71,6 +79,7 @@ std::size_t firstBadLine(const std::string& bytes, std::int32_t* id) {
 }
 
 std::int32_t open() {
+  PhoneDataSetFailure({});
   if (PhoneDataIsOpen(kPimAddressBook)) return kPimAlreadyOpen;
   std::string bytes;
   if (!readFile(PhoneDataProjectPath(kPathAddressBook), bytes)) return kPimOpenFailed;
@@ -93,7 +102,7 @@ bool save() {
   if (!b.model.IsChanged()) return true;
   const std::string path = PhoneDataProjectPath(kPathAddressBook);
   if (path.empty()) return false;
-  if (b.unreadFromId == 0) return b.model.SaveToFile(path, kListColumns, kListColumns);
+  if (b.unreadFromId == 0) return written(path, b.model.SaveToFile(path, kListColumns, kListColumns));
   EmuLogInfo(kModule, 0, "address file kept from line %d on: it holds a line that does not load", b.unreadFromId);
   pim::CStringOutputStream out;
   // Records, not lines: a quoted field may hold a line break.
@@ -102,10 +111,11 @@ bool save() {
     out.EndCsvRecord();
     ++records;
   }
-  return pim::ReplaceFileThroughScratch(path, out.Text() + b.unreadRest, PsaiFileKind::kAddressBook);
+  return written(path, pim::ReplaceFileThroughScratch(path, out.Text() + b.unreadRest, PsaiFileKind::kAddressBook));
 }
 
 std::int32_t close() {
+  PhoneDataSetFailure({});
   if (!PhoneDataIsOpen(kPimAddressBook)) return kPimOk;
   std::int32_t result = kPimOk;
   try {
@@ -237,6 +247,7 @@ std::string upperAscii(std::string text) {
 std::int32_t lastCreatedId = -1;
 
 std::int32_t createChecked(const SjisAddrBookElementData& r) {
+  PhoneDataSetFailure({});
   pim::CAddressBook& model = book().model;
   std::int32_t id = r.id;
   if (id >= kPimMaxElements) return -300;
@@ -247,7 +258,14 @@ std::int32_t createChecked(const SjisAddrBookElementData& r) {
     if (reservedFrom > 0 && id >= reservedFrom && id < kPimMaxElements)
       EmuLogInfo(kModule, 0, "address book full: ids from %d on belong to the file's lines that did not load",
                  reservedFrom);
-    if (id >= kPimMaxElements || (reservedFrom > 0 && id >= reservedFrom)) return kPimFull;
+    if (id >= kPimMaxElements || (reservedFrom > 0 && id >= reservedFrom)) {
+      PhoneDataSetFailure(id >= kPimMaxElements
+                              ? "the address book is full (it holds its most, " + std::to_string(kPimMaxElements - 1) +
+                                    " entries)"
+                              : "the address book is full: the ids from " + std::to_string(reservedFrom) +
+                                    " on belong to the file's lines that did not load");
+      return kPimFull;
+    }
   }
   const std::string name = sjisOf(r.name, kNameBytes), kana = sjisOf(r.kana, kNameBytes);
   if (pim::ValidateKanaText(kana) != 0) return pim::kBadKanaText;

@@ -5,6 +5,7 @@
 // was read counts as no mail, so the element reports an error instead of stale data.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -453,6 +454,12 @@ std::int32_t PFRecvMailDataSetState(std::int32_t id, std::int32_t state) {
   });
 }
 
+bool PhoneDataMailSaved(const pim::CMailBoxEntry& mail) {
+  if (mail.Save()) return true;
+  PhoneDataSetFailure("cannot write " + mail.GetPath() + ": " + PsaiHostFileFailure(errno));
+  return false;
+}
+
 std::int32_t PFRecvMailSetRemainder(std::int32_t id, std::int32_t flag) {
   return traced(kPimReceivedMail, "SetRemainder", [&]() -> std::int32_t {
     const bool wasOpen = PhoneDataIsOpen(kPimReceivedMail);
@@ -461,7 +468,7 @@ std::int32_t PFRecvMailSetRemainder(std::int32_t id, std::int32_t flag) {
     if (pim::CMailBoxEntry* mail = findMail(kPimReceivedMail, id)) {
       result = kPimOk;
       if (mail->GetHeader().IsRemainder() != (flag != 0))
-        result = mail->GetHeader().SetRemainder(flag != 0 ? 1 : 0) && mail->Save() ? kPimOk : kPimFailed;
+        result = mail->GetHeader().SetRemainder(flag != 0 ? 1 : 0) && PhoneDataMailSaved(*mail) ? kPimOk : kPimFailed;
     }
     if (!wasOpen) closeBox(kPimReceivedMail);
     return result;
@@ -514,7 +521,7 @@ void PFSendMailSetSendState(std::int32_t mailId, std::int32_t state) {
     return withBoxOpen(kPimSentMail, [&]() -> std::int32_t {
       pim::CMailBoxEntry* mail = model(kPimSentMail).FindByMailId(mailId);
       if (!mail || !fileExists(mail->GetPath())) return kPimNoSuchElement;
-      if (mail->GetHeader().SetSendStatus(state) && !mail->Save()) return kPimFailed;
+      if (mail->GetHeader().SetSendStatus(state) && !PhoneDataMailSaved(*mail)) return kPimFailed;
       return kPimOk;
     });
   });

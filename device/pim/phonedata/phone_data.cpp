@@ -8,12 +8,14 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "device/pim/phonedata/phone_data_stores.h"
 #include "interp/charset/string_conversion.h"
 #include "interp/charset/work_buffer.h"
 #include "project_data.h"
 #include "vm/support/vm_options.h"
+#include "vm/platform/log/emu_log.h"
 #include "vmhost/platform_notify.h"
 
 namespace quor {
@@ -24,6 +26,9 @@ std::recursive_mutex gStoreLocks[3];
 std::atomic<bool> gOpen[3];
 std::atomic<PimCompletionSink> gCompletionSink{nullptr};
 std::atomic<MailAgentEventSink> gMailAgentSink{nullptr};
+
+std::mutex gFailureLock;
+std::string gFailure;
 
 std::mutex gWorkersLock;
 std::condition_variable gWorkersDone;
@@ -110,6 +115,17 @@ bool PhoneDataIsOpen(std::int32_t type) { return knownType(type) && gOpen[type];
 void PhoneDataSetOpen(std::int32_t type, bool open) {
   if (!knownType(type)) return;
   gOpen[type] = open;
+}
+
+void PhoneDataSetFailure(std::string text) {
+  if (!text.empty()) EmuLogError(__FILE__, __LINE__, "%s", text.c_str());
+  std::lock_guard<std::mutex> hold(gFailureLock);
+  gFailure = std::move(text);
+}
+
+std::string PhoneDataTakeFailure() {
+  std::lock_guard<std::mutex> hold(gFailureLock);
+  return std::exchange(gFailure, std::string());
 }
 
 void PhoneDataLinkIntoVmEnd() { omOpsChain_add(&gVmEndRecord); }

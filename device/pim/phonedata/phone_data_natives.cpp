@@ -11,6 +11,7 @@
 #include "device/handset/launcher.h"
 #include "device/pim/phonedata/phone_data.h"
 #include "device/pim/phonedata/phone_data_java.h"
+#include "device/pim/phonedata/phone_data_stores.h"
 #include "device/text/string_lists.h"
 #include "vm/memory/pinning.h"
 #include "vm/memory/temporary_roots.h"
@@ -200,6 +201,14 @@ void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_DataEnumerator_nativeGetListDat
 void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_DataEnumerator_nativeListPostProcess() { releaseEnumeration(); }
 
 // ---- jp/co/dovra/cldc/nxcl12/nxcl/phonedata/AddressBookImpl ----
+
+// ()String: why the last open, save or add of a store failed (the file and the cause), once;
+// null when the native side said nothing.
+void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_StoreState_nativeTakeFailure() {
+  const std::string failure = PhoneDataTakeFailure();
+  pushObjectResult(
+      failure.empty() ? nullptr : nativeNewStringFromUtf8(failure.data(), static_cast<std::int32_t>(failure.size())));
+}
 
 void Java_jp_co_dovra_cldc_nxcl12_nxcl_phonedata_AddressBookImpl_nativeInit() {
   pushIntResult(lookUpAddressFields(true) ? 1 : 0);

@@ -11,6 +11,10 @@
 
 #include "vm/platform/log/trace_tag.h"
 
+namespace pim {
+class CMailBoxEntry;
+}
+
 namespace quor {
 
 std::recursive_mutex& PhoneDataStoreLock(std::int32_t type);
@@ -31,6 +35,13 @@ std::int32_t PhoneDataPostMailAgentEvent(std::int32_t event, std::int32_t value)
 // The open flags of the stores.
 bool PhoneDataIsOpen(std::int32_t type);
 void PhoneDataSetOpen(std::int32_t type, bool open);
+// Why a store's last open, save or add failed, in words that name the file and the cause
+// ("cannot write /p/address.csv: No space left on device"); the application's exception
+// takes it (PhoneDataTakeFailure clears it), in place of the bare result code.
+void PhoneDataSetFailure(std::string text);
+std::string PhoneDataTakeFailure();
+// Saves a mail of a box; a failure sets the failure text.
+bool PhoneDataMailSaved(const pim::CMailBoxEntry& mail);
 // Links the VM-end close of the three stores into the VM's suspend and stop operations.
 void PhoneDataLinkIntoVmEnd();
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "device/pim/codec/mail_date.h"
 #include "device/pim/mailbox/mail_box.h"
 #include "device/pim/phonedata/phone_data.h"
+#include "device/pim/phonedata/phone_data_stores.h"
 #include "interp/charset/stream_converter.h"
 #include "project_paths.h"
 #include "vm/platform/host_file_open.h"
@@ -219,7 +219,7 @@ std::int32_t AddMailBoxFile(const SjisMailAddressBlock* a, const MailSubjectBloc
       if (readHostFile(paths[i], bytes)) addFilePart(*entry, paths[i], bytes);
     }
   }
-  if (!entry->Save()) throw std::runtime_error("the sent mail cannot be saved");
+  if (!PhoneDataMailSaved(*entry)) return kPimFailed;
   const std::int32_t mailId = entry->GetMailId();
   box.Add(std::move(entry));
   return mailId < 0 ? kPimFailed : mailId;

@@ -15,9 +15,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "settings/file_functions.h"
+#include "settings/project_data.h"
+#include "settings/project_paths.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Finished {
   int code = -1;  // the exit status; -1 when the process did not exit by itself
+  int signal = 0;  // the signal that ended it
   std::string output, errors;
   double seconds = -1;
   long peakKilobytes = -1;
@@ -42,10 +49,18 @@ std::string drain(int fd) {
   return text;
 }
 
+// What a run's process gets besides its arguments: variables set for it, a file-size limit
+// (with SIGXFSZ as the shell leaves it: a program that does not ignore it dies of it).
+struct ChildSetting {
+  std::vector<std::pair<std::string, std::string>> environment;
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
 // Runs vmrun in folder; after termAfter (when given) sends SIGTERM; a run still going after
 // 10 s is killed, so that a hang fails here rather than stalling the suite.
 Finished runVmrun(const std::vector<std::string>& arguments, const fs::path& folder,
-                  std::chrono::milliseconds termAfter = std::chrono::milliseconds(-1)) {
+                  std::chrono::milliseconds termAfter = std::chrono::milliseconds(-1),
+                  const ChildSetting& setting = {}) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const auto start = Clock::now();
@@ -55,6 +70,9 @@ Finished runVmrun(const std::vector<std::string>& arguments, const fs::path& fol
     dup2(err[1], 2);
     for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(folder.c_str()) != 0) _exit(125);
+    for (const auto& [name, value] : setting.environment) setenv(name.c_str(), value.c_str(), 1);
+    const rlimit limit{setting.fileSizeLimit, setting.fileSizeLimit};
+    if (setting.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
     std::vector<std::string> copy = arguments;
     std::vector<char*> argv{const_cast<char*>(QUOR_VMRUN)};
     for (std::string& a : copy) argv.push_back(a.data());
@@ -87,6 +105,7 @@ Finished runVmrun(const std::vector<std::string>& arguments, const fs::path& fol
   ended = true;
   watchdog.join();
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.peakKilobytes = usage.ru_maxrss;
   return run;
 }
@@ -173,6 +192,126 @@ TEST_F(VmrunHostFiles, AClassFolderFileIsReadToItsEnd) {
   const std::string last = "\n/fifo.txt: missing\n";
   EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), last.size())), last);
   EXPECT_LT(run.seconds, 5.0);
+}
+
+// ---- Stores under host faults ----
+
+// The lines of a run's output that begin with prefix, without it.
+std::vector<std::string> linesAfter(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+  return lines;
+}
+
+// A project of folder whose landmark file and address book lie in folder/data; its path.
+fs::path writeStoreProject(const fs::path& folder) {
+  fs::create_directories(folder / "data");
+  SetProgramFolder(folder.string());
+  setenv("QUOR_PROJECT_ROOT", (folder / "projects").c_str(), 1);
+  ReadRootEnvironment();
+  CProjectData project("stores");
+  project.m_handset.m_optionPack.m_flags[OptionPack::kUnit1] = 1;
+  project.m_handset.m_optionPack.m_flags[OptionPack::kUnit1Unit2] = 1;
+  project.m_handset.m_optionPack.m_flags[OptionPack::kLocationApi] = 1;
+  project.SetResourceFolder((folder / "data").string());
+  project.SetPath(kPathAddressBook, (folder / "data" / "address.csv").string());
+  const bool saved = SaveProjectFile(project);
+  const fs::path path = ResolveProjectPath(project.GetProjectFilePath());
+  unsetenv("QUOR_PROJECT_ROOT");
+  ReadRootEnvironment();
+  SetProgramFolder("");
+  return saved ? path : fs::path();
+}
+
+struct StoreCase {
+  const char* kind;      // StoreWriter's
+  const char* failure;   // how a failed write begins
+  const char* file;      // the file a failed write names, under the run's folder; null: none
+};
+
+const StoreCase kStoreCases[] = {
+    {"landmarks", "java.io.IOException: cannot write ", "data/landmark.csv"},
+    {"addressbook", "java.io.IOException: Cannot save the address book: cannot write ", "data/address.csv"},
+    {"rms", "javax.microedition.rms.RecordStoreFullException", nullptr},
+};
+
+// A file-size limit is a full disk for the file it stops: each store's write past it fails
+// to its caller with the API's exception, which names the file and the cause, the run goes
+// on to its end instead of dying of SIGXFSZ, and a later run finds every write that was
+// acknowledged, and no other.
+TEST_F(VmrunHostFiles, UnderAFileSizeLimitEveryStoreWriteFailsToItsCallerAndEveryAcknowledgedOneStays) {
+  for (const StoreCase& c : kStoreCases) {
+    SCOPED_TRACE(c.kind);
+    const fs::path folder = folder_ / c.kind;
+    const fs::path project = writeStoreProject(folder);
+    ASSERT_FALSE(project.empty());
+    fs::copy_file(fs::path(QUOR_TEST_CLASSES) / "StoreWriter.class", folder / "StoreWriter.class");
+    ChildSetting setting;
+    setting.environment = {{"QUOR_APP_FOLDER", (folder / "app").string()}};
+    setting.fileSizeLimit = 1500;
+    Finished fill = runVmrun({"-project", project.string(), "StoreWriter", c.kind, "fill"}, folder,
+                             std::chrono::milliseconds(-1), setting);
+    EXPECT_EQ(fill.signal, 0) << fill.output << fill.errors;
+    EXPECT_EQ(fill.code, 0) << fill.output << fill.errors;
+    EXPECT_NE(fill.output.find("\ndone\n"), std::string::npos) << fill.output << fill.errors;
+    const std::vector<std::string> acked = linesAfter(fill.output, "acked ");
+    const std::vector<std::string> failed = linesAfter(fill.output, "failed ");
+    EXPECT_GT(acked.size(), 1u) << fill.output << fill.errors;
+    ASSERT_FALSE(failed.empty()) << fill.output << fill.errors;
+    for (const std::string& line : failed) {
+      EXPECT_EQ(line.rfind(c.failure, 0), 0u) << line;
+      if (c.file) EXPECT_NE(line.find((folder / c.file).string() + ": File too large"), std::string::npos) << line;
+    }
+    setting.fileSizeLimit = RLIM_INFINITY;
+    Finished list = runVmrun({"-project", project.string(), "StoreWriter", c.kind, "list"}, folder,
+                             std::chrono::milliseconds(-1), setting);
+    EXPECT_EQ(list.code, 0) << list.output << list.errors;
+    const std::vector<std::string> held = linesAfter(list.output, "holds ");
+    for (const std::string& name : acked)
+      EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << name << " was acknowledged and is gone";
+    // Writes that failed are not there either (record stores may keep what they could not report).
+    if (c.file) EXPECT_EQ(held.size(), acked.size()) << list.output;
+  }
+}
+
+// Two processes on one application folder would tear its stores: while one run holds the
+// folder a second is refused, with a message that names the holder, and writes nothing;
+// the lock goes with the holder, so after a kill -9 the next run opens the stores and finds
+// what the holder wrote.
+TEST_F(VmrunHostFiles, ASecondRunOnOneApplicationFolderIsRefusedNamingTheHolderUntilTheHolderDies) {
+  const fs::path app = folder_ / "app";
+  fs::copy_file(fs::path(QUOR_TEST_CLASSES) / "StoreWriter.class", folder_ / "StoreWriter.class");
+  ChildSetting setting;
+  setting.environment = {{"QUOR_APP_FOLDER", app.string()}};
+  const fs::path holderOutput = folder_ / "holder.txt";
+  pid_t holder = fork();
+  if (holder == 0) {
+    int fd = open(holderOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, 1) < 0 || chdir(folder_.c_str()) != 0) _exit(125);
+    setenv("QUOR_APP_FOLDER", app.c_str(), 1);
+    execl(QUOR_VMRUN, QUOR_VMRUN, "StoreWriter", "rms", "hold", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  std::string held;
+  while (Clock::now() < deadline && held.find("holding\n") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(holderOutput);
+    held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_NE(held.find("holding\n"), std::string::npos) << held;
+  Finished second = runVmrun({"StoreWriter", "rms", "fill"}, folder_, std::chrono::milliseconds(-1), setting);
+  const std::string named = "the folder " + app.string() + "/ is in use by vmrun, process " + std::to_string(holder);
+  EXPECT_NE(second.errors.find(named), std::string::npos) << second.errors;
+  EXPECT_TRUE(linesAfter(second.output, "acked ").empty()) << second.output;
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  Finished after = runVmrun({"StoreWriter", "rms", "list"}, folder_, std::chrono::milliseconds(-1), setting);
+  EXPECT_EQ(after.code, 0) << after.output << after.errors;
+  EXPECT_EQ(after.errors.find("is in use"), std::string::npos) << after.errors;
+  EXPECT_EQ(linesAfter(after.output, "holds "), std::vector<std::string>{"R1 10"}) << after.output;
 }
 
 }  // namespace

@@ -18,12 +18,16 @@ public class LandmarkStore {
     // The store's file is there but was refused (not a regular file, or too large; the log
     // says which): the store neither shows nor changes landmarks.
     private static final int FILE_REFUSED = -5;
+    /** The native answer of a change the landmark file could not take: the refusal names the file and why. */
+    private static final int NOT_WRITTEN = -6;
     private static LandmarkStore defaultStore;
 
     // Read by name by finalize().
     private int handle_;
     private final Vector landmarks = new Vector();
     private boolean refused;
+    /** Why the file was refused: the file and the reason. */
+    private String refusal;
 
     private LandmarkStore(int handle) {
         handle_ = handle;
@@ -76,7 +80,8 @@ public class LandmarkStore {
 
     private void checkReadable() throws IOException {
         if (refused) {
-            throw new IOException("the landmark store's file cannot be read");
+            throw new IOException("the landmark store's file cannot be read"
+                    + (refusal != null ? ": " + refusal : ""));
         }
     }
 
@@ -84,6 +89,7 @@ public class LandmarkStore {
         landmarks.removeAllElements();
         int loaded = nativeBeginGetData(handle_);
         refused = loaded == FILE_REFUSED;
+        refusal = refused ? nativeGetRefusal() : null;
         if (loaded != 0) {
             return;
         }
@@ -97,6 +103,12 @@ public class LandmarkStore {
             }
         }
         nativeEndGetData(handle_);
+    }
+
+    private static void throwIfNotWritten(int result) throws IOException {
+        if (result == NOT_WRITTEN) {
+            throw new IOException(nativeGetRefusal());
+        }
     }
 
     public synchronized void addLandmark(Landmark landmark, String category) throws IOException {
@@ -114,6 +126,7 @@ public class LandmarkStore {
         if (result == NOT_KEPT) {
             throw new IllegalArgumentException(nativeGetRefusal());
         }
+        throwIfNotWritten(result);
         if (result != 0) {
             throw new IOException("the landmark store is full or cannot be written");
         }
@@ -191,6 +204,7 @@ public class LandmarkStore {
         if (result == NOT_KEPT) {
             throw new IllegalArgumentException(nativeGetRefusal());
         }
+        throwIfNotWritten(result);
         if (result != 0) {
             throw new IOException("the landmark store cannot be written");
         }
@@ -204,7 +218,9 @@ public class LandmarkStore {
             throw new LandmarkException("the landmark is not in this store");
         }
         checkReadable();
-        if (nativeDeleteLandmark(handle_, landmark.index) != 0) {
+        int result = nativeDeleteLandmark(handle_, landmark.index);
+        throwIfNotWritten(result);
+        if (result != 0) {
             throw new IOException("the landmark store cannot be written");
         }
         landmarks.removeElementAt(landmark.index);

@@ -59,7 +59,7 @@ public final class AddressBookImpl implements AddressBook {
         }
         int result = nativeCreateElement(handle, (AddressDataImpl) data);
         if (result != 0) {
-            throw new IOException("Cannot add the entry: " + result);
+            throw new IOException("Cannot add the entry: " + StoreState.reason(result));
         }
     }
 
@@ -85,7 +85,7 @@ public final class AddressBookImpl implements AddressBook {
         if (state.close()) {
             int result = nativeClose(handle);
             if (result != 0) {
-                throw new IOException("Cannot save the address book: " + result);
+                throw new IOException("Cannot save the address book: " + StoreState.reason(result));
             }
         }
     }

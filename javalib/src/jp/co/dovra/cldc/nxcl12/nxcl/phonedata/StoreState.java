@@ -24,8 +24,16 @@ final class StoreState {
             throw new IOException("The phone data is already open");
         }
         if (handle < 0) {
-            throw new IOException("Cannot open the phone data: " + handle);
+            throw new IOException("Cannot open the phone data: " + reason(handle));
         }
         return handle;
     }
+
+    /** Why a store operation failed: the native side's words (the file and the cause), else the code. */
+    static String reason(int code) {
+        String failure = nativeTakeFailure();
+        return failure != null ? failure : String.valueOf(code);
+    }
+
+    private static native String nativeTakeFailure();
 }

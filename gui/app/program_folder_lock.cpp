@@ -1,0 +1,21 @@
+#include "program_folder_lock.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+#include <string>
+
+#include "file_functions.h"
+#include "ui_responders.h"
+#include "vm/platform/host_folder_lock.h"
+
+bool HoldProgramFolder() {
+  PsaiSetFolderLockOwner("quor_emulator");
+  std::string refusal;
+  if (PsaiHoldFolderLock(GetProgramFilePath(""), &refusal)) return true;
+  const std::string text = "The emulator cannot start: " + refusal;
+  std::fprintf(stderr, "quor_emulator: %s\n", text.c_str());
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(text), QMessageBox::Ok);
+  box.exec();
+  return false;
+}
