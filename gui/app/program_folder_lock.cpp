@@ -10,7 +10,6 @@
 #include "vm/platform/host_folder_lock.h"
 
 bool HoldProgramFolder() {
-  PsaiSetFolderLockOwner("quor_emulator");
   std::string refusal;
   if (PsaiHoldFolderLock(GetProgramFilePath(""), &refusal)) return true;
   const std::string text = "The emulator cannot start: " + refusal;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -89,20 +90,48 @@ TEST(StartupConfig, DamagedFilesShowTheMessageAndGiveDefaults) {
   wrongMagic[1] = 'q';
   std::string badLength = good;
   badLength[23] = char(0xF0);  // the last project's length beyond the file
-  const std::string cases[] = {wrongMagic, good.substr(0, good.size() - 1), good.substr(0, 20), badLength,
-                               std::string()};
-  for (const std::string& bytes : cases) {
+  const char* kCut = "the file ends before its last setting";
+  const std::pair<std::string, const char*> cases[] = {{wrongMagic, "the file is not a start-up file"},
+                                                       {good.substr(0, good.size() - 1), kCut},
+                                                       {good.substr(0, 20), kCut},
+                                                       {badLength, kCut},
+                                                       {std::string(), "the file is empty"}};
+  for (const auto& [bytes, reason] : cases) {
     ProgramFolderScope program;
     MessageRecorder messages;
     WriteFileBytes(program.dir / "quor_startup.conf", bytes);
+    testing::internal::CaptureStderr();
     auto config = LoadStartupConfig();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(StoreBytes(*config), StoreBytes(CCJCLConfig())) << Hex(bytes);
     ASSERT_EQ(messages.messages.size(), 1u) << Hex(bytes);
     EXPECT_EQ(messages.messages[0].first, 32214);
-    EXPECT_EQ(messages.messages[0].second, "プロジェクトデータ読み込みエラー");
+    // The message names the file and what is wrong with it, in the box and on standard error.
+    const std::string named = program.dir / "quor_startup.conf" + ": " + reason;
+    EXPECT_EQ(messages.messages[0].second, "プロジェクトデータ読み込みエラー\n" + named) << Hex(bytes);
+    EXPECT_EQ(said, "The start-up file is damaged, the defaults are taken: " + named + "\n");
     // The damaged file is left as it was.
     EXPECT_EQ(ReadFileBytes(program.dir / "quor_startup.conf"), bytes);
   }
+}
+
+// A start-up file that is no regular file (here a FIFO, which must not be waited on) cannot
+// be opened: the defaults without the message box, and a line on standard error that names
+// the file and why.
+TEST(StartupConfig, AFileThatCannotBeOpenedGivesDefaultsAndSaysWhyOnStandardError) {
+  ProgramFolderScope program;
+  MessageRecorder messages;
+  const std::string path = program.dir / "quor_startup.conf";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  auto config = LoadStartupConfig();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(StoreBytes(*config), StoreBytes(CCJCLConfig()));
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_NE(
+      said.find("The start-up file is not read, the defaults are taken: " + path + ": a FIFO, not a regular file\n"),
+      std::string::npos)
+      << said;
 }
 
 TEST(StartupConfig, PassedRecordKeepsWhatWasReadBeforeTheFailure) {

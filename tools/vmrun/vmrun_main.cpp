@@ -37,7 +37,6 @@
 #include "net/natives/net_services.h"
 #include "tools/vmrun/class_folder_reader.h"
 #include "vm/classfile/mem_stream.h"
-#include "vm/platform/host_folder_lock.h"
 #include "vm/native/event_queues.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPorting.h"
@@ -180,7 +179,6 @@ int main(int argc, char** argv) {
   startKillWatcher();
   // A file-size limit fails the write that passes it (EFBIG) instead of ending the run.
   signal(SIGXFSZ, SIG_IGN);
-  PsaiSetFolderLockOwner("vmrun");
   PsaiDefaultHeadlessGui().setProjectAppFolder(applicationFolder(argc > 2 && !std::strcmp(argv[1], "-jar") ? argv[2] : nullptr));
   std::vector<std::string> args = {"kvm"};
   std::vector<char> archive;

@@ -4,20 +4,21 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <utility>
 
 #include "vm/platform/host_file_open.h"
 #include "vm/platform/log/emu_log.h"
 
 namespace {
-
-constexpr const char* kLockFileName = ".quor_lock";
-constexpr std::size_t kHolderTextLimit = 200;
 
 using FolderId = std::pair<dev_t, ino_t>;
 
@@ -28,7 +29,6 @@ struct HeldLock {
 
 struct LockState {
   std::mutex mutex;
-  std::string owner = "quor";
   std::map<FolderId, HeldLock> held;  // by the folder itself, however it is named
   std::string applicationFolder;      // as last named, with the id it had
   FolderId applicationId{};
@@ -44,13 +44,25 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
-// The holder's words from its lock file: its first line, bounded.
-std::string holderOf(int fd) {
-  char text[kHolderTextLimit + 1];
-  ssize_t n = ::pread(fd, text, kHolderTextLimit, 0);
-  std::string holder = n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
-  holder = holder.substr(0, holder.find('\n'));
-  return holder.empty() ? "another process" : holder;
+// The program name and id of the process that holds a flock on the folder, from the
+// system's lock table ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:11045157 0 EOF").
+std::string holderOf(const FolderId& id) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, where;
+    long pid = 0;
+    if (!(fields >> number >> kind >> mode >> access >> pid >> where) || kind != "FLOCK") continue;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (makedev(major, minor) != id.first || inode != id.second) continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return (name.empty() ? std::string("a process") : name) + ", process " + std::to_string(pid);
+  }
+  return "another process";
 }
 
 bool refuse(std::string text, std::string* refusal) {
@@ -61,21 +73,18 @@ bool refuse(std::string text, std::string* refusal) {
 
 // Takes one more hold on the folder's lock; the caller holds the state's mutex.
 bool hold(LockState& s, const std::string& folder, FolderId* id, std::string* refusal) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0)
-    return refuse("cannot lock the folder " + folder + ": " + PsaiHostFileFailure(errno), refusal);
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    const std::string why = PsaiHostFileFailure(errno);
+    if (fd >= 0) ::close(fd);
+    return refuse("cannot lock the folder " + folder + ": " + why, refusal);
+  }
   *id = {info.st_dev, info.st_ino};
-  HeldLock& lock = s.held[*id];
-  if (lock.holds > 0) {
+  if (HeldLock& lock = s.held[*id]; lock.holds > 0) {
+    ::close(fd);
     ++lock.holds;
     return true;
-  }
-  const std::string path = folder + kLockFileName;
-  int fd = PsaiHostFileOpen(path, O_RDWR | O_CREAT, PsaiFileKind::kSettings, 0644);
-  if (fd < 0) {
-    const int error = errno;
-    s.held.erase(*id);
-    return refuse("cannot lock the folder " + folder + ": " + path + ": " + PsaiHostFileFailure(error), refusal);
   }
   int locked;
   do {
@@ -83,23 +92,15 @@ bool hold(LockState& s, const std::string& folder, FolderId* id, std::string* re
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
     const int error = errno;
-    std::string holder = error == EWOULDBLOCK ? holderOf(fd) : std::string();
     ::close(fd);
     s.held.erase(*id);
     if (error != EWOULDBLOCK)
       return refuse("cannot lock the folder " + folder + ": " + PsaiHostFileFailure(error), refusal);
-    return refuse("the folder " + folder + " is in use by " + holder +
+    return refuse("the folder " + folder + " is in use by " + holderOf(*id) +
                       "; one program at a time may use its stores (end that one first)",
                   refusal);
   }
-  const std::string holder = s.owner + ", process " + std::to_string(::getpid()) + "\n";
-  // Naming the holder is for the refusal of the next one only: a full disk does not stop
-  // this process, which holds the lock.
-  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, holder.data(), holder.size(), 0) < 0)
-    EmuLogInfo(__FILE__, __LINE__, "the lock file %s does not name its holder: %s", path.c_str(),
-               PsaiHostFileFailure(errno).c_str());
-  lock.fd = fd;
-  lock.holds = 1;
+  s.held[*id] = {fd, 1};
   return true;
 }
 
@@ -112,22 +113,11 @@ void release(LockState& s, const FolderId& id) {
 
 }  // namespace
 
-void PsaiSetFolderLockOwner(const std::string& name) {
-  LockState& s = state();
-  std::lock_guard<std::mutex> guard(s.mutex);
-  s.owner = name;
-}
-
 bool PsaiHoldFolderLock(const std::string& folder, std::string* refusal) {
   LockState& s = state();
   std::lock_guard<std::mutex> guard(s.mutex);
   FolderId id;
-  const std::string named = withSlash(folder);
-  auto known = s.held.end();
-  struct stat info {};
-  if (::stat(named.c_str(), &info) == 0) known = s.held.find({info.st_dev, info.st_ino});
-  if (known != s.held.end()) return true;  // held already: one hold is enough for the process's life
-  return hold(s, named, &id, refusal);
+  return hold(s, withSlash(folder), &id, refusal);
 }
 
 bool PsaiHoldApplicationFolderLock(const std::string& folder, std::string* refusal) {

@@ -65,17 +65,36 @@ bool written(const std::string& path, bool replaced) {
 }
 
 // The offset of the first line that fails the checks (the file's size when none does)
-// and its id.
-std::size_t firstBadLine(const std::string& bytes, std::int32_t* id) {
+// and its id; *refusal the reader's code for it.
+std::size_t firstBadLine(const std::string& bytes, std::int32_t* id, int* refusal) {
   CMemoryInputStream in = CMemoryInputStream::FromString(bytes);
   for (*id = 1; *id <= kPimMaxElements && !in.IsEof(); ++*id) {
     const std::int64_t lineStart = in.Tell();
-    if (pim::ValidateAddressLine(in) != 0) return static_cast<std::size_t>(lineStart);
+    if ((*refusal = pim::ValidateAddressLine(in)) != 0) return static_cast<std::size_t>(lineStart);
     in.Seek(CInputStream::begin, lineStart);
     pim::CAddressBookEntry scratch;
     scratch.ReadFromCsv(in);
   }
   return bytes.size();
+}
+
+// The reader's refusal of a line in words.
+const char* badLineReason(int refusal) {
+  switch (refusal) {
+    case pim::kBadKanaText: return "its kana holds a character that is not half-width";
+    case pim::kBadPhoneNumber: return "a phone number holds a character other than 0-9 # * P - ( ) + ,";
+    case pim::kBadPhotoFileName: return "its photo file name does not end in .png, .pnz, .jpg, .jpe, .jpeg or .jpz";
+    default: return "it is not an address-book line";
+  }
+}
+
+// A line the reader does not take: the book shows the entries before it and keeps the file
+// from it on as it is; the log names the file, the line and why.
+void reportBadLine(const std::string& path, const std::string& bytes, std::size_t at, int refusal) {
+  const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  EmuLogError(kModule, 0,
+              "address book %s: line %lld does not load (%s); it and the lines after it are kept as they are",
+              path.c_str(), static_cast<long long>(line), badLineReason(refusal));
 }
 
 std::int32_t open() {
@@ -86,7 +105,9 @@ std::int32_t open() {
   Book& b = book();
   b.model.Clear();
   std::int32_t badId = 0;
-  const std::size_t bad = firstBadLine(bytes, &badId);
+  int refusal = 0;
+  const std::size_t bad = firstBadLine(bytes, &badId, &refusal);
+  if (bad < bytes.size()) reportBadLine(PhoneDataProjectPath(kPathAddressBook), bytes, bad, refusal);
   b.unreadFromId = bad < bytes.size() ? badId : 0;
   b.unreadRest = bad < bytes.size() ? bytes.substr(bad) : std::string();
   const std::string loaded = bytes.substr(0, bad);  // the stream reads it in place

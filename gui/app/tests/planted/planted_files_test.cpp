@@ -43,7 +43,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kVictimText = "Outside,\xB1\xB3\xC4,0311112222,,,outside@example.jp,,,,,,,,1,0\r\n";
 constexpr auto kRunDeadline = std::chrono::seconds(60);
 
-enum class Plant { kFifo, kLinkOutside, kLinkToDevZero, kFolder, kSparse2G };
+// kFolderLink: the file's folder, inside the program folder, is a link to a folder outside
+// that holds the file and what its folder held.
+enum class Plant { kFifo, kLinkOutside, kLinkToDevZero, kFolder, kSparse2G, kFolderLink };
 const Plant kPlants[] = {Plant::kFifo, Plant::kLinkOutside, Plant::kLinkToDevZero, Plant::kFolder, Plant::kSparse2G};
 
 const char* nameOf(Plant plant) {
@@ -53,6 +55,7 @@ const char* nameOf(Plant plant) {
     case Plant::kLinkToDevZero: return "link to /dev/zero";
     case Plant::kFolder: return "folder";
     case Plant::kSparse2G: return "2 GB sparse file";
+    case Plant::kFolderLink: return "link at its folder";
   }
   return "";
 }
@@ -65,6 +68,7 @@ const char* reasonOf(Plant plant) {
     case Plant::kLinkToDevZero: return "a symbolic link, never followed";
     case Plant::kFolder: return "a folder, not a regular file";
     case Plant::kSparse2G: return "2147483648 bytes, more than the ";
+    case Plant::kFolderLink: return "a symbolic link, never followed";
   }
   return "";
 }
@@ -78,7 +82,7 @@ std::string readFile(const fs::path& path) {
 
 // The folders of one run.
 struct Layout {
-  fs::path work, program, data, outside, appFolder, project, log, jad;
+  fs::path work, program, data, projects, outside, appFolder, project, log, jad;
 };
 
 // The kinds of handset data: where the file lies and what the application gets.
@@ -114,10 +118,14 @@ const Kind kKinds[] = {
 // ones a run writes into; a project of the run's own beside it.
 class PlantedRun {
  public:
+  // The data and the projects lie beside the program folder, or inside it for a link at a
+  // data folder (the folders between the program folder and a file are checked as the file).
   PlantedRun(const fs::path& work, const Kind& kind, Plant plant) : kind_(kind), plant_(plant) {
     l_.work = work;
     l_.program = work / "bin";
-    l_.data = work / "data";
+    const fs::path dataRoot = plant == Plant::kFolderLink ? l_.program : work;
+    l_.data = dataRoot / "data";
+    l_.projects = dataRoot / "projects";
     l_.outside = work / "outside";
     fs::create_directories(l_.program);
     for (const auto& entry : fs::directory_iterator(fs::path(QUOR_EMULATOR).parent_path())) {
@@ -168,7 +176,7 @@ class PlantedRun {
   void writeProject() {
     std::lock_guard<std::mutex> hold(settingsMutex());
     SetProgramFolder(l_.program.string());
-    setenv("QUOR_PROJECT_ROOT", (l_.work / "projects").c_str(), 1);
+    setenv("QUOR_PROJECT_ROOT", l_.projects.c_str(), 1);
     ReadRootEnvironment();
     CProjectData project("planted");
     project.m_option.m_installDomainChoice = 3;  // Trusted (Operator Domain), without asking
@@ -220,6 +228,14 @@ class PlantedRun {
         std::ofstream(file).close();
         fs::resize_file(file, 2147483648u);
         break;
+      case Plant::kFolderLink: {
+        const fs::path folder = file.parent_path(), linked = l_.outside / "linked";
+        fs::create_directories(folder);
+        fs::rename(folder, linked);
+        fs::copy_file(l_.outside / "victim.csv", linked / file.filename());
+        fs::create_directory_symlink(linked, folder);
+        break;
+      }
     }
   }
 
@@ -228,7 +244,7 @@ class PlantedRun {
   // there.
   std::vector<std::string> environment() const {
     std::vector<std::string> lines{"QT_QPA_PLATFORM=offscreen", "QUOR_SOUND_SINK=null",
-                                   "QUOR_PROJECT_ROOT=" + (l_.work / "projects").string(), "HOME=" + l_.work.string()};
+                                   "QUOR_PROJECT_ROOT=" + l_.projects.string(), "HOME=" + l_.work.string()};
     std::lock_guard<std::mutex> hold(settingsMutex());
     for (char** line = environ; *line; ++line) {
       std::string text = *line, name = text.substr(0, text.find('='));
@@ -292,7 +308,11 @@ class PlantedRun {
     std::size_t in = line.rfind(" in ");
     if (kind_.probe && (in == std::string::npos || std::atol(line.c_str() + in + 4) >= 1000))
       problems.push_back("not within a second: " + line);
-    const std::string named = "cannot open " + kind_.file(l_).string() + ": " + reasonOf(plant_);
+    const std::string named =
+        "cannot open " + kind_.file(l_).string() + ": " +
+        (plant_ == Plant::kFolderLink ? "its folder " + kind_.file(l_).parent_path().string() + " is "
+                                      : std::string()) +
+        reasonOf(plant_);
     const bool opened = !kind_.dataFolder || (!link && plant_ != Plant::kFolder);
     if (opened && log_.find(named) == std::string::npos)
       problems.push_back("the log does not say \"" + named + "\":\n" + log_);
@@ -313,6 +333,19 @@ class PlantedRun {
   std::string log_, errors_;
 };
 
+// Runs each beside the others and reports their problems; the folders stay after a failure.
+void goAllAtOnce(const fs::path& root, const std::vector<std::unique_ptr<PlantedRun>>& runs) {
+  std::vector<std::thread> workers;
+  for (const auto& run : runs) workers.emplace_back([&run] { run->go(); });
+  for (std::thread& w : workers) w.join();
+  bool failed = false;
+  for (const auto& run : runs) {
+    for (const std::string& problem : run->problems) ADD_FAILURE() << run->trace() << ": " << problem;
+    failed = failed || !run->problems.empty();
+  }
+  if (!failed) fs::remove_all(root);
+}
+
 class PlantedFiles : public testing::TestWithParam<int> {};
 
 // The five plants at one kind of file, each run at once beside the others.
@@ -324,15 +357,29 @@ TEST_P(PlantedFiles, EachPlantGivesItsErrorAtOnceAndNothingOutsideChanges) {
   std::vector<std::unique_ptr<PlantedRun>> runs;
   for (Plant plant : kPlants)
     runs.push_back(std::make_unique<PlantedRun>(root / std::to_string(runs.size()), kind, plant));
-  std::vector<std::thread> workers;
-  for (const auto& run : runs) workers.emplace_back([&run] { run->go(); });
-  for (std::thread& w : workers) w.join();
-  bool failed = false;
-  for (const auto& run : runs) {
-    for (const std::string& problem : run->problems) ADD_FAILURE() << run->trace() << ": " << problem;
-    failed = failed || !run->problems.empty();
-  }
-  if (!failed) fs::remove_all(root);
+  goAllAtOnce(root, runs);
+}
+
+// A link at the folder of a data file inside the program folder (the address book's, a mail
+// box, the landmark file's, the application folder) is refused as a link at the file is:
+// nothing is read from or written to the folder it names.
+const Kind kFolderLinkKinds[] = {
+    {"addressbook", "addressbook", [](const Layout& l) { return l.data / "address.csv"; }, "java.io.IOException",
+     false},
+    {"mail", "mail", [](const Layout& l) { return l.data / "ibox" / "20250101100000.emn"; }, "opened with 0 mails",
+     false},
+    {"landmarks", "landmarks", [](const Layout& l) { return l.data / "landmark.csv"; },
+     "java.io.IOException: the landmark store's file cannot be read", false},
+    {"install", nullptr, [](const Layout& l) { return l.appFolder / "_MIDletDB"; }, "-direct: ", false},
+};
+
+TEST(PlantedFolderLinks, ALinkAtADataFolderIsRefusedAsALinkAtTheFileIsAndNothingOutsideChanges) {
+  const fs::path root = fs::temp_directory_path() / ("quor_planted_folder_links_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  std::vector<std::unique_ptr<PlantedRun>> runs;
+  for (const Kind& kind : kFolderLinkKinds)
+    runs.push_back(std::make_unique<PlantedRun>(root / kind.name, kind, Plant::kFolderLink));
+  goAllAtOnce(root, runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PlantedFiles, testing::Range(0, static_cast<int>(std::size(kKinds))),
