@@ -39,8 +39,10 @@ LockState& state() {
   return s;
 }
 
+// The folder as a refusal names it: with one closing '/'.
 std::string withSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder != "/") folder += '/';
   return folder;
 }
 
@@ -73,6 +75,7 @@ bool refuse(std::string text, std::string* refusal) {
 
 // Takes one more hold on the folder's lock; the caller holds the state's mutex.
 bool hold(LockState& s, const std::string& folder, FolderId* id, std::string* refusal) {
+  if (folder == "/") return refuse("cannot lock the folder /: no store lies there", refusal);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0) {

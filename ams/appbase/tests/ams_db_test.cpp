@@ -149,6 +149,8 @@ TEST_F(AmsDbTest, ADamagedDatabaseFailsEveryOperationAndIsKept) {
   EXPECT_EQ(NAppMidletDbRead(0, &out), -1);
   EXPECT_EQ(NAppMidletDbFind("A", 1, "V", 1, &out), -1);
   EXPECT_EQ(NAppMidletDbAppend(&r), -1);
+  EXPECT_EQ(NAppMidletDbFailure(), "is damaged: its " + std::to_string(damaged.size()) +
+                                       " bytes are not whole records of 1480 bytes (the file is kept as it is)");
   EXPECT_EQ(NAppMidletDbReplace(&r), -1);
   EXPECT_EQ(NAppMidletDbDelete(&r), -1);
   EXPECT_EQ(file(kMidletDbName), damaged);  // nothing repairs or loses it

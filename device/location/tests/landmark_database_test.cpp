@@ -286,5 +286,58 @@ TEST_F(LandmarkDatabaseTest, AnUnwritableFileKeepsTheChangeInMemory) {
   }
 }
 
+// Bytes the reader cannot take as text (not Shift_JIS: a lead byte without its trail, a
+// byte no Shift_JIS text holds) would load as other characters and be written back
+// changed: the load refuses the file, naming it, the line and the field, and the store never
+// writes over it. Shift_JIS texts, however odd, load by the reader's rules.
+TEST_F(LandmarkDatabaseTest, AFileWithBytesThatAreNotShiftJisIsRefusedNamingTheLineAndKeptAsItIs) {
+  struct Case {
+    std::string bytes;
+    const char* refusal;  // after the path; null: it loads
+  };
+  const Case cases[] = {
+      {"\"a\"\r\n\"b\"\r\n\"c\x81\"\r\n", ": line 3: the name holds bytes that are not Shift_JIS text"},
+      {"\"a\",\"\xFF\"\r\n", ": line 1: the description holds bytes that are not Shift_JIS text"},
+      {"\"a\",\"\",1,2,3,4,5,\"\x80\"\n",
+       ": line 1: the extension (AddressInfo.EXTENSION) holds bytes that are not Shift_JIS text"},
+      {"\"\x93\x8C\x8B\x9E\",\"\xB1\xB2\"\r\n\"q\"\"q\",\"\x81\x40\"\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    LandmarkStoreCloseAll();
+    writeFile(filePath, c.bytes);
+    std::int32_t store = RkLocationOpenLandmarkStore(u"");
+    if (!c.refusal) {
+      EXPECT_EQ(RkLocationLandmarkStoreBeginGetData(store), 0);
+      EXPECT_EQ(RkLocationGetNumLandmarks(store), 2);
+      continue;
+    }
+    EXPECT_EQ(RkLocationLandmarkStoreBeginGetData(store), kLandmarkFileRefused);
+    EXPECT_EQ(LastLandmarkRefusal(), filePath + c.refusal);
+    EXPECT_EQ(RkLocationAddLandmark(store, named(u"new")), -2);
+    EXPECT_EQ(readFile(filePath), c.bytes);
+  }
+}
+
+// A change the file cannot take (its folder is a file here, as a full disk fails the write)
+// fails with the file and the cause, and the store stays as it was.
+TEST_F(LandmarkDatabaseTest, AChangeTheFileCannotTakeFailsNamingTheFileAndTheStoreStaysAsItWas) {
+  std::int32_t store = OpenLoaded();
+  ASSERT_EQ(RkLocationAddLandmark(store, named(u"kept")), 0);
+  const std::string before = readFile(filePath);
+  // The scratch file beside the landmark file cannot be made: a folder stands at its name.
+  std::filesystem::create_directories(filePath + ".swp/inside");
+  EXPECT_EQ(RkLocationAddLandmark(store, named(u"lost")), kLandmarkNotWritten);
+  EXPECT_EQ(LastLandmarkRefusal().rfind("cannot write " + filePath + ": ", 0), 0u) << LastLandmarkRefusal();
+  EXPECT_EQ(RkLocationDeleteLandmark(store, 0), kLandmarkNotWritten);
+  LandmarkRecord changed = named(u"changed");
+  EXPECT_EQ(RkLocationUpdateLandmark(store, 0, changed), kLandmarkNotWritten);
+  ASSERT_EQ(RkLocationGetNumLandmarks(store), 1);
+  LandmarkRecord r;
+  ASSERT_EQ(RkLocationGetLandmark(store, 0, &r), 0);
+  EXPECT_EQ(r.name, u"kept");
+  EXPECT_EQ(readFile(filePath), before);
+}
+
 }  // namespace
 }  // namespace quor::location

@@ -1,5 +1,6 @@
 // The shipped emulator (build/bin/quor_emulator -direct, offscreen) with something planted
-// at each kind of handset data file before the run: a FIFO, a link to a file outside, a
+// at each kind of handset data file (or at the folder of one, inside the program folder)
+// before the run, and a second emulator started on a program folder that one holds: a FIFO, a link to a file outside, a
 // link to /dev/zero, a folder, a 2 GB sparse file. A MIDlet touches that kind of data
 // (record store, address book, mail, landmarks, data folder) and prints what it got; the
 // installed-application database is touched by the install itself, and the program's
@@ -45,7 +46,8 @@ constexpr auto kRunDeadline = std::chrono::seconds(60);
 
 // kFolderLink: the file's folder, inside the program folder, is a link to a folder outside
 // that holds the file and what its folder held.
-enum class Plant { kFifo, kLinkOutside, kLinkToDevZero, kFolder, kSparse2G, kFolderLink };
+// kRandomBytes: a regular file of random bytes, which the opener lets through to its reader.
+enum class Plant { kFifo, kLinkOutside, kLinkToDevZero, kFolder, kSparse2G, kFolderLink, kRandomBytes };
 const Plant kPlants[] = {Plant::kFifo, Plant::kLinkOutside, Plant::kLinkToDevZero, Plant::kFolder, Plant::kSparse2G};
 
 const char* nameOf(Plant plant) {
@@ -56,6 +58,7 @@ const char* nameOf(Plant plant) {
     case Plant::kFolder: return "folder";
     case Plant::kSparse2G: return "2 GB sparse file";
     case Plant::kFolderLink: return "link at its folder";
+    case Plant::kRandomBytes: return "random bytes";
   }
   return "";
 }
@@ -69,6 +72,7 @@ const char* reasonOf(Plant plant) {
     case Plant::kFolder: return "a folder, not a regular file";
     case Plant::kSparse2G: return "2147483648 bytes, more than the ";
     case Plant::kFolderLink: return "a symbolic link, never followed";
+    case Plant::kRandomBytes: return "";
   }
   return "";
 }
@@ -114,8 +118,23 @@ const Kind kKinds[] = {
     {"vmsetting", "rms", [](const Layout& l) { return l.program / "vmsetting.txt"; }, "opened with 0 records", false},
 };
 
-// The program's folder of a run: build/bin's files linked, its folders linked but for the
-// ones a run writes into; a project of the run's own beside it.
+// A program folder of its own: build/bin's files linked, its folders linked but for the
+// ones a run writes into.
+void makeProgramFolder(const fs::path& program) {
+  fs::create_directories(program);
+  for (const auto& entry : fs::directory_iterator(fs::path(QUOR_EMULATOR).parent_path())) {
+    std::string name = entry.path().filename().string();
+    // Without the permission tables the handset asks no question (a data-folder read's),
+    // which no one would answer here.
+    if (name == "tests" || name == "projects" || name == "resource" || name == "quor_startup.conf" || name == "fuzz" ||
+        entry.path().extension() == ".tbl")
+      continue;
+    if (entry.is_directory()) fs::create_directory_symlink(entry.path(), program / name);
+    else fs::create_hard_link(entry.path(), program / name);  // /proc/self/exe then names this folder
+  }
+}
+
+// The program's folder of a run (makeProgramFolder) and a project of the run's own.
 class PlantedRun {
  public:
   // The data and the projects lie beside the program folder, or inside it for a link at a
@@ -127,17 +146,7 @@ class PlantedRun {
     l_.data = dataRoot / "data";
     l_.projects = dataRoot / "projects";
     l_.outside = work / "outside";
-    fs::create_directories(l_.program);
-    for (const auto& entry : fs::directory_iterator(fs::path(QUOR_EMULATOR).parent_path())) {
-      std::string name = entry.path().filename().string();
-      // Without the permission tables the handset asks no question (a data-folder read's),
-      // which no one would answer here.
-      if (name == "tests" || name == "projects" || name == "resource" || name == "quor_startup.conf" ||
-          name == "fuzz" || entry.path().extension() == ".tbl")
-        continue;
-      if (entry.is_directory()) fs::create_directory_symlink(entry.path(), l_.program / name);
-      else fs::create_hard_link(entry.path(), l_.program / name);  // /proc/self/exe then names this folder
-    }
+    makeProgramFolder(l_.program);
     // The landmark store and the phone data exist for the operator's domain.
     std::ofstream(l_.program / "quor_emulator.ini") << "[SDK]\nExecutionMode=OperatorDomain\n";
     for (const fs::path& folder : {l_.data / "ibox", l_.data / "obox", l_.data / "storage" / "Pictures", l_.outside})
@@ -228,6 +237,13 @@ class PlantedRun {
         std::ofstream(file).close();
         fs::resize_file(file, 2147483648u);
         break;
+      case Plant::kRandomBytes: {
+        std::string bytes(3001, '\0');
+        unsigned seed = 109;
+        for (char& byte : bytes) byte = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+        std::ofstream(file, std::ios::binary) << bytes;
+        break;
+      }
       case Plant::kFolderLink: {
         const fs::path folder = file.parent_path(), linked = l_.outside / "linked";
         fs::create_directories(folder);
@@ -308,14 +324,24 @@ class PlantedRun {
     std::size_t in = line.rfind(" in ");
     if (kind_.probe && (in == std::string::npos || std::atol(line.c_str() + in + 4) >= 1000))
       problems.push_back("not within a second: " + line);
-    const std::string named =
-        "cannot open " + kind_.file(l_).string() + ": " +
-        (plant_ == Plant::kFolderLink ? "its folder " + kind_.file(l_).parent_path().string() + " is "
-                                      : std::string()) +
-        reasonOf(plant_);
+    const std::string named = namedInTheLog();
     const bool opened = !kind_.dataFolder || (!link && plant_ != Plant::kFolder);
-    if (opened && log_.find(named) == std::string::npos)
-      problems.push_back("the log does not say \"" + named + "\":\n" + log_);
+    // The install's own lines go to standard error, the opener's refusals to the log.
+    const std::string& lines = plant_ == Plant::kRandomBytes ? errors_ : log_;
+    if (opened && lines.find(named) == std::string::npos)
+      problems.push_back("the log does not say \"" + named + "\":\n" + lines);
+  }
+
+  // The log's line on the planted file: the opener's refusal, or its reader's.
+  std::string namedInTheLog() const {
+    const std::string file = kind_.file(l_).string();
+    if (plant_ == Plant::kRandomBytes)
+      return "Failed to allocate MIDletDB.\n    " + file +
+             " is damaged: its 3001 bytes are not whole records of 1480 bytes";
+    if (plant_ == Plant::kFolderLink)
+      return "cannot open " + file + ": its folder " + kind_.file(l_).parent_path().string() + " is " +
+             reasonOf(plant_);
+    return "cannot open " + file + ": " + reasonOf(plant_);
   }
 
   void checkNothingOutsideChanged(const std::string& victimBefore, const struct stat& plantedBefore) {
@@ -373,6 +399,19 @@ const Kind kFolderLinkKinds[] = {
     {"install", nullptr, [](const Layout& l) { return l.appFolder / "_MIDletDB"; }, "-direct: ", false},
 };
 
+// Random bytes at the installed-application database: the install fails with its message
+// ("Failed to allocate MIDletDB."), the log names the file and why, and the file is kept.
+TEST(PlantedRandomBytes, ADamagedApplicationDatabaseFailsTheInstallNamingTheFileAndTheReason) {
+  const fs::path root = fs::temp_directory_path() / ("quor_planted_random_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  std::vector<std::unique_ptr<PlantedRun>> runs;
+  for (const Kind& kind : kKinds)
+    if (std::string(kind.name) == "install")
+      runs.push_back(std::make_unique<PlantedRun>(root / "install", kind, Plant::kRandomBytes));
+  ASSERT_EQ(runs.size(), 1u);
+  goAllAtOnce(root, runs);
+}
+
 TEST(PlantedFolderLinks, ALinkAtADataFolderIsRefusedAsALinkAtTheFileIsAndNothingOutsideChanges) {
   const fs::path root = fs::temp_directory_path() / ("quor_planted_folder_links_" + std::to_string(getpid()));
   fs::remove_all(root);
@@ -380,6 +419,65 @@ TEST(PlantedFolderLinks, ALinkAtADataFolderIsRefusedAsALinkAtTheFileIsAndNothing
   for (const Kind& kind : kFolderLinkKinds)
     runs.push_back(std::make_unique<PlantedRun>(root / kind.name, kind, Plant::kFolderLink));
   goAllAtOnce(root, runs);
+}
+
+// The emulator offscreen from program with its output in work/NAME.txt; its process id.
+pid_t startEmulator(const fs::path& program, const fs::path& work, const std::string& name) {
+  const std::string path = (program / "quor_emulator").string(), out = (work / (name + ".txt")).string();
+  const std::string projects = (program / "projects").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || chdir(work.c_str()) != 0) _exit(125);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QUOR_SOUND_SINK", "null", 1);
+    setenv("QUOR_PROJECT_ROOT", projects.c_str(), 1);
+    setenv("HOME", work.c_str(), 1);
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  return pid;
+}
+
+// True once the system's lock table shows a lock of the process, within five seconds.
+bool holdsALock(pid_t pid) {
+  const std::string mark = " " + std::to_string(pid) + " ";
+  for (auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
+    if (readFile("/proc/locks").find(mark) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Two emulators on one program folder would tear its projects and stores: the second is
+// refused at once with a message that names the first, and after the first is killed
+// (kill -9 leaves no stale lock) the next one starts.
+TEST(SecondEmulator, ASecondEmulatorOnOneProgramFolderIsRefusedNamingTheFirstUntilItDies) {
+  const fs::path work = fs::temp_directory_path() / ("quor_second_emulator_" + std::to_string(getpid()));
+  fs::remove_all(work);
+  const fs::path program = work / "bin";
+  makeProgramFolder(program);
+  const pid_t first = startEmulator(program, work, "first");
+  ASSERT_TRUE(holdsALock(first)) << readFile(work / "first.txt");
+  const pid_t second = startEmulator(program, work, "second");
+  const std::string refusal = "quor_emulator: The emulator cannot start: the folder " + program.string() +
+                              "/ is in use by quor_emulator, process " + std::to_string(first);
+  std::string said;
+  for (auto deadline = Clock::now() + std::chrono::seconds(10);
+       Clock::now() < deadline && said.find(refusal) == std::string::npos;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    said = readFile(work / "second.txt");
+  }
+  EXPECT_NE(said.find(refusal), std::string::npos) << said;
+  for (pid_t pid : {second, first}) {
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  const pid_t third = startEmulator(program, work, "third");
+  EXPECT_TRUE(holdsALock(third)) << readFile(work / "third.txt");
+  ::kill(third, SIGKILL);
+  waitpid(third, nullptr, 0);
+  if (!HasFailure()) fs::remove_all(work);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PlantedFiles, testing::Range(0, static_cast<int>(std::size(kKinds))),
