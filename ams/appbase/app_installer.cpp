@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -157,8 +158,10 @@ std::string archiveSizeDetail(const std::vector<std::string>& looked, bool found
   return text + " (0 bytes); " + says;
 }
 
-bool writeApplicationFile(const std::string& name, const std::string& bytes) {
-  return PsaiWholeFileWriteBesideThenRename(name, bytes, PsaiFileKind::kApplicationFile);
+bool writeApplicationFile(const std::string& name, const std::string& bytes, std::string* why) {
+  if (PsaiWholeFileWriteBesideThenRename(name, bytes, PsaiFileKind::kApplicationFile)) return true;
+  *why = PsaiHostFileFailure(errno);
+  return false;
 }
 
 void removeApplicationFile(const std::string& name) {
@@ -318,9 +321,10 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
   if (!jarName) return in.fail(906, "###[AMS Install Error](50): Jar name length and the Jar name length in Jad file are inconsistency.\n");
   std::string jarFile(jarName);
   std::free(jarName);
-  if (!writeApplicationFile(jarFile, in.jar)) {
+  std::string why;
+  if (!writeApplicationFile(jarFile, in.jar, &why)) {
     in.fail(903, "###[AMS Install Error](53): Jar file was not able to be written.\n");
-    NAppConsoleDetail(ManagerApplicationFolder() + jarFile + " could not be written.");
+    NAppConsoleDetail(ManagerApplicationFolder() + jarFile + " could not be written: " + why + ".");
     return -1;
   }
   NAppMidletRecordSetText(r->jarName, &r->jarNameLength, kMidletTextSize, jarFile.data(), jarFile.size());
@@ -333,10 +337,10 @@ std::int32_t store(Install& in, NAppMidletRecord* r, const std::string* descript
     }
     jadFile = jadName;
     std::free(jadName);
-    if (!writeApplicationFile(jadFile, *descriptor)) {
+    if (!writeApplicationFile(jadFile, *descriptor, &why)) {
       removeApplicationFile(jarFile);
       in.fail(903, "###[AMS Install Error](58): Jad file was not able to be written.\n");
-      NAppConsoleDetail(ManagerApplicationFolder() + jadFile + " could not be written.");
+      NAppConsoleDetail(ManagerApplicationFolder() + jadFile + " could not be written: " + why + ".");
       return -1;
     }
     NAppMidletRecordSetText(r->jadName, &r->jadNameLength, kMidletTextSize, jadFile.data(), jadFile.size());

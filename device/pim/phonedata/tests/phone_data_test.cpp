@@ -22,6 +22,8 @@
 #include "device/handset/native_ui_requests.h"
 #include "device/pim/codec/utf16_text.h"
 #include "device/pim/phonedata/phone_data.h"
+#include "device/pim/phonedata/phone_data_stores.h"
+#include "vm/platform/log/emu_log.h"
 #include "project_data.h"
 #include "vm/platform/vm_word.h"
 #include "vm/support/vm_options.h"
@@ -496,12 +498,28 @@ TEST_F(PhoneData, AddressBookListsSearchesCreatesAndSavesOnClose) {
   EXPECT_NE(saved.find("090-1234-5678"), std::string::npos);
 }
 
+void collectLogLine(void* lines, const char* text, std::size_t length) {
+  static_cast<std::string*>(lines)->append(text, length);
+}
+
+// The line the reader does not take is named with the file and why, and the full book says
+// why it is full.
 TEST_F(PhoneData, AddressBookKeepsTheLinesAPartialLoadLeftUnread) {
   putAddresses("Taro,\xC0\xDB\xB3,0311112222,,,,,,,,,,,1,0\r\nBad,,03 1111,,,,,,,,,,,1,0\r\nLast,,,,,,,,,,,,,1,0\r\n");
+  std::string log;
+  EmuLogSetSink(&collectLogLine, &log);
   ASSERT_EQ(RkNxclPhoneDataOpen(2, 0), 2);
+  EmuLogSetSink(nullptr, nullptr);
+  EXPECT_NE(log.find("address book " + (root_ / "address.csv").string() +
+                     ": line 2 does not load (a phone number holds a character other than 0-9 # * P - ( ) + ,); "
+                     "it and the lines after it are kept as they are"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(RkNxclPhoneDataGetElementCount(2, 0), 1);
   AddrBookElementData fresh = jiro(u"TOKYO");
   EXPECT_EQ(RkNxclAddrBookCreateElement(2, &fresh, sizeof fresh), -6) << "the unread lines hold the free ids";
+  EXPECT_EQ(PhoneDataTakeFailure(),
+            "the address book is full: the ids from 2 on belong to the file's lines that did not load");
   fresh.id = 0;
   EXPECT_EQ(RkNxclPhoneDataClose(2), 0);
   const std::string saved = readFile(root_ / "address.csv");
