@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -205,9 +206,9 @@ std::vector<std::string> linesAfter(const std::string& output, const std::string
   return lines;
 }
 
-// A project of folder whose landmark file and address book lie in folder/data; its path.
-fs::path writeStoreProject(const fs::path& folder) {
-  fs::create_directories(folder / "data");
+// A project of folder whose landmark file and address book lie in data; its path.
+fs::path writeStoreProject(const fs::path& folder, const fs::path& data) {
+  fs::create_directories(data);
   SetProgramFolder(folder.string());
   setenv("QUOR_PROJECT_ROOT", (folder / "projects").c_str(), 1);
   ReadRootEnvironment();
@@ -215,8 +216,8 @@ fs::path writeStoreProject(const fs::path& folder) {
   project.m_handset.m_optionPack.m_flags[OptionPack::kUnit1] = 1;
   project.m_handset.m_optionPack.m_flags[OptionPack::kUnit1Unit2] = 1;
   project.m_handset.m_optionPack.m_flags[OptionPack::kLocationApi] = 1;
-  project.SetResourceFolder((folder / "data").string());
-  project.SetPath(kPathAddressBook, (folder / "data" / "address.csv").string());
+  project.SetResourceFolder(data.string());
+  project.SetPath(kPathAddressBook, (data / "address.csv").string());
   const bool saved = SaveProjectFile(project);
   const fs::path path = ResolveProjectPath(project.GetProjectFilePath());
   unsetenv("QUOR_PROJECT_ROOT");
@@ -226,16 +227,38 @@ fs::path writeStoreProject(const fs::path& folder) {
 }
 
 struct StoreCase {
-  const char* kind;      // StoreWriter's
-  const char* failure;   // how a failed write begins
-  const char* file;      // the file a failed write names, under the run's folder; null: none
+  const char* kind;     // StoreWriter's
+  const char* failure;  // how a failed write begins
+  const char* file;     // the file a failed write names, in the data folder; null: none
+  int freeKb;           // the room a full file system leaves: a few writes' worth
 };
 
 const StoreCase kStoreCases[] = {
-    {"landmarks", "java.io.IOException: cannot write ", "data/landmark.csv"},
-    {"addressbook", "java.io.IOException: Cannot save the address book: cannot write ", "data/address.csv"},
-    {"rms", "javax.microedition.rms.RecordStoreFullException", nullptr},
+    {"landmarks", "java.io.IOException: cannot write ", "landmark.csv", 16},
+    {"addressbook", "java.io.IOException: Cannot save the address book: cannot write ", "address.csv", 16},
+    {"rms", "javax.microedition.rms.RecordStoreFullException", nullptr, 32},
 };
+
+// A StoreWriter fill that met a full disk for cause, and the list of a later run: the fill
+// went on to its end, each failed write names the file and the cause, and the later run
+// finds every write that was acknowledged, and no other.
+void expectEveryAcknowledgedWriteStays(const StoreCase& c, const fs::path& data, const std::string& filled,
+                                       const std::string& listed, const std::string& cause) {
+  EXPECT_NE(filled.find("\ndone\n"), std::string::npos) << filled;
+  const std::vector<std::string> acked = linesAfter(filled, "acked ");
+  const std::vector<std::string> failed = linesAfter(filled, "failed ");
+  EXPECT_GT(acked.size(), 1u) << filled;
+  ASSERT_FALSE(failed.empty()) << filled;
+  for (const std::string& line : failed) {
+    EXPECT_EQ(line.rfind(c.failure, 0), 0u) << line;
+    if (c.file) EXPECT_NE(line.find((data / c.file).string() + ": " + cause), std::string::npos) << line;
+  }
+  const std::vector<std::string> held = linesAfter(listed, "holds ");
+  for (const std::string& name : acked)
+    EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << name << " was acknowledged and is gone";
+  // Writes that failed are not there either (record stores may keep what they could not report).
+  if (c.file) EXPECT_EQ(held.size(), acked.size()) << listed;
+}
 
 // A file-size limit is a full disk for the file it stops: each store's write past it fails
 // to its caller with the API's exception, which names the file and the cause, the run goes
@@ -245,34 +268,50 @@ TEST_F(VmrunHostFiles, UnderAFileSizeLimitEveryStoreWriteFailsToItsCallerAndEver
   for (const StoreCase& c : kStoreCases) {
     SCOPED_TRACE(c.kind);
     const fs::path folder = folder_ / c.kind;
-    const fs::path project = writeStoreProject(folder);
+    const fs::path project = writeStoreProject(folder, folder / "data");
     ASSERT_FALSE(project.empty());
     fs::copy_file(fs::path(QUOR_TEST_CLASSES) / "StoreWriter.class", folder / "StoreWriter.class");
     ChildSetting setting;
     setting.environment = {{"QUOR_APP_FOLDER", (folder / "app").string()}};
-    setting.fileSizeLimit = 1500;
+    setting.fileSizeLimit = 4000;
     Finished fill = runVmrun({"-project", project.string(), "StoreWriter", c.kind, "fill"}, folder,
                              std::chrono::milliseconds(-1), setting);
     EXPECT_EQ(fill.signal, 0) << fill.output << fill.errors;
     EXPECT_EQ(fill.code, 0) << fill.output << fill.errors;
-    EXPECT_NE(fill.output.find("\ndone\n"), std::string::npos) << fill.output << fill.errors;
-    const std::vector<std::string> acked = linesAfter(fill.output, "acked ");
-    const std::vector<std::string> failed = linesAfter(fill.output, "failed ");
-    EXPECT_GT(acked.size(), 1u) << fill.output << fill.errors;
-    ASSERT_FALSE(failed.empty()) << fill.output << fill.errors;
-    for (const std::string& line : failed) {
-      EXPECT_EQ(line.rfind(c.failure, 0), 0u) << line;
-      if (c.file) EXPECT_NE(line.find((folder / c.file).string() + ": File too large"), std::string::npos) << line;
-    }
     setting.fileSizeLimit = RLIM_INFINITY;
     Finished list = runVmrun({"-project", project.string(), "StoreWriter", c.kind, "list"}, folder,
                              std::chrono::milliseconds(-1), setting);
     EXPECT_EQ(list.code, 0) << list.output << list.errors;
-    const std::vector<std::string> held = linesAfter(list.output, "holds ");
-    for (const std::string& name : acked)
-      EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << name << " was acknowledged and is gone";
-    // Writes that failed are not there either (record stores may keep what they could not report).
-    if (c.file) EXPECT_EQ(held.size(), acked.size()) << list.output;
+    expectEveryAcknowledgedWriteStays(c, folder / "data", fill.output + fill.errors, list.output, "File too large");
+  }
+}
+
+// The same on a file system that is full: a small tmpfs of the test's own (in a user
+// namespace, no root needed), filled but for a few writes' room, under the stores of two
+// runs, the filling one and the one that lists what stayed.
+TEST_F(VmrunHostFiles, OnAFullFileSystemEveryStoreWriteFailsToItsCallerAndEveryAcknowledgedOneStays) {
+  if (std::system("unshare -rm true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no user namespaces here";
+  const char* script =
+      "mount -t tmpfs -o size=256k tmpfs \"$1\" || exit 99; mkdir \"$1/data\" \"$1/app\";"
+      "head -c $5 /dev/zero > \"$1/filler\"; export QUOR_APP_FOLDER=\"$1/app\";"
+      "\"$2\" -project \"$3\" StoreWriter \"$4\" fill > fill.txt 2>&1;"
+      "\"$2\" -project \"$3\" StoreWriter \"$4\" list > list.txt 2>&1";
+  for (const StoreCase& c : kStoreCases) {
+    SCOPED_TRACE(c.kind);
+    const fs::path folder = folder_ / (std::string("disk_") + c.kind), disk = folder / "disk";
+    const fs::path project = writeStoreProject(folder, disk / "data");
+    ASSERT_FALSE(project.empty());
+    fs::remove_all(disk / "data");  // made again on the tmpfs
+    fs::copy_file(fs::path(QUOR_TEST_CLASSES) / "StoreWriter.class", folder / "StoreWriter.class");
+    const std::string command = "cd '" + folder.string() + "' && timeout 20 unshare -rm sh -c '" + script + "' sh '" +
+                                disk.string() + "' '" + QUOR_VMRUN + "' '" + project.string() + "' " + c.kind + " " +
+                                std::to_string((256 - c.freeKb) * 1024);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream filled(folder / "fill.txt"), listed(folder / "list.txt");
+    expectEveryAcknowledgedWriteStays(
+        c, disk / "data", std::string(std::istreambuf_iterator<char>(filled), std::istreambuf_iterator<char>()),
+        std::string(std::istreambuf_iterator<char>(listed), std::istreambuf_iterator<char>()),
+        "No space left on device");
   }
 }
 

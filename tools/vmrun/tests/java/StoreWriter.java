@@ -4,6 +4,7 @@ import com.nuvix.phonedata.PhoneDataConnector;
 
 import java.util.Enumeration;
 
+import javax.microedition.location.AddressInfo;
 import javax.microedition.location.Landmark;
 import javax.microedition.location.LandmarkStore;
 import javax.microedition.rms.RecordStore;
@@ -44,11 +45,18 @@ public class StoreWriter {
             }
             return;
         }
+        // About 1,100 bytes a landmark in the file: a URL of 1,000 characters.
+        StringBuffer url = new StringBuffer("http://example.jp/");
+        while (url.length() < 1000) {
+            url.append(PADDING);
+        }
+        AddressInfo address = new AddressInfo();
+        address.setField(AddressInfo.URL, url.toString().substring(0, 1000));
         int failures = 0;
         for (int i = 0; i < 20 && failures < 4; i++) {
             String name = "L" + i;
             try {
-                store.addLandmark(new Landmark(name, PADDING, null, null), null);
+                store.addLandmark(new Landmark(name, PADDING, null, address), null);
                 System.out.println("acked " + name);
             } catch (Exception e) {
                 failures++;
@@ -72,7 +80,7 @@ public class StoreWriter {
         }
         // The book is saved when it is closed: each entry is acknowledged by its close.
         int failures = 0;
-        for (int i = 0; i < 40 && failures < 4; i++) {
+        for (int i = 0; i < 120 && failures < 4; i++) {
             String name = "A" + i + PADDING.substring(0, 40);
             try {
                 AddressBook book = (AddressBook) PhoneDataConnector.open(PhoneDataConnector.ADDRESS_BOOK);
