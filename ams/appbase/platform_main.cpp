@@ -44,6 +44,7 @@
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
 #include "vm/platform/RkPlatformServices.h"
+#include "vm/platform/host_folder_lock.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/platform/VirtualPlatformHost.h"
 #include "vm/platform/VirtualPlatformThread.h"
@@ -533,6 +534,8 @@ void NAppStopServices() {
   if (PsaiEventId wake = platformWake.exchange(-1); wake >= 0) PsaiEventDelete(wake);
   NAppAmsMailboxDeleteWake();
   NAppTraceFinalize();
+  // Off, the handset uses no store: another process may have them until the next power-on.
+  PsaiReleaseApplicationFolderLock();
 }
 
 std::int32_t NAppPlatformMain(std::int32_t argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include "vm/platform/PsaiFileName.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/host_files.h"
 #include "vm/platform/host_folder_lock.h"
 
@@ -64,6 +65,8 @@ bool psaiResolveApplicationName(const char* name, std::int32_t length, std::stri
     return false;
   }
   if (EnsureDirectory(folder.c_str(), true) == ENSURE_DIRECTORY_FAILED) return false;
+  // The application folder is a data folder: no link between the program folder and the file.
+  if (PsaiRefuseLinkedDataFolders(path) != 0) return false;
   // Another process on the same stores would tear them: the first one keeps the folder.
   if (PsaiHoldApplicationFolderLock(folder, nullptr)) return true;
   errno = EBUSY;

@@ -13,7 +13,8 @@ bool psaiToHostPath(const char* text, std::int32_t length, std::string& out);
 bool psaiResolveApplicationNameIn(const std::string& folder, const char* name, std::int32_t length,
                                   std::string& path);
 // The same in the open project's application folder, which is created when missing and
-// locked for this process (false with errno EBUSY while another process holds it).
+// locked for this process (false with errno EBUSY while another process holds it); inside
+// the program folder no folder on the way may be a link (false, errno ELOOP).
 bool psaiResolveApplicationName(const char* name, std::int32_t length, std::string& path);
 
 // The emulator's own files: an absolute path ('/') is kept; any other path, after one

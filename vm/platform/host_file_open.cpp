@@ -104,13 +104,13 @@ int refuseTooLarge(const std::string& path, std::int64_t size, const PsaiFilePol
 }
 
 // The handset's data, as opposed to the program's own files (settings, help texts, the
-// dictionary) and the developer's: their folders inside the program folder are data
-// folders, which a link must not lead out of.
+// dictionary, the bundled application) and the developer's: their folders inside the
+// program folder are data folders, which a link must not lead out of. (Application files
+// are checked where their names resolve into the application folder.)
 bool isDataKind(PsaiFileKind kind) {
   switch (kind) {
     case PsaiFileKind::kRecordStore:
     case PsaiFileKind::kRecordJournal:
-    case PsaiFileKind::kApplicationFile:
     case PsaiFileKind::kAddressBook:
     case PsaiFileKind::kMail:
     case PsaiFileKind::kCsvData:
@@ -124,7 +124,10 @@ bool isDataKind(PsaiFileKind kind) {
 }  // namespace
 
 int PsaiRefuseLinkedFolders(const std::string& path, PsaiFileKind kind) {
-  if (!isDataKind(kind)) return 0;
+  return isDataKind(kind) ? PsaiRefuseLinkedDataFolders(path) : 0;
+}
+
+int PsaiRefuseLinkedDataFolders(const std::string& path) {
   std::string program = PsaiGetGuiServices().programFolder();
   if (program.empty()) return 0;
   if (program.back() != '/') program += '/';

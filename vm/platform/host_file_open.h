@@ -50,13 +50,16 @@ void PsaiSetRecordStoreLimit(std::int64_t quotaBytes);
 // a folder, ENODEV another file that is not a regular one, EFBIG a file over the limit;
 // the refusals among them are logged.
 int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsigned permissions = 0600);
-// A handset data file inside the program folder (a record store, an application file, the
-// address book, a mail, a CSV file, a data-folder file...): every folder between the program
-// folder and the file must be a folder, not a link to one, so that a link planted at a data
-// folder (resource/mail, projects/default/sapp) neither reads nor writes outside. 0, or -1
-// with errno ELOOP and the refusal logged ("its folder P is a symbolic link, never
-// followed"). Folders above the program folder, and the program's own files, are not looked at.
+// A handset data file inside the program folder (a record store, the address book, a mail,
+// a CSV file, a data-folder file...): every folder between the program folder and the file
+// must be a folder, not a link to one, so that a link planted at a data folder
+// (resource/mail, projects/default/sapp) neither reads nor writes outside. 0, or -1 with
+// errno ELOOP and the refusal logged ("cannot open PATH: its folder P is a symbolic link,
+// never followed"). Folders above the program folder, and the program's own files, are not
+// looked at; application files are checked where their names resolve (PsaiFilePath.h).
 int PsaiRefuseLinkedFolders(const std::string& path, PsaiFileKind kind);
+// The same check for any path, whatever its kind.
+int PsaiRefuseLinkedDataFolders(const std::string& path);
 // The reason in words ("a FIFO, not a regular file") when this thread's last open was
 // refused with the errno error; null otherwise (another errno, or the open passed).
 const char* PsaiHostFileRefusal(int error);

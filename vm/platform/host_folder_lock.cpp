@@ -135,3 +135,11 @@ bool PsaiHoldApplicationFolderLock(const std::string& folder, std::string* refus
   s.applicationId = id;
   return true;
 }
+
+void PsaiReleaseApplicationFolderLock() {
+  LockState& s = state();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  if (s.applicationFolder.empty()) return;
+  release(s, s.applicationId);
+  s.applicationFolder.clear();
+}
