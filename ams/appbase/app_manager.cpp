@@ -196,12 +196,6 @@ bool endsWith(const std::string& text, const char* suffix) {
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-// Why a file could not be read (the errno of the failed read), in the system's words.
-const char* readProblem(int error) {
-  const char* refusal = PsaiHostFileRefusal(error);
-  return refusal ? refusal : std::strerror(error);
-}
-
 // The test application of the manager's test-kit loop that is installed now, and its
 // copies while it runs (VM thread).
 struct TestKitCurrent {
@@ -510,7 +504,8 @@ void directLaunch(NAppAmsInfo* info) {
     const int error = errno;
     TracePrintf("--- Failed to load descriptor file.\n");
     NAppConsoleLine("--- Failed to load descriptor file.\n");
-    std::fprintf(stderr, "-direct: the descriptor %s cannot be read: %s\n", path.c_str(), readProblem(error));
+    std::fprintf(stderr, "-direct: the descriptor %s cannot be read: %s\n", path.c_str(),
+                 PsaiHostFileFailure(error).c_str());
     return;
   }
   std::string location = "file://" + (path.empty() || path[0] == '/' ? path : ManagerApplicationFolder() + path);

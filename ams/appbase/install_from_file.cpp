@@ -35,9 +35,8 @@ bool copyInto(const std::string& source, const std::string& folder) {
   int error = PsaiHostFileRead(source, PsaiFileKind::kDeveloperFile, &bytes) ? 0 : errno;
   if (error == 0) error = PsaiReplaceHostFile(target, target + "~", bytes, PsaiFileKind::kApplicationFile);
   if (error == 0) return true;
-  const char* refusal = PsaiHostFileRefusal(error);
   NAppConsoleLine("CopyFile() %s to %s MIDletDir=%s\n  fail: %s\n", source.c_str(), target.c_str(), folder.c_str(),
-                  refusal ? refusal : std::strerror(error));
+                  PsaiHostFileFailure(error).c_str());
   return false;
 }
 

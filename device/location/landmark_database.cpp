@@ -1,8 +1,10 @@
 // The landmark store and the landmark file (see landmark_database.h).
 #include "device/location/landmark_database.h"
 
-#include <cerrno>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <list>
 #include <memory>
 #include <stdexcept>
-
-#include <unistd.h>
 
 #include "device/pim/csvdata/csv_tables.h"
 #include "device/pim/codec/string_output_stream.h"

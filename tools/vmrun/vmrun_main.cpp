@@ -11,7 +11,10 @@
 // is refused as a missing file is, with "vmrun: cannot read" and exit code 2.
 // QUOR_APP_FOLDER names the application folder (record stores and other application
 // files), as the open project does in the emulator; without it the folder is the one
-// that holds the -jar archive, or the current one.
+// that holds the -jar archive, or the current one. The run holds that folder from its first
+// use (vm/platform/host_folder_lock.h): another process on it is refused, and this run is
+// refused while another one holds it. SIGXFSZ is ignored: a file-size limit fails the write
+// that passes it, as a full disk does.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -109,8 +112,7 @@ bool readArchive(const char* path, std::vector<char>* archive) {
   std::string bytes;
   if (!PsaiHostFileRead(path, PsaiFileKind::kDeveloperFile, &bytes)) {
     const int error = errno;
-    const char* refusal = PsaiHostFileRefusal(error);
-    std::fprintf(stderr, "vmrun: cannot read %s: %s\n", path, refusal ? refusal : std::strerror(error));
+    std::fprintf(stderr, "vmrun: cannot read %s: %s\n", path, PsaiHostFileFailure(error).c_str());
     return false;
   }
   archive->assign(bytes.begin(), bytes.end());

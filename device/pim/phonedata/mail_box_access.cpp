@@ -73,7 +73,16 @@ pim::CMailBoxEntry* findMail(std::int32_t box, std::int32_t id) {
   return entry && fileExists(entry->GetPath()) ? entry : nullptr;
 }
 
+// Why a mail box's folder cannot be listed, in words.
+std::string folderFailure(const std::string& folder) {
+  std::error_code error;
+  const auto status = std::filesystem::status(folder, error);
+  if (error) return error.message();
+  return std::filesystem::is_directory(status) ? "its mails cannot be listed" : "not a folder";
+}
+
 std::int32_t openBox(std::int32_t box) {
+  PhoneDataSetFailure({});
   if (PhoneDataIsOpen(box)) return kPimAlreadyOpen;
   pim::CMailBox& b = model(box);
   b.Clear();
@@ -87,6 +96,7 @@ std::int32_t openBox(std::int32_t box) {
     std::int32_t scanned = b.ScanFolder(folder, kPimMaxElements);
     if (scanned != 0) {
       b.Clear();
+      PhoneDataSetFailure("cannot read the mail box " + folder + ": " + folderFailure(folder));
       return scanned;
     }
   } catch (const std::exception&) {
