@@ -1,13 +1,15 @@
 // The shipped emulator (build/bin/quor_emulator -direct, offscreen) with something planted
-// at each kind of handset data file (or at the folder of one, inside the program folder)
-// before the run, and a second emulator started on a program folder that one holds: a FIFO, a link to a file outside, a
-// link to /dev/zero, a folder, a 2 GB sparse file. A MIDlet touches that kind of data
-// (record store, address book, mail, landmarks, data folder) and prints what it got; the
-// installed-application database is touched by the install itself, and the program's
-// settings files (the start-up file, the ini file, vmsetting.txt) by the start. Each gives
-// its error at once (the application gets the API's own exception within a second, the
-// log names the file and the reason; a settings file's defaults are taken), nothing hangs,
-// and nothing outside changes: the planted thing and what a link names are as they were.
+// at each kind of handset data file before the run: a FIFO, a link to a file outside, a
+// link to /dev/zero, a folder, a 2 GB sparse file; also a link at the folder of one inside
+// the program folder, and random bytes at the installed-application database. A MIDlet
+// touches that kind of data (record store, address book, mail, landmarks, data folder) and
+// prints what it got; the installed-application database is touched by the install itself,
+// and the program's settings files (the start-up file, the ini file, vmsetting.txt) by the
+// start. Each gives its error at once (the application gets the API's own exception within
+// a second, the log names the file and the reason; a settings file's defaults are taken),
+// nothing hangs, and nothing outside changes: the planted thing and what a link names are
+// as they were. A second emulator on a program folder that one holds, and vmrun on the
+// application folder of a running one, are refused with a message naming the holder.
 //
 // Each run has a program folder of its own (links into build/bin), so that the start-up
 // file, the ini file and the projects belong to it alone; the five plants at a kind of
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -168,6 +171,8 @@ class PlantedRun {
   Plant planted() const { return plant_; }
   std::string trace() const { return std::string(kind_.name) + ", " + nameOf(plant_); }
   std::vector<std::string> problems;
+  // Called once the emulator has answered, while it still runs.
+  std::function<void(const Layout&, pid_t)> whileRunning;
 
  private:
   static struct stat lstatOf(const fs::path& path) {
@@ -298,6 +303,7 @@ class PlantedRun {
       exited = waitpid(pid, nullptr, WNOHANG) == pid;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    if (!exited && whileRunning) whileRunning(l_, pid);
     if (!exited) {
       ::kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -478,6 +484,31 @@ TEST(SecondEmulator, ASecondEmulatorOnOneProgramFolderIsRefusedNamingTheFirstUnt
   ::kill(third, SIGKILL);
   waitpid(third, nullptr, 0);
   if (!HasFailure()) fs::remove_all(work);
+}
+
+// vmrun on the application folder of an emulator whose handset is on (its record stores
+// open): refused with the message that names the emulator, and it writes nothing there.
+TEST(SecondEmulator, VmrunOnTheApplicationFolderOfARunningEmulatorIsRefusedNamingIt) {
+  const fs::path root = fs::temp_directory_path() / ("quor_emulator_and_vmrun_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  std::vector<std::unique_ptr<PlantedRun>> runs;
+  for (const Kind& kind : kKinds)
+    if (std::string(kind.name) == "ini") runs.push_back(std::make_unique<PlantedRun>(root / "ini", kind, Plant::kFifo));
+  ASSERT_EQ(runs.size(), 1u);
+  PlantedRun& run = *runs.front();
+  run.whileRunning = [&run](const Layout& l, pid_t emulator) {
+    const fs::path vmrun = fs::path(QUOR_EMULATOR).parent_path() / "vmrun", out = l.work / "vmrun.txt";
+    const std::string command = "cd '" + l.work.string() + "' && QUOR_APP_FOLDER='" + l.appFolder.string() +
+                                "' timeout 20 '" + vmrun.string() + "' -classpath '" + QUOR_VMRUN_TEST_CLASSES +
+                                "' StoreWriter rms fill > '" + out.string() + "' 2>&1";
+    std::system(command.c_str());
+    const std::string said = readFile(out);
+    const std::string named =
+        "the folder " + l.appFolder.string() + "/ is in use by quor_emulator, process " + std::to_string(emulator);
+    if (said.find(named) == std::string::npos) run.problems.push_back("vmrun did not say \"" + named + "\":\n" + said);
+    if (said.find("acked ") != std::string::npos) run.problems.push_back("vmrun wrote beside the emulator:\n" + said);
+  };
+  goAllAtOnce(root, runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PlantedFiles, testing::Range(0, static_cast<int>(std::size(kKinds))),
