@@ -172,7 +172,10 @@ bool PsaiHostFileRead(const std::string& path, PsaiFileKind kind, std::string* b
   int error = errno;
   ::close(fd);
   if (read) return true;
-  if (error == EFBIG) return refuseTooLarge(path, -1, policy) == 0;
+  if (error == EFBIG) {
+    refuseTooLarge(path, -1, policy);  // says why; the read has failed all the same
+    return false;
+  }
   errno = error;
   return false;
 }
