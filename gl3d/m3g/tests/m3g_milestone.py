@@ -370,7 +370,7 @@ LOADED = {
 REFUSED = {
     "/m3g/claims_2147483632.m3g": "compressed section claims 2147483632 bytes from ",
     "/m3g/claims_20000000.m3g": "compressed section claims 20000000 bytes from ",
-    "/m3g/claims_past_heap.m3g": "compressed section of 1000000 bytes is larger than the heap",
+    "/m3g/claims_past_heap.m3g": "inflated section of 1000000 bytes is larger than the heap",
     "/m3g/texture_wide.m3g":
         "object 3 (Texture2D) refused: texture image 512x2 exceeds the maximum texture side 256",
     "/m3g/bad_checksum.m3g": "bad section checksum",

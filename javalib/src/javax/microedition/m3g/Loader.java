@@ -20,8 +20,12 @@ import javax.microedition.io.InputConnection;
  * with an IOException.
  *
  * A file is read as a stream, one object at a time, so that it never lies in the heap
- * whole: only a compressed section is held, once inflated, while its objects are read.
- * A connection that a name opened is closed on every path.
+ * whole. A compressed section is inflated whole: its stored bytes and the inflated ones
+ * are held together while it inflates, and the inflated ones while its objects are read.
+ * A resource's stream is the VM's copy of the archive entry, also in the heap: at a
+ * compressed section the rest of the entry is taken out and the stream closed before the
+ * section inflates, so that no third copy of the section is held. A connection that a
+ * name opened is closed on every path.
  */
 public class Loader {
     private static final byte[] IDENTIFIER = {
@@ -35,6 +39,12 @@ public class Loader {
     private static final int IMAGE2D = 10;
     private static final int TEXTURE2D = 17;
     private static final int EXTERNAL_REFERENCE = 255;
+    /**
+     * The most bytes the objects of one load (with its external references) may take outside
+     * the Java heap, where the engine keeps them: a stream that goes on making objects ends
+     * at this bound, not when the machine's memory runs out.
+     */
+    static final int MAX_OBJECT_BYTES = 16 * 1024 * 1024;
     /** Deflate's largest ratio of output to input: a longer claim cannot be true. */
     private static final int MAX_INFLATE_RATIO = 1032;
     /** The object chunk types by number, for messages. */
@@ -47,6 +57,8 @@ public class Loader {
     private static final Vector loading = new Vector();
 
     int p;
+    /** The engine's bytes in use when this load began. */
+    private int bytesAtStart;
     /** The sizes of the images loaded so far, {width, height} by object index, for messages. */
     private final Hashtable imageSizes = new Hashtable();
 
@@ -76,9 +88,10 @@ public class Loader {
             throw new IndexOutOfBoundsException();
         }
         if (startsWith(data, offset, data.length, PNG_SIGNATURE)) {
-            return run(null, data, offset, data.length - offset);
+            return run(null, data, offset);
         }
-        return run(new ByteArrayInputStream(data, offset, data.length - offset), null, 0, data.length - offset);
+        return run(new Source(new ByteArrayInputStream(data, offset, data.length - offset), data.length - offset,
+                              false), null, 0);
     }
 
     /** A resource of the application, or what a connection of that name reads. */
@@ -89,7 +102,7 @@ public class Loader {
                 throw new IOException("no resource " + name);
             }
             try {
-                return run(in, null, 0, in.available());
+                return run(new Source(in, in.available(), true), null, 0);
             } finally {
                 in.close();
             }
@@ -113,7 +126,8 @@ public class Loader {
             }
             InputStream in = ((InputConnection) connection).openInputStream();
             try {
-                return run(in, null, 0, length >= 0 && length <= Integer.MAX_VALUE ? (int) length : -1);
+                int known = length >= 0 && length <= Integer.MAX_VALUE ? (int) length : -1;
+                return run(new Source(in, known, false), null, 0);
             } finally {
                 in.close();
             }
@@ -124,12 +138,13 @@ public class Loader {
 
     /**
      * One load on an engine loader of its own: a PNG image held whole (data from at on),
-     * or an M3G stream; length is what the source holds, -1 when it is not known.
+     * or the M3G file or PNG image of a source.
      */
-    private static Object3D[] run(InputStream in, byte[] data, int at, int length) throws IOException {
+    private static Object3D[] run(Source source, byte[] data, int at) throws IOException {
         Loader loader = new Loader();
+        loader.bytesAtStart = NTVbytesInUse();
         try {
-            return data != null ? loader.parsePng(data, at) : loader.parse(new Source(in, length));
+            return data != null ? loader.parsePng(data, at) : loader.parse(source);
         } catch (RuntimeException e) {
             throw new IOException("bad M3G data (" + e.getClass().getName() + ")");
         } finally {
@@ -139,13 +154,32 @@ public class Loader {
 
     /** The bytes of a stream, read as asked, with the count left when it is known. */
     private static final class Source {
-        final InputStream in;
+        InputStream in;
         /** Bytes left; -1 when the stream's length is not known. */
         int left;
+        /** Whether the stream's bytes lie in the heap already (a resource). */
+        private boolean inHeap;
 
-        Source(InputStream in, int length) {
+        Source(InputStream in, int length, boolean inHeap) {
             this.in = in;
             left = length;
+            this.inHeap = inHeap;
+        }
+
+        /**
+         * Lets a stream whose bytes lie in the heap go: the bytes left are read into an array
+         * of their own and the stream is closed, so that the heap holds them once.
+         */
+        void letGoOfTheHeldStream() throws IOException {
+            if (!inHeap) {
+                return;
+            }
+            byte[] rest = allocate(left, "rest of the file");
+            readFully(rest, 0, rest.length, "file cut short");
+            in.close();
+            in = new ByteArrayInputStream(rest);
+            left = rest.length;
+            inHeap = false;
         }
 
         /** Up to length bytes; fewer only at the end of the stream. */
@@ -383,6 +417,7 @@ public class Loader {
             byte[] data = allocate(stored, "compressed section");
             source.readFully(data, 0, stored, "section cut short");
             checksum.update(data, 0, stored);
+            source.letGoOfTheHeldStream();
             byte[] objectData = inflateBuffer(stored, uncompressed);
             if (NTVdecomp(data, objectData) != 0) {
                 throw new IOException("bad compressed section");
@@ -408,7 +443,7 @@ public class Loader {
         if (uncompressed > (long) stored * MAX_INFLATE_RATIO) {
             throw new IOException("compressed section claims " + uncompressed + " bytes from " + stored);
         }
-        return allocate(uncompressed, "compressed section");
+        return allocate(uncompressed, "inflated section");
     }
 
     /**
@@ -429,7 +464,7 @@ public class Loader {
                 throw new IOException("bad object length");
             }
             if (type == EXTERNAL_REFERENCE) {
-                return parseObjects(new Source(new ByteArrayInputStream(data), data.length), data.length, null,
+                return parseObjects(new Source(new ByteArrayInputStream(data), data.length, false), data.length, null,
                                     objects);
             }
             int index = objects + count + 1;
@@ -453,7 +488,16 @@ public class Loader {
             throw new IOException("an object of the compressed section of objects " + (objects + 1) + " to "
                                   + (objects + count) + " refused");
         }
+        checkObjectBytes();
         return objects + count;
+    }
+
+    /** Ends the load once its objects take more outside the heap than one load may. */
+    private void checkObjectBytes() throws IOException {
+        if (NTVbytesInUse() - bytesAtStart > MAX_OBJECT_BYTES) {
+            throw new IOException("the objects of one load may take at most " + MAX_OBJECT_BYTES
+                                  + " bytes outside the heap");
+        }
     }
 
     private static String chunkName(int type) {
@@ -488,6 +532,7 @@ public class Loader {
                 objects++;
                 noteImage(objects, referenced);
                 NTVsetExtRefObj(referenced.p);
+                checkObjectBytes();
                 continue;
             }
             int held;
@@ -499,6 +544,7 @@ public class Loader {
             if (held < 0) {
                 throw new IOException(refusal(objects + 1, type, chunk));
             }
+            checkObjectBytes();
             objects = held;
             if (type == IMAGE2D) {
                 noteImageChunk(objects, chunk, 0, chunk.length);
@@ -637,4 +683,6 @@ public class Loader {
     static native int NTVgetChecksum(int compression, byte[] data, int totalLength, int uncompressedLength);
 
     native int NTVdecomp(byte[] source, byte[] destination);
+
+    private static native int NTVbytesInUse();
 }
