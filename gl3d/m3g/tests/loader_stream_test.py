@@ -15,7 +15,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import zipfile
 
@@ -166,27 +165,21 @@ class EndlessServer:
 
 
 def peak_rss_kb(command, timeout=120):
-    """The command's output and its largest resident size in KB, sampled as it runs."""
+    """The output of an M3gLoads "held" run and the largest resident size in KB its process
+    had when it printed DONE (its high-water mark, VmHWM)."""
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    peak, out = 0, []
-    reader = threading.Thread(target=lambda: out.append(process.stdout.read()), daemon=True)
-    reader.start()
-    end = time.monotonic() + timeout
-    while process.poll() is None and time.monotonic() < end:
-        try:
+    killer = threading.Timer(timeout, process.kill)
+    killer.start()
+    lines, peak = [], 0
+    for line in process.stdout:
+        lines.append(line.decode("utf-8", "replace"))
+        if line == b"DONE\n":
             with open("/proc/%d/status" % process.pid) as status:
-                for line in status:
-                    if line.startswith("VmRSS:"):
-                        peak = max(peak, int(line.split()[1]))
-        except OSError:
-            pass
-        time.sleep(0.05)
-    if process.poll() is None:
-        process.kill()
+                peak = max(int(field.split()[1]) for field in status if field.startswith("VmHWM:"))
     process.wait()
-    reader.join(10)
+    killer.cancel()
     process.stdout.close()
-    return (out[0] if out else b"").decode("utf-8", "replace"), peak
+    return "".join(lines), peak
 
 
 class EndlessStreams(unittest.TestCase):
@@ -202,7 +195,7 @@ class EndlessStreams(unittest.TestCase):
                 url = self.server.origin + name
                 peaks = []
                 for times in (1, 6):
-                    out, peak = peak_rss_kb([VMRUN, "-heapsize", "2m", "-classpath", CLASSES, "M3gLoads", "names"]
+                    out, peak = peak_rss_kb([VMRUN, "-heapsize", "2m", "-classpath", CLASSES, "M3gLoads", "held"]
                                             + [url] * times)
                     self.assertIn("DONE\n", out, "every load ended")
                     self.assertEqual(out.count("%s: %s\n" % (url, BOUND_MESSAGE)), times, out)
