@@ -7,7 +7,6 @@
 // canvas shows, are compared with what that build draws in a program of its own
 // (j3d_direct_frame). Run again without the engine library on the search path, the MIDlet
 // gets the natives' error and the VM goes on.
-#include <QAction>
 #include <QProcess>
 
 #include <chrono>
@@ -22,7 +21,6 @@
 #include "app_test_support.h"
 #include "ams_gui_services.h"
 #include "dialog_framework.h"
-#include "main_frame.h"
 #include "settings_commands.h"
 #include "gl3d/j3d/dmx3d_module.h"
 #include "direct_drawing.h"
@@ -327,19 +325,9 @@ TEST_P(LifeCycle, TheCanvasDrawsTheTexturesAgainAfterASuspendAndACameraPicture) 
   ASSERT_TRUE(WaitForConsole("shown 1\n")) << Console().toStdString();
   ExpectTheOrderScene(generation, "j3d_life_cycle_first.png");
 
-  auto choose = [&](unsigned command) {
-    QAction* action = app_->GetMainFrame()->Action(command);
-    if (!action || !GuiWait([&] {
-          app_->GetMainFrame()->UpdateCommandUI();
-          return action->isEnabled();
-        }, 20000))
-      return false;
-    action->trigger();
-    return true;
-  };
-  ASSERT_TRUE(choose(kSuspend));
+  ASSERT_TRUE(ChooseCommand(kSuspend));
   ASSERT_TRUE(WaitForConsole("paused\n")) << Console().toStdString();
-  ASSERT_TRUE(choose(kResume));
+  ASSERT_TRUE(ChooseCommand(kResume));
   ASSERT_TRUE(WaitForConsole("shown 2\n")) << Console().toStdString();
   ExpectTheOrderScene(generation, "j3d_life_cycle_resumed.png");
 
