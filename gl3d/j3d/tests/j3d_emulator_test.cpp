@@ -284,9 +284,10 @@ TEST_P(TextureOrder, TexturesDrawInTheirColours) {
 INSTANTIATE_TEST_SUITE_P(Orders, TextureOrder, ::testing::Values("before", "after", "image"));
 
 // The scene of textures made at the start, on a canvas that drew it before: after a
-// suspend and resume, and after a picture taken through the camera (a native launch), the
-// canvas shows it again exactly as before, in each engine generation. Both end the engine
-// and its render contexts; the canvas's drawing record outlives them.
+// suspend and resume, after a picture taken through the camera (a native launch) and after
+// a sprite canvas took the screen, the canvas shows it again exactly as before, in each
+// engine generation. Each ends the engine and its render contexts; the canvas's drawing
+// record outlives them.
 class LifeCycle : public Figure3D, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -300,7 +301,7 @@ class LifeCycle : public Figure3D, public ::testing::WithParamInterface<int> {
   }
 };
 
-TEST_P(LifeCycle, TheCanvasDrawsTheTexturesAgainAfterASuspendAndACameraPicture) {
+TEST_P(LifeCycle, TheCanvasDrawsTheTexturesAgainAfterASuspendACameraPictureAndASpriteCanvas) {
   constexpr unsigned kSuspend = 48400, kResume = 48401;  // the Application menu's commands
   constexpr int kSelectKey = 13;
   const int generation = GetParam();
@@ -336,6 +337,11 @@ TEST_P(LifeCycle, TheCanvasDrawsTheTexturesAgainAfterASuspendAndACameraPicture) 
   EXPECT_TRUE(Console().contains("camera file null\n")) << Console().toStdString();
   EXPECT_EQ(cameraDialogs, 1);
   ExpectTheOrderScene(generation, "j3d_life_cycle_camera.png");
+
+  Key(kSelectKey);
+  ASSERT_TRUE(WaitForConsole("shown after the sprite canvas\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("frame buffer true\n")) << Console().toStdString();
+  ExpectTheOrderScene(generation, "j3d_life_cycle_sprites.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LifeCycle, ::testing::Values(0, 1));

@@ -1,4 +1,5 @@
 import com.nuvix.io.CameraConnection;
+import com.ombrel.graphics.sprite.SpriteCanvas;
 import javax.microedition.io.Connector;
 import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
@@ -7,9 +8,11 @@ import javax.microedition.midlet.MIDlet;
 
 /**
  * TextureOrderMidlet's scene on one canvas across the life cycle: made and shown at the
- * first start; shown again at each later start (a resume); and shown again after a picture
- * taken through the camera connection, which a key on the canvas asks for. Each showing
- * prints "shown N" once the canvas painted; a drawing that throws prints "failed".
+ * first start; shown again at each later start (a resume); shown again after a picture
+ * taken through the camera connection, which a first key on the canvas asks for; and shown
+ * again after a sprite canvas took the screen with a frame buffer, which a second key asks
+ * for. Each showing prints its line once the canvas painted; a drawing that throws prints
+ * "failed".
  */
 public class LifeCycleMidlet extends MIDlet {
     final OrderScene scene = new OrderScene();
@@ -72,6 +75,28 @@ public class LifeCycleMidlet extends MIDlet {
         }.start();
     }
 
+    /** A sprite canvas takes the screen with a frame buffer and gives it back. */
+    void showSprites() {
+        new Thread() {
+            public void run() {
+                try {
+                    Sprites sprites = new Sprites();
+                    Display.getDisplay(LifeCycleMidlet.this).setCurrent(sprites);
+                    for (long end = System.currentTimeMillis() + 20000; !sprites.isShown()
+                            && System.currentTimeMillis() < end;) {
+                        Thread.sleep(50);
+                    }
+                    System.out.println("frame buffer " + sprites.createFrameBuffer(64, 64));
+                    sprites.disposeFrameBuffer();
+                    Display.getDisplay(LifeCycleMidlet.this).setCurrent(canvas);
+                } catch (Throwable e) {
+                    System.out.println("failed: " + e);
+                }
+                show("shown after the sprite canvas");
+            }
+        }.start();
+    }
+
     protected void pauseApp() {
         System.out.println("paused");
     }
@@ -97,7 +122,23 @@ class LifeCycleCanvas extends Canvas {
         painted++;
     }
 
+    private int keys;
+
     protected void keyPressed(int key) {
-        midlet.takePicture();
+        if (keys++ == 0) {
+            midlet.takePicture();
+        } else {
+            midlet.showSprites();
+        }
+    }
+}
+
+class Sprites extends SpriteCanvas {
+    Sprites() {
+        super(1, 1);
+        setFullScreenMode(true);
+    }
+
+    protected void paint(Graphics g) {
     }
 }
