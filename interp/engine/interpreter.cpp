@@ -439,6 +439,13 @@ bool run() {
     if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) { SYNC; return true; } \
     DISPATCH;                                                \
   } while (0)
+// After a conditional branch that set ip: only a taken one is a transfer of control, and
+// each way goes on with a dispatch of its own.
+#define NEXT_BRANCHED(taken)                                 \
+  do {                                                       \
+    if (taken) NEXT_JUMP;                                    \
+    NEXT_PLAIN(0);                                           \
+  } while (0)
 // After a call that left ip and the stack in R.ip and R.sp itself.
 #define NEXT_CALLED                                          \
   do {                                                       \
@@ -667,9 +674,9 @@ bool run() {
       case 0x94: L_94: { std::int64_t b = popLong(sp), a = popLong(sp); pushInt(sp, a < b ? -1 : a > b ? 1 : 0); NEXT_PLAIN(1); }
       // One case per condition, so the test is a single compare rather than a chain.
 #define QUOR_IF_ZERO(code, cmp) \
-      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(sp); if (a cmp 0) branch(ip, s2(ip + 1)); else ip += 3; NEXT_JUMP; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(sp); NEXT_BRANCHED(super_detail::branchIf(ip, a cmp 0, 1, 3)); }
 #define QUOR_IF_ICMP(code, cmp) \
-      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(sp), a = popInt(sp); if (a cmp b) branch(ip, s2(ip + 1)); else ip += 3; NEXT_JUMP; }
+      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(sp), a = popInt(sp); NEXT_BRANCHED(super_detail::branchIf(ip, a cmp b, 1, 3)); }
       QUOR_IF_ZERO(0x99, ==) QUOR_IF_ZERO(0x9a, !=) QUOR_IF_ZERO(0x9b, <)
       QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=)
       QUOR_IF_ICMP(0x9f, ==) QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <)
@@ -678,8 +685,7 @@ bool run() {
 #undef QUOR_IF_ICMP
       case 0xa5: L_a5: case 0xa6: {
         std::uint32_t b = pop(sp), a = pop(sp);
-        if ((a == b) == (OP == 0xa5)) branch(ip, s2(ip + 1)); else ip += 3;
-        NEXT_JUMP;
+        NEXT_BRANCHED(super_detail::branchIf(ip, (a == b) == (OP == 0xa5), 1, 3));
       }
       case 0xa7: L_a7: branch(ip, s2(ip + 1)); NEXT_JUMP;
       case 0xaa: L_aa: {  // tableswitch: padding is relative to the method's code start
@@ -754,8 +760,7 @@ bool run() {
       }
       case 0xc6: L_c6: case 0xc7: {
         std::uint32_t a = pop(sp);
-        if ((a == 0) == (OP == 0xc6)) branch(ip, s2(ip + 1)); else ip += 3;
-        NEXT_JUMP;
+        NEXT_BRANCHED(super_detail::branchIf(ip, (a == 0) == (OP == 0xc6), 1, 3));
       }
       case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT_JUMP;
       // The quick calls and new leave the registers in R (a call has made the callee's frame).
@@ -842,10 +847,9 @@ bool run() {
           std::uint32_t array = lp[OPERAND & 15];                                        \
           if (!array) throwNullAt(ip, sp);                                               \
           auto length = static_cast<std::int32_t>(fromVmWord<JavaArray>(array)->length);   \
-          super_detail::branchIf(ip, super_detail::compare(sub - EXT_IF_ICMPEQ_LENGTH,     \
-                                                           static_cast<std::int32_t>(lp[OPERAND >> 4]), length), \
-                                 3, 5);                                                  \
-          NEXT_JUMP;                                                                     \
+          bool taken = super_detail::compare(sub - EXT_IF_ICMPEQ_LENGTH,                 \
+                                             static_cast<std::int32_t>(lp[OPERAND >> 4]), length); \
+          NEXT_BRANCHED(super_detail::branchIf(ip, taken, 3, 5));                        \
         }
         QUOR_LENGTH_TEST(EXT_IF_ICMPEQ_LENGTH)
         QUOR_LENGTH_TEST(EXT_IF_ICMPNE_LENGTH)
@@ -866,8 +870,7 @@ bool run() {
           }                                                                            \
           std::uint32_t ref = lp[OPERAND];                                             \
           bool instance = ref && isInstance(ref, pool->entry(index));                  \
-          super_detail::branchIf(ip, taken, 5, 7);                                     \
-          NEXT_JUMP;                                                                   \
+          NEXT_BRANCHED(super_detail::branchIf(ip, taken, 5, 7));                      \
         }
         QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFEQ, !instance)
         QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFNE, instance)
@@ -1218,8 +1221,7 @@ bool run() {
         X_LCMP_LOCALS_##k: {                                                         \
           auto a = static_cast<std::int64_t>(localLong(lp, OPERAND >> 4));           \
           auto b = static_cast<std::int64_t>(localLong(lp, OPERAND & 15));           \
-          super_detail::branchIf(ip, a cmp b, 3, 5);                                 \
-          NEXT_JUMP;                                                                 \
+          NEXT_BRANCHED(super_detail::branchIf(ip, a cmp b, 3, 5));                  \
         }
         QUOR_LONG_LOCALS_BRANCH(0, ==) QUOR_LONG_LOCALS_BRANCH(1, !=) QUOR_LONG_LOCALS_BRANCH(2, <)
         QUOR_LONG_LOCALS_BRANCH(3, >=) QUOR_LONG_LOCALS_BRANCH(4, >) QUOR_LONG_LOCALS_BRANCH(5, <=)
@@ -1232,8 +1234,8 @@ bool run() {
         X_##name: {                                                                  \
           take;                                                                      \
           unsigned condition = ip[1] - first;                                        \
-          super_detail::branchIf(ip, (kTakenOn >> (3 * condition + 1 + c)) & 1, length - 2, length); \
-          NEXT_JUMP;                                                                 \
+          bool taken = (kTakenOn >> (3 * condition + 1 + c)) & 1;                    \
+          NEXT_BRANCHED(super_detail::branchIf(ip, taken, length - 2, length));      \
         }
         QUOR_COMPARE_BRANCH(LCMP, EXT_LCMP_IFEQ, std::int64_t b = popLong(sp); std::int64_t a = popLong(sp);
                             std::int32_t c = a < b ? -1 : a > b ? 1 : 0, 4)
@@ -1251,8 +1253,8 @@ bool run() {
 #define QUOR_CONSTANT_BRANCH(sub, take, length)                                       \
         QUOR_EXT(sub) {                                                              \
           take;                                                                      \
-          super_detail::branchIf(ip, (kTakenOn >> (3 * (OPERAND >> 5) + 1 + c)) & 1, length - 2, length); \
-          NEXT_JUMP;                                                                 \
+          bool taken = (kTakenOn >> (3 * (OPERAND >> 5) + 1 + c)) & 1;               \
+          NEXT_BRANCHED(super_detail::branchIf(ip, taken, length - 2, length));      \
         }
         QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
                              auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]));
@@ -1284,8 +1286,7 @@ bool run() {
           auto e = static_cast<std::int32_t>(checkedArrayAt(lp[OPERAND >> 4], i, ip, sp)->data[i]);
           auto v = static_cast<std::int32_t>(lp[ip[3] & 31]);
           std::int32_t c = e < v ? -1 : e > v ? 1 : 0;
-          super_detail::branchIf(ip, (kTakenOn >> (3 * (ip[3] >> 5) + 1 + c)) & 1, 4, 6);
-          NEXT_JUMP;
+          NEXT_BRANCHED(super_detail::branchIf(ip, (kTakenOn >> (3 * (ip[3] >> 5) + 1 + c)) & 1, 4, 6));
         }
         QUOR_EXT(EXT_BASTORE_LOCALS_CONST) {
           auto i = static_cast<std::int32_t>(lp[OPERAND & 15]);
@@ -1326,24 +1327,24 @@ bool run() {
       case 0xeb: L_eb: runSuperinstruction(0xeb, ip, sp, lp); NEXT_PLAIN(0);
       case 0xec: L_ec: runSuperinstruction(0xec, ip, sp, lp); NEXT_PLAIN(0);
       case 0xed: L_ed: runSuperinstruction(0xed, ip, sp, lp); NEXT_PLAIN(0);
-      case 0xee: L_ee: runSuperinstruction(0xee, ip, sp, lp); NEXT_JUMP;
-      case 0xef: L_ef: runSuperinstruction(0xef, ip, sp, lp); NEXT_JUMP;
-      case 0xf0: L_f0: runSuperinstruction(0xf0, ip, sp, lp); NEXT_JUMP;
-      case 0xf1: L_f1: runSuperinstruction(0xf1, ip, sp, lp); NEXT_JUMP;
-      case 0xf2: L_f2: runSuperinstruction(0xf2, ip, sp, lp); NEXT_JUMP;
-      case 0xf3: L_f3: runSuperinstruction(0xf3, ip, sp, lp); NEXT_JUMP;
-      case 0xf4: L_f4: runSuperinstruction(0xf4, ip, sp, lp); NEXT_JUMP;
-      case 0xf5: L_f5: runSuperinstruction(0xf5, ip, sp, lp); NEXT_JUMP;
-      case 0xf6: L_f6: runSuperinstruction(0xf6, ip, sp, lp); NEXT_JUMP;
-      case 0xf7: L_f7: runSuperinstruction(0xf7, ip, sp, lp); NEXT_JUMP;
-      case 0xf8: L_f8: runSuperinstruction(0xf8, ip, sp, lp); NEXT_JUMP;
-      case 0xf9: L_f9: runSuperinstruction(0xf9, ip, sp, lp); NEXT_JUMP;
-      case 0xfa: L_fa: runSuperinstruction(0xfa, ip, sp, lp); NEXT_JUMP;
-      case 0xfb: L_fb: runSuperinstruction(0xfb, ip, sp, lp); NEXT_JUMP;
-      case 0xfc: L_fc: runSuperinstruction(0xfc, ip, sp, lp); NEXT_JUMP;
-      case 0xfd: L_fd: runSuperinstruction(0xfd, ip, sp, lp); NEXT_JUMP;
-      case 0xfe: L_fe: runSuperinstruction(0xfe, ip, sp, lp); NEXT_JUMP;
-      case 0xff: L_ff: runSuperinstruction(0xff, ip, sp, lp); NEXT_JUMP;
+      case 0xee: L_ee: NEXT_BRANCHED(runSuperinstruction(0xee, ip, sp, lp));
+      case 0xef: L_ef: NEXT_BRANCHED(runSuperinstruction(0xef, ip, sp, lp));
+      case 0xf0: L_f0: NEXT_BRANCHED(runSuperinstruction(0xf0, ip, sp, lp));
+      case 0xf1: L_f1: NEXT_BRANCHED(runSuperinstruction(0xf1, ip, sp, lp));
+      case 0xf2: L_f2: NEXT_BRANCHED(runSuperinstruction(0xf2, ip, sp, lp));
+      case 0xf3: L_f3: NEXT_BRANCHED(runSuperinstruction(0xf3, ip, sp, lp));
+      case 0xf4: L_f4: NEXT_BRANCHED(runSuperinstruction(0xf4, ip, sp, lp));
+      case 0xf5: L_f5: NEXT_BRANCHED(runSuperinstruction(0xf5, ip, sp, lp));
+      case 0xf6: L_f6: NEXT_BRANCHED(runSuperinstruction(0xf6, ip, sp, lp));
+      case 0xf7: L_f7: NEXT_BRANCHED(runSuperinstruction(0xf7, ip, sp, lp));
+      case 0xf8: L_f8: NEXT_BRANCHED(runSuperinstruction(0xf8, ip, sp, lp));
+      case 0xf9: L_f9: NEXT_BRANCHED(runSuperinstruction(0xf9, ip, sp, lp));
+      case 0xfa: L_fa: NEXT_BRANCHED(runSuperinstruction(0xfa, ip, sp, lp));
+      case 0xfb: L_fb: NEXT_BRANCHED(runSuperinstruction(0xfb, ip, sp, lp));
+      case 0xfc: L_fc: NEXT_BRANCHED(runSuperinstruction(0xfc, ip, sp, lp));
+      case 0xfd: L_fd: NEXT_BRANCHED(runSuperinstruction(0xfd, ip, sp, lp));
+      case 0xfe: L_fe: NEXT_BRANCHED(runSuperinstruction(0xfe, ip, sp, lp));
+      case 0xff: L_ff: NEXT_BRANCHED(runSuperinstruction(0xff, ip, sp, lp));
       default: L_default:
         SYNC;
         if (kOpcodeInfo[OP].slowPath) {
