@@ -322,7 +322,7 @@ bool run() {
   // The extended forms' handlers by sub-opcode (a second dispatch of the prefix 0xd5);
   // the sub-opcodes without a form are illegal instructions. A label table, not a switch,
   // and few handlers: past a certain size of this function GCC's allocator no longer keeps
-  // sp in a register through the loop (see docs/subsystems/interp.md), so new forms share
+  // sp in a register through the loop, so new forms share
   // handlers where they can, as the compare-and-branch forms do.
   static void* kExtendedHandlers[256];
   [[maybe_unused]] static const bool kExtendedFilled = ({
