@@ -1,11 +1,13 @@
 #include "ams/rms/rk_file.h"
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
 #include "ams/rms/rms_internal.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/host_file_open.h"
 
 namespace {
 
@@ -164,28 +166,44 @@ bool nameInCommit(const std::string& name) {
 
 }  // namespace
 
+thread_local RkOpenFailure lastOpenFailure = RkOpenFailure::kNone;
+
+RkFileHandleId failOpen(RkOpenFailure why) {
+  lastOpenFailure = why;
+  return -1;
+}
+
 RkFileHandleId RkFileOpen(const char16_t* name, std::int16_t length, std::uint8_t mode) {
+  lastOpenFailure = RkOpenFailure::kNone;
   std::string platformName;
-  if (mode > RK_FILE_MODE_READ_WRITE || !rms::toPlatformName(name, length, platformName)) return -1;
+  if (mode > RK_FILE_MODE_READ_WRITE || !rms::toPlatformName(name, length, platformName))
+    return failOpen(RkOpenFailure::kFailed);
   std::string prefix;
   std::int32_t type;
-  if (rms::splitSuiteFileName(platformName, prefix, type) && !rms::journalRecoverLeftover(prefix)) return -1;
-  if (mode == RK_FILE_MODE_CREATE && !protectCreateInCommit(platformName)) return -1;
+  if (rms::splitSuiteFileName(platformName, prefix, type) && !rms::journalRecoverLeftover(prefix))
+    return failOpen(PsaiHostFileRefusal(errno) ? RkOpenFailure::kJournalRefused : RkOpenFailure::kFailed);
+  if (mode == RK_FILE_MODE_CREATE && !protectCreateInCommit(platformName)) return failOpen(RkOpenFailure::kFailed);
   std::int32_t fd =
       PsaiFileOpen(platformName.c_str(), static_cast<std::int32_t>(platformName.size()), platformMode(mode),
                    PsaiFileKind::kRecordStore);
-  if (fd < 0) return -1;
+  if (fd < 0) return failOpen(PsaiHostFileRefusal(errno) ? RkOpenFailure::kRefused : RkOpenFailure::kFailed);
   try {
-    if (!rms::ensureListed(platformName)) throw std::bad_alloc();
+    rms::Listing listing = rms::ensureListed(platformName);
+    if (listing != rms::Listing::kListed) {
+      PsaiFileClose(fd);
+      return failOpen(listing == rms::Listing::kDamaged ? RkOpenFailure::kListDamaged : RkOpenFailure::kFailed);
+    }
     RkFileHandleId id = newHandle(fd);
     if (OpenFileEntry* kept = entryKeptByCommit(platformName)) kept->handle = id;
     else layer().table.push_back({id, platformName, nameInCommit(platformName)});
     return id;
   } catch (const std::bad_alloc&) {
     PsaiFileClose(fd);
-    return -1;
+    return failOpen(RkOpenFailure::kFailed);
   }
 }
+
+RkOpenFailure RkFileLastOpenFailure() { return lastOpenFailure; }
 
 std::int8_t RkFileClose(RkFileHandleId id) {
   RkFileHandle* handle = findHandle(id);

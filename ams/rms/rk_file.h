@@ -55,6 +55,11 @@ void RkFileSetCommitChecking(std::int32_t flag);
 // or the one before it.
 void RkFileSetSyncEachCommit(bool sync);
 std::int32_t RkFileGetPreferredIoSize();
+// Why this thread's last RkFileOpen gave -1, for the message its caller shows: the file is
+// missing or could not be opened, the file or the suite's journal is there but refused
+// (not a regular file, or too large), or "rms_filelist" is damaged.
+enum class RkOpenFailure : std::uint8_t { kNone, kFailed, kRefused, kJournalRefused, kListDamaged };
+RkOpenFailure RkFileLastOpenFailure();
 
 // Where RkFileInitialize reads the handset's record-store limit in KB (the handset
 // setting); null: the default of 8000 KB.

@@ -33,9 +33,10 @@ constexpr const char* kFileListName = "rms_filelist";
 // layer (-1: not open).
 using OpenFileSize = std::int32_t (*)(const std::string& name);
 std::int32_t countUsedSize(OpenFileSize openSize);
-// Lists name when it is not listed; false when the list cannot be read or written, or
-// is damaged ahead of the name.
-bool ensureListed(const std::string& name);
+// Lists name when it is not listed: kListed, or kFailed when the list cannot be read or
+// written, kDamaged when it is damaged ahead of the name.
+enum class Listing : std::uint8_t { kListed, kFailed, kDamaged };
+Listing ensureListed(const std::string& name);
 // The prefixes of the suites whose store table the list names, in list order.
 std::vector<std::string> listedSuites();
 

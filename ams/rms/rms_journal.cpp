@@ -4,8 +4,10 @@
 // before the change it covers; the host's file cache keeps that order for a killed
 // process, so nothing waits for the disk. Ending the commit removes the journal; a journal
 // found later is applied backwards, which restores every original byte, and the files
-// are cut back to their recorded sizes. A record cut short by a crash is ignored: the
-// change it was to cover never happened.
+// are cut back to their recorded sizes. Every record is written twice and checked by a
+// CRC: a copy that a flipped byte spoiled is read from the other one; a record whose
+// copies both fail is the tail a crash cut short, and the change it was to cover never
+// happened.
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -65,6 +67,8 @@ bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_
   putWord(&record[8], static_cast<std::uint32_t>(length));
   if (length) std::copy(data, data + length, record.begin() + kRecordHeader);
   putWord(&record[12], recordCrc(record.data(), static_cast<std::size_t>(length)));
+  // Each record twice, in one write: a byte the disk spoils in one copy leaves the other.
+  record.insert(record.end(), record.begin(), record.end());
   return PsaiFileWrite(journal.fd, record.data(), static_cast<std::int32_t>(record.size())) ==
          static_cast<std::int32_t>(record.size());
 }
@@ -123,6 +127,29 @@ struct JournalRecord {
   std::vector<std::uint8_t> data;
 };
 
+// The whole record at, when its check holds: its size, else 0.
+std::size_t wholeRecordAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  if (bytes.size() - at < kRecordHeader) return 0;
+  const std::uint8_t* record = &bytes[at];
+  std::uint32_t length = getWord(record + 8);
+  if (length > bytes.size() - at - kRecordHeader || getWord(record + 12) != recordCrc(record, length)) return 0;
+  bool sizes = record[0] == RECORD_SIZES && length == 4 * kSuiteTypes;
+  if ((!sizes && record[0] != RECORD_BYTES) || record[1] >= kSuiteTypes) return 0;
+  return kRecordHeader + length;
+}
+
+// The second copy of a record whose first copy at 'at' fails its check: the first whole
+// record that ends where a copy of its own size would begin it. 0 when there is none.
+std::size_t copyAfterSpoiled(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  for (std::size_t copy = at + kRecordHeader; copy + kRecordHeader <= bytes.size(); ++copy) {
+    if (kRecordHeader + getWord(&bytes[copy + 8]) == copy - at && wholeRecordAt(bytes, copy)) return copy;
+  }
+  return 0;
+}
+
+// Every record whose check holds, in order: the first copy, or the second where the
+// first is spoiled. A record whose copies both fail ends the journal: it is the torn
+// tail of a write that never happened.
 std::vector<JournalRecord> readRecords(std::int32_t fd) {
   std::vector<JournalRecord> records;
   std::int32_t size = PsaiFileGetSize(fd);
@@ -134,17 +161,23 @@ std::vector<JournalRecord> readRecords(std::int32_t fd) {
     if (n <= 0) break;
     done += n;
   }
-  std::size_t at = 0;
-  while (at + kRecordHeader <= static_cast<std::size_t>(done)) {
+  bytes.resize(static_cast<std::size_t>(done));
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t whole = wholeRecordAt(bytes, at);
+    std::size_t next = at + 2 * whole;  // past the copy, whole or spoiled
+    if (!whole) {
+      at = copyAfterSpoiled(bytes, at);
+      if (!at) break;
+      whole = wholeRecordAt(bytes, at);
+      next = at + whole;
+    } else if (wholeRecordAt(bytes, at + whole) &&
+               (next > bytes.size() || !std::equal(bytes.begin() + at, bytes.begin() + at + whole, bytes.begin() + at + whole))) {
+      next = at + whole;  // a journal of single records, as earlier builds wrote them
+    }
     const std::uint8_t* record = &bytes[at];
-    std::uint32_t length = getWord(record + 8);
-    if (length > static_cast<std::size_t>(done) - at - kRecordHeader) break;
-    if (getWord(record + 12) != recordCrc(record, length)) break;
-    bool sizes = record[0] == RECORD_SIZES && length == 4 * kSuiteTypes;
-    if ((!sizes && record[0] != RECORD_BYTES) || record[1] >= kSuiteTypes) break;
     records.push_back({record[0], record[1], static_cast<std::int32_t>(getWord(record + 4)),
-                       std::vector<std::uint8_t>(record + kRecordHeader, record + kRecordHeader + length)});
-    at += kRecordHeader + length;
+                       std::vector<std::uint8_t>(record + kRecordHeader, record + whole)});
+    at = next;
   }
   return records;
 }

@@ -3,7 +3,6 @@
 // on every call; array ranges are checked before any transfer; file names from Java
 // pass the layer's name rules, so no application string reaches outside the folder.
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "ams/rms/rk_file.h"
@@ -14,7 +13,6 @@
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/memory/pinning.h"
-#include "vm/platform/host_file_open.h"
 #include "vm/platform/vm_word.h"
 #include "vm/rom/vm_records.h"
 
@@ -22,8 +20,15 @@ using namespace quor;
 
 namespace {
 
-// nativeOpen's answer for a file that is there but was refused (RandomAccessFile.REFUSED).
-constexpr RkFileHandleId kRefusedFile = -2;
+// nativeOpen's answers beside -1 (RandomAccessFile's REFUSED, LIST_DAMAGED, JOURNAL_REFUSED).
+RkFileHandleId openFailureCode(RkOpenFailure why) {
+  switch (why) {
+    case RkOpenFailure::kRefused: return -2;
+    case RkOpenFailure::kListDamaged: return -3;
+    case RkOpenFailure::kJournalRefused: return -4;
+    default: return -1;
+  }
+}
 
 JavaString* stringParameter(std::uint32_t index) { return fromVmWord<JavaString>(nativeParameter(index)); }
 JavaArray* arrayParameter(std::uint32_t index) { return fromVmWord<JavaArray>(nativeParameter(index)); }
@@ -90,9 +95,9 @@ void Java_com_ombrel_rms_RandomAccessFile_nativeOpen() {
     return;
   }
   RkFileHandleId handle = RkFileOpen(name.data(), length16(name), static_cast<std::uint8_t>(mode));
-  // A file that is there but was refused (not a regular file, or too large) is no missing
-  // file: the store is not made anew over it.
-  if (handle < 0 && PsaiHostFileRefusal(errno)) handle = kRefusedFile;
+  // A file that is there but was refused (not a regular file, or too large), or a damaged
+  // list, is no missing file: the store is not made anew over it.
+  if (handle < 0) handle = openFailureCode(RkFileLastOpenFailure());
   if (handle >= 0 && omFileRegistry_add(handle) != 0) {
     RkFileClose(handle);
     throwByClassName("java/lang/OutOfMemoryError");

@@ -58,10 +58,12 @@ public final class IndexedRecordStoreManager {
 
     /**
      * The manager of a suite, its files open; create makes missing files, otherwise a
-     * suite without files gives RecordStoreNotFoundException. Each call needs a release.
+     * suite without files gives RecordStoreNotFoundException, damaged files a
+     * RecordStoreException that names the store (forStore, or the suite when null). Each
+     * call needs a release.
      */
-    public static synchronized IndexedRecordStoreManager acquire(String vendor, String suite, boolean create)
-            throws RecordStoreException {
+    public static synchronized IndexedRecordStoreManager acquire(String vendor, String suite, boolean create,
+            String forStore) throws RecordStoreException {
         for (int i = 0; i < managers.size(); ++i) {
             IndexedRecordStoreManager m = (IndexedRecordStoreManager) managers.elementAt(i);
             if (m.vendor.equals(vendor) && m.suite.equals(suite)) {
@@ -70,10 +72,10 @@ public final class IndexedRecordStoreManager {
             }
         }
         IndexedRecordStoreManager m = new IndexedRecordStoreManager(vendor, suite);
-        m.openFiles(create);
+        m.openFiles(create, forStore);
         try {
             if (nativeOpenSuite(vendor, suite)) {
-                m.reload();
+                m.reload(forStore);
             }
         } catch (RecordStoreException e) {
             m.closeFiles();
@@ -167,7 +169,8 @@ public final class IndexedRecordStoreManager {
         try {
             data.readFully(record.offset, bytes, 0, record.length);
         } catch (IOException e) {
-            throw new RecordStoreException(e.getMessage());
+            throw new RecordStoreException("cannot read record " + recordId + " of the record store " + info.name
+                    + ": " + e.getMessage());
         }
         return bytes;
     }
@@ -323,18 +326,21 @@ public final class IndexedRecordStoreManager {
         endCommit();
     }
 
-    private void openFiles(boolean create) throws RecordStoreException {
+    private void openFiles(boolean create, String forStore) throws RecordStoreException {
         try {
             table = openSuiteFile(0, create);
             index = openSuiteFile(1, create);
             data = openSuiteFile(2, create);
-            load();
+            load(forStore);
         } catch (FileNotFoundException e) {
             closeFiles();
             throw new RecordStoreNotFoundException(suite);
         } catch (IOException e) {
             closeFiles();
-            throw new RecordStoreException(e.getMessage());
+            throw new RecordStoreException(e.getMessage() + cannotOpen(forStore));
+        } catch (RecordStoreException e) {
+            closeFiles();
+            throw e;
         }
     }
 
@@ -367,7 +373,23 @@ public final class IndexedRecordStoreManager {
         table = index = data = null;
     }
 
-    private void load() throws IOException {
+    /**
+     * Reads the suite's tables from its files. Damaged files give a RecordStoreException
+     * naming the store (forStore, or the suite when null) and are left as they are; the
+     * tables held so far stay until the files read well.
+     */
+    private void load(String forStore) throws IOException, RecordStoreException {
+        int length = table.length();
+        byte[] tableBytes = new byte[length];
+        table.readFully(0, tableBytes, 0, length);
+        length = index.length();
+        byte[] indexBytes = new byte[length];
+        index.readFully(0, indexBytes, 0, length);
+        int dataBytes = data.length();
+        SuiteTables read = SuiteTables.read(tableBytes, indexBytes, dataBytes);
+        if (read.damage != null) {
+            throw new RecordStoreException(damagedStore(forStore) + read.damage);
+        }
         Vector previous = new Vector();
         for (int i = 0; i < stores.size(); ++i) {
             previous.addElement(stores.elementAt(i));
@@ -376,35 +398,35 @@ public final class IndexedRecordStoreManager {
         records.removeAllElements();
         lastFoundSlot = 0;
         noFreeSlotBelow = 0;
-        tableLength = table.length();
-        byte[] bytes = new byte[tableLength];
-        table.readFully(0, bytes, 0, tableLength);
-        nextStoreId = 0;
-        garbage = 0;
-        if (tableLength >= HEADER) {
-            nextStoreId = Bytes.getInt(bytes, 0);
-            garbage = Bytes.getInt(bytes, 4);
-            for (int at = HEADER, slot = 0; at + IndexedRecordStoreInfo.SIZE <= tableLength;
-                    at += IndexedRecordStoreInfo.SIZE, ++slot) {
-                IndexedRecordStoreInfo info = IndexedRecordStoreInfo.decode(bytes, at, slot);
-                // Open RecordStores keep their entry objects: those are updated in place,
-                // also where a compaction moved the entry to another slot.
-                IndexedRecordStoreInfo kept = info.id >= 0 ? storeWithId(previous, info.id) : null;
-                if (kept != null) {
-                    kept.copyFrom(info);
-                    kept.slot = slot;
-                    info = kept;
-                }
-                stores.addElement(info);
+        tableLength = tableBytes.length;
+        nextStoreId = read.nextStoreId;
+        garbage = read.garbage;
+        for (int slot = 0; slot < read.stores.size(); ++slot) {
+            IndexedRecordStoreInfo info = (IndexedRecordStoreInfo) read.stores.elementAt(slot);
+            // Open RecordStores keep their entry objects: those are updated in place,
+            // also where a compaction moved the entry to another slot.
+            IndexedRecordStoreInfo kept = info.id >= 0 ? storeWithId(previous, info.id) : null;
+            if (kept != null) {
+                kept.copyFrom(info);
+                kept.slot = slot;
+                info = kept;
             }
+            stores.addElement(info);
         }
-        int indexLength = index.length();
-        bytes = new byte[indexLength];
-        index.readFully(0, bytes, 0, indexLength);
-        for (int at = 0, slot = 0; at + IndexedRecord.SIZE <= indexLength; at += IndexedRecord.SIZE, ++slot) {
-            records.addElement(IndexedRecord.decode(bytes, at, slot));
+        for (int slot = 0; slot < read.records.size(); ++slot) {
+            records.addElement(read.records.elementAt(slot));
         }
-        dataLength = data.length();
+        dataLength = dataBytes;
+    }
+
+    private String cannotOpen(String forStore) {
+        return forStore != null ? "; the record store " + forStore + " of " + suite + " cannot be opened"
+                : "; the record stores of " + suite + " cannot be opened";
+    }
+
+    private String damagedStore(String forStore) {
+        return forStore != null ? "the record store " + forStore + " of " + suite + " is damaged: "
+                : "the record stores of " + suite + " are damaged: ";
     }
 
     private static IndexedRecordStoreInfo storeWithId(Vector infos, int id) {
@@ -418,9 +440,9 @@ public final class IndexedRecordStoreManager {
     }
 
     /** The tables read again, after the file layer changed the files (a compaction). */
-    private void reload() throws RecordStoreException {
+    private void reload(String forStore) throws RecordStoreException {
         try {
-            load();
+            load(forStore);
         } catch (IOException e) {
             throw new RecordStoreException(e.getMessage());
         }
@@ -434,7 +456,7 @@ public final class IndexedRecordStoreManager {
         if (!nativeReclaimSpace(vendor, suite)) {
             return false;
         }
-        reload();
+        reload(null);
         return true;
     }
 
@@ -447,9 +469,11 @@ public final class IndexedRecordStoreManager {
     private RecordStoreException failed(IOException e) {
         nativeRollBackCommit(vendor, suite);
         try {
-            load();
+            load(null);
         } catch (IOException ignored) {
             // the next operation reports the files' trouble
+        } catch (RecordStoreException ignored) {
+            // the same
         }
         RandomAccessFile.changeEnds();
         if (e == null || e instanceof StrageFullException) {
