@@ -31,6 +31,9 @@ struct LayerState {
   std::vector<RkFileHandle> handles;  // handle id n is handles[n - 1]
   std::vector<OpenFileEntry> table;
   RkRecordStoreLimitSource limitSource = nullptr;
+  // The used size as a commit counted it, kept up to date by the commit's own writes and
+  // truncations, so that a commit reads the list once; -1: count again.
+  std::int64_t usedInCommit = -1;
 };
 
 LayerState& layer() {
@@ -68,7 +71,9 @@ RkFileHandleId newHandle(std::int32_t fd) {
   return static_cast<RkFileHandleId>(handles.size());
 }
 
-std::int32_t openFileSize(const std::string& name) {
+}  // namespace
+
+std::int32_t rms::openFileSize(const std::string& name) {
   for (const OpenFileEntry& entry : layer().table) {
     RkFileHandle* handle = entry.name == name ? findHandle(entry.handle) : nullptr;
     if (!handle) continue;
@@ -78,11 +83,22 @@ std::int32_t openFileSize(const std::string& name) {
   return -1;
 }
 
-// quota - used size, never below 0; -1 when the used size cannot be counted.
-std::int32_t freeQuota() {
-  std::int32_t used = rms::countUsedSize(openFileSize);
+namespace {
+
+// quota - used size, never below 0; -1 when the used size cannot be counted. Inside a
+// commit the count is taken once.
+std::int32_t freeQuota(bool inCommit) {
+  std::int64_t& counted = layer().usedInCommit;
+  std::int64_t used = inCommit && counted >= 0 ? counted : rms::countUsedSize(rms::openFileSize);
   if (used < 0) return -1;
-  return used >= layer().quota ? 0 : layer().quota - used;
+  if (inCommit) counted = used;
+  return used >= layer().quota ? 0 : layer().quota - static_cast<std::int32_t>(used);
+}
+
+void countAgain() { layer().usedInCommit = -1; }
+
+void countedChange(std::int64_t bytes) {
+  if (layer().usedInCommit >= 0) layer().usedInCommit += bytes;
 }
 
 void releaseReservation(RkFileHandle& handle, std::int32_t count) {
@@ -187,6 +203,7 @@ RkFileHandleId RkFileOpen(const char16_t* name, std::int16_t length, std::uint8_
       PsaiFileOpen(platformName.c_str(), static_cast<std::int32_t>(platformName.size()), platformMode(mode),
                    PsaiFileKind::kRecordStore);
   if (fd < 0) return failOpen(PsaiHostFileRefusal(errno) ? RkOpenFailure::kRefused : RkOpenFailure::kFailed);
+  countAgain();
   try {
     rms::Listing listing = rms::ensureListed(platformName);
     if (listing != rms::Listing::kListed) {
@@ -210,6 +227,7 @@ std::int8_t RkFileClose(RkFileHandleId id) {
   if (!handle) return -1;
   std::int32_t closed = PsaiFileClose(handle->fd);
   if (closed != PSAI_OK) return static_cast<std::int8_t>(closed);
+  countAgain();
   if (OpenFileEntry* entry = entryByHandle(id)) {
     if (entry->inCommit) entry->handle = 0;
     else removeEntry(entry);
@@ -232,7 +250,7 @@ std::int32_t RkFileWrite(RkFileHandleId id, const void* buffer, std::int32_t cou
   std::int32_t position = PsaiFileSeek(handle->fd, 0, RK_FILE_SEEK_CURRENT);
   if (size < 0 || position < 0 || count < 0) return -2;
   std::int64_t growth = std::max<std::int64_t>(0, std::int64_t(position) + count - size);
-  std::int32_t available = freeQuota();
+  std::int32_t available = freeQuota(entry && entry->inCommit);
   if (available < 0) return -2;
   if (std::int64_t(layer().reservedTotal) - handle->reserved + growth > available) return -1;
   std::string prefix;
@@ -241,7 +259,11 @@ std::int32_t RkFileWrite(RkFileHandleId id, const void* buffer, std::int32_t cou
       !rms::journalProtectWrite(prefix, type, handle->fd, position, count))
     return -2;
   std::int32_t written = PsaiFileWrite(handle->fd, buffer, count);
-  if (written != count) return written == PSAI_ERR_HOST || written == 0 ? -1 : -2;
+  if (written != count) {
+    countAgain();  // a part may have been written
+    return written == PSAI_ERR_HOST || written == 0 ? -1 : -2;
+  }
+  countedChange(growth);
   releaseReservation(*handle, static_cast<std::int32_t>(growth));
   return 0;
 }
@@ -263,13 +285,19 @@ std::int8_t RkFileTruncate(RkFileHandleId id, std::int32_t length) {
   std::int32_t type;
   if (suiteOfCommittedFile(entry, prefix, type) && !rms::journalProtectTruncate(prefix, type, handle->fd, length))
     return -2;
-  return PsaiFileTruncate(handle->fd, length) == PSAI_OK ? 0 : -2;
+  if (PsaiFileTruncate(handle->fd, length) != PSAI_OK) {
+    countAgain();
+    return -2;
+  }
+  countedChange(std::int64_t(length) - size);
+  return 0;
 }
 
 std::int8_t RkFileReserveSpace(RkFileHandleId id, std::int32_t count) {
   RkFileHandle* handle = findHandle(id);
   if (!handle || count <= 0) return -2;
-  std::int32_t available = freeQuota();
+  OpenFileEntry* entry = entryByHandle(id);
+  std::int32_t available = freeQuota(entry && entry->inCommit);
   if (available < 0) return -2;
   if (std::int64_t(layer().reservedTotal) + count > available) return -1;
   handle->reserved += count;
@@ -283,7 +311,7 @@ void RkFileFreeSpace(RkFileHandleId id, std::int32_t count) {
 }
 
 std::int32_t RkFileGetAvailableSize() {
-  std::int32_t available = freeQuota();
+  std::int32_t available = freeQuota(false);
   if (available < 0) return 0;
   std::int32_t left = available - layer().reservedTotal;
   return left < 0 ? 0 : left;
@@ -292,17 +320,20 @@ std::int32_t RkFileGetAvailableSize() {
 namespace rms {
 
 void beginCommitOf(const std::string& prefix) {
-  journalRecoverLeftover(prefix);
+  countAgain();
+  journalRecoverUnlessClean(prefix);
   journalBegin(prefix);
   for (std::int32_t type = 0; type < 3; ++type) markInCommit(suiteFileName(prefix, type));
 }
 
 void endCommitOf(const std::string& prefix) {
+  countAgain();
   journalFinish(prefix, layer().syncEachCommit);
   for (std::int32_t type = 0; type < 3; ++type) endCommitOfFile(suiteFileName(prefix, type));
 }
 
 bool abortCommitOf(const std::string& prefix) {
+  countAgain();
   bool rolledBack = journalRollBack(prefix);
   for (std::int32_t type = 0; type < 3; ++type) endCommitOfFile(suiteFileName(prefix, type));
   return rolledBack;
@@ -352,6 +383,7 @@ std::int32_t RkFileInitialize() {
   state.quota = kilobytes * 1024 + kRkFileQuotaExtra;
   PsaiSetRecordStoreLimit(state.quota);
   state.table.clear();
+  countAgain();
   return 0;
 }
 

@@ -25,6 +25,8 @@ std::string suitePrefix(const char16_t* keyA, std::int32_t lengthA, const char16
 std::string suiteFileName(const std::string& prefix, std::int32_t type);
 // RkFileOpen of a platform name (ASCII).
 RkFileHandleId openFile(const std::string& name, std::uint8_t mode);
+// The size of a file open in the layer, or -1 when it is not open.
+std::int32_t openFileSize(const std::string& name);
 
 constexpr const char* kFileListName = "rms_filelist";
 
@@ -63,7 +65,9 @@ void journalBegin(const std::string& prefix);
 bool journalFinish(const std::string& prefix, bool syncFirst);
 bool journalRollBack(const std::string& prefix);
 // A journal left by a process that ended inside a commit: the suite's files are put
-// back. True when there was none or the roll-back succeeded.
+// back. True when there was none or the roll-back succeeded. The Unless-clean form skips
+// the look when this process found or left the suite without a journal since.
 bool journalRecoverLeftover(const std::string& prefix);
+bool journalRecoverUnlessClean(const std::string& prefix);
 
 }  // namespace rms

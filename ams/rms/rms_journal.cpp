@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "ams/rms/rms_internal.h"
@@ -32,6 +33,13 @@ struct ActiveJournal {
 std::map<std::string, ActiveJournal>& journals() {
   static std::map<std::string, ActiveJournal> active;
   return active;
+}
+
+// The suites this process has seen without a journal since: found with none, rolled back,
+// or their last commit's journal removed.
+std::set<std::string>& cleanSuites() {
+  static std::set<std::string> clean;
+  return clean;
 }
 
 std::string journalName(const std::string& prefix) { return prefix + "~j"; }
@@ -56,6 +64,7 @@ std::uint32_t recordCrc(const std::uint8_t* record, std::size_t length) {
 bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_t kind, std::int32_t type,
                   std::int32_t value, const std::uint8_t* data, std::int32_t length) {
   if (journal.fd < 0) {
+    cleanSuites().erase(prefix);
     journal.fd = openName(journalName(prefix), PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE,
                           PsaiFileKind::kRecordJournal);
     if (journal.fd < 0) return false;
@@ -74,7 +83,9 @@ bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_
 }
 
 // The size of a suite file, or -1 when it does not exist.
-std::int32_t closedFileSize(const std::string& name) {
+std::int32_t suiteFileSize(const std::string& name) {
+  std::int32_t open = rms::openFileSize(name);
+  if (open >= 0) return open;
   std::int32_t fd = openName(name, PSAI_FILE_READ, PsaiFileKind::kRecordStore);
   if (fd < 0) return -1;
   std::int32_t size = PsaiFileGetSize(fd);
@@ -107,7 +118,7 @@ bool protectRange(const std::string& prefix, std::int32_t type, std::int32_t fd,
   if (!journal.sizesRecorded) {
     std::uint8_t sizes[4 * kSuiteTypes];
     for (std::int32_t t = 0; t < kSuiteTypes; ++t) {
-      journal.originalSize[t] = t == type ? size : closedFileSize(rms::suiteFileName(prefix, t));
+      journal.originalSize[t] = t == type ? size : suiteFileSize(rms::suiteFileName(prefix, t));
       putWord(sizes + 4 * t, static_cast<std::uint32_t>(journal.originalSize[t]));
     }
     if (!appendRecord(journal, prefix, RECORD_SIZES, 0, 0, sizes, sizeof sizes)) return false;
@@ -182,6 +193,13 @@ std::vector<JournalRecord> readRecords(std::int32_t fd) {
   return records;
 }
 
+bool removeJournal(const std::string& prefix) {
+  std::string name = journalName(prefix);
+  if (PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) != PSAI_OK) return false;
+  cleanSuites().insert(prefix);
+  return true;
+}
+
 bool writeAt(std::int32_t fd, std::int32_t offset, const std::vector<std::uint8_t>& data) {
   return PsaiFileSeek(fd, offset, 0) == offset &&
          (data.empty() || PsaiFileWrite(fd, data.data(), static_cast<std::int32_t>(data.size())) ==
@@ -192,7 +210,11 @@ bool writeAt(std::int32_t fd, std::int32_t offset, const std::vector<std::uint8_
 bool applyJournal(const std::string& prefix) {
   std::int32_t fd = openName(journalName(prefix), PSAI_FILE_READ, PsaiFileKind::kRecordJournal);
   // None: nothing was changed. One that is refused is never taken for none.
-  if (fd < 0) return errno == ENOENT;
+  if (fd < 0) {
+    if (errno != ENOENT) return false;
+    cleanSuites().insert(prefix);
+    return true;
+  }
   std::vector<JournalRecord> records = readRecords(fd);
   PsaiFileClose(fd);
   std::int32_t files[kSuiteTypes] = {-1, -1, -1};
@@ -217,8 +239,7 @@ bool applyJournal(const std::string& prefix) {
     PsaiFileClose(files[type]);
   }
   if (!ok) return false;
-  std::string name = journalName(prefix);
-  return PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) == PSAI_OK;
+  return removeJournal(prefix);
 }
 
 }  // namespace
@@ -249,8 +270,7 @@ bool journalFinish(const std::string& prefix, bool syncFirst) {
   // A failed sync still ends the commit: the new state is kept, only not yet on disk.
   if (syncFirst) PsaiFileSyncFolder(fd);
   PsaiFileClose(fd);
-  std::string name = journalName(prefix);
-  return PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) == PSAI_OK;
+  return removeJournal(prefix);
 }
 
 bool journalRollBack(const std::string& prefix) {
@@ -264,6 +284,10 @@ bool journalRollBack(const std::string& prefix) {
 bool journalRecoverLeftover(const std::string& prefix) {
   if (journalActive(prefix)) return true;
   return applyJournal(prefix);
+}
+
+bool journalRecoverUnlessClean(const std::string& prefix) {
+  return cleanSuites().count(prefix) || journalRecoverLeftover(prefix);
 }
 
 }  // namespace rms

@@ -134,7 +134,10 @@ int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsi
     ::close(fd);
     return refuseTooLarge(path, info.st_size, policy);
   }
-  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (truncate && ::ftruncate(fd, 0) != 0)) {
+  // An empty file is left as it is: ext4 writes a file truncated to 0 out to the disk when
+  // it is closed (its guard for replace-by-truncate), which made every new journal wait.
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+      (truncate && info.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
     int error = errno;
     ::close(fd);
     errno = error;
