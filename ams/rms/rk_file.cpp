@@ -402,3 +402,5 @@ std::int32_t RkFileOpenHandleCount() {
 }
 
 std::int32_t RkFileReservedTotal() { return layer().reservedTotal; }
+
+std::int32_t RkFileQuota() { return layer().quota; }

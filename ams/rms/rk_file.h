@@ -94,6 +94,8 @@ void RkFileCloseOpenSuites();
 // The suite's files were removed (an uninstall): its open mark goes with them.
 void RkFileForgetSuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
 
+// The quota all record-store files share, in bytes.
+std::int32_t RkFileQuota();
 // For tests and the VM-end clean-up: the number of open handles and the reserved total.
 std::int32_t RkFileOpenHandleCount();
 std::int32_t RkFileReservedTotal();

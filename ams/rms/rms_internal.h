@@ -49,6 +49,19 @@ bool abortCommitOf(const std::string& prefix);
 // True while one of the suite's files is open in the layer or inside a commit.
 bool suiteInUse(const std::string& prefix);
 
+// The suite files' entries: 94 bytes in the store table (after its 8-byte header), 16 in
+// the index; their numbers are big-endian words.
+constexpr std::int32_t kStoreEntrySize = 94;
+constexpr std::int32_t kIndexEntrySize = 16;
+inline std::int32_t getBigWord(const std::uint8_t* at) {
+  return static_cast<std::int32_t>(std::uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]);
+}
+// Reads exactly count bytes at offset of an open file.
+bool readExactlyAt(RkFileHandleId file, std::int32_t offset, std::uint8_t* into, std::int32_t count);
+// What is wrong with the suite's store table and index, checked against each other and
+// the data file; "" when nothing is (or the files cannot be read: their open says so).
+std::string suiteDamage(const std::string& prefix);
+
 // The suite's garbage count (word 1 of its store table), -1 when it cannot be read; and
 // its compaction in the work buffer, with the results of RmsCompactFiles.
 std::int32_t suiteGarbage(const std::string& prefix);

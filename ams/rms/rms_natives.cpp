@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ams/rms/rk_file.h"
+#include "ams/rms/rms_internal.h"
 #include "ams/rms/rms_suite_identity.h"
 #include "vmhost/vm_life_cycle.h"
 #include "vm/execution/exceptions.h"
@@ -181,13 +182,14 @@ void Java_com_ombrel_rms_RandomAccessFile_nativeIsRequestedSuspendTemprary() {
 
 void Java_com_ombrel_rms_RandomAccessFile_nativeNotifySuspendedTemporary() { omVm_notifySuspendedTemporary(); }
 
-// The free quota, with the garbage that a reclaim would give back without asking.
+// The free quota, with the garbage that a reclaim would give back without asking; never
+// more than the quota, whatever garbage count a damaged file claims.
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetStorageAvailSize() {
   SuiteKeys keys;
   std::int64_t available = std::int64_t(RkFileGetAvailableSize()) +
                            RkFileReclaimableSize(keys.vendor.data(), length16(keys.vendor), keys.suite.data(),
                                                  length16(keys.suite));
-  pushIntResult(static_cast<std::int32_t>(std::min<std::int64_t>(available, INT32_MAX)));
+  pushIntResult(static_cast<std::int32_t>(std::min<std::int64_t>(available, RkFileQuota())));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeReclaimSpace() {
@@ -198,6 +200,21 @@ void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeReclaimSpace() {
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeOpenSuite() {
   SuiteKeys keys;
   pushIntResult(RkFileOpenSuite(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite)));
+}
+
+// What is wrong with the suite's tables, or null.
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeCheckSuite() {
+  SuiteKeys keys;
+  std::string prefix = rms::suitePrefix(keys.vendor.data(), length16(keys.vendor), keys.suite.data(),
+                                        length16(keys.suite));
+  std::string damage = prefix.empty() ? std::string() : rms::suiteDamage(prefix);
+  if (damage.empty()) {
+    pushObjectResult(nullptr);
+    return;
+  }
+  std::u16string text(damage.begin(), damage.end());
+  pushObjectResult(nativeNewStringFromChars(reinterpret_cast<const std::uint16_t*>(text.data()),
+                                            static_cast<std::int32_t>(text.size())));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeCloseSuite() {

@@ -35,11 +35,7 @@ public final class IndexedRecordStoreManager {
     private int tableLength;
     private int dataLength;
     private final Vector stores = new Vector();
-    private final Vector records = new Vector();
-    /** Where the last record search ended: records are mostly read in the order they lie. */
-    private int lastFoundSlot;
-    /** Every slot below this one holds a record: the search for a free slot starts here. */
-    private int noFreeSlotBelow;
+    private RecordIndex records;
 
     private IndexedRecordStoreManager(String vendor, String suite) {
         this.vendor = vendor;
@@ -130,28 +126,24 @@ public final class IndexedRecordStoreManager {
     }
 
     /** The record ids of a store in ascending order. */
-    public synchronized int[] recordIds(IndexedRecordStoreInfo info) {
-        Vector own = recordsOf(info);
-        int[] ids = new int[own.size()];
-        for (int i = 0; i < ids.length; ++i) {
-            ids[i] = ((IndexedRecord) own.elementAt(i)).recordId;
+    public synchronized int[] recordIds(IndexedRecordStoreInfo info) throws RecordStoreException {
+        try {
+            int[] ids = records.idsOf(info.id, info.records);
+            sortAscending(ids);
+            return ids;
+        } catch (IOException e) {
+            throw new RecordStoreException("cannot read the index of the record store " + info.name + ": "
+                    + e.getMessage());
         }
-        sortAscending(ids);
-        return ids;
     }
 
     public synchronized int numRecords(IndexedRecordStoreInfo info) {
-        return recordsOf(info).size();
+        return info.records;
     }
 
     /** The bytes a store takes in the three files. */
     public synchronized int sizeOf(IndexedRecordStoreInfo info) {
-        Vector own = recordsOf(info);
-        int size = IndexedRecordStoreInfo.SIZE;
-        for (int i = 0; i < own.size(); ++i) {
-            size += IndexedRecord.SIZE + ((IndexedRecord) own.elementAt(i)).length;
-        }
-        return size;
+        return IndexedRecordStoreInfo.SIZE + info.records * IndexedRecord.SIZE + info.recordBytes;
     }
 
     public int availableSize() {
@@ -218,9 +210,9 @@ public final class IndexedRecordStoreManager {
     public synchronized void deleteStore(IndexedRecordStoreInfo info) throws RecordStoreException {
         beginCommit();
         try {
-            Vector own = recordsOf(info);
-            for (int i = 0; i < own.size(); ++i) {
-                freeRecord((IndexedRecord) own.elementAt(i));
+            for (IndexedRecord record = records.nextOf(info.id, 0); record != null;
+                    record = records.nextOf(info.id, record.slot + 1)) {
+                freeRecord(info, record);
             }
             info.id = -1;
             garbage += IndexedRecordStoreInfo.SIZE;
@@ -246,23 +238,23 @@ public final class IndexedRecordStoreManager {
     private int addRecordOnce(IndexedRecordStoreInfo info, byte[] bytes, int offset, int count)
             throws RecordStoreException {
         IndexedRecord record = new IndexedRecord();
-        record.slot = freeRecordSlot();
         record.storeId = info.id;
         record.recordId = info.nextRecordId;
         beginCommit();
         try {
+            record.slot = records.freeSlot();
+            boolean added = record.slot == records.slots();
             data.reserve(count);
-            if (record.slot == records.size()) {
+            if (added) {
                 index.reserve(IndexedRecord.SIZE);
             }
             appendData(record, bytes, offset, count);
-            if (record.slot == records.size()) {
-                records.addElement(record);
-            } else {
-                records.setElementAt(record, record.slot);
+            if (!added) {
                 takeGarbage(IndexedRecord.SIZE);
             }
-            writeRecord(record);
+            records.write(record, true);
+            ++info.records;
+            info.recordBytes += count;
             ++info.nextRecordId;
             touch(info);
         } catch (Exception e) {
@@ -292,8 +284,9 @@ public final class IndexedRecordStoreManager {
         try {
             data.reserve(count);
             garbage += record.length;
+            info.recordBytes += count - record.length;
             appendData(record, bytes, offset, count);
-            writeRecord(record);
+            records.write(record, false);
             touch(info);
         } catch (Exception e) {
             throw rolledBack(e);
@@ -305,7 +298,7 @@ public final class IndexedRecordStoreManager {
         IndexedRecord record = record(info, recordId);
         beginCommit();
         try {
-            freeRecord(record);
+            freeRecord(info, record);
             touch(info);
         } catch (Exception e) {
             throw rolledBack(e);
@@ -331,6 +324,7 @@ public final class IndexedRecordStoreManager {
             table = openSuiteFile(0, create);
             index = openSuiteFile(1, create);
             data = openSuiteFile(2, create);
+            records = new RecordIndex(index);
             load(forStore);
         } catch (FileNotFoundException e) {
             closeFiles();
@@ -379,30 +373,25 @@ public final class IndexedRecordStoreManager {
      * tables held so far stay until the files read well.
      */
     private void load(String forStore) throws IOException, RecordStoreException {
+        String damage = nativeCheckSuite(vendor, suite);
+        if (damage != null) {
+            throw new RecordStoreException(damagedStore(forStore) + damage);
+        }
         int length = table.length();
         byte[] tableBytes = new byte[length];
         table.readFully(0, tableBytes, 0, length);
-        length = index.length();
-        byte[] indexBytes = new byte[length];
-        index.readFully(0, indexBytes, 0, length);
         int dataBytes = data.length();
-        SuiteTables read = SuiteTables.read(tableBytes, indexBytes, dataBytes);
-        if (read.damage != null) {
-            throw new RecordStoreException(damagedStore(forStore) + read.damage);
-        }
         Vector previous = new Vector();
         for (int i = 0; i < stores.size(); ++i) {
             previous.addElement(stores.elementAt(i));
         }
         stores.removeAllElements();
-        records.removeAllElements();
-        lastFoundSlot = 0;
-        noFreeSlotBelow = 0;
         tableLength = tableBytes.length;
-        nextStoreId = read.nextStoreId;
-        garbage = read.garbage;
-        for (int slot = 0; slot < read.stores.size(); ++slot) {
-            IndexedRecordStoreInfo info = (IndexedRecordStoreInfo) read.stores.elementAt(slot);
+        nextStoreId = tableLength >= HEADER ? Bytes.getInt(tableBytes, 0) : 0;
+        garbage = tableLength >= HEADER ? Bytes.getInt(tableBytes, 4) : 0;
+        for (int at = HEADER, slot = 0; at + IndexedRecordStoreInfo.SIZE <= tableLength;
+                at += IndexedRecordStoreInfo.SIZE, ++slot) {
+            IndexedRecordStoreInfo info = IndexedRecordStoreInfo.decode(tableBytes, at, slot);
             // Open RecordStores keep their entry objects: those are updated in place,
             // also where a compaction moved the entry to another slot.
             IndexedRecordStoreInfo kept = info.id >= 0 ? storeWithId(previous, info.id) : null;
@@ -413,9 +402,9 @@ public final class IndexedRecordStoreManager {
             }
             stores.addElement(info);
         }
-        for (int slot = 0; slot < read.records.size(); ++slot) {
-            records.addElement(read.records.elementAt(slot));
-        }
+        IndexedRecordStoreInfo[] infos = new IndexedRecordStoreInfo[stores.size()];
+        stores.copyInto(infos);
+        records.load(infos);
         dataLength = dataBytes;
     }
 
@@ -504,30 +493,18 @@ public final class IndexedRecordStoreManager {
         RandomAccessFile.changeEnds();
     }
 
-    private Vector recordsOf(IndexedRecordStoreInfo info) {
-        Vector own = new Vector();
-        for (int i = 0; i < records.size(); ++i) {
-            IndexedRecord record = (IndexedRecord) records.elementAt(i);
-            if (record.recordId >= 0 && record.storeId == info.id) {
-                own.addElement(record);
-            }
+    private IndexedRecord record(IndexedRecordStoreInfo info, int recordId) throws RecordStoreException {
+        IndexedRecord record;
+        try {
+            record = records.find(info.id, recordId);
+        } catch (IOException e) {
+            throw new RecordStoreException("cannot read the index of the record store " + info.name + ": "
+                    + e.getMessage());
         }
-        return own;
-    }
-
-    private IndexedRecord record(IndexedRecordStoreInfo info, int recordId) throws InvalidRecordIDException {
-        int count = records.size();
-        if (recordId > 0 && count > 0) {
-            int start = lastFoundSlot < count ? lastFoundSlot : 0;
-            for (int n = 0, i = start; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
-                IndexedRecord record = (IndexedRecord) records.elementAt(i);
-                if (record.recordId == recordId && record.storeId == info.id) {
-                    lastFoundSlot = i;
-                    return record;
-                }
-            }
+        if (record == null) {
+            throw new InvalidRecordIDException(Integer.toString(recordId));
         }
-        throw new InvalidRecordIDException(Integer.toString(recordId));
+        return record;
     }
 
     private int freeStoreSlot() {
@@ -539,15 +516,6 @@ public final class IndexedRecordStoreManager {
         return stores.size();
     }
 
-    private int freeRecordSlot() {
-        int i = noFreeSlotBelow < records.size() ? noFreeSlotBelow : records.size();
-        while (i < records.size() && ((IndexedRecord) records.elementAt(i)).recordId >= 0) {
-            ++i;
-        }
-        noFreeSlotBelow = i;
-        return i;
-    }
-
     private void appendData(IndexedRecord record, byte[] bytes, int offset, int count) throws IOException {
         if (count > 0) {
             data.write(dataLength, bytes, offset, count);
@@ -557,13 +525,11 @@ public final class IndexedRecordStoreManager {
         dataLength += count;
     }
 
-    private void freeRecord(IndexedRecord record) throws IOException {
-        record.recordId = -1;
-        if (record.slot < noFreeSlotBelow) {
-            noFreeSlotBelow = record.slot;
-        }
+    private void freeRecord(IndexedRecordStoreInfo info, IndexedRecord record) throws IOException {
         garbage += IndexedRecord.SIZE + record.length;
-        writeRecord(record);
+        --info.records;
+        info.recordBytes -= record.length;
+        records.free(record);
     }
 
     private void touch(IndexedRecordStoreInfo info) throws IOException {
@@ -591,9 +557,6 @@ public final class IndexedRecordStoreManager {
         }
     }
 
-    private void writeRecord(IndexedRecord record) throws IOException {
-        index.write(record.slot * IndexedRecord.SIZE, record.encode(), 0, IndexedRecord.SIZE);
-    }
 
     private static void sortAscending(int[] ids) {
         for (int i = 1; i < ids.length; ++i) {
@@ -626,6 +589,12 @@ public final class IndexedRecordStoreManager {
      * the suite was compacted.
      */
     static native boolean nativeOpenSuite(String vendor, String suite);
+
+    /**
+     * What is wrong with the suite's store table and index, checked against each other and
+     * the data file, or null.
+     */
+    static native String nativeCheckSuite(String vendor, String suite);
 
     /** The suite's last close in this VM. */
     static native void nativeCloseSuite(String vendor, String suite);

@@ -267,8 +267,13 @@ public class RecordStore {
         return openCount > 0;
     }
 
+    /** The store's record ids; none when its index can no longer be read (cut short while open). */
     int[] recordIds() {
-        return manager.recordIds(info);
+        try {
+            return manager.recordIds(info);
+        } catch (RecordStoreException e) {
+            return new int[0];
+        }
     }
 
     private static RecordStore findOpen(String vendor, String suite, String name) {
