@@ -29,8 +29,9 @@ PsaiFilePolicy policyOf(PsaiFileKind kind) {
   switch (kind) {
     // All record-store files share the quota: one file can never be larger.
     case PsaiFileKind::kRecordStore: return {"a record-store file", recordStoreQuota.load(), false};
-    // The original bytes of the suite's files (at most the quota) and its own records.
-    case PsaiFileKind::kRecordJournal: return {"a record-store journal", 2 * recordStoreQuota.load(), false};
+    // The original bytes of the suite's files (at most the quota) and its own records, each
+    // written twice.
+    case PsaiFileKind::kRecordJournal: return {"a record-store journal", 4 * recordStoreQuota.load(), false};
     // The platform's memory budget: the handset holds no larger archive or record.
     case PsaiFileKind::kApplicationFile:
       return {"an application file", static_cast<std::int64_t>(PSAI_MEMORY_BUDGET), false};

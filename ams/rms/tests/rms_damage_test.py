@@ -99,7 +99,8 @@ class DamagedStoreFiles(unittest.TestCase):
             noise = bytes(rng.randrange(256) for _ in range(size))
             yield name, kind + " random", None, lambda b, noise=noise: noise
             step = {"table": 3, "index": 5, "data": 11, "list": 4}[kind]
-            for at in range(0, size, step):
+            # Every byte of the first index entry: its store, record id, offset and length.
+            for at in sorted(set(range(0, size, step)) | (set(range(16)) if kind == "index" else set())):
                 yield name, "%s flip %d" % (kind, at), at, lambda b, at=at: b[:at] + bytes([b[at] ^ 0xFF]) + b[at + 1:]
                 yield name, "%s 0xff at %d" % (kind, at), at, lambda b, at=at: b[:at] + b"\xff" + b[at + 1:]
             for at in range(1, size, 2 * step + 1):
