@@ -34,7 +34,6 @@ std::int32_t nameInBuffer(void* buffer, std::int32_t size, const char16_t* keyA,
   return length;
 }
 
-
 bool writeAt(RkFileHandleId file, std::int32_t offset, const std::uint8_t* data, std::int32_t count) {
   return RkFileSeek(file, offset, RK_FILE_SEEK_SET) == offset && RkFileWrite(file, data, count) == 0;
 }
@@ -79,7 +78,8 @@ bool moveDataInPlace(RkFileHandleId data, std::vector<KeptRecord> kept, std::uin
   for (const KeptRecord& record : kept) {
     for (std::int32_t done = 0; done < record.length;) {
       std::int32_t piece = std::min(chunkSize, record.length - done);
-      if (!readExactlyAt(data, record.offset + done, chunk, piece) || !writeAt(data, writePosition + done, chunk, piece))
+      if (!readExactlyAt(data, record.offset + done, chunk, piece) ||
+          !writeAt(data, writePosition + done, chunk, piece))
         return false;
       done += piece;
     }

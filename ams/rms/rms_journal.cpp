@@ -1,13 +1,13 @@
 // Undo journal of one suite commit. Before the first change inside a commit the sizes
-// of the suite's three files are recorded (-1 for a file that does not exist); before every change the bytes it overwrites or cuts off
-// (those that existed when the commit began) are recorded. Each record is written
-// before the change it covers; the host's file cache keeps that order for a killed
-// process, so nothing waits for the disk. Ending the commit removes the journal; a journal
-// found later is applied backwards, which restores every original byte, and the files
-// are cut back to their recorded sizes. Every record is written twice and checked by a
-// CRC: a copy that a flipped byte spoiled is read from the other one; a record whose
-// copies both fail is the tail a crash cut short, and the change it was to cover never
-// happened.
+// of the suite's three files are recorded (-1 for a file that does not exist); before
+// every change the bytes it overwrites or cuts off (those that existed when the commit
+// began) are recorded. Each record is written before the change it covers; the host's
+// file cache keeps that order for a killed process, so nothing waits for the disk. Ending
+// the commit removes the journal; a journal found later is applied backwards, which
+// restores every original byte, and the files are cut back to their recorded sizes.
+// Every record is written twice and checked by a CRC: a copy that a flipped byte spoiled
+// is read from the other one; a record whose copies both fail is the tail a crash cut
+// short, and the change it was to cover never happened.
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -182,7 +182,8 @@ std::vector<JournalRecord> readRecords(std::int32_t fd) {
       whole = wholeRecordAt(bytes, at);
       next = at + whole;
     } else if (wholeRecordAt(bytes, at + whole) &&
-               (next > bytes.size() || !std::equal(bytes.begin() + at, bytes.begin() + at + whole, bytes.begin() + at + whole))) {
+               (next > bytes.size() ||
+                !std::equal(bytes.begin() + at, bytes.begin() + at + whole, bytes.begin() + at + whole))) {
       next = at + whole;  // a journal of single records, as earlier builds wrote them
     }
     const std::uint8_t* record = &bytes[at];

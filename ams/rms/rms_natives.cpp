@@ -205,8 +205,8 @@ void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeOpenSuite() {
 // What is wrong with the suite's tables, or null.
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeCheckSuite() {
   SuiteKeys keys;
-  std::string prefix = rms::suitePrefix(keys.vendor.data(), length16(keys.vendor), keys.suite.data(),
-                                        length16(keys.suite));
+  std::string prefix =
+      rms::suitePrefix(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite));
   std::string damage = prefix.empty() ? std::string() : rms::suiteDamage(prefix);
   if (damage.empty()) {
     pushObjectResult(nullptr);

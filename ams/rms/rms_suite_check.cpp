@@ -69,7 +69,7 @@ std::string checkRecords(const std::vector<std::uint8_t>& index, std::int64_t da
   if (index.size() % rms::kIndexEntrySize) {
     return "the index's length " + std::to_string(index.size()) + " is not whole entries";
   }
-  std::vector<std::pair<std::int32_t, std::int32_t>> ids;      // (store, record)
+  std::vector<std::pair<std::int32_t, std::int32_t>> ids;     // (store, record)
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;  // (offset, end)
   for (std::size_t at = 0, slot = 0; at < index.size(); at += rms::kIndexEntrySize, ++slot) {
     const std::uint8_t* entry = &index[at];
@@ -77,7 +77,8 @@ std::string checkRecords(const std::vector<std::uint8_t>& index, std::int64_t da
     std::int32_t offset = rms::getBigWord(entry + 8), length = rms::getBigWord(entry + 12);
     if (record == kFree) continue;
     std::string which = "index entry " + std::to_string(slot);
-    auto owner = std::find_if(stores.live.begin(), stores.live.end(), [&](const LiveStore& s) { return s.id == store; });
+    auto owner =
+        std::find_if(stores.live.begin(), stores.live.end(), [&](const LiveStore& s) { return s.id == store; });
     if (owner == stores.live.end() || record < 1 || record >= owner->nextRecordId)
       return which + " names no record of a store";
     if (offset < 0 || length < 0 || std::int64_t(offset) + length > dataLength)

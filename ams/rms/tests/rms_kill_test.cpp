@@ -113,7 +113,8 @@ bool oldOrNextState(const std::vector<std::vector<Bytes>>& reference, std::int32
 // The journal a kill left, with one byte spoiled after the kill (at every offset of a
 // few journals, spread over the others): the suite still opens as after the last
 // reported commit or the one following.
-void expectSpoiledJournalsRecover(const std::vector<LeftJournal>& left, const std::vector<std::vector<Bytes>>& reference) {
+void expectSpoiledJournalsRecover(const std::vector<LeftJournal>& left,
+                                  const std::vector<std::vector<Bytes>>& reference) {
   ASSERT_GT(left.size(), 10u) << "kills inside commits leave journals";
   std::size_t cases = 0;
   for (std::size_t k = 0; k < left.size(); ++k) {
@@ -121,10 +122,12 @@ void expectSpoiledJournalsRecover(const std::vector<LeftJournal>& left, const st
     const Bytes journal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t step = k % 8 == 0 ? 1 : std::max<std::size_t>(1, journal.size() / 24);
     for (std::size_t at = k % step; at < journal.size(); at += step) {
-      SCOPED_TRACE("journal " + std::to_string(k) + " of " + std::to_string(journal.size()) +
-                   " bytes spoiled at " + std::to_string(at));
+      SCOPED_TRACE("journal " + std::to_string(k) + " of " + std::to_string(journal.size()) + " bytes spoiled at " +
+                   std::to_string(at));
       std::string folder = makeFolder();
-      std::filesystem::copy(left[k].folder, folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy(
+          left[k].folder, folder,
+          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
       Bytes spoiled = journal;
       spoiled[at] ^= 0x5a;
       std::ofstream(std::filesystem::path(folder) / left[k].journal.filename(), std::ios::binary)
@@ -172,7 +175,9 @@ TEST(RmsKillDuringWrite, EveryKillPointLeavesTheOldOrTheNewState) {
       for (const auto& file : std::filesystem::directory_iterator(folders[i])) {
         if (file.path().string().ends_with("~j") && file.file_size() > 0) {
           std::string copy = makeFolder();
-          std::filesystem::copy(folders[i], copy, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+          std::filesystem::copy(
+              folders[i], copy,
+              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
           left.push_back({copy, std::filesystem::path(copy) / file.path().filename(), done});
         }
       }
