@@ -95,6 +95,7 @@ class DamagedStoreFiles(unittest.TestCase):
         rng = random.Random(109)
         for kind, name in names.items():
             size = len(read(os.path.join(self.pristine, name)))
+            yield name, kind + " missing", None, lambda b: None
             yield name, kind + " empty", None, lambda b: b""
             noise = bytes(rng.randrange(256) for _ in range(size))
             yield name, kind + " random", None, lambda b, noise=noise: noise
@@ -136,14 +137,20 @@ class DamagedStoreFiles(unittest.TestCase):
                 path = os.path.join(self.work, name)
                 original = read(path) if os.path.exists(path) else b""
                 damaged = mutate(original)
-                with open(path, "wb") as f:
-                    f.write(damaged)
+                if damaged is None:
+                    os.remove(path)
+                else:
+                    with open(path, "wb") as f:
+                        f.write(damaged)
                 before = {n: read(os.path.join(self.work, n)) for n in os.listdir(self.work) if n[-2:] in ("00", "01", "02")}
                 done = run(self.work, "Damage", "check")
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
                 self.assertTrue(done.stdout.endswith("done\n"), done.stdout + done.stderr)
                 failed = self.check_output(done.stdout.splitlines()[:-1], name, spoiled, damaged)
                 failures += failed
+                if failed and not name.endswith("~j"):
+                    self.assertEqual(sorted(n for n in os.listdir(self.work) if n[-2:] in ("00", "01", "02")),
+                                     sorted(before), "no file is made beside damaged ones")
                 for n in before:
                     if n.startswith(OTHER) or (failed and not name.endswith("~j")):
                         self.assertEqual(read(os.path.join(self.work, n)), before[n], n + " changed")

@@ -321,9 +321,30 @@ public final class IndexedRecordStoreManager {
 
     private void openFiles(boolean create, String forStore) throws RecordStoreException {
         try {
-            table = openSuiteFile(0, create);
-            index = openSuiteFile(1, create);
-            data = openSuiteFile(2, create);
+            RandomAccessFile[] files = new RandomAccessFile[3];
+            String missing = null;
+            boolean holdsData = false;
+            for (int type = 0; type < files.length; ++type) {
+                files[type] = openSuiteFile(type);
+                if (files[type] == null) {
+                    missing = suiteFileName(type);
+                } else {
+                    holdsData = holdsData || files[type].length() > 0;
+                }
+            }
+            table = files[0];
+            index = files[1];
+            data = files[2];
+            if (missing != null && !create) {
+                throw new FileNotFoundException(missing);
+            }
+            // Files made anew beside ones that hold data would start the stores over.
+            if (missing != null && holdsData) {
+                throw new RecordStoreException(damagedStore(forStore) + "the file " + missing + " is missing");
+            }
+            table = table != null ? table : createSuiteFile(0);
+            index = index != null ? index : createSuiteFile(1);
+            data = data != null ? data : createSuiteFile(2);
             records = new RecordIndex(index);
             load(forStore);
         } catch (FileNotFoundException e) {
@@ -338,20 +359,27 @@ public final class IndexedRecordStoreManager {
         }
     }
 
-    private RandomAccessFile openSuiteFile(int type, boolean create) throws IOException {
+    /** The suite's file of that type, or null when it does not exist. */
+    private RandomAccessFile openSuiteFile(int type) throws IOException {
+        try {
+            return RandomAccessFile.open(suiteFileName(type), RandomAccessFile.MODE_READ_WRITE);
+        } catch (FileNotFoundException e) {
+            return null;
+        }
+    }
+
+    private RandomAccessFile createSuiteFile(int type) throws IOException {
+        String name = suiteFileName(type);
+        RandomAccessFile.open(name, RandomAccessFile.MODE_CREATE).close();
+        return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
+    }
+
+    private String suiteFileName(int type) throws FileNotFoundException {
         String name = nativeGetFileNameBySuite(vendor, suite, (byte) type);
         if (name == null) {
             throw new FileNotFoundException(suite);
         }
-        try {
-            return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
-        } catch (FileNotFoundException e) {
-            if (!create) {
-                throw e;
-            }
-        }
-        RandomAccessFile.open(name, RandomAccessFile.MODE_CREATE).close();
-        return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
+        return name;
     }
 
     private void closeFiles() {
