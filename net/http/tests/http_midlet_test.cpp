@@ -63,8 +63,8 @@ std::string placeVmrunBesideTheTestRoot(const std::string& folder) {
 }
 
 // Each line appears in the output, after the one before it.
-template <std::size_t N>
-void expectInOrder(const std::string& out, const std::string (&lines)[N]) {
+template <typename Lines>
+void expectInOrder(const std::string& out, const Lines& lines) {
   std::size_t at = 0;
   for (const std::string& line : lines) {
     std::size_t found = out.find(line, at);
@@ -274,6 +274,41 @@ TEST(HttpMidlet, HostHeaderAndFailuresThatSayWhatHappened) {
       "DONE\n",
   };
   expectInOrder(out, expected);
+}
+
+// Response heads as RFC 9112 reads them: a folded field line continues its field after
+// one space; two Content-Length fields that name one length are that length, two that
+// differ (3 and 7) refuse the response, as does a list that differs; Content-Length
+// beside chunked transfer coding is passed over: the chunks frame the body and the
+// length is unknown.
+TEST(HttpMidlet, ResponseHeadsAsRfc9112ReadsThem) {
+  struct Case {
+    const char* head;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 200 OK\r\nX-Trailer: a\r\n  continued\r\n\tand on\r\nContent-Length: 3\r\n\r\nab\n",
+       {"code 200\n", "fields X-Trailer,Content-Length\n", "values a continued and on|3\n", "length 3\n", "body ab\n"}},
+      {"HTTP/1.1 200 OK\r\n folded first\r\nContent-Length: 3\r\n\r\nab\n",
+       {"failed java.io.IOException: malformed header field\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nab\n",
+       {"code 200\n", "length 3\n", "body ab\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 7\r\n\r\nabcdefg",
+       {"failed java.io.IOException: Content-Length fields that differ (3 and 7)\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3, 7\r\n\r\nabcdefg",
+       {"failed java.io.IOException: Content-Length fields that differ (3 and 7)\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nab\n\r\n0\r\n\r\n",
+       {"code 200\n", "length -1\n", "body ab\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    RawPeer peer(c.head);
+    std::string out = run(std::string("timeout 60 ") + QUOR_VMRUN + " -classpath " + QUOR_HTTP_MIDLET_CLASSES +
+                          " HttpProbe http://127.0.0.1:" + std::to_string(peer.port()) + "/ 2>&1");
+    std::vector<std::string> expected = c.expected;
+    expected.push_back("DONE\n");
+    expectInOrder(out, expected);
+  }
 }
 
 // Interim answers (100 Continue, 102, 103 Early Hints) before the final response are passed
