@@ -214,15 +214,24 @@ void ShowComposed(MngDisplay* d) {
   if (shown && next) std::memcpy(next->pixels, shown->pixels, static_cast<std::size_t>(shown->stride) * shown->height);
 }
 
+void AwaitEndOfPass(MngDisplay* d);
+
 // Runs libmng's display until it waits for a timer: the first run after a reset starts
 // it, later ones resume it. libmng cannot start a display twice, so going back to the
-// start resets it.
+// start resets it. A display resumed after the times of its remaining frames have gone
+// by (frozen a while, frames of a millisecond) runs to the end of the pass at once: its
+// last frame shows, and the pass ends after that frame's time.
 std::int32_t DisplayStep(MngDisplay* d) {
   mng_retcode r = d->begun ? mng_display_resume(d->mng) : mng_display(d->mng);
-  if (r != MNG_NEEDTIMERWAIT && (d->begun || r != MNG_NOERROR)) return -1;
+  bool ranOut = d->begun && r == MNG_NOERROR;
+  if (r != MNG_NEEDTIMERWAIT && !ranOut && (d->begun || r != MNG_NOERROR)) return -1;
   d->begun = true;
   d->started = true;
   ShowComposed(d);
+  if (ranOut) {
+    d->frame = d->frameCount - 1;
+    AwaitEndOfPass(d);
+  }
   return 0;
 }
 
@@ -355,6 +364,19 @@ void EndOfPassCallback(std::uintptr_t displayId) {
   if (d->source && d->source->endOfPass && d->source->owner) d->source->endOfPass(d->source->owner);
 }
 
+// libmng's display has run to the end of the pass: the pass ends once the last frame
+// has been shown its time.
+void AwaitEndOfPass(MngDisplay* d) {
+  PsaiTimerId timer =
+      PsaiTimerStart(EndOfPassCallback, static_cast<std::uint32_t>(d->lastFrameMs), static_cast<std::uintptr_t>(d->id));
+  if (timer >= 0) {
+    d->timer = timer;
+    d->timerActive = true;
+  } else if (d->source && d->source->endOfPass && d->source->owner) {
+    d->source->endOfPass(d->source->owner);
+  }
+}
+
 void FrameCallback(std::uintptr_t displayId) {
   std::lock_guard<std::recursive_mutex> lock(gLock);
   MngDisplay* d = gDisplays.find(static_cast<std::int32_t>(displayId));
@@ -366,14 +388,19 @@ void FrameCallback(std::uintptr_t displayId) {
     ShowComposed(d);
     return;
   }
-  // The pass has ended (or failed) once the last frame has been shown its time.
-  PsaiTimerId timer = PsaiTimerStart(EndOfPassCallback, static_cast<std::uint32_t>(d->lastFrameMs), displayId);
-  if (timer >= 0) {
-    d->timer = timer;
-    d->timerActive = true;
-  } else if (d->source && d->source->endOfPass && d->source->owner) {
-    d->source->endOfPass(d->source->owner);
-  }
+  AwaitEndOfPass(d);
+}
+
+// Whether libmng's display ran to the end of its pass before it was frozen: its last
+// frame was shown, but the end of the pass had not come yet.
+bool PassRunOut(MngDisplay* d) { return d->begun && !mng_status_running(d->mng); }
+
+// Runs a frozen display on from where it stood; one frozen between its last frame and
+// the end of its pass shows that frame its time again, then ends the pass.
+std::int32_t RunOn(MngDisplay* d) {
+  if (!PassRunOut(d)) return DisplayStep(d);
+  AwaitEndOfPass(d);
+  return 0;
 }
 
 MngPlayer* Find(std::int32_t id) {
@@ -425,19 +452,55 @@ std::int32_t PlayOnePassOnly(std::uint8_t* bytes, std::int32_t length) {
   return -1;
 }
 
-// The content is copied: Java's array is pinned only while set data runs.
-bool MakeSource(MngSource* source, const std::uint8_t* data, std::int32_t length) {
+// libmng replays the chunks inside LOOP and ENDL pairs as often as their counts say,
+// in mng_read and in its display alike, without returning: an empty loop counted 2^31
+// times holds its caller for minutes, and nested loops multiply. So the chunks libmng
+// would replay are counted before it sees them, each times the counts of the loops
+// around it, and an animation over kMngMaxLoopChunks, or nesting loops deeper than
+// kMngMaxLoopNesting, is refused. A count of 0 is taken as 1, the walk ends as the
+// TERM walk does.
+bool LoopsWithinBound(const std::uint8_t* bytes, std::int32_t length) {
+  constexpr std::size_t kLoopWithCount = 5;
+  std::size_t size = static_cast<std::size_t>(length);
+  std::uint64_t repeats[kMngMaxLoopNesting + 1] = {1};
+  std::int32_t depth = 0;
+  std::uint64_t replayed = 0;
+  for (std::size_t at = sizeof kMngSignature; size - at >= 12;) {
+    std::size_t dataLength = ReadBig32(bytes + at);
+    if (dataLength > size - at - 12) break;
+    const std::uint8_t* kind = bytes + at + 4;
+    if (std::memcmp(kind, "MEND", 4) == 0) break;
+    replayed += repeats[depth];
+    if (std::memcmp(kind, "LOOP", 4) == 0) {
+      if (depth == kMngMaxLoopNesting) return false;
+      std::uint64_t count = dataLength >= kLoopWithCount ? ReadBig32(kind + 5) : 1;
+      repeats[depth + 1] = std::min<std::uint64_t>(repeats[depth] * std::max<std::uint64_t>(count, 1),
+                                                   kMngMaxLoopChunks + 1);
+      ++depth;
+    } else if (std::memcmp(kind, "ENDL", 4) == 0 && depth > 0) {
+      --depth;
+    }
+    if (replayed > kMngMaxLoopChunks) return false;
+    at += 12 + dataLength;
+  }
+  return true;
+}
+
+// The content is copied: Java's array is pinned only while set data runs. 0, or
+// kMngLoopsBeyondBound, or -1 for content that cannot be held.
+std::int32_t MakeSource(MngSource* source, const std::uint8_t* data, std::int32_t length) {
   FreeSource(source);
-  if (!data || length <= 0) return false;
+  if (!data || length <= 0) return -1;
+  bool mng = length >= 8 && std::memcmp(data, kMngSignature, 8) == 0;
+  if (mng && !LoopsWithinBound(data, length)) return kMngLoopsBeyondBound;
   source->bytes = static_cast<std::uint8_t*>(PsaiMemoryAlloc(static_cast<std::size_t>(length)));
-  if (!source->bytes) return false;
+  if (!source->bytes) return -1;
   std::memcpy(source->bytes, data, static_cast<std::size_t>(length));
   source->lastFrameMs = -1;
-  if (length >= 8 && std::memcmp(data, kMngSignature, 8) == 0)
-    source->lastFrameMs = PlayOnePassOnly(source->bytes, length);
+  if (mng) source->lastFrameMs = PlayOnePassOnly(source->bytes, length);
   source->stream = memoryStreamCreate(source->bytes, length, nullptr, 0);
   if (!source->stream) FreeSource(source);
-  return source->stream != nullptr;
+  return source->stream ? 0 : -1;
 }
 
 // A second context over the same source: the animation's size.
@@ -458,9 +521,9 @@ std::int32_t ContentType(const std::uint16_t** text) { return mediaTextAnswer(kV
 std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) {
   MngPlayer* p = newPlayer<MngPlayer>();
   if (!p) return 0;
-  if (!MakeSource(&p->source, data, length)) {
+  if (std::int32_t made = MakeSource(&p->source, data, length); made != 0) {
     deletePlayer(p);
-    return 0;
+    return made == kMngLoopsBeyondBound ? made : 0;
   }
   std::lock_guard<std::recursive_mutex> lock(gLock);
   p->id = gIds.take();
@@ -548,7 +611,7 @@ std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t len
     p->state = kMediaNoData;
     return 0;
   }
-  if (!MakeSource(&p->source, data, length)) return -1;
+  if (std::int32_t made = MakeSource(&p->source, data, length); made != 0) return made;
   p->source.endOfPass = EndOfPass;
   p->source.owner = p;
   p->source.ownerId = p->id;
@@ -579,7 +642,8 @@ std::int32_t Start(std::int32_t id, std::int32_t repeat) {
   std::lock_guard<std::recursive_mutex> lock(gLock);
   MngPlayer* p = gPlayers.find(id);
   if (!p || !p->display) return -1;
-  if (p->ended) GoToTime(p->display, 0);
+  // A pass that ran out while the player was stopped counts as ended too: it starts anew.
+  if (p->ended || PassRunOut(p->display)) GoToTime(p->display, 0);
   p->repeat = repeat;
   p->ended = false;
   if (DisplayStep(p->display) != 0) return -1;
@@ -615,7 +679,7 @@ std::int32_t Restart(std::int32_t id) {
   MngPlayer* p = gPlayers.find(id);
   if (!p || !p->display) return -1;
   bool first = !p->display->started;
-  if (DisplayStep(p->display) != 0 && first) return -1;
+  if (RunOn(p->display) != 0 && first) return -1;
   p->state = kMediaStarted;
   return 0;
 }
@@ -786,7 +850,7 @@ std::int32_t Capture(std::int32_t id) {
       shown ? rgbImageAllocate(shown->width, shown->height, shown->stride, PictureMemory::kWork) : nullptr;
   if (copy) std::memcpy(copy->pixels, shown->pixels, static_cast<std::size_t>(shown->stride) * shown->height);
   p->captured = copy;
-  if (started) DisplayStep(p->display);
+  if (started) RunOn(p->display);
   return copy ? 0 : -1;
 }
 std::int32_t Encode(std::int32_t id) {
@@ -843,7 +907,7 @@ std::int32_t mngProbe(const std::uint8_t* data, std::int32_t length) {
 std::int32_t mngMeasure(const std::uint8_t* data, std::int32_t length, std::int32_t* width, std::int32_t* height,
                         std::int32_t* playTimeMs) {
   MngSource source;
-  if (!MakeSource(&source, data, length)) return -1;
+  if (std::int32_t made = MakeSource(&source, data, length); made != 0) return made;
   std::lock_guard<std::recursive_mutex> lock(gLock);
   std::int32_t result = -1;
   *width = *height = *playTimeMs = 0;

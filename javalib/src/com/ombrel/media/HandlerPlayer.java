@@ -55,6 +55,12 @@ public final class HandlerPlayer extends PlayerBase {
     private static final int TONE_SEQUENCE_ID = 0x91;
     private static final int CAMERA_ID = 0x10000064;
     private static final int BARCODE_READER_ID = 0x1000006E;
+    private static final int MNG_ID = 456;
+    // What the MNG player's check answers for an animation whose LOOP chunks would replay
+    // more of it than the player lets its decoder replay.
+    private static final int MNG_LOOPS_BEYOND_BOUND = -2;
+    private static final String MNG_LOOPS_LIMIT = "the animation's LOOP chunks replay more than 100000 chunks"
+            + " or nest deeper than 16 loops, beyond what an MNG player plays";
     private static final int ANY_CHECK = 0x10000;
     private static final int EVENT_END = 3;
     private static final int EVENT_PASS = 128;
@@ -310,6 +316,9 @@ public final class HandlerPlayer extends PlayerBase {
      */
     private boolean setContent(byte[] content) {
         int check = MediaBuffer.nativeCheckOpen(handler(), content);
+        if (check == MNG_LOOPS_BEYOND_BOUND && type.getId() == MNG_ID) {
+            throw new IllegalStateException(MNG_LOOPS_LIMIT);
+        }
         if (check == 0) {
             if (content != null && content.length > 0) {
                 // A check takes a record of the family's pool, as a player does.
