@@ -6,7 +6,7 @@ import javax.microedition.media.Player;
 /**
  * loop_endless_empty.mng (90 bytes: an empty LOOP of 2^31 - 1 passes) realized while a
  * ticker thread prints "mng loop tick N" every 100 ms: the refusal is printed as "mng
- * loop refused: MESSAGE"; destroyApp ends the ticker.
+ * loop refused: MESSAGE"; destroyApp ends the ticker and prints "mng loop destroyed".
  */
 public class MngLoopMidlet extends ThreadedMidlet {
     private volatile boolean ticking = true;
@@ -42,5 +42,6 @@ public class MngLoopMidlet extends ThreadedMidlet {
 
     protected void destroyApp(boolean unconditional) {
         ticking = false;
+        System.out.println("mng loop destroyed");
     }
 }
