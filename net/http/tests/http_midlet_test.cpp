@@ -6,6 +6,7 @@
 #include "settings/project_paths.h"
 #include "net/http/tests/loopback_servers.h"
 #include "net/tls/tests/test_pki.h"
+#include "net/tls/tests/tls_test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <openssl/bio.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -329,6 +331,38 @@ TEST(HttpMidlet, InterimAnswersArePassedOver) {
   };
   expectInOrder(out, expected);
   EXPECT_EQ(out.find("not http"), std::string::npos) << out;
+}
+
+// A fatal TLS alert from the server in the middle of a body: the read fails with an
+// IOException that names the alert, its description and the server. The server answers
+// with a head and the first line of a 100,000-byte body, then hands its own TLS session
+// a record that no client sent, which OpenSSL refuses with the fatal alert "bad record
+// mac" (20) to the client.
+TEST(HttpMidlet, AFatalTlsAlertInTheMiddleOfABodyIsNamed) {
+  std::string folder = http_test::scratchFolder("http_midlet_tls_alert");
+  std::string imported = placeVmrunBesideTheTestRoot(folder);
+  ASSERT_TRUE(fs::exists(folder + "/CertStoreSSL.p7b")) << imported;
+  const TestPki& pki = TestPki::get();
+  tls_test::TlsTestServer server(pki.loopback.get(), pki.serverKey.get(), {}, [](SSL* ssl, int) {
+    char request[4096];
+    if (SSL_read(ssl, request, sizeof request) <= 0) return;
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(999, 'x') + "\n";
+    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+    const unsigned char forged[5 + 40] = {0x17, 0x03, 0x03, 0x00, 40};  // application data, no valid tag
+    BIO* bogus = BIO_new_mem_buf(forged, sizeof forged);
+    SSL_set0_rbio(ssl, bogus);
+    char byte = 0;
+    SSL_read(ssl, &byte, 1);  // refused: the alert goes out on the socket
+  });
+  const std::string peer = "127.0.0.1:" + std::to_string(server.port());
+  std::string out = run("cd " + folder + " && timeout 60 ./vmrun -classpath " + QUOR_HTTP_MIDLET_CLASSES +
+                        " HttpProbe https://" + peer + "/ 2>&1");
+  const std::string expected[] = {
+      "code 200\n", "length 100000\n", "body " + std::string(999, 'x') + "\n",
+      "failed java.io.IOException: TLS connection with " + peer + " ended by the server's fatal alert 20 (bad record mac)\n",
+      "DONE\n",
+  };
+  expectInOrder(out, expected);
 }
 
 // openssl s_server sends its close_notify after the page and keeps TCP open, waiting for
