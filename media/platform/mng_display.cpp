@@ -268,12 +268,21 @@ std::int32_t CurrentMicros(const MngDisplay* d) {
 
 namespace {
 
+// The display a timer of it fired for, its timer no longer active; null when the display
+// is gone. Under the family lock.
+MngDisplay* TimerFired(std::uintptr_t displayId) {
+  MngDisplay* d = gDisplays.find(static_cast<std::int32_t>(displayId));
+  if (d) d->timerActive = false;
+  return d;
+}
+
+void EndPass(MngDisplay* d) {
+  if (d->source && d->source->endOfPass && d->source->owner) d->source->endOfPass(d->source->owner);
+}
+
 void EndOfPassCallback(std::uintptr_t displayId) {
   std::lock_guard<std::recursive_mutex> lock(familyLock());
-  MngDisplay* d = gDisplays.find(static_cast<std::int32_t>(displayId));
-  if (!d) return;
-  d->timerActive = false;
-  if (d->source && d->source->endOfPass && d->source->owner) d->source->endOfPass(d->source->owner);
+  if (MngDisplay* d = TimerFired(displayId)) EndPass(d);
 }
 
 }  // namespace
@@ -283,21 +292,20 @@ void EndOfPassCallback(std::uintptr_t displayId) {
 void AwaitEndOfPass(MngDisplay* d) {
   PsaiTimerId timer =
       PsaiTimerStart(EndOfPassCallback, static_cast<std::uint32_t>(d->lastFrameMs), static_cast<std::uintptr_t>(d->id));
-  if (timer >= 0) {
-    d->timer = timer;
-    d->timerActive = true;
-  } else if (d->source && d->source->endOfPass && d->source->owner) {
-    d->source->endOfPass(d->source->owner);
+  if (timer < 0) {
+    EndPass(d);
+    return;
   }
+  d->timer = timer;
+  d->timerActive = true;
 }
 
 namespace {
 
 void FrameCallback(std::uintptr_t displayId) {
   std::lock_guard<std::recursive_mutex> lock(familyLock());
-  MngDisplay* d = gDisplays.find(static_cast<std::int32_t>(displayId));
+  MngDisplay* d = TimerFired(displayId);
   if (!d) return;
-  d->timerActive = false;
   mng_retcode r = mng_display_resume(d->mng);
   if (r == MNG_NEEDTIMERWAIT) {
     ++d->frame;
