@@ -14,10 +14,12 @@ constexpr std::int32_t kMediaMng = 456;
 constexpr std::int32_t kMngMaxFrames = 10000;
 // Canvases larger than this are refused before anything is allocated.
 constexpr std::int32_t kMngMaxSide = 4096;
-// LOOP chunks may make libmng replay at most this many chunks in all (each chunk counted
-// once per pass of the loops around it), nested at most this deep; check open, set data
-// and measuring refuse an animation beyond either with kMngLoopsBeyondBound.
+// An animation makes libmng read at most this many chunks and decode at most this many
+// pixels in all, each chunk and image counted once per pass of the LOOP chunks around
+// it, and nests loops at most this deep; check open, set data and measuring refuse one
+// beyond any of them with kMngLoopsBeyondBound.
 constexpr std::uint64_t kMngMaxLoopChunks = 100000;
+constexpr std::uint64_t kMngMaxDecodedPixels = std::uint64_t{1} << 26;
 constexpr std::int32_t kMngMaxLoopNesting = 16;
 constexpr std::int32_t kMngLoopsBeyondBound = -2;
 

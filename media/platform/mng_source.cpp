@@ -57,25 +57,37 @@ std::int32_t PlayOnePassOnly(std::uint8_t* bytes, std::int32_t length) {
   return -1;
 }
 
+// The pixels libmng decodes for an image that a chunk of this kind begins (a PNG, JNG or
+// BASI image: its width and height lead the chunk), 0 for other chunks.
+std::uint64_t ImagePixels(const std::uint8_t* kind, std::size_t dataLength) {
+  bool image = std::memcmp(kind, "IHDR", 4) == 0 || std::memcmp(kind, "JHDR", 4) == 0 || std::memcmp(kind, "BASI", 4) == 0;
+  if (!image || dataLength < 8) return 0;
+  return std::uint64_t{ReadBig32(kind + 4)} * ReadBig32(kind + 8);
+}
+
 // libmng replays the chunks inside LOOP and ENDL pairs as often as their counts say,
 // in mng_read and in its display alike, without returning: an empty loop counted 2^31
-// times holds its caller for minutes, and nested loops multiply. So the chunks libmng
-// would replay are counted before it sees them, each times the counts of the loops
-// around it, and an animation over kMngMaxLoopChunks, or nesting loops deeper than
-// kMngMaxLoopNesting, is refused. A count of 0 is taken as 1, the walk ends as the
+// times holds its caller for minutes, nested loops multiply, and a loop around one
+// large frame decodes that frame each time. So before libmng sees the animation, each
+// chunk is counted, and each image's pixels, times the counts of the loops around it;
+// an animation over kMngMaxLoopChunks or kMngMaxDecodedPixels, or nesting loops deeper
+// than kMngMaxLoopNesting, is refused. A count of 0 is taken as 1, the walk ends as the
 // TERM walk does.
 bool LoopsWithinBound(const std::uint8_t* bytes, std::int32_t length) {
   constexpr std::size_t kLoopWithCount = 5;
   std::size_t size = static_cast<std::size_t>(length);
   std::uint64_t repeats[kMngMaxLoopNesting + 1] = {1};
   std::int32_t depth = 0;
-  std::uint64_t replayed = 0;
+  std::uint64_t replayed = 0, pixels = 0;
   for (std::size_t at = sizeof kSignature; size - at >= 12;) {
     std::size_t dataLength = ReadBig32(bytes + at);
     if (dataLength > size - at - 12) break;
     const std::uint8_t* kind = bytes + at + 4;
     if (std::memcmp(kind, "MEND", 4) == 0) break;
     replayed += repeats[depth];
+    std::uint64_t image = ImagePixels(kind, dataLength);
+    if (image > (kMngMaxDecodedPixels - pixels) / repeats[depth]) return false;
+    pixels += image * repeats[depth];
     if (std::memcmp(kind, "LOOP", 4) == 0) {
       if (depth == kMngMaxLoopNesting) return false;
       std::uint64_t count = dataLength >= kLoopWithCount ? ReadBig32(kind + 5) : 1;

@@ -192,7 +192,8 @@ TEST_F(MediaMidlets, ASmafFileShowsItsPicturesOnTheCanvasThroughAVideoControl) {
 // on, and the end key (answered Yes) ends the MIDlet.
 TEST_F(MediaMidlets, AnEndlessMngLoopIsRefusedAndTheEndKeyEndsTheMidlet) {
   ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("MngLoopMidlet")}));
-  ASSERT_TRUE(WaitForConsole("mng loop refused: the animation's LOOP chunks replay more than 100000 chunks"))
+  ASSERT_TRUE(WaitForConsole("mng loop refused: the animation's frames, as often as its LOOP chunks replay them, come to more "
+                             "than 100000 chunks"))
       << Console().toStdString();
   ASSERT_TRUE(WaitForConsole("mng loop tick 8\n")) << Console().toStdString();
   PressF6();  // the end key: the manager asks "Quit?", and the select key answers Yes

@@ -25,13 +25,15 @@ TEST(MngFuzzReplay, EverySeedRunsThroughThePlayer) {
     EXPECT_EQ(MngFuzzOne(bytes.data(), bytes.size()), 0) << entry.path();
     ++seeds;
   }
-  EXPECT_GE(seeds, 9);
+  EXPECT_GE(seeds, 10);
 }
 
 // Loops that libmng would replay for minutes (an endless empty loop, a long count, 200
-// nested loops) are refused as such, each in well under a second.
+// nested loops, 2000 passes over a frame of 1024 x 1024) are refused as such, each in
+// well under a second.
 TEST(MngFuzzReplay, LoopSeedsAreRefusedWithinABound) {
-  for (const char* name : {"loop_endless_empty.mng", "loop_long_count.mng", "loop_nested_deep.mng"}) {
+  for (const char* name :
+       {"loop_endless_empty.mng", "loop_long_count.mng", "loop_nested_deep.mng", "loop_large_frame.mng"}) {
     std::vector<std::uint8_t> bytes = Read(std::filesystem::path(MNG_FUZZ_SEEDS) / name);
     ASSERT_FALSE(bytes.empty()) << name;
     auto started = std::chrono::steady_clock::now();

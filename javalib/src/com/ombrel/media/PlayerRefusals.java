@@ -9,8 +9,9 @@ final class PlayerRefusals {
     // What the MNG player's check answers for an animation whose LOOP chunks would replay
     // more of it than the player lets its decoder replay.
     static final int MNG_LOOPS_BEYOND_BOUND = -2;
-    static final String MNG_LOOPS_LIMIT = "the animation's LOOP chunks replay more than 100000 chunks"
-            + " or nest deeper than 16 loops, beyond what an MNG player plays";
+    static final String MNG_LOOPS_LIMIT = "the animation's frames, as often as its LOOP chunks replay them,"
+            + " come to more than 100000 chunks or 67108864 pixels, or its loops nest deeper than 16:"
+            + " more than an MNG player plays";
 
     private PlayerRefusals() {
     }
