@@ -191,11 +191,6 @@ class ManagerVmServices : public quor::NAppVmServices {
 };
 ManagerVmServices vmServices;
 
-bool endsWith(const std::string& text, const char* suffix) {
-  std::size_t n = std::strlen(suffix);
-  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
-
 // The test application of the manager's test-kit loop that is installed now, and its
 // copies while it runs (VM thread).
 struct TestKitCurrent {
