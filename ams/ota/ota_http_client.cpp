@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "ams/appbase/ams_trace.h"
 #include "ams/ota/network_setting.h"
@@ -103,14 +104,14 @@ bool send(NAppOtaHttpContext* c) {
 }
 
 enum class DataWait { Ready, TimedOut, Cancelled, Failed };
+using Clock = std::chrono::steady_clock;
 
-// Waits for the server's next bytes (or its close) for the read time-out, asking the
-// context's cancel check meanwhile.
-DataWait waitForData(NAppOtaHttpContext* c) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOtaReadTimeoutMs);
+// Waits for the server's next bytes (or its close) until the exchange's deadline, asking
+// the context's cancel check meanwhile.
+DataWait waitForData(NAppOtaHttpContext* c, Clock::time_point deadline) {
   for (;;) {
     if (c->cancelCheck && c->cancelCheck()) return DataWait::Cancelled;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return DataWait::TimedOut;
     std::int32_t slice = static_cast<std::int32_t>(c->cancelCheck ? std::min<std::int64_t>(left.count(), kCancelCheckMs)
                                                                     : left.count());
@@ -119,35 +120,45 @@ DataWait waitForData(NAppOtaHttpContext* c) {
   }
 }
 
-// Reads until the Content-Length is complete or the server closes.
-Received receive(NAppOtaHttpContext* c) {
+Received failedWith(NAppOtaHttpContext* c, NAppOtaFailure failure) {
+  c->failure = failure;
+  return Received::Failed;
+}
+
+// Reads until the Content-Length is complete or the server closes, all before the deadline.
+Received receive(NAppOtaHttpContext* c, Clock::time_point deadline) {
   std::memset(c->receive, 0, static_cast<std::size_t>(c->receiveCapacity));
   std::int32_t contentLength = -1;
   for (;;) {
     if (c->received >= c->receiveCapacity) {
       TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
-      return Received::Failed;
+      return failedWith(c, NAppOtaFailure::kTooLarge);
     }
-    switch (waitForData(c)) {
+    switch (waitForData(c, deadline)) {
       case DataWait::Ready: break;
       case DataWait::Cancelled:
         TracePrintf("[HttpRecv] cancelled by the user.\n");
         return Received::Cancelled;
       case DataWait::TimedOut:
-        TracePrintf("[HttpRecv] ERROR: the server sent nothing for %d s.\n", kOtaReadTimeoutMs / 1000);
-        return Received::Failed;
+        if (c->received == 0) {
+          TracePrintf("[HttpRecv] ERROR: the server sent nothing for %d s.\n", kOtaReadTimeoutMs / 1000);
+          return failedWith(c, NAppOtaFailure::kSilent);
+        }
+        TracePrintf("[HttpRecv] ERROR: the answer was not whole after %d s (%d bytes came).\n",
+                    kOtaReadTimeoutMs / 1000, c->received);
+        return failedWith(c, NAppOtaFailure::kTooSlow);
       case DataWait::Failed:
         TracePrintf("[HttpRecv] ERROR: SOCKET_ERROR\n");
-        return Received::Failed;
+        return failedWith(c, NAppOtaFailure::kBrokeOff);
     }
     std::int32_t n = PsaiSocketRecv(c->socket, c->receive + c->received, c->receiveCapacity - c->received);
     if (n < 0) {
       TracePrintf("[HttpRecv] ERROR: SOCKET_ERROR\n");
-      return Received::Failed;
+      return failedWith(c, NAppOtaFailure::kBrokeOff);
     }
     if (n == 0 && c->headerLength <= 0) {
       TracePrintf("[HttpRecv] ERROR: Connection is closed in receiving response header.\n");
-      return Received::Failed;
+      return failedWith(c, NAppOtaFailure::kBrokeOff);
     }
     if (n == 0) break;
     // The search for the empty line goes on where the last one stopped (a trickling
@@ -161,9 +172,10 @@ Received receive(NAppOtaHttpContext* c) {
       // A declared body that cannot fit is refused before any more is read.
       if (contentLength > c->receiveCapacity - c->headerLength) {
         TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
-        return Received::Failed;
+        return failedWith(c, NAppOtaFailure::kTooLarge);
       }
     }
+    if (c->progress && c->headerLength > 0) c->progress(c->received - c->headerLength, contentLength);
     if (c->headerLength > 0 && contentLength >= 0 && c->received - c->headerLength >= contentLength) {
       c->bodyLength = contentLength;
       return Received::Complete;
@@ -220,6 +232,9 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   c->urlLength = urlLength;
   c->method = kind;
   c->received = c->headerLength = c->bodyLength = 0;
+  c->failure = NAppOtaFailure::kRequest;
+  // The deadline counts from here: connecting and sending take from the server's time too.
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kOtaReadTimeoutMs);
   NAppOtaUrl parsed{};
   if (NAppOtaParseUrl(url, urlLength, &parsed) < 0) return -1;
   c->host = parsed.host;
@@ -228,10 +243,13 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   c->path = parsed.path;
   c->pathLength = parsed.pathLength;
   // Connected first: the request line depends on whether a proxy carries it.
+  c->failure = NAppOtaFailure::kUnreachable;
   if (!open(c)) return failed(c, "httpOpen");
+  c->failure = NAppOtaFailure::kRequest;
   if (!buildRequest(c, credentials, credentialsLength, body)) return failed(c, "httpRequest");
+  c->failure = NAppOtaFailure::kBrokeOff;
   if (!send(c)) return failed(c, "httpSend");
-  Received received = receive(c);
+  Received received = receive(c, deadline);
   if (received == Received::Cancelled) {
     failed(c, "httpRecv");
     return kOtaCancelled;
@@ -241,6 +259,27 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   std::int32_t status = NAppOtaStatusCode(c->receive, c->headerLength);
   TracePrintf("[NAppOtaHttpConnect] status %d, body %d bytes\n", status, c->bodyLength);
   std::int32_t result = NAppOtaAnalyzeHeader(c->receive, c->headerLength, c->bodyLength, response);
+  c->failure = result == -1 ? NAppOtaFailure::kNoType : NAppOtaFailure::kNone;
   if (result == -1) TracePrintf("[analyzeHeader] ERROR: No Content-Type header.\n");
   return result;
+}
+
+std::string NAppOtaDescribeFailure(const NAppOtaHttpContext* c, std::int32_t result) {
+  std::string seconds = std::to_string(kOtaReadTimeoutMs / 1000) + " s";
+  if (result == kOtaCancelled) return "the user ended it";
+  if (result > 0) return "the server answered " + std::to_string(result);
+  switch (c ? c->failure : NAppOtaFailure::kUnreachable) {
+    case NAppOtaFailure::kNone: return "the server answered";
+    case NAppOtaFailure::kUnreachable: return "the server could not be reached";
+    case NAppOtaFailure::kRequest: return "the URL is no plain http URL, or its request is too long";
+    case NAppOtaFailure::kBrokeOff: return "the server broke off";
+    case NAppOtaFailure::kSilent: return "the server sent nothing for " + seconds;
+    case NAppOtaFailure::kTooSlow:
+      return "the answer was not whole after " + seconds + " (" + std::to_string(c->received) + " bytes came)";
+    case NAppOtaFailure::kTooLarge: return "the answer is larger than " + std::to_string(c->receiveCapacity) + " bytes";
+    case NAppOtaFailure::kNoType:
+      return "the server answered " + std::to_string(NAppOtaStatusCode(c->receive, c->headerLength)) +
+             " without a Content-Type";
+  }
+  return "the exchange failed";
 }

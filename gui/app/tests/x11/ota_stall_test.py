@@ -217,13 +217,18 @@ def serve_and_check(site, work, screen, emulator):
     return check(Run(screen, emulator, "ota_stall"), site)
 
 
-def main():
-    bin_dir = os.path.abspath(sys.argv[1])
+def bundled_suite(bin_dir):
+    """The bundled application's archive bytes and its descriptor's lines but MIDlet-Jar-URL."""
     hello = os.path.join(bin_dir, "apps", "hello")
     with open(os.path.join(hello, "hello.jar"), "rb") as f:
         jar = f.read()
     with open(os.path.join(hello, "hello.jad")) as f:
-        attributes = [line for line in f.read().splitlines() if not line.startswith("MIDlet-Jar-URL:")]
+        return jar, [line for line in f.read().splitlines() if not line.startswith("MIDlet-Jar-URL:")]
+
+
+def main():
+    bin_dir = os.path.abspath(sys.argv[1])
+    jar, attributes = bundled_suite(bin_dir)
     site = StallingSite(jar)
     notify = "MIDlet-Install-Notify: http://127.0.0.1:%d/notify" % site.port
     site.jad_text = "\r\n".join(attributes + ["MIDlet-Jar-URL: app.jar", notify]) + "\r\n"
