@@ -21,6 +21,13 @@ constexpr std::int32_t kHostTextSize = 256;
 constexpr std::int32_t kCancelCheckMs = 100;
 
 enum class Received { Complete, Failed, Cancelled };
+enum class Opened { kOpened, kFailed, kCancelled };
+using Clock = std::chrono::steady_clock;
+
+std::int32_t millisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<std::int32_t>(std::max<std::int64_t>(left, 0));
+}
 
 // Appends to the request buffer; false when the request would not fit.
 bool append(NAppOtaHttpContext* c, const char* text, std::int32_t length) {
@@ -66,10 +73,10 @@ bool buildRequest(NAppOtaHttpContext* c, const char* credentials, std::int32_t c
   return ok;
 }
 
-bool open(NAppOtaHttpContext* c) {
+Opened open(NAppOtaHttpContext* c, Clock::time_point deadline) {
   if (c->hostLength >= kHostTextSize) {
     TracePrintf("[HttpOpen] ERROR: host name is too long. length:%d\n", c->hostLength);
-    return false;
+    return Opened::kFailed;
   }
   char host[kHostTextSize];
   std::memcpy(host, c->host, static_cast<std::size_t>(c->hostLength));
@@ -80,15 +87,18 @@ bool open(NAppOtaHttpContext* c) {
   std::uint32_t address = 0;
   if (!target.host || PsaiSocketGetHostByName(target.host, &address) != PSAI_OK) {
     TracePrintf("[HttpOpen] ERROR: resolve server address failure.\n");
-    return false;
+    return Opened::kFailed;
   }
   c->socket = PsaiSocketOpen(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   PsaiSocketAddress to{address, target.port};
-  if (c->socket < 0 || PsaiSocketConnect(c->socket, &to, sizeof to) != PSAI_OK) {
+  // A server that never takes the connection is given up at the deadline, or at the end key.
+  std::int32_t connected = c->socket < 0 ? -1 : PsaiSocketConnectWithin(c->socket, &to, millisecondsLeft(deadline), c->cancelCheck);
+  if (connected == 0 && Clock::now() < deadline) return Opened::kCancelled;
+  if (connected <= 0) {
     TracePrintf("[HttpOpen] ERROR: failed to connect\n");
-    return false;
+    return Opened::kFailed;
   }
-  return true;
+  return Opened::kOpened;
 }
 
 bool send(NAppOtaHttpContext* c) {
@@ -104,7 +114,6 @@ bool send(NAppOtaHttpContext* c) {
 }
 
 enum class DataWait { Ready, TimedOut, Cancelled, Failed };
-using Clock = std::chrono::steady_clock;
 
 // Waits for the server's next bytes (or its close) until the exchange's deadline, asking
 // the context's cancel check meanwhile.
@@ -244,7 +253,11 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   c->pathLength = parsed.pathLength;
   // Connected first: the request line depends on whether a proxy carries it.
   c->failure = NAppOtaFailure::kUnreachable;
-  if (!open(c)) return failed(c, "httpOpen");
+  Opened opened = open(c, deadline);
+  if (opened != Opened::kOpened) {
+    failed(c, "httpOpen");
+    return opened == Opened::kCancelled ? kOtaCancelled : -1;
+  }
   c->failure = NAppOtaFailure::kRequest;
   if (!buildRequest(c, credentials, credentialsLength, body)) return failed(c, "httpRequest");
   c->failure = NAppOtaFailure::kBrokeOff;

@@ -176,21 +176,28 @@ std::int64_t nowMs() {
 bool cancelDue() { return cancelAtMs > 0 && nowMs() >= cancelAtMs; }
 
 // A server that takes the connection and never says a word: a socket that listens and
-// never accepts (the kernel completes the connection).
+// never accepts (the kernel completes the connection). Full, its one place in the queue is
+// taken, and a connection is never completed (the kernel drops the client's requests).
 struct SilentServer {
-  SilentServer() {
+  explicit SilentServer(bool full = false) {
     listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(listen(listener, 4), 0);
+    EXPECT_EQ(listen(listener, full ? 0 : 4), 0);
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
     base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    if (!full) return;
+    filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   }
-  ~SilentServer() { close(listener); }
-  int listener = -1;
+  ~SilentServer() {
+    if (filler >= 0) close(filler);
+    close(listener);
+  }
+  int listener = -1, filler = -1;
   std::string base;
 };
 
@@ -200,7 +207,7 @@ struct SilentServer {
 TEST(OtaHttpClient, TheDeadlineAndTheCancelCheckBoundTheWholeExchange) {
   OtaTestServer trickling([](const std::string&) { return reply(200, "text/vnd.sun.j2me.app-descriptor", "MIDlet-Name: T\r\n"); });
   trickling.setPace(std::chrono::milliseconds(1000));
-  SilentServer silent;
+  SilentServer silent, full(true);
   struct Case {
     const char* what;
     std::string url;
@@ -213,6 +220,8 @@ TEST(OtaHttpClient, TheDeadlineAndTheCancelCheckBoundTheWholeExchange) {
        kOtaReadTimeoutMs + 5000, "the answer was not whole after 30 s ("},
       {"the end key ends a trickle", trickling.base() + "/t.jad", 1500, kOtaCancelled, 1400, 3000, "the user ended it"},
       {"the end key ends a silence", silent.base + "/t.jad", 500, kOtaCancelled, 400, 2000, "the user ended it"},
+      {"the end key ends a connection never taken", full.base + "/t.jad", 500, kOtaCancelled, 400, 2000,
+       "the user ended it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
