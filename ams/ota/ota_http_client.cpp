@@ -115,17 +115,23 @@ bool send(NAppOtaHttpContext* c) {
 
 enum class DataWait { Ready, TimedOut, Cancelled, Failed };
 
+// Tells the context's progress receiver how much of the body has come.
+void tellProgress(NAppOtaHttpContext* c, std::int32_t contentLength) {
+  if (c->progress && c->headerLength > 0) c->progress(c->received - c->headerLength, contentLength);
+}
+
 // Waits for the server's next bytes (or its close) until the exchange's deadline, asking
-// the context's cancel check meanwhile.
-DataWait waitForData(NAppOtaHttpContext* c, Clock::time_point deadline) {
+// the context's cancel check meanwhile; the progress receiver hears again while nothing
+// comes, so that it may show the last of it.
+DataWait waitForData(NAppOtaHttpContext* c, Clock::time_point deadline, std::int32_t contentLength) {
   for (;;) {
     if (c->cancelCheck && c->cancelCheck()) return DataWait::Cancelled;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return DataWait::TimedOut;
-    std::int32_t slice = static_cast<std::int32_t>(c->cancelCheck ? std::min<std::int64_t>(left.count(), kCancelCheckMs)
-                                                                    : left.count());
+    std::int32_t left = millisecondsLeft(deadline);
+    if (left <= 0) return DataWait::TimedOut;
+    std::int32_t slice = c->cancelCheck ? std::min(left, kCancelCheckMs) : left;
     std::int32_t ready = PsaiSocketWaitReadable(c->socket, slice);
     if (ready != 0) return ready > 0 ? DataWait::Ready : DataWait::Failed;
+    tellProgress(c, contentLength);
   }
 }
 
@@ -143,7 +149,7 @@ Received receive(NAppOtaHttpContext* c, Clock::time_point deadline) {
       TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
       return failedWith(c, NAppOtaFailure::kTooLarge);
     }
-    switch (waitForData(c, deadline)) {
+    switch (waitForData(c, deadline, contentLength)) {
       case DataWait::Ready: break;
       case DataWait::Cancelled:
         TracePrintf("[HttpRecv] cancelled by the user.\n");
@@ -184,7 +190,7 @@ Received receive(NAppOtaHttpContext* c, Clock::time_point deadline) {
         return failedWith(c, NAppOtaFailure::kTooLarge);
       }
     }
-    if (c->progress && c->headerLength > 0) c->progress(c->received - c->headerLength, contentLength);
+    tellProgress(c, contentLength);
     if (c->headerLength > 0 && contentLength >= 0 && c->received - c->headerLength >= contentLength) {
       c->bodyLength = contentLength;
       return Received::Complete;

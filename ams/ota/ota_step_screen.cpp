@@ -11,7 +11,7 @@ constexpr const char kEndHint[] = "END cancels";
 // Progress is redrawn at most this often: a fast server must not spend its time on drawing.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(250);
 
-std::string archiveName;
+std::string archiveName, lastShown;
 std::chrono::steady_clock::time_point lastDrawn;
 
 void draw(const std::string& title, const std::string& what, const std::string& detail) {
@@ -36,14 +36,17 @@ void NAppOtaShowStep(const std::string& title, const std::string& what) { draw(t
 void NAppOtaShowArchiveStart(const std::string& url) {
   archiveName = NAppOtaUrlName(url);
   lastDrawn = std::chrono::steady_clock::now();
-  draw("Downloading", archiveName, "waiting");
+  lastShown = "waiting";
+  draw("Downloading", archiveName, lastShown);
 }
 
 void NAppOtaShowArchiveProgress(std::int32_t bodyReceived, std::int32_t bodyExpected) {
   auto now = std::chrono::steady_clock::now();
   bool done = bodyExpected >= 0 && bodyReceived >= bodyExpected;
   if (!done && now - lastDrawn < kRedrawInterval) return;
+  std::string shown = kilobytes(bodyReceived) + (bodyExpected >= 0 ? " of " + kilobytes(bodyExpected) : std::string());
+  if (shown == lastShown) return;  // a server that stalls is not redrawn for
   lastDrawn = now;
-  draw("Downloading", archiveName,
-       kilobytes(bodyReceived) + (bodyExpected >= 0 ? " of " + kilobytes(bodyExpected) : std::string()));
+  lastShown = shown;
+  draw("Downloading", archiveName, shown);
 }

@@ -160,6 +160,8 @@ def start_download(run, site):
     run.screen.xdotool("key", "Return")  # Yes
     if site.wait_for_half(30) is None:
         return run.fail("the archive was not asked for")
+    time.sleep(0.5)
+    run.shot("downloading")  # the progress: half of the archive
     return None
 
 
