@@ -20,12 +20,10 @@ import threading
 import time
 
 import x11_emulator
-from ota_stall_test import DIALOG, MENU, Run, bundled_suite, to_the_menu
+from ota_stall_test import MENU, Run, bundled_suite, to_the_menu
 
 # How soon the end key must show its effect; the client asks for it every 100 ms.
 AT_ONCE = 3
-# The rows of the yes/no question (its two row colours on the 16-bit LCD).
-QUESTION_ROWS = [(208, 192, 176), (224, 208, 176)]
 
 
 class Site:
@@ -158,11 +156,8 @@ def to_the_archive(run, site, fresh):
     """The domain and the question (Yes): the archive is asked for."""
     if not run.emulator.answer_install_domain():
         return run.fail("no install-domain question")
-    if not run.shows(DIALOG, 30):
+    if not run.shows_question(30):
         return run.fail("no install question")
-    time.sleep(0.5)
-    if not any(x11_emulator.find_colour(run.lcd(), rows, least=200) for rows in QUESTION_ROWS):
-        return run.fail("the install question has no Yes and No rows")
     run.shot("question_" + ("fresh" if fresh else "update"))
     run.focus_lcd()
     run.screen.xdotool("key", "Return")  # Yes
@@ -187,8 +182,8 @@ def end_key_ends(run, name, seconds=AT_ONCE):
 
 
 def result_then_menu(run, name):
-    """The result or error screen (a dialog) is up; its OK leads to the menu."""
-    if not run.shows(DIALOG, 5):
+    """The result or error screen (an OK dialog) comes up; its OK leads to the menu."""
+    if not run.shows_ok_dialog(5):
         return run.fail("%s: no result screen" % name)
     run.shot(name + "_result")
     run.focus_lcd()
@@ -222,7 +217,7 @@ def check_case(run, site, ota, case):
         if problem:
             return problem
         time.sleep(1.5)
-        if any(x11_emulator.find_colour(run.lcd(), rows, least=200) for rows in QUESTION_ROWS):
+        if run.rows() == (True, True):
             return run.fail("%s: the install question stayed up during the download" % name)
     _, problem = end_key_ends(run, name)
     if problem:
