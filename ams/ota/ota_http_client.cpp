@@ -92,7 +92,8 @@ Opened open(NAppOtaHttpContext* c, Clock::time_point deadline) {
   c->socket = PsaiSocketOpen(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   PsaiSocketAddress to{address, target.port};
   // A server that never takes the connection is given up at the deadline, or at the end key.
-  std::int32_t connected = c->socket < 0 ? -1 : PsaiSocketConnectWithin(c->socket, &to, millisecondsLeft(deadline), c->cancelCheck);
+  std::int32_t connected =
+      c->socket < 0 ? -1 : PsaiSocketConnectWithin(c->socket, &to, millisecondsLeft(deadline), c->cancelCheck);
   if (connected == 0 && Clock::now() < deadline) return Opened::kCancelled;
   if (connected <= 0) {
     TracePrintf("[HttpOpen] ERROR: failed to connect\n");

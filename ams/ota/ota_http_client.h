@@ -24,7 +24,9 @@ using NAppOtaCancelCheck = bool (*)();
 using NAppOtaProgress = void (*)(std::int32_t bodyReceived, std::int32_t bodyExpected);
 
 // Why an exchange gave -1 (see NAppOtaDescribeFailure).
-enum class NAppOtaFailure : std::int32_t { kNone, kUnreachable, kRequest, kBrokeOff, kSilent, kTooSlow, kTooLarge, kNoType };
+enum class NAppOtaFailure : std::int32_t {
+  kNone, kUnreachable, kRequest, kBrokeOff, kSilent, kTooSlow, kTooLarge, kNoType
+};
 
 // One exchange: the parsed URL, the request bytes and the received response.
 struct NAppOtaHttpContext {

@@ -32,8 +32,9 @@ Posted post(const std::string& url, const char* body, NAppOtaCancelCheck cancelC
                   : result == kOtaCancelled                 ? Posted::kCancelled
                                                             : Posted::kUnanswered;
   TracePrintf("[NAppOtaSendNotifications] \"%s\" to %s: %d\n", body, url.c_str(), result);
-  if (posted != Posted::kAnswered) NAppConsoleDetail("The status \"" + std::string(body) + "\" did not reach " + url + ": " +
-                                                     NAppOtaDescribeFailure(context, result) + ".");
+  if (posted != Posted::kAnswered)
+    NAppConsoleDetail("The status \"" + std::string(body) + "\" did not reach " + url + ": " +
+                      NAppOtaDescribeFailure(context, result) + ".");
   NAppOtaHttpContextFree(context);
   return posted;
 }

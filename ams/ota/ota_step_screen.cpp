@@ -18,7 +18,9 @@ void draw(const std::string& title, const std::string& what, const std::string& 
   NAppDialogShowWrapped(title, what + "\n" + (detail.empty() ? "" : detail + "\n") + kEndHint, kDialogMessageOnly);
 }
 
-std::string kilobytes(std::int32_t bytes) { return std::to_string((static_cast<std::int64_t>(bytes) + 1023) / 1024) + " KB"; }
+std::string kilobytes(std::int32_t bytes) {
+  return std::to_string((static_cast<std::int64_t>(bytes) + 1023) / 1024) + " KB";
+}
 
 }  // namespace
 

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
       std::string path = argv[++i];
       // Said now, not when the debugger first asks for a class.
       std::vector<std::string> problems = quor::debugproxy::classPathProblems(path);
-      for (const std::string& problem : problems) std::fprintf(stderr, "quor_debug_proxy: --classpath: %s\n", problem.c_str());
+      for (const std::string& problem : problems)
+        std::fprintf(stderr, "quor_debug_proxy: --classpath: %s\n", problem.c_str());
       if (!problems.empty()) return usageError("--classpath names class folders and JARs that exist");
       for (const std::string& entry : quor::debugproxy::splitClassPath(path)) options.classPath.push_back(entry);
     } else {
