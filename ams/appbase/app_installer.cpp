@@ -24,6 +24,7 @@
 #include "archive/nappjad.h"
 #include "ams/ota/ota_download.h"
 #include "ams/ota/ota_notifications.h"
+#include "ams/ota/ota_step_screen.h"
 #include "ams/push/push_registry.h"
 #include "ams/push/push_service.h"
 #include "ams/push/sip_push.h"
@@ -406,17 +407,20 @@ std::int32_t permissions(Install& in, quor::AttributeSet* set, NAppMidletRecord*
   return 0;
 }
 
-bool endKeyPressed() { return NAppAmsTakeKeyPress(kAmsKeyEnd); }
+// The end key ends a step that waits for a server; not the test kit's, which runs on the
+// VM thread and shows nothing.
+NAppOtaCancelCheck userCancel() { return testKitMode() ? nullptr : NAppOtaEndKeyPressed; }
 
 // The archive of a descriptor that came over HTTP: its MIDlet-Jar-URL as it is when
 // absolute, else beside the descriptor. Only the descriptor's own server is sent the
-// userpass.txt credentials. The end key cancels the download (not the test kit's, which
-// runs on the VM thread).
+// userpass.txt credentials. The screen shows how much has come.
 std::int32_t downloadArchive(Install& in, const std::string& location, const std::string& jarUrl, std::int32_t jarSize) {
   bool absolute = jarUrl.size() >= 7 && strncasecmp(jarUrl.c_str(), "http://", 7) == 0;
   std::string url = absolute ? jarUrl : location.substr(0, location.rfind('/') + 1) + jarUrl;
-  return NAppOtaDownloadJar(url, jarSize, NAppOtaSameServer(location, url), &in.jar, &in.status,
-                            testKitMode() ? nullptr : endKeyPressed);
+  NAppOtaCancelCheck cancel = userCancel();
+  if (cancel) NAppOtaShowArchiveStart(url);
+  return NAppOtaDownloadJar(url, jarSize, NAppOtaSameServer(location, url), &in.jar, &in.status, cancel,
+                            cancel ? NAppOtaShowArchiveProgress : nullptr);
 }
 
 // The largest record-store use a descriptor may declare: MIDlet-Data-Size against the settings.
@@ -687,7 +691,7 @@ void notifyInstall(Install& in) {
   std::string url = in.attribute(set, "MIDlet-Install-Notify", &found);
   if (!found || url.empty()) return;
   NAppOtaSetPendingNotification(url, in.status);
-  NAppOtaSendNotifications();
+  NAppOtaSendNotifications(userCancel());
 }
 
 void showResult(std::int32_t status, const std::vector<std::string>& lines, const std::string& name) {

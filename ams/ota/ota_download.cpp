@@ -20,13 +20,12 @@ std::int32_t failed(std::int32_t* status, std::int32_t code, std::int32_t result
 }
 
 // Why the archive's fetch failed, for the line after the refusal: what the server answered.
-std::string fetchFailureDetail(const std::string& url, std::int32_t result) {
+std::string fetchFailureDetail(const std::string& url, const NAppOtaHttpContext* context, std::int32_t result) {
   if (result == 401 || result == 407)
     return "The server answered " + std::to_string(result) + " for " + url +
            ": it asks for credentials that userpass.txt beside the program does not give.";
   if (result > 0) return "The server answered " + std::to_string(result) + " for " + url + ".";
-  return "No whole answer came for " + url + ": the server could not be reached, broke off, or sent nothing for " +
-         std::to_string(kOtaReadTimeoutMs / 1000) + " s.";
+  return "No whole answer came for " + url + ": " + NAppOtaDescribeFailure(context, result) + ".";
 }
 
 std::string lowerHost(const NAppOtaUrl& url) {
@@ -46,7 +45,8 @@ bool NAppOtaSameServer(const std::string& a, const std::string& b) {
 }
 
 std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSize, bool mayAuthenticate,
-                                std::string* jar, std::int32_t* status, NAppOtaCancelCheck cancelCheck) {
+                                std::string* jar, std::int32_t* status, NAppOtaCancelCheck cancelCheck,
+                                NAppOtaProgress progress) {
   // The receive buffer holds the whole archive the settings allow, not only 1 MiB.
   std::int64_t capacity = std::min<std::int64_t>(std::max<std::int64_t>(expectedSize, 0) + kHeaderRoom, 0x7FFFFFFF);
   NAppOtaHttpContext* context = NAppOtaHttpContextCreate(static_cast<std::int32_t>(capacity));
@@ -54,6 +54,7 @@ std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSiz
     return failed(status, 901, -4,
                   "###[AMS Install Error](42): Failed to allocate the resource area for HTTP connection.\n");
   context->cancelCheck = cancelCheck;
+  context->progress = progress;
   NAppOtaHttpResponse response{};
   std::int32_t length = static_cast<std::int32_t>(url.size());
   std::int32_t result = NAppOtaHttpConnect(context, &response, url.data(), length, nullptr, 0, nullptr, 0, kOtaGet);
@@ -74,7 +75,7 @@ std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSiz
     outcome = failed(status, 902, -6, "###[AMS Install Error](09): Installation is cancelled by user.\n");
   } else if (result != 0) {
     outcome = failed(status, 907, -2, "###[AMS Install Error](46): Jar file could not be found at specified URL.\n");
-    NAppConsoleDetail(fetchFailureDetail(url, result));
+    NAppConsoleDetail(fetchFailureDetail(url, context, result));
   } else if (response.bodyLength != expectedSize) {
     outcome = failed(status, 904, -1,
                      "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n");

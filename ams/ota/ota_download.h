@@ -11,11 +11,12 @@
 #include "ams/ota/ota_http_client.h"
 
 // 0 with the archive in *jar; otherwise the install result (-4 no memory, -2 not found
-// or no data within the read time-out, -1 size mismatch, -6 ended by cancelCheck) with
-// *status set and the numbered error line printed.
-// mayAuthenticate: whether this host may be sent the credentials.
+// or not whole within the read time-out, -1 size mismatch, -6 ended by cancelCheck) with
+// *status set and the numbered error line printed (and why, after it).
+// mayAuthenticate: whether this host may be sent the credentials; progress hears each read.
 std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSize, bool mayAuthenticate,
-                                std::string* jar, std::int32_t* status, NAppOtaCancelCheck cancelCheck = nullptr);
+                                std::string* jar, std::int32_t* status, NAppOtaCancelCheck cancelCheck = nullptr,
+                                NAppOtaProgress progress = nullptr);
 
 // Whether two http URLs name the same host and port (any letter case in the host).
 bool NAppOtaSameServer(const std::string& a, const std::string& b);

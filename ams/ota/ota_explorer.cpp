@@ -7,7 +7,9 @@
 #include "ams/appbase/ams_trace.h"
 #include "ams/appbase/app_installer.h"
 #include "ams/appbase/manager_screens.h"
+#include "ams/ota/install_status.h"
 #include "ams/ota/ota_http_client.h"
+#include "ams/ota/ota_step_screen.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
 
@@ -27,19 +29,28 @@ bool install(const std::string& data, const std::string& location, bool descript
                         static_cast<std::int32_t>(location.size()), descriptor) == 0;
 }
 
-// One GET: the body and its Content-Type; false when the exchange failed.
-bool fetch(const std::string& url, std::string* body, std::string* type) {
+// One GET, shown on the screen and ended by the end key: the body and its Content-Type;
+// false when the exchange failed, with *why in words.
+bool fetch(const std::string& url, std::string* body, std::string* type, std::vector<std::string>* why) {
   NAppOtaHttpContext* context = NAppOtaHttpContextCreate(kOtaReceiveBufferSize);
   if (!context) return false;
+  NAppOtaShowStep("Fetching", NAppOtaUrlName(url));
+  context->cancelCheck = NAppOtaEndKeyPressed;
   NAppOtaHttpResponse response{};
-  bool ok = NAppOtaHttpConnect(context, &response, url.data(), static_cast<std::int32_t>(url.size()), nullptr, 0,
-                               nullptr, 0, kOtaGet) == 0;
-  if (ok) {
+  std::int32_t result = NAppOtaHttpConnect(context, &response, url.data(), static_cast<std::int32_t>(url.size()),
+                                           nullptr, 0, nullptr, 0, kOtaGet);
+  if (result == 0) {
     body->assign(response.body, static_cast<std::size_t>(response.bodyLength));
     type->assign(response.contentType, static_cast<std::size_t>(response.contentTypeLength));
+  } else {
+    std::string reason = NAppOtaDescribeFailure(context, result);
+    NAppConsoleDetail("The fetch of " + url + " ended: " + reason + ".");
+    *why = {NAppOtaUrlName(url)};
+    if (result == kOtaCancelled) why->insert(why->begin(), NAppInstallStatusText(902));
+    else for (std::string& line : NAppWrapText(reason)) why->push_back(line);
   }
   NAppOtaHttpContextFree(context);
-  return ok;
+  return result == 0;
 }
 
 // The media type without its parameters.
@@ -49,8 +60,9 @@ std::string mediaType(const std::string& type) {
   return base;
 }
 
-std::int32_t browserError() {
-  NAppDialogShowLines("Error occurred!!", {}, kDialogOk);
+// The title stays; the lines say why, when that is known.
+std::int32_t browserError(const std::vector<std::string>& why = {}) {
+  NAppDialogShowLines("Error occurred!!", why, kDialogOk);
   return -1;
 }
 
@@ -119,8 +131,9 @@ std::int32_t NAppFileExplorerShow(std::int32_t mode) {
 
 std::int32_t NAppWebBrowserShow(const std::string& url, const std::string& content, const std::string& contentType) {
   std::string location = url, body = content, type = contentType;
+  std::vector<std::string> why;
   if (url.empty() && content.empty()) return browserError();
-  if (!url.empty() && !fetch(url, &body, &type)) return browserError();
+  if (!url.empty() && !fetch(url, &body, &type, &why)) return browserError(why);
   for (;;) {
     std::string media = mediaType(type);
     if (media == kDescriptorType || media == kArchiveType) {
@@ -137,7 +150,7 @@ std::int32_t NAppWebBrowserShow(const std::string& url, const std::string& conte
     std::int32_t chosen = NAppListSelect(texts);
     if (chosen < 0) return browserError();
     location = anchors[static_cast<std::size_t>(chosen)].url;
-    if (!fetch(location, &body, &type)) return browserError();
+    if (!fetch(location, &body, &type, &why)) return browserError(why);
   }
 }
 

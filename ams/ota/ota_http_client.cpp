@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "ams/appbase/ams_trace.h"
 #include "ams/ota/network_setting.h"
@@ -20,6 +21,13 @@ constexpr std::int32_t kHostTextSize = 256;
 constexpr std::int32_t kCancelCheckMs = 100;
 
 enum class Received { Complete, Failed, Cancelled };
+enum class Opened { kOpened, kFailed, kCancelled };
+using Clock = std::chrono::steady_clock;
+
+std::int32_t millisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<std::int32_t>(std::max<std::int64_t>(left, 0));
+}
 
 // Appends to the request buffer; false when the request would not fit.
 bool append(NAppOtaHttpContext* c, const char* text, std::int32_t length) {
@@ -65,10 +73,10 @@ bool buildRequest(NAppOtaHttpContext* c, const char* credentials, std::int32_t c
   return ok;
 }
 
-bool open(NAppOtaHttpContext* c) {
+Opened open(NAppOtaHttpContext* c, Clock::time_point deadline) {
   if (c->hostLength >= kHostTextSize) {
     TracePrintf("[HttpOpen] ERROR: host name is too long. length:%d\n", c->hostLength);
-    return false;
+    return Opened::kFailed;
   }
   char host[kHostTextSize];
   std::memcpy(host, c->host, static_cast<std::size_t>(c->hostLength));
@@ -79,15 +87,19 @@ bool open(NAppOtaHttpContext* c) {
   std::uint32_t address = 0;
   if (!target.host || PsaiSocketGetHostByName(target.host, &address) != PSAI_OK) {
     TracePrintf("[HttpOpen] ERROR: resolve server address failure.\n");
-    return false;
+    return Opened::kFailed;
   }
   c->socket = PsaiSocketOpen(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   PsaiSocketAddress to{address, target.port};
-  if (c->socket < 0 || PsaiSocketConnect(c->socket, &to, sizeof to) != PSAI_OK) {
+  // A server that never takes the connection is given up at the deadline, or at the end key.
+  std::int32_t connected =
+      c->socket < 0 ? -1 : PsaiSocketConnectWithin(c->socket, &to, millisecondsLeft(deadline), c->cancelCheck);
+  if (connected == 0 && Clock::now() < deadline) return Opened::kCancelled;
+  if (connected <= 0) {
     TracePrintf("[HttpOpen] ERROR: failed to connect\n");
-    return false;
+    return Opened::kFailed;
   }
-  return true;
+  return Opened::kOpened;
 }
 
 bool send(NAppOtaHttpContext* c) {
@@ -104,50 +116,65 @@ bool send(NAppOtaHttpContext* c) {
 
 enum class DataWait { Ready, TimedOut, Cancelled, Failed };
 
-// Waits for the server's next bytes (or its close) for the read time-out, asking the
-// context's cancel check meanwhile.
-DataWait waitForData(NAppOtaHttpContext* c) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOtaReadTimeoutMs);
+// Tells the context's progress receiver how much of the body has come.
+void tellProgress(NAppOtaHttpContext* c, std::int32_t contentLength) {
+  if (c->progress && c->headerLength > 0) c->progress(c->received - c->headerLength, contentLength);
+}
+
+// Waits for the server's next bytes (or its close) until the exchange's deadline, asking
+// the context's cancel check meanwhile; the progress receiver hears again while nothing
+// comes, so that it may show the last of it.
+DataWait waitForData(NAppOtaHttpContext* c, Clock::time_point deadline, std::int32_t contentLength) {
   for (;;) {
     if (c->cancelCheck && c->cancelCheck()) return DataWait::Cancelled;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return DataWait::TimedOut;
-    std::int32_t slice = static_cast<std::int32_t>(c->cancelCheck ? std::min<std::int64_t>(left.count(), kCancelCheckMs)
-                                                                    : left.count());
+    std::int32_t left = millisecondsLeft(deadline);
+    if (left <= 0) return DataWait::TimedOut;
+    std::int32_t slice = c->cancelCheck ? std::min(left, kCancelCheckMs) : left;
     std::int32_t ready = PsaiSocketWaitReadable(c->socket, slice);
     if (ready != 0) return ready > 0 ? DataWait::Ready : DataWait::Failed;
+    tellProgress(c, contentLength);
   }
 }
 
-// Reads until the Content-Length is complete or the server closes.
-Received receive(NAppOtaHttpContext* c) {
+Received failedWith(NAppOtaHttpContext* c, NAppOtaFailure failure) {
+  c->failure = failure;
+  return Received::Failed;
+}
+
+// Reads until the Content-Length is complete or the server closes, all before the deadline.
+Received receive(NAppOtaHttpContext* c, Clock::time_point deadline) {
   std::memset(c->receive, 0, static_cast<std::size_t>(c->receiveCapacity));
   std::int32_t contentLength = -1;
   for (;;) {
     if (c->received >= c->receiveCapacity) {
       TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
-      return Received::Failed;
+      return failedWith(c, NAppOtaFailure::kTooLarge);
     }
-    switch (waitForData(c)) {
+    switch (waitForData(c, deadline, contentLength)) {
       case DataWait::Ready: break;
       case DataWait::Cancelled:
         TracePrintf("[HttpRecv] cancelled by the user.\n");
         return Received::Cancelled;
       case DataWait::TimedOut:
-        TracePrintf("[HttpRecv] ERROR: the server sent nothing for %d s.\n", kOtaReadTimeoutMs / 1000);
-        return Received::Failed;
+        if (c->received == 0) {
+          TracePrintf("[HttpRecv] ERROR: the server sent nothing for %d s.\n", kOtaReadTimeoutMs / 1000);
+          return failedWith(c, NAppOtaFailure::kSilent);
+        }
+        TracePrintf("[HttpRecv] ERROR: the answer was not whole after %d s (%d bytes came).\n",
+                    kOtaReadTimeoutMs / 1000, c->received);
+        return failedWith(c, NAppOtaFailure::kTooSlow);
       case DataWait::Failed:
         TracePrintf("[HttpRecv] ERROR: SOCKET_ERROR\n");
-        return Received::Failed;
+        return failedWith(c, NAppOtaFailure::kBrokeOff);
     }
     std::int32_t n = PsaiSocketRecv(c->socket, c->receive + c->received, c->receiveCapacity - c->received);
     if (n < 0) {
       TracePrintf("[HttpRecv] ERROR: SOCKET_ERROR\n");
-      return Received::Failed;
+      return failedWith(c, NAppOtaFailure::kBrokeOff);
     }
     if (n == 0 && c->headerLength <= 0) {
       TracePrintf("[HttpRecv] ERROR: Connection is closed in receiving response header.\n");
-      return Received::Failed;
+      return failedWith(c, NAppOtaFailure::kBrokeOff);
     }
     if (n == 0) break;
     // The search for the empty line goes on where the last one stopped (a trickling
@@ -161,9 +188,10 @@ Received receive(NAppOtaHttpContext* c) {
       // A declared body that cannot fit is refused before any more is read.
       if (contentLength > c->receiveCapacity - c->headerLength) {
         TracePrintf("[HttpRecv] ERROR: buffer is short.\n");
-        return Received::Failed;
+        return failedWith(c, NAppOtaFailure::kTooLarge);
       }
     }
+    tellProgress(c, contentLength);
     if (c->headerLength > 0 && contentLength >= 0 && c->received - c->headerLength >= contentLength) {
       c->bodyLength = contentLength;
       return Received::Complete;
@@ -220,6 +248,9 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   c->urlLength = urlLength;
   c->method = kind;
   c->received = c->headerLength = c->bodyLength = 0;
+  c->failure = NAppOtaFailure::kRequest;
+  // The deadline counts from here: connecting and sending take from the server's time too.
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kOtaReadTimeoutMs);
   NAppOtaUrl parsed{};
   if (NAppOtaParseUrl(url, urlLength, &parsed) < 0) return -1;
   c->host = parsed.host;
@@ -228,10 +259,17 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   c->path = parsed.path;
   c->pathLength = parsed.pathLength;
   // Connected first: the request line depends on whether a proxy carries it.
-  if (!open(c)) return failed(c, "httpOpen");
+  c->failure = NAppOtaFailure::kUnreachable;
+  Opened opened = open(c, deadline);
+  if (opened != Opened::kOpened) {
+    failed(c, "httpOpen");
+    return opened == Opened::kCancelled ? kOtaCancelled : -1;
+  }
+  c->failure = NAppOtaFailure::kRequest;
   if (!buildRequest(c, credentials, credentialsLength, body)) return failed(c, "httpRequest");
+  c->failure = NAppOtaFailure::kBrokeOff;
   if (!send(c)) return failed(c, "httpSend");
-  Received received = receive(c);
+  Received received = receive(c, deadline);
   if (received == Received::Cancelled) {
     failed(c, "httpRecv");
     return kOtaCancelled;
@@ -241,6 +279,27 @@ std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* c, NAppOtaHttpResponse* resp
   std::int32_t status = NAppOtaStatusCode(c->receive, c->headerLength);
   TracePrintf("[NAppOtaHttpConnect] status %d, body %d bytes\n", status, c->bodyLength);
   std::int32_t result = NAppOtaAnalyzeHeader(c->receive, c->headerLength, c->bodyLength, response);
+  c->failure = result == -1 ? NAppOtaFailure::kNoType : NAppOtaFailure::kNone;
   if (result == -1) TracePrintf("[analyzeHeader] ERROR: No Content-Type header.\n");
   return result;
+}
+
+std::string NAppOtaDescribeFailure(const NAppOtaHttpContext* c, std::int32_t result) {
+  std::string seconds = std::to_string(kOtaReadTimeoutMs / 1000) + " s";
+  if (result == kOtaCancelled) return "the user ended it";
+  if (result > 0) return "the server answered " + std::to_string(result);
+  switch (c ? c->failure : NAppOtaFailure::kUnreachable) {
+    case NAppOtaFailure::kNone: return "the server answered";
+    case NAppOtaFailure::kUnreachable: return "the server could not be reached";
+    case NAppOtaFailure::kRequest: return "the URL is no plain http URL, or its request is too long";
+    case NAppOtaFailure::kBrokeOff: return "the server broke off";
+    case NAppOtaFailure::kSilent: return "the server sent nothing for " + seconds;
+    case NAppOtaFailure::kTooSlow:
+      return "the answer was not whole after " + seconds + " (" + std::to_string(c->received) + " bytes came)";
+    case NAppOtaFailure::kTooLarge: return "the answer is larger than " + std::to_string(c->receiveCapacity) + " bytes";
+    case NAppOtaFailure::kNoType:
+      return "the server answered " + std::to_string(NAppOtaStatusCode(c->receive, c->headerLength)) +
+             " without a Content-Type";
+  }
+  return "the exchange failed";
 }

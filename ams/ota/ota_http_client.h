@@ -1,11 +1,13 @@
 // The application manager's own minimal HTTP/1.1 client for over-the-air installs: one
 // GET or POST a call, absolute URL in the request line, "Connection:close", the whole
 // response read into the context's receive buffer. It is separate from the HTTP engine
-// that Java applications use; only the proxy setting is shared, and the time a server
-// may keep the client waiting for the next bytes, which is the engine's read time-out.
+// that Java applications use; only the proxy setting is shared, and the engine's read
+// time-out, which here bounds the whole exchange: a server that trickles its answer
+// cannot hold the manager longer than one that stays silent.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "net/http/http_engine.h"
 
@@ -18,6 +20,13 @@ constexpr std::int32_t kOtaCancelled = -2;
 
 // Asked while the client waits for the server: true ends the exchange.
 using NAppOtaCancelCheck = bool (*)();
+// Told after each read: the body bytes so far and the Content-Length (-1 while unknown).
+using NAppOtaProgress = void (*)(std::int32_t bodyReceived, std::int32_t bodyExpected);
+
+// Why an exchange gave -1 (see NAppOtaDescribeFailure).
+enum class NAppOtaFailure : std::int32_t {
+  kNone, kUnreachable, kRequest, kBrokeOff, kSilent, kTooSlow, kTooLarge, kNoType
+};
 
 // One exchange: the parsed URL, the request bytes and the received response.
 struct NAppOtaHttpContext {
@@ -34,6 +43,8 @@ struct NAppOtaHttpContext {
   std::int32_t method;
   bool proxyCredentials;  // the credentials go in Proxy-Authorization (a 407's retry)
   NAppOtaCancelCheck cancelCheck;  // null: the exchange runs until it ends or times out
+  NAppOtaProgress progress;        // null: nobody watches
+  NAppOtaFailure failure;          // of the last exchange
   bool viaProxy;          // connected to a proxy: the request line carries the absolute URL
   char* receive;  // receiveCapacity bytes behind the context
   std::int32_t receiveCapacity;
@@ -56,11 +67,16 @@ NAppOtaHttpContext* NAppOtaHttpContextCreate(std::int32_t receiveCapacity);
 void NAppOtaHttpContextFree(NAppOtaHttpContext* context);
 
 // One exchange: 0 (response filled), 401, 404 or 407 (the server's status),
-// kOtaCancelled, or -1 (also when the server sent nothing for kOtaReadTimeoutMs).
+// kOtaCancelled, or -1 (also when the whole answer has not come kOtaReadTimeoutMs after
+// the exchange began; the context's failure says why).
 // credentials are already Base64-encoded; body is a terminated text (POST only).
 std::int32_t NAppOtaHttpConnect(NAppOtaHttpContext* context, NAppOtaHttpResponse* response, const char* url,
                                 std::int32_t urlLength, const char* credentials, std::int32_t credentialsLength,
                                 const char* body, std::int32_t bodyLength, std::int32_t kind);
+
+// Why an exchange that gave result went wrong, in words for a screen line or the console:
+// "the server sent nothing for 30 s", "the server answered 404" and the like.
+std::string NAppOtaDescribeFailure(const NAppOtaHttpContext* context, std::int32_t result);
 
 // The pieces of the exchange that read outside bytes (also fuzzed).
 struct NAppOtaUrl {

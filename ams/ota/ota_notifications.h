@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "ams/ota/ota_http_client.h"
+
 // Remembers the install notification to send next (url empty: none).
 void NAppOtaSetPendingNotification(const std::string& url, std::int32_t status);
 // Posts "912 Deletion Notification" to every queued URL (lines whose post reached no
 // server stay queued), then the pending install notification, which is then cleared.
-void NAppOtaSendNotifications();
+// cancelCheck (manager thread only) shows each post on the screen and lets the user end
+// it: what was not sent then stays queued, and the install notification is dropped.
+void NAppOtaSendNotifications(NAppOtaCancelCheck cancelCheck = nullptr);
 // Appends url and CR LF to delete_notify.dat; false when the file cannot be written.
 bool NAppOtaQueueDeleteNotification(const std::string& url);

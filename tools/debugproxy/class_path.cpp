@@ -1,6 +1,9 @@
 // Class files from folders and JAR archives (see class_path.h).
 #include "tools/debugproxy/class_path.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,16 +70,17 @@ struct ClassPath::Entry {
       handle->mode = kArchiveModeMemory;
       if (omArchive_locateDirectory(context, static_cast<std::int32_t>(bytes.size()), handle) != 0) close();
     }
-    if (!handle) {
-      close();
-      std::fprintf(stderr, "quor_debug_proxy: cannot read the archive %s\n", path.c_str());
-    }
+    if (!handle) close();
     return handle != nullptr;
   }
 
   std::optional<std::vector<std::uint8_t>> read(const std::string& name) {
     if (!archive) return readHostFile(path, name, kClassFileLimit);
-    if (!open()) return std::nullopt;
+    bool first = !opened;
+    if (!open()) {
+      if (first) std::fprintf(stderr, "quor_debug_proxy: cannot read the archive %s\n", path.c_str());
+      return std::nullopt;
+    }
     auto length = static_cast<std::int32_t>(name.size());
     std::int32_t size = omArchive_getEntrySize(context, handle, name.data(), length, false);
     if (size < 0 || static_cast<std::uint32_t>(size) > kClassFileLimit) return std::nullopt;
@@ -108,15 +112,45 @@ std::optional<std::vector<std::uint8_t>> ClassPath::read(const std::string& name
   return std::nullopt;
 }
 
-std::vector<std::string> splitClassPath(const std::string& path) {
+namespace {
+
+// Every part between the colons, empty ones too.
+std::vector<std::string> classPathParts(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t at = 0;
   while (at <= path.size()) {
     std::size_t colon = path.find(':', at);
     if (colon == std::string::npos) colon = path.size();
-    if (colon > at) parts.push_back(path.substr(at, colon - at));
+    parts.push_back(path.substr(at, colon - at));
     at = colon + 1;
   }
+  return parts;
+}
+
+}  // namespace
+
+std::vector<std::string> classPathProblems(const std::string& path) {
+  std::vector<std::string> problems;
+  for (const std::string& part : classPathParts(path)) {
+    struct stat st {};
+    if (part.empty()) {
+      problems.push_back("an empty entry (two ':' together, or one at an end)");
+    } else if (::stat(part.c_str(), &st) != 0) {
+      problems.push_back(part + " does not exist");
+    } else if (S_ISREG(st.st_mode)) {
+      ClassPath::Entry archive;
+      archive.path = part;
+      if (!archive.open()) problems.push_back(part + " is no JAR archive that can be read");
+    } else if (!S_ISDIR(st.st_mode)) {
+      problems.push_back(part + " is neither a class folder nor a JAR");
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> splitClassPath(const std::string& path) {
+  std::vector<std::string> parts = classPathParts(path);
+  parts.erase(std::remove(parts.begin(), parts.end(), std::string()), parts.end());
   return parts;
 }
 

@@ -26,11 +26,16 @@ class ClassPath {
   // The bytes of the first entry of that name ("pkg/Name.class"); nullopt when none holds it.
   std::optional<std::vector<std::uint8_t>> read(const std::string& name);
 
- private:
   struct Entry;
+
+ private:
   std::vector<std::unique_ptr<Entry>> entries_;
 };
 
+// What is wrong with the entries of a colon-separated path, one text each: an empty entry,
+// a path that does not exist, a file that is no readable JAR, anything but a folder or a
+// file. Empty when every entry can serve.
+std::vector<std::string> classPathProblems(const std::string& path);
 // The entries of a colon-separated path; empty parts are left out.
 std::vector<std::string> splitClassPath(const std::string& path);
 

@@ -21,6 +21,8 @@ using Handler = void (*)(CommandContext&, omKdwpInStream&, omKdwpOutStream&);
 // The command to the agent as it is, and the agent's reply back (command_router.cpp).
 void forwardToAgent(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
 void notImplemented(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
+// EventRequest.Set: forwarded, but for the kinds the agent never reports (an error).
+void eventRequestSet(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);
 
 // ---- the VM, its classes and the one thread group (vm_commands.cpp) ----
 void vmVersion(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out);

@@ -43,7 +43,7 @@ const std::map<CommandKey, Handler>& commandTable() {
       // ArrayReference
       {{13, 1}, kForward}, {{13, 2}, kForward}, {{13, 3}, kForward},
       // EventRequest
-      {{15, 1}, kForward}, {{15, 2}, kForward}, {{15, 3}, kForward},
+      {{15, 1}, eventRequestSet}, {{15, 2}, kForward}, {{15, 3}, kForward},
       // StackFrame
       {{16, 1}, kForward}, {{16, 2}, kForward}, {{16, 3}, frameThisObject},
   };
@@ -61,6 +61,18 @@ void forwardToAgent(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out)
 }
 
 void notImplemented(CommandContext&, omKdwpInStream&, omKdwpOutStream& out) { out.setError(KDWP_NOT_IMPLEMENTED); }
+
+void eventRequestSet(CommandContext& c, omKdwpInStream& in, omKdwpOutStream& out) {
+  // Kinds the agent takes and never reports: a method breakpoint or a watchpoint would
+  // wait for good, so the debugger hears at once that they are not to be had.
+  constexpr std::uint8_t kFieldAccess = 20, kFieldModification = 21, kMethodEntry = 40, kMethodExit = 41;
+  std::uint8_t kind = in.readByte();
+  if (in.failed()) return;
+  if (kind == kFieldAccess || kind == kFieldModification || kind == kMethodEntry || kind == kMethodExit)
+    return out.setError(KDWP_NOT_IMPLEMENTED);
+  in.rewind();
+  forwardToAgent(c, in, out);
+}
 
 omKdwpOutStream answerDebuggerCommand(CommandContext& c, omKdwpInStream& command) {
   omKdwpOutStream reply = omKdwpOutStream::reply(command.packetId());

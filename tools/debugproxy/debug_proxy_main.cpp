@@ -73,7 +73,13 @@ int main(int argc, char** argv) {
       if (!parsePort(argv[++i], true, &options.listenPort)) return usageError("--listen takes a port number");
       listenGiven = true;
     } else if (a == "--classpath" && hasValue) {
-      for (const std::string& entry : quor::debugproxy::splitClassPath(argv[++i])) options.classPath.push_back(entry);
+      std::string path = argv[++i];
+      // Said now, not when the debugger first asks for a class.
+      std::vector<std::string> problems = quor::debugproxy::classPathProblems(path);
+      for (const std::string& problem : problems)
+        std::fprintf(stderr, "quor_debug_proxy: --classpath: %s\n", problem.c_str());
+      if (!problems.empty()) return usageError("--classpath names class folders and JARs that exist");
+      for (const std::string& entry : quor::debugproxy::splitClassPath(path)) options.classPath.push_back(entry);
     } else {
       return usageError(("unknown or incomplete option " + a).c_str());
     }

@@ -25,6 +25,8 @@ void serveDebugger(CommandContext& context, WireLink& debugger) {
 }  // namespace
 
 int runDebugSession(const SessionOptions& options) {
+  // The VM may be started beside the proxy: it is given this long from now to listen.
+  auto agentDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAgentConnectSeconds);
   std::uint16_t port = 0;
   int listener = listenOnLoopback(options.listenPort, &port);
   if (listener < 0) {
@@ -39,12 +41,21 @@ int runDebugSession(const SessionOptions& options) {
     say("no debugger attached");
     return 1;
   }
+  // The debugger's handshake is answered once the VM is reached: a debugger whose VM
+  // cannot be had hears so from the closed link, not from a session that never starts.
   std::string agentName = options.agentHost + ":" + std::to_string(options.agentPort);
   std::string why;
   std::unique_ptr<WireLink> agentLink =
-      connectAgent(options.agentHost, options.agentPort, std::chrono::seconds(kAgentConnectSeconds), &why);
+      connectAgent(options.agentHost, options.agentPort, agentDeadline, &why, [&](const std::string& first) {
+        say("the VM at " + agentName + " does not answer (" + first + "); trying until " +
+            std::to_string(kAgentConnectSeconds) + " s after the start");
+      });
   if (!agentLink) {
-    say("cannot reach the VM at " + agentName + ": " + why);
+    say("cannot reach the VM at " + agentName + ": " + why + "; the debugger's link is closed unanswered");
+    return 1;
+  }
+  if (!answerDebugger(*debugger)) {
+    say("the debugger left before the session began");
     return 1;
   }
   say("a debugger is attached to the VM at " + agentName);

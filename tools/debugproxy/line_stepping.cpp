@@ -39,14 +39,23 @@ StepTargets lineStepTargets(const MemberInfo* method, std::int64_t offset) {
   std::vector<romizer::LineNumberEntry> entries = entriesByOffset(*method);
   // The range that holds the offset ends where the next entry of another line begins.
   std::int32_t line = -1;
-  std::int64_t end = codeEnd;
-  for (const auto& e : entries) {
-    if (e.startPc <= offset) {
-      line = e.line;
-    } else if (line == -1 || e.line != line) {
-      end = e.startPc;
+  std::size_t next = entries.size();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].startPc <= offset) {
+      line = entries[i].line;
+    } else if (line == -1 || entries[i].line != line) {
+      next = i;
       break;
     }
+  }
+  std::int64_t end = next < entries.size() ? entries[next].startPc : codeEnd;
+  // The line's next range beyond the target (a loop's header, whose jump to the test lands
+  // past the body): the step goes on through it too, to its end.
+  for (std::size_t i = next; line != -1 && i < entries.size(); ++i) {
+    if (entries[i].line != line) continue;
+    std::size_t j = i + 1;
+    while (j < entries.size() && entries[j].line == line) ++j;
+    return {end, entries[i].startPc, j < entries.size() ? entries[j].startPc : codeEnd};
   }
   return {end, kNoTarget, kNoTarget};
 }

@@ -5,8 +5,11 @@
 //
 // The proxy answers with the range of the line table that holds the start: the step goes
 // on while the code runs inside [start, end of the range) and stops as soon as it leaves,
-// at the range's end, on a jump backwards or a jump past it. A method without a line table
-// is one line; without a class file the target is one no code reaches.
+// at the range's end, on a jump backwards or a jump past it. When the line has another
+// range further on (a loop header's test after its body), the further targets are that
+// range's start and end: a jump into it goes on, and the step stops once the code passes
+// its end. A method without a line table is one line; without a class file the target is
+// one no code reaches.
 #pragma once
 
 #include <array>

@@ -4,11 +4,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -160,34 +162,95 @@ int listenOnLoopback(std::uint16_t port, std::uint16_t* taken) {
   return listener;
 }
 
-std::unique_ptr<WireLink> acceptDebugger(int listener, std::chrono::seconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return nullptr;
-    int socket = omKdwpSocket_accept(listener, static_cast<std::int32_t>(left.count()));
-    if (socket < 0) return nullptr;
-    auto link = std::make_unique<WireLink>(socket, kDebuggerPacketLimit);
-    char said[kJdwpHandshakeBytes];
-    if (link->receiveBytes(said, sizeof said) && std::memcmp(said, kJdwpHandshake, sizeof said) == 0 &&
-        link->sendBytes(kJdwpHandshake, kJdwpHandshakeBytes)) {
-      return link;
-    }
-    std::fprintf(stderr, "quor_debug_proxy: turned away a peer that is not a JDWP debugger\n");
-  }
+namespace {
+
+// A connection whose handshake is still coming, read as its bytes arrive.
+struct Greeting {
+  int socket;
+  std::chrono::steady_clock::time_point deadline;
+  std::size_t received = 0;
+  char said[kJdwpHandshakeBytes];
+};
+
+constexpr std::size_t kMostGreetings = 16;
+
+void turnAway(Greeting& g, const char* why) {
+  std::fprintf(stderr, "quor_debug_proxy: turned away a peer that %s\n", why);
+  omKdwpSocket_close(g.socket);
+  g.socket = -1;
 }
 
-std::unique_ptr<WireLink> connectAgent(const std::string& host, std::uint16_t port, std::chrono::seconds limit,
-                                       std::string* error) {
+// Reads what the peer has sent; true once its whole handshake is the debugger's.
+bool readGreeting(Greeting& g) {
+  ssize_t n = ::recv(g.socket, g.said + g.received, kJdwpHandshakeBytes - g.received, MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;
+  if (n <= 0) {
+    turnAway(g, "closed before its handshake");
+    return false;
+  }
+  g.received += static_cast<std::size_t>(n);
+  if (std::memcmp(g.said, kJdwpHandshake, g.received) != 0) {
+    turnAway(g, "is not a JDWP debugger");
+    return false;
+  }
+  return g.received == kJdwpHandshakeBytes;
+}
+
+}  // namespace
+
+std::unique_ptr<WireLink> acceptDebugger(int listener, std::chrono::seconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
+  std::vector<Greeting> greetings;
+  std::unique_ptr<WireLink> debugger;
+  while (!debugger) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    for (Greeting& g : greetings) {
+      if (g.socket >= 0 && now >= g.deadline) turnAway(g, "said no handshake in time");
+    }
+    greetings.erase(std::remove_if(greetings.begin(), greetings.end(), [](const Greeting& g) { return g.socket < 0; }),
+                    greetings.end());
+    // The listener and every connection whose handshake is coming, so that a silent one
+    // does not hold up the next.
+    std::vector<pollfd> waits{{listener, POLLIN, 0}};
+    for (const Greeting& g : greetings) waits.push_back({g.socket, POLLIN, 0});
+    int ready = ::poll(waits.data(), waits.size(), 250);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    for (std::size_t i = 0; i < greetings.size() && !debugger; ++i) {
+      if (!(waits[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) || !readGreeting(greetings[i])) continue;
+      debugger = std::make_unique<WireLink>(greetings[i].socket, kDebuggerPacketLimit);
+      greetings[i].socket = -1;
+    }
+    if (debugger || !(waits[0].revents & POLLIN)) continue;
+    int socket = omKdwpSocket_accept(listener, 1);
+    if (socket < 0) continue;
+    Greeting g{};
+    g.socket = socket;
+    g.deadline = std::chrono::steady_clock::now() + kPeerSeconds;
+    greetings.push_back(g);
+    if (greetings.size() > kMostGreetings) turnAway(greetings.front(), "said no handshake while others waited");
+  }
+  for (Greeting& g : greetings) {
+    if (g.socket >= 0) omKdwpSocket_close(g.socket);
+  }
+  return debugger;
+}
+
+bool answerDebugger(WireLink& debugger) { return debugger.sendBytes(kJdwpHandshake, kJdwpHandshakeBytes); }
+
+std::unique_ptr<WireLink> connectAgent(const std::string& host, std::uint16_t port,
+                                       std::chrono::steady_clock::time_point deadline, std::string* error,
+                                       const std::function<void(const std::string&)>& notice) {
   auto pause = std::chrono::milliseconds(50);
-  for (;;) {
+  for (bool first = true;; first = false) {
     int socket = connectOnce(host, port, error);
     if (socket >= 0) {
       auto link = std::make_unique<WireLink>(socket, kAgentPacketLimit);
       return kdwpHandshake(*link, error) ? std::move(link) : nullptr;
     }
     if (std::chrono::steady_clock::now() + pause >= deadline) return nullptr;
+    if (first && notice) notice(*error);
     // The VM may not listen yet: try again, less often as time goes on.
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(1000));

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,12 +59,18 @@ class WireLink {
 
 // Listens on 127.0.0.1:port (0 takes a free port): the socket and the port, or -1.
 int listenOnLoopback(std::uint16_t port, std::uint16_t* taken);
-// The first peer within the limit that says "JDWP-Handshake" (it hears it back); others are
-// turned away. Null when the limit passes.
+// The first peer within the limit whose whole "JDWP-Handshake" has come (not answered yet:
+// answerDebugger). Handshakes are read side by side, so that a peer that stays silent
+// does not hold up the next; a peer that says anything else, or nothing within
+// kPeerSeconds, is turned away. Null when the limit passes.
 std::unique_ptr<WireLink> acceptDebugger(int listener, std::chrono::seconds limit);
-// The agent at host:port, tried again until it accepts or the limit passes, then the
-// vendor handshake; null with the reason in *error.
-std::unique_ptr<WireLink> connectAgent(const std::string& host, std::uint16_t port, std::chrono::seconds limit,
-                                       std::string* error);
+// "JDWP-Handshake" back: the debugger may send its commands. False when it is gone.
+bool answerDebugger(WireLink& debugger);
+// The agent at host:port, tried again until it accepts or the deadline passes, then the
+// vendor handshake; null with the reason in *error. notice hears why the first try failed
+// when there is time for more.
+std::unique_ptr<WireLink> connectAgent(const std::string& host, std::uint16_t port,
+                                       std::chrono::steady_clock::time_point deadline, std::string* error,
+                                       const std::function<void(const std::string&)>& notice = nullptr);
 
 }  // namespace quor::debugproxy

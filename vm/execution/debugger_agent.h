@@ -25,6 +25,7 @@ struct ThreadDebugState {
   std::int32_t startOffset;
   std::int32_t targetOffset;         // from the debugger; -1 unknown
   std::int32_t furtherTargets[2];
+  std::uint32_t leftApplication;     // the step returned into library code: it ends at the next application instruction
 };
 ThreadDebugState& debugStateOf(VmThread* thread);
 

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
@@ -105,6 +106,31 @@ PsaiResult PsaiSocketConnect(std::int32_t s, const PsaiSocketAddress* address, s
     return PSAI_OK;
   }
   return result == 0 ? PSAI_OK : PSAI_ERR_INVALID;
+}
+
+std::int32_t PsaiSocketConnectWithin(std::int32_t s, const PsaiSocketAddress* address, std::int32_t ms,
+                                     bool (*stop)()) {
+  if (!address) return -1;
+  int flags = fcntl(s, F_GETFL);
+  if (flags < 0 || fcntl(s, F_SETFL, flags | O_NONBLOCK) != 0) return -1;
+  sockaddr_in host = toHost(*address);
+  int result = connect(s, reinterpret_cast<sockaddr*>(&host), sizeof host);
+  std::int32_t outcome = result == 0 ? 1 : errno == EINPROGRESS || errno == EINTR ? 0 : -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int32_t>(ms, 0));
+  while (outcome == 0 && !(stop && stop())) {
+    psaiSafePoint();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd watched{s, POLLOUT, 0};
+    int ready = poll(&watched, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
+    if (ready < 0 && errno != EINTR) outcome = -1;
+    if (ready <= 0) continue;
+    int error = 0;
+    socklen_t size = sizeof error;
+    outcome = getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? 1 : -1;
+  }
+  fcntl(s, F_SETFL, flags);
+  return outcome;
 }
 
 PsaiResult PsaiSocketListen(std::int32_t s, std::int32_t backlog) {

@@ -1,6 +1,7 @@
 // The debugger agent's transport, command loop and VM seams (see kdwp_agent.h).
 #include "vmhost/kdwp/kdwp_agent.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -99,14 +100,21 @@ bool sendBytes(const omKdwpOutStream& out) {
   return false;
 }
 
+// Called once bytes are there: the whole packet must follow within kKdwpPacketMs, or the
+// peer has failed (the program, whose thread this is, goes on without it).
 bool receivePacket(omKdwpInStream* packet) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKdwpPacketMs);
+  auto left = [&deadline] {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<std::int32_t>(std::max<long long>(ms.count(), 0));
+  };
   std::uint8_t head[kKdwpHeaderBytes];
-  if (!omKdwpSocket_recv(state.connection, head, sizeof head)) return false;
+  if (!omKdwpSocket_recvWithin(state.connection, head, sizeof head, left())) return false;
   std::uint32_t length = 0;
   KdwpHeader header;
   if (!kdwpDecodeHeader(head, &length, &header)) return false;
   std::vector<std::uint8_t> data(length - kKdwpHeaderBytes);
-  if (!data.empty() && !omKdwpSocket_recv(state.connection, data.data(), data.size())) return false;
+  if (!data.empty() && !omKdwpSocket_recvWithin(state.connection, data.data(), data.size(), left())) return false;
   *packet = omKdwpInStream(header, std::move(data));
   return true;
 }

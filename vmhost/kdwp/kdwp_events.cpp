@@ -416,6 +416,7 @@ bool frameChainHas(FrameHeader* from, FrameHeader* wanted) {
 }
 
 bool stepEnds(const ThreadDebugState& d, FrameHeader* frame, std::int32_t offset) {
+  if (d.leftApplication) return true;
   auto* start = d.startFrame ? fromVmWord<FrameHeader>(d.startFrame) : nullptr;
   bool inStart = frame == start;
   bool startGone = !frameChainHas(frame, start);
@@ -500,6 +501,7 @@ void readStepModifier(omKdwpInStream& in, omKdwpOutStream& out, Request& r, Modi
   d.startOffset = static_cast<std::int32_t>(offset);
   d.furtherTargets[0] = static_cast<std::int32_t>(ask.targets[1]);
   d.furtherTargets[1] = static_cast<std::int32_t>(ask.targets[2]);
+  d.leftApplication = 0;
   releaseEvent(ask);
 }
 
@@ -719,7 +721,14 @@ bool omKdwp_checkSingleStep(VmThread* thread) {
   MethodRecord* method = frame->method.get();
   if (!method->code || (method->accessFlags & ACC_NATIVE)) return false;
   auto offset = static_cast<std::int32_t>(currentOffset());
-  if (!stepEnds(d, frame, offset) || omKdwp_isHiddenPackage(method->clazz.get())) return false;
+  if (!stepEnds(d, frame, offset)) return false;
+  if (omKdwp_isHiddenPackage(method->clazz.get())) {
+    // Returned out of the step's frame into the library (out of a callback it made): no
+    // application frame may be below, so the step ends at the next application code that
+    // runs, whichever frame that is.
+    if (!frameChainHas(frame, fromVmWord<FrameHeader>(d.startFrame))) d.leftApplication = 1;
+    return false;
+  }
   EventRecord e;
   e.kind = KDWP_SINGLE_STEP;
   e.threadId = omKdwp_threadId(thread);

@@ -15,6 +15,8 @@ struct VmThread;
 
 constexpr std::int32_t kKdwpDefaultPort = 2800;
 constexpr std::int32_t kKdwpAcceptSeconds = 6000;
+// How long the rest of a packet may take once its first bytes came.
+constexpr std::int32_t kKdwpPacketMs = 5000;
 constexpr std::int32_t kKdwpDisconnectMs = 2000;
 
 // Suspend policies.

@@ -72,14 +72,40 @@ bool omKdwpSocket_send(int socket, const void* data, std::size_t length) {
   return true;
 }
 
+namespace {
+
+// One read into the rest of the buffer, which it advances; false on an error or the peer's close.
+bool receiveSome(int socket, char** p, std::size_t* length) {
+  ssize_t n = 0;
+  do {
+    n = ::recv(socket, *p, *length, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  *p += n;
+  *length -= static_cast<std::size_t>(n);
+  return true;
+}
+
+}  // namespace
+
+// A plain blocking read: the socket's own receive time-out, when it has one, still applies.
 bool omKdwpSocket_recv(int socket, void* data, std::size_t length) {
   auto* p = static_cast<char*>(data);
+  while (length > 0)
+    if (!receiveSome(socket, &p, &length)) return false;
+  return true;
+}
+
+bool omKdwpSocket_recvWithin(int socket, void* data, std::size_t length, std::int32_t ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto* p = static_cast<char*>(data);
   while (length > 0) {
-    ssize_t n = ::recv(socket, p, length, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    length -= static_cast<std::size_t>(n);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wait{socket, POLLIN, 0};
+    int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !receiveSome(socket, &p, &length)) return false;
   }
   return true;
 }

@@ -17,6 +17,9 @@ int omKdwpSocket_waitReadable(int socket, std::int32_t ms);
 // Sends or receives exactly length bytes; false on a socket error or the peer's close.
 bool omKdwpSocket_send(int socket, const void* data, std::size_t length);
 bool omKdwpSocket_recv(int socket, void* data, std::size_t length);
+// The same, but false too when the bytes have not all come within ms: a peer that stops
+// inside a packet does not hold the caller.
+bool omKdwpSocket_recvWithin(int socket, void* data, std::size_t length, std::int32_t ms);
 // Waits up to ms for the peer to close first, then shuts both directions and closes.
 void omKdwpSocket_close(int socket, std::int32_t lingerMs = 0);
 

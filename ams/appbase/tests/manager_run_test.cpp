@@ -105,13 +105,6 @@ class ManagerRunTest : public PlatformHarness {
   bool consoleHas(const std::string& text) {
     return eventually([&] { return gui_.console().find(text) != std::string::npos; });
   }
-  // An OK dialog (its one row selected, no Yes row above it) is up.
-  bool okDialogShown() {
-    return eventually([&] {
-      return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected &&
-             gui_.pixel(100, kYesRow) == kDialog;
-    });
-  }
   // The run has ended and the manager's menu is back.
   bool runEnded(std::int32_t runsBefore) {
     return eventually([&] { return NAppAmsFinishedRuns() > runsBefore; }) && menuAgain(0);

@@ -228,6 +228,14 @@ class PlatformHarness : public ::testing::Test {
   bool yesNoShown() {
     return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kYesRow) == kSelected && gui_.pixel(100, kNoRow) == kRow;
   }
+  // An OK dialog (its one row selected, no Yes row above it) comes up: not a message-only
+  // screen of a step under way, which takes no key.
+  bool okDialogShown() {
+    return eventually([&] {
+      return gui_.pixel(0, 0) == kDialog && gui_.pixel(100, kNoRow) == kSelected &&
+             gui_.pixel(100, kYesRow) == kDialog;
+    });
+  }
   // The power key on a running application, then "Yes" to the manager's "Quit?" question;
   // false when the question never came.
   bool quitWithPowerKey(VirtualPlatformThread* thread) {

@@ -3,6 +3,13 @@
 // answers, Base64 of the credentials, and the response readers under mutated input.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +166,82 @@ TEST(OtaHttpClient, ReadsResponsesByTheirLengthStatusAndType) {
       EXPECT_EQ(traces.text().find("[NAppOtaHttpConnect]!!ERROR!! httpRecv ERROR!!\n") != std::string::npos, step);
     }
   }
+}
+
+// A cancel check that answers true once its time has come.
+std::atomic<std::int64_t> cancelAtMs{0};
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+bool cancelDue() { return cancelAtMs > 0 && nowMs() >= cancelAtMs; }
+
+// A server that takes the connection and never says a word: a socket that listens and
+// never accepts (the kernel completes the connection). Full, its one place in the queue is
+// taken, and a connection is never completed (the kernel drops the client's requests).
+struct SilentServer {
+  explicit SilentServer(bool full = false) {
+    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listener, full ? 0 : 4), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    if (!full) return;
+    filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  ~SilentServer() {
+    if (filler >= 0) close(filler);
+    close(listener);
+  }
+  int listener = -1, filler = -1;
+  std::string base;
+};
+
+// The read time-out bounds the whole exchange, so a server that sends a byte now and then
+// cannot hold the client past it; the cancel check ends a silent or a trickling exchange
+// at once. The failure says why.
+TEST(OtaHttpClient, TheDeadlineAndTheCancelCheckBoundTheWholeExchange) {
+  OtaTestServer trickling([](const std::string&) { return reply(200, "text/vnd.sun.j2me.app-descriptor", "MIDlet-Name: T\r\n"); });
+  trickling.setPace(std::chrono::milliseconds(1000));
+  SilentServer silent, full(true);
+  struct Case {
+    const char* what;
+    std::string url;
+    std::int64_t cancelAfterMs;  // 0: never
+    std::int32_t result;
+    std::int64_t leastMs, mostMs;
+    const char* why;
+  } cases[] = {
+      {"a trickle ends at the deadline", trickling.base() + "/t.jad", 0, -1, kOtaReadTimeoutMs - 1000,
+       kOtaReadTimeoutMs + 5000, "the answer was not whole after 30 s ("},
+      {"the end key ends a trickle", trickling.base() + "/t.jad", 1500, kOtaCancelled, 1400, 3000, "the user ended it"},
+      {"the end key ends a silence", silent.base + "/t.jad", 500, kOtaCancelled, 400, 2000, "the user ended it"},
+      {"the end key ends a connection never taken", full.base + "/t.jad", 500, kOtaCancelled, 400, 2000,
+       "the user ended it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NAppOtaHttpContext* context = NAppOtaHttpContextCreate(kOtaReceiveBufferSize);
+    ASSERT_NE(context, nullptr);
+    context->cancelCheck = cancelDue;
+    std::int64_t start = nowMs();
+    cancelAtMs = c.cancelAfterMs > 0 ? start + c.cancelAfterMs : 0;
+    NAppOtaHttpResponse response{};
+    std::int32_t result = NAppOtaHttpConnect(context, &response, c.url.data(), static_cast<std::int32_t>(c.url.size()),
+                                             nullptr, 0, nullptr, 0, kOtaGet);
+    std::int64_t took = nowMs() - start;
+    EXPECT_EQ(result, c.result);
+    EXPECT_GE(took, c.leastMs);
+    EXPECT_LE(took, c.mostMs);
+    EXPECT_NE(NAppOtaDescribeFailure(context, result).find(c.why), std::string::npos)
+        << NAppOtaDescribeFailure(context, result);
+    NAppOtaHttpContextFree(context);
+  }
+  cancelAtMs = 0;
 }
 
 TEST(OtaHttpClient, RefusesUrlsOtherThanPlainHttpWithoutConnecting) {

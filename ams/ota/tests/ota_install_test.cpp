@@ -78,10 +78,11 @@ class OtaInstallTest : public PlatformHarness {
   }
   // The question's yes, then the result's OK once the database holds the application.
   void answerYesThenOk(VirtualPlatformThread* thread) {
-    ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+    ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
     std::size_t menus = ams_.menuShown();
     key(thread, 13);
     ASSERT_TRUE(eventually([&] { return file("_MIDletDB").size() == 1480u; })) << traces();
+    ASSERT_TRUE(okDialogShown());
     key(thread, 13);
     ASSERT_TRUE(menuAgain(menus));
   }
@@ -95,14 +96,15 @@ class OtaInstallTest : public PlatformHarness {
     chooseOtaFile(thread, "index.html", "<html><body><a href=\"" + jadUrl + "\">Hello</a></body></html>\n");
     ASSERT_TRUE(traced("anchor->text:Hello")) << traces();
     key(thread, 13);
-    ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
-    if (whileAsked) {
+    // Keys are for the question and the result: the screens of the steps between take none.
+    if (answer != 0) {
       ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
-      whileAsked();
+      if (whileAsked) whileAsked();
     }
     if (answer == kDialogNo) key(thread, 40);
     if (answer != 0) key(thread, 13);
     ASSERT_TRUE(server_.waitForRequests(requests + notifications)) << traces();
+    ASSERT_TRUE(okDialogShown());
     key(thread, 13);  // the result's OK
     ASSERT_TRUE(menuAgain(menus));
   }
@@ -350,9 +352,10 @@ TEST_F(OtaInstallTest, InstallsTheOtaFoldersFilesAndArchivesAlone) {
   std::ofstream(folder_ + "sapp/app.jar", std::ios::binary) << jar_;
   menus = ams_.menuShown();
   chooseOtaFile(thread, "app.jad", descriptor("ota-file", static_cast<std::int64_t>(jar_.size()) + 1));
-  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  ASSERT_TRUE(eventually([&] { return yesNoShown(); }));
   key(thread, 13);  // yes
   ASSERT_TRUE(server_.waitForRequests(1));
+  ASSERT_TRUE(okDialogShown());
   key(thread, 13);  // the result's OK
   ASSERT_TRUE(menuAgain(menus));
   EXPECT_NE(traces().find("###[AMS Install Error](64): 904 Jar size mismatch.\n"), std::string::npos) << traces();
@@ -373,7 +376,7 @@ TEST_F(OtaInstallTest, InstallsTheOtaFoldersFilesAndArchivesAlone) {
   chooseOtaFile(thread, "index.html", "<a href=\"" + server_.base() + "/missing.jad\">Missing</a>");
   ASSERT_TRUE(traced("anchor->text:Missing")) << traces();
   key(thread, 13);
-  ASSERT_TRUE(eventually([&] { return gui_.pixel(0, 0) == kDialog; }));
+  ASSERT_TRUE(okDialogShown());
   key(thread, 13);  // OK
   ASSERT_TRUE(menuAgain(menus));
   ASSERT_TRUE(server_.waitForRequests(2));

@@ -93,6 +93,7 @@ void OtaTestServer::serve() {
 void OtaTestServer::answer(int connection) {
   std::string request = readRequest(connection);
   std::string bytes = handler_(request);
+  if (pace_.load().count() > 0) return trickle(connection, bytes);
   for (std::size_t sent = 0; sent < bytes.size();) {
     ssize_t n = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) break;
@@ -102,6 +103,19 @@ void OtaTestServer::answer(int connection) {
   // The request counts once its answer is out, so a test that waits for it sees the result.
   std::lock_guard<std::mutex> lock(mutex_);
   requests_.push_back(request);
+}
+
+void OtaTestServer::trickle(int connection, const std::string& bytes) {
+  for (std::size_t sent = 0; sent < bytes.size() && !stop_; ++sent) {
+    if (send(connection, bytes.data() + sent, 1, MSG_NOSIGNAL) <= 0) return;
+    // The gap, cut short by the client's close.
+    auto next = std::chrono::steady_clock::now() + pace_.load();
+    while (!stop_ && std::chrono::steady_clock::now() < next) {
+      pollfd p{connection, POLLIN, 0};
+      char byte;
+      if (poll(&p, 1, 50) > 0 && recv(connection, &byte, 1, 0) <= 0) return;
+    }
+  }
 }
 
 std::string reply(int status, const std::string& contentType, const std::string& body, bool withLength) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -27,15 +28,19 @@ class OtaTestServer {
   void clearRequests();
   // True once at least count requests have been answered (gives up after the seconds).
   bool waitForRequests(std::size_t count, int seconds = 30);
+  // A trickling server: each answer goes out one byte per gap, until the client closes.
+  void setPace(std::chrono::milliseconds gap) { pace_ = gap; }
 
  private:
   void serve();
   void answer(int connection);
+  void trickle(int connection, const std::string& bytes);
 
   Handler handler_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<std::chrono::milliseconds> pace_{std::chrono::milliseconds(0)};
   std::mutex mutex_;
   std::vector<std::string> requests_;
   std::thread thread_;

@@ -1,7 +1,9 @@
 """quor_debug_proxy between peers that do not keep to the protocol: a fake VM agent and a
 fake debugger, both sockets of this test. Whatever they send, or fail to send, the proxy
 neither crashes nor hangs: it answers what it can, and it ends within its deadlines once
-a peer has broken the protocol, closed the link or stalled.
+a peer has broken the protocol, closed the link or stalled. A class path that cannot serve
+is refused at the start; a silent connection does not hold up the debugger; without an
+agent to reach the debugger's handshake goes unanswered and the proxy says why at once.
 
 usage: hostile_peer_test.py BIN_DIR CLASSES
 """
@@ -120,6 +122,13 @@ def attach(port):
     return sock
 
 
+def attach_unanswered(port):
+    """A debugger's connection and handshake, which the proxy answers only once it has the VM."""
+    sock = socket.create_connection(("127.0.0.1", port), 10)
+    sock.sendall(b"JDWP-Handshake")
+    return sock
+
+
 def ends(proxy, what, seconds=STALL_SECONDS):
     """The proxy ends by itself within the time, not by a signal."""
     status = proxy.wait(seconds)
@@ -139,6 +148,15 @@ def closed_by_peer(sock, seconds=STALL_SECONDS):
         return False
 
 
+def closed_unanswered(sock, seconds):
+    """True once the proxy has closed the link without a byte for it."""
+    sock.settimeout(seconds)
+    try:
+        return sock.recv(4096) == b""
+    except OSError:
+        return False
+
+
 def case_agent_lies_about_length(bin_dir, classes, work):
     agent = FakeAgent(lambda s, i: (greet(s, i), s.sendall(header(0xFFFFFFF0, 1, 0, 64 * 256 + 100)), time.sleep(5)))
     proxy, port = start_proxy(bin_dir, work, agent, classes)
@@ -151,20 +169,21 @@ def case_agent_lies_about_length(bin_dir, classes, work):
 def case_agent_silent(bin_dir, classes, work):
     agent = FakeAgent(lambda s, i: time.sleep(2 * STALL_SECONDS))
     proxy, port = start_proxy(bin_dir, work, agent, classes)
-    debugger = attach(port)
+    debugger = attach_unanswered(port)
     d.check(ends(proxy, "an agent that never greets") == 1, "an agent that never greets: the status",
             proxy.stderr())
-    d.check(closed_by_peer(debugger, 10), "an agent that never greets: the debugger's link stayed open")
+    d.check(closed_unanswered(debugger, 10), "an agent that never greets: the debugger's link stayed open or "
+            "heard the handshake")
 
 
 def case_agent_not_kdwp(bin_dir, classes, work):
     agent = FakeAgent(lambda s, i: s.sendall(reply(i, text(b"something else"))))
     proxy, port = start_proxy(bin_dir, work, agent, classes)
-    debugger = attach(port)
+    debugger = attach_unanswered(port)
     d.check(ends(proxy, "a peer that is no agent", 20) == 1, "a peer that is no agent: the status", proxy.stderr())
     d.check("not a KDWP debugger agent" in proxy.stderr(), "a peer that is no agent: the proxy did not say why",
             proxy.stderr())
-    debugger.close()
+    d.check(closed_unanswered(debugger, 10), "a peer that is no agent: the debugger heard the handshake")
 
 
 def case_agent_half_packet(bin_dir, classes, work):
@@ -282,7 +301,55 @@ def case_debugger_garbage(bin_dir, classes, work):
     ends(proxy, "a debugger's lying length", 30)
 
 
-CASES = [case_agent_floods, case_agent_lies_about_length, case_agent_not_kdwp, case_agent_silent, case_agent_half_packet,
+def case_bad_class_path(bin_dir, classes, work):
+    """A class path that cannot serve is refused at the start, each bad entry named."""
+    damaged = os.path.join(work, "damaged.jar")
+    with open(damaged, "wb") as f:
+        f.write(b"PK\x03\x04 this is no archive")
+    missing = os.path.join(work, "missing")
+    for path, said in [(missing, missing + " does not exist"),
+                       (damaged, damaged + " is no JAR archive that can be read"),
+                       (classes + "::" + classes, "an empty entry"),
+                       (classes + ":", "an empty entry")]:
+        proxy = d.Program("proxy", [os.path.join(bin_dir, "quor_debug_proxy"), "--agent", "127.0.0.1:9",
+                                    "--listen", "0", "--classpath", path], work)
+        PROXIES.append(proxy)
+        d.check(proxy.wait(10) == 2, "--classpath %s: the proxy did not refuse it" % path, proxy.stderr())
+        d.check(said in proxy.stderr(), "--classpath %s: the proxy did not say %r" % (path, said), proxy.stderr())
+
+
+def case_silent_peer_before_debugger(bin_dir, classes, work):
+    """A connection that says nothing does not hold up the debugger that comes after it."""
+    agent = FakeAgent(lambda s, i: (greet(s, i), read_packet(s)))
+    proxy, port = start_proxy(bin_dir, work, agent, classes)
+    silent = socket.create_connection(("127.0.0.1", port), 10)
+    time.sleep(0.5)
+    began = time.monotonic()
+    debugger = attach(port)
+    d.check(time.monotonic() - began < 5, "the debugger waited %.1f s behind a silent peer"
+            % (time.monotonic() - began), proxy.stderr())
+    debugger.close()
+    silent.close()
+    ends(proxy, "a debugger after a silent peer")
+
+
+def case_no_agent(bin_dir, classes, work):
+    """Nothing listens at the agent's port: the proxy says so at once and does not answer the
+    debugger's handshake, which would promise a session."""
+    proxy, port = d.start_proxy(bin_dir, work, d.free_port(), classes)
+    PROXIES.append(proxy)
+    debugger = attach_unanswered(port)
+    d.check(proxy.wait_stderr(r"does not answer", 5), "no agent: the proxy said nothing", proxy.stderr())
+    debugger.settimeout(1)
+    try:
+        heard = debugger.recv(14)
+    except socket.timeout:
+        heard = None
+    d.check(not heard, "no agent: the debugger heard %r" % heard, proxy.stderr())
+    debugger.close()
+
+
+CASES = [case_bad_class_path, case_silent_peer_before_debugger, case_no_agent, case_agent_floods, case_agent_lies_about_length, case_agent_not_kdwp, case_agent_silent, case_agent_half_packet,
          case_debugger_garbage, case_garbage_both_ways]
 
 

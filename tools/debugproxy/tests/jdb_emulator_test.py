@@ -2,8 +2,9 @@
 -direct app.jad -debugger -port P -suspend says on stderr and on its console that it waits,
 the proxy attaches between P and jdb, a breakpoint in commandAction is hit when the command's
 soft key is pressed through the X server, where shows file and line of every frame, locals
-and print show the values, next goes one line on, and once the MIDlet ends itself on the
-second press jdb hears that the application exited.
+and print show the values, next goes one line on, step up out of the handler ends in the
+next application code that runs (the handler's next call), and once the MIDlet ends itself on the second press jdb hears that the
+application exited.
 
 usage: jdb_emulator_test.py BIN_DIR JAR SOURCES X11_HELPERS EVENT_PROJECT
 """
@@ -64,9 +65,15 @@ def session(x, bin_dir, jar, sources, test_project, work, screen, emulator):
         d.check("this.presses = 1" in printed, "print this.presses after the step", printed)
 
         jdb.command("clear DebugMidlet:%d" % press, r"Removed: breakpoint DebugMidlet:%d" % press)
-        jdb.command("cont")
+        # Out of the handler the library called: no application frame is left below it, so
+        # the step ends in the next application code that runs, the handler's next call.
+        jdb.command("step up")
         time.sleep(0.5)
         press_soft_key(screen)
+        jdb.expect(r"Step completed: " + d.PROMPTS_WITHIN + r'"thread=[^"]+", DebugMidlet[$\w]*\.\w+\(\), line=\d+ bci=',
+                   30)
+        jdb.expect(d.PROMPT)
+        jdb.command("cont")
         jdb.expect_end(90)
         d.check(proxy.wait(60) == 0, "the proxy ends with 0 with the session", proxy.stderr())
         d.check(proxy.stdout() == "started\npressed 1\npressed 2\n", "the MIDlet's output comes out of the proxy",

@@ -543,6 +543,21 @@ TEST(KdwpSession, ADroppedLinkTakesEverySuspensionWithIt) {
   EXPECT_NE(s.vm.output().find("sum 22\n"), std::string::npos) << s.vm.output();
 }
 
+// A peer that sends a packet's header and part of its data and then stops, keeping the
+// link open: once the rest is overdue the link counts as failed and the running program
+// goes on to its end, its output back on standard output.
+TEST(KdwpSession, APeerStallingInsideAPacketDoesNotStopTheProgram) {
+  Session s("TickTarget");
+  s.open(2);
+  ASSERT_EQ(s.client.request(1, 9).error, 0);  // Resume: the program runs
+  std::vector<std::uint8_t> cut = {0, 0, 0, 100, 0, 0, 0, 9, 0, 1, 1};
+  cut.resize(11 + 20, 0);  // 20 of the 89 data bytes announced
+  s.client.sendRaw(cut);
+  EXPECT_EQ(s.vm.wait(std::chrono::seconds(30)), 0) << "the program stopped with the peer";
+  EXPECT_NE(s.vm.output().find("tick 20\n"), std::string::npos) << s.vm.output();
+  s.client.close();
+}
+
 // While one debugger is attached a second connection is refused at once (or closed before
 // anything is said); the first goes on undisturbed.
 TEST(KdwpSession, ASecondDebuggerIsRefusedWhileOneIsAttached) {

@@ -21,9 +21,12 @@ import numpy
 
 import x11_emulator
 
-# The manager's menu and dialog colours as the 16-bit LCD shows them, and the bundled
+# The manager's menu colour as the 16-bit LCD shows it, and the bundled
 # application's first background.
-MENU, DIALOG, HELLO = (200, 200, 96), (128, 96, 128), (0x20, 0x30, 0x40)
+MENU, HELLO = (200, 200, 96), (0x20, 0x30, 0x40)
+# A dialog's rows: the selected one and the other (a yes/no question has both, an OK
+# dialog only the first, the screens of the steps under way none).
+SELECTED_ROW, OTHER_ROW = (224, 208, 176), (208, 192, 176)
 READ_TIMEOUT = 30
 
 
@@ -120,6 +123,28 @@ class Run(x11_emulator.LcdRun):
             time.sleep(0.2)
         return False
 
+    def rows(self):
+        """Which of the dialog rows' colours the LCD shows: (selected, other)."""
+        lcd = self.lcd()
+        return tuple(bool(x11_emulator.find_colour(lcd, rgb, least=200)) for rgb in (SELECTED_ROW, OTHER_ROW))
+
+    def shows_rows(self, wanted, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and self.emulator.process.poll() is None:
+            if self.rows() == wanted:
+                return True
+            time.sleep(0.2)
+        return False
+
+    def shows_question(self, seconds):
+        """Whether a yes/no question is up within `seconds`."""
+        return self.shows_rows((True, True), seconds)
+
+    def shows_ok_dialog(self, seconds):
+        """Whether an OK dialog (a result, an error) is up within `seconds`: a step's screen
+        before it takes no key."""
+        return self.shows_rows((True, False), seconds)
+
     def focus_lcd(self):
         """Gives the LCD window the keyboard with a click in its corner, where no row lies."""
         left, top = self.box[0], self.box[1]
@@ -153,19 +178,21 @@ def start_download(run, site):
     run.screen.xdotool("key", "Return")
     if not run.emulator.answer_install_domain():
         return run.fail("no install-domain question for the OTA install")
-    if not run.shows(DIALOG, 30):
+    if not run.shows_question(30):
         return run.fail("no update question")
     run.shot("question")
     run.focus_lcd()
     run.screen.xdotool("key", "Return")  # Yes
     if site.wait_for_half(30) is None:
         return run.fail("the archive was not asked for")
+    time.sleep(0.5)
+    run.shot("downloading")  # the progress: half of the archive
     return None
 
 
 def result_then_menu(run, before, seconds, name):
     """The result screen replaces the download's within `seconds`; its OK leads to the menu."""
-    if run.changed_from(before, seconds) is None:
+    if run.changed_from(before, seconds) is None or not run.shows_ok_dialog(10):
         return run.fail("%s: the screen stayed on the download" % name)
     run.shot(name)
     run.focus_lcd()
@@ -217,13 +244,18 @@ def serve_and_check(site, work, screen, emulator):
     return check(Run(screen, emulator, "ota_stall"), site)
 
 
-def main():
-    bin_dir = os.path.abspath(sys.argv[1])
+def bundled_suite(bin_dir):
+    """The bundled application's archive bytes and its descriptor's lines but MIDlet-Jar-URL."""
     hello = os.path.join(bin_dir, "apps", "hello")
     with open(os.path.join(hello, "hello.jar"), "rb") as f:
         jar = f.read()
     with open(os.path.join(hello, "hello.jad")) as f:
-        attributes = [line for line in f.read().splitlines() if not line.startswith("MIDlet-Jar-URL:")]
+        return jar, [line for line in f.read().splitlines() if not line.startswith("MIDlet-Jar-URL:")]
+
+
+def main():
+    bin_dir = os.path.abspath(sys.argv[1])
+    jar, attributes = bundled_suite(bin_dir)
     site = StallingSite(jar)
     notify = "MIDlet-Install-Notify: http://127.0.0.1:%d/notify" % site.port
     site.jad_text = "\r\n".join(attributes + ["MIDlet-Jar-URL: app.jar", notify]) + "\r\n"
