@@ -13,7 +13,8 @@ import com.ombrel.micro.event.UiEventThread;
  *
  * A pause pauses an active MIDlet (pauseApp) and then suspends the VM; resume resumes the
  * VM and then the MIDlet (startApp); destroy calls destroyApp(true) and stops the VM (exit
- * code 1). Under vmrun, with no host, only the MIDlet runs.
+ * code 1). Under vmrun, with no host, only the MIDlet runs, and a reader of the UI
+ * events serves what it posts itself (callSerially, repaints).
  */
 public abstract class MIDlet {
     private static final int CREATED = 0;
@@ -224,6 +225,8 @@ public abstract class MIDlet {
         if (isHosted()) {
             new ProcessEventThread().startAndWait();
             new UiEventThread().startAndWait();
+        } else {
+            UiEventThread.forDeveloperRun().startAndWait();
         }
         MIDlet midlet;
         try {
