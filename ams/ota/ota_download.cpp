@@ -19,12 +19,26 @@ std::int32_t failed(std::int32_t* status, std::int32_t code, std::int32_t result
   return result;
 }
 
+// The status of a whole answer that brought no archive (no Content-Type, such as a
+// redirection's); 0 when no whole header came.
+std::int32_t statusWithoutArchive(const NAppOtaHttpContext* context) {
+  if (context->headerLength <= 0 || NAppOtaAnalyzeHeader(context->receive, context->headerLength, 0, nullptr) != -1)
+    return 0;
+  std::int32_t status = NAppOtaStatusCode(context->receive, context->headerLength);
+  return status > 0 ? status : 0;
+}
+
 // Why the archive's fetch failed, for the line after the refusal: what the server answered.
-std::string fetchFailureDetail(const std::string& url, std::int32_t result) {
+std::string fetchFailureDetail(const std::string& url, std::int32_t result, std::int32_t answered) {
   if (result == 401 || result == 407)
     return "The server answered " + std::to_string(result) + " for " + url +
            ": it asks for credentials that userpass.txt beside the program does not give.";
   if (result > 0) return "The server answered " + std::to_string(result) + " for " + url + ".";
+  if (answered >= 300 && answered < 400)
+    return "The server answered " + std::to_string(answered) + " for " + url +
+           ", a redirection, which the installer does not follow: MIDlet-Jar-URL must name the archive itself.";
+  if (answered > 0)
+    return "The server answered " + std::to_string(answered) + " for " + url + " without a Content-Type.";
   return "No whole answer came for " + url + ": the server could not be reached, broke off, or sent nothing for " +
          std::to_string(kOtaReadTimeoutMs / 1000) + " s.";
 }
@@ -74,7 +88,7 @@ std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSiz
     outcome = failed(status, 902, -6, "###[AMS Install Error](09): Installation is cancelled by user.\n");
   } else if (result != 0) {
     outcome = failed(status, 907, -2, "###[AMS Install Error](46): Jar file could not be found at specified URL.\n");
-    NAppConsoleDetail(fetchFailureDetail(url, result));
+    NAppConsoleDetail(fetchFailureDetail(url, result, statusWithoutArchive(context)));
   } else if (response.bodyLength != expectedSize) {
     outcome = failed(status, 904, -1,
                      "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n");
