@@ -40,8 +40,11 @@ namespace {
 // would drop anyway. Lines without end are bounded by their bytes.
 constexpr std::size_t kQueuedLineLimit = CConsoleView::kLineLimit;
 constexpr std::size_t kQueuedByteLimit = 8u << 20;
-// A flush shows what gathered in this time, not each character as it comes.
+// In a flood, flushes are this far apart at least: it is shown in batches, not each
+// character as it comes.
 constexpr int kFlushDelayMs = 20;
+// A flush of this much is a flood's.
+constexpr std::size_t kFloodBytes = 16 * 1024;
 
 }  // namespace
 
@@ -105,8 +108,18 @@ void CConsoleView::AppendText(const char* text, std::size_t length) {
     return;
   }
   // Queued with the view as context: dropped if the view is gone by then.
-  QMetaObject::invokeMethod(
-      this, [this] { QTimer::singleShot(kFlushDelayMs, this, [this] { Flush(); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { FlushSoon(); }, Qt::QueuedConnection);
+}
+
+// A text shows at once, in order with what the GUI does next, unless it follows closely
+// on a large flush: then the output floods, and it waits for the rest of its batch.
+void CConsoleView::FlushSoon() {
+  const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : kFlushDelayMs;
+  if (since >= kFlushDelayMs || lastFlushBytes_ < kFloodBytes) {
+    Flush();
+    return;
+  }
+  QTimer::singleShot(static_cast<int>(kFlushDelayMs - since), this, [this] { Flush(); });
 }
 
 void CConsoleView::Flush() {
@@ -117,6 +130,8 @@ void CConsoleView::Flush() {
     queuedLines_ = 0;
     flushPosted_ = false;
   }
+  sinceFlush_.start();
+  lastFlushBytes_ = bytes.size();
   logFile_.Flush();
   if (bytes.empty()) return;
   std::vector<std::uint16_t> units(bytes.size() + 1);

@@ -7,6 +7,7 @@
 // file" option on, each text is also appended to the log file, which keeps every line.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 
 #include <cstddef>
@@ -40,6 +41,7 @@ class CConsoleView : public QPlainTextEdit {
 
  private:
   bool QueueText(const char* text, std::size_t length);
+  void FlushSoon();
   void QueueBytes(const char* bytes, std::size_t length);
   void DropOldestQueuedLines();
 
@@ -50,5 +52,7 @@ class CConsoleView : public QPlainTextEdit {
   std::size_t queuedLines_ = 0;
   std::uint8_t pendingLead_ = 0;  // the shown text's last lead byte, waiting for its partner (GUI thread)
   bool flushPosted_ = false;
+  QElapsedTimer sinceFlush_;        // since the last flush (GUI thread)
+  std::size_t lastFlushBytes_ = 0;  // what it showed
   CConsoleLogFile logFile_;
 };
