@@ -43,13 +43,6 @@ def start(jar, test_project, work, emulator, fail_in):
     emulator.start("-direct", jad)
 
 
-def wait_until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.3)
-    return False
 
 
 class Lcd:
@@ -74,7 +67,7 @@ class Lcd:
     def key_changes(self, key):
         before = self.picture()
         self.screen.xdotool("key", key)
-        return wait_until(lambda: not numpy.array_equal(self.picture(), before), 20)
+        return x11_emulator.wait_until(lambda: not numpy.array_equal(self.picture(), before), 20)
 
 
 def failure_told(emulator, lcd, call, kind):
@@ -86,7 +79,7 @@ def failure_told(emulator, lcd, call, kind):
     if not wait_log(emulator, expected, 90):
         return "after %s from %s the console did not show %r:\n%s\nstderr:\n%s" % (
             kind, call, expected, emulator.console(), emulator.stderr())
-    if lcd and not wait_until(lcd.ok_dialog, 20):
+    if lcd and not x11_emulator.wait_until(lcd.ok_dialog, 20):
         shot = os.path.join(emulator.folder, "screen.png")
         emulator.screen.save(shot)
         return "after %s from %s the LCD showed no OK dialog (the screen is in %s)" % (kind, call, shot)
@@ -100,7 +93,7 @@ def failing_start(jar, test_project, work, screen, emulator):
         return problem
     # The notice's OK dialog fills the LCD, which this run has not found yet: the dialog's
     # ground shows on the screen, with its one selected row and no other.
-    if not wait_until(lambda: x11_emulator.find_colour(screen.grab(), DIALOG, least=4000), 20):
+    if not x11_emulator.wait_until(lambda: x11_emulator.find_colour(screen.grab(), DIALOG, least=4000), 20):
         return "after an Error from startApp no dialog showed"
     box = x11_emulator.find_colour(screen.grab(), DIALOG, least=4000)
     if not Lcd(screen, box).ok_dialog():
@@ -113,13 +106,16 @@ def relaunched(emulator, lcd):
     application): the application's blue screen again, with a second "startApp"."""
     screen = lcd.screen
     screen.xdotool("key", "Return")
-    if not wait_until(lambda: lcd.shows(MENU), 30):
+    if not x11_emulator.wait_until(lambda: lcd.shows(MENU), 30):
         return "the manager's menu did not follow the notice"
     for key in ("Down", "Down", "Down", "Down", "Return"):
         if not lcd.key_changes(key):
             return "the manager's menu did not take the key " + key
     screen.xdotool("key", "Return")
-    if not wait_until(lambda: lcd.shows(x11_emulator.BLUE) and emulator.console().count("startApp\n") == 2, 60):
+    def ran_again():
+        return lcd.shows(x11_emulator.BLUE) and emulator.console().count("startApp\n") == 2
+
+    if not x11_emulator.wait_until(ran_again, 60):
         return "the application did not run again from the menu:\n" + emulator.console()
     return None
 
@@ -137,7 +133,7 @@ def failing_life_cycle(call, kind, jar, test_project, work, screen, emulator):
         screen.xdotool("key", "F5")  # suspend
     else:
         screen.xdotool("key", "F6")  # the end key: pauseApp, then "Quit?"
-        if not wait_until(lambda: lcd.shows(DIALOG, SELECTED, ROW), 20):
+        if not x11_emulator.wait_until(lambda: lcd.shows(DIALOG, SELECTED, ROW), 20):
             return "the end key brought no Quit? question:\n" + emulator.console()
         screen.xdotool("key", "Return")  # Yes
     return failure_told(emulator, lcd, call, kind) or relaunched(emulator, lcd)
