@@ -36,9 +36,9 @@ struct omLaunchRecord {
   std::int32_t heapSize;
   void* heap;
   // A test-kit run: the archive registered as "/tck.jar" (none otherwise) and its kind.
-  std::int32_t tckJarSize;
-  const void* tckJarBytes;
-  std::int32_t tckKind;
+  std::int32_t tckJarSize = 0;
+  const void* tckJarBytes = nullptr;
+  std::int32_t tckKind = 0;
 };
 
 constexpr std::int32_t kMaxVmArguments = 32;

@@ -191,11 +191,6 @@ class ManagerVmServices : public quor::NAppVmServices {
 };
 ManagerVmServices vmServices;
 
-bool endsWith(const std::string& text, const char* suffix) {
-  std::size_t n = std::strlen(suffix);
-  return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
-
 // Why a file could not be read (the errno of the failed read), in the system's words.
 const char* readProblem(int error) {
   const char* refusal = PsaiHostFileRefusal(error);

@@ -1,11 +1,13 @@
 #include "ams/rms/rk_file.h"
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
 #include "ams/rms/rms_internal.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/RkPorting.h"
+#include "vm/platform/host_file_open.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ struct LayerState {
   std::vector<RkFileHandle> handles;  // handle id n is handles[n - 1]
   std::vector<OpenFileEntry> table;
   RkRecordStoreLimitSource limitSource = nullptr;
+  // The used size as a commit counted it, kept up to date by the commit's own writes and
+  // truncations, so that a commit reads the list once; -1: count again.
+  std::int64_t usedInCommit = -1;
 };
 
 LayerState& layer() {
@@ -66,7 +71,9 @@ RkFileHandleId newHandle(std::int32_t fd) {
   return static_cast<RkFileHandleId>(handles.size());
 }
 
-std::int32_t openFileSize(const std::string& name) {
+}  // namespace
+
+std::int32_t rms::openFileSize(const std::string& name) {
   for (const OpenFileEntry& entry : layer().table) {
     RkFileHandle* handle = entry.name == name ? findHandle(entry.handle) : nullptr;
     if (!handle) continue;
@@ -76,11 +83,22 @@ std::int32_t openFileSize(const std::string& name) {
   return -1;
 }
 
-// quota - used size, never below 0; -1 when the used size cannot be counted.
-std::int32_t freeQuota() {
-  std::int32_t used = rms::countUsedSize(openFileSize);
+namespace {
+
+// quota - used size, never below 0; -1 when the used size cannot be counted. Inside a
+// commit the count is taken once.
+std::int32_t freeQuota(bool inCommit) {
+  std::int64_t& counted = layer().usedInCommit;
+  std::int64_t used = inCommit && counted >= 0 ? counted : rms::countUsedSize(rms::openFileSize);
   if (used < 0) return -1;
-  return used >= layer().quota ? 0 : layer().quota - used;
+  if (inCommit) counted = used;
+  return used >= layer().quota ? 0 : layer().quota - static_cast<std::int32_t>(used);
+}
+
+void countAgain() { layer().usedInCommit = -1; }
+
+void countedChange(std::int64_t bytes) {
+  if (layer().usedInCommit >= 0) layer().usedInCommit += bytes;
 }
 
 void releaseReservation(RkFileHandle& handle, std::int32_t count) {
@@ -164,34 +182,52 @@ bool nameInCommit(const std::string& name) {
 
 }  // namespace
 
+thread_local RkOpenFailure lastOpenFailure = RkOpenFailure::kNone;
+
+RkFileHandleId failOpen(RkOpenFailure why) {
+  lastOpenFailure = why;
+  return -1;
+}
+
 RkFileHandleId RkFileOpen(const char16_t* name, std::int16_t length, std::uint8_t mode) {
+  lastOpenFailure = RkOpenFailure::kNone;
   std::string platformName;
-  if (mode > RK_FILE_MODE_READ_WRITE || !rms::toPlatformName(name, length, platformName)) return -1;
+  if (mode > RK_FILE_MODE_READ_WRITE || !rms::toPlatformName(name, length, platformName))
+    return failOpen(RkOpenFailure::kFailed);
   std::string prefix;
   std::int32_t type;
-  if (rms::splitSuiteFileName(platformName, prefix, type) && !rms::journalRecoverLeftover(prefix)) return -1;
-  if (mode == RK_FILE_MODE_CREATE && !protectCreateInCommit(platformName)) return -1;
+  if (rms::splitSuiteFileName(platformName, prefix, type) && !rms::journalRecoverLeftover(prefix))
+    return failOpen(PsaiHostFileRefusal(errno) ? RkOpenFailure::kJournalRefused : RkOpenFailure::kFailed);
+  if (mode == RK_FILE_MODE_CREATE && !protectCreateInCommit(platformName)) return failOpen(RkOpenFailure::kFailed);
   std::int32_t fd =
       PsaiFileOpen(platformName.c_str(), static_cast<std::int32_t>(platformName.size()), platformMode(mode),
                    PsaiFileKind::kRecordStore);
-  if (fd < 0) return -1;
+  if (fd < 0) return failOpen(PsaiHostFileRefusal(errno) ? RkOpenFailure::kRefused : RkOpenFailure::kFailed);
+  countAgain();
   try {
-    if (!rms::ensureListed(platformName)) throw std::bad_alloc();
+    rms::Listing listing = rms::ensureListed(platformName);
+    if (listing != rms::Listing::kListed) {
+      PsaiFileClose(fd);
+      return failOpen(listing == rms::Listing::kDamaged ? RkOpenFailure::kListDamaged : RkOpenFailure::kFailed);
+    }
     RkFileHandleId id = newHandle(fd);
     if (OpenFileEntry* kept = entryKeptByCommit(platformName)) kept->handle = id;
     else layer().table.push_back({id, platformName, nameInCommit(platformName)});
     return id;
   } catch (const std::bad_alloc&) {
     PsaiFileClose(fd);
-    return -1;
+    return failOpen(RkOpenFailure::kFailed);
   }
 }
+
+RkOpenFailure RkFileLastOpenFailure() { return lastOpenFailure; }
 
 std::int8_t RkFileClose(RkFileHandleId id) {
   RkFileHandle* handle = findHandle(id);
   if (!handle) return -1;
   std::int32_t closed = PsaiFileClose(handle->fd);
   if (closed != PSAI_OK) return static_cast<std::int8_t>(closed);
+  countAgain();
   if (OpenFileEntry* entry = entryByHandle(id)) {
     if (entry->inCommit) entry->handle = 0;
     else removeEntry(entry);
@@ -214,7 +250,7 @@ std::int32_t RkFileWrite(RkFileHandleId id, const void* buffer, std::int32_t cou
   std::int32_t position = PsaiFileSeek(handle->fd, 0, RK_FILE_SEEK_CURRENT);
   if (size < 0 || position < 0 || count < 0) return -2;
   std::int64_t growth = std::max<std::int64_t>(0, std::int64_t(position) + count - size);
-  std::int32_t available = freeQuota();
+  std::int32_t available = freeQuota(entry && entry->inCommit);
   if (available < 0) return -2;
   if (std::int64_t(layer().reservedTotal) - handle->reserved + growth > available) return -1;
   std::string prefix;
@@ -223,7 +259,11 @@ std::int32_t RkFileWrite(RkFileHandleId id, const void* buffer, std::int32_t cou
       !rms::journalProtectWrite(prefix, type, handle->fd, position, count))
     return -2;
   std::int32_t written = PsaiFileWrite(handle->fd, buffer, count);
-  if (written != count) return written == PSAI_ERR_HOST || written == 0 ? -1 : -2;
+  if (written != count) {
+    countAgain();  // a part may have been written
+    return written == PSAI_ERR_HOST || written == 0 ? -1 : -2;
+  }
+  countedChange(growth);
   releaseReservation(*handle, static_cast<std::int32_t>(growth));
   return 0;
 }
@@ -245,13 +285,19 @@ std::int8_t RkFileTruncate(RkFileHandleId id, std::int32_t length) {
   std::int32_t type;
   if (suiteOfCommittedFile(entry, prefix, type) && !rms::journalProtectTruncate(prefix, type, handle->fd, length))
     return -2;
-  return PsaiFileTruncate(handle->fd, length) == PSAI_OK ? 0 : -2;
+  if (PsaiFileTruncate(handle->fd, length) != PSAI_OK) {
+    countAgain();
+    return -2;
+  }
+  countedChange(std::int64_t(length) - size);
+  return 0;
 }
 
 std::int8_t RkFileReserveSpace(RkFileHandleId id, std::int32_t count) {
   RkFileHandle* handle = findHandle(id);
   if (!handle || count <= 0) return -2;
-  std::int32_t available = freeQuota();
+  OpenFileEntry* entry = entryByHandle(id);
+  std::int32_t available = freeQuota(entry && entry->inCommit);
   if (available < 0) return -2;
   if (std::int64_t(layer().reservedTotal) + count > available) return -1;
   handle->reserved += count;
@@ -265,7 +311,7 @@ void RkFileFreeSpace(RkFileHandleId id, std::int32_t count) {
 }
 
 std::int32_t RkFileGetAvailableSize() {
-  std::int32_t available = freeQuota();
+  std::int32_t available = freeQuota(false);
   if (available < 0) return 0;
   std::int32_t left = available - layer().reservedTotal;
   return left < 0 ? 0 : left;
@@ -274,17 +320,20 @@ std::int32_t RkFileGetAvailableSize() {
 namespace rms {
 
 void beginCommitOf(const std::string& prefix) {
-  journalRecoverLeftover(prefix);
+  countAgain();
+  journalRecoverUnlessClean(prefix);
   journalBegin(prefix);
   for (std::int32_t type = 0; type < 3; ++type) markInCommit(suiteFileName(prefix, type));
 }
 
 void endCommitOf(const std::string& prefix) {
+  countAgain();
   journalFinish(prefix, layer().syncEachCommit);
   for (std::int32_t type = 0; type < 3; ++type) endCommitOfFile(suiteFileName(prefix, type));
 }
 
 bool abortCommitOf(const std::string& prefix) {
+  countAgain();
   bool rolledBack = journalRollBack(prefix);
   for (std::int32_t type = 0; type < 3; ++type) endCommitOfFile(suiteFileName(prefix, type));
   return rolledBack;
@@ -334,6 +383,7 @@ std::int32_t RkFileInitialize() {
   state.quota = kilobytes * 1024 + kRkFileQuotaExtra;
   PsaiSetRecordStoreLimit(state.quota);
   state.table.clear();
+  countAgain();
   return 0;
 }
 
@@ -352,3 +402,5 @@ std::int32_t RkFileOpenHandleCount() {
 }
 
 std::int32_t RkFileReservedTotal() { return layer().reservedTotal; }
+
+std::int32_t RkFileQuota() { return layer().quota; }

@@ -55,6 +55,11 @@ void RkFileSetCommitChecking(std::int32_t flag);
 // or the one before it.
 void RkFileSetSyncEachCommit(bool sync);
 std::int32_t RkFileGetPreferredIoSize();
+// Why this thread's last RkFileOpen gave -1, for the message its caller shows: the file is
+// missing or could not be opened, the file or the suite's journal is there but refused
+// (not a regular file, or too large), or "rms_filelist" is damaged.
+enum class RkOpenFailure : std::uint8_t { kNone, kFailed, kRefused, kJournalRefused, kListDamaged };
+RkOpenFailure RkFileLastOpenFailure();
 
 // Where RkFileInitialize reads the handset's record-store limit in KB (the handset
 // setting); null: the default of 8000 KB.
@@ -89,6 +94,8 @@ void RkFileCloseOpenSuites();
 // The suite's files were removed (an uninstall): its open mark goes with them.
 void RkFileForgetSuite(const char16_t* keyA, std::int16_t lengthA, const char16_t* keyB, std::int16_t lengthB);
 
+// The quota all record-store files share, in bytes.
+std::int32_t RkFileQuota();
 // For tests and the VM-end clean-up: the number of open handles and the reserved total.
 std::int32_t RkFileOpenHandleCount();
 std::int32_t RkFileReservedTotal();

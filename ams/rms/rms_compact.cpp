@@ -14,12 +14,10 @@
 namespace {
 
 constexpr std::int32_t kStoreHeader = 8;
-constexpr std::int32_t kStoreEntry = 94;
-constexpr std::int32_t kIndexEntry = 16;
-
-std::int32_t getBigWord(const std::uint8_t* at) {
-  return static_cast<std::int32_t>(std::uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]);
-}
+constexpr std::int32_t kStoreEntry = rms::kStoreEntrySize;
+constexpr std::int32_t kIndexEntry = rms::kIndexEntrySize;
+using rms::getBigWord;
+using rms::readExactlyAt;
 
 void putBigWord(std::uint8_t* at, std::int32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(std::uint32_t(value) >> (24 - 8 * i));
@@ -34,17 +32,6 @@ std::int32_t nameInBuffer(void* buffer, std::int32_t size, const char16_t* keyA,
   if (!buffer || size < 2 * length) return -2;
   RkFileGetFileNameBySuite(keyA, lengthA, keyB, lengthB, type, static_cast<char16_t*>(buffer));
   return length;
-}
-
-bool readExactly(RkFileHandleId file, std::int32_t offset, std::uint8_t* into, std::int32_t count) {
-  if (RkFileSeek(file, offset, RK_FILE_SEEK_SET) != offset) return false;
-  std::int32_t done = 0;
-  while (done < count) {
-    std::int32_t n = RkFileRead(file, into + done, count - done);
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
 }
 
 bool writeAt(RkFileHandleId file, std::int32_t offset, const std::uint8_t* data, std::int32_t count) {
@@ -91,7 +78,8 @@ bool moveDataInPlace(RkFileHandleId data, std::vector<KeptRecord> kept, std::uin
   for (const KeptRecord& record : kept) {
     for (std::int32_t done = 0; done < record.length;) {
       std::int32_t piece = std::min(chunkSize, record.length - done);
-      if (!readExactly(data, record.offset + done, chunk, piece) || !writeAt(data, writePosition + done, chunk, piece))
+      if (!readExactlyAt(data, record.offset + done, chunk, piece) ||
+          !writeAt(data, writePosition + done, chunk, piece))
         return false;
       done += piece;
     }
@@ -105,11 +93,22 @@ bool moveDataInPlace(RkFileHandleId data, std::vector<KeptRecord> kept, std::uin
 
 namespace rms {
 
+bool readExactlyAt(RkFileHandleId file, std::int32_t offset, std::uint8_t* into, std::int32_t count) {
+  if (RkFileSeek(file, offset, RK_FILE_SEEK_SET) != offset) return false;
+  std::int32_t done = 0;
+  while (done < count) {
+    std::int32_t n = RkFileRead(file, into + done, count - done);
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
 std::int32_t suiteGarbage(const std::string& prefix) {
   RkFileHandleId table = openFile(suiteFileName(prefix, 0), RK_FILE_MODE_READ);
   if (table < 0) return -1;
   std::uint8_t header[kStoreHeader];
-  bool read = readExactly(table, 0, header, kStoreHeader);
+  bool read = readExactlyAt(table, 0, header, kStoreHeader);
   RkFileClose(table);
   return read ? getBigWord(header + 4) : -1;
 }
@@ -125,7 +124,7 @@ std::int32_t compactSuite(const std::string& prefix, std::uint8_t* work, std::in
   const std::int32_t s0 = files.size[0], s1 = files.size[1], s2 = files.size[2];
   if (std::int64_t(s0) + s1 >= size) return -2;
   std::uint8_t* index = work + s0;
-  if (!readExactly(files.file[0], 0, work, s0) || !readExactly(files.file[1], 0, index, s1)) return -1;
+  if (!readExactlyAt(files.file[0], 0, work, s0) || !readExactlyAt(files.file[1], 0, index, s1)) return -1;
   // Damaged tables are left alone: a packed rewrite of them would lose records for good.
   if ((s0 > 0 && (s0 < kStoreHeader || (s0 - kStoreHeader) % kStoreEntry)) || s1 % kIndexEntry) return -1;
 
@@ -158,7 +157,7 @@ std::int32_t compactSuite(const std::string& prefix, std::uint8_t* work, std::in
   if (inMemory && s2 > 0) {
     std::int32_t cursor = 0;
     for (const KeptRecord& record : kept) {
-      if (!readExactly(files.file[2], record.offset, data + cursor, record.length)) {
+      if (!readExactlyAt(files.file[2], record.offset, data + cursor, record.length)) {
         written = false;
         break;
       }

@@ -7,6 +7,7 @@
 #include "ams/rms/rk_file.h"
 #include "ams/rms/rms_internal.h"
 #include "vm/platform/Psai.h"
+#include "vm/platform/log/emu_log.h"
 #include "vm/platform/whole_files.h"
 
 namespace {
@@ -123,17 +124,19 @@ std::vector<std::string> listedSuites() {
   return suites;
 }
 
-bool ensureListed(const std::string& name) {
+Listing ensureListed(const std::string& name) {
   std::int32_t fd = openApplicationFile(kFileListName, PSAI_FILE_READ_WRITE | PSAI_FILE_CREATE);
-  if (fd < 0) return false;
+  if (fd < 0) return Listing::kFailed;
   std::vector<std::uint8_t> bytes;
   bool ok = readWholeFile(fd, bytes);
+  bool damaged = false;
   if (ok) {
     ParsedList list = parseList(bytes);
     bool listed = false;
     for (const ListEntry& entry : list.entries) listed = listed || entry.name == name;
     if (!listed && list.damaged) {
       ok = false;
+      damaged = true;
     } else if (!listed) {
       // An unfinished append at the end is cut off first, so the new entry stays readable.
       if (list.completeEnd != bytes.size())
@@ -146,7 +149,8 @@ bool ensureListed(const std::string& name) {
     }
   }
   PsaiFileClose(fd);
-  return ok;
+  if (damaged) EmuLogError(__FILE__, __LINE__, "%s is damaged: an entry's length is not 1 to 256", kFileListName);
+  return ok ? Listing::kListed : damaged ? Listing::kDamaged : Listing::kFailed;
 }
 
 }  // namespace rms

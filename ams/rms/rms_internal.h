@@ -25,6 +25,8 @@ std::string suitePrefix(const char16_t* keyA, std::int32_t lengthA, const char16
 std::string suiteFileName(const std::string& prefix, std::int32_t type);
 // RkFileOpen of a platform name (ASCII).
 RkFileHandleId openFile(const std::string& name, std::uint8_t mode);
+// The size of a file open in the layer, or -1 when it is not open.
+std::int32_t openFileSize(const std::string& name);
 
 constexpr const char* kFileListName = "rms_filelist";
 
@@ -33,9 +35,10 @@ constexpr const char* kFileListName = "rms_filelist";
 // layer (-1: not open).
 using OpenFileSize = std::int32_t (*)(const std::string& name);
 std::int32_t countUsedSize(OpenFileSize openSize);
-// Lists name when it is not listed; false when the list cannot be read or written, or
-// is damaged ahead of the name.
-bool ensureListed(const std::string& name);
+// Lists name when it is not listed: kListed, or kFailed when the list cannot be read or
+// written, kDamaged when it is damaged ahead of the name.
+enum class Listing : std::uint8_t { kListed, kFailed, kDamaged };
+Listing ensureListed(const std::string& name);
 // The prefixes of the suites whose store table the list names, in list order.
 std::vector<std::string> listedSuites();
 
@@ -45,6 +48,19 @@ void endCommitOf(const std::string& prefix);
 bool abortCommitOf(const std::string& prefix);
 // True while one of the suite's files is open in the layer or inside a commit.
 bool suiteInUse(const std::string& prefix);
+
+// The suite files' entries: 94 bytes in the store table (after its 8-byte header), 16 in
+// the index; their numbers are big-endian words.
+constexpr std::int32_t kStoreEntrySize = 94;
+constexpr std::int32_t kIndexEntrySize = 16;
+inline std::int32_t getBigWord(const std::uint8_t* at) {
+  return static_cast<std::int32_t>(std::uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]);
+}
+// Reads exactly count bytes at offset of an open file.
+bool readExactlyAt(RkFileHandleId file, std::int32_t offset, std::uint8_t* into, std::int32_t count);
+// What is wrong with the suite's store table and index, checked against each other and
+// the data file; "" when nothing is (or the files cannot be read: their open says so).
+std::string suiteDamage(const std::string& prefix);
 
 // The suite's garbage count (word 1 of its store table), -1 when it cannot be read; and
 // its compaction in the work buffer, with the results of RmsCompactFiles.
@@ -62,7 +78,9 @@ void journalBegin(const std::string& prefix);
 bool journalFinish(const std::string& prefix, bool syncFirst);
 bool journalRollBack(const std::string& prefix);
 // A journal left by a process that ended inside a commit: the suite's files are put
-// back. True when there was none or the roll-back succeeded.
+// back. True when there was none or the roll-back succeeded. The Unless-clean form skips
+// the look when this process found or left the suite without a journal since.
 bool journalRecoverLeftover(const std::string& prefix);
+bool journalRecoverUnlessClean(const std::string& prefix);
 
 }  // namespace rms

@@ -1,14 +1,17 @@
 // Undo journal of one suite commit. Before the first change inside a commit the sizes
-// of the suite's three files are recorded (-1 for a file that does not exist); before every change the bytes it overwrites or cuts off
-// (those that existed when the commit began) are recorded. Each record is written
-// before the change it covers; the host's file cache keeps that order for a killed
-// process, so nothing waits for the disk. Ending the commit removes the journal; a journal
-// found later is applied backwards, which restores every original byte, and the files
-// are cut back to their recorded sizes. A record cut short by a crash is ignored: the
-// change it was to cover never happened.
+// of the suite's three files are recorded (-1 for a file that does not exist); before
+// every change the bytes it overwrites or cuts off (those that existed when the commit
+// began) are recorded. Each record is written before the change it covers; the host's
+// file cache keeps that order for a killed process, so nothing waits for the disk. Ending
+// the commit removes the journal; a journal found later is applied backwards, which
+// restores every original byte, and the files are cut back to their recorded sizes.
+// Every record is written twice and checked by a CRC: a copy that a flipped byte spoiled
+// is read from the other one; a record whose copies both fail is the tail a crash cut
+// short, and the change it was to cover never happened.
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "ams/rms/rms_internal.h"
@@ -30,6 +33,13 @@ struct ActiveJournal {
 std::map<std::string, ActiveJournal>& journals() {
   static std::map<std::string, ActiveJournal> active;
   return active;
+}
+
+// The suites this process has seen without a journal since: found with none, rolled back,
+// or their last commit's journal removed.
+std::set<std::string>& cleanSuites() {
+  static std::set<std::string> clean;
+  return clean;
 }
 
 std::string journalName(const std::string& prefix) { return prefix + "~j"; }
@@ -54,6 +64,7 @@ std::uint32_t recordCrc(const std::uint8_t* record, std::size_t length) {
 bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_t kind, std::int32_t type,
                   std::int32_t value, const std::uint8_t* data, std::int32_t length) {
   if (journal.fd < 0) {
+    cleanSuites().erase(prefix);
     journal.fd = openName(journalName(prefix), PSAI_FILE_WRITE | PSAI_FILE_CREATE | PSAI_FILE_TRUNCATE,
                           PsaiFileKind::kRecordJournal);
     if (journal.fd < 0) return false;
@@ -65,12 +76,16 @@ bool appendRecord(ActiveJournal& journal, const std::string& prefix, std::uint8_
   putWord(&record[8], static_cast<std::uint32_t>(length));
   if (length) std::copy(data, data + length, record.begin() + kRecordHeader);
   putWord(&record[12], recordCrc(record.data(), static_cast<std::size_t>(length)));
+  // Each record twice, in one write: a byte the disk spoils in one copy leaves the other.
+  record.insert(record.end(), record.begin(), record.end());
   return PsaiFileWrite(journal.fd, record.data(), static_cast<std::int32_t>(record.size())) ==
          static_cast<std::int32_t>(record.size());
 }
 
 // The size of a suite file, or -1 when it does not exist.
-std::int32_t closedFileSize(const std::string& name) {
+std::int32_t suiteFileSize(const std::string& name) {
+  std::int32_t open = rms::openFileSize(name);
+  if (open >= 0) return open;
   std::int32_t fd = openName(name, PSAI_FILE_READ, PsaiFileKind::kRecordStore);
   if (fd < 0) return -1;
   std::int32_t size = PsaiFileGetSize(fd);
@@ -103,7 +118,7 @@ bool protectRange(const std::string& prefix, std::int32_t type, std::int32_t fd,
   if (!journal.sizesRecorded) {
     std::uint8_t sizes[4 * kSuiteTypes];
     for (std::int32_t t = 0; t < kSuiteTypes; ++t) {
-      journal.originalSize[t] = t == type ? size : closedFileSize(rms::suiteFileName(prefix, t));
+      journal.originalSize[t] = t == type ? size : suiteFileSize(rms::suiteFileName(prefix, t));
       putWord(sizes + 4 * t, static_cast<std::uint32_t>(journal.originalSize[t]));
     }
     if (!appendRecord(journal, prefix, RECORD_SIZES, 0, 0, sizes, sizeof sizes)) return false;
@@ -123,6 +138,29 @@ struct JournalRecord {
   std::vector<std::uint8_t> data;
 };
 
+// The whole record at, when its check holds: its size, else 0.
+std::size_t wholeRecordAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  if (bytes.size() - at < kRecordHeader) return 0;
+  const std::uint8_t* record = &bytes[at];
+  std::uint32_t length = getWord(record + 8);
+  if (length > bytes.size() - at - kRecordHeader || getWord(record + 12) != recordCrc(record, length)) return 0;
+  bool sizes = record[0] == RECORD_SIZES && length == 4 * kSuiteTypes;
+  if ((!sizes && record[0] != RECORD_BYTES) || record[1] >= kSuiteTypes) return 0;
+  return kRecordHeader + length;
+}
+
+// The second copy of a record whose first copy at 'at' fails its check: the first whole
+// record that ends where a copy of its own size would begin it. 0 when there is none.
+std::size_t copyAfterSpoiled(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  for (std::size_t copy = at + kRecordHeader; copy + kRecordHeader <= bytes.size(); ++copy) {
+    if (kRecordHeader + getWord(&bytes[copy + 8]) == copy - at && wholeRecordAt(bytes, copy)) return copy;
+  }
+  return 0;
+}
+
+// Every record whose check holds, in order: the first copy, or the second where the
+// first is spoiled. A record whose copies both fail ends the journal: it is the torn
+// tail of a write that never happened.
 std::vector<JournalRecord> readRecords(std::int32_t fd) {
   std::vector<JournalRecord> records;
   std::int32_t size = PsaiFileGetSize(fd);
@@ -134,19 +172,33 @@ std::vector<JournalRecord> readRecords(std::int32_t fd) {
     if (n <= 0) break;
     done += n;
   }
-  std::size_t at = 0;
-  while (at + kRecordHeader <= static_cast<std::size_t>(done)) {
+  bytes.resize(static_cast<std::size_t>(done));
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t whole = wholeRecordAt(bytes, at);
+    std::size_t next = at + 2 * whole;  // past the copy, whole or spoiled
+    if (!whole) {
+      at = copyAfterSpoiled(bytes, at);
+      if (!at) break;
+      whole = wholeRecordAt(bytes, at);
+      next = at + whole;
+    } else if (wholeRecordAt(bytes, at + whole) &&
+               (next > bytes.size() ||
+                !std::equal(bytes.begin() + at, bytes.begin() + at + whole, bytes.begin() + at + whole))) {
+      next = at + whole;  // a journal of single records, as earlier builds wrote them
+    }
     const std::uint8_t* record = &bytes[at];
-    std::uint32_t length = getWord(record + 8);
-    if (length > static_cast<std::size_t>(done) - at - kRecordHeader) break;
-    if (getWord(record + 12) != recordCrc(record, length)) break;
-    bool sizes = record[0] == RECORD_SIZES && length == 4 * kSuiteTypes;
-    if ((!sizes && record[0] != RECORD_BYTES) || record[1] >= kSuiteTypes) break;
     records.push_back({record[0], record[1], static_cast<std::int32_t>(getWord(record + 4)),
-                       std::vector<std::uint8_t>(record + kRecordHeader, record + kRecordHeader + length)});
-    at += kRecordHeader + length;
+                       std::vector<std::uint8_t>(record + kRecordHeader, record + whole)});
+    at = next;
   }
   return records;
+}
+
+bool removeJournal(const std::string& prefix) {
+  std::string name = journalName(prefix);
+  if (PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) != PSAI_OK) return false;
+  cleanSuites().insert(prefix);
+  return true;
 }
 
 bool writeAt(std::int32_t fd, std::int32_t offset, const std::vector<std::uint8_t>& data) {
@@ -159,7 +211,11 @@ bool writeAt(std::int32_t fd, std::int32_t offset, const std::vector<std::uint8_
 bool applyJournal(const std::string& prefix) {
   std::int32_t fd = openName(journalName(prefix), PSAI_FILE_READ, PsaiFileKind::kRecordJournal);
   // None: nothing was changed. One that is refused is never taken for none.
-  if (fd < 0) return errno == ENOENT;
+  if (fd < 0) {
+    if (errno != ENOENT) return false;
+    cleanSuites().insert(prefix);
+    return true;
+  }
   std::vector<JournalRecord> records = readRecords(fd);
   PsaiFileClose(fd);
   std::int32_t files[kSuiteTypes] = {-1, -1, -1};
@@ -184,8 +240,7 @@ bool applyJournal(const std::string& prefix) {
     PsaiFileClose(files[type]);
   }
   if (!ok) return false;
-  std::string name = journalName(prefix);
-  return PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) == PSAI_OK;
+  return removeJournal(prefix);
 }
 
 }  // namespace
@@ -216,8 +271,7 @@ bool journalFinish(const std::string& prefix, bool syncFirst) {
   // A failed sync still ends the commit: the new state is kept, only not yet on disk.
   if (syncFirst) PsaiFileSyncFolder(fd);
   PsaiFileClose(fd);
-  std::string name = journalName(prefix);
-  return PsaiFileRemove(name.c_str(), static_cast<std::int32_t>(name.size())) == PSAI_OK;
+  return removeJournal(prefix);
 }
 
 bool journalRollBack(const std::string& prefix) {
@@ -231,6 +285,10 @@ bool journalRollBack(const std::string& prefix) {
 bool journalRecoverLeftover(const std::string& prefix) {
   if (journalActive(prefix)) return true;
   return applyJournal(prefix);
+}
+
+bool journalRecoverUnlessClean(const std::string& prefix) {
+  return cleanSuites().count(prefix) || journalRecoverLeftover(prefix);
 }
 
 }  // namespace rms

@@ -3,10 +3,10 @@
 // on every call; array ranges are checked before any transfer; file names from Java
 // pass the layer's name rules, so no application string reaches outside the folder.
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "ams/rms/rk_file.h"
+#include "ams/rms/rms_internal.h"
 #include "ams/rms/rms_suite_identity.h"
 #include "vmhost/vm_life_cycle.h"
 #include "vm/execution/exceptions.h"
@@ -14,7 +14,6 @@
 #include "vm/native/native_interface.h"
 #include "vm/native/native_invoke.h"
 #include "vm/memory/pinning.h"
-#include "vm/platform/host_file_open.h"
 #include "vm/platform/vm_word.h"
 #include "vm/rom/vm_records.h"
 
@@ -22,8 +21,15 @@ using namespace quor;
 
 namespace {
 
-// nativeOpen's answer for a file that is there but was refused (RandomAccessFile.REFUSED).
-constexpr RkFileHandleId kRefusedFile = -2;
+// nativeOpen's answers beside -1 (RandomAccessFile's REFUSED, LIST_DAMAGED, JOURNAL_REFUSED).
+RkFileHandleId openFailureCode(RkOpenFailure why) {
+  switch (why) {
+    case RkOpenFailure::kRefused: return -2;
+    case RkOpenFailure::kListDamaged: return -3;
+    case RkOpenFailure::kJournalRefused: return -4;
+    default: return -1;
+  }
+}
 
 JavaString* stringParameter(std::uint32_t index) { return fromVmWord<JavaString>(nativeParameter(index)); }
 JavaArray* arrayParameter(std::uint32_t index) { return fromVmWord<JavaArray>(nativeParameter(index)); }
@@ -90,9 +96,9 @@ void Java_com_ombrel_rms_RandomAccessFile_nativeOpen() {
     return;
   }
   RkFileHandleId handle = RkFileOpen(name.data(), length16(name), static_cast<std::uint8_t>(mode));
-  // A file that is there but was refused (not a regular file, or too large) is no missing
-  // file: the store is not made anew over it.
-  if (handle < 0 && PsaiHostFileRefusal(errno)) handle = kRefusedFile;
+  // A file that is there but was refused (not a regular file, or too large), or a damaged
+  // list, is no missing file: the store is not made anew over it.
+  if (handle < 0) handle = openFailureCode(RkFileLastOpenFailure());
   if (handle >= 0 && omFileRegistry_add(handle) != 0) {
     RkFileClose(handle);
     throwByClassName("java/lang/OutOfMemoryError");
@@ -176,13 +182,14 @@ void Java_com_ombrel_rms_RandomAccessFile_nativeIsRequestedSuspendTemprary() {
 
 void Java_com_ombrel_rms_RandomAccessFile_nativeNotifySuspendedTemporary() { omVm_notifySuspendedTemporary(); }
 
-// The free quota, with the garbage that a reclaim would give back without asking.
+// The free quota, with the garbage that a reclaim would give back without asking; never
+// more than the quota, whatever garbage count a damaged file claims.
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeGetStorageAvailSize() {
   SuiteKeys keys;
   std::int64_t available = std::int64_t(RkFileGetAvailableSize()) +
                            RkFileReclaimableSize(keys.vendor.data(), length16(keys.vendor), keys.suite.data(),
                                                  length16(keys.suite));
-  pushIntResult(static_cast<std::int32_t>(std::min<std::int64_t>(available, INT32_MAX)));
+  pushIntResult(static_cast<std::int32_t>(std::min<std::int64_t>(available, RkFileQuota())));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeReclaimSpace() {
@@ -193,6 +200,21 @@ void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeReclaimSpace() {
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeOpenSuite() {
   SuiteKeys keys;
   pushIntResult(RkFileOpenSuite(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite)));
+}
+
+// What is wrong with the suite's tables, or null.
+void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeCheckSuite() {
+  SuiteKeys keys;
+  std::string prefix =
+      rms::suitePrefix(keys.vendor.data(), length16(keys.vendor), keys.suite.data(), length16(keys.suite));
+  std::string damage = prefix.empty() ? std::string() : rms::suiteDamage(prefix);
+  if (damage.empty()) {
+    pushObjectResult(nullptr);
+    return;
+  }
+  std::u16string text(damage.begin(), damage.end());
+  pushObjectResult(nativeNewStringFromChars(reinterpret_cast<const std::uint16_t*>(text.data()),
+                                            static_cast<std::int32_t>(text.size())));
 }
 
 void Java_com_ombrel_rms_IndexedRecordStoreManager_nativeCloseSuite() {

@@ -272,12 +272,13 @@ void Dmx3d_dropRenderContext(Dmx3dDrawContext* record) {
   record->render = nullptr;
 }
 
+// A suspend, a native launch or a sprite canvas leaves the VM heap and its drawing records
+// in place: each record keeps its handle and makes a new render context at its next drawing.
 void Dmx3d_releaseEngine() {
   if (!run.started) return;
   for (Dmx3dDrawContext* r = run.records; r; r = r->next) {
     Dmx3d_flushPending(r, false);
     Dmx3d_dropRenderContext(r);
-    Dmx3d_releaseDrawContextHandle(r);  // the heap that holds it goes with the VM
   }
   run.started = false;
   run.hasLastTarget = false;
@@ -288,16 +289,12 @@ void Dmx3d_releaseEngine() {
 void Dmx3d_releaseEngineForCanvas() { Dmx3d_releaseEngine(); }
 
 void Dmx3d_releaseAll() {
-  if (!run.livePeers) {
-    Dmx3d_releaseEngine();
-    return;
-  }
   // Finalizing needs a started engine (the OpenGL build frees its uploads in it).
-  bool ready = Dmx3d_startEngine() == kDmx3dOk;
+  bool ready = run.livePeers && Dmx3d_startEngine() == kDmx3dOk;
   for (Dmx3dDrawContext* r = run.records; r; r = r->next) {
     Dmx3d_flushPending(r, false);
     Dmx3d_dropRenderContext(r);
-    Dmx3d_releaseDrawContextHandle(r);  // the heap that holds it goes with the VM
+    Dmx3d_releaseDrawContextHandle(r);  // the VM stops: the heap that holds it goes with it
   }
   while (run.livePeers) {
     void* peer = run.livePeers + 1;

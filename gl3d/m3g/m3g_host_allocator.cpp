@@ -1,6 +1,7 @@
 #include "gl3d/m3g/m3g_host_allocator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "interp/charset/work_buffer.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr std::int32_t kHeaderBytes = 16;
 constexpr std::int32_t kMaxLength = 32 * 1024 * 1024 - kHeaderBytes;
 
+// The caller bytes of every block not yet freed.
+std::atomic<std::int64_t> bytesInUse{0};
+
 std::int32_t lengthOf(void* block) {
   std::int32_t length;
   std::memcpy(&length, static_cast<char*>(block) - kHeaderBytes, sizeof length);
@@ -26,11 +30,14 @@ void* allocBlock(const M3gHostAllocator*, std::int32_t length) {
   auto* raw = static_cast<char*>(allocWorkBuffer(length + kHeaderBytes));
   if (!raw) return nullptr;
   std::memcpy(raw, &length, sizeof length);
+  bytesInUse += length;
   return raw + kHeaderBytes;
 }
 
 void freeBlock(const M3gHostAllocator*, void* block) {
-  if (block) freeWorkBuffer(static_cast<char*>(block) - kHeaderBytes);
+  if (!block) return;
+  bytesInUse -= lengthOf(block);
+  freeWorkBuffer(static_cast<char*>(block) - kHeaderBytes);
 }
 
 void* reallocBlock(const M3gHostAllocator* table, void* block, std::int32_t length) {
@@ -56,6 +63,8 @@ const M3gHostAllocator* m3gHostAllocator() {
   m3gInstallHostAllocator();
   return installed;
 }
+
+std::int64_t m3gHostBytesInUse() { return bytesInUse; }
 
 }  // namespace quor
 

@@ -1,6 +1,7 @@
 // The M3G binding's memory: every engine block and every temporary buffer of the M3G
-// natives is a VM heap buffer (pinned, zero-filled, inside the Java heap) behind a
-// header that records the caller's length, so the Java heap size bounds 3D content.
+// natives is a work buffer of the low arena (zero-filled, outside the Java heap) behind a
+// header that records the caller's length. The Java heap does not bound it: what one
+// M3G load may make is bounded by the Loader through the count of bytes in use.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,8 @@ struct M3gHostAllocator {
 // Points the binding's allocator handle at the table; later calls do nothing.
 void m3gInstallHostAllocator();
 const M3gHostAllocator* m3gHostAllocator();
+
+// The caller bytes of the blocks allocated and not yet freed.
+std::int64_t m3gHostBytesInUse();
 
 }  // namespace quor

@@ -2,6 +2,8 @@
 // hands out, the Adler-32 of a section and the inflation of a compressed section.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "gl3d/m3g/m3g_host_allocator.h"
@@ -231,6 +233,13 @@ M3G_NATIVE(Loader, NTVgetChecksum) {
   putLittleEndian(b + 5, static_cast<std::uint32_t>(uncompressed));
   omHandleIF_getRawArrayRegion(data, 0, length, b + 9);
   c.returnInt(static_cast<std::int32_t>(quor::m3gAdler32(b, length + 9)));
+}
+
+// NTVbytesInUse() -> the bytes the engine and the natives hold outside the Java heap,
+// at most the largest int.
+M3G_NATIVE(Loader, NTVbytesInUse) {
+  M3gNativeCall c;
+  c.returnInt(static_cast<std::int32_t>(std::min<std::int64_t>(quor::m3gHostBytesInUse(), INT32_MAX)));
 }
 
 M3G_NATIVE(Loader, NTVdecomp) {

@@ -14,7 +14,8 @@
 // a bind compares the target's rows, in the surface's own format, with what the last
 // write-back left there, and only the rows that differ are loaded, and only once a call
 // needs them (a clear of the whole colour buffer makes them needless); only the clip's
-// rows are read back. Rows of the common formats are converted by loops of their own.
+// rows are read back. The rows are converted in opgl_pixel_rows.cpp; the OES entry points,
+// the kept errors and the forwarders are opgl_entry_points.cpp.
 #include "gl3d/opengles/opgl_porting.h"
 
 #include <EGL/egl.h>
@@ -26,14 +27,12 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "device/handset/handset_state.h"
 #include "graphics/context/gfx_context.h"
 #include "graphics/screen/napp_display.h"
 #include "graphics/surface/gfx_surface.h"
+#include "gl3d/opengles/opgl_entry_points.h"
+#include "gl3d/opengles/opgl_pixel_rows.h"
 
 namespace opgl {
 namespace {
@@ -51,11 +50,10 @@ struct EglState {
 // row r is surface row r - firstRow, columns 0 to columns - 1; the rest of the target
 // reads as black), and the rectangle (rows first to last, columns left to right) that
 // the pbuffer still has to be given.
-struct TargetRecord {
+struct TargetRecord : TargetRows {
   GfxContext* bound = nullptr;
   std::int32_t width = 0, height = 0;
   std::int32_t shifted = 0, rowOffset = 0;
-  std::int32_t firstRow = 0, rows = 0, columns = 0;
   std::int32_t pendingFirst = -1, pendingLast = -1, pendingLeft = 0, pendingRight = -1;
 };
 
@@ -89,7 +87,7 @@ using BindFramebuffer = void (*)(GLenum, GLuint);
 using FramebufferTexture2D = void (*)(GLenum, GLenum, GLenum, GLuint, GLint);
 using CheckFramebufferStatus = GLenum (*)(GLenum);
 using BlitFramebuffer = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
-struct Blitter {
+struct Blitter : WordTables {
   bool tried = false, ready = false;
   EGLContext context = EGL_NO_CONTEXT;
   GenFramebuffers genFramebuffers = nullptr;
@@ -98,49 +96,15 @@ struct Blitter {
   FramebufferTexture2D framebufferTexture2D = nullptr;
   CheckFramebufferStatus checkFramebufferStatus = nullptr;
   BlitFramebuffer blitFramebuffer = nullptr;
-  std::uint32_t red[256] = {}, green[256] = {}, blue[256] = {};
-  std::uint32_t red5[32] = {}, green5[32] = {}, blue5[32] = {};
-  // The 8-bit value an OpenGL ES read as RGBA bytes gives of each 10-bit value of red,
-  // green and blue: the write-back reads the words and converts them alike.
-  std::uint8_t eight[3][1024] = {};
 };
 
-// The OES entry points the library exports only through eglGetProcAddress.
-struct ExtensionCalls {
-  bool resolved = false;
-  OpglExtensions present{};
-  PFNGLDRAWTEXFOESPROC drawTexf = nullptr;
-  PFNGLDRAWTEXIOESPROC drawTexi = nullptr;
-  PFNGLDRAWTEXSOESPROC drawTexs = nullptr;
-  PFNGLCURRENTPALETTEMATRIXOESPROC currentPalette = nullptr;
-  PFNGLLOADPALETTEFROMMODELVIEWMATRIXOESPROC loadPalette = nullptr;
-  PFNGLWEIGHTPOINTEROESPROC weightPointer = nullptr;
-  PFNGLMATRIXINDEXPOINTEROESPROC matrixIndexPointer = nullptr;
-};
 
 // Process-wide: kept across VM runs like the library's own state.
 EglState egl;
 Blitter blitter;
 TargetRecord target;
 KeptSurface kept;
-ExtensionCalls extensions;
-// Errors the binding took from the library (to learn whether its own call failed) or
-// made for a call the library lacks; glGetError reports them before the library's own.
-std::vector<GLenum> keptErrors;
 
-void keepError(GLenum error) {
-  if (error != GL_NO_ERROR && std::find(keptErrors.begin(), keptErrors.end(), error) == keptErrors.end())
-    keptErrors.push_back(error);
-}
-
-// The library keeps one flag per error kind: a few calls empty them all.
-void keepLibraryErrors() {
-  for (int i = 0; i < 8; ++i) {
-    GLenum error = glGetError();
-    if (error == GL_NO_ERROR) return;
-    keepError(error);
-  }
-}
 
 // A 5-5-5 colour buffer or better with alpha and a 16-bit depth buffer, renderable by
 // OpenGL ES 1: without the alpha size Mesa picks a configuration with no alpha at all, and
@@ -191,172 +155,6 @@ std::uint32_t nextPowerOfTwo(std::int32_t n) {
   std::uint32_t p = 1;
   while (p < static_cast<std::uint32_t>(n)) p <<= 1;
   return p;
-}
-
-// Bytes a pixel of the surface takes when its rows can be compared byte for byte with
-// what they were: 0 for a palette format, whose colours the palette decides.
-std::int32_t comparableBytes(const GfxSurface* surface) {
-  const std::uint32_t format = GfxSurfaceGetFormat(surface);
-  if (format == GFX_FORMAT_INDEXED8 || format == GFX_FORMAT_UNKNOWN) return 0;
-  return GfxPixelFormatBits(format) / 8;
-}
-
-const std::uint8_t* surfaceRow(const GfxSurface* surface, std::int32_t y) {
-  return static_cast<const std::uint8_t*>(surface->pixels) +
-         static_cast<std::int64_t>(y) * GfxSurfaceGetRowLength(surface) * (GfxPixelFormatBits(GfxSurfaceGetFormat(surface)) / 8);
-}
-
-// Columns left to right (exclusive) of a target row as RGBA bytes (alpha 255), as the
-// 0xAARRGGBB values of the surface give them.
-void rowToRgba(const TargetRecord& t, const GfxSurface* surface, std::int32_t row, std::int32_t left,
-               std::int32_t right, std::uint8_t* out) {
-  std::int32_t x = left;
-  const std::int32_t y = row - t.firstRow;
-  if (y >= 0 && y < t.rows) {
-    const std::uint32_t format = GfxSurfaceGetFormat(surface);
-    const std::int32_t end = std::min(right, t.columns);
-    if (format == GFX_FORMAT_RGB555) {
-      const auto* in = reinterpret_cast<const std::uint16_t*>(surfaceRow(surface, y));
-#if defined(__SSE2__)
-      // Eight pixels at a time; v x 255 / 31, truncated (the expansion table), is
-      // v x 1053 >> 7 for every 5-bit v.
-      const __m128i five = _mm_set1_epi16(0x1F), scale = _mm_set1_epi16(1053), alpha = _mm_set1_epi16(0xFF00);
-      for (; x + 8 <= end; x += 8, out += 32) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-        const __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(v, 10), five), scale), 7);
-        const __m128i g = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(v, 5), five), scale), 7);
-        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(v, five), scale), 7);
-        const __m128i rg = _mm_or_si128(r, _mm_slli_epi16(g, 8)), ba = _mm_or_si128(b, alpha);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(rg, ba));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(rg, ba));
-      }
-#endif
-      for (; x < end; ++x, out += 4) {
-        const std::uint32_t v = in[x];
-        const std::uint32_t rgba = GfxExpand5[(v >> 10) & 31] | GfxExpand5[(v >> 5) & 31] << 8 |
-                                   GfxExpand5[v & 31] << 16 | 0xFF000000u;
-        std::memcpy(out, &rgba, 4);
-      }
-    } else if (format == GFX_FORMAT_ARGB8888) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(surfaceRow(surface, y));
-      for (; x < end; ++x, out += 4) {
-        const std::uint32_t v = in[x];
-        const std::uint32_t rgba = (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16 | 0xFF000000u;
-        std::memcpy(out, &rgba, 4);
-      }
-    } else {
-      const GfxPixelAccessors* a = GfxGetPixelAccessors(format);
-      for (; x < end; ++x, out += 4) {
-        const std::uint32_t argb = a->getPixel(surface, x, y);
-        out[0] = static_cast<std::uint8_t>(argb >> 16);
-        out[1] = static_cast<std::uint8_t>(argb >> 8);
-        out[2] = static_cast<std::uint8_t>(argb);
-        out[3] = 0xFF;
-      }
-    }
-  }
-  // Points outside the surface read as 0.
-  for (; x < right; ++x, out += 4) out[0] = out[1] = out[2] = 0, out[3] = 0xFF;
-}
-
-// Columns left to right (exclusive) of a target row as the blitter's words.
-void rowToWords(const TargetRecord& t, const GfxSurface* surface, std::int32_t row, std::int32_t left,
-                std::int32_t right, std::uint32_t* out) {
-  const Blitter& b = blitter;
-  std::int32_t x = left;
-  const std::int32_t y = row - t.firstRow;
-  if (y >= 0 && y < t.rows) {
-    const std::uint32_t format = GfxSurfaceGetFormat(surface);
-    const std::int32_t end = std::min(right, t.columns);
-    if (format == GFX_FORMAT_RGB555) {
-      const auto* in = reinterpret_cast<const std::uint16_t*>(surfaceRow(surface, y));
-      for (; x < end; ++x) {
-        const std::uint32_t v = in[x];
-        *out++ = b.red5[(v >> 10) & 31] | b.green5[(v >> 5) & 31] | b.blue5[v & 31];
-      }
-    } else if (format == GFX_FORMAT_ARGB8888) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(surfaceRow(surface, y));
-      for (; x < end; ++x) {
-        const std::uint32_t v = in[x];
-        *out++ = b.red[(v >> 16) & 0xFF] | b.green[(v >> 8) & 0xFF] | b.blue[v & 0xFF];
-      }
-    } else {
-      const GfxPixelAccessors* a = GfxGetPixelAccessors(format);
-      for (; x < end; ++x) {
-        const std::uint32_t v = a->getPixel(surface, x, y);
-        *out++ = b.red[(v >> 16) & 0xFF] | b.green[(v >> 8) & 0xFF] | b.blue[v & 0xFF];
-      }
-    }
-  }
-  // Points outside the surface read as 0.
-  for (; x < right; ++x) *out++ = b.red[0] | b.green[0] | b.blue[0];
-}
-
-// Columns left to right (exclusive) of surface row y from the pbuffer's words, each pixel
-// written as 0xFFRRGGBB is, with the values a read as RGBA bytes gives.
-void wordsToSurface(const std::uint32_t* in, GfxSurface* surface, std::int32_t y, std::int32_t left,
-                    std::int32_t right) {
-  const std::uint8_t(&e)[3][1024] = blitter.eight;
-  const std::uint32_t format = GfxSurfaceGetFormat(surface);
-  in += left;
-  if (format == GFX_FORMAT_RGB555) {
-    auto* out = reinterpret_cast<std::uint16_t*>(const_cast<std::uint8_t*>(surfaceRow(surface, y)));
-    for (std::int32_t x = left; x < right; ++x) {
-      const std::uint32_t v = *in++;
-      out[x] = static_cast<std::uint16_t>((e[0][v >> 20 & 0x3FF] >> 3) << 10 | (e[1][v >> 10 & 0x3FF] >> 3) << 5 |
-                                          e[2][v & 0x3FF] >> 3);
-    }
-    return;
-  }
-  for (std::int32_t x = left; x < right; ++x) {
-    const std::uint32_t v = *in++;
-    const std::uint32_t argb =
-        0xFF000000u | std::uint32_t{e[0][v >> 20 & 0x3FF]} << 16 | std::uint32_t{e[1][v >> 10 & 0x3FF]} << 8 | e[2][v & 0x3FF];
-    if (format == GFX_FORMAT_ARGB8888)
-      reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(surfaceRow(surface, y)))[x] = argb;
-    else
-      GfxGetPixelAccessors(format)->putPixel(surface, x, y, argb);
-  }
-}
-
-// Columns left to right (exclusive) of surface row y from RGBA bytes, each pixel written
-// as 0xFFRRGGBB is.
-void rgbaToSurface(const std::uint8_t* in, GfxSurface* surface, std::int32_t y, std::int32_t left, std::int32_t right) {
-  const std::uint32_t format = GfxSurfaceGetFormat(surface);
-  in += static_cast<std::size_t>(left) * 4;
-  if (format == GFX_FORMAT_RGB555) {
-    auto* out = reinterpret_cast<std::uint16_t*>(const_cast<std::uint8_t*>(surfaceRow(surface, y)));
-    std::int32_t x = left;
-#if defined(__SSE2__)
-    // Eight pixels at a time: each channel's top five bits into place, the words packed.
-    const __m128i five = _mm_set1_epi32(0x1F);
-    auto pack = [&](const std::uint8_t* from) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i r = _mm_and_si128(_mm_srli_epi32(v, 3), five);
-      const __m128i g = _mm_and_si128(_mm_srli_epi32(v, 11), five);
-      const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 19), five);
-      return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 10), _mm_slli_epi32(g, 5)), b);
-    };
-    for (; x + 8 <= right; x += 8, in += 32)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(pack(in), pack(in + 16)));
-#endif
-    for (; x < right; ++x, in += 4) {
-      std::uint32_t v;
-      std::memcpy(&v, in, 4);
-      out[x] = static_cast<std::uint16_t>((v >> 3 & 0x1F) << 10 | (v >> 11 & 0x1F) << 5 | (v >> 19 & 0x1F));
-    }
-  } else if (format == GFX_FORMAT_ARGB8888) {
-    auto* out = reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(surfaceRow(surface, y)));
-    for (std::int32_t x = left; x < right; ++x, in += 4) {
-      std::uint32_t v;
-      std::memcpy(&v, in, 4);
-      out[x] = 0xFF000000u | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
-    }
-  } else {
-    const GfxPixelAccessors* a = GfxGetPixelAccessors(format);
-    for (std::int32_t x = left; x < right; ++x, in += 4)
-      a->putPixel(surface, x, y, 0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2]);
-  }
 }
 
 void dropKeptSurface() {
@@ -478,7 +276,7 @@ void stageRectangle(const TargetRecord& t, const GfxSurface* surface) {
   if (blitter.ready) {
     auto* out = reinterpret_cast<std::uint32_t*>(kept.rgba.data());
     for (std::int32_t r = t.pendingFirst; r <= t.pendingLast; ++r, out += columns)
-      rowToWords(t, surface, r, t.pendingLeft, t.pendingRight + 1, out);
+      rowToWords(t, blitter, surface, r, t.pendingLeft, t.pendingRight + 1, out);
     return;
   }
   std::uint8_t* out = kept.rgba.data();
@@ -643,55 +441,6 @@ void setUpBlitter() {
 // which the application owns everything below the status strip.
 std::int32_t rowOffsetInEffect() { return target.shifted && NAppDisplayGetMode() == 0 ? target.rowOffset : 0; }
 
-bool named(const char* list, const char* extension) {
-  std::size_t length = std::strlen(extension);
-  for (const char* at = list ? std::strstr(list, extension) : nullptr; at; at = std::strstr(at + 1, extension))
-    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == 0)) return true;
-  return false;
-}
-
-template <class Fn>
-Fn entry(bool present, const char* name) {
-  return present ? reinterpret_cast<Fn>(eglGetProcAddress(name)) : nullptr;
-}
-
-// A stub of glvnd may stand behind a name the context does not have, so an entry point
-// counts only when the extension string names its extension.
-void resolveExtensions() {
-  if (extensions.resolved) return;
-  const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  ExtensionCalls& e = extensions;
-  e.present = {named(list, "GL_OES_point_size_array"), named(list, "GL_OES_matrix_palette"),
-               named(list, "GL_OES_draw_texture")};
-  e.drawTexf = entry<PFNGLDRAWTEXFOESPROC>(e.present.drawTexture, "glDrawTexfOES");
-  e.drawTexi = entry<PFNGLDRAWTEXIOESPROC>(e.present.drawTexture, "glDrawTexiOES");
-  e.drawTexs = entry<PFNGLDRAWTEXSOESPROC>(e.present.drawTexture, "glDrawTexsOES");
-  e.currentPalette = entry<PFNGLCURRENTPALETTEMATRIXOESPROC>(e.present.matrixPalette, "glCurrentPaletteMatrixOES");
-  e.loadPalette =
-      entry<PFNGLLOADPALETTEFROMMODELVIEWMATRIXOESPROC>(e.present.matrixPalette, "glLoadPaletteFromModelViewMatrixOES");
-  e.weightPointer = entry<PFNGLWEIGHTPOINTEROESPROC>(e.present.matrixPalette, "glWeightPointerOES");
-  e.matrixIndexPointer = entry<PFNGLMATRIXINDEXPOINTEROESPROC>(e.present.matrixPalette, "glMatrixIndexPointerOES");
-  e.resolved = true;
-}
-
-void recordMissingCall() { keepError(GL_INVALID_OPERATION); }
-
-// An array pointer of the matrix palette, whose entry point the library may lack (-1).
-template <typename Call>
-std::int32_t palettePointer(Call call, GLint size, GLenum type, GLsizei stride, const void* pointer) {
-  if (!call) return -1;
-  call(size, type, stride, pointer);
-  return 0;
-}
-
-// A draw-texture call, whose entry point the library may lack; it draws into the colour
-// buffer, so the target's pending rows go in first.
-template <typename Call, typename T>
-void drawTexture(Call call, T x, T y, T z, T width, T height) {
-  if (!call) return recordMissingCall();
-  RkOpglColourBufferUsed();
-  call(x, y, z, width, height);
-}
 
 // The target is let go; its pbuffer stays for the next bind, but no context stays
 // current on it, so that other users of the library on this thread find none.
@@ -722,8 +471,7 @@ void RkOpglFinalize(std::int32_t phase) {
   }
   eglTerminate(egl.display);
   egl = EglState{};
-  extensions = ExtensionCalls{};
-  keptErrors.clear();
+  resetEntryPoints();
 }
 
 bool RkOpglIsBound() { return target.bound != nullptr; }
@@ -816,7 +564,7 @@ void RkOpglFinish() {
     const std::size_t rowStride = static_cast<std::size_t>(target.width) * 4;
     if (readWords(first, last)) {
       for (std::int32_t y = top; y < bottom; ++y)
-        wordsToSurface(reinterpret_cast<const std::uint32_t*>(kept.rgba.data()) + (bottom - 1 - y) * target.width,
+        wordsToSurface(blitter, reinterpret_cast<const std::uint32_t*>(kept.rgba.data()) + (bottom - 1 - y) * target.width,
                        surface, y, left, right);
     } else {
       // The application's context: its pack alignment is its own state.
@@ -866,82 +614,6 @@ void RkOpglClearing(GLbitfield mask) {
   } else {
     loadPendingRectangle();
   }
-}
-
-OpglExtensions RkOpglExtensions() { return extensions.present; }
-
-std::int32_t RkOpglVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  glVertexPointer(size, type, stride, pointer);
-  return 0;
-}
-
-std::int32_t RkOpglNormalPointer(GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  glNormalPointer(type, stride, pointer);
-  return 0;
-}
-
-std::int32_t RkOpglColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  glColorPointer(size, type, stride, pointer);
-  return 0;
-}
-
-std::int32_t RkOpglTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  glTexCoordPointer(size, type, stride, pointer);
-  return 0;
-}
-
-std::int32_t RkOpglWeightPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  return palettePointer(extensions.weightPointer, size, type, stride, pointer);
-}
-
-std::int32_t RkOpglMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  return palettePointer(extensions.matrixIndexPointer, size, type, stride, pointer);
-}
-
-std::int32_t RkOpglPointSizePointerOES(GLenum type, GLsizei stride, const void* pointer, std::int64_t) {
-  if (!extensions.present.pointSizeArray) return -1;
-  glPointSizePointerOES(type, stride, pointer);
-  return 0;
-}
-
-std::int32_t RkOpglBindBuffer(GLenum target, GLuint name) {
-  glBindBuffer(target, name);
-  return 0;
-}
-
-void RkOpglDrawTexfOES(GLfloat x, GLfloat y, GLfloat z, GLfloat width, GLfloat height) {
-  drawTexture(extensions.drawTexf, x, y, z, width, height);
-}
-
-void RkOpglDrawTexiOES(GLint x, GLint y, GLint z, GLint width, GLint height) {
-  drawTexture(extensions.drawTexi, x, y, z, width, height);
-}
-
-void RkOpglDrawTexsOES(GLshort x, GLshort y, GLshort z, GLshort width, GLshort height) {
-  drawTexture(extensions.drawTexs, x, y, z, width, height);
-}
-
-void RkOpglCurrentPaletteMatrixOES(GLuint index) {
-  extensions.currentPalette ? extensions.currentPalette(index) : recordMissingCall();
-}
-
-void RkOpglLoadPaletteFromModelViewMatrixOES() {
-  extensions.loadPalette ? extensions.loadPalette() : recordMissingCall();
-}
-
-GLenum RkOpglGetError() {
-  if (keptErrors.empty()) return glGetError();
-  GLenum error = keptErrors.front();
-  keptErrors.erase(keptErrors.begin());
-  return error;
-}
-
-bool RkOpglCallSucceeded(void (*call)(void*), void* argument) {
-  keepLibraryErrors();
-  call(argument);
-  GLenum error = glGetError();
-  keepError(error);
-  return error == GL_NO_ERROR;
 }
 
 }  // namespace opgl

@@ -59,7 +59,7 @@ int jpegQuality(const NxclImageEncoder* e) {
 
 // Writes JPEGENC.DAT; true only when every byte reached the file.
 bool writeScratchFile(const NxclImageEncoder* e) {
-  return ImgWriteJpegScratchFile(kNxclEncoderScratchFile, surfaceOf(e->image), e->x, e->y, e->width, e->height,
+  return ImgWriteJpegScratchFile(kNxclEncoderScratchFile, e->source, e->x, e->y, e->width, e->height,
                                  jpegQuality(e));
 }
 
@@ -133,7 +133,7 @@ std::int32_t RkNxclImageEncoderEncode(NxclImageEncoder* encoder, RkImageHandle i
   quor::freeWorkBuffer(encoder->output);
   encoder->output = bytes > 0 ? static_cast<std::uint8_t*>(quor::allocWorkBuffer(bytes)) : nullptr;
   if (!encoder->output) return -1;
-  encoder->image = image;
+  encoder->source = surfaceOf(image);
   encoder->encodedSize = 0;
   encoder->x = x;
   encoder->y = y;

@@ -14,7 +14,9 @@ constexpr std::int32_t kNxclQualityHigh = 20;  // quality 90
 constexpr std::int32_t kNxclQualityLow = 21;   // quality 50, the default
 
 struct NxclImageEncoder {
-  RkImageHandle image;  // 0 encodes the current virtual screen
+  // The image of the job under way (the virtual screen for handle 0), resolved by the VM
+  // thread when the job starts: the worker never asks the handle table.
+  const GfxSurface* source;
   std::int32_t qualityOption;
   std::uint8_t* output;
   std::int32_t encodedSize;

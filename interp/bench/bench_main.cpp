@@ -2,8 +2,10 @@
 // pre-check rewriter) and on the desktop JVM's two interpreters (java -Xint and the
 // Zero VM, java -zero), and prints the times and their ratios per kernel, after the
 // start-up cost of a Hello run on each.
-//   quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [-debugger] [kernel...]
+//   quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [-baseline FILE] [-debugger] [kernel...]
 // -vmrun times another build's vmrun (say, main's) against the same desktop JVM.
+// -baseline adds a column: another build's vmrun (the build before a change) in the same
+// rounds, and vmrun's ratio to it, so that a change is measured side by side in one run.
 // -debugger adds a column: vmrun with a debugger attached that lets the program run
 // (debugged_run.h), and its ratio to vmrun without one.
 // Each kernel runs in a process of its own; its time is the CPU time of that process
@@ -86,7 +88,6 @@ Run runMeasured(const std::string& command) {
 struct Launcher {
   const char* title;
   std::string prefix;  // the command up to the main class
-  double baseline = 0;
 };
 
 std::string show(double millis) {
@@ -124,16 +125,35 @@ std::vector<Run> measuredMedians(const std::vector<std::string>& commands, int r
   return last;
 }
 
-// The commands of every launcher for one program and its arguments.
-std::vector<std::string> commandsFor(const Launcher* launchers, int count, const std::string& program) {
+// The commands of the launchers that run, for one program and its arguments.
+std::vector<std::string> commandsFor(const Launcher* launchers, const std::vector<int>& running,
+                                     const std::string& program) {
   std::vector<std::string> commands;
-  for (int i = 0; i < count; ++i) commands.push_back(launchers[i].prefix + " " + program);
+  for (int i : running) commands.push_back(launchers[i].prefix + " " + program);
   return commands;
 }
 
-// The aim against the faster desktop interpreter: allocation at most 0.6 of its time,
-// every other kernel, floating point included, at most 0.8.
-double allowedRatio(const std::string& kernel) { return kernel == "allocation" ? 0.6 : 0.8; }
+// The CPU milliseconds of one program's run per launcher (-1 for a launcher that does
+// not run), and the checksums of those that run.
+struct Figures {
+  std::vector<double> millis;
+  std::vector<std::string> sums;
+};
+
+Figures measure(const Launcher* launchers, int count, const std::vector<int>& running, const std::string& program,
+                int runs) {
+  Figures figures{std::vector<double>(static_cast<std::size_t>(count), -1.0), {}};
+  std::vector<Run> results = measuredMedians(commandsFor(launchers, running, program), runs);
+  for (std::size_t k = 0; k < running.size(); ++k) {
+    figures.millis[static_cast<std::size_t>(running[k])] = results[k].cpuMillis;
+    figures.sums.push_back(results[k].checksum);
+  }
+  return figures;
+}
+
+// The aim against the faster desktop interpreter: every kernel, floating point included,
+// at most 0.6 of its time.
+constexpr double kAllowedRatio = 0.6;
 
 // The processor's model name, as /proc/cpuinfo gives it.
 std::string processorName() {
@@ -173,7 +193,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && !std::strcmp(argv[1], "-run-debugged")) {
     return quor::bench::runUnderDebugger(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   }
-  std::string scale = "1", heap = "16m", vmrun = QUOR_VMRUN;
+  std::string scale = "1", heap = "16m", vmrun = QUOR_VMRUN, baselineVmrun;
   int runs = 3;
   bool debugged = false;
   std::vector<std::string> kernels;
@@ -184,13 +204,16 @@ int main(int argc, char** argv) {
       heap = argv[++i];
     } else if (!std::strcmp(argv[i], "-vmrun") && i + 1 < argc) {
       vmrun = argv[++i];
+    } else if (!std::strcmp(argv[i], "-baseline") && i + 1 < argc) {
+      baselineVmrun = argv[++i];
     } else if (!std::strcmp(argv[i], "-runs") && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "-debugger")) {
       debugged = true;
     } else if (argv[i][0] == '-') {
       std::fprintf(stderr,
-                   "usage: quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [-debugger] [kernel...]\n");
+                   "usage: quor_bench [-scale N] [-runs N] [-heapsize SIZE] [-vmrun FILE] [-baseline FILE] [-debugger] "
+                   "[kernel...]\n");
       return 2;
     } else {
       kernels.push_back(argv[i]);
@@ -201,67 +224,74 @@ int main(int argc, char** argv) {
   const std::string vm = vmrun + options;
   const std::string java = std::string(QUOR_JAVA);
   const std::string javaTail = " -XX:+UseSerialGC -cp " + std::string(QUOR_BENCH_CLASSES);
-  enum { kVm, kPlain, kXint, kZero, kDebugged, kMostLaunchers };
+  enum { kVm, kPlain, kXint, kZero, kBaseline, kDebugged, kMostLaunchers };
   Launcher launchers[kMostLaunchers] = {
       {"vmrun", "QUOR_PRECHECK_REWRITE=1 " + vm},
       {"no-rewrite", "QUOR_PRECHECK_REWRITE=0 " + vm},
       {"java-Xint", java + " -Xint" + javaTail},
       {"java-zero", java + " -zero" + javaTail},
+      {"baseline", "QUOR_PRECHECK_REWRITE=1 " + baselineVmrun + options},
       {"debugged", "QUOR_PRECHECK_REWRITE=1 " + selfPath() + " -run-debugged " + vmrun + options},
   };
-  const int kLaunchers = debugged ? kMostLaunchers : kDebugged;
-  // The debugged column and its ratio to vmrun, when asked for.
-  auto debuggedColumns = [&](const std::string& time, const std::string& share) {
-    if (!debugged) return std::string();
-    char text[64];
-    std::snprintf(text, sizeof text, " %10s %8s", time.c_str(), share.c_str());
-    return std::string(text);
+  std::vector<int> running = {kVm, kPlain, kXint, kZero};
+  if (!baselineVmrun.empty()) running.push_back(kBaseline);
+  if (debugged) running.push_back(kDebugged);
+  // The columns of the optional launchers: each one's time and vmrun's share of it, or
+  // its share of vmrun's (the debugged run costs more, the baseline is the one to beat).
+  auto optionalColumns = [&](const std::vector<double>& millis) {
+    std::string text;
+    char column[64];
+    if (!baselineVmrun.empty()) {
+      std::snprintf(column, sizeof column, " %10s %8s", show(millis[kBaseline]).c_str(),
+                    ratio(millis[kVm], millis[kBaseline]).c_str());
+      text += column;
+    }
+    if (debugged) {
+      std::snprintf(column, sizeof column, " %10s %8s", show(millis[kDebugged]).c_str(),
+                    ratio(millis[kDebugged], millis[kVm]).c_str());
+      text += column;
+    }
+    return text;
   };
-  auto debuggedFigures = [&](const double* millis) {
-    return debuggedColumns(show(millis[kDebugged]), ratio(millis[kDebugged], millis[kVm]));
-  };
-  const std::string debuggedTitles = debuggedColumns("debugged", "dbg/vm");
+  std::string optionalTitles;
+  if (!baselineVmrun.empty()) optionalTitles += "   baseline  vm/base";
+  if (debugged) optionalTitles += "   debugged   dbg/vm";
 
   printMachine();
   // Start-up: the whole CPU time of the smallest program.
-  double hello[kMostLaunchers];
-  std::vector<Run> hellos = measuredMedians(commandsFor(launchers, kLaunchers, "Hello"), runs);
-  for (int i = 0; i < kLaunchers; ++i) hello[i] = hellos[i].cpuMillis;
+  std::vector<double> hello = measure(launchers, kMostLaunchers, running, "Hello", runs).millis;
   std::printf("start-up: CPU milliseconds of a whole Hello run (median of %d)\n", runs);
   std::printf("%-14s %10s %10s %10s %10s %8s %8s%s\n", "program", "vmrun", "no-rewrite", "java-Xint", "java-zero",
-              "/Xint", "/zero", debuggedTitles.c_str());
+              "/Xint", "/zero", optionalTitles.c_str());
   std::printf("%-14s %10s %10s %10s %10s %8s %8s%s\n\n", "Hello", show(hello[kVm]).c_str(), show(hello[kPlain]).c_str(),
               show(hello[kXint]).c_str(), show(hello[kZero]).c_str(), ratio(hello[kVm], hello[kXint]).c_str(),
-              ratio(hello[kVm], hello[kZero]).c_str(), debuggedFigures(hello).c_str());
+              ratio(hello[kVm], hello[kZero]).c_str(), optionalColumns(hello).c_str());
   std::fflush(stdout);
 
-  std::vector<Run> baselines = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " none"), runs);
-  for (int i = 0; i < kLaunchers; ++i) launchers[i].baseline = baselines[i].cpuMillis;
+  std::vector<double> noKernel = measure(launchers, kMostLaunchers, running, "Bench " + scale + " none", runs).millis;
   std::printf("scale %s; CPU milliseconds less start-up, median of %d runs; ratios are vmrun / java -Xint,\n"
-              "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter%s\n",
-              scale.c_str(), runs, debugged ? ";\ndbg/vm is the debugged vmrun / vmrun" : "");
+              "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter%s%s\n",
+              scale.c_str(), runs, baselineVmrun.empty() ? "" : ";\nvm/base is vmrun / the baseline vmrun",
+              debugged ? ";\ndbg/vm is the debugged vmrun / vmrun" : "");
   std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s%s  %s\n", "kernel", "vmrun", "no-rewrite", "java-Xint",
-              "java-zero", "/Xint", "/zero", "plain", debuggedTitles.c_str(), "checksum");
+              "java-zero", "/Xint", "/zero", "plain", optionalTitles.c_str(), "checksum");
   int mismatches = 0, over = 0;
   for (const std::string& kernel : kernels) {
-    double millis[kMostLaunchers];
-    std::vector<std::string> sums(static_cast<std::size_t>(kLaunchers));
-    std::vector<Run> results = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " " + kernel), runs);
-    for (int i = 0; i < kLaunchers; ++i) {
-      const Run& r = results[i];
-      millis[i] = r.cpuMillis < 0 ? -1 : std::max(0.0, r.cpuMillis - launchers[i].baseline);
-      sums[i] = r.checksum;
+    Figures figures = measure(launchers, kMostLaunchers, running, "Bench " + scale + " " + kernel, runs);
+    std::vector<double>& millis = figures.millis;
+    for (int i : running) {
+      if (millis[i] >= 0) millis[i] = std::max(0.0, millis[i] - noKernel[i]);
     }
-    bool same = !sums[kXint].empty();
-    for (const std::string& sum : sums) same = same && sum == sums[kXint];
+    bool same = !figures.sums.front().empty();
+    for (const std::string& sum : figures.sums) same = same && sum == figures.sums.front();
     if (!same) ++mismatches;
     double best = millis[kZero] < 0 ? millis[kXint] : std::min(millis[kXint], millis[kZero]);
-    bool slow = millis[kVm] < 0 || best <= 0 || millis[kVm] > allowedRatio(kernel) * best;
+    bool slow = millis[kVm] < 0 || best <= 0 || millis[kVm] > kAllowedRatio * best;
     if (slow) ++over;
     std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s%s  %s%s\n", kernel.c_str(), show(millis[kVm]).c_str(),
                 show(millis[kPlain]).c_str(), show(millis[kXint]).c_str(), show(millis[kZero]).c_str(),
                 ratio(millis[kVm], millis[kXint]).c_str(), ratio(millis[kVm], millis[kZero]).c_str(),
-                ratio(millis[kPlain], best).c_str(), debuggedFigures(millis).c_str(), same ? "same" : "DIFFERENT",
+                ratio(millis[kPlain], best).c_str(), optionalColumns(millis).c_str(), same ? "same" : "DIFFERENT",
                 slow ? "  ABOVE AIM" : "");
     std::fflush(stdout);
   }

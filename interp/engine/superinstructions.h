@@ -21,13 +21,16 @@ inline bool compare(unsigned condition, std::int32_t a, std::int32_t b) {
   }
 }
 
-inline void branchIf(std::uint8_t*& ip, bool taken, std::int32_t offsetAt, std::int32_t length) {
+// Sets ip to the branch target or the next instruction; returns whether the branch was
+// taken, which alone counts as a transfer of control.
+inline bool branchIf(std::uint8_t*& ip, bool taken, std::int32_t offsetAt, std::int32_t length) {
   if (taken) {
     ip += offsetAt - 1 + s2(ip + offsetAt);
     reschedule();
   } else {
     ip += length;
   }
+  return taken;
 }
 
 // The fused receiver accesses stand where local 0 held the receiver; code may have
@@ -41,8 +44,8 @@ inline JavaObject* thisObject(std::uint32_t* lp, std::uint8_t w, std::uint8_t* i
 // Inlined into the interpreter loop's own switch, so a fused instruction costs no second dispatch.
 // ip is the instruction's address, sp the stack pointer and lp the locals, passed so the
 // loop's register copies serve; ip and sp are advanced, R.ip and R.sp are left to the
-// caller (a throw stores them first).
-__attribute__((always_inline)) inline void runSuperinstruction(std::uint8_t op, std::uint8_t*& ip, std::uint32_t*& sp,
+// caller (a throw stores them first). Returns whether a branch was taken.
+__attribute__((always_inline)) inline bool runSuperinstruction(std::uint8_t op, std::uint8_t*& ip, std::uint32_t*& sp,
                                                                std::uint32_t* lp) {
   using namespace super_detail;
   switch (op) {
@@ -69,20 +72,18 @@ __attribute__((always_inline)) inline void runSuperinstruction(std::uint8_t op, 
     case OP_NOP2: ip += 2; break;
     case OP_IFEQ_LOCAL: case OP_IFNE_LOCAL: case OP_IFLT_LOCAL:
     case OP_IFGE_LOCAL: case OP_IFGT_LOCAL: case OP_IFLE_LOCAL:
-      branchIf(ip, compare(op - OP_IFEQ_LOCAL, static_cast<std::int32_t>(localAt(lp, ip[1])), 0), 2, 4);
-      break;
+      return branchIf(ip, compare(op - OP_IFEQ_LOCAL, static_cast<std::int32_t>(localAt(lp, ip[1])), 0), 2, 4);
     case OP_IF_ICMPEQ_LOCALS: case OP_IF_ICMPNE_LOCALS: case OP_IF_ICMPLT_LOCALS:
     case OP_IF_ICMPGE_LOCALS: case OP_IF_ICMPGT_LOCALS: case OP_IF_ICMPLE_LOCALS:
-      branchIf(ip, compare(op - OP_IF_ICMPEQ_LOCALS, static_cast<std::int32_t>(localAt(lp, ip[1])),
-                       static_cast<std::int32_t>(localAt(lp, ip[2]))),
-               3, 5);
-      break;
+      return branchIf(ip, compare(op - OP_IF_ICMPEQ_LOCALS, static_cast<std::int32_t>(localAt(lp, ip[1])),
+                              static_cast<std::int32_t>(localAt(lp, ip[2]))),
+                      3, 5);
     default:  // if_icmp<cond>_const
-      branchIf(ip, compare(op - OP_IF_ICMPEQ_CONST, static_cast<std::int32_t>(localAt(lp, ip[1])),
-                       static_cast<std::int8_t>(ip[2])),
-               3, 5);
-      break;
+      return branchIf(ip, compare(op - OP_IF_ICMPEQ_CONST, static_cast<std::int32_t>(localAt(lp, ip[1])),
+                              static_cast<std::int8_t>(ip[2])),
+                      3, 5);
   }
+  return false;
 }
 
 }  // namespace quor::engine

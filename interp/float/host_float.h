@@ -1,15 +1,20 @@
-// The interpreter's fast float and double path: the host's SSE2 arithmetic, which is
-// IEEE 754 binary32/binary64 and so gives bit for bit the results of the software path
-// (soft_float.h) as long as the thread's MXCSR holds its defaults (round to nearest even,
-// neither flush-to-zero nor denormals-are-zero) and nothing contracts a multiply and an
-// add (the build passes -ffp-contract=off). The one visible difference, the NaN pattern,
+// The interpreter's fast float and double path: the host's arithmetic (SSE2 on x86-64),
+// which is IEEE 754 binary32/binary64 and so gives bit for bit the results of the software
+// path (soft_float.h) as long as the thread's floating-point mode holds its defaults (round
+// to nearest even, neither flush-to-zero nor denormals-are-zero: MXCSR on x86-64) and
+// nothing contracts a multiply and an add (the build passes -ffp-contract=off). The one visible difference, the NaN pattern,
 // is canonicalised here exactly as the software path does. Same signatures and results
 // as the soft_float.h functions of the same names without "host" (the square root: as
 // mathSqrt); remainders stay in software.
 #pragma once
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#else
+#include <cfenv>
+#include <cmath>
+#endif
 
 #include <bit>
 #include <cstdint>
@@ -20,6 +25,7 @@ namespace quor {
 
 static_assert(__FLT_EVAL_METHOD__ == 0, "float and double expressions must round to their own type");
 
+#if defined(__SSE2__)
 // MXCSR with every exception masked, round to nearest, no FTZ/DAZ: the process default.
 inline constexpr unsigned kIeeeFloatMode = 0x1F80;
 // The bits that decide results (the rest are sticky exception flags).
@@ -31,6 +37,14 @@ inline bool hostFloatModeIsIeee() { return (_mm_getcsr() & kFloatModeBits) == kI
 inline void restoreIeeeFloatMode() {
   if (!hostFloatModeIsIeee()) _mm_setcsr(kIeeeFloatMode);
 }
+#else
+// Other processors: the rounding mode is what the standard library can read; the process
+// default environment also clears flush-to-zero where the processor has it.
+inline bool hostFloatModeIsIeee() { return std::fegetround() == FE_TONEAREST; }
+inline void restoreIeeeFloatMode() {
+  if (!hostFloatModeIsIeee()) std::fesetenv(FE_DFL_ENV);
+}
+#endif
 
 namespace host_float_detail {
 
@@ -38,9 +52,15 @@ inline float f(FloatBits b) { return std::bit_cast<float>(b); }
 inline double d(DoubleBits b) { return std::bit_cast<double>(b); }
 // NaN is rare: a predicted branch to an out-of-line answer keeps the NaN test out of the
 // chain from one result to the next instruction that reads it, where a select (which a
-// constant in line would become) sits on it. noipa: so that the call is not folded back.
-[[gnu::noipa, gnu::cold]] FloatBits canonicalFloatNaN();
-[[gnu::noipa, gnu::cold]] DoubleBits canonicalDoubleNaN();
+// constant in line would become) sits on it. noipa (gcc; clang has only noinline): so that
+// the call is not folded back.
+#if defined(__clang__)
+#define QUOR_OUT_OF_LINE_NAN [[gnu::noinline, gnu::cold]]
+#else
+#define QUOR_OUT_OF_LINE_NAN [[gnu::noipa, gnu::cold]]
+#endif
+QUOR_OUT_OF_LINE_NAN FloatBits canonicalFloatNaN();
+QUOR_OUT_OF_LINE_NAN DoubleBits canonicalDoubleNaN();
 inline FloatBits bits(float x) { return x != x ? canonicalFloatNaN() : std::bit_cast<FloatBits>(x); }
 inline DoubleBits bits(double x) { return x != x ? canonicalDoubleNaN() : std::bit_cast<DoubleBits>(x); }
 
@@ -87,8 +107,12 @@ inline FloatBits hostFloatResult(float x) { return host_float_detail::bits(x); }
 // The correctly rounded root of a chain's value, NaN left as it comes: sqrtsd on the value's
 // own register (the intrinsics cost a zeroed register and two moves in front of it).
 inline double hostDoubleRoot(double x) {
-  asm("sqrtsd %0, %0" : "+x"(x));
+#if defined(__SSE2__)
+  asm("sqrtsd %0, %0" : "+x"(x));  // the instruction itself: no errno path around it
   return x;
+#else
+  return std::sqrt(x);
+#endif
 }
 
 // Square root is rounded exactly like the four operations, so SSE2's sqrtsd gives the

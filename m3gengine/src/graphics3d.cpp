@@ -3,6 +3,7 @@
 // words, whose first row is the top one; GL's window y runs up from the bottom row, so
 // rectangles are turned over on the way in.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "render_state.h"
@@ -43,6 +44,8 @@ void copyImageOut(Graphics3D& g) {
 // The background's image stretched from its crop over the viewport, within the draw
 // area; where the image does not reach (border mode), the background's colour.
 void drawBackgroundImage(Graphics3D& g, const Background& b, const std::int32_t area[4]) {
+  // A non-empty area lies inside the viewport, so each offset into it fits an int.
+  if (area[2] <= area[0] || area[3] <= area[1]) return;
   const std::int32_t* v = g.viewport;
   const std::int32_t window[4] = {area[0] - v[0], area[1] - v[1], area[2] - v[0], area[3] - v[1]};
   sampleCrop(*b.image, b.crop, v[2], v[3], window, b.modeX == M3G_REPEAT, b.modeY == M3G_REPEAT, b.color,
@@ -79,15 +82,27 @@ void bindCommon(Graphics3D& g, std::int32_t width, std::int32_t height, bool dep
 
 }  // namespace
 
+// The viewport may sit anywhere an int reaches: its edges are summed in 64 bits.
 void drawArea(const Graphics3D& g, std::int32_t area[4]) {
   const std::int32_t* v = g.viewport;
   area[0] = std::max({v[0], g.clip[0], 0});
   area[1] = std::max({v[1], g.clip[1], 0});
-  area[2] = std::min({v[0] + v[2], g.clip[0] + g.clip[2], g.width});
-  area[3] = std::min({v[1] + v[3], g.clip[1] + g.clip[3], g.height});
+  area[2] = std::int32_t(std::min<std::int64_t>({std::int64_t(v[0]) + v[2], g.clip[0] + g.clip[2], g.width}));
+  area[3] = std::int32_t(std::min<std::int64_t>({std::int64_t(v[1]) + v[3], g.clip[1] + g.clip[3], g.height}));
   area[2] = std::max(area[2], area[0]);
   area[3] = std::max(area[3], area[1]);
 }
+
+namespace {
+
+// The viewport's lower edge counted from the target's bottom, as GL counts it, within an
+// int: a viewport that far away draws nothing, wherever GL puts it.
+std::int32_t viewportFromBottom(const Graphics3D& g) {
+  const std::int64_t y = std::int64_t(g.height) - g.viewport[1] - g.viewport[3];
+  return std::int32_t(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 const GlApi* beginDrawing(Graphics3D& g) {
   bool sameBuffer = false;
@@ -98,7 +113,7 @@ const GlApi* beginDrawing(Graphics3D& g) {
     g.glHoldsPixels = true;
   }
   const std::int32_t* v = g.viewport;
-  gl->Viewport(v[0], g.height - v[1] - v[3], v[2], v[3]);
+  gl->Viewport(v[0], viewportFromBottom(g), v[2], v[3]);
   gl->DepthRange(g.depthNear, g.depthFar);
   std::int32_t a[4];
   drawArea(g, a);

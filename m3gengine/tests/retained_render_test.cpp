@@ -2,6 +2,8 @@
 // a World through its active camera, the order of layers and of blended submeshes,
 // scopes, alpha factors, Background images with crop and modes, sprites, morphing and
 // skinning, and an RGBA Image2D as the target.
+#include <cstdint>
+
 #include "render_fixture.h"
 
 namespace {
@@ -318,3 +320,52 @@ TEST(TargetClip, NothingIsDrawnOutsideTheClip) {
 }
 
 }  // namespace
+
+// Viewports anywhere setViewport accepts an x and y, on an RGBA image target: the clear
+// (by colour and by a background image) and an immediate render of a quad over the whole
+// viewport reach exactly the target's pixels the viewport covers, none for one that lies
+// far outside.
+TEST(ViewportExtremes, OnlyThePixelsTheViewportCoversAreDrawn) {
+  constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const struct Case {
+    std::int32_t x, y, width, height;
+  } cases[] = {
+      {kMin, kMin, 16, 16}, {kMax - 1, kMax - 1, 16, 16}, {kMax, kMax, 16, 16},     {kMin, 0, W, H},
+      {0, kMin, W, H},      {kMax - 8, 0, W, H},          {0, kMax - 8, W, H},      {kMin + 1, kMax, 2048, 2048},
+      {W - 4, H - 4, W, H}, {-12, -12, W, H},             {-W, -H, W, H},           {W, H, W, H},
+  };
+  for (const Case& c : cases) {
+    for (bool withImage : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "viewport " << c.x << ", " << c.y << ", " << c.width << " x " << c.height
+                                      << (withImage ? " with a background image" : ""));
+      Objects o;
+      std::int32_t error = 0;
+      const M3gHandle image = o.keep(m3gCreateMutableImage2D(M3G_IMAGE_RGBA, W, H, &error));
+      const M3gHandle g = m3gCreateGraphics3D();
+      ASSERT_EQ(M3G_NO_ERROR, m3gBindImage(g, image, true, 0));
+      ASSERT_EQ(M3G_NO_ERROR, m3gClear(g, o.background(0xFF000000u)));
+      m3gSetViewport(g, c.x, c.y, c.width, c.height);
+      const M3gHandle background = o.background(0xFF0000FFu);
+      if (withImage) {
+        std::vector<std::uint8_t> pixels(2 * 2 * 3, 0);
+        for (std::size_t i = 2; i < pixels.size(); i += 3) pixels[i] = 255;  // blue
+        ASSERT_EQ(M3G_NO_ERROR, m3gSetBackgroundImage(background, o.keep(m3gCreateImage2D(M3G_IMAGE_RGB, 2, 2,
+                                                                                        pixels.data(), &error))));
+      }
+      ASSERT_EQ(M3G_NO_ERROR, m3gClear(g, background));
+      m3gSetCamera(g, o.camera(), 0);
+      ASSERT_EQ(M3G_NO_ERROR,
+                m3gRenderSubmesh(g, o.quad(-1, -1, 1, 1, -1, 0xFFFF0000u), o.strip(4), o.appearance(), 0, -1));
+      m3gReleaseTarget(g);
+      m3gDestroy(g);
+      const std::uint8_t* p = m3gImagePixels(image);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool covered = std::int64_t(x) >= c.x && std::int64_t(x) < std::int64_t(c.x) + c.width &&
+                               std::int64_t(y) >= c.y && std::int64_t(y) < std::int64_t(c.y) + c.height;
+          ASSERT_EQ(covered ? 0xFF : 0x00, p[(y * W + x) * 4]) << "red of pixel (" << x << ", " << y << ")";
+          ASSERT_EQ(0x00, p[(y * W + x) * 4 + 2]) << "blue of pixel (" << x << ", " << y << ")";
+        }
+    }
+  }
+}

@@ -1,62 +1,24 @@
-// The MNG animation player (see mng_player.h). One family lock serialises every libmng
-// call, whether from the VM thread (start, stop, seek, snapshot) or from the platform
-// timer thread (the frame callback resumes the display), the display list and every
-// drawing; the frame callback finds its display by id under that lock, so a display
-// closed meanwhile is simply gone.
+// The MNG animation player (see mng_player.h): the handler's operations and controller
+// tables over the player records. The displays read, measure and pace the animation
+// (mng_display.h) over the player's copy of the content (mng_source.h). One family lock
+// serialises every libmng call, whether from the VM thread (start, stop, seek,
+// snapshot) or from the platform timer thread (the frame callback resumes the display),
+// the display list and every drawing.
 #include "media/platform/mng_player.h"
 
-#include "media/platform/libmng_api.h"
-
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 
-#include <zlib.h>
-
 #include "interp/charset/work_buffer.h"
+#include "media/platform/mng_display.h"
+#include "media/platform/mng_source.h"
 #include "media/platform/platform_family.h"
 #include "media/platform/snapshot_encoding.h"
 #include "media/registry/media_registry.h"
 
 namespace quor {
-namespace {
-
-constexpr std::uint8_t kMngSignature[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr std::int32_t kEventFailed = -1;
-
-QUOR_MEDIA_TEXT(kVideoMng, "video/mng")
-
-struct MngPlayer;
-
-struct MngSource {
-  MemoryStream* stream = nullptr;
-  std::uint8_t* bytes = nullptr;  // the stream's own copy of the content
-  void (*endOfPass)(MngPlayer*) = nullptr;
-  MngPlayer* owner = nullptr;
-  std::int32_t ownerId = 0;
-  std::int32_t lastFrameMs = -1;  // the delay a repeating TERM puts after the last frame
-};
-
-struct MngDisplay {
-  MngDisplay* link = nullptr;
-  std::int32_t id = 0;
-  mng_handle mng = MNG_NULL;
-  MngSource* source = nullptr;
-  bool timerActive = false;
-  bool started = false;
-  bool measuring = true;  // a dry run: a clock of its own and no timers
-  bool begun = false;     // libmng's display has run since the last reset
-  std::uint32_t fakeClock = 0;
-  std::uint32_t lastWanted = 0;  // the delay the dry run's last frame asked for
-  std::int32_t lastFrameMs = 0;
-  std::int32_t frame = 0;
-  std::int32_t frameCount = 0;
-  std::int32_t* frameTimes = nullptr;
-  PsaiTimerId timer = -1;
-  std::int32_t current = 0;
-  RgbImageBuffer* canvas[2] = {nullptr, nullptr};
-};
+namespace mng {
 
 struct MngPlayer {
   MngPlayer* link = nullptr;
@@ -77,235 +39,19 @@ struct MngPlayer {
   std::int32_t remembered = -1;
 };
 
-std::recursive_mutex gLock;
+}  // namespace mng
+
+namespace {
+
+using namespace mng;
+
+constexpr std::int32_t kEventFailed = -1;
+
+QUOR_MEDIA_TEXT(kVideoMng, "video/mng")
+
+std::recursive_mutex& gLock = familyLock();
 PlayerList<MngPlayer> gPlayers;
 TwoStepIds gIds;
-PlayerList<MngDisplay> gDisplays;
-std::int32_t gDisplayIds = 0;
-
-MngDisplay* DisplayOf(mng_handle h) { return static_cast<MngDisplay*>(mng_get_userdata(h)); }
-
-mng_ptr Allocate(mng_size_t size) {
-  void* block = PsaiMemoryAlloc(size);
-  if (block) std::memset(block, 0, size);
-  return block;
-}
-void Free(mng_ptr block, mng_size_t) {
-  if (block) PsaiMemoryFree(block);
-}
-mng_bool AcceptError(mng_handle, mng_int32, mng_int8, mng_chunkid, mng_uint32, mng_int32, mng_int32, mng_pchar) {
-  return MNG_TRUE;
-}
-mng_bool OpenStream(mng_handle h) {
-  MngDisplay* d = DisplayOf(h);
-  return d && d->source && memoryStreamOpen(d->source->stream) ? MNG_TRUE : MNG_FALSE;
-}
-mng_bool CloseStream(mng_handle) { return MNG_TRUE; }
-mng_bool ReadData(mng_handle h, mng_ptr buffer, mng_uint32 wanted, mng_uint32p count) {
-  *count = 0;
-  MngDisplay* d = DisplayOf(h);
-  return memoryStreamRead(d && d->source ? d->source->stream : nullptr, buffer, wanted, count) ? MNG_TRUE : MNG_FALSE;
-}
-mng_uint32 TickCount(mng_handle h) {
-  MngDisplay* d = DisplayOf(h);
-  if (d && d->measuring) return d->fakeClock;
-  std::uint32_t high = 0, low = 0;
-  PsaiTimeGetTick(&high, &low);
-  if (high || low) return low;
-  return static_cast<mng_uint32>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
-}
-mng_bool Refresh(mng_handle, mng_uint32, mng_uint32, mng_uint32, mng_uint32) { return MNG_TRUE; }
-
-mng_bool ProcessHeader(mng_handle h, mng_uint32 width, mng_uint32 height) {
-  MngDisplay* d = DisplayOf(h);
-  if (!d || width == 0 || height == 0 || width > kMngMaxSide || height > kMngMaxSide) return MNG_FALSE;
-  for (RgbImageBuffer*& canvas : d->canvas) {
-    rgbImageFree(canvas);
-    canvas = rgbImageAllocate(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                              3 * static_cast<std::int32_t>(width), PictureMemory::kPlatform);
-    if (!canvas) return MNG_FALSE;
-  }
-  return mng_set_canvasstyle(h, MNG_CANVAS_RGB8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
-}
-
-mng_ptr CanvasLine(mng_handle h, mng_uint32 line) {
-  MngDisplay* d = DisplayOf(h);
-  RgbImageBuffer* canvas = d ? d->canvas[d->current] : nullptr;
-  if (!canvas || line >= static_cast<mng_uint32>(canvas->height)) return MNG_NULL;
-  return canvas->pixels + static_cast<std::int64_t>(line) * canvas->stride;
-}
-
-void FrameCallback(std::uintptr_t displayId);
-
-mng_bool SetTimer(mng_handle h, mng_uint32 ms) {
-  MngDisplay* d = DisplayOf(h);
-  if (!d) return MNG_FALSE;
-  if (d->measuring) {
-    d->lastWanted = ms;
-    return MNG_TRUE;
-  }
-  PsaiTimerId timer = PsaiTimerStart(FrameCallback, ms, static_cast<std::uintptr_t>(d->id));
-  if (timer < 0) return MNG_FALSE;
-  d->timer = timer;
-  d->timerActive = true;
-  return MNG_TRUE;
-}
-
-void CloseDisplay(MngDisplay* d) {
-  if (!d) return;
-  std::lock_guard<std::recursive_mutex> lock(gLock);
-  gDisplays.unlink(d);
-  if (d->timerActive) PsaiTimerStop(d->timer);
-  if (d->mng) mng_cleanup(&d->mng);
-  for (RgbImageBuffer* canvas : d->canvas) rgbImageFree(canvas);
-  PsaiMemoryFree(d->frameTimes);
-  deletePlayer(d);
-}
-
-MngDisplay* OpenDisplay(MngSource* source) {
-  MngDisplay* d = newPlayer<MngDisplay>();
-  if (!d) return nullptr;
-  d->source = source;
-  d->mng = mng_initialize(d, Allocate, Free, MNG_NULL);
-  bool ready = d->mng && mng_setcb_errorproc(d->mng, AcceptError) == MNG_NOERROR &&
-               mng_setcb_openstream(d->mng, OpenStream) == MNG_NOERROR &&
-               mng_setcb_closestream(d->mng, CloseStream) == MNG_NOERROR &&
-               mng_set_storechunks(d->mng, MNG_FALSE) == MNG_NOERROR &&
-               mng_set_bgcolor(d->mng, 0, 0, 0) == MNG_NOERROR && mng_set_usebkgd(d->mng, MNG_TRUE) == MNG_NOERROR &&
-               mng_setcb_readdata(d->mng, ReadData) == MNG_NOERROR &&
-               mng_setcb_gettickcount(d->mng, TickCount) == MNG_NOERROR &&
-               mng_setcb_settimer(d->mng, SetTimer) == MNG_NOERROR &&
-               mng_setcb_processheader(d->mng, ProcessHeader) == MNG_NOERROR &&
-               mng_setcb_getcanvasline(d->mng, CanvasLine) == MNG_NOERROR &&
-               mng_setcb_refresh(d->mng, Refresh) == MNG_NOERROR;
-  if (!ready) {
-    if (d->mng) mng_cleanup(&d->mng);
-    deletePlayer(d);
-    return nullptr;
-  }
-  std::lock_guard<std::recursive_mutex> lock(gLock);
-  d->id = ++gDisplayIds;
-  gDisplays.append(d);
-  return d;
-}
-
-// The frame index of a play time: the last frame at or after its end, else the first
-// entry later than the time, minus one.
-std::int32_t FrameAt(const MngDisplay* d, std::int64_t ms) {
-  std::int32_t n = d->frameCount;
-  if (n <= 0 || !d->frameTimes) return -1;
-  if (ms >= d->frameTimes[n - 1]) return n - 1;
-  for (std::int32_t i = 0; i < n; ++i)
-    if (ms < d->frameTimes[i]) return i - 1;
-  return n - 1;
-}
-
-void DrawCanvas(const RgbImageBuffer* canvas, const MngSource* source);
-
-// libmng has composed a frame into the current canvas: it is shown now, and the other
-// canvas, a copy of it, takes the next one (libmng composes over the last frame).
-void ShowComposed(MngDisplay* d) {
-  if (d->measuring) return;
-  RgbImageBuffer* shown = d->canvas[d->current];
-  DrawCanvas(shown, d->source);
-  d->current ^= 1;
-  RgbImageBuffer* next = d->canvas[d->current];
-  if (shown && next) std::memcpy(next->pixels, shown->pixels, static_cast<std::size_t>(shown->stride) * shown->height);
-}
-
-// Runs libmng's display until it waits for a timer: the first run after a reset starts
-// it, later ones resume it. libmng cannot start a display twice, so going back to the
-// start resets it.
-std::int32_t DisplayStep(MngDisplay* d) {
-  mng_retcode r = d->begun ? mng_display_resume(d->mng) : mng_display(d->mng);
-  if (r != MNG_NEEDTIMERWAIT && (d->begun || r != MNG_NOERROR)) return -1;
-  d->begun = true;
-  d->started = true;
-  ShowComposed(d);
-  return 0;
-}
-
-std::int32_t Freeze(MngDisplay* d) {
-  if (d->timerActive) {
-    d->timerActive = false;
-    PsaiTimerStop(d->timer);
-  }
-  // A display that has run to its end has nothing to freeze.
-  if (!d->begun || !mng_status_running(d->mng)) return 0;
-  return mng_display_freeze(d->mng) == MNG_NOERROR ? 0 : -1;
-}
-
-// Back to the start, then (for a later time) a dry run up to the frame that shows then.
-std::int32_t GoToTime(MngDisplay* d, std::uint32_t ms) {
-  if (d->timerActive) {
-    d->timerActive = false;
-    PsaiTimerStop(d->timer);
-  }
-  if (d->begun && mng_display_reset(d->mng) != MNG_NOERROR) return -1;
-  d->begun = false;
-  d->started = false;
-  d->frame = FrameAt(d, ms);
-  if (d->frame < 0) d->frame = 0;
-  if (ms == 0 || d->frame == 0) return 0;
-  d->measuring = true;
-  d->fakeClock = 0;
-  mng_retcode r = mng_display(d->mng);
-  for (std::int32_t i = 0; i < d->frame && r == MNG_NEEDTIMERWAIT; ++i) {
-    d->fakeClock += d->lastWanted;
-    r = mng_display_resume(d->mng);
-  }
-  d->measuring = false;
-  d->begun = true;
-  return r == MNG_NEEDTIMERWAIT || r == MNG_NOERROR ? 0 : -1;
-}
-
-// Reads the animation, then measures it by a dry run of the display on a clock of its
-// own: each frame starts when the one before has waited the delay it asked for. The
-// last frame, for which libmng asks no real delay, lasts the delay a repeating TERM put
-// after it, else as long as the one before it.
-std::int32_t ReadAndMeasure(MngDisplay* d) {
-  if (mng_read(d->mng) != MNG_NOERROR) return -1;
-  if (!d->canvas[0] || !d->canvas[1]) return -1;
-  std::memcpy(d->canvas[1]->pixels, d->canvas[0]->pixels,
-              static_cast<std::size_t>(d->canvas[0]->stride) * d->canvas[0]->height);
-  d->frameTimes = static_cast<std::int32_t*>(Allocate(sizeof(std::int32_t) * kMngMaxFrames));
-  if (!d->frameTimes) return -1;
-  d->measuring = true;
-  d->fakeClock = 0;
-  std::int32_t n = 0;
-  std::uint32_t previousDelay = 0, time = 0;
-  mng_retcode r = mng_display(d->mng);
-  while ((r == MNG_NEEDTIMERWAIT || r == MNG_NOERROR) && n < kMngMaxFrames) {
-    d->frameTimes[n++] = static_cast<std::int32_t>(time);
-    if (r == MNG_NOERROR) break;
-    std::uint32_t delay = d->lastWanted;
-    r = mng_display_resume(d->mng);
-    if (r == MNG_NOERROR) {
-      d->lastWanted = delay;
-      break;
-    }
-    previousDelay = delay;
-    time += delay;
-    d->fakeClock += delay;
-    if (time > 0x7FFFFFF) break;
-  }
-  d->measuring = false;
-  if (n == 0 || (r != MNG_NOERROR && r != MNG_NEEDTIMERWAIT) || n >= kMngMaxFrames) return -1;
-  d->frameCount = n;
-  std::uint32_t last = d->lastWanted >= 10 ? d->lastWanted : previousDelay;
-  if (d->source && d->source->lastFrameMs > 0) last = static_cast<std::uint32_t>(d->source->lastFrameMs);
-  d->lastFrameMs = static_cast<std::int32_t>(last > 0 ? last : 100);
-  mng_display_reset(d->mng);
-  d->begun = false;
-  d->started = false;
-  d->frame = 0;
-  return 0;
-}
-
-std::int32_t PlayTimeMs(const MngDisplay* d) { return d->frameTimes[d->frameCount - 1] + d->lastFrameMs; }
-
-RgbImageBuffer* LastShown(const MngDisplay* d) { return d->canvas[d->current ^ 1]; }
 
 void DrawCanvas(const RgbImageBuffer* canvas, const MngSource* source) {
   std::lock_guard<std::recursive_mutex> lock(gLock);
@@ -320,11 +66,6 @@ void DrawCanvas(const RgbImageBuffer* canvas, const MngSource* source) {
 void PostEvent(MngPlayer* p, std::int32_t code, std::int32_t value) {
   std::int32_t event[5] = {p->id, kMediaMng, code, 0, value};
   DmmNotifyMediaEvent(event);
-}
-
-std::int32_t CurrentMicros(const MngDisplay* d) {
-  std::int32_t frame = std::clamp(d->frame, 0, d->frameCount - 1);
-  return d->frameTimes[frame] * 1000;
 }
 
 void EndOfPass(MngPlayer* p) {
@@ -347,97 +88,9 @@ void EndOfPass(MngPlayer* p) {
   }
 }
 
-void EndOfPassCallback(std::uintptr_t displayId) {
-  std::lock_guard<std::recursive_mutex> lock(gLock);
-  MngDisplay* d = gDisplays.find(static_cast<std::int32_t>(displayId));
-  if (!d) return;
-  d->timerActive = false;
-  if (d->source && d->source->endOfPass && d->source->owner) d->source->endOfPass(d->source->owner);
-}
-
-void FrameCallback(std::uintptr_t displayId) {
-  std::lock_guard<std::recursive_mutex> lock(gLock);
-  MngDisplay* d = gDisplays.find(static_cast<std::int32_t>(displayId));
-  if (!d) return;
-  d->timerActive = false;
-  mng_retcode r = mng_display_resume(d->mng);
-  if (r == MNG_NEEDTIMERWAIT) {
-    ++d->frame;
-    ShowComposed(d);
-    return;
-  }
-  // The pass has ended (or failed) once the last frame has been shown its time.
-  PsaiTimerId timer = PsaiTimerStart(EndOfPassCallback, static_cast<std::uint32_t>(d->lastFrameMs), displayId);
-  if (timer >= 0) {
-    d->timer = timer;
-    d->timerActive = true;
-  } else if (d->source && d->source->endOfPass && d->source->owner) {
-    d->source->endOfPass(d->source->owner);
-  }
-}
-
 MngPlayer* Find(std::int32_t id) {
   std::lock_guard<std::recursive_mutex> lock(gLock);
   return gPlayers.find(id);
-}
-
-void FreeSource(MngSource* source) {
-  memoryStreamFree(source->stream);
-  source->stream = nullptr;
-  PsaiMemoryFree(source->bytes);
-  source->bytes = nullptr;
-}
-
-std::uint32_t ReadBig32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-// The player repeats the animation itself, as often as the application asks. A TERM
-// chunk that tells libmng to repeat it (ImageMagick writes one that repeats for ever)
-// would keep libmng's display from ever ending a pass, so the copy's TERM asks libmng
-// to show the last frame instead; the chunk's CRC is made anew. The delay that TERM put
-// between passes (ImageMagick's last frame time) is the last frame's time: that many
-// ticks of the MHDR's rate, in ms, or -1 when there is none. A walk that meets a length
-// running past the data stops: libmng judges such data itself.
-std::int32_t PlayOnePassOnly(std::uint8_t* bytes, std::int32_t length) {
-  constexpr std::uint8_t kRepeat = 3, kShowLastFrame = 0;
-  constexpr std::size_t kTermWithDelay = 10;
-  std::size_t size = static_cast<std::size_t>(length);
-  std::uint32_t ticksPerSecond = 0;
-  for (std::size_t at = sizeof kMngSignature; size - at >= 12;) {
-    std::size_t dataLength = ReadBig32(bytes + at);
-    if (dataLength > size - at - 12) return -1;
-    std::uint8_t* kind = bytes + at + 4;
-    std::uint8_t* data = kind + 4;
-    if (std::memcmp(kind, "MEND", 4) == 0) return -1;
-    if (std::memcmp(kind, "MHDR", 4) == 0 && dataLength >= 12) ticksPerSecond = ReadBig32(data + 8);
-    if (std::memcmp(kind, "TERM", 4) == 0 && dataLength >= 1 && data[0] == kRepeat) {
-      data[0] = kShowLastFrame;
-      std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, kind, static_cast<uInt>(4 + dataLength)));
-      std::uint8_t* out = data + dataLength;
-      for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-      if (dataLength < kTermWithDelay || ticksPerSecond == 0) return -1;
-      std::int64_t ms = std::int64_t{ReadBig32(data + 2)} * 1000 / ticksPerSecond;
-      return ms > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(ms, 0x7FFFFFF)) : -1;
-    }
-    at += 12 + dataLength;
-  }
-  return -1;
-}
-
-// The content is copied: Java's array is pinned only while set data runs.
-bool MakeSource(MngSource* source, const std::uint8_t* data, std::int32_t length) {
-  FreeSource(source);
-  if (!data || length <= 0) return false;
-  source->bytes = static_cast<std::uint8_t*>(PsaiMemoryAlloc(static_cast<std::size_t>(length)));
-  if (!source->bytes) return false;
-  std::memcpy(source->bytes, data, static_cast<std::size_t>(length));
-  source->lastFrameMs = -1;
-  if (length >= 8 && std::memcmp(data, kMngSignature, 8) == 0)
-    source->lastFrameMs = PlayOnePassOnly(source->bytes, length);
-  source->stream = memoryStreamCreate(source->bytes, length, nullptr, 0);
-  if (!source->stream) FreeSource(source);
-  return source->stream != nullptr;
 }
 
 // A second context over the same source: the animation's size.
@@ -458,9 +111,9 @@ std::int32_t ContentType(const std::uint16_t** text) { return mediaTextAnswer(kV
 std::int32_t CheckOpen(const std::uint8_t* data, std::int32_t length) {
   MngPlayer* p = newPlayer<MngPlayer>();
   if (!p) return 0;
-  if (!MakeSource(&p->source, data, length)) {
+  if (std::int32_t made = MakeSource(&p->source, data, length); made != 0) {
     deletePlayer(p);
-    return 0;
+    return made == kMngLoopsBeyondBound ? made : 0;
   }
   std::lock_guard<std::recursive_mutex> lock(gLock);
   p->id = gIds.take();
@@ -548,8 +201,9 @@ std::int32_t SetData(std::int32_t id, const std::uint8_t* data, std::int32_t len
     p->state = kMediaNoData;
     return 0;
   }
-  if (!MakeSource(&p->source, data, length)) return -1;
+  if (std::int32_t made = MakeSource(&p->source, data, length); made != 0) return made;
   p->source.endOfPass = EndOfPass;
+  p->source.draw = DrawCanvas;
   p->source.owner = p;
   p->source.ownerId = p->id;
   std::int32_t result = -1;
@@ -579,7 +233,8 @@ std::int32_t Start(std::int32_t id, std::int32_t repeat) {
   std::lock_guard<std::recursive_mutex> lock(gLock);
   MngPlayer* p = gPlayers.find(id);
   if (!p || !p->display) return -1;
-  if (p->ended) GoToTime(p->display, 0);
+  // A pass that ran out while the player was stopped counts as ended too: it starts anew.
+  if (p->ended || PassRunOut(p->display)) GoToTime(p->display, 0);
   p->repeat = repeat;
   p->ended = false;
   if (DisplayStep(p->display) != 0) return -1;
@@ -615,7 +270,7 @@ std::int32_t Restart(std::int32_t id) {
   MngPlayer* p = gPlayers.find(id);
   if (!p || !p->display) return -1;
   bool first = !p->display->started;
-  if (DisplayStep(p->display) != 0 && first) return -1;
+  if (RunOn(p->display) != 0 && first) return -1;
   p->state = kMediaStarted;
   return 0;
 }
@@ -786,7 +441,7 @@ std::int32_t Capture(std::int32_t id) {
       shown ? rgbImageAllocate(shown->width, shown->height, shown->stride, PictureMemory::kWork) : nullptr;
   if (copy) std::memcpy(copy->pixels, shown->pixels, static_cast<std::size_t>(shown->stride) * shown->height);
   p->captured = copy;
-  if (started) DisplayStep(p->display);
+  if (started) RunOn(p->display);
   return copy ? 0 : -1;
 }
 std::int32_t Encode(std::int32_t id) {
@@ -837,13 +492,13 @@ std::int32_t mngProbe(const std::uint8_t* data, std::int32_t length) {
   std::uint32_t got = 0;
   memoryStreamRead(stream, head, 8, &got);
   memoryStreamFree(stream);
-  return got == 8 && std::memcmp(head, kMngSignature, 8) == 0 ? 1 : 0;
+  return got == 8 && std::memcmp(head, kSignature, 8) == 0 ? 1 : 0;
 }
 
 std::int32_t mngMeasure(const std::uint8_t* data, std::int32_t length, std::int32_t* width, std::int32_t* height,
                         std::int32_t* playTimeMs) {
   MngSource source;
-  if (!MakeSource(&source, data, length)) return -1;
+  if (std::int32_t made = MakeSource(&source, data, length); made != 0) return made;
   std::lock_guard<std::recursive_mutex> lock(gLock);
   std::int32_t result = -1;
   *width = *height = *playTimeMs = 0;

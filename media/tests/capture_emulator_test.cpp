@@ -302,7 +302,9 @@ class PlantedBarcodeContent : public CaptureMidlets, public ::testing::WithParam
 TEST_P(PlantedBarcodeContent, GivesNoData) {
   std::string content = Folder() + "/code.bin", outside = Folder() + "/outside.bin";
   std::ofstream(outside) << "OUTSIDE";
-  if (std::string(GetParam()) == "fifo") ASSERT_EQ(mkfifo(content.c_str(), 0600), 0);
+  if (std::string(GetParam()) == "fifo") {
+    ASSERT_EQ(mkfifo(content.c_str(), 0600), 0);
+  }
   else std::filesystem::create_symlink(outside, content);
   Ini("[common]\nbehavior=0\n[barcode_data]\ndataType=1\ndata=" + content + "\ntype=qrcode\n");
   Launch("BarcodeMidlet");

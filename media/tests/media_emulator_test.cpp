@@ -186,3 +186,19 @@ TEST_F(MediaMidlets, ASmafFileShowsItsPicturesOnTheCanvasThroughAVideoControl) {
   const int keys[] = {67, 71, 74, 79};
   for (int i = 0; i < 4; ++i) ExpectNote(notes[i], keys[i], 400, "note " + std::to_string(i), kShortNoteToleranceMs);
 }
+
+// A 90-byte MNG whose empty LOOP of 2^31 - 1 passes would hold the decoder for minutes is
+// refused at once with a MediaException that says why: the MIDlet's ticker thread goes
+// on, and the end key (answered Yes) ends the MIDlet.
+TEST_F(MediaMidlets, AnEndlessMngLoopIsRefusedAndTheEndKeyEndsTheMidlet) {
+  ASSERT_TRUE(Start({WriteProject("demo"), "-direct", WriteDescriptor("MngLoopMidlet")}));
+  ASSERT_TRUE(WaitForConsole("mng loop refused: the animation's frames, as often as its LOOP chunks replay them, come to more "
+                             "than 100000 chunks"))
+      << Console().toStdString();
+  ASSERT_TRUE(WaitForConsole("mng loop tick 8\n")) << Console().toStdString();
+  PressF6();  // the end key: the manager asks "Quit?", and the select key answers Yes
+  GuiWait([] { return false; }, 1500);
+  Key(13);
+  EXPECT_TRUE(WaitForConsole("mng loop destroyed\n")) << Console().toStdString();
+  Finish();
+}

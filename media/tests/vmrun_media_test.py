@@ -283,6 +283,107 @@ class LargeContent(unittest.TestCase):
         self.assertEqual(run("SourceCalls"), ["calls connect start stop", "calls connect start stop disconnect closed"])
 
 
+class MngThreads(unittest.TestCase):
+    """One MNG player of 1 ms frames started, stopped and deallocated by three threads at
+    once: every start, legal in each state it meets, starts it."""
+
+    def test_one_player_driven_from_three_threads_starts_at_every_start(self):
+        self.assertEqual(run("MngThreads", timeout=60), ["failures 0 of many starts"])
+
+
+class HostilePeer:
+    """A loopback HTTP server of one answer, written raw: `answer(connection)` sends the
+    head and as much body as it likes; a peer that goes on sending stops when the client
+    closes."""
+
+    def __init__(self, answer):
+        import socket
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        self.answer = answer
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.talk, args=(connection,), daemon=True).start()
+
+    def talk(self, connection):
+        with connection:
+            try:
+                connection.recv(65536)
+                self.answer(connection)
+            except OSError:
+                pass
+
+    def close(self):
+        self.listener.close()
+
+
+def wav_head(data_bytes):
+    """The head of a 22050 Hz mono 16-bit WAV whose data chunk claims `data_bytes`."""
+    import struct
+    return (b"RIFF" + struct.pack("<I", 36 + data_bytes) + b"WAVEfmt " +
+            struct.pack("<IHHIIHH", 16, 1, 1, 22050, 44100, 2, 16) + b"data" + struct.pack("<I", data_bytes))
+
+
+def huge_length(connection):
+    connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: audio/x-wav\r\nContent-Length: 2000000000\r\n\r\n" +
+                       wav_head(320 << 20) + bytes(4096))
+    connection.recv(1)  # stalls until the client closes
+
+
+def endless_body(connection):
+    connection.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: audio/x-wav\r\n\r\n" + wav_head(320 << 20))
+    block = bytes(1 << 20)
+    for _ in range(320):
+        connection.sendall(block)
+
+
+def lying_length(connection):
+    connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: audio/x-wav\r\nContent-Length: 900000\r\n\r\n" +
+                       wav_head(320 << 20) + bytes(4096))
+
+
+class HostileBodies(unittest.TestCase):
+    """Bodies beyond what a player holds, from peers that announce a huge length, send
+    without end, or announce more than they send: each player is refused with a
+    MediaException that names the limit (an announced length at once), never an
+    OutOfMemoryError past the application's catch of Exception."""
+
+    LIMIT = r"at most \d+ bytes"
+
+    def refusal(self, answer):
+        peer = HostilePeer(answer)
+        try:
+            return run("Locators", "play", "http://127.0.0.1:%d/a.wav" % peer.port, timeout=30)
+        finally:
+            peer.close()
+
+    def test_a_huge_announced_length_is_refused_at_once(self):
+        import time
+        started = time.monotonic()
+        lines = self.refusal(huge_length)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertRegex(lines[0], r"^refused: javax.microedition.media.MediaException: content of 2000000000 bytes "
+                                   r"is more than a player holds: " + self.LIMIT)
+        self.assertLess(time.monotonic() - started, 10)
+
+    def test_an_endless_body_is_cut_at_the_limit(self):
+        lines = self.refusal(endless_body)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertRegex(lines[0], r"^refused: javax.microedition.media.MediaException: content of .*bytes "
+                                   r"(is more than a player holds|does not fit in the memory).*" + self.LIMIT)
+
+    def test_a_body_shorter_than_its_length_is_refused(self):
+        lines = self.refusal(lying_length)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertRegex(lines[0], r"^refused: (javax.microedition.media.MediaException|java.io.IOException): ")
+
+
 class HandsetMediaInfo(unittest.TestCase):
     """The handset library's internal media classes, which the handset keeps from its
     applications (vmrun runs them from the jar as a developer's program)."""

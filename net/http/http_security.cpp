@@ -38,3 +38,8 @@ const char* RkHttpGetCipherSuiteName(HttpHandle handle) {
   RetainedTls tls(handle);
   return tls.get() ? AiSecureSocketGetCipherSuite(tls.get()) : nullptr;
 }
+
+std::int32_t RkHttpGetPeerFatalAlert(HttpHandle handle) {
+  RetainedTls tls(handle);
+  return tls.get() ? AiSecureSocketPeerFatalAlert(tls.get()) : -1;
+}

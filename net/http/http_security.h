@@ -14,3 +14,5 @@ std::int32_t RkHttpIsSecure(HttpHandle handle);
 const CertificateInfo* RkHttpGetCertificate(HttpHandle handle);
 // The negotiated suite's name, or null.
 const char* RkHttpGetCipherSuiteName(HttpHandle handle);
+// The description code of the fatal alert the server ended the TLS session with, or -1.
+std::int32_t RkHttpGetPeerFatalAlert(HttpHandle handle);

@@ -1,5 +1,5 @@
 // Natives of jp/co/dovra/cldc/io/j2me/SecurityInfoImpl and ServerCertificate: what an
-// HTTPS connection negotiated and the server's certificate. A connection that is not
+// HTTPS connection negotiated and the server's certificate, and the alert that ended it. A connection that is not
 // open answers null (or -1); the serial number raises IOException instead.
 #include "net/http/http_natives.h"
 #include "net/http/http_security.h"
@@ -127,5 +127,15 @@ extern "C" void Java_jp_co_dovra_cldc_io_j2me_ServerCertificate_nativeGetSerialN
     std::snprintf(part, sizeof part, i == 0 ? "%02X" : ":%02X", info->serialNumber[i]);
     text += part;
   }
+  pushText(&text);
+}
+
+// Instance native of jp/co/dovra/cldc/io/j2me/http/HttpNativeConnection (the connection
+// at index 1): the fatal alert the server ended its TLS session with, as "CODE
+// DESCRIPTION" ("20 bad record mac"); null when none came.
+extern "C" void Java_jp_co_dovra_cldc_io_j2me_http_HttpNativeConnection_nativeHttpPeerFatalAlert() {
+  HttpHandle handle = HttpConnectionHandle(nativeIntParameter(1));
+  std::int32_t alert = handle == kHttpInvalidHandle ? -1 : RkHttpGetPeerFatalAlert(handle);
+  std::string text = alert < 0 ? "" : std::to_string(alert) + " " + AiSecureSocketAlertDescription(alert);
   pushText(&text);
 }

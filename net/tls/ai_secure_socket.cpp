@@ -46,6 +46,8 @@ struct AiSecureSocket {
   // The peer's close_notify has been taken in: a read answers the end of the stream at
   // once. TLS 1.3 sends it as an application-data record, and the peer may keep TCP open.
   std::atomic<bool> peerClosed{false};
+  // The description code of the last fatal alert the peer sent (RFC 8446 section 6), or -1.
+  std::atomic<std::int32_t> peerFatalAlert{-1};
 };
 
 namespace {
@@ -175,7 +177,9 @@ Step runLocked(AiSecureSocket* connection, Call call, int* result,
     if (*result > 0) return Step::Done;
     sslError = SSL_get_error(connection->ssl, *result);
   }
-  if (sslError == SSL_ERROR_ZERO_RETURN) {
+  // OpenSSL marks the peer's shutdown received after a fatal alert too: only a
+  // close_notify ends the stream, an alert fails the call.
+  if (sslError == SSL_ERROR_ZERO_RETURN && connection->peerFatalAlert < 0) {
     *result = 0;
     return Step::Done;
   }
@@ -403,6 +407,13 @@ void AiSecureSocketTerm() {
 
 // ---- Connections -----------------------------------------------------------------
 
+// OpenSSL reports each alert it reads; a fatal one is kept, so that a read that fails
+// after it can say what the peer ended the connection with.
+static void notePeerAlert(const SSL* ssl, int where, int value) {
+  if (!(where & SSL_CB_READ_ALERT) || (value >> 8) != SSL3_AL_FATAL) return;
+  if (auto* connection = static_cast<AiSecureSocket*>(SSL_get_app_data(ssl))) connection->peerFatalAlert = value & 0xFF;
+}
+
 AiSecureSocket* AiSecureSocketNew() {
   // OpenSSL starts with the first connection.
   if (!makeContext()) return nullptr;
@@ -434,6 +445,7 @@ AiSecureSocket* AiSecureSocketNew() {
   }
   SSL_set_connect_state(ssl);
   SSL_set_app_data(ssl, connection);
+  SSL_set_info_callback(ssl, notePeerAlert);
   return connection;
 }
 
@@ -531,6 +543,15 @@ std::int32_t AiSecureSocketRead(AiSecureSocket* connection, void* buffer, std::i
   if (isClosed(connection)) count = -1;
   endUse(connection, kBusyRead);
   return count;
+}
+
+std::int32_t AiSecureSocketPeerFatalAlert(AiSecureSocket* connection) {
+  return connection ? connection->peerFatalAlert.load() : -1;
+}
+
+const char* AiSecureSocketAlertDescription(std::int32_t alert) {
+  const char* text = SSL_alert_desc_string_long(SSL3_AL_FATAL << 8 | (alert & 0xFF));
+  return text ? text : "unknown";
 }
 
 std::int32_t AiSecureSocketAvailable(AiSecureSocket* connection) {

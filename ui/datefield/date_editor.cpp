@@ -217,7 +217,7 @@ DateEditorState dateEditorOpen(const CalendarValue* value, bool time) {
   DateEditorState editor;
   if (value) editor.value = *value;
   editor.time = time;
-  editor.selected = time ? kTimeHour : kDateDay;
+  editor.selected = time ? std::int32_t{kTimeHour} : std::int32_t{kDateDay};
   return editor;
 }
 

@@ -3,6 +3,7 @@
 
 #include "vm/execution/debugger_agent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -132,10 +133,11 @@ void throwNoSuchMemberError(ConstantPool* pool, std::uint32_t index) {
   char signature[kVmMessageBufferSize];
   if (isField) change_Key_to_FieldSignature_inBuffer(nameTypeKey >> 16, signature, sizeof signature);
   else change_Key_to_MethodSignature_inBuffer(nameTypeKey >> 16, signature, sizeof signature);
-  char text[kVmMessageBufferSize];
-  std::snprintf(text, sizeof text, "No such %s %.*s.%s", isField ? "field" : "method", static_cast<int>(length),
-                name ? name : "?", signature);
-  throwWithMessage(isField ? "java/lang/NoSuchFieldError" : "java/lang/NoSuchMethodError", text);
+  // The message is cut at the VM's message size, as every thrown message is.
+  std::string text = std::string("No such ") + (isField ? "field " : "method ") +
+                     std::string(name ? name : "?", name ? length : 1) + "." + signature;
+  text.resize(std::min<std::size_t>(text.size(), kVmMessageBufferSize - 1));
+  throwWithMessage(isField ? "java/lang/NoSuchFieldError" : "java/lang/NoSuchMethodError", text.c_str());
 }
 
 void fillBacktrace(JavaObject* throwable) {

@@ -30,6 +30,28 @@ static MethodPrecheck methodPrecheck = nullptr;
 
 void setMethodPrecheck(MethodPrecheck precheck) { methodPrecheck = precheck; }
 
+// The frame of whole words does not fit in what is left of chunk: the next chunk (reused
+// when it is large enough, else a new one), with the arguments copied to its start.
+// Out of line, so that the common call saves no registers for it.
+[[gnu::noinline]] static std::uint32_t* nextChunkFor(std::uint32_t* chunk, std::uint32_t whole, std::uint32_t args) {
+  std::uint32_t* next = fromVmWord<std::uint32_t>(chunk[0]);
+  if (next && chunkDataWords(next) < whole) {
+    chunk[0] = 0;
+    next = nullptr;
+  }
+  if (!next) {
+    std::uint32_t data = std::max(whole, kMinChunkDataWords);
+    next = allocHeapObject(data + 2, GCT_EXECSTACK);
+    if (!next) throwOutOfMemoryError();
+    next[0] = 0;
+    next[1] = data;
+    chunk[0] = toVmWord(next);
+    if (!vmRegisters.fp) currentThread()->firstChunk = toVmWord(next);
+  }
+  std::memcpy(chunkData(next), vmRegisters.sp - args + 1, args * 4u);
+  return next;
+}
+
 void pushMethodFrame(MethodRecord* method) {
   if (methodPrecheck && !(method->accessFlags & METHOD_PRECHECKED)) methodPrecheck(method);
   std::uint32_t locals = method->frameSize, args = method->argumentWords, stack = method->maxStack;
@@ -41,24 +63,8 @@ void pushMethodFrame(MethodRecord* method) {
   if (index + above < chunkDataWords(chunk)) {
     lp = vmRegisters.sp - args + 1;
   } else {
-    std::uint32_t whole = locals + kFrameHeaderWords + stack;
-    std::uint32_t* next = fromVmWord<std::uint32_t>(chunk[0]);
-    if (next && chunkDataWords(next) < whole) {
-      chunk[0] = 0;
-      next = nullptr;
-    }
-    if (!next) {
-      std::uint32_t data = std::max(whole, kMinChunkDataWords);
-      next = allocHeapObject(data + 2, GCT_EXECSTACK);
-      if (!next) throwOutOfMemoryError();
-      next[0] = 0;
-      next[1] = data;
-      chunk[0] = toVmWord(next);
-      if (!vmRegisters.fp) currentThread()->firstChunk = toVmWord(next);
-    }
-    std::memcpy(chunkData(next), vmRegisters.sp - args + 1, args * 4u);
-    chunk = next;
-    lp = chunkData(next);
+    chunk = nextChunkFor(chunk, locals + kFrameHeaderWords + stack, args);
+    lp = chunkData(chunk);
   }
   auto* frame = reinterpret_cast<FrameHeader*>(lp + locals);
   frame->previous.set(vmRegisters.fp);

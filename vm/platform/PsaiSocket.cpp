@@ -229,9 +229,22 @@ PsaiResult PsaiSocketGetHostByAddr(std::uint32_t address, char* name, std::int32
 
 namespace {
 
+// The local host name's first IPv4 address, looked up once for the process: a resolver
+// that answers slowly would otherwise stall every caller (the VM thread among them) at
+// each local-name query. The name and its address stay as they were at the first query.
 bool hostNameAddress(std::uint32_t* address) {
-  char hostName[256] = {};
-  return gethostname(hostName, sizeof hostName - 1) == 0 && firstIpv4Address(hostName, address);
+  struct Lookup {
+    bool found = false;
+    std::uint32_t address = 0;
+  };
+  static const Lookup once = [] {
+    Lookup lookup;
+    char hostName[256] = {};
+    lookup.found = gethostname(hostName, sizeof hostName - 1) == 0 && firstIpv4Address(hostName, &lookup.address);
+    return lookup;
+  }();
+  if (once.found) *address = once.address;
+  return once.found;
 }
 
 bool isLoopbackAddress(std::uint32_t address) { return (address >> 24) == 127; }

@@ -10,9 +10,9 @@
 #include <map>
 #include <mutex>
 
-// One-shot timers. A dedicated timer thread takes arm and cancel requests in the
-// order they were posted, keeps the armed deadlines and runs each callback once, on
-// itself. It runs the callback without the timer pool's lock: an owner that starts and
+// One-shot timers. A dedicated timer thread takes arm requests in the order they were
+// posted, keeps the armed deadlines and runs each callback once, on itself; a stop
+// frees its timer on the caller's thread. It runs the callback without the timer pool's lock: an owner that starts and
 // stops its timers under a lock of its own, which its callback takes too, would otherwise
 // wait for the pool's lock while the callback waits for the owner's. The thread starts
 // with the first request, so that a run that never starts a timer never creates it.
@@ -30,10 +30,8 @@ struct PsaiTimerRecord {
   std::uint64_t generation;  // tells a reused slot from the timer a request was meant for
 };
 
-enum class Request { Arm, Cancel };
-
+// A timer to arm.
 struct Message {
-  Request request;
   std::int32_t slot;
   std::uint32_t milliseconds;
   std::uint64_t generation;
@@ -92,11 +90,7 @@ class TimerThread {
         continue;
       }
       std::lock_guard<std::recursive_mutex> poolGuard(PsaiTimerPool().lock());
-      if (message.request == Request::Arm) {
-        arm(message);
-      } else {
-        cancel(message);
-      }
+      arm(message);
     }
   }
 
@@ -112,14 +106,6 @@ class TimerThread {
     if (++lastOsTimerId_ == 0) ++lastOsTimerId_;
     record->osTimerId = lastOsTimerId_;
     deadlines_.emplace(Clock::now() + std::chrono::milliseconds(message.milliseconds), record->osTimerId);
-  }
-
-  void cancel(const Message& message) {
-    PsaiTimerRecord* record = recordFor(message);
-    if (!record) return;
-    forgetDeadline(record->osTimerId);
-    PsaiTimerPool().releaseResource(message.slot);
-    delete record;
   }
 
   void fire(std::uint32_t osTimerId) {
@@ -138,7 +124,7 @@ class TimerThread {
     }
     if (!fired.callback) return;
     fired.callback(fired.argument);
-    // Meanwhile the timer may have been stopped (its cancel then finds nothing) or the
+    // Meanwhile the timer may have been stopped (its record is gone then) or the
     // pools emptied, and the slot may hold a new timer: only this one's record is freed.
     std::lock_guard<std::recursive_mutex> poolGuard(pool.lock());
     auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(slot));
@@ -204,20 +190,23 @@ PsaiTimerId PsaiTimerStart(PsaiTimerCallback callback, std::uint32_t millisecond
     if (slot < 0) return PSAI_ERR_INVALID;
     auto* record = new PsaiTimerRecord{0, callback, argument, nextGeneration()};
     pool.setResource(slot, record);
-    timerThread().post({Request::Arm, slot, milliseconds, record->generation});
+    timerThread().post({slot, milliseconds, record->generation});
   }
   sched_yield();
   return slot;
 }
 
+// The slot is free again at once, so that an owner that stops and starts its timers in
+// quick turns never finds the pool full of timers already stopped: a request to arm the
+// stopped timer still queued finds another generation or nothing, and a firing that
+// looks for it finds nothing.
 PsaiResult PsaiTimerStop(PsaiTimerId id) {
   PsaiResourcePool& pool = PsaiTimerPool();
-  {
-    std::lock_guard<std::recursive_mutex> guard(pool.lock());
-    auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(id));
-    if (!record) return PSAI_ERR_INVALID;
-    timerThread().post({Request::Cancel, id, 0, record->generation});
-  }
-  sched_yield();
+  std::lock_guard<std::recursive_mutex> guard(pool.lock());
+  auto* record = static_cast<PsaiTimerRecord*>(pool.findResource(id));
+  if (!record) return PSAI_ERR_INVALID;
+  timerThread().forgetDeadline(record->osTimerId);
+  pool.releaseResource(id);
+  delete record;
   return PSAI_OK;
 }

@@ -29,8 +29,9 @@ PsaiFilePolicy policyOf(PsaiFileKind kind) {
   switch (kind) {
     // All record-store files share the quota: one file can never be larger.
     case PsaiFileKind::kRecordStore: return {"a record-store file", recordStoreQuota.load(), false};
-    // The original bytes of the suite's files (at most the quota) and its own records.
-    case PsaiFileKind::kRecordJournal: return {"a record-store journal", 2 * recordStoreQuota.load(), false};
+    // The original bytes of the suite's files (at most the quota) and its own records, each
+    // written twice.
+    case PsaiFileKind::kRecordJournal: return {"a record-store journal", 4 * recordStoreQuota.load(), false};
     // The platform's memory budget: the handset holds no larger archive or record.
     case PsaiFileKind::kApplicationFile:
       return {"an application file", static_cast<std::int64_t>(PSAI_MEMORY_BUDGET), false};
@@ -134,7 +135,10 @@ int PsaiHostFileOpen(const std::string& path, int flags, PsaiFileKind kind, unsi
     ::close(fd);
     return refuseTooLarge(path, info.st_size, policy);
   }
-  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (truncate && ::ftruncate(fd, 0) != 0)) {
+  // An empty file is left as it is: ext4 writes a file truncated to 0 out to the disk when
+  // it is closed (its guard for replace-by-truncate), which made every new journal wait.
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+      (truncate && info.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
     int error = errno;
     ::close(fd);
     errno = error;
@@ -172,7 +176,10 @@ bool PsaiHostFileRead(const std::string& path, PsaiFileKind kind, std::string* b
   int error = errno;
   ::close(fd);
   if (read) return true;
-  if (error == EFBIG) return refuseTooLarge(path, -1, policy) == 0;
+  if (error == EFBIG) {
+    refuseTooLarge(path, -1, policy);  // says why; the read has failed all the same
+    return false;
+  }
   errno = error;
   return false;
 }

@@ -41,7 +41,7 @@ struct PsaiFilePolicy {
 
 PsaiFilePolicy PsaiFilePolicyOf(PsaiFileKind kind);
 // The record stores' limit follows the handset's quota (RkFileInitialize sets it); a
-// journal may hold the old contents of a whole quota's files besides its own records.
+// journal may hold the old contents of a whole quota's files besides its own records, twice.
 void PsaiSetRecordStoreLimit(std::int64_t quotaBytes);
 
 // Opens the file at a host path. flags: O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT (new

@@ -2,9 +2,12 @@
 #include "vm/platform/host_handles.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,6 +41,7 @@ struct Table {
   std::vector<Entry> slots = std::vector<Entry>(1);  // slot 0 is never handed out
   std::deque<std::uint32_t> released;
   std::unordered_map<Key, std::uint32_t, KeyHash> slotOf;
+  std::thread::id owner;  // the VM run's thread; none outside a run
 };
 
 Table& table() {
@@ -47,6 +51,14 @@ Table& table() {
 
 std::int32_t handleOf(std::uint32_t slot, const Entry& e) {
   return static_cast<std::int32_t>(kHandleMark | e.generation << kSlotBits | slot);
+}
+
+// The table is locked. A use off the owner thread could free an object under the native
+// that looked it up, so it ends the process here rather than later at random.
+void requireOwnerThread(const Table& t, const HostHandleKind& kind, const char* use) {
+  if (t.owner == std::thread::id() || t.owner == std::this_thread::get_id()) return;
+  std::fprintf(stderr, "A %s handle was %s off the VM run's thread\n", kind.name, use);
+  std::abort();
 }
 
 }  // namespace
@@ -80,6 +92,7 @@ void* hostHandleObject(const HostHandleKind& kind, std::int32_t handle) {
   std::uint32_t slot = word & kSlotMask;
   Table& t = table();
   std::lock_guard<std::mutex> hold(t.lock);
+  requireOwnerThread(t, kind, "looked up");
   if (slot == 0 || slot >= t.slots.size()) return nullptr;
   const Entry& e = t.slots[slot];
   if (e.kind != &kind || e.generation != (word >> kSlotBits & kGenerationMask)) return nullptr;
@@ -88,12 +101,15 @@ void* hostHandleObject(const HostHandleKind& kind, std::int32_t handle) {
 
 namespace {
 
-// The slot goes back to the free list with the next generation; the table is locked.
+// The slot goes back to the free list with the next generation, unless every generation
+// has named an object in it: then it is retired, since its next handle would be one that
+// a stale holder may still keep. The table is locked.
 void releaseSlot(Table& t, std::uint32_t slot) {
   Entry& e = t.slots[slot];
   t.slotOf.erase(Key{e.kind, e.object});
-  e = Entry{nullptr, nullptr, (e.generation + 1) & kGenerationMask};
-  t.released.push_back(slot);
+  bool lastGeneration = e.generation == kGenerationMask;
+  e = Entry{nullptr, nullptr, lastGeneration ? e.generation : e.generation + 1};
+  if (!lastGeneration) t.released.push_back(slot);
 }
 
 }  // namespace
@@ -102,6 +118,7 @@ void hostHandleRelease(const HostHandleKind& kind, const void* object) {
   if (!object) return;
   Table& t = table();
   std::lock_guard<std::mutex> hold(t.lock);
+  requireOwnerThread(t, kind, "released");
   auto found = t.slotOf.find(Key{&kind, object});
   if (found != t.slotOf.end()) releaseSlot(t, found->second);
 }
@@ -109,8 +126,15 @@ void hostHandleRelease(const HostHandleKind& kind, const void* object) {
 void hostHandleStartVmRun() {
   Table& t = table();
   std::lock_guard<std::mutex> hold(t.lock);
+  t.owner = std::this_thread::get_id();
   for (std::uint32_t slot = 1; slot < t.slots.size(); ++slot)
     if (t.slots[slot].kind && t.slots[slot].kind->diesWithVm) releaseSlot(t, slot);
+}
+
+void hostHandleEndVmRun() {
+  Table& t = table();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (t.owner == std::this_thread::get_id()) t.owner = std::thread::id();
 }
 
 }  // namespace quor

@@ -8,8 +8,17 @@
 // A handle is 0x40000000 | generation << 20 | slot (slots 1 to 0xFFFFF, a 10-bit
 // generation that changes whenever a slot is released), so it is never 0 or -1 and never
 // a small int. An object keeps one handle per kind until it is released; released slots
-// are taken again oldest first, so a stale handle stays refused for as long as possible.
-// Any thread may call; the table lives for the whole process.
+// are taken again oldest first, and a slot whose generation would wrap is retired for
+// good, so a stale handle never names a later object however long the process runs.
+//
+// Threads: a lookup hands out a plain pointer that its native uses until it returns, so
+// while a VM run lasts the run's own thread owns the table: natives look handles up and
+// release them there, and nothing else may release or look up an object then (a worker
+// that needs the object gets it from its native, not from the table). Taking a handle is
+// open to any thread. Outside a run (start-up, tests, clean-up after the run's thread has
+// stopped) any one thread may do everything. A release or lookup off the owner thread
+// during a run would let an object die under its native, so it ends the process with a
+// message that names the kind.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +51,11 @@ T* hostHandleAs(const HostHandleKind& kind, std::int32_t handle) {
 // Nothing happens for an object without a handle of that kind.
 void hostHandleRelease(const HostHandleKind& kind, const void* object);
 
-// A VM run starts: the handles of every kind whose objects die with the VM are taken back.
+// A VM run starts on the calling thread, which owns the table until hostHandleEndVmRun:
+// the handles of every kind whose objects die with the VM are taken back.
 void hostHandleStartVmRun();
+
+// The VM run of the calling thread has ended: the table has no owner thread until the next.
+void hostHandleEndVmRun();
 
 }  // namespace quor

@@ -194,16 +194,32 @@ class Arena {
     }
   }
 
+  // A mapping of BYTES that ends below the VM word limit, or null. x86-64 Linux has a flag
+  // for it; elsewhere (and under valgrind, which ignores the flag) the kernel is asked for
+  // one address below the limit after another, each taken only where nothing lies yet.
+  static void* mapBelowVmWordLimit(std::size_t bytes) {
+    constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+    auto below = [bytes](void* p) { return reinterpret_cast<std::uintptr_t>(p) + bytes <= kVmWordAddressLimit; };
+#ifdef MAP_32BIT
+    void* low = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, kFlags | MAP_32BIT, -1, 0);
+    if (low != MAP_FAILED && below(low)) return low;
+    if (low != MAP_FAILED) munmap(low, bytes);
+#endif
+    constexpr std::uintptr_t kStep = std::uintptr_t{1} << 26;  // 64 MB
+    for (std::uintptr_t hint = kStep; hint + bytes <= kVmWordAddressLimit; hint += kStep) {
+      void* p = mmap(reinterpret_cast<void*>(hint), bytes, PROT_READ | PROT_WRITE, kFlags | MAP_FIXED_NOREPLACE, -1, 0);
+      if (p == MAP_FAILED) continue;
+      if (below(p)) return p;
+      munmap(p, bytes);  // a kernel older than the flag took it as a mere hint
+    }
+    return nullptr;
+  }
+
   void map() {
     for (std::size_t mb : kCandidateSizesMb) {
       std::size_t bytes = mb << 20;
-      void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE,
-                     -1, 0);
-      if (p == MAP_FAILED) continue;
-      if (reinterpret_cast<std::uintptr_t>(p) + bytes > kVmWordAddressLimit) {
-        munmap(p, bytes);  // valgrind and some hosts ignore MAP_32BIT
-        continue;
-      }
+      void* p = mapBelowVmWordLimit(bytes);
+      if (!p) continue;
       base_ = static_cast<char*>(p);
       capacity_ = bytes;
       auto* first = reinterpret_cast<BlockTag*>(base_);
@@ -213,7 +229,7 @@ class Arena {
       return;
     }
     std::fprintf(stderr,
-                 "FATAL: cannot map the low memory arena below 2 GB (MAP_32BIT); "
+                 "FATAL: cannot map the low memory arena below 2 GB; "
                  "the VM's 32-bit words cannot hold addresses on this host\n");
     std::exit(127);
   }

@@ -310,6 +310,7 @@ int shutdownVm() {
   omFileRegistry_closeAll();
   omEvent_finalize();
   vmHost().setModulesStarted(false);
+  hostHandleEndVmRun();  // what is left is released by whichever thread cleans up
   return code != kExitNormal ? code : stopCode;
 }
 

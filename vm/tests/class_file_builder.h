@@ -21,8 +21,8 @@ class ClassFileBuilder {
     bool hasCode = true;
     std::uint16_t maxStack = 2, maxLocals = 1;
     Bytes code = {0xB1};  // return
-    std::vector<std::array<std::uint16_t, 4>> handlers;
-    std::vector<Bytes> stackMaps;  // each: the StackMap attribute's body
+    std::vector<std::array<std::uint16_t, 4>> handlers = {};
+    std::vector<Bytes> stackMaps = {};  // each: the StackMap attribute's body
   };
 
   struct Field {

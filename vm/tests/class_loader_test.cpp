@@ -43,7 +43,9 @@ class ClassLoaderTest : public ::testing::Test {
     std::uint32_t thrown = 0;
     int code = runInExitFrame([&] { thrown = catchVmThrow([&] { loadClassWithSuperclasses(clazz); }); });
     if (exitCode) *exitCode = code;
-    else EXPECT_EQ(code, 0) << test::capturedAlerts();
+    else {
+      EXPECT_EQ(code, 0) << test::capturedAlerts();
+    }
     return thrown;
   }
 

@@ -208,8 +208,11 @@ TEST(VmUtfRandom, ConvertersStayInsideTheirBuffersAndCountsAgree) {
     std::int32_t counted = 0;
     vmUtf8ToUtf16(bytes.data(), 0, static_cast<std::int32_t>(bytes.size()), nullptr, 0, 0, &counted, nullptr, &errors,
                   flags | VM_UTF_COUNT | VM_UTF_COUNT_CONVERTING);
-    if (result >= 0) EXPECT_EQ(count, counted);
-    else EXPECT_EQ(count, size);
+    if (result >= 0) {
+      EXPECT_EQ(count, counted);
+    } else {
+      EXPECT_EQ(count, size);
+    }
 
     Units wide(1 + next() % 16);
     for (auto& u : wide) u = static_cast<std::uint16_t>(next() * 7);
@@ -220,7 +223,10 @@ TEST(VmUtfRandom, ConvertersStayInsideTheirBuffersAndCountsAgree) {
     for (std::size_t i = static_cast<std::size_t>(size); i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE);
     vmUtf16ToUtf8(wide.data(), 0, static_cast<std::int32_t>(wide.size()), nullptr, 0, 0, &counted, &errors,
                   flags | VM_UTF_COUNT | VM_UTF_COUNT_CONVERTING);
-    if (result >= 0) EXPECT_EQ(written, counted);
-    else EXPECT_LE(written, size);
+    if (result >= 0) {
+      EXPECT_EQ(written, counted);
+    } else {
+      EXPECT_LE(written, size);
+    }
   }
 }

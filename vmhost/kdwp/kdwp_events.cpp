@@ -339,7 +339,7 @@ void sendComposite(std::uint8_t policy, const std::vector<Request*>& fired, cons
   out.writeByte(policy);
   out.writeInt(static_cast<std::int32_t>(fired.size()));
   for (Request* r : fired) {
-    out.writeByte(e.kind == KDWP_CLASS_LOAD ? KDWP_CLASS_PREPARE : e.kind);
+    out.writeByte(e.kind == KDWP_CLASS_LOAD ? std::uint8_t{KDWP_CLASS_PREPARE} : e.kind);
     out.writeId(requestId(*r));
     writeEventData(out, e, fired.size() == 1);
   }

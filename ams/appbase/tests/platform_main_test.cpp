@@ -190,7 +190,9 @@ TEST_F(PlatformMainTest, DirectRefusesWhatAnInstallationOverTheAirRefusesAndSays
     std::size_t at = errors.find(std::string(c.line) + "\n");
     ASSERT_NE(at, std::string::npos) << errors;
     std::string next = errors.substr(at + std::strlen(c.line) + 1);
-    if (!c.detail.empty()) EXPECT_EQ(next.substr(0, next.find('\n')), "    " + c.detail) << errors;
+    if (!c.detail.empty()) {
+      EXPECT_EQ(next.substr(0, next.find('\n')), "    " + c.detail) << errors;
+    }
     EXPECT_EQ(next.rfind("    ", 0), 0u) << "no second line:\n" << errors;
     EXPECT_NE(errors.find(std::string("-direct: ") + jad + " was not installed: " + NAppInstallStatusText(c.status)),
               std::string::npos)

@@ -1,8 +1,9 @@
 import javax.microedition.rms.RecordStore;
 
-/** Adds and reads 1,000 records of 100 bytes in one store and prints the rates. */
+/** Adds 1,000 records of 100 bytes to one store, reads them back ten times and prints the rates. */
 public class RmsBench {
     static final int RECORDS = 1000;
+    static final int READS = 10;
 
     public static void main(String[] args) throws Exception {
         try {
@@ -19,17 +20,20 @@ public class RmsBench {
         }
         long added = System.currentTimeMillis();
         int sum = 0;
-        for (int id = 1; id <= RECORDS; ++id) {
-            sum += store.getRecord(id)[0];
+        for (int pass = 0; pass < READS; ++pass) {
+            for (int id = 1; id <= RECORDS; ++id) {
+                sum += store.getRecord(id)[0];
+            }
         }
         long read = System.currentTimeMillis();
         store.closeRecordStore();
-        System.out.println("adds per second: " + rate(added - start) + " (" + (added - start) + " ms for " + RECORDS + ")");
-        System.out.println("reads per second: " + rate(read - added) + " (" + (read - added) + " ms for " + RECORDS
-                + ", checksum " + sum + ")");
+        System.out.println("adds per second: " + rate(RECORDS, added - start) + " (" + (added - start) + " ms for "
+                + RECORDS + ")");
+        System.out.println("reads per second: " + rate(RECORDS * READS, read - added) + " (" + (read - added)
+                + " ms for " + RECORDS * READS + ", checksum " + sum + ")");
     }
 
-    static long rate(long ms) {
-        return ms <= 0 ? RECORDS * 1000L : RECORDS * 1000L / ms;
+    static long rate(int count, long ms) {
+        return ms <= 0 ? count * 1000L : count * 1000L / ms;
     }
 }

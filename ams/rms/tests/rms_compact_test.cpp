@@ -182,7 +182,9 @@ TEST(RkFileReclaimSpace, CompactsTheCallersSuiteAndTheListedOnesNothingHasOpenOn
     EXPECT_EQ(questions, c.question ? 1 : 0) << "one question for all the suites";
     EXPECT_EQ(contentsOf(folder, kSuite), c.compacted ? kCompacted : before);
     EXPECT_EQ(contentsOf(folder, kOther), c.compacted ? kCompacted : before);
-    if (c.compacted) EXPECT_FALSE(reclaim()) << "nothing is left to give back";
+    if (c.compacted) {
+      EXPECT_FALSE(reclaim()) << "nothing is left to give back";
+    }
     RkFileSetCompactionQuestion(nullptr);
   }
 }

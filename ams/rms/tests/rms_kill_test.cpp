@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -93,6 +97,51 @@ std::int32_t lastReportedCommit(const std::string& output) {
   return last;
 }
 
+// A copy of a killed writer's folder with its journal, and the last commit it reported.
+struct LeftJournal {
+  std::string folder;
+  std::filesystem::path journal;
+  std::int32_t done;
+};
+
+bool oldOrNextState(const std::vector<std::vector<Bytes>>& reference, std::int32_t done) {
+  std::vector<Bytes> found = suiteContents();
+  return (done >= 0 && found == reference[static_cast<std::size_t>(done)]) ||
+         (done < kWorkloadCommits && found == reference[static_cast<std::size_t>(done + 1)]);
+}
+
+// The journal a kill left, with one byte spoiled after the kill (at every offset of a
+// few journals, spread over the others): the suite still opens as after the last
+// reported commit or the one following.
+void expectSpoiledJournalsRecover(const std::vector<LeftJournal>& left,
+                                  const std::vector<std::vector<Bytes>>& reference) {
+  ASSERT_GT(left.size(), 10u) << "kills inside commits leave journals";
+  std::size_t cases = 0;
+  for (std::size_t k = 0; k < left.size(); ++k) {
+    std::ifstream in(left[k].journal, std::ios::binary);
+    const Bytes journal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t step = k % 8 == 0 ? 1 : std::max<std::size_t>(1, journal.size() / 24);
+    for (std::size_t at = k % step; at < journal.size(); at += step) {
+      SCOPED_TRACE("journal " + std::to_string(k) + " of " + std::to_string(journal.size()) + " bytes spoiled at " +
+                   std::to_string(at));
+      std::string folder = makeFolder();
+      std::filesystem::copy(
+          left[k].folder, folder,
+          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+      Bytes spoiled = journal;
+      spoiled[at] ^= 0x5a;
+      std::ofstream(std::filesystem::path(folder) / left[k].journal.filename(), std::ios::binary)
+          .write(reinterpret_cast<const char*>(spoiled.data()), static_cast<std::streamsize>(spoiled.size()));
+      PsaiDefaultHeadlessGui().setProjectAppFolder(folder);
+      RkFileInitialize();
+      EXPECT_TRUE(oldOrNextState(reference, left[k].done)) << "after commit " << left[k].done;
+      std::filesystem::remove_all(std::filesystem::path(folder).parent_path().parent_path());
+      ++cases;
+    }
+  }
+  EXPECT_GT(cases, 200u);
+}
+
 TEST(RmsKillDuringWrite, EveryKillPointLeavesTheOldOrTheNewState) {
   std::vector<std::vector<Bytes>> reference;
   states = &reference;
@@ -110,6 +159,7 @@ TEST(RmsKillDuringWrite, EveryKillPointLeavesTheOldOrTheNewState) {
   // The writers are mostly waiting for their file syncs: a few run side by side.
   constexpr long kParallelWriters = 4;
   std::map<std::int32_t, int> killsPerCommit;
+  std::vector<LeftJournal> left;
   for (long first = 1; first <= changes; first += kParallelWriters) {
     std::vector<std::string> folders;
     std::vector<WriterRun> runs;
@@ -122,17 +172,24 @@ TEST(RmsKillDuringWrite, EveryKillPointLeavesTheOldOrTheNewState) {
       finishWriter(runs[i]);
       ASSERT_TRUE(WIFSIGNALED(runs[i].status) && WTERMSIG(runs[i].status) == SIGKILL) << runs[i].output;
       std::int32_t done = lastReportedCommit(runs[i].output);
+      for (const auto& file : std::filesystem::directory_iterator(folders[i])) {
+        if (file.path().string().ends_with("~j") && file.file_size() > 0) {
+          std::string copy = makeFolder();
+          std::filesystem::copy(
+              folders[i], copy,
+              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+          left.push_back({copy, std::filesystem::path(copy) / file.path().filename(), done});
+        }
+      }
       PsaiDefaultHeadlessGui().setProjectAppFolder(folders[i]);
       RkFileInitialize();
-      std::vector<Bytes> found = suiteContents();
-      bool old = done >= 0 && found == reference[static_cast<std::size_t>(done)];
-      bool next = done < kWorkloadCommits && found == reference[static_cast<std::size_t>(done + 1)];
-      EXPECT_TRUE(old || next) << "after commit " << done;
+      EXPECT_TRUE(oldOrNextState(reference, done)) << "after commit " << done;
       ++killsPerCommit[done];
       EXPECT_GT(RkFileGetAvailableSize(), 0) << "rms_filelist stays readable";
     }
   }
   EXPECT_EQ(killsPerCommit.size(), static_cast<std::size_t>(kWorkloadCommits + 1)) << "kills inside every commit";
+  expectSpoiledJournalsRecover(left, reference);
 }
 
 }  // namespace

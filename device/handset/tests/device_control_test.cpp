@@ -189,7 +189,9 @@ TEST_F(DeviceControlTest, TheSecondArrowLayoutNeedsKeyModeOneAndCtrl) {
   } cases[] = {{1, true, 0x10000000}, {1, false, 0x100000}, {0, true, 0x100000}, {-1, true, 0x100000}};
   for (const Case& c : cases) {
     if (c.mode < 0) RkNxclMotionSensorStop();
-    else ASSERT_EQ(DevMotionSensorSetKeyMode(c.mode), 0);
+    else {
+      ASSERT_EQ(DevMotionSensorSetKeyMode(c.mode), 0);
+    }
     ctrl = c.ctrl;
     EXPECT_EQ(static_cast<std::uint32_t>(RkNxclDeviceGetState(3)), c.mask) << c.mode << " " << c.ctrl;
   }

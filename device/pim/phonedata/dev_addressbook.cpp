@@ -274,7 +274,7 @@ std::int32_t createChecked(const SjisAddrBookElementData& r) {
   entry->m_mailAddresses = mails;
   entry->m_photo = photo;
   entry->m_group = std::to_string(group);
-  entry->m_secret = r.secret == 1 ? "1" : "0";
+  entry->m_secret.assign(1, r.secret == 1 ? '1' : '0');
   entry->m_accuracy = std::to_string(r.accuracy);
   entry->m_geodeticDatum = datum;
   entry->m_latitude = std::to_string(r.latitude);

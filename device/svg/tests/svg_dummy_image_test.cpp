@@ -223,8 +223,12 @@ TEST(SvgDummyImage, PlaceholderIsAGreenBoxWithABlackOutlineAndItsText) {
       std::uint32_t p = surface.raw(x, y);
       bool inBox = x >= 20 && x <= 99 && y >= 10 && y <= 49;
       bool edge = inBox && (x == 20 || x == 99 || y == 10 || y == 49);
-      if (!inBox) ASSERT_EQ(p, kWhite) << x << "," << y;
-      else if (edge) ASSERT_EQ(p, kBlack) << x << "," << y;
+      if (!inBox) {
+        ASSERT_EQ(p, kWhite) << x << "," << y;
+      }
+      else if (edge) {
+        ASSERT_EQ(p, kBlack) << x << "," << y;
+      }
       else if (p != kGreen) {
         ASSERT_EQ(p, kBlack) << "text in the outline's colour at " << x << "," << y;
         ++textPixels;

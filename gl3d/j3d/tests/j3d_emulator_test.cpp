@@ -19,6 +19,9 @@
 
 #include "ams/appbase/platform_main.h"
 #include "app_test_support.h"
+#include "ams_gui_services.h"
+#include "dialog_framework.h"
+#include "settings_commands.h"
 #include "gl3d/j3d/dmx3d_module.h"
 #include "direct_drawing.h"
 #include "lumi3d/lumi3d_api.h"
@@ -99,11 +102,12 @@ std::string ExpectedArithmetic() {
   return out;
 }
 
-// A frame that j3d_direct_frame draws with the OpenGL build, in a program of its own (the
-// build keeps one GL context a process); empty when it could not.
-std::vector<std::uint16_t> GlFrame(const QStringList& arguments, int width, int height) {
+// A frame that j3d_direct_frame draws with an engine library, in a program of its own (the
+// OpenGL build keeps one GL context a process); empty when it could not.
+std::vector<std::uint16_t> DirectProgramFrame(const char* library, const QStringList& arguments, int width,
+                                              int height) {
   QProcess program;
-  program.start(J3D_DIRECT_FRAME, QStringList{J3D_GL_LIBRARY} + arguments);
+  program.start(J3D_DIRECT_FRAME, QStringList{library} + arguments);
   if (!program.waitForFinished(60000) || program.exitCode() != 0) return {};
   const QByteArray bytes = program.readAllStandardOutput();
   if (bytes.size() != width * height * 2) return {};
@@ -112,6 +116,10 @@ std::vector<std::uint16_t> GlFrame(const QStringList& arguments, int width, int 
     pixels[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                            static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
   return pixels;
+}
+
+std::vector<std::uint16_t> GlFrame(const QStringList& arguments, int width, int height) {
+  return DirectProgramFrame(J3D_GL_LIBRARY, arguments, width, height);
 }
 
 class Figure3D : public WindowTest {
@@ -137,6 +145,33 @@ class Figure3D : public WindowTest {
         << suite_fixture::InstallAttributes(J3D_MIDLET_JAR) << "MIDlet-1: Figure, , " << midlet << "\n"
         << attributes;
     return path;
+  }
+  // The LCD shows TextureOrderMidlet's scene as the engine generation's library draws it
+  // in a program of its own, and its quad the texture's texels.
+  void ExpectTheOrderScene(int generation, const std::string& screenshot) {
+    std::string console = Console().toStdString();
+    EXPECT_EQ(console.find("failed"), std::string::npos) << console;
+    int width = 0, height = 0;
+    ASSERT_NE(console.rfind("canvas "), std::string::npos) << console;
+    ASSERT_EQ(std::sscanf(console.c_str() + console.rfind("canvas "), "canvas %d %d", &width, &height), 2);
+    std::vector<std::uint16_t> expected = DirectProgramFrame(generation ? J3D_GL_LIBRARY : J3D_SOFT_LIBRARY,
+                                                             {"order", QString::number(width),
+                                                              QString::number(height)},
+                                                             width, height);
+    ASSERT_FALSE(expected.empty()) << "j3d_direct_frame drew no frame";
+    EXPECT_EQ(PixelsDifferingFrom(expected, width, height), 0)
+        << "pixels differ from the engine's drawing in a program of its own";
+    std::vector<std::uint16_t> texels = TexelQuadFrame(width, height);
+    const double agreement = ColourAgreement(
+        texels, width, height,
+        [&](int x, int y) {
+          const bool inQuad =
+              x >= kQuadX - 1 && x <= kQuadX + kQuadSide && y >= kQuadY - 1 && y <= kQuadY + kQuadSide;
+          return inQuad ? Pixel(x, y) : Rgb555(kOrderBackground);
+        },
+        Rgb555(kOrderBackground));
+    EXPECT_GE(agreement, 0.95) << agreement * 100 << " % of the quad's pixels have its texels' colours";
+    Screenshot(screenshot.c_str());
   }
   int ConsoleNumber(const std::string& prefix) {
     std::string text = Console().toStdString();
@@ -243,29 +278,73 @@ TEST_P(TextureOrder, TexturesDrawInTheirColours) {
   ASSERT_TRUE(Start({Project(1), "-direct",
                      Descriptor("TextureOrderMidlet", std::string("Texture-Order: ") + GetParam() + "\n")}));
   ASSERT_TRUE(WaitForConsole("shown\n")) << Console().toStdString();
-  std::string console = Console().toStdString();
-  EXPECT_EQ(console.find("failed"), std::string::npos) << console;
-  int width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(console.c_str() + console.find("canvas "), "canvas %d %d", &width, &height), 2);
-  std::vector<std::uint16_t> expected = GlFrame({"order", QString::number(width), QString::number(height)}, width,
-                                                height);
-  ASSERT_FALSE(expected.empty()) << "j3d_direct_frame drew no frame";
-  EXPECT_EQ(PixelsDifferingFrom(expected, width, height), 0)
-      << "pixels differ from the OpenGL build's drawing in a program of its own";
-  // The quad shows the texture's texels, as the texture's own bytes give them.
-  std::vector<std::uint16_t> texels = TexelQuadFrame(width, height);
-  const double agreement = ColourAgreement(
-      texels, width, height,
-      [&](int x, int y) {
-        const bool inQuad = x >= kQuadX - 1 && x <= kQuadX + kQuadSide && y >= kQuadY - 1 && y <= kQuadY + kQuadSide;
-        return inQuad ? Pixel(x, y) : Rgb555(kOrderBackground);
-      },
-      Rgb555(kOrderBackground));
-  EXPECT_GE(agreement, 0.95) << agreement * 100 << " % of the quad's pixels have its texels' colours";
-  Screenshot((std::string("j3d_texture_") + GetParam() + ".png").c_str());
+  ExpectTheOrderScene(1, std::string("j3d_texture_") + GetParam() + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TextureOrder, ::testing::Values("before", "after", "image"));
+
+// The scene of textures made at the start, on a canvas that drew it before: after a
+// suspend and resume, after a picture taken through the camera (a native launch) and after
+// a sprite canvas took the screen, the canvas shows it again exactly as before, in each
+// engine generation. Each ends the engine and its render contexts; the canvas's drawing
+// record outlives them.
+class LifeCycle : public Figure3D, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    Figure3D::SetUp();
+    InstallAmsGuiServices();  // as the program does: the Application menu follows the VM
+    InstallEmulatorDialogs();
+  }
+  void TearDown() override {
+    CDialog::SetShownHook({});
+    Figure3D::TearDown();
+  }
+};
+
+TEST_P(LifeCycle, TheCanvasDrawsTheTexturesAgainAfterASuspendACameraPictureAndASpriteCanvas) {
+  constexpr unsigned kSuspend = 48400, kResume = 48401;  // the Application menu's commands
+  constexpr int kSelectKey = 13;
+  const int generation = GetParam();
+  std::string project = Project(generation);
+  {
+    std::unique_ptr<CProjectData> data = LoadProjectFile(project);
+    ASSERT_TRUE(data);
+    data->m_handset.m_optionPack.m_flags[OptionPack::kCamera] = 1;
+    ASSERT_TRUE(SaveProjectFile(*data));
+  }
+  // The question before the camera is allowed; the camera's dialog takes no picture.
+  int cameraDialogs = 0;
+  CDialog::SetShownHook([&](CDialog& d) {
+    if (d.windowTitle() == QString::fromUtf8("カメラ")) {
+      ++cameraDialogs;
+      d.PressCancel();
+    } else {
+      d.PressOk();
+    }
+  });
+  ASSERT_TRUE(Start({project, "-direct", Descriptor("LifeCycleMidlet", "MIDqlet-API: NXCL\n")}));
+  ASSERT_TRUE(WaitForConsole("shown 1\n")) << Console().toStdString();
+  ExpectTheOrderScene(generation, "j3d_life_cycle_first.png");
+
+  ASSERT_TRUE(ChooseCommand(kSuspend));
+  ASSERT_TRUE(WaitForConsole("paused\n")) << Console().toStdString();
+  ASSERT_TRUE(ChooseCommand(kResume));
+  ASSERT_TRUE(WaitForConsole("shown 2\n")) << Console().toStdString();
+  ExpectTheOrderScene(generation, "j3d_life_cycle_resumed.png");
+
+  Key(kSelectKey);
+  ASSERT_TRUE(WaitForConsole("shown after the camera\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("camera file null\n")) << Console().toStdString();
+  EXPECT_EQ(cameraDialogs, 1);
+  ExpectTheOrderScene(generation, "j3d_life_cycle_camera.png");
+
+  Key(kSelectKey);
+  ASSERT_TRUE(WaitForConsole("shown after the sprite canvas\n")) << Console().toStdString();
+  EXPECT_TRUE(Console().contains("frame buffer true\n")) << Console().toStdString();
+  ExpectTheOrderScene(generation, "j3d_life_cycle_sprites.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, LifeCycle, ::testing::Values(0, 1));
 
 TEST_F(Figure3D, WithoutTheLibraryTheMidletGetsTheErrorAndTheVmGoesOn) {
   ASSERT_TRUE(Start({Project(1), "-direct", Descriptor()}));

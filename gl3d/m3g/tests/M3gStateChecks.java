@@ -62,7 +62,7 @@ public class M3gStateChecks {
 
     /** "texture W H message" for images a texture refuses, naming the size and the rule. */
     private static void textureRefusals() {
-        int[][] sizes = {{512, 2}, {2, 512}, {3, 2}};
+        int[][] sizes = {{512, 2}, {2, 512}, {3, 2}, {0, 0}, {-1, 4}};
         for (int i = 0; i < sizes.length; i++) {
             try {
                 new Texture2D(new Image2D(Image2D.LUMINANCE, sizes[i][0], sizes[i][1]));

@@ -8,7 +8,9 @@ on loopback.
 
 group.m3g holds a Group; outer.m3g a Group whose child is the Group of an external
 reference to group.m3g on the same server; big.m3g and big_z.m3g (compressed) textures
-over the RGB images of BIG_IMAGES, a file of about 135 KB, half the default heap of vmrun.
+over the RGB images of BIG_IMAGES, a file of about 135 KB, half the default heap of vmrun;
+real_z.m3g textures over images of noise whose compressed section, of about 135 KB, is
+half the default heap and inflates to about 211 KB, as files that outside tools export.
 """
 import functools
 import http.server
@@ -44,6 +46,32 @@ def big_objects():
     return b"".join(images + textures)
 
 
+def noise(length, seed):
+    """Bytes that deflate does not shrink, from a generator."""
+    state, out = seed * 7 + 1, bytearray(length)
+    for i in range(length):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        out[i] = (state >> 16) & 255
+    return bytes(out)
+
+
+def real_objects():
+    """Textures over images of noise and flat colour (about two thirds noise): an
+    exporter's file whose section deflates to about 64 %."""
+    sizes = [(128, 64)] * 8 + [(64, 64)]
+    images = []
+    for i, (w, h) in enumerate(sizes):
+        n = w * h * 3
+        pixels = noise(n * 64 // 100, i) + bytes(n - n * 64 // 100)
+        images.append(chunk(10, object3d(2 + i) + u8(99) + u8(0) + u32(w) + u32(h) + u32(0) + u32(n) + pixels))
+    textures = [chunk(17, object3d(2 + len(images) + i) + transformable() + u32(2 + i) + rgb(0) + u8(227) + u8(241)
+                      + u8(241) + u8(208) + u8(210)) for i in range(len(images))]
+    return b"".join(images + textures)
+
+
+REAL_OBJECTS = real_objects()
+
+
 def files(origin):
     """The files by name; origin is the server's "http://host:port", for the external reference."""
     return {
@@ -52,6 +80,7 @@ def files(origin):
         + section(chunk(9, object3d(3) + node() + u32(1) + u32(2))),
         "big.m3g": IDENTIFIER + section(header()) + section(big_objects()),
         "big_z.m3g": IDENTIFIER + section(header()) + section(big_objects(), compressed=True),
+        "real_z.m3g": IDENTIFIER + section(header()) + section(REAL_OBJECTS, compressed=True),
     }
 
 

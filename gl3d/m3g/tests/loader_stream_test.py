@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """The M3G loader reading by name under vmrun: over HTTP from Python's stock server on
 loopback, many more times than the handset has connections (each load must close its
-own), with a missing file refused by its status; and files of about 135 KB, from the
-class path and over HTTP, plain and compressed, in vmrun's default heap of 256 KB.
+own), with a missing file refused by its status; files of about 135 KB, from the
+class path and over HTTP, plain and compressed, in vmrun's default heap of 256 KB; and
+servers whose section never ends, which each load leaves at the bound of what one load may
+make outside the heap, with the process's memory the same after one load as after many.
 
 usage: loader_stream_test.py VMRUN CLASSES
 """
+import http.server
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import loader_files  # noqa: E402
+from m3g_milestone import IDENTIFIER, chunk, header, node, object3d, section, u8, u32  # noqa: E402
 
 VMRUN, CLASSES = sys.argv[1:3]
 # Well past the three sockets a handset has at a time.
@@ -70,6 +76,132 @@ class LoaderStreams(unittest.TestCase):
             # Each in a heap of its own: a load in a heap that earlier loads left behind
             # meets that heap's fragments.
             self.assertIn("%s: %s" % (name, BIG), self.run_loads("names", name))
+
+    def jar(self):
+        """The classes and files in an archive (deflated), as an application's resources come."""
+        path = os.path.join(self.work, "loads.jar")
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+            for folder, _, names in os.walk(self.classes):
+                for name in names:
+                    full = os.path.join(folder, name)
+                    archive.write(full, os.path.relpath(full, self.classes))
+        return path
+
+    def test_a_compressed_section_of_half_the_default_heap_needs_only_its_two_buffers(self):
+        inflated = len(loader_files.REAL_OBJECTS)
+        self.assertGreater(len(loader_files.files("")["real_z.m3g"]), 128 * 1024)
+        self.assertGreater(inflated, 200 * 1024)
+        images = 9
+        expected = "%d " % images + " ".join("Texture2D:%d" % (2 + images + i) for i in range(images))
+        jar = self.jar()
+        # The stored and the inflated bytes, 135 KB and 205 KB, with room for the objects'
+        # Java side: over HTTP and from the archive alike.
+        for name in ["/real_z.m3g", self.server.origin + "/real_z.m3g"]:
+            with self.subTest(name=name):
+                run = subprocess.run([VMRUN, "-jar", jar, "-heapsize", HEAP_FOR_TWO_BUFFERS, "M3gLoads", "names",
+                                      name], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+                out = run.stdout.decode("utf-8", "replace")
+                self.assertIn("%s: %s\n" % (name, expected), out)
+        # In the default heap the inflated buffer finds no room, and the message names it.
+        name = self.server.origin + "/real_z.m3g"
+        self.assertIn("%s: java.io.IOException: no room in the heap for the inflated section of %d bytes"
+                      % (name, inflated), self.run_loads("names", name))
+
+
+# The smallest heap that holds real_z.m3g's stored and inflated section and its objects.
+HEAP_FOR_TWO_BUFFERS = "420k"
+
+# What one load may make outside the Java heap, as the loader's message names it.
+BOUND_MESSAGE = "java.io.IOException: the objects of one load may take at most 16777216 bytes outside the heap"
+CLAIM = 0x7FFFFFF0
+
+
+def endless_section(objects, claim):
+    """A header section, then an uncompressed section that claims claim bytes and holds
+    the objects again and again, for ever."""
+    yield IDENTIFIER + section(header()) + u8(0) + u32(claim) + u32(claim - 13)
+    while True:
+        yield objects
+
+
+class EndlessServer:
+    """An HTTP server on loopback whose files never end: /groups.m3g sends Groups without
+    a length, in a section that claims CLAIM bytes; /images.m3g claims the largest length in
+    its Content-Length, and a section that fits it, and sends mutable images of 512 x 512
+    RGBA, which a chunk of a few bytes makes a megabyte each."""
+
+    FILES = {
+        "/groups.m3g": (None, CLAIM, b"".join(chunk(9, object3d(2 + i) + node() + u32(0)) for i in range(64))),
+        "/images.m3g": (0x7FFFFFFF, 0x7FFFFF00, chunk(10, object3d(2) + u8(100) + u8(1) + u32(512) + u32(512))),
+    }
+
+    def __init__(self):
+        files = self.FILES
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                length, claim, objects = files[self.path]
+                self.send_response(200)
+                self.send_header("Content-Type", "application/m3g")
+                if length is not None:
+                    self.send_header("Content-Length", str(length))
+                self.end_headers()
+                try:
+                    for piece in endless_section(objects, claim):
+                        self.wfile.write(piece)
+                except OSError:
+                    pass  # the client is gone
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.origin = "http://127.0.0.1:%d" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def peak_rss_kb(command, timeout=120):
+    """The output of an M3gLoads "held" run and the largest resident size in KB its process
+    had when it printed DONE (its high-water mark, VmHWM)."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    killer = threading.Timer(timeout, process.kill)
+    killer.start()
+    lines, peak = [], 0
+    for line in process.stdout:
+        lines.append(line.decode("utf-8", "replace"))
+        if line == b"DONE\n":
+            with open("/proc/%d/status" % process.pid) as status:
+                peak = max(int(field.split()[1]) for field in status if field.startswith("VmHWM:"))
+    process.wait()
+    killer.cancel()
+    process.stdout.close()
+    return "".join(lines), peak
+
+
+class EndlessStreams(unittest.TestCase):
+    def setUp(self):
+        self.server = EndlessServer()
+
+    def tearDown(self):
+        self.server.close()
+
+    def test_a_section_without_end_stops_at_the_bound_and_memory_stays_flat(self):
+        for name in EndlessServer.FILES:
+            with self.subTest(name=name):
+                url = self.server.origin + name
+                peaks = []
+                for times in (1, 6):
+                    out, peak = peak_rss_kb([VMRUN, "-heapsize", "2m", "-classpath", CLASSES, "M3gLoads", "held"]
+                                            + [url] * times)
+                    self.assertIn("DONE\n", out, "every load ended")
+                    self.assertEqual(out.count("%s: %s\n" % (url, BOUND_MESSAGE)), times, out)
+                    peaks.append(peak)
+                # Five more loads at the bound: the engine's objects of each are freed.
+                self.assertLess(peaks[1] - peaks[0], 8 * 1024, "KB of resident memory, after 1 and 6 loads: %s" % peaks)
 
 
 if __name__ == "__main__":

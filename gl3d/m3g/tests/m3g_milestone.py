@@ -370,7 +370,7 @@ LOADED = {
 REFUSED = {
     "/m3g/claims_2147483632.m3g": "compressed section claims 2147483632 bytes from ",
     "/m3g/claims_20000000.m3g": "compressed section claims 20000000 bytes from ",
-    "/m3g/claims_past_heap.m3g": "compressed section of 1000000 bytes is larger than the heap",
+    "/m3g/claims_past_heap.m3g": "inflated section of 1000000 bytes is larger than the heap",
     "/m3g/texture_wide.m3g":
         "object 3 (Texture2D) refused: texture image 512x2 exceeds the maximum texture side 256",
     "/m3g/bad_checksum.m3g": "bad section checksum",
@@ -451,7 +451,8 @@ FOUND = {2: "VertexArray", 3: "VertexBuffer", 4: "TriangleStripArray", 8: "Mesh"
          11: "Group", 12: "World"}
 TEXTURE_REFUSALS = ["texture 512 2 texture image 512x2 exceeds the maximum texture side 256",
                     "texture 2 512 texture image 2x512 exceeds the maximum texture side 256",
-                    "texture 3 2 texture image 3x2 has a side that is not a power of two"]
+                    "texture 3 2 texture image 3x2 has a side that is not a power of two",
+                    "texture 0 0 image 0x0 has a side below 1", "texture -1 4 image -1x4 has a side below 1"]
 GRAPH = ["parameter 5 hello", "parameters 2", "references 3", "active camera 9 parent 12",
          "duplicate 11 children 2 parent null", "pick true submesh 0 distance 10.0"]
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0x7FFF, kBlack = 0, kGrey = 0x5EF7, kBlue = 0x001F;
+constexpr std::uint32_t kBlack = 0, kGrey = 0x5EF7, kBlue = 0x001F;
 
 class ConfirmBox : public ::testing::Test {
  protected:

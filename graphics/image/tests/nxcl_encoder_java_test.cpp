@@ -133,7 +133,9 @@ TEST(ImageEncoderJava, APlantedScratchFileIsNeitherFollowedNorWaitedOn) {
     std::fputs("untouched", f);
     std::fclose(f);
     if (std::string(p.what) == "link") std::filesystem::create_symlink(victim, scratch);
-    else ASSERT_EQ(mkfifo(scratch.c_str(), 0600), 0);
+    else {
+      ASSERT_EQ(mkfifo(scratch.c_str(), 0600), 0);
+    }
     std::string output = runSteps(folder);
     std::string kept;
     f = std::fopen(victim.c_str(), "r");

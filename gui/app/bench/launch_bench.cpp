@@ -80,16 +80,7 @@ class LaunchBench : public WindowTest {
       }
     ADD_FAILURE() << "no key " << code << " on the keypad";
   }
-  bool Stop() {
-    QAction* action = app_->GetMainFrame()->Action(kStop);
-    if (!action || !GuiWait([&] {
-          app_->GetMainFrame()->UpdateCommandUI();
-          return action->isEnabled();
-        }, 20000))
-      return false;
-    action->trigger();
-    return MenuShown();
-  }
+  bool Stop() { return ChooseCommand(kStop) && MenuShown(); }
 };
 
 TEST_F(LaunchBench, DirectStartAndManagerLaunchToFirstPaint) {

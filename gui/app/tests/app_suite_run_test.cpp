@@ -108,16 +108,7 @@ class SuiteRunTest : public WindowTest {
     ADD_FAILURE() << "no key " << code << " on the keypad";
   }
   // The Application menu's command, chosen once the menu offers it.
-  bool Choose(unsigned command) {
-    QAction* action = app_->GetMainFrame()->Action(command);
-    if (!action || !GuiWait([&] {
-          app_->GetMainFrame()->UpdateCommandUI();  // as opening the menu does
-          return action->isEnabled();
-        }, 20000))
-      return false;
-    action->trigger();
-    return true;
-  }
+  bool Choose(unsigned command) { return ChooseCommand(command); }
   // The handset's application state as the status bar shows it.
   bool WaitForPane(const char* state) {
     return GuiWait([&] { return app_->GetMainFrame()->StatusPaneText(1).contains(state); }, 20000);

@@ -1,5 +1,6 @@
 #include "app_test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -193,6 +194,17 @@ QString WindowTest::Console() { return app_->GetConsoleView()->toPlainText(); }
 
 bool WindowTest::WaitForConsole(const QString& text) {
   return GuiWait([&] { return Console().contains(text); }, 60000);
+}
+
+bool WindowTest::ChooseCommand(unsigned command) {
+  QAction* action = app_->GetMainFrame()->Action(command);
+  if (!action || !GuiWait([&] {
+        app_->GetMainFrame()->UpdateCommandUI();  // as opening the menu does
+        return action->isEnabled();
+      }, 20000))
+    return false;
+  action->trigger();
+  return true;
 }
 
 void WindowTest::Key(int platformKey) {

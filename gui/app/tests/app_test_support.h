@@ -79,6 +79,8 @@ class WindowTest : public ::testing::Test {
   bool WaitForConsole(const QString& text);
   // A handset key pressed and released, as the keypad window posts it to the VM.
   void Key(int platformKey);
+  // A menu command of the main window, chosen once the menu offers it (within 20 s).
+  bool ChooseCommand(unsigned command);
   // The LCD frame's RGB555 pixel; a wait of up to 20 s for a colour there; the count of
   // pixels of a colour in the rectangle from (x1, y1) up to (x2, y2), exclusive.
   std::uint16_t Pixel(int x, int y);

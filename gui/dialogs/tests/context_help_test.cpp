@@ -114,7 +114,9 @@ TEST_F(ContextHelpTest, AHelpFilePlantedAsAFifoOrALinkShowsNothing) {
   for (const char* planted : {"fifo", "link"}) {
     SCOPED_TRACE(planted);
     std::filesystem::remove(help);
-    if (std::string(planted) == "fifo") ASSERT_EQ(mkfifo(help.c_str(), 0600), 0);
+    if (std::string(planted) == "fifo") {
+      ASSERT_EQ(mkfifo(help.c_str(), 0600), 0);
+    }
     else std::filesystem::create_symlink(outside, help);
     EXPECT_EQ(HelpKey(scene, 10101), "-");
   }

@@ -175,5 +175,29 @@ TEST_F(Mng, BrokenAnimationsAreRefused) {
   EXPECT_EQ(h_->getTime(player_, &high, &low), -1);
 }
 
+// An animation whose loops libmng would replay beyond the bound is refused at check open
+// and at set data with a code of its own, and the player keeps no data; a loop within the
+// bound plays its passes.
+TEST_F(Mng, LoopsBeyondTheBoundAreRefusedAndLoopsWithinItPlay) {
+  bytes_ = ReadFile(std::string(MEDIA_PLATFORM_FIXTURES) + "/../../fuzz/seeds/loop_endless_empty.mng");
+  ASSERT_EQ(bytes_.size(), 90u);
+  auto length = static_cast<std::int32_t>(bytes_.size());
+  EXPECT_EQ(h_->checkOpen(bytes_.data(), length), kMngLoopsBeyondBound);
+  player_ = h_->create();
+  EXPECT_EQ(h_->setData(player_, bytes_.data(), length, 0), kMngLoopsBeyondBound);
+  EXPECT_EQ(h_->getState(player_), kMediaNoData);
+  h_->destroy(player_);
+  player_ = 0;
+
+  bytes_ = ReadFile(std::string(MEDIA_PLATFORM_FIXTURES) + "/loop_three_passes.mng");
+  ASSERT_FALSE(bytes_.empty());
+  std::int32_t width = 0, height = 0, playTime = 0;
+  EXPECT_GT(mngMeasure(bytes_.data(), static_cast<std::int32_t>(bytes_.size()), &width, &height, &playTime), 0);
+  EXPECT_EQ(width, 4);
+  std::int32_t p = Player();
+  ASSERT_EQ(h_->start(p, 1), 0);
+  EXPECT_TRUE(WaitForState(kMediaPrefetched, 3000)) << "the pass ends";
+}
+
 }  // namespace
 }  // namespace quor

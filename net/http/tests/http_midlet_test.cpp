@@ -6,6 +6,7 @@
 #include "settings/project_paths.h"
 #include "net/http/tests/loopback_servers.h"
 #include "net/tls/tests/test_pki.h"
+#include "net/tls/tests/tls_test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <openssl/bio.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -63,8 +65,8 @@ std::string placeVmrunBesideTheTestRoot(const std::string& folder) {
 }
 
 // Each line appears in the output, after the one before it.
-template <std::size_t N>
-void expectInOrder(const std::string& out, const std::string (&lines)[N]) {
+template <typename Lines>
+void expectInOrder(const std::string& out, const Lines& lines) {
   std::size_t at = 0;
   for (const std::string& line : lines) {
     std::size_t found = out.find(line, at);
@@ -276,6 +278,41 @@ TEST(HttpMidlet, HostHeaderAndFailuresThatSayWhatHappened) {
   expectInOrder(out, expected);
 }
 
+// Response heads as RFC 9112 reads them: a folded field line continues its field after
+// one space; two Content-Length fields that name one length are that length, two that
+// differ (3 and 7) refuse the response, as does a list that differs; Content-Length
+// beside chunked transfer coding is passed over: the chunks frame the body and the
+// length is unknown.
+TEST(HttpMidlet, ResponseHeadsAsRfc9112ReadsThem) {
+  struct Case {
+    const char* head;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 200 OK\r\nX-Trailer: a\r\n  continued\r\n\tand on\r\nContent-Length: 3\r\n\r\nab\n",
+       {"code 200\n", "fields X-Trailer,Content-Length\n", "values a continued and on|3\n", "length 3\n", "body ab\n"}},
+      {"HTTP/1.1 200 OK\r\n folded first\r\nContent-Length: 3\r\n\r\nab\n",
+       {"failed java.io.IOException: malformed header field\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nab\n",
+       {"code 200\n", "length 3\n", "body ab\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 7\r\n\r\nabcdefg",
+       {"failed java.io.IOException: Content-Length fields that differ (3 and 7)\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 3, 7\r\n\r\nabcdefg",
+       {"failed java.io.IOException: Content-Length fields that differ (3 and 7)\n"}},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nab\n\r\n0\r\n\r\n",
+       {"code 200\n", "length -1\n", "body ab\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    RawPeer peer(c.head);
+    std::string out = run(std::string("timeout 60 ") + QUOR_VMRUN + " -classpath " + QUOR_HTTP_MIDLET_CLASSES +
+                          " HttpProbe http://127.0.0.1:" + std::to_string(peer.port()) + "/ 2>&1");
+    std::vector<std::string> expected = c.expected;
+    expected.push_back("DONE\n");
+    expectInOrder(out, expected);
+  }
+}
+
 // Interim answers (100 Continue, 102, 103 Early Hints) before the final response are passed
 // over, their fields with them; 101 is the final answer, and what follows it is not read
 // as HTTP; a server that never stops sending interim answers is refused.
@@ -294,6 +331,38 @@ TEST(HttpMidlet, InterimAnswersArePassedOver) {
   };
   expectInOrder(out, expected);
   EXPECT_EQ(out.find("not http"), std::string::npos) << out;
+}
+
+// A fatal TLS alert from the server in the middle of a body: the read fails with an
+// IOException that names the alert, its description and the server. The server answers
+// with a head and the first line of a 100,000-byte body, then hands its own TLS session
+// a record that no client sent, which OpenSSL refuses with the fatal alert "bad record
+// mac" (20) to the client.
+TEST(HttpMidlet, AFatalTlsAlertInTheMiddleOfABodyIsNamed) {
+  std::string folder = http_test::scratchFolder("http_midlet_tls_alert");
+  std::string imported = placeVmrunBesideTheTestRoot(folder);
+  ASSERT_TRUE(fs::exists(folder + "/CertStoreSSL.p7b")) << imported;
+  const TestPki& pki = TestPki::get();
+  tls_test::TlsTestServer server(pki.loopback.get(), pki.serverKey.get(), {}, [](SSL* ssl, int) {
+    char request[4096];
+    if (SSL_read(ssl, request, sizeof request) <= 0) return;
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(999, 'x') + "\n";
+    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+    const unsigned char forged[5 + 40] = {0x17, 0x03, 0x03, 0x00, 40};  // application data, no valid tag
+    BIO* bogus = BIO_new_mem_buf(forged, sizeof forged);
+    SSL_set0_rbio(ssl, bogus);
+    char byte = 0;
+    SSL_read(ssl, &byte, 1);  // refused: the alert goes out on the socket
+  });
+  const std::string peer = "127.0.0.1:" + std::to_string(server.port());
+  std::string out = run("cd " + folder + " && timeout 60 ./vmrun -classpath " + QUOR_HTTP_MIDLET_CLASSES +
+                        " HttpProbe https://" + peer + "/ 2>&1");
+  const std::string expected[] = {
+      "code 200\n", "length 100000\n", "body " + std::string(999, 'x') + "\n",
+      "failed java.io.IOException: TLS connection with " + peer + " ended by the server's fatal alert 20 (bad record mac)\n",
+      "DONE\n",
+  };
+  expectInOrder(out, expected);
 }
 
 // openssl s_server sends its close_notify after the page and keeps TCP open, waiting for

@@ -159,7 +159,9 @@ TEST(NetMidlets, ServerSocketAcceptsATestClientAtTheAddressItAnswers) {
   in_addr answered{};
   ASSERT_EQ(inet_pton(AF_INET, address.c_str(), &answered), 1) << out;
   EXPECT_NE(ntohl(answered.s_addr), INADDR_ANY) << out;
-  if (hasNetworkAddress()) EXPECT_NE(ntohl(answered.s_addr) >> 24, 127u) << out;
+  if (hasNetworkAddress()) {
+    EXPECT_NE(ntohl(answered.s_addr) >> 24, 127u) << out;
+  }
   std::uint16_t unused = 0;
   int client = loopbackSocket(SOCK_STREAM, &unused);
   sockaddr_in to{};

@@ -17,7 +17,6 @@ using nettest::Event;
 
 namespace {
 
-constexpr std::int32_t kError = -30000;
 
 int connectTo(std::int32_t port) {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

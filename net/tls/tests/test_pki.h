@@ -34,7 +34,7 @@ struct CertSpec {
   std::vector<std::uint8_t> serial = {0x01};
   const EVP_MD* digest = nullptr;  // SHA-256 when null
   bool generalizedTimes = false;   // validity written as GeneralizedTime
-  std::string altNames;            // a subjectAltName value such as "DNS:localhost,IP:127.0.0.1"
+  std::string altNames = {};       // a subjectAltName value such as "DNS:localhost,IP:127.0.0.1"
   bool unknownCriticalExtension = false;  // a critical extension of a private OID
 };
 

@@ -261,7 +261,9 @@ TEST_F(EditorDrawing, TheDaysOfAWeekStandApart) {
   // The six widest gaps lie between the seven numbers; every gap inside a number is narrower.
   int spaceWidth = width(u" ");
   for (int i = 0; i < 6; ++i) EXPECT_GE(gaps[i], spaceWidth) << i;
-  if (gaps.size() > 6) EXPECT_LT(gaps[6], gaps[5]);
+  if (gaps.size() > 6) {
+    EXPECT_LT(gaps[6], gaps[5]);
+  }
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(HostFileOpen, PlantedFilesAreRefusedAtOnceAndLeftAsTheyWere) {
 TEST_F(HostFileOpen, EachKindTakesFilesUpToItsLimit) {
   PsaiSetRecordStoreLimit(3 * 1024 * 1024 + 118);
   EXPECT_EQ(PsaiFilePolicyOf(PsaiFileKind::kRecordStore).maxBytes, 3 * 1024 * 1024 + 118);
-  EXPECT_EQ(PsaiFilePolicyOf(PsaiFileKind::kRecordJournal).maxBytes, 2 * (3 * 1024 * 1024 + 118));
+  EXPECT_EQ(PsaiFilePolicyOf(PsaiFileKind::kRecordJournal).maxBytes, 4 * (3 * 1024 * 1024 + 118));
   for (PsaiFileKind kind : kKinds) {
     const PsaiFilePolicy policy = PsaiFilePolicyOf(kind);
     SCOPED_TRACE(policy.what);

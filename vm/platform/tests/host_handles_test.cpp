@@ -3,7 +3,11 @@
 // names anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "vm/platform/host_handles.h"
 
@@ -56,6 +60,69 @@ TEST(HostHandles, TheHandlesOfVmHeapObjectsEndWithTheirRun) {
   EXPECT_EQ(hostHandleObject(kRecords, next), &record);
   hostHandleRelease(kRecords, &record);
   hostHandleRelease(kTables, &table);
+}
+
+TEST(HostHandles, AStaleHandleNeverNamesALaterObjectInItsSlot) {
+  // Release and take one slot again past the generation's range: the handle first given
+  // out must stay dead however often the slot is reused, and no handle repeats.
+  static const HostHandleKind kPlayers{"player"};
+  static int player = 0;
+  std::int32_t first = hostHandleFor(kPlayers, &player);
+  std::vector<std::int32_t> seen{first};
+  // The earlier tests left a few slots free, and released slots are taken in turn: enough
+  // rounds that each of them passes its last generation.
+  for (int round = 0; round < 20000; ++round) {
+    hostHandleRelease(kPlayers, &player);
+    std::int32_t next = hostHandleFor(kPlayers, &player);
+    ASSERT_NE(next, 0);
+    ASSERT_EQ(hostHandleObject(kPlayers, first), nullptr) << "round " << round;
+    seen.push_back(next);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a handle came back";
+  hostHandleRelease(kPlayers, &player);
+}
+
+// While a VM run lasts only its thread may release or look up: another thread's release
+// could free an object under the native that uses it, so it ends the process at once.
+TEST(HostHandlesDeathTest, AnotherThreadMayNotReleaseWhileTheRunUsesTheHandle) {
+  static const HostHandleKind kBuffers{"buffer"};
+  static int buffer = 0;
+  EXPECT_DEATH(
+      {
+        hostHandleStartVmRun();
+        std::int32_t handle = hostHandleFor(kBuffers, &buffer);
+        void* inUse = hostHandleObject(kBuffers, handle);
+        std::thread other([] { hostHandleRelease(kBuffers, &buffer); });
+        other.join();
+        if (inUse) std::exit(0);
+      },
+      "A buffer handle was released off the VM run's thread");
+  EXPECT_DEATH(
+      {
+        hostHandleStartVmRun();
+        std::int32_t handle = hostHandleFor(kBuffers, &buffer);
+        std::thread other([handle] { hostHandleObject(kBuffers, handle); });
+        other.join();
+        std::exit(0);
+      },
+      "A buffer handle was looked up off the VM run's thread");
+}
+
+TEST(HostHandles, OutsideARunAnyThreadMayReleaseAndARunsThreadKeepsItsOwn) {
+  static const HostHandleKind kSurfaces{"surface"};
+  static int surface = 0;
+  hostHandleStartVmRun();
+  std::int32_t handle = hostHandleFor(kSurfaces, &surface);
+  std::int32_t fromWorker = 0;
+  std::thread worker([&] { fromWorker = hostHandleFor(kSurfaces, &surface); });  // taking is open
+  worker.join();
+  EXPECT_EQ(fromWorker, handle);
+  EXPECT_EQ(hostHandleObject(kSurfaces, handle), &surface);
+  hostHandleEndVmRun();
+  std::thread cleanUp([] { hostHandleRelease(kSurfaces, &surface); });
+  cleanUp.join();
+  EXPECT_EQ(hostHandleObject(kSurfaces, handle), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,21 @@ TEST_F(PsaiTimers, StopRightAfterStartCancelsTheCallback) {
     EXPECT_TRUE(eventually([] { return PsaiTimerPool().getUsed() == 0; }));
   }
   EXPECT_TRUE(stoppedInTime) << "never stopped within " << delay.count() << " ms of the start";
+}
+
+// An owner that stops and starts its timers in quick turns (a player paused and
+// started again and again) finds the slots of the stopped ones free at once.
+TEST_F(PsaiTimers, StoppedTimersFreeTheirSlotsAtOnce) {
+  std::vector<PsaiTimerId> ids;
+  for (int round = 0; round < 50; ++round) {
+    ids.clear();
+    for (std::int32_t i = 0; i < PsaiTimerPool().getCapacity(); ++i) ids.push_back(PsaiTimerStart(count, 10000, 0));
+    for (PsaiTimerId id : ids) EXPECT_GE(id, 0) << "round " << round;
+    for (PsaiTimerId id : ids) PsaiTimerStop(id);
+    EXPECT_EQ(PsaiTimerPool().getUsed(), 0) << "round " << round;
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(PsaiTimers, ALateStopDoesNotCancelANewTimerInTheSameSlot) {

@@ -33,6 +33,18 @@ public class J3dRules {
         System.out.println(name + ": " + result);
     }
 
+    /** As expect, with the exception's message. */
+    static void expectMessage(String name, Case c) {
+        String result;
+        try {
+            c.run();
+            result = "ok";
+        } catch (Throwable e) {
+            result = e.toString();
+        }
+        System.out.println(name + ": " + result);
+    }
+
     static void primitives(int command, int count, int[] v, int[] n, int[] t, int[] c) {
         g.renderPrimitives(null, 0, 0, layout, effect, command, count, v, n, t, c);
     }
@@ -177,6 +189,21 @@ public class J3dRules {
         expect("a texture from no bytes", new Case() {
             public void run() {
                 new Texture(new byte[0], true);
+            }
+        });
+        expectMessage("a sphere texture from a bitmap of 128x128", new Case() {
+            public void run() throws Exception {
+                new Texture("/square128.bmp", false);
+            }
+        });
+        expectMessage("a model texture from a bitmap of 128x128", new Case() {
+            public void run() throws Exception {
+                new Texture("square128.bmp", true);
+            }
+        });
+        expectMessage("a sphere texture from a bitmap that is not one", new Case() {
+            public void run() throws Exception {
+                new Texture("/J3dRules.class", false);
             }
         });
         expect("a figure from a missing resource", new Case() {

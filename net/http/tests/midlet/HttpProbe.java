@@ -5,7 +5,8 @@ import javax.microedition.io.HttpConnection;
 
 /**
  * Fetches each URL of its arguments and prints, per URL, "code N", the header field names
- * as "fields NAME,NAME..." and the body's lines as "body LINE", or "failed CLASS: MESSAGE"
+ * as "fields NAME,NAME...", their values as "values VALUE|VALUE...", "length N" (getLength)
+ * and the body's lines as "body LINE", or "failed CLASS: MESSAGE"
  * for what was thrown.
  */
 public class HttpProbe {
@@ -20,6 +21,12 @@ public class HttpProbe {
                         fields.append(f == 0 ? "" : ",").append(c.getHeaderFieldKey(f));
                     }
                     System.out.println(fields.toString());
+                    StringBuffer values = new StringBuffer("values ");
+                    for (int f = 0; c.getHeaderFieldKey(f) != null; f++) {
+                        values.append(f == 0 ? "" : "|").append(c.getHeaderField(f));
+                    }
+                    System.out.println(values.toString());
+                    System.out.println("length " + c.getLength());
                     InputStream in = c.openInputStream();
                     StringBuffer line = new StringBuffer();
                     for (int b; (b = in.read()) >= 0;) {

@@ -15,10 +15,14 @@ import javax.microedition.media.protocol.SourceStream;
  * place a locator names ("http:" and "https:" through the platform's HTTP connection, with
  * the permission check an HTTP open has; "resource:" from the application's JAR). A
  * stream is read by the length it announces, else in blocks, so that the content is held
- * at most twice while it is read: never in a buffer grown by doubling.
+ * at most twice while it is read: never in a buffer grown by doubling. Content beyond what
+ * a player holds (MAX_CONTENT, and no more than the heap) is refused with a MediaException
+ * that names the limit: an announced length at once, a stream once it passes the limit.
  */
 public final class ContentReader {
     private static final int BLOCK = 4096;
+    /** The most bytes of content a player holds (the application's heap may hold fewer). */
+    private static final int MAX_CONTENT = 16 * 1024 * 1024;
 
     /** The bytes a locator names and their MIME type (null when the source names none). */
     public static final class Content {
@@ -43,7 +47,7 @@ public final class ContentReader {
         return locator.startsWith("http://") || locator.startsWith("https://") || locator.startsWith("resource:");
     }
 
-    public static byte[] read(final InputStream in) throws IOException {
+    public static byte[] read(final InputStream in) throws IOException, MediaException {
         return read(new Source() {
             public int read(byte[] b, int off, int len) throws IOException {
                 return in.read(b, off, len);
@@ -51,7 +55,7 @@ public final class ContentReader {
         }, in.available());
     }
 
-    public static byte[] read(final SourceStream in) throws IOException {
+    public static byte[] read(final SourceStream in) throws IOException, MediaException {
         return read(new Source() {
             public int read(byte[] b, int off, int len) throws IOException {
                 return in.read(b, off, len);
@@ -85,7 +89,7 @@ public final class ContentReader {
         }
     }
 
-    private static byte[] read(final InputStream in, long length) throws IOException {
+    private static byte[] read(final InputStream in, long length) throws IOException, MediaException {
         return read(new Source() {
             public int read(byte[] b, int off, int len) throws IOException {
                 return in.read(b, off, len);
@@ -93,36 +97,71 @@ public final class ContentReader {
         }, length);
     }
 
-    /** The whole stream: first the length it announced (if any) at once, then what follows in blocks. */
-    private static byte[] read(Source in, long announced) throws IOException {
-        if (announced <= 0 || announced > Integer.MAX_VALUE) {
-            return readBlocks(in, null, 0);
+    /**
+     * The whole stream: first the length it announced (if any) at once, then what follows in
+     * blocks, up to the limit: an announced length beyond it is refused before anything is
+     * read, a stream that goes on past it as soon as it does.
+     */
+    private static byte[] read(Source in, long announced) throws IOException, MediaException {
+        int limit = limit();
+        if (announced > limit) {
+            throw tooLarge(announced + " bytes", limit);
         }
-        byte[] first = new byte[(int) announced];
+        if (announced <= 0) {
+            return readBlocks(in, null, 0, limit);
+        }
+        byte[] first = allocate((int) announced, announced, limit);
         int length = fill(in, first);
         if (length < first.length) {
-            return copy(first, length);
+            return copy(first, length, limit);
         }
-        return readBlocks(in, first, length);
+        return readBlocks(in, first, length, limit);
+    }
+
+    /** The most content a player takes: MAX_CONTENT, and no more than the application's heap. */
+    private static int limit() {
+        return (int) Math.min(MAX_CONTENT, Runtime.getRuntime().totalMemory());
+    }
+
+    private static MediaException tooLarge(String size, int limit) {
+        return new MediaException("content of " + size + " is more than a player holds: at most " + limit
+                + " bytes (" + MAX_CONTENT + ", and no more than the application's heap)");
+    }
+
+    /**
+     * A buffer of `length` bytes for content of `content` bytes so far, or the refusal that
+     * names the limit when the heap has no room for it.
+     */
+    private static byte[] allocate(int length, long content, int limit) throws MediaException {
+        try {
+            return new byte[length];
+        } catch (OutOfMemoryError e) {
+            throw new MediaException("content of " + content + " bytes does not fit in the memory the application"
+                    + " has left (a player holds at most " + limit + " bytes)");
+        }
     }
 
     /** Blocks until the stream ends, after `first` (of which `firstLength` bytes count). */
-    private static byte[] readBlocks(Source in, byte[] first, int firstLength) throws IOException {
+    private static byte[] readBlocks(Source in, byte[] first, int firstLength, int limit)
+            throws IOException, MediaException {
         Vector blocks = new Vector();
         int total = firstLength;
         int last = BLOCK;
         while (last == BLOCK) {
-            byte[] block = new byte[BLOCK];
+            byte[] block = allocate(BLOCK, total + BLOCK, limit);
             last = fill(in, block);
             if (last > 0) {
                 blocks.addElement(block);
                 total += last;
             }
+            if (total > limit) {
+                throw tooLarge("more than " + limit + " bytes", limit);
+            }
         }
         if (blocks.isEmpty() && first != null) {
             return first;
         }
-        byte[] all = new byte[total];
+        byte[] all = allocate(total, total, limit);
         int at = firstLength;
         if (first != null) {
             System.arraycopy(first, 0, all, 0, firstLength);
@@ -144,8 +183,8 @@ public final class ContentReader {
         return length;
     }
 
-    private static byte[] copy(byte[] bytes, int length) {
-        byte[] result = new byte[length];
+    private static byte[] copy(byte[] bytes, int length, int limit) throws MediaException {
+        byte[] result = allocate(length, length, limit);
         System.arraycopy(bytes, 0, result, 0, length);
         return result;
     }

@@ -49,12 +49,14 @@ import javax.microedition.media.protocol.DataSource;
  * per code, since a call and a voice recognition may overlap. When no taker is left the
  * player hears deviceAvailable and plays on where it paused, with started; one the
  * application stopped, deallocated or closed meanwhile stays as it is. Only then does Java
- * answer (nativeNotifyBlockingComplete).
+ * answer (nativeNotifyBlockingComplete). SoundDevice keeps the takes, PlayerRefusals the
+ * texts of the refusals.
  */
 public final class HandlerPlayer extends PlayerBase {
     private static final int TONE_SEQUENCE_ID = 0x91;
     private static final int CAMERA_ID = 0x10000064;
     private static final int BARCODE_READER_ID = 0x1000006E;
+    private static final int MNG_ID = 456;
     private static final int ANY_CHECK = 0x10000;
     private static final int EVENT_END = 3;
     private static final int EVENT_PASS = 128;
@@ -63,15 +65,6 @@ public final class HandlerPlayer extends PlayerBase {
     private static final int EVENT_PREPARED = 0x8000;
     private static final int NATIVE_PREFETCHED = 2;
     private static final int NATIVE_PAUSED = 4;
-    // The sequencer's players play eight at once; any number wait prefetched.
-    private static final String PLAYING_LIMIT = "the sound device plays at most 8 sounds at once"
-            + " (stop or close a player that plays, or wait for one to end)";
-    // The parts of the sound device that the platform takes for a call, by resource code:
-    // the whole device, the phrase, audio and voice-script players, or the sequencer's
-    // players (SMAF, MIDI, SP-MIDI, WAV, tone sequences) with the single tones.
-    private static final int DEVICE_ALL = -1;
-    private static final int DEVICE_PHRASES = -2;
-    private static final int DEVICE_SEQUENCER = -3;
     private static final String DEVICE_NAME = "sound";
     private static final int INCLUDES_PICTURES = 2;
     private static final long PREPARE_WAIT_MS = 5000;
@@ -79,9 +72,6 @@ public final class HandlerPlayer extends PlayerBase {
     private static final byte[] EMPTY_TONE_SEQUENCE = {-2, 1, -1, 1};
 
     private static final Hashtable players = new Hashtable();
-    // How often each resource code (-1 at index 0 to -3 at index 2) is taken now: two
-    // takers (a call and a voice recognition) may overlap.
-    private static final int[] takenDevices = new int[3];
     private static MediaEventThread eventThread;
 
     private final MediaType type;
@@ -168,7 +158,7 @@ public final class HandlerPlayer extends PlayerBase {
     /** An event of the media event thread. */
     public static void dispatch(int player, int mediaType, int code, int micros) {
         if (player == 0 && (code == EVENT_DEVICE_RELEASED || code == EVENT_DEVICE_ACQUIRED)) {
-            handOverSoundDevice(mediaType, code == EVENT_DEVICE_RELEASED);
+            SoundDevice.handOver(mediaType, code == EVENT_DEVICE_RELEASED, allPlayers());
             return;
         }
         HandlerPlayer p = (HandlerPlayer) players.get(key(mediaType, player));
@@ -178,70 +168,19 @@ public final class HandlerPlayer extends PlayerBase {
     }
 
     /**
-     * The platform took the sound device (or gave it back): the players it covers pause (or
-     * play on), then the platform hears the answer and goes on with its event.
-     */
-    private static void handOverSoundDevice(int resource, boolean taken) {
-        if (resource >= DEVICE_SEQUENCER && resource <= DEVICE_ALL) {
-            synchronized (takenDevices) {
-                int index = -resource - 1;
-                if (taken) {
-                    takenDevices[index]++;
-                } else if (takenDevices[index] > 0) {
-                    takenDevices[index]--;
-                }
-            }
-            Vector all = new Vector();
-            synchronized (players) {
-                for (java.util.Enumeration e = players.elements(); e.hasMoreElements();) {
-                    all.addElement(e.nextElement());
-                }
-            }
-            for (int i = 0; i < all.size(); i++) {
-                ((HandlerPlayer) all.elementAt(i)).followSoundDevice();
-            }
-        }
-        if (taken) {
-            MediaControl.nativeNotifyDeviceRelased(resource);
-        } else {
-            MediaControl.nativeNotifyDeviceAcquired(resource);
-        }
-        MediaControl.nativeNotifyBlockingComplete(taken);
-    }
-
-    /** Whether media of this id play on the sequencer (SMAF, MIDI, tone sequences, SP-MIDI, WAV). */
-    private static boolean onSequencer(int id) {
-        return id == 0x80 || id == 0x90 || id == 0x91 || id == 0x92 || id == 0x98;
-    }
-
-    /** Whether the platform holds a part of the sound device that media of this id play on. */
-    private static boolean soundDeviceTaken(int id) {
-        boolean phrase = id == 0x81 || id == 0x82 || id == 0x83;
-        boolean sequencer = onSequencer(id);
-        synchronized (takenDevices) {
-            return held(DEVICE_ALL) && (phrase || sequencer) || held(DEVICE_PHRASES) && phrase
-                    || held(DEVICE_SEQUENCER) && sequencer;
-        }
-    }
-
-    private static boolean held(int resource) {
-        return takenDevices[-resource - 1] > 0;
-    }
-
-    /**
      * Before a single tone: the media event thread runs, so that a call reaches the tones;
      * while a call holds the sequencer no tone sounds.
      */
     public static void checkSingleTone() throws MediaException {
         startEventThread();
-        if (soundDeviceTaken(TONE_SEQUENCE_ID)) {
-            throw new MediaException("the sound device is taken by the handset");
+        if (SoundDevice.taken(TONE_SEQUENCE_ID)) {
+            throw new MediaException(PlayerRefusals.DEVICE_TAKEN);
         }
     }
 
     /** A player the platform's hand-over covers pauses, and plays on when it is over. */
-    private synchronized void followSoundDevice() {
-        boolean taken = soundDeviceTaken(type.getId());
+    synchronized void followSoundDevice() {
+        boolean taken = SoundDevice.taken(type.getId());
         if (taken && state == STARTED) {
             MediaControl.nativePause(handler(), player);
             state = PREFETCHED;
@@ -252,6 +191,17 @@ public final class HandlerPlayer extends PlayerBase {
             post(PlayerListener.DEVICE_AVAILABLE, DEVICE_NAME);
             play();
         }
+    }
+
+    /** Every player that holds content now. */
+    private static Vector allPlayers() {
+        Vector all = new Vector();
+        synchronized (players) {
+            for (java.util.Enumeration e = players.elements(); e.hasMoreElements();) {
+                all.addElement(e.nextElement());
+            }
+        }
+        return all;
     }
 
     private static String key(int mediaType, int player) {
@@ -310,10 +260,13 @@ public final class HandlerPlayer extends PlayerBase {
      */
     private boolean setContent(byte[] content) {
         int check = MediaBuffer.nativeCheckOpen(handler(), content);
+        if (check == PlayerRefusals.MNG_LOOPS_BEYOND_BOUND && type.getId() == MNG_ID) {
+            throw new IllegalStateException(PlayerRefusals.MNG_LOOPS_LIMIT);
+        }
         if (check == 0) {
             if (content != null && content.length > 0) {
                 // A check takes a record of the family's pool, as a player does.
-                throw new IllegalStateException(poolExhausted());
+                throw new IllegalStateException(PlayerRefusals.poolExhausted(type.getMimeType()));
             }
             return false;
         }
@@ -347,11 +300,6 @@ public final class HandlerPlayer extends PlayerBase {
         return true;
     }
 
-    /** What an application hears when every record of the family's pool is taken. */
-    private String poolExhausted() {
-        return "no free player for " + type.getMimeType() + ": every one is in use (close the players that are done)";
-    }
-
     private void releaseContentInfo() {
         if (buffer != null) {
             buffer.setExtraDataID(0);
@@ -368,7 +316,7 @@ public final class HandlerPlayer extends PlayerBase {
         startEventThread();
         int id = MediaControl.nativeCreate(type.getId(), handler());
         if (id == 0 || id == -1) {
-            throw new MediaException(poolExhausted());
+            throw new MediaException(PlayerRefusals.poolExhausted(type.getMimeType()));
         }
         player = id;
         control = new MediaControl(type.getId(), id);
@@ -437,7 +385,7 @@ public final class HandlerPlayer extends PlayerBase {
         prepared = false;
         int result = MediaControl.nativeLoad(handler(), player);
         if (result < 0) {
-            throw new MediaException(loadRefusal());
+            throw new MediaException(PlayerRefusals.loadRefusal(captureDevice, type.getId() == CAMERA_ID));
         }
         long until = System.currentTimeMillis() + PREPARE_WAIT_MS;
         while (result == 1 && !prepared && System.currentTimeMillis() < until) {
@@ -450,32 +398,17 @@ public final class HandlerPlayer extends PlayerBase {
         state = PREFETCHED;
     }
 
-    /**
-     * Why the handler refused to load: a capture device serves one loaded player at a time;
-     * content that passed its check most often meets a full sound device, or one that holds
-     * content of the other kind (sequencer content and SMAF phrases or audio exclude each
-     * other).
-     */
-    private String loadRefusal() {
-        if (captureDevice) {
-            String device = type.getId() == CAMERA_ID ? "the camera" : "the barcode reader";
-            return device + " is in use by another player (deallocate or close that player first)";
-        }
-        return "the sound device refused the content: it holds at most 64 loaded sounds, and SMAF phrases or"
-                + " audio never beside other sounds (deallocate or close the players that are done)";
-    }
-
     public synchronized void start() throws MediaException {
         prefetch();
         if (state == STARTED) {
             return;
         }
-        if (soundDeviceTaken(type.getId())) {
-            throw new MediaException("the sound device is taken by the handset");
+        if (SoundDevice.taken(type.getId())) {
+            throw new MediaException(PlayerRefusals.DEVICE_TAKEN);
         }
         if (!play()) {
-            if (onSequencer(type.getId()) && stillLoaded()) {
-                throw new MediaException(PLAYING_LIMIT);
+            if (SoundDevice.onSequencer(type.getId()) && stillLoaded()) {
+                throw new MediaException(PlayerRefusals.PLAYING_LIMIT);
             }
             state = REALIZED;
             throw new MediaException("the player did not start");
@@ -668,7 +601,7 @@ public final class HandlerPlayer extends PlayerBase {
         int video = pictures ? MediaVideoController.nativeGetFuncID(handler()) : 0;
         if (video != 0) {
             controls.addElement(new PictureControls.Video(handler(), player, video, sourceWidth, sourceHeight,
-                    onSequencer(type.getId())));
+                    SoundDevice.onSequencer(type.getId())));
             int frames = MediaFrameController.nativeGetFuncID(handler());
             if (frames != 0) {
                 controls.addElement(new PictureControls.Frames(this, frames, player));

@@ -17,6 +17,9 @@ public final class IndexedRecordStoreInfo {
     int authMode;
     boolean writable;
     String name;
+    /** The store's records in the index and their data bytes (not stored: counted at load). */
+    int records;
+    int recordBytes;
 
     public String getName() {
         return name;

@@ -35,11 +35,7 @@ public final class IndexedRecordStoreManager {
     private int tableLength;
     private int dataLength;
     private final Vector stores = new Vector();
-    private final Vector records = new Vector();
-    /** Where the last record search ended: records are mostly read in the order they lie. */
-    private int lastFoundSlot;
-    /** Every slot below this one holds a record: the search for a free slot starts here. */
-    private int noFreeSlotBelow;
+    private RecordIndex records;
 
     private IndexedRecordStoreManager(String vendor, String suite) {
         this.vendor = vendor;
@@ -58,10 +54,12 @@ public final class IndexedRecordStoreManager {
 
     /**
      * The manager of a suite, its files open; create makes missing files, otherwise a
-     * suite without files gives RecordStoreNotFoundException. Each call needs a release.
+     * suite without files gives RecordStoreNotFoundException, damaged files a
+     * RecordStoreException that names the store (forStore, or the suite when null). Each
+     * call needs a release.
      */
-    public static synchronized IndexedRecordStoreManager acquire(String vendor, String suite, boolean create)
-            throws RecordStoreException {
+    public static synchronized IndexedRecordStoreManager acquire(String vendor, String suite, boolean create,
+            String forStore) throws RecordStoreException {
         for (int i = 0; i < managers.size(); ++i) {
             IndexedRecordStoreManager m = (IndexedRecordStoreManager) managers.elementAt(i);
             if (m.vendor.equals(vendor) && m.suite.equals(suite)) {
@@ -70,10 +68,10 @@ public final class IndexedRecordStoreManager {
             }
         }
         IndexedRecordStoreManager m = new IndexedRecordStoreManager(vendor, suite);
-        m.openFiles(create);
+        m.openFiles(create, forStore);
         try {
             if (nativeOpenSuite(vendor, suite)) {
-                m.reload();
+                m.reload(forStore);
             }
         } catch (RecordStoreException e) {
             m.closeFiles();
@@ -128,28 +126,24 @@ public final class IndexedRecordStoreManager {
     }
 
     /** The record ids of a store in ascending order. */
-    public synchronized int[] recordIds(IndexedRecordStoreInfo info) {
-        Vector own = recordsOf(info);
-        int[] ids = new int[own.size()];
-        for (int i = 0; i < ids.length; ++i) {
-            ids[i] = ((IndexedRecord) own.elementAt(i)).recordId;
+    public synchronized int[] recordIds(IndexedRecordStoreInfo info) throws RecordStoreException {
+        try {
+            int[] ids = records.idsOf(info.id, info.records);
+            sortAscending(ids);
+            return ids;
+        } catch (IOException e) {
+            throw new RecordStoreException("cannot read the index of the record store " + info.name + ": "
+                    + e.getMessage());
         }
-        sortAscending(ids);
-        return ids;
     }
 
     public synchronized int numRecords(IndexedRecordStoreInfo info) {
-        return recordsOf(info).size();
+        return info.records;
     }
 
     /** The bytes a store takes in the three files. */
     public synchronized int sizeOf(IndexedRecordStoreInfo info) {
-        Vector own = recordsOf(info);
-        int size = IndexedRecordStoreInfo.SIZE;
-        for (int i = 0; i < own.size(); ++i) {
-            size += IndexedRecord.SIZE + ((IndexedRecord) own.elementAt(i)).length;
-        }
-        return size;
+        return IndexedRecordStoreInfo.SIZE + info.records * IndexedRecord.SIZE + info.recordBytes;
     }
 
     public int availableSize() {
@@ -167,7 +161,8 @@ public final class IndexedRecordStoreManager {
         try {
             data.readFully(record.offset, bytes, 0, record.length);
         } catch (IOException e) {
-            throw new RecordStoreException(e.getMessage());
+            throw new RecordStoreException("cannot read record " + recordId + " of the record store " + info.name
+                    + ": " + e.getMessage());
         }
         return bytes;
     }
@@ -215,9 +210,9 @@ public final class IndexedRecordStoreManager {
     public synchronized void deleteStore(IndexedRecordStoreInfo info) throws RecordStoreException {
         beginCommit();
         try {
-            Vector own = recordsOf(info);
-            for (int i = 0; i < own.size(); ++i) {
-                freeRecord((IndexedRecord) own.elementAt(i));
+            for (IndexedRecord record = records.nextOf(info.id, 0); record != null;
+                    record = records.nextOf(info.id, record.slot + 1)) {
+                freeRecord(info, record);
             }
             info.id = -1;
             garbage += IndexedRecordStoreInfo.SIZE;
@@ -243,23 +238,23 @@ public final class IndexedRecordStoreManager {
     private int addRecordOnce(IndexedRecordStoreInfo info, byte[] bytes, int offset, int count)
             throws RecordStoreException {
         IndexedRecord record = new IndexedRecord();
-        record.slot = freeRecordSlot();
         record.storeId = info.id;
         record.recordId = info.nextRecordId;
         beginCommit();
         try {
+            record.slot = records.freeSlot();
+            boolean added = record.slot == records.slots();
             data.reserve(count);
-            if (record.slot == records.size()) {
+            if (added) {
                 index.reserve(IndexedRecord.SIZE);
             }
             appendData(record, bytes, offset, count);
-            if (record.slot == records.size()) {
-                records.addElement(record);
-            } else {
-                records.setElementAt(record, record.slot);
+            if (!added) {
                 takeGarbage(IndexedRecord.SIZE);
             }
-            writeRecord(record);
+            records.write(record, true);
+            ++info.records;
+            info.recordBytes += count;
             ++info.nextRecordId;
             touch(info);
         } catch (Exception e) {
@@ -289,8 +284,9 @@ public final class IndexedRecordStoreManager {
         try {
             data.reserve(count);
             garbage += record.length;
+            info.recordBytes += count - record.length;
             appendData(record, bytes, offset, count);
-            writeRecord(record);
+            records.write(record, false);
             touch(info);
         } catch (Exception e) {
             throw rolledBack(e);
@@ -302,7 +298,7 @@ public final class IndexedRecordStoreManager {
         IndexedRecord record = record(info, recordId);
         beginCommit();
         try {
-            freeRecord(record);
+            freeRecord(info, record);
             touch(info);
         } catch (Exception e) {
             throw rolledBack(e);
@@ -323,35 +319,67 @@ public final class IndexedRecordStoreManager {
         endCommit();
     }
 
-    private void openFiles(boolean create) throws RecordStoreException {
+    private void openFiles(boolean create, String forStore) throws RecordStoreException {
         try {
-            table = openSuiteFile(0, create);
-            index = openSuiteFile(1, create);
-            data = openSuiteFile(2, create);
-            load();
+            RandomAccessFile[] files = new RandomAccessFile[3];
+            String missing = null;
+            boolean holdsData = false;
+            for (int type = 0; type < files.length; ++type) {
+                files[type] = openSuiteFile(type);
+                if (files[type] == null) {
+                    missing = suiteFileName(type);
+                } else {
+                    holdsData = holdsData || files[type].length() > 0;
+                }
+            }
+            table = files[0];
+            index = files[1];
+            data = files[2];
+            if (missing != null && !create) {
+                throw new FileNotFoundException(missing);
+            }
+            // Files made anew beside ones that hold data would start the stores over.
+            if (missing != null && holdsData) {
+                throw new RecordStoreException(damagedStore(forStore) + "the file " + missing + " is missing");
+            }
+            table = table != null ? table : createSuiteFile(0);
+            index = index != null ? index : createSuiteFile(1);
+            data = data != null ? data : createSuiteFile(2);
+            records = new RecordIndex(index);
+            load(forStore);
         } catch (FileNotFoundException e) {
             closeFiles();
             throw new RecordStoreNotFoundException(suite);
         } catch (IOException e) {
             closeFiles();
-            throw new RecordStoreException(e.getMessage());
+            throw new RecordStoreException(e.getMessage() + cannotOpen(forStore));
+        } catch (RecordStoreException e) {
+            closeFiles();
+            throw e;
         }
     }
 
-    private RandomAccessFile openSuiteFile(int type, boolean create) throws IOException {
+    /** The suite's file of that type, or null when it does not exist. */
+    private RandomAccessFile openSuiteFile(int type) throws IOException {
+        try {
+            return RandomAccessFile.open(suiteFileName(type), RandomAccessFile.MODE_READ_WRITE);
+        } catch (FileNotFoundException e) {
+            return null;
+        }
+    }
+
+    private RandomAccessFile createSuiteFile(int type) throws IOException {
+        String name = suiteFileName(type);
+        RandomAccessFile.open(name, RandomAccessFile.MODE_CREATE).close();
+        return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
+    }
+
+    private String suiteFileName(int type) throws FileNotFoundException {
         String name = nativeGetFileNameBySuite(vendor, suite, (byte) type);
         if (name == null) {
             throw new FileNotFoundException(suite);
         }
-        try {
-            return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
-        } catch (FileNotFoundException e) {
-            if (!create) {
-                throw e;
-            }
-        }
-        RandomAccessFile.open(name, RandomAccessFile.MODE_CREATE).close();
-        return RandomAccessFile.open(name, RandomAccessFile.MODE_READ_WRITE);
+        return name;
     }
 
     private void closeFiles() {
@@ -367,44 +395,55 @@ public final class IndexedRecordStoreManager {
         table = index = data = null;
     }
 
-    private void load() throws IOException {
+    /**
+     * Reads the suite's tables from its files. Damaged files give a RecordStoreException
+     * naming the store (forStore, or the suite when null) and are left as they are; the
+     * tables held so far stay until the files read well.
+     */
+    private void load(String forStore) throws IOException, RecordStoreException {
+        String damage = nativeCheckSuite(vendor, suite);
+        if (damage != null) {
+            throw new RecordStoreException(damagedStore(forStore) + damage);
+        }
+        int length = table.length();
+        byte[] tableBytes = new byte[length];
+        table.readFully(0, tableBytes, 0, length);
+        int dataBytes = data.length();
         Vector previous = new Vector();
         for (int i = 0; i < stores.size(); ++i) {
             previous.addElement(stores.elementAt(i));
         }
         stores.removeAllElements();
-        records.removeAllElements();
-        lastFoundSlot = 0;
-        noFreeSlotBelow = 0;
-        tableLength = table.length();
-        byte[] bytes = new byte[tableLength];
-        table.readFully(0, bytes, 0, tableLength);
-        nextStoreId = 0;
-        garbage = 0;
-        if (tableLength >= HEADER) {
-            nextStoreId = Bytes.getInt(bytes, 0);
-            garbage = Bytes.getInt(bytes, 4);
-            for (int at = HEADER, slot = 0; at + IndexedRecordStoreInfo.SIZE <= tableLength;
-                    at += IndexedRecordStoreInfo.SIZE, ++slot) {
-                IndexedRecordStoreInfo info = IndexedRecordStoreInfo.decode(bytes, at, slot);
-                // Open RecordStores keep their entry objects: those are updated in place,
-                // also where a compaction moved the entry to another slot.
-                IndexedRecordStoreInfo kept = info.id >= 0 ? storeWithId(previous, info.id) : null;
-                if (kept != null) {
-                    kept.copyFrom(info);
-                    kept.slot = slot;
-                    info = kept;
-                }
-                stores.addElement(info);
+        tableLength = tableBytes.length;
+        nextStoreId = tableLength >= HEADER ? Bytes.getInt(tableBytes, 0) : 0;
+        garbage = tableLength >= HEADER ? Bytes.getInt(tableBytes, 4) : 0;
+        for (int at = HEADER, slot = 0; at + IndexedRecordStoreInfo.SIZE <= tableLength;
+                at += IndexedRecordStoreInfo.SIZE, ++slot) {
+            IndexedRecordStoreInfo info = IndexedRecordStoreInfo.decode(tableBytes, at, slot);
+            // Open RecordStores keep their entry objects: those are updated in place,
+            // also where a compaction moved the entry to another slot.
+            IndexedRecordStoreInfo kept = info.id >= 0 ? storeWithId(previous, info.id) : null;
+            if (kept != null) {
+                kept.copyFrom(info);
+                kept.slot = slot;
+                info = kept;
             }
+            stores.addElement(info);
         }
-        int indexLength = index.length();
-        bytes = new byte[indexLength];
-        index.readFully(0, bytes, 0, indexLength);
-        for (int at = 0, slot = 0; at + IndexedRecord.SIZE <= indexLength; at += IndexedRecord.SIZE, ++slot) {
-            records.addElement(IndexedRecord.decode(bytes, at, slot));
-        }
-        dataLength = data.length();
+        IndexedRecordStoreInfo[] infos = new IndexedRecordStoreInfo[stores.size()];
+        stores.copyInto(infos);
+        records.load(infos);
+        dataLength = dataBytes;
+    }
+
+    private String cannotOpen(String forStore) {
+        return forStore != null ? "; the record store " + forStore + " of " + suite + " cannot be opened"
+                : "; the record stores of " + suite + " cannot be opened";
+    }
+
+    private String damagedStore(String forStore) {
+        return forStore != null ? "the record store " + forStore + " of " + suite + " is damaged: "
+                : "the record stores of " + suite + " are damaged: ";
     }
 
     private static IndexedRecordStoreInfo storeWithId(Vector infos, int id) {
@@ -418,9 +457,9 @@ public final class IndexedRecordStoreManager {
     }
 
     /** The tables read again, after the file layer changed the files (a compaction). */
-    private void reload() throws RecordStoreException {
+    private void reload(String forStore) throws RecordStoreException {
         try {
-            load();
+            load(forStore);
         } catch (IOException e) {
             throw new RecordStoreException(e.getMessage());
         }
@@ -434,7 +473,7 @@ public final class IndexedRecordStoreManager {
         if (!nativeReclaimSpace(vendor, suite)) {
             return false;
         }
-        reload();
+        reload(null);
         return true;
     }
 
@@ -447,9 +486,11 @@ public final class IndexedRecordStoreManager {
     private RecordStoreException failed(IOException e) {
         nativeRollBackCommit(vendor, suite);
         try {
-            load();
+            load(null);
         } catch (IOException ignored) {
             // the next operation reports the files' trouble
+        } catch (RecordStoreException ignored) {
+            // the same
         }
         RandomAccessFile.changeEnds();
         if (e == null || e instanceof StrageFullException) {
@@ -480,30 +521,18 @@ public final class IndexedRecordStoreManager {
         RandomAccessFile.changeEnds();
     }
 
-    private Vector recordsOf(IndexedRecordStoreInfo info) {
-        Vector own = new Vector();
-        for (int i = 0; i < records.size(); ++i) {
-            IndexedRecord record = (IndexedRecord) records.elementAt(i);
-            if (record.recordId >= 0 && record.storeId == info.id) {
-                own.addElement(record);
-            }
+    private IndexedRecord record(IndexedRecordStoreInfo info, int recordId) throws RecordStoreException {
+        IndexedRecord record;
+        try {
+            record = records.find(info.id, recordId);
+        } catch (IOException e) {
+            throw new RecordStoreException("cannot read the index of the record store " + info.name + ": "
+                    + e.getMessage());
         }
-        return own;
-    }
-
-    private IndexedRecord record(IndexedRecordStoreInfo info, int recordId) throws InvalidRecordIDException {
-        int count = records.size();
-        if (recordId > 0 && count > 0) {
-            int start = lastFoundSlot < count ? lastFoundSlot : 0;
-            for (int n = 0, i = start; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
-                IndexedRecord record = (IndexedRecord) records.elementAt(i);
-                if (record.recordId == recordId && record.storeId == info.id) {
-                    lastFoundSlot = i;
-                    return record;
-                }
-            }
+        if (record == null) {
+            throw new InvalidRecordIDException(Integer.toString(recordId));
         }
-        throw new InvalidRecordIDException(Integer.toString(recordId));
+        return record;
     }
 
     private int freeStoreSlot() {
@@ -515,15 +544,6 @@ public final class IndexedRecordStoreManager {
         return stores.size();
     }
 
-    private int freeRecordSlot() {
-        int i = noFreeSlotBelow < records.size() ? noFreeSlotBelow : records.size();
-        while (i < records.size() && ((IndexedRecord) records.elementAt(i)).recordId >= 0) {
-            ++i;
-        }
-        noFreeSlotBelow = i;
-        return i;
-    }
-
     private void appendData(IndexedRecord record, byte[] bytes, int offset, int count) throws IOException {
         if (count > 0) {
             data.write(dataLength, bytes, offset, count);
@@ -533,13 +553,11 @@ public final class IndexedRecordStoreManager {
         dataLength += count;
     }
 
-    private void freeRecord(IndexedRecord record) throws IOException {
-        record.recordId = -1;
-        if (record.slot < noFreeSlotBelow) {
-            noFreeSlotBelow = record.slot;
-        }
+    private void freeRecord(IndexedRecordStoreInfo info, IndexedRecord record) throws IOException {
         garbage += IndexedRecord.SIZE + record.length;
-        writeRecord(record);
+        --info.records;
+        info.recordBytes -= record.length;
+        records.free(record);
     }
 
     private void touch(IndexedRecordStoreInfo info) throws IOException {
@@ -567,9 +585,6 @@ public final class IndexedRecordStoreManager {
         }
     }
 
-    private void writeRecord(IndexedRecord record) throws IOException {
-        index.write(record.slot * IndexedRecord.SIZE, record.encode(), 0, IndexedRecord.SIZE);
-    }
 
     private static void sortAscending(int[] ids) {
         for (int i = 1; i < ids.length; ++i) {
@@ -602,6 +617,12 @@ public final class IndexedRecordStoreManager {
      * the suite was compacted.
      */
     static native boolean nativeOpenSuite(String vendor, String suite);
+
+    /**
+     * What is wrong with the suite's store table and index, checked against each other and
+     * the data file, or null.
+     */
+    static native String nativeCheckSuite(String vendor, String suite);
 
     /** The suite's last close in this VM. */
     static native void nativeCloseSuite(String vendor, String suite);

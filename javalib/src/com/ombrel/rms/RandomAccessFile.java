@@ -11,8 +11,10 @@ public final class RandomAccessFile {
     public static final byte MODE_READ = 0;
     public static final byte MODE_CREATE = 1;
     public static final byte MODE_READ_WRITE = 2;
-    /** nativeOpen's answer for a file that is there but refused. */
+    /** nativeOpen's answers for a file that is there but refused, a damaged list of files and a refused journal. */
     private static final int REFUSED = -2;
+    private static final int LIST_DAMAGED = -3;
+    private static final int JOURNAL_REFUSED = -4;
 
     /** Record-store changes (commits of the file layer) under way in this VM. */
     private static int changesOpen;
@@ -28,12 +30,20 @@ public final class RandomAccessFile {
     /**
      * Opens a record-store file: FileNotFoundException when it is missing (or cannot be
      * made), IOException when a file is there that is refused (not a regular file, or
-     * larger than the stores may hold).
+     * larger than the stores may hold; also the suite's journal), or when the list of the
+     * record-store files is damaged.
      */
     public static RandomAccessFile open(String name, byte mode) throws IOException {
         int handle = nativeOpen(name, mode);
         if (handle == REFUSED) {
             throw new IOException("the record-store file " + name + " cannot be read");
+        }
+        if (handle == JOURNAL_REFUSED) {
+            throw new IOException("the record-store journal " + name.substring(0, name.length() - 2)
+                    + "~j cannot be read");
+        }
+        if (handle == LIST_DAMAGED) {
+            throw new IOException("the list of record-store files rms_filelist is damaged");
         }
         if (handle == -1) {
             throw new FileNotFoundException(name);

@@ -70,7 +70,7 @@ public class Image2D extends Object3D {
     private static void checkSize(int format, int width, int height) {
         bytesPerPixel(format);
         if (width <= 0 || height <= 0) {
-            throw new IllegalArgumentException();
+            throw new IllegalArgumentException("image " + width + "x" + height + " has a side below 1");
         }
     }
 

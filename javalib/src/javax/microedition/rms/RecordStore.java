@@ -69,7 +69,7 @@ public class RecordStore {
                 ++open.openCount;
                 return open;
             }
-            IndexedRecordStoreManager manager = IndexedRecordStoreManager.acquire(vendor, suite, own && create);
+            IndexedRecordStoreManager manager = IndexedRecordStoreManager.acquire(vendor, suite, own && create, name);
             try {
                 IndexedRecordStoreInfo info = manager.findStore(name);
                 if (info == null) {
@@ -104,7 +104,7 @@ public class RecordStore {
             }
             IndexedRecordStoreManager manager;
             try {
-                manager = IndexedRecordStoreManager.acquire(vendor, suite, false);
+                manager = IndexedRecordStoreManager.acquire(vendor, suite, false, recordStoreName);
             } catch (RecordStoreNotFoundException e) {
                 throw new RecordStoreNotFoundException(recordStoreName);
             }
@@ -124,7 +124,7 @@ public class RecordStore {
         IndexedRecordStoreManager manager;
         try {
             manager = IndexedRecordStoreManager.acquire(IndexedRecordStoreManager.ownVendor(),
-                    IndexedRecordStoreManager.ownSuite(), false);
+                    IndexedRecordStoreManager.ownSuite(), false, null);
         } catch (RecordStoreException e) {
             return null;
         }
@@ -267,8 +267,13 @@ public class RecordStore {
         return openCount > 0;
     }
 
+    /** The store's record ids; none when its index can no longer be read (cut short while open). */
     int[] recordIds() {
-        return manager.recordIds(info);
+        try {
+            return manager.recordIds(info);
+        } catch (RecordStoreException e) {
+            return new int[0];
+        }
     }
 
     private static RecordStore findOpen(String vendor, String suite, String name) {

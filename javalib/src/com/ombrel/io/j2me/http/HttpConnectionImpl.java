@@ -451,16 +451,14 @@ public class HttpConnectionImpl implements HttpConnection, ByteSource {
         return headerOrNull("Content-Encoding");
     }
 
+    /** The length the response's framing gives its body: -1 for a chunked body or none named. */
     public long getLength() {
-        String value = headerOrNull("Content-Length");
-        if (value == null) {
-            return -1;
-        }
         try {
-            return Long.parseLong(value.trim());
-        } catch (NumberFormatException e) {
+            connect();
+        } catch (IOException e) {
             return -1;
         }
+        return response.getLength();
     }
 
     private String headerOrNull(String name) {

@@ -12,7 +12,9 @@ import java.util.Vector;
  * goes straight into the application's array when the buffer is empty, so a large read
  * costs one native call and no copy here. Redirects are not followed: the application
  * sees them as they come. Interim (1xx) responses before the final one are passed over,
- * as a client must take them; 101 is final.
+ * as a client must take them; 101 is final. A folded field line continues its field after
+ * one space; Content-Length fields that differ are an IOException; a chunked body has no
+ * length, whatever Content-Length says.
  */
 public final class HttpResponse {
     /** Longest status or header line, and most header fields, that are taken. */
@@ -38,6 +40,7 @@ public final class HttpResponse {
     // Body framing.
     private boolean chunked;
     private long remaining = -1;  // of the Content-Length or the current chunk; -1: to the end
+    private long length = -1;
     private boolean bodyEnded;
 
     /**
@@ -53,18 +56,48 @@ public final class HttpResponse {
             }
             readHead();
         }
+        boolean chunkedCoding = "chunked".equalsIgnoreCase(trimmed(getHeaderField("Transfer-Encoding")));
+        // A chunked body frames itself: a Content-Length beside it is passed over, and the
+        // length is unknown. Otherwise every Content-Length field must name one length.
+        length = chunkedCoding ? -1 : announcedLength();
         if (noBody || code == 204 || code == 304 || (code >= 100 && code < 200)) {
             bodyEnded = true;
-        } else if ("chunked".equalsIgnoreCase(trimmed(getHeaderField("Transfer-Encoding")))) {
+        } else if (chunkedCoding) {
             chunked = true;
             remaining = 0;
-        } else {
-            String length = getHeaderField("Content-Length");
-            if (length != null) {
-                remaining = parseLength(trimmed(length));
-                bodyEnded = remaining == 0;
+        } else if (length >= 0) {
+            remaining = length;
+            bodyEnded = remaining == 0;
+        }
+    }
+
+    /** The body's length as the head gives it; -1 when unknown (no length, or chunked). */
+    public long getLength() {
+        return length;
+    }
+
+    // The one length that every Content-Length field (and every element of a field's
+    // comma-separated list) names; -1 without a field. Fields that differ leave the body's
+    // end unknown, so the response is refused.
+    private long announcedLength() throws IOException {
+        long found = -1;
+        for (int i = 0; i < keys.size(); i++) {
+            if (!"Content-Length".equalsIgnoreCase((String) keys.elementAt(i))) {
+                continue;
+            }
+            String list = (String) values.elementAt(i);
+            for (int start = 0; start <= list.length();) {
+                int comma = list.indexOf(',', start);
+                int end = comma < 0 ? list.length() : comma;
+                long value = parseLength(list.substring(start, end).trim());
+                if (found >= 0 && value != found) {
+                    throw new IOException("Content-Length fields that differ (" + found + " and " + value + ")");
+                }
+                found = value;
+                start = end + 1;
             }
         }
+        return found;
     }
 
     public int getCode() {
@@ -209,8 +242,12 @@ public final class HttpResponse {
             if (line.length() == 0) {
                 return;
             }
+            if (isFolded(line) && names.size() > 0) {
+                unfold(contents, line);
+                continue;
+            }
             int colon = line.indexOf(':');
-            if (colon <= 0) {
+            if (colon <= 0 || isFolded(line)) {
                 throw new IOException("malformed header field");
             }
             if (names.size() >= MAX_FIELDS) {
@@ -219,6 +256,23 @@ public final class HttpResponse {
             names.addElement(line.substring(0, colon).trim());
             contents.addElement(line.substring(colon + 1).trim());
         }
+    }
+
+    // A line that begins with a space or a tab continues the field before it (the obsolete
+    // line folding): the fold reads as one space. One before the first field is refused.
+    private static boolean isFolded(String line) {
+        return line.charAt(0) == ' ' || line.charAt(0) == '\t';
+    }
+
+    private static void unfold(Vector contents, String line) throws IOException {
+        int last = contents.size() - 1;
+        String before = (String) contents.elementAt(last);
+        String more = line.trim();
+        String joined = before.length() == 0 ? more : more.length() == 0 ? before : before + " " + more;
+        if (joined.length() > MAX_LINE) {
+            throw new IOException("line too long");
+        }
+        contents.setElementAt(joined, last);
     }
 
     private long nextChunkSize() throws IOException {

@@ -250,6 +250,12 @@ public class HttpNativeConnection implements ConnectionEventListener {
             return new InterruptedIOException("TLS handshake with " + peer
                     + " timed out: the server did not answer within 30 s");
         default:
+            String alert = connection == 0 ? null : nativeHttpPeerFatalAlert(connection);
+            if (alert != null) {
+                int space = alert.indexOf(' ');
+                return new IOException("TLS connection with " + peer + " ended by the server's fatal alert "
+                        + alert.substring(0, space) + " (" + alert.substring(space + 1) + ")");
+            }
             return new IOException("HTTP connection failed (" + value + ")");
         }
     }
@@ -284,4 +290,7 @@ public class HttpNativeConnection implements ConnectionEventListener {
     public static native boolean nativeIsTimeoutBackwardCompatible();
 
     private native void nativeHttpNotifyLastDataRead(int connection, boolean last);
+
+    /** The fatal TLS alert the server ended the connection with, as "CODE DESCRIPTION"; null for none. */
+    private native String nativeHttpPeerFatalAlert(int connection);
 }
