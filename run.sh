@@ -2,10 +2,11 @@
 # Sets up, builds and runs the emulator on the bundled default application, or on the
 # application of the JAD given (./run.sh path/to/app.jad).
 set -euo pipefail
-# Files named on the command line (a JAD) are taken relative to the caller's folder.
+# Files named on the command line (a JAD) are taken relative to the caller's folder, also
+# a descriptor that is not there, so that the message about it names the caller's folder.
 args=()
 for a in "$@"; do
-  if [ -e "$a" ]; then args+=("$(realpath "$a")"); else args+=("$a"); fi
+  if [ -e "$a" ] || [[ "$a" != -* && "${a,,}" == *.jad ]]; then args+=("$(realpath -m -- "$a")"); else args+=("$a"); fi
 done
 cd "$(dirname "$0")"
 ./setup.sh

@@ -80,6 +80,11 @@ NAppConsoleLinesToStderr::NAppConsoleLinesToStderr() : earlier_(linesToStderr) {
 
 NAppConsoleLinesToStderr::~NAppConsoleLinesToStderr() { linesToStderr = earlier_; }
 
+void NAppShellAndConsoleLine(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  PsaiGetGuiServices().consoleAppend(text.data(), text.size());
+}
+
 void NAppConsoleNotice(const char* format, ...) {
   char text[1024];
   va_list args;

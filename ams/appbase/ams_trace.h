@@ -35,6 +35,10 @@ class NAppConsoleLinesToStderr {
  private:
   bool earlier_;
 };
+// What a command-line run tells the user it did not do (a -direct refusal): the shell's
+// standard error and the emulator's console, since a command-line install shows no result
+// screen on the handset.
+void NAppShellAndConsoleLine(const std::string& text);
 // A notice about the user's stored data (a damaged database record): the emulator's
 // console (and with it the console log file), and the diagnostic hook.
 void NAppConsoleNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -34,6 +34,7 @@
 #include "interp/charset/string_conversion.h"
 #include "vm/platform/Psai.h"
 #include "vm/platform/PsaiGuiServices.h"
+#include "vm/platform/host_file_open.h"
 #include "vm/platform/whole_files.h"
 
 namespace {
@@ -123,39 +124,70 @@ bool hasParentStep(const std::string& path) {
   return false;
 }
 
+// A file looked at for the archive, and why it was not read when it is there (empty when
+// it is missing or was read).
+struct ArchiveLook {
+  std::string path;
+  std::string refusal;
+};
+
+bool readLooked(const std::string& path, std::string* jar, std::vector<ArchiveLook>* looked) {
+  if (readHostFile(path, jar)) {
+    looked->push_back({path, {}});
+    return true;
+  }
+  const int error = errno;
+  const char* refusal = PsaiHostFileRefusal(error);
+  looked->push_back({path, error == ENOENT ? std::string()
+                           : refusal       ? std::string("is ") + refusal
+                                           : std::string("cannot be read: ") + std::strerror(error)});
+  return false;
+}
+
+bool isFileUrl(const std::string& url) { return strncasecmp(url.c_str(), "file:", 5) == 0; }
+
 // The archive of a file:// descriptor. A command-line descriptor takes its .jar twin, or
 // else the archive its MIDlet-Jar-URL names beside it (absolute names allowed: the
-// developer chose the file). Any other takes the archive's base name in the application
-// folder, where the Install command copied it: a descriptor never pulls in another file.
-// *looked names the files looked for, in order, for the user.
+// developer chose the file; a file: URL and a climb with ".." are not followed). Any other
+// takes the archive's base name in the application folder, where the Install command
+// copied it: a descriptor never pulls in another file. *looked names the files looked
+// for, in order, for the user.
 bool readArchiveFor(const std::string& location, const std::string& jarUrl, bool commandLine, std::string* jar,
-                    std::vector<std::string>* looked) {
+                    std::vector<ArchiveLook>* looked) {
   std::string path = location.substr(kFileSchemeLength);
   if (commandLine) {
     std::string twin = path;
     if (!twin.empty()) twin.back() = 'r';
-    looked->push_back(twin);
-    if (readHostFile(twin, jar)) return true;
-    if (hasParentStep(jarUrl)) return false;
+    if (readLooked(twin, jar, looked)) return true;
+    if (hasParentStep(jarUrl) || isFileUrl(jarUrl)) return false;
     std::string named = !jarUrl.empty() && jarUrl[0] == '/' ? jarUrl : folderOf(path) + jarUrl;
     if (named == twin) return false;
-    looked->push_back(named);
-    return readHostFile(named, jar);
+    return readLooked(named, jar, looked);
   }
-  looked->push_back(ManagerApplicationFolder() + baseName(jarUrl));
+  looked->push_back({ManagerApplicationFolder() + baseName(jarUrl), {}});
   return NAppReadApplicationFile(baseName(jarUrl), jar);
 }
 
-// Where the archive was read, or looked for in vain, against the size the descriptor declares.
-std::string archiveSizeDetail(const std::vector<std::string>& looked, bool found, std::size_t size,
+// Where the archive was read, or looked for in vain (missing, or there but refused), against
+// the size the descriptor declares.
+std::string archiveSizeDetail(const std::vector<ArchiveLook>& looked, bool found, std::size_t size,
                               const std::string& jarUrl, bool commandLine, std::int32_t jarSize) {
   std::string says = "MIDlet-Jar-Size says " + std::to_string(jarSize) + ".";
-  if (found) return "The JAR was read from " + looked.back() + ": " + std::to_string(size) + " bytes; " + says;
-  std::string text = "No JAR at " + looked.front();
-  for (std::size_t i = 1; i < looked.size(); ++i) text += " or at " + looked[i];
+  if (found) return "The JAR was read from " + looked.back().path + ": " + std::to_string(size) + " bytes; " + says;
+  std::string text;
+  for (const ArchiveLook& look : looked) {
+    if (!look.refusal.empty()) continue;
+    text += (text.empty() ? "No JAR at " : " or at ") + look.path;
+  }
+  for (const ArchiveLook& look : looked) {
+    if (look.refusal.empty()) continue;
+    text += (text.empty() ? "" : "; ") + look.path + " " + look.refusal;
+  }
+  std::string quoted = quor::omJad_quoted(jarUrl.data(), static_cast<std::int32_t>(jarUrl.size()));
   if (commandLine && hasParentStep(jarUrl))
-    text += "; MIDlet-Jar-URL " + quor::omJad_quoted(jarUrl.data(), static_cast<std::int32_t>(jarUrl.size())) +
-            " climbs with \"..\", which is not followed";
+    text += "; MIDlet-Jar-URL " + quoted + " climbs with \"..\", which is not followed";
+  else if (commandLine && isFileUrl(jarUrl))
+    text += "; MIDlet-Jar-URL " + quoted + " is a file: URL, which is not followed";
   return text + " (0 bytes); " + says;
 }
 
@@ -440,7 +472,7 @@ std::int32_t checkDataSize(Install& in) {
 // The archive of a descriptor whose location is a file: its size must be the one declared.
 std::int32_t readLocalArchive(Install& in, const std::string& location, const std::string& jarUrl, bool commandLine,
                               std::int32_t jarSize) {
-  std::vector<std::string> looked;
+  std::vector<ArchiveLook> looked;
   bool found = readArchiveFor(location, jarUrl, commandLine, &in.jar, &looked);
   if (!found) in.jar.clear();
   if (static_cast<std::int32_t>(in.jar.size()) == jarSize) return 0;

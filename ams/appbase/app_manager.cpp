@@ -486,8 +486,8 @@ bool installFromCommandLine(const std::string& text, const std::string& location
   TracePrintf("--- Failed to install application.\n");
   NAppConsoleLine("--- Failed to install application.\n");
   std::string remedy = NAppLastInstallRemedy();
-  std::fprintf(stderr, "-direct: %s was not installed: %s%s%s\n", path.c_str(),
-               NAppInstallStatusText(NAppLastInstallStatus()), remedy.empty() ? "" : " ", remedy.c_str());
+  NAppShellAndConsoleLine("-direct: " + path + " was not installed: " + NAppInstallStatusText(NAppLastInstallStatus()) +
+                          (remedy.empty() ? "" : " ") + remedy + "\n");
   return false;
 }
 
@@ -499,8 +499,7 @@ void directLaunch(NAppAmsInfo* info) {
     const int error = errno;
     TracePrintf("--- Failed to load descriptor file.\n");
     NAppConsoleLine("--- Failed to load descriptor file.\n");
-    std::fprintf(stderr, "-direct: the descriptor %s cannot be read: %s\n", path.c_str(),
-                 PsaiHostFileFailure(error).c_str());
+    NAppShellAndConsoleLine("-direct: the descriptor " + path + " cannot be read: " + PsaiHostFileFailure(error) + "\n");
     return;
   }
   std::string location = "file://" + (path.empty() || path[0] == '/' ? path : ManagerApplicationFolder() + path);

@@ -279,8 +279,7 @@ void sayNotADescriptor(const char* argument) {
   std::string text = std::string("-direct takes a .jad descriptor whose MIDlet-Jar-URL names the JAR; ") +
                      argument + " is not one" + (otherCase ? " (the name must end in \".jad\", in lower case)" : "") +
                      ": choose the descriptor in the file dialog\n";
-  std::fputs(text.c_str(), stderr);
-  PsaiGetGuiServices().consoleAppend(text.c_str(), text.size());
+  NAppShellAndConsoleLine(text);
 }
 
 std::string defaultApplication() {

@@ -33,7 +33,7 @@ Notice takeNotice() {
     return notice;
   }
   if (const char* failure = quor::NAppStartFailure(); failure[0]) {
-    Notice notice{"Start failed", std::string(failure) + ": the application was ended."};
+    Notice notice{"Application failed", std::string(failure) + ": the application was ended."};
     quor::NAppForgetStartFailure();
     return notice;
   }

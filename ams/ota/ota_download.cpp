@@ -19,12 +19,27 @@ std::int32_t failed(std::int32_t* status, std::int32_t code, std::int32_t result
   return result;
 }
 
+// The status of a whole answer that brought no archive (no Content-Type, such as a
+// redirection's); 0 when no whole header came.
+std::int32_t statusWithoutArchive(const NAppOtaHttpContext* context) {
+  if (context->headerLength <= 0 || NAppOtaAnalyzeHeader(context->receive, context->headerLength, 0, nullptr) != -1)
+    return 0;
+  std::int32_t status = NAppOtaStatusCode(context->receive, context->headerLength);
+  return status > 0 ? status : 0;
+}
+
 // Why the archive's fetch failed, for the line after the refusal: what the server answered.
 std::string fetchFailureDetail(const std::string& url, const NAppOtaHttpContext* context, std::int32_t result) {
   if (result == 401 || result == 407)
     return "The server answered " + std::to_string(result) + " for " + url +
            ": it asks for credentials that userpass.txt beside the program does not give.";
   if (result > 0) return "The server answered " + std::to_string(result) + " for " + url + ".";
+  const std::int32_t answered = statusWithoutArchive(context);
+  if (answered >= 300 && answered < 400)
+    return "The server answered " + std::to_string(answered) + " for " + url +
+           ", a redirection, which the installer does not follow: MIDlet-Jar-URL must name the archive itself.";
+  if (answered > 0)
+    return "The server answered " + std::to_string(answered) + " for " + url + " without a Content-Type.";
   return "No whole answer came for " + url + ": " + NAppOtaDescribeFailure(context, result) + ".";
 }
 

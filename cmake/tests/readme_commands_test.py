@@ -7,13 +7,17 @@ asking). A line's trailing comment quotes what it prints ('# prints "Hello from 
 each quoted text must show in its output (for the emulator, in its console), and a line
 without quotes must print nothing. Lines that build or need a display or a peer (./run.sh,
 test.sh, btsim, cmake, xvfb-run) are left out. Every vmrun option the README names must be
-one vmrun -help lists, so that a renamed option fails here.
+one vmrun -help lists, so that a renamed option fails here. The Debugging section's session
+runs too (free ports for its 2800 and 2801; jdb driven through the commands it names), and
+each `-direct` form the README names that is no descriptor is refused on the console and
+stderr, as is a descriptor that is not there.
 
     readme_commands_test.py README BUILD_DIR TEST_PROJECT
 """
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -51,23 +55,118 @@ class EmulatorRuns:
         self.build, self.test_project, self.work = build, test_project, work
 
     def run(self, command, folder, expected):
-        arguments = command.split()[1:]
+        console, stdout, stderr = self.outputs(command.split()[1:], folder, expected)
+        return console + stdout + stderr
+
+    def run_direct(self, name, folder, expected):
+        """quor_emulator -direct NAME: what the console and stderr said once both say expected."""
+        console, _, stderr = self.outputs([name], folder, [expected], both=True)
+        return console, stderr
+
+    def outputs(self, arguments, folder, expected, both=False):
         emulator = self.x11_emulator.Emulator(os.path.join(self.build, "bin"), self.x11_emulator.Offscreen(), self.work)
         try:
             subprocess.run([self.test_project, emulator.program, "console-log", "untrusted"], check=True, timeout=60)
             emulator.start("-direct", *arguments, cwd=folder)
 
-            def output():
-                return emulator.console() + emulator.stdout() + emulator.stderr()
+            def held():
+                outputs = [emulator.console(), emulator.stderr()] if both else [
+                    emulator.console() + emulator.stdout() + emulator.stderr()]
+                return all(text in output for text in expected for output in outputs)
 
             deadline = time.monotonic() + 90
-            while time.monotonic() < deadline and emulator.process.poll() is None:
-                if all(text in output() for text in expected):
-                    break
+            while time.monotonic() < deadline and emulator.process.poll() is None and not held():
                 time.sleep(0.3)
-            return output()
+            return emulator.console(), emulator.stdout(), emulator.stderr()
         finally:
             emulator.close()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# What the Debugging section has the reader type at jdb's prompt, and what jdb or the
+# program answers; each command must stand in the README as it is typed here.
+JDB_SESSION = [("stop at Count:12", "Set breakpoint Count:12"), ("run", "Breakpoint hit"), ("where", "Count.main"),
+               ("locals", "count = instance of Count"), ("print count.total", "count.total = 0"),
+               ("clear Count:12", "Removed: breakpoint Count:12"), ("cont", None)]
+
+
+def run_debugging_block(text, block, folder, env):
+    """The Debugging section's block as written, with free ports for 2800 and 2801: the
+    compile, vmrun and the proxy in the background, then jdb driven through the commands
+    JDB_SESSION names; the failures in words."""
+    import pexpect
+    ports = {"2800": str(free_port()), "2801": str(free_port())}
+    failures, background = [], []
+    try:
+        for line in block.splitlines():
+            command, _ = split_comment(line)
+            for old, new in ports.items():
+                command = command.replace(old, new)
+            if not command:
+                continue
+            if command.endswith("&"):
+                out = open(os.path.join(folder, "background%d.txt" % len(background)), "wb")
+                background.append((subprocess.Popen(["bash", "-c", command[:-1]], cwd=folder, env=env, stdout=out,
+                                                    stderr=subprocess.STDOUT), out.name))
+                time.sleep(1)
+            elif command.startswith("jdb "):
+                session = pexpect.spawn("bash", ["-c", command], cwd=folder, env=env, timeout=60, encoding="utf-8")
+                try:
+                    session.expect(r"> ")
+                    for typed, answer in JDB_SESSION:
+                        if "`%s`" % typed not in text:
+                            failures.append("the README no longer names the jdb command %r" % typed)
+                        session.sendline(typed)
+                        if answer:
+                            session.expect_exact(answer)
+                    session.expect(pexpect.EOF)
+                except (pexpect.TIMEOUT, pexpect.EOF) as e:
+                    failures.append("jdb did not answer as the Debugging section says: %s\n%s" % (
+                        type(e).__name__, session.before))
+                finally:
+                    session.close(force=True)
+            else:
+                result = subprocess.run(["bash", "-c", command], cwd=folder, env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, timeout=120)
+                if result.returncode != 0:
+                    failures.append("exit %d: %s\n%s" % (result.returncode, command, result.stdout.decode()))
+        # While the debugger is attached the program's output comes out of the proxy's.
+        printed = ""
+        for process, name in background:
+            process.wait(30)
+            printed += open(name, "rb").read().decode("utf-8", "replace")
+        if background and "total 6" not in printed:
+            failures.append("the debugged Count did not print \"total 6\":\n" + printed)
+    finally:
+        for process, _ in background:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+    return failures
+
+
+def run_direct_forms(text, emulator, folder):
+    """The -direct forms the README names that are no descriptor (`-direct game.jar`): the
+    console and stderr say that each was not taken; and a descriptor that is not there is
+    named on both."""
+    failures = []
+    forms = [(name, "-direct takes a .jad descriptor whose MIDlet-Jar-URL names the JAR; %s is not one" % name)
+             for name in re.findall(r"`-direct ([^`\s-][^`\s]*)`", text)]
+    forms.append(("nothere.jad", "-direct: the descriptor %s cannot be read: No such file or directory\n"
+                  % os.path.join(folder, "nothere.jad")))
+    if len(forms) < 3:
+        failures.append("the README names no -direct form that is no descriptor")
+    for name, said in forms:
+        console, stderr = emulator.run_direct(name, folder, said)
+        for where, output in (("the console", console), ("stderr", stderr)):
+            if said not in output:
+                failures.append("-direct %s: %s did not say %r:\n%s" % (name, where, said, output))
+    return failures
 
 
 def main():
@@ -114,6 +213,12 @@ def main():
                 if missing:
                     failures.append("%s did not print %s:\n%s" % (command, ", ".join('"%s"' % m for m in missing),
                                                                  output))
+        debugging = [block for block in blocks(text, "sh") if "quor_debug_proxy" in block and "jdb -attach" in block]
+        if not debugging:
+            failures.append("the README shows no debugging session to run")
+        for block in debugging:
+            failures += run_debugging_block(text, block, folder, env)
+        failures += run_direct_forms(text, emulator, folder)
         if not any("vmrun" in line for line in ran) or not any("-help" in line for line in ran):
             failures.append("the README shows no vmrun example or no vmrun -help to run")
         if not any(line.startswith("$Q/run.sh") for line in ran):

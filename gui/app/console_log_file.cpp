@@ -10,7 +10,20 @@
 #include "settings/project_data.h"
 #include "vm/platform/host_file_open.h"
 
-CConsoleLogFile::~CConsoleLogFile() { Close(); }
+namespace {
+// Held bytes are written once this many have gathered, line end or not.
+constexpr std::size_t kHeldLimit = 64 * 1024;
+}  // namespace
+
+CConsoleLogFile::~CConsoleLogFile() {
+  Flush();
+  Close();
+}
+
+void CConsoleLogFile::Flush() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  WriteHeld();
+}
 
 void CConsoleLogFile::Close() {
   if (fd_ >= 0) ::close(fd_);
@@ -27,9 +40,15 @@ void CConsoleLogFile::Append(const CProjectData* project, const char* text, std:
   struct Done {
     ~Done() { appending = false; }
   } done;
-  const std::string path = project->GetPath(kPathConsoleLog);
   std::lock_guard<std::mutex> lock(mutex_);
+  // The rest of a line goes where its start went: the path is looked up once a line.
+  if (!held_.empty() && fd_ >= 0) {
+    Hold(text, length);
+    return;
+  }
+  const std::string path = project->GetPath(kPathConsoleLog);
   if (path != path_) {
+    WriteHeld();
     Close();
     path_ = path;
     failed_ = false;
@@ -41,16 +60,29 @@ void CConsoleLogFile::Append(const CProjectData* project, const char* text, std:
       std::fprintf(stderr, "console log file %s cannot be opened: %s\n", path_.c_str(), std::strerror(errno));
     }
   }
-  if (fd_ < 0) return;
-  for (std::size_t done = 0; done < length;) {
-    const ssize_t n = ::write(fd_, text + done, length - done);
+  if (fd_ >= 0) Hold(text, length);
+}
+
+void CConsoleLogFile::Hold(const char* text, std::size_t length) {
+  held_.append(text, length);
+  if (held_.size() >= kHeldLimit || std::memchr(text, '\n', length)) WriteHeld();
+}
+
+void CConsoleLogFile::WriteHeld() {
+  if (fd_ < 0) {
+    held_.clear();
+    return;
+  }
+  for (std::size_t done = 0; done < held_.size();) {
+    const ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       std::fprintf(stderr, "console log file %s cannot be written: %s\n", path_.c_str(), std::strerror(errno));
       Close();
       failed_ = true;
-      return;
+      break;
     }
     done += static_cast<std::size_t>(n);
   }
+  held_.clear();
 }

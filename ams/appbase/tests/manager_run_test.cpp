@@ -231,23 +231,26 @@ TEST_F(ManagerRunTest, FailingMidletsEndTheirRunAndADescriptorWithoutMidletsIsRe
             0u)
       << console;
   EXPECT_EQ(console.substr(console.size() - notice.size() - 16), "destroyApp true\n" + notice) << console;
+  EXPECT_TRUE(okDialogShown()) << console;
   key(thread, 13);
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(NAppAmsLastRunResult(), 1);
   EXPECT_TRUE(powerOff(thread));
 
   // A plain Main-Class program is no MIDlet suite: the installer refuses it as it would over
-  // the air, and the manager's menu follows.
+  // the air, and the manager's menu follows; the console says that it was not installed,
+  // since a command-line install shows no result screen.
   gui_.clearConsole();
   clearTraces();
   std::size_t menus = ams_.menuShown();
-  host_.arguments = {"-direct", suite("Main-Class: Tool\n")};
+  std::string tool = suite("Main-Class: Tool\n");
+  host_.arguments = {"-direct", tool};
   thread = powerOnDirect();
   ASSERT_TRUE(eventually([&] { return traces().find("--- Failed to install application.") != std::string::npos; }))
       << traces();
   EXPECT_NE(traces().find("###[AMS Install Error](04): JAD file is illegal.\n"), std::string::npos) << traces();
   EXPECT_TRUE(menuAgain(menus));
-  EXPECT_EQ(gui_.console(), "");
+  EXPECT_EQ(gui_.console(), "-direct: " + tool + " was not installed: 906 Invalid descriptor.\n");
   EXPECT_TRUE(powerOff(thread));
 }
 

@@ -9,7 +9,10 @@
 #include "ams/appbase/nxcl_app_db.h"
 #include "archive/nappjad.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <sstream>
 
@@ -134,6 +137,11 @@ TEST_F(PlatformMainTest, DirectRefusesWhatAnInstallationOverTheAirRefusesAndSays
        "No JAR at " + twin + "; MIDlet-Jar-URL \"../apps/hello/hello.jar\" climbs with \"..\", which is not followed "
        "(0 bytes); MIDlet-Jar-Size says " + size + ".",
        904},
+      {"a file: MIDlet-Jar-URL", withAttribute(descriptor, "MIDlet-Jar-URL", "file://" + folder_ + "apps/hello/hello.jar"),
+       "", 0, "###[AMS Install Error](64): 904 Jar size mismatch.",
+       "No JAR at " + twin + "; MIDlet-Jar-URL \"file://" + folder_ +
+           "apps/hello/hello.jar\" is a file: URL, which is not followed (0 bytes); MIDlet-Jar-Size says " + size + ".",
+       904},
       {"a size that is no number", withAttribute(descriptor, "MIDlet-Jar-Size", "12k"), jar, 0,
        "###[AMS Install Error](05): MIDlet-Jar-Size is illegal.", "MIDlet-Jar-Size \"12k\" is no number of bytes above 0.",
        906},
@@ -193,6 +201,35 @@ TEST_F(PlatformMainTest, DirectRefusesWhatAnInstallationOverTheAirRefusesAndSays
     EXPECT_EQ(gui_.console().find("Hello from the handset!"), std::string::npos);
     EXPECT_EQ(file("_MIDletDB"), "");  // nothing installed
   }
+}
+
+// A JAR that is there but no regular file is named with what it is, not as missing.
+TEST_F(PlatformMainTest, DirectNamesAJarThatIsThereButNoRegularFile) {
+  fs::create_directories(folder_ + "elsewhere");
+  const std::string descriptor = hostFile(folder_ + "apps/hello/hello.jad");
+  const std::string size = std::to_string(hostFile(folder_ + "apps/hello/hello.jar").size());
+  const std::string jad = folder_ + "elsewhere/hello.jad", twin = folder_ + "elsewhere/hello.jar";
+  std::ofstream(jad, std::ios::binary | std::ios::trunc) << descriptor;
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::string what;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(twin.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", twin); }, "a device, not a regular file"},
+      {"a folder", [&] { fs::create_directory(twin); }, "a folder, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(twin);
+    c.plant();
+    std::string errors = refusedDirectRun(jad);
+    EXPECT_NE(errors.find("    " + twin + " is " + c.what + " (0 bytes); MIDlet-Jar-Size says " + size + ".\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("No JAR at"), std::string::npos) << errors;
+  }
+  fs::remove_all(twin);
 }
 
 // Thirty-two applications fill the handset library's table: the 33rd is refused with a

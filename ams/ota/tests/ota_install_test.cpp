@@ -254,6 +254,10 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
   auto missingBehindHttp10 = [](const std::string&) {
     return std::string("HTTP/1.0 404 File not found\r\nContent-Type: text/html\r\n\r\nnone");
   };
+  // An archive URL that sends the installer elsewhere.
+  auto redirected = [](const std::string&) {
+    return std::string("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/app.jar\r\nContent-Length: 0\r\n\r\n");
+  };
   struct Case {
     const char* name;
     std::int64_t jarSize;
@@ -285,6 +289,9 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
        "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", "No whole answer came for http", 907, "907 Invalid JAR"},
       {"missing-http10", static_cast<std::int64_t>(jar_.size()), true, missingBehindHttp10, nullptr, kDialogYes,
        "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", "The server answered 404 for http", 907, "907 Invalid JAR"},
+      {"redirected", static_cast<std::int64_t>(jar_.size()), true, redirected, nullptr, kDialogYes,
+       "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", "The server answered 302 for http", 907,
+       "907 Invalid JAR"},
       {"auth", static_cast<std::int64_t>(jar_.size()), true, authorized, "user:pass\n", kDialogYes, nullptr, nullptr, 900,
        "900 Success"},
   };

@@ -8,12 +8,15 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "console_view.h"
@@ -685,6 +688,27 @@ TEST_F(ConsoleTest, AppendsFromThreadsStayWholeAndInOrder) {
   ASSERT_TRUE(GuiWait([&] { return view_.toPlainText().count('\n') == 400; }, 5000));
   for (const QString& line : view_.toPlainText().split('\n', Qt::SkipEmptyParts))
     EXPECT_TRUE(line == "AAAA" || line == "BBBB") << line.toStdString();
+}
+
+// A MIDlet printing without end leaves the window its newest lines only, in order.
+TEST_F(ConsoleTest, TheWindowKeepsTheNewestLinesUpToItsLimit) {
+  const int lines = 3 * CConsoleView::kLineLimit;
+  std::thread writer([&] {
+    for (int i = 0; i < lines; ++i) view_.AppendText("line " + std::to_string(i) + "\n");
+  });
+  writer.join();
+  const QString last = QString("line %1").arg(lines - 1);
+  ASSERT_TRUE(GuiWait([&] { return view_.toPlainText().contains(last); }, 10000));
+  QTextDocument* shown = view_.document();
+  EXPECT_LE(shown->blockCount(), CConsoleView::kLineLimit);
+  EXPECT_GE(shown->blockCount(), CConsoleView::kLineLimit - 1);
+  // The first line kept follows the lines dropped before it, and the rest follow in order.
+  const int first = shown->firstBlock().text().mid(5).toInt();
+  EXPECT_GT(first, lines - CConsoleView::kLineLimit - 2) << shown->firstBlock().text().toStdString();
+  int expected = first;
+  for (QTextBlock block = shown->firstBlock(); block.isValid() && !block.text().isEmpty(); block = block.next())
+    ASSERT_EQ(block.text(), QString("line %1").arg(expected++));
+  EXPECT_EQ(expected, lines);
 }
 
 TEST_F(ConsoleTest, NothingIsShownWithoutTheVmInterface) {

@@ -164,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "HelloMidlet"},
              0,
              "HelloMidlet loaded\nHelloMidlet constructed\nstartApp\n"},
+        // What a MIDlet hands to callSerially runs, in order, as on the handset; the run
+        // ends once those calls have run.
+        Case{{"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "SeriallyMidlet"},
+             0,
+             "startApp returned\nserial 1\nserial 2\nserial 3\n"},
         // Unlike the desktop JVM, sleeping threads are not counted as active.
         Case{{"-classpath", QUOR_TEST_CLASSES, "ActiveCount"}, 0, "alone 1\none started 2\none asleep 1\n"},
         // The command line takes up to 64 MB, the heap at most 32 MB less 4 bytes: larger

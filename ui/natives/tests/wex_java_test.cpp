@@ -157,6 +157,16 @@ TEST(WexJavaTest, PopUpOpensOnTheOccupyAnswerAndReportsTheChoice) {
 
 }  // namespace
 
+// The permission question knows when it is asked inside the MIDlet's startApp: the
+// runtime's wrapper of it is on the stack, deeper calls included, and not in the
+// constructor or another thread.
+TEST(WexJavaTest, TheQuestionSeesTheStartAppWrapperOnTheStack) {
+  int status = 0;
+  std::string output = run(&status, "javax.microedition.midlet.MIDlet AppStateMidlet");
+  EXPECT_EQ(output, "constructor 0\nstartApp 2\ncalled from startApp 2\nthread 0\n");
+  EXPECT_EQ(status, 0);
+}
+
 // The package rule of com/ombrel/util/Secure judges the caller of the guarded method
 // (a prefix match, slash for dot), and the permission names of connection opens.
 TEST(WexJavaTest, PackageRuleAndConnectionPermissionNames) {

@@ -1,12 +1,13 @@
 """quor_emulator -direct with a descriptor named by a path relative to the folder the
 user started in: the application runs; a descriptor that cannot be read is named on
-stderr with the reason; a name that is no descriptor (a JAR, ".JAD") is named on stderr
+stderr and on the console with the reason; a name that is no descriptor (a JAR, ".JAD") is named on stderr
 with why it was not taken, and the file dialog asks for the descriptor instead of the
 bundled application running.
 
-    direct_path_test.py BIN_DIR JAR
+    direct_path_test.py BIN_DIR JAR TEST_PROJECT
 
-The application is HeldKeyMidlet, whose screen is blue once it runs.
+The application is HeldKeyMidlet, whose screen is blue once it runs. TEST_PROJECT turns
+the console log on where the console is read.
 """
 import os
 import shutil
@@ -42,20 +43,22 @@ def runs_from_relative_path(bin_dir, jar, work):
         screen.close()
 
 
-def names_an_unreadable_descriptor(bin_dir, work):
+def names_an_unreadable_descriptor(bin_dir, work, test_project):
     start = os.path.join(work, "start")
     screen = x11_emulator.Screen()
     emulator = x11_emulator.Emulator(bin_dir, screen, work)
     expected = "-direct: the descriptor %s cannot be read: No such file or directory\n" % os.path.join(
         start, "rel", "missing.jad")
     try:
+        emulator.use_test_project(test_project)
         emulator.start("-direct", "rel/missing.jad", cwd=start)
         deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and expected not in emulator.stderr():
+        while time.monotonic() < deadline and not (expected in emulator.stderr() and expected in emulator.console()):
             time.sleep(0.3)
-        if expected not in emulator.stderr():
-            print("stderr did not say %r:\n%s" % (expected, emulator.stderr()))
-            return False
+        for where, text in (("stderr", emulator.stderr()), ("the console", emulator.console())):
+            if expected not in text:
+                print("%s did not say %r:\n%s" % (where, expected, text))
+                return False
         return True
     finally:
         emulator.close()
@@ -92,10 +95,10 @@ def asks_for_a_descriptor(bin_dir, work, argument):
 
 
 def main():
-    bin_dir, jar = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    bin_dir, jar, test_project = (os.path.abspath(a) for a in sys.argv[1:4])
     x11_emulator.require_tools()
     work = os.path.abspath(tempfile.mkdtemp(prefix="direct_path_", dir=os.path.dirname(jar)))
-    ok = (runs_from_relative_path(bin_dir, jar, work) and names_an_unreadable_descriptor(bin_dir, work)
+    ok = (runs_from_relative_path(bin_dir, jar, work) and names_an_unreadable_descriptor(bin_dir, work, test_project)
           and asks_for_a_descriptor(bin_dir, work, "rel/held.jar") and asks_for_a_descriptor(bin_dir, work, "my.JAD"))
     if ok:
         shutil.rmtree(work, ignore_errors=True)

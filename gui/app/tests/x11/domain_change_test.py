@@ -1,7 +1,8 @@
 """An application installed in one protection domain and then installed again after the
 project was set to take another, as a developer following the README may do (offscreen:
 read from the console and the shell's output): the second install is refused with status
-(17), the line under it says why, and the 910 line says what to do; doing it (removing
+(17), the line under it says why, and the 910 line, on stderr and on the console, says what
+to do; doing it (removing
 the folder it names) lets the install under the new domain run the application.
 
     domain_change_test.py BIN_DIR JAR TEST_PROJECT
@@ -49,6 +50,8 @@ def check(jar, test_project, work, screen, emulator):
     if missing or REFUSAL + DETAIL not in emulator.stdout():
         return "the Trusted install's refusal lacked %r\nstdout:\n%s\nstderr:\n%s" % (
             missing or [REFUSAL + DETAIL], emulator.stdout(), emulator.stderr())
+    if wanted[1] not in emulator.console():
+        return "the console did not say %r:\n%s" % (wanted[1], emulator.console())
     if emulator.console().count("startApp\n") != started:
         return "the refused install ran the application:\n" + emulator.console()
     shutil.rmtree(applications)  # as the 910 line says

@@ -1,7 +1,7 @@
 """What a project without an option pack gives an application, as a developer runs it
 (offscreen: read from the console): a connection of a pack's API ("sms:", "btspp:",
 "obex:", "camera:" and the others) fails at once with ConnectionNotFoundException and asks
-no permission question; Class.forName of a class that only implements the platform answers
+no permission question, a messaging one with a message that says which pack to switch on; Class.forName of a class that only implements the platform answers
 ClassNotFoundException; the Location API is missing (NoClassDefFoundError), and the
 console says what turns it on, which then does.
 
@@ -22,7 +22,10 @@ import x11_emulator
 SCHEMES = ["sms", "cbs", "btspp", "btl2cap", "btgoep", "obex", "camera", "vvideo", "barcode", "television", "file",
            "phoneto", "url", "urls", "quorsipmsg"]
 ABSENT = ["%s: javax.microedition.io.ConnectionNotFoundException\n" % scheme for scheme in SCHEMES] + [
-    "internal: java.lang.ClassNotFoundException\n"]
+    "internal: java.lang.ClassNotFoundException\n"] + [
+    "%s message: The requested protocol does not exist %s: the project's handset has the messaging pack off: switch "
+    "WMA1.1 (JSR120) on in its handset settings (the QUOR options page) and run the application again\n" % (scheme, url)
+    for scheme, url in (("sms", "sms://+5550100:5000"), ("cbs", "cbs://:5000"))]
 ALERT = "Cannot use class javax/microedition/location/LocationProvider: the project's handset does not have it (%s)"
 RUNS = [
     ([], "location: java.lang.NoClassDefFoundError\n",

@@ -50,13 +50,6 @@ class Peer:
         self.server.server_close()
 
 
-def wait_until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.3)
-    return False
 
 
 WHITE = (255, 255, 255)  # the permission question's page
@@ -79,7 +72,7 @@ class Run:
         """Presses key; True once the LCD shows something else."""
         before = self.lcd_picture()
         self.screen.xdotool("key", key)
-        return wait_until(lambda: not numpy.array_equal(self.lcd_picture(), before), 20)
+        return x11_emulator.wait_until(lambda: not numpy.array_equal(self.lcd_picture(), before), 20)
 
     def fail(self, why):
         shot = os.path.join(self.emulator.folder, "screen.png")
@@ -97,13 +90,13 @@ class Run:
         self.screen.xdotool("key", "5")  # the MIDlet forges and opens
         # The run ends when the forging class loads: the blue screen gives way to the
         # handset's notice (or its menu) and never turns green.
-        if not wait_until(lambda: not self.lcd_shows(BLUE), 30):
+        if not x11_emulator.wait_until(lambda: not self.lcd_shows(BLUE), 30):
             return self.fail("the forging run did not end")
         if self.peer.requests or self.lcd_shows(GREEN):
             return self.fail("the forging MIDlet reached the peer without a question")
-        if not wait_until(lambda: self.lcd_shows(MENU), 5):
+        if not x11_emulator.wait_until(lambda: self.lcd_shows(MENU), 5):
             self.screen.xdotool("key", "Return")  # the notice's OK
-        if not wait_until(lambda: self.lcd_shows(MENU), 30):
+        if not x11_emulator.wait_until(lambda: self.lcd_shows(MENU), 30):
             return self.fail("the manager's menu did not come back after the forging run")
         return None
 
@@ -115,7 +108,7 @@ class Run:
         self.screen.xdotool("key", "Return")
         # The second run asks at once: the question's white page fills the screen, and the
         # peer hears nothing until it is answered.
-        if not wait_until(lambda: self.lcd_shows(WHITE, least=20000), 60) or self.lcd_shows(GREEN):
+        if not x11_emulator.wait_until(lambda: self.lcd_shows(WHITE, least=20000), 60) or self.lcd_shows(GREEN):
             return self.fail("no permission question came")
         time.sleep(2)  # a while in which nothing may reach the peer
         if self.peer.requests:

@@ -114,6 +114,16 @@ class Offscreen:
         pass
 
 
+def wait_until(condition, seconds):
+    """True once condition() holds, polled every 0.3 s; False after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.3)
+    return False
+
+
 def find_colour(image, rgb, tolerance=12, least=400):
     """The bounding box (left, top, right, bottom) of the pixels of one colour, or None."""
     import numpy

@@ -4,25 +4,39 @@ import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 
 /**
- * A handset application that fails. When its descriptor's Fail-In attribute says
- * "startApp", its startApp throws an Error; otherwise it prints "startApp", its screen is
- * blue and its key handler throws: a NullPointerException on the first press, an Error
- * on the second; the third press turns the screen green, which it can only reach when the
- * event thread lived through both.
+ * A handset application that fails. Its descriptor's Fail-In attribute names the call
+ * that throws: "startApp", "pauseApp" or "destroyApp" throw an Error, and the same names
+ * followed by " RuntimeException" throw a RuntimeException. Otherwise it prints
+ * "startApp", its screen is blue and its key handler throws: a NullPointerException on
+ * the first press, an Error on the second; the third press turns the screen green, which
+ * it can only reach when the event thread lived through both.
  */
 public class FailingMidlet extends MIDlet {
     protected void startApp() {
-        if ("startApp".equals(getAppProperty("Fail-In"))) {
-            throw new Error("startApp fails on purpose");
-        }
+        failIfNamed("startApp");
         System.out.println("startApp");
         Display.getDisplay(this).setCurrent(new Presses());
     }
 
     protected void pauseApp() {
+        System.out.println("pauseApp");
+        failIfNamed("pauseApp");
     }
 
     protected void destroyApp(boolean unconditional) {
+        System.out.println("destroyApp " + unconditional);
+        failIfNamed("destroyApp");
+    }
+
+    private void failIfNamed(String call) {
+        String failIn = getAppProperty("Fail-In");
+        if (failIn == null || !failIn.startsWith(call)) {
+            return;
+        }
+        if (failIn.endsWith(" RuntimeException")) {
+            throw new RuntimeException(call + " fails on purpose");
+        }
+        throw new Error(call + " fails on purpose");
     }
 
     static class Presses extends Canvas {

@@ -4,7 +4,8 @@ import javax.microedition.midlet.MIDlet;
 /**
  * A handset application that reaches for optional APIs at its start and prints what it
  * got: for each connection of an option pack's API, "SCHEME: " with the class of what
- * Connector.open returned or threw; "internal: " with what Class.forName of a class
+ * Connector.open returned or threw, and for what it threw "SCHEME message: " with its
+ * message; "internal: " with what Class.forName of a class
  * that only implements the platform gave; then "location: " with the class of the
  * Location API's provider, or of what using that API threw.
  */
@@ -25,6 +26,7 @@ public class OptionPackMidlet extends MIDlet {
                 System.out.println(scheme + ": " + connection.getClass().getName());
             } catch (Throwable t) {
                 System.out.println(scheme + ": " + t.getClass().getName());
+                System.out.println(scheme + " message: " + t.getMessage());
             }
         }
         try {

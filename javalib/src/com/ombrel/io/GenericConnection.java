@@ -97,6 +97,19 @@ public final class GenericConnection {
         "quorsipmsg", "com.quor.sip.Registration",
     };
 
+    /**
+     * What the developer does about a withheld scheme whose pack alone withholds it, for
+     * the exception's message; null for the others (Bluetooth's refusal has no message).
+     */
+    public static String withheldRemedy(String scheme) {
+        String key = lowerCase(scheme);
+        if (key.equals("sms") || key.equals("cbs")) {
+            return "the project's handset has the messaging pack off: switch WMA1.1 (JSR120) on in its"
+                    + " handset settings (the QUOR options page) and run the application again";
+        }
+        return null;
+    }
+
     /** True when the scheme's API is withheld from the application (see OPTIONAL_API_SCHEMES). */
     public static boolean isWithheld(String scheme) {
         String key = lowerCase(scheme);

@@ -48,9 +48,12 @@ public class Connector {
         }
         URLChecker.check(name);
         // A scheme whose API the handset withholds is not there: no permission is asked for it.
-        ConnectionImplFactory protocol = GenericConnection.isWithheld(scheme) ? null : GenericConnection.protocolFor(scheme);
+        boolean withheld = GenericConnection.isWithheld(scheme);
+        ConnectionImplFactory protocol = withheld ? null : GenericConnection.protocolFor(scheme);
         if (protocol == null) {
-            throw new ConnectionNotFoundException("The requested protocol does not exist " + name);
+            String remedy = withheld ? GenericConnection.withheldRemedy(scheme) : null;
+            throw new ConnectionNotFoundException("The requested protocol does not exist " + name
+                    + (remedy == null ? "" : ": " + remedy));
         }
         com.ombrel.security.ConnectionPermissions.check(scheme, name.substring(colon + 1), mode);
         Connection connection = protocol.open(name.substring(colon + 1), mode, timeouts);

@@ -2,6 +2,7 @@ package javax.microedition.lcdui;
 
 import com.ombrel.micro.event.ApplicationFailure;
 import com.ombrel.micro.event.UiEventListener;
+import com.ombrel.micro.event.UiEventThread;
 import java.util.Hashtable;
 import java.util.Vector;
 import javax.microedition.midlet.MIDlet;
@@ -49,6 +50,8 @@ public class Display implements UiEventListener {
     private Displayable pending;
     private boolean foreground = true;
     private final Vector serialCalls = new Vector();
+    private int unservedCalls;  // handed to callSerially and not yet run (under serialCalls)
+    private boolean holding;    // a thread holds the program for them (under serialCalls)
     private int displayTasks;
     /**
      * The displayable that each key's press went to (platform key to Displayable). One press
@@ -194,9 +197,13 @@ public class Display implements UiEventListener {
         synchronized (serialCalls) {
             post = serialCalls.isEmpty();
             serialCalls.addElement(r);
+            ++unservedCalls;
         }
         if (post) {
             UiEventHandler.nativePostMIDPEvent(UiEventHandler.MIDP_CALL_SERIALLY, 0, 0, 0, 0);
+            if (UiEventThread.isDeveloperRun()) {
+                holdProgramUntilServed();
+            }
         }
     }
 
@@ -367,7 +374,40 @@ public class Display implements UiEventListener {
             } catch (Throwable e) {
                 ApplicationFailure.report("Uncaught exception in callSerially", e);
             }
+            synchronized (serialCalls) {
+                if (--unservedCalls == 0) {
+                    serialCalls.notifyAll();
+                }
+            }
         }
+    }
+
+    /**
+     * Without a host the event reader keeps no program alive: a thread of the program
+     * waits until the calls handed over so far have run, so that the run does not end
+     * before them.
+     */
+    private void holdProgramUntilServed() {
+        synchronized (serialCalls) {
+            if (holding) {
+                return;
+            }
+            holding = true;
+        }
+        new Thread() {
+            public void run() {
+                synchronized (serialCalls) {
+                    try {
+                        while (unservedCalls > 0) {
+                            serialCalls.wait();
+                        }
+                    } catch (InterruptedException e) {
+                        // The program is being ended.
+                    }
+                    holding = false;
+                }
+            }
+        }.start();
     }
 
     private void switchCurrent() {

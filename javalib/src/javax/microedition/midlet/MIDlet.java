@@ -13,7 +13,8 @@ import com.ombrel.micro.event.UiEventThread;
  *
  * A pause pauses an active MIDlet (pauseApp) and then suspends the VM; resume resumes the
  * VM and then the MIDlet (startApp); destroy calls destroyApp(true) and stops the VM (exit
- * code 1). Under vmrun, with no host, only the MIDlet runs.
+ * code 1). Under vmrun, with no host, only the MIDlet runs, and a reader of the UI
+ * events serves what it posts itself (callSerially, repaints).
  */
 public abstract class MIDlet {
     private static final int CREATED = 0;
@@ -22,6 +23,7 @@ public abstract class MIDlet {
     private static final int DESTROYED = 3;
 
     private static MIDlet current;
+    private static boolean failureNoted;
     private int _state = CREATED;
 
     protected MIDlet() {
@@ -93,16 +95,19 @@ public abstract class MIDlet {
         current = this;
         nativeNotifyAppResumed(false);
         _state = ACTIVE;
-        runStartApp();
+        startAppWrap();
     }
 
-    /** The host's pause: true when the MIDlet was active and has been paused. */
+    /**
+     * The host's pause: true when the MIDlet was active and has been paused (a pauseApp
+     * that throws ends the run instead).
+     */
     final boolean pause() {
         if (_state != ACTIVE) {
             return false;
         }
+        pauseAppWrap();
         _state = PAUSED;
-        pauseApp();
         nativeNotifyAppSuspended(false, false);
         return true;
     }
@@ -113,27 +118,7 @@ public abstract class MIDlet {
         }
         nativeNotifyAppResumed(false);
         _state = ACTIVE;
-        runStartApp();
-    }
-
-    /**
-     * A MIDlet that refuses to start (MIDletStateChangeException) ends quietly; one whose
-     * startApp fails with any other Throwable, Errors included, is destroyed at once and
-     * the manager says why.
-     */
-    private void runStartApp() {
-        try {
-            startApp();
-        } catch (MIDletStateChangeException e) {
-            destroy();
-            nativeSystemExit(0);
-        } catch (Throwable e) {
-            String what = getClass().getName() + ".startApp";
-            ApplicationFailure.report(what, e);
-            nativeNotifyStartFailure(what + " threw " + ApplicationFailure.describe(e));
-            destroy();
-            nativeSystemExit(1);
-        }
+        startAppWrap();
     }
 
     final void destroy() {
@@ -141,14 +126,70 @@ public abstract class MIDlet {
             return;
         }
         _state = DESTROYED;
+        destroyAppWrap();
+        nativeNotifyAppStopped(false);
+    }
+
+    /*
+     * Every life-cycle call of the MIDlet goes through one of the three wrappers below;
+     * the permission question recognises them by name on the calling thread's stack.
+     * Each catches every Throwable, Errors included, so that no failure of the MIDlet
+     * leaves the handset waiting for a state it will never reach.
+     */
+
+    /**
+     * A MIDlet that refuses to start (MIDletStateChangeException) ends quietly; one whose
+     * startApp fails with any other Throwable is destroyed at once and the manager says why.
+     */
+    private void startAppWrap() {
+        try {
+            startApp();
+        } catch (MIDletStateChangeException e) {
+            destroy();
+            nativeSystemExit(0);
+        } catch (Throwable e) {
+            endAfterFailure("startApp", e);
+        }
+    }
+
+    /** A MIDlet whose pauseApp throws is destroyed, as one whose startApp throws. */
+    private void pauseAppWrap() {
+        try {
+            pauseApp();
+        } catch (Throwable e) {
+            endAfterFailure("pauseApp", e);
+        }
+    }
+
+    /** An unconditional destroy ends the MIDlet whatever destroyApp answers or throws. */
+    private void destroyAppWrap() {
         try {
             destroyApp(true);
         } catch (MIDletStateChangeException e) {
-            // An unconditional destroy ends the MIDlet whatever it answers.
+            // The MIDlet may not refuse an unconditional destroy.
         } catch (Throwable e) {
-            ApplicationFailure.report(getClass().getName() + ".destroyApp", e);
+            noteFailure("destroyApp", e);
         }
-        nativeNotifyAppStopped(false);
+    }
+
+    /** Reports the failed call, destroys the MIDlet and ends the run. */
+    private void endAfterFailure(String call, Throwable e) {
+        noteFailure(call, e);
+        destroy();
+        nativeSystemExit(1);
+    }
+
+    /**
+     * The stack trace on the console, and the failed call for the manager to show once the
+     * run has ended; the first failure of a run is the one shown.
+     */
+    private void noteFailure(String call, Throwable e) {
+        String what = getClass().getName() + "." + call;
+        ApplicationFailure.report(what, e);
+        if (!failureNoted) {
+            failureNoted = true;
+            nativeNotifyStartFailure(what + " threw " + ApplicationFailure.describe(e));
+        }
     }
 
     static MIDlet current() {
@@ -184,6 +225,8 @@ public abstract class MIDlet {
         if (isHosted()) {
             new ProcessEventThread().startAndWait();
             new UiEventThread().startAndWait();
+        } else {
+            UiEventThread.forDeveloperRun().startAndWait();
         }
         MIDlet midlet;
         try {
@@ -215,7 +258,7 @@ public abstract class MIDlet {
 
     private static native void nativeNotifyAppSuspended(boolean flag, boolean byApplication);
 
-    /** Why the MIDlet could not start, for the manager to show once the run has ended. */
+    /** Why the MIDlet was ended (the call that threw), for the manager to show once the run has ended. */
     private static native void nativeNotifyStartFailure(String why);
 
     private static native void nativeNotifyAppResumed(boolean flag);
