@@ -66,13 +66,18 @@ const char* const kNoPackages[] = {nullptr};
 
 // Classes that only implement the platform and that an application may not use, whatever
 // its kind: the permission store and the permission question, the connection classes that
-// Connector opens once its permission check has passed, the Bluetooth stack below the
-// internal javax.bluetooth, the VM's own exit and its process events.
+// Connector opens once its permission check has passed (the protocols, their common
+// interface, the messaging connection and the test kit's socket protocol, whose exit ends
+// the VM), the Bluetooth stack below the internal javax.bluetooth, the VM's own exit and
+// its process events.
 const char* const kPlatformOnlyClasses[] = {"com/ombrel/security/DefaultPermission",
                                             "com/ombrel/security/UserConfirmDialog",
                                             "com/ombrel/security/midp20/UserConfirmDialogImpl",
                                             "com/ombrel/io/GenericConnection",
+                                            "com/ombrel/io/ConnectionImplFactory",
                                             "com/ombrel/io/j2me/",
+                                            "com/ombrel/wireless/messaging/",
+                                            "com/ombrel/tck/",
                                             "com/tallowby/",
                                             "com/ombrel/micro/lcdui/ScreenOption",
                                             "com/ombrel/micro/event/ProcessEvent",

@@ -35,9 +35,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import class_files as cf  # noqa: E402
+import library_reach  # noqa: E402
+from library_reach import reachable  # noqa: E402
 
-KINDS = [("standard", "default"), ("standard", "all"), ("extended", "all"), ("bluetooth", "default"),
-         ("bluetooth", "all")]
 PRIMITIVES = {"I": "int", "J": "long", "S": "short", "B": "byte", "C": "char", "Z": "boolean", "F": "float",
               "D": "double", "V": "void"}
 INT_VALUES = ["0", "-1", "1", "4096", "0x7fffffff", "0x80000000", "ForgedCalls.GRAPHICS_HANDLE",
@@ -112,28 +112,7 @@ def package_of(internal):
     return internal.rpartition("/")[0]
 
 
-class Library:
-    def __init__(self, jar):
-        self.classes = cf.read_jar(jar)
-
-    def visible(self, name):
-        """A class that code of another package can name: public, and so are its outers."""
-        c = self.classes.get(name)
-        if c is None or not c.has(cf.ACC_PUBLIC):
-            return False
-        if c.nested_access is not None and not c.nested_access & cf.ACC_PUBLIC:
-            return False
-        outer = name.rpartition("$")[0]
-        return not outer or self.visible(outer)
-
-    def subclassable(self, c):
-        return (not c.has(cf.ACC_FINAL) and not c.has(cf.ACC_INTERFACE) and
-                (c.nested_access is None or c.nested_access & cf.ACC_STATIC) and
-                any(m.access & (cf.ACC_PUBLIC | cf.ACC_PROTECTED) for m in c.constructors()))
-
-    def callable_outside(self, c, m):
-        return m.has(cf.ACC_PUBLIC) or (m.has(cf.ACC_PROTECTED) and self.subclassable(c))
-
+class Library(library_reach.Library):
     def candidates(self):
         """(class, method) of every native that code outside the library could call, then
         of every method with parameters that code outside could call and that calls a
@@ -351,17 +330,6 @@ class Generated:
         lines.append("    public static void main(String[] args) { ForgedCalls.run(new Rows(), args); }")
         lines.append("}")
         self.source = "\n".join(lines) + "\n"
-
-
-def reachable(reach_tool, candidates):
-    """The candidates open to each kind of application, by kind."""
-    names = "\n".join(sorted({c.name for c, _ in candidates})) + "\n"
-    open_classes = {}
-    for kind, packs in KINDS:
-        out = subprocess.run([reach_tool, kind, packs], input=names, capture_output=True, text=True, timeout=120,
-                             check=True).stdout
-        open_classes[(kind, packs)] = {line.split()[1] for line in out.splitlines() if line.startswith("open ")}
-    return {key: [(c, m) for c, m in candidates if c.name in names_open] for key, names_open in open_classes.items()}
 
 
 class Outcome:
