@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vm/classfile/class_file_stream.h"
+#include "vm/classfile/class_restriction.h"
 #include "vm/memory/heap.h"
 #include "vm/classfile/mem_stream.h"
 #include "vm/rom/rom_image.h"
@@ -87,7 +88,7 @@ ClassFileStream* fromEntry(ClassPathEntry* entry, const char* name, bool isClass
   std::uint32_t length = 0;
   std::uint8_t* block = entry->kind == 'd' ? readFolderFile(entry, name, &length)
                                            : jarReadEntry(&entry->archive, name, &length, kClassStreamHeaderBytes, isClass);
-  if (block && isSystemPackageName(name, entry->path)) vmFatalError("Cannot load system package from Jar");
+  if (block && isSystemPackageName(name, entry->path)) refuseSystemPackageClass(name);
   classPath.lastArchiveWasApp = std::strcmp(entry->path, kAppArchive) == 0;
   if (!block) return nullptr;
   auto* stream = reinterpret_cast<ClassFileStream*>(block);

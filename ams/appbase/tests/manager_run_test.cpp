@@ -530,6 +530,29 @@ TEST_F(ManagerRunTest, AMidletThatRefersToAnInternalPackageIsToldWhichClassAndWh
   EXPECT_TRUE(powerOff(thread));
 }
 
+// A class of the application's archive in a package of the handset's library ends the
+// run when it loads: the console names the class and its package before the VM's alert,
+// and the handset says which class could not be used and why in an OK dialog.
+TEST_F(ManagerRunTest, AMidletWithAClassInALibraryPackageIsToldWhichClassAndWhy) {
+  host_.arguments = {"-direct",
+                     suite("MIDlet-1: Platform, , PlatformClassMidlet\n", "Use: SplitPackage\nMIDqlet-API: NXCL\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  const std::string notice =
+      "The application uses com.nuvix.ui.Planted. com.nuvix.ui belongs to the handset's "
+      "library: an application may not add classes to it.";
+  ASSERT_TRUE(consoleHas("--- " + notice + "\n")) << gui_.console() << traces();
+  EXPECT_NE(gui_.console().find("ALERT: the application's class com/nuvix/ui/Planted lies in the system package "
+                                "com/nuvix/ui/\nALERT: Cannot load system package from Jar\n"),
+            std::string::npos)
+      << gui_.console();
+  EXPECT_EQ(gui_.console().find("planted ran"), std::string::npos) << gui_.console();
+  ASSERT_TRUE(okDialogShown()) << gui_.console();
+  key(thread, 13);  // the notice's OK
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_TRUE(powerOff(thread));
+}
+
 // Classes that only implement the platform are internal as well, whatever the MIDlet's
 // kind: a class that uses one ends the run when it is loaded, before it can grant itself
 // permissions, open a connection past Connector's check, reach the Bluetooth stack or the
@@ -551,6 +574,16 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
       {"HandsetMediaInternals", "com/ombrel/nxcl/media/MediaInfoManager", "com/ombrel/nxcl/media"},
       {"VmExit", "com/ombrel/micro/lcdui/ScreenOption", "com/ombrel/micro/lcdui/ScreenOption"},
       {"ProcessEvents", "com/ombrel/micro/event/ProcessEventHandler", "com/ombrel/micro/event/ProcessEvent"},
+      {"MessagingOpen", "com/ombrel/wireless/messaging/MessageConnectionImpl", "com/ombrel/wireless/messaging/"},
+      {"TestKitSocket", "com/ombrel/tck/socket2http/Protocol", "com/ombrel/tck/"},
+      // Named by a class constant alone, by an array's element class, as a superclass
+      // whose constructor the class file skips for Object's.
+      {"FactoryTest", "com/ombrel/io/ConnectionImplFactory", "com/ombrel/io/ConnectionImplFactory"},
+      {"InternalArray", "com/ombrel/security/DefaultPermission", "com/ombrel/security/DefaultPermission"},
+      {"InternalArrayClass", "com/ombrel/security/DefaultPermission", "com/ombrel/security/DefaultPermission"},
+      {"SocketSubclass", "com/ombrel/io/j2me/socket/Protocol", "com/ombrel/io/j2me/"},
+      {"HttpSubclass", "com/ombrel/io/j2me/http/Protocol", "com/ombrel/io/j2me/"},
+      {"DatagramSubclass", "com/ombrel/io/j2me/datagram/Protocol", "com/ombrel/io/j2me/"},
   };
   for (const char* kind : {"", "MIDqlet-API: NXCL\n"}) {
     for (const Case& c : cases) {
@@ -578,6 +611,14 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
   VirtualPlatformThread* thread = powerOnDirect();
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(gui_.console(), "startApp\nprofiles 1 permissions true\nused\n");
+  EXPECT_TRUE(powerOff(thread));
+  // By name, an array of a platform-only class is as absent as the class.
+  gui_.clearConsole();
+  host_.arguments = {"-direct", suite("MIDlet-1: Platform, , PlatformClassMidlet\n", "Use: ArrayByName\n")};
+  runs = NAppAmsFinishedRuns();
+  thread = powerOnDirect();
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "startApp\narray class hidden\nused\n");
   EXPECT_TRUE(powerOff(thread));
 }
 

@@ -184,8 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
         // package; a package of the application's own below one of them is its own.
         Case{{"-jar", QUOR_PLANTED_JAR, "com.tallowby.vesperin.impl.Planted"},
              127,
+             "ALERT: the application's class com/tallowby/vesperin/impl/Planted lies in the system package "
+             "com/tallowby/vesperin/impl/\nALERT: Cannot load system package from Jar\n"},
+        Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.Planted"},
+             127,
+             "ALERT: the application's class com/nuvix/ui/Planted lies in the system package com/nuvix/ui/\n"
              "ALERT: Cannot load system package from Jar\n"},
-        Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.Planted"}, 127, "ALERT: Cannot load system package from Jar\n"},
         Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.own.Game"}, 0, "own package ran\n"}));
 
 // The optional APIs' system properties read under vmrun as on the handset: the media and
