@@ -14,6 +14,7 @@
 #include "vmhost/vm_life_cycle.h"
 #include "vm/classfile/class_path.h"
 #include "vm/classfile/class_restriction.h"
+#include "vm/execution/exceptions.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/rom/vm_data_sections.h"
@@ -450,7 +451,17 @@ std::int32_t omLog_error(const char* format, ...) {
 
 void omModules_initializeBluetooth() { bluetoothModule(); }
 
+namespace {
+
+// An application ends through its life cycle, never by ending the VM under the manager.
+void refuseApplicationExit(std::int32_t) { throwByClassName("java/lang/SecurityException"); }
+
+}  // namespace
+
+void omModules_refuseApplicationExit() { setExitHook(refuseApplicationExit); }
+
 void omModules_initialize() {
+  omModules_refuseApplicationExit();
   addInternalPackageList(kPlatformOnlyClasses);
   networkingModule();
   mediaModule();

@@ -8,7 +8,9 @@
 // the VM runs, or when it has not ended a few seconds after the request, the process ends
 // at once with the same status. The -jar archive is read through the platform's one
 // opener: a regular file (a link is followed), read to its end and bounded; anything else
-// is refused as a missing file is, with "vmrun: cannot read" and exit code 2.
+// is refused as a missing file is, with "vmrun: cannot read" and exit code 2. A -jar run
+// is an application's: System.exit and Runtime.exit raise SecurityException there, while
+// a program named on a class path ends with its exit code.
 // QUOR_APP_FOLDER names the application folder (record stores and other application
 // files), as the open project does in the emulator; without it the folder is the one
 // that holds the -jar archive, or the current one.
@@ -103,6 +105,13 @@ void startKillWatcher() {
       nullptr);
   pthread_detach(watcher);
 }
+
+// The host of a -jar run: its module start refuses the application's own exit.
+class ApplicationRunHost : public quor::VmHost {
+ public:
+  void initializeModules() override { quor::omModules_refuseApplicationExit(); }
+};
+ApplicationRunHost applicationRunHost;
 
 // The -jar archive: false after saying why it cannot be read.
 bool readArchive(const char* path, std::vector<char>* archive) {
@@ -238,6 +247,7 @@ int main(int argc, char** argv) {
   // A developer run takes events like a launched application, without a host.
   quor::omVm_setEventsActive(1);
   if (!archive.empty()) {
+    quor::setVmHost(&applicationRunHost);
     quor::omMemStream_register("/app.jar", archive.data(), nullptr, static_cast<std::uint32_t>(archive.size()));
     // The archive's manifest answers the application's attributes (MIDqlet-OPGL...).
     quor::omAppProperty_setSources(static_cast<std::int32_t>(archive.size()), archive.data(), nullptr, 0, nullptr,

@@ -530,6 +530,17 @@ TEST_F(ManagerRunTest, AMidletThatRefersToAnInternalPackageIsToldWhichClassAndWh
   EXPECT_TRUE(powerOff(thread));
 }
 
+// System.exit and Runtime.exit from a MIDlet raise SecurityException: the MIDlet goes on
+// and its run ends through its life cycle, not at the call.
+TEST_F(ManagerRunTest, AMidletThatCallsSystemExitGoesOn) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Exit, , ExitMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "System.exit refused\nRuntime.exit refused\ngoes on\n");
+  EXPECT_TRUE(powerOff(thread));
+}
+
 // A class of the application's archive in a package of the handset's library ends the
 // run when it loads: the console names the class and its package before the VM's alert,
 // and the handset says which class could not be used and why in an OK dialog.

@@ -164,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "HelloMidlet"},
              0,
              "HelloMidlet loaded\nHelloMidlet constructed\nstartApp\n"},
+        // An application run refuses System.exit and Runtime.exit with SecurityException;
+        // a program named on the class path still ends with its code.
+        Case{{"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "ExitMidlet"},
+             0,
+             "System.exit refused\nRuntime.exit refused\ngoes on\n"},
+        Case{{"-classpath", QUOR_TEST_CLASSES, "ExitRefused"}, 3, ""},
         // Unlike the desktop JVM, sleeping threads are not counted as active.
         Case{{"-classpath", QUOR_TEST_CLASSES, "ActiveCount"}, 0, "alone 1\none started 2\none asleep 1\n"},
         // The command line takes up to 64 MB, the heap at most 32 MB less 4 bytes: larger
