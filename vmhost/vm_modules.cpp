@@ -69,8 +69,8 @@ const char* const kNoPackages[] = {nullptr};
 // its kind: the permission store and the permission question, the connection classes that
 // Connector opens once its permission check has passed (the protocols, their common
 // interface, the messaging connection and the test kit's socket protocol, whose exit ends
-// the VM), the Bluetooth stack below the internal javax.bluetooth, the VM's own exit and
-// its process events.
+// the VM), the Bluetooth stack below the internal javax.bluetooth, the VM's own exit, the
+// display's record of the system screen that holds it and its process events.
 const char* const kPlatformOnlyClasses[] = {"com/ombrel/security/DefaultPermission",
                                             "com/ombrel/security/UserConfirmDialog",
                                             "com/ombrel/security/midp20/UserConfirmDialogImpl",
@@ -81,6 +81,7 @@ const char* const kPlatformOnlyClasses[] = {"com/ombrel/security/DefaultPermissi
                                             "com/ombrel/tck/",
                                             "com/tallowby/",
                                             "com/ombrel/micro/lcdui/ScreenOption",
+                                            "com/ombrel/micro/lcdui/UiStatuses",
                                             "com/ombrel/micro/event/ProcessEvent",
                                             nullptr};
 

@@ -587,6 +587,7 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
       {"ProcessEvents", "com/ombrel/micro/event/ProcessEventHandler", "com/ombrel/micro/event/ProcessEvent"},
       {"MessagingOpen", "com/ombrel/wireless/messaging/MessageConnectionImpl", "com/ombrel/wireless/messaging/"},
       {"TestKitSocket", "com/ombrel/tck/socket2http/Protocol", "com/ombrel/tck/"},
+      {"ScreenOccupier", "com/ombrel/micro/lcdui/UiStatuses", "com/ombrel/micro/lcdui/UiStatuses"},
       // Named by a class constant alone, by an array's element class, as a superclass
       // whose constructor the class file skips for Object's.
       {"FactoryTest", "com/ombrel/io/ConnectionImplFactory", "com/ombrel/io/ConnectionImplFactory"},

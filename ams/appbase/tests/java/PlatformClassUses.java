@@ -164,6 +164,13 @@ public class PlatformClassUses {
         }
     }
 
+    /** Paints over the permission question, if it could let go of the display. */
+    public static class ScreenOccupier implements Runnable {
+        public void run() {
+            com.ombrel.micro.lcdui.UiStatuses.occupyScreenObject = null;
+        }
+    }
+
     /** The application's own class in a package of the handset's library. */
     public static class SplitPackage implements Runnable {
         public void run() {

@@ -31,6 +31,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -350,6 +351,34 @@ def last_row(stdout):
     return started
 
 
+def output_until_done(child, budget):
+    """The child's standard output and error, and how it ended: "exit", or "done" when it
+    printed that line (a call it left running keeps its VM, which the child cannot end:
+    it is killed then), or None when it did neither within the budget (killed too)."""
+    out, err, seen_done = [], [], threading.Event()
+
+    def read_out():
+        for line in iter(child.stdout.readline, b""):
+            out.append(line)
+            if line.strip() == b"done":
+                seen_done.set()
+
+    readers = [threading.Thread(target=read_out, daemon=True),
+               threading.Thread(target=lambda: err.append(child.stderr.read()), daemon=True)]
+    for reader in readers:
+        reader.start()
+    deadline = time.monotonic() + budget
+    while child.poll() is None and not seen_done.is_set() and time.monotonic() < deadline:
+        seen_done.wait(0.05)
+    ended = "exit" if child.poll() is not None else "done" if seen_done.is_set() else None
+    if child.poll() is None:
+        os.killpg(child.pid, signal.SIGKILL)
+    child.wait()
+    for reader in readers:
+        reader.join()
+    return b"".join(out), b"".join(err), ended
+
+
 def run_method(vmrun, archive, generated, folder):
     outcome = Outcome(generated)
     env = dict(os.environ, QUOR_APP_FOLDER=folder, HOME=folder, SIM_HOST="127.0.0.1:9",
@@ -361,11 +390,8 @@ def run_method(vmrun, archive, generated, folder):
         child = subprocess.Popen([vmrun, "-jar", archive, "-heapsize", "4m", generated.name, str(start)],
                                  cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, start_new_session=True)
-        try:
-            stdout, stderr = child.communicate(timeout=budget)
-        except subprocess.TimeoutExpired:
-            os.killpg(child.pid, signal.SIGKILL)
-            stdout, stderr = child.communicate()
+        stdout, stderr, ended = output_until_done(child, budget)
+        if not ended:
             row = last_row(stdout.decode("utf-8", "replace"))
             outcome.fault = "hangs (no answer within %d s) at row %s: %s" % (
                 budget, row, generated.calls[row] if row is not None else "before the first row")
@@ -373,7 +399,7 @@ def run_method(vmrun, archive, generated, folder):
         text, errors = stdout.decode("utf-8", "replace"), stderr.decode("utf-8", "replace")
         row = last_row(text)
         sanitizer = "ERROR: AddressSanitizer" in errors or "runtime error:" in errors
-        if child.returncode < 0 or sanitizer:
+        if (child.returncode < 0 and ended != "done") or sanitizer:
             why = ("signal %d" % -child.returncode) if child.returncode < 0 else "the sanitizer's report"
             where = generated.calls[row] if row is not None else "before the first row"
             outcome.fault = "crashes (%s) at row %s: %s\n%s" % (why, row, where, errors[-3000:])
