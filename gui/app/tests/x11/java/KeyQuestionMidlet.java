@@ -1,8 +1,6 @@
 import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
-import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
-import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -16,7 +14,6 @@ public class KeyQuestionMidlet extends MIDlet {
 
     protected void startApp() {
         Display.getDisplay(this).setCurrent(screen);
-        screen.show(0x0000FF);
     }
 
     synchronized void keyed() {
@@ -52,21 +49,9 @@ public class KeyQuestionMidlet extends MIDlet {
     protected void destroyApp(boolean unconditional) {
     }
 
-    class Screen extends Canvas {
-        private int colour;
-
+    class Screen extends ColourCanvas {
         protected void keyPressed(int keyCode) {
             keyed();
-        }
-
-        void show(int rgb) {
-            colour = rgb;
-            repaint();
-        }
-
-        protected void paint(Graphics g) {
-            g.setColor(colour);
-            g.fillRect(0, 0, getWidth(), getHeight());
         }
     }
 }

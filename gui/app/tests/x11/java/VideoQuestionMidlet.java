@@ -1,9 +1,7 @@
 import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
-import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Form;
-import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Item;
 import javax.microedition.lcdui.TextField;
 import javax.microedition.media.Manager;
@@ -23,7 +21,11 @@ public class VideoQuestionMidlet extends MIDlet {
     private Player camera;
 
     protected void startApp() {
-        Display.getDisplay(this).setCurrent(new Start());
+        Display.getDisplay(this).setCurrent(new KeyedStart(new Runnable() {
+            public void run() {
+                asks();
+            }
+        }));
     }
 
     protected void pauseApp() {
@@ -54,7 +56,7 @@ public class VideoQuestionMidlet extends MIDlet {
         c.close();
     }
 
-    private void run() {
+    private void asks() {
         try {
             Display.getDisplay(this).setCurrent(form(null));
             ask("without the video", 1500);
@@ -69,27 +71,4 @@ public class VideoQuestionMidlet extends MIDlet {
         }
     }
 
-    private class Start extends Canvas {
-        private boolean done;
-
-        Start() {
-            setFullScreenMode(true);
-        }
-
-        protected void paint(Graphics g) {
-            g.setColor(0x0000FF);
-            g.fillRect(0, 0, getWidth(), getHeight());
-        }
-
-        protected void keyReleased(int keyCode) {
-            if (!done) {
-                done = true;
-                new Thread() {
-                    public void run() {
-                        VideoQuestionMidlet.this.run();
-                    }
-                }.start();
-            }
-        }
-    }
 }
