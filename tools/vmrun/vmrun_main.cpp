@@ -129,7 +129,7 @@ bool readArchive(const char* path, std::vector<char>* archive) {
 const char kUsage[] =
     "Usage: vmrun [-jar FILE] [VM options] MAINCLASS [ARGS...]\n"
     "Runs MAINCLASS's main(String[]) on the handset VM; the console goes to standard output\n"
-    "and the exit code is the run's.\n"
+    "and the exit code is the run's. In a -jar run System.exit raises SecurityException.\n"
     "  -jar FILE             run from the archive FILE (registered as the application's\n"
     "                        /app.jar); must come first\n"
     "  -classpath PATH       folders to load classes from, separated by ':' or ';'\n"
