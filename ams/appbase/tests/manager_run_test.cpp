@@ -94,9 +94,9 @@ class ManagerRunTest : public PlatformHarness {
   }
   std::int32_t questions_ = UserConfirmQuestionsShown();
   // A descriptor over the test suite's archive, beside it in a folder of its own.
-  std::string suite(const std::string& midlets, const std::string& more = "") {
+  std::string suite(const std::string& midlets, const std::string& more = "", const char* jar = QUOR_SUITE_JAR) {
     fs::create_directories(folder_ + "elsewhere");
-    fs::copy(QUOR_SUITE_JAR, folder_ + "elsewhere/suite.jar", fs::copy_options::overwrite_existing);
+    fs::copy(jar, folder_ + "elsewhere/suite.jar", fs::copy_options::overwrite_existing);
     std::string path = folder_ + "elsewhere/suite.jad";
     std::ofstream(path) << midlets << kSuiteAttributes << more
                         << suite_fixture::InstallAttributes(folder_ + "elsewhere/suite.jar", "suite.jar");
@@ -602,7 +602,7 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
       SCOPED_TRACE(std::string(c.use) + " " + kind);
       gui_.clearConsole();
       host_.arguments = {"-direct", suite("MIDlet-1: Platform, , PlatformClassMidlet\n",
-                                          std::string("Use: ") + c.use + "\n" + kind)};
+                                          std::string("Use: ") + c.use + "\n" + kind, QUOR_PATCHED_SUITE_JAR)};
       std::int32_t runs = NAppAmsFinishedRuns();
       VirtualPlatformThread* thread = powerOnDirect();
       ASSERT_TRUE(consoleHas(std::string("ALERT: PlatformClassUses$") + c.use + " refers to " + c.usedClass +
