@@ -799,14 +799,14 @@ bool run() {
 #define QUOR_DOUBLE_BINARY(code, fn) \
       case code: QUOR_PASTE(L_, code): { DoubleBits b = popBits64(sp), a = popBits64(sp); pushBits64(sp, fn(a, b)); NEXT_PLAIN(1); }
       QUOR_FLOAT_BINARY(0x62, hostFloatAdd)
-      QUOR_DOUBLE_BINARY(0x63, hostDoubleAdd) QUOR_FLOAT_BINARY(0x66, hostFloatSub)
-          QUOR_DOUBLE_BINARY(0x67, hostDoubleSub) QUOR_FLOAT_BINARY(0x6a, hostFloatMul)
-              QUOR_DOUBLE_BINARY(0x6b, hostDoubleMul) QUOR_FLOAT_BINARY(0x6e, hostFloatDiv)
-                  QUOR_DOUBLE_BINARY(0x6f, hostDoubleDiv) QUOR_FLOAT_BINARY(0x72, floatRem)
-                      QUOR_DOUBLE_BINARY(0x73, doubleRem)
+      QUOR_DOUBLE_BINARY(0x63, hostDoubleAdd)
+      QUOR_FLOAT_BINARY(0x66, hostFloatSub) QUOR_DOUBLE_BINARY(0x67, hostDoubleSub)
+          QUOR_FLOAT_BINARY(0x6a, hostFloatMul) QUOR_DOUBLE_BINARY(0x6b, hostDoubleMul)
+              QUOR_FLOAT_BINARY(0x6e, hostFloatDiv) QUOR_DOUBLE_BINARY(0x6f, hostDoubleDiv)
+                  QUOR_FLOAT_BINARY(0x72, floatRem) QUOR_DOUBLE_BINARY(0x73, doubleRem)
 #undef QUOR_FLOAT_BINARY
 #undef QUOR_DOUBLE_BINARY
-                          case 0x76 : L_76 : case 0x77 : L_77 : sp[0] ^= 0x80000000u;
+                      case 0x76 : L_76 : case 0x77 : L_77 : sp[0] ^= 0x80000000u;
       NEXT_PLAIN(1);  // fneg; dneg on the high word
       case 0x86: L_86: sp[0] = hostIntToFloat(static_cast<std::int32_t>(sp[0])); NEXT_PLAIN(1);
       case 0x87: L_87: { std::int32_t a = popInt(sp); pushBits64(sp, hostIntToDouble(a)); NEXT_PLAIN(1); }
@@ -853,9 +853,10 @@ bool run() {
       NEXT_JUMP;                                   \
     }
         QUOR_IF_ZERO(0x99, ==)
-        QUOR_IF_ZERO(0x9a, !=) QUOR_IF_ZERO(0x9b, <) QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=)
-            QUOR_IF_ICMP(0x9f, ==) QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <) QUOR_IF_ICMP(0xa2, >=)
-                QUOR_IF_ICMP(0xa3, >) QUOR_IF_ICMP(0xa4, <=)
+        QUOR_IF_ZERO(0x9a, !=)
+        QUOR_IF_ZERO(0x9b, <) QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=) QUOR_IF_ICMP(0x9f, ==)
+            QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <) QUOR_IF_ICMP(0xa2, >=) QUOR_IF_ICMP(0xa3, >)
+                QUOR_IF_ICMP(0xa4, <=)
 #undef QUOR_IF_ZERO
 #undef QUOR_IF_ICMP
                     case 0xa5 : L_a5 : case 0xa6 : L_a6 : {
@@ -1426,8 +1427,9 @@ bool run() {
     super_detail::branchIf(ip, a cmp b, 3, 5);                       \
     NEXT_JUMP;                                                       \
   }
-        QUOR_LONG_LOCALS_BRANCH(0, ==) QUOR_LONG_LOCALS_BRANCH(1, !=) QUOR_LONG_LOCALS_BRANCH(2, <)
-        QUOR_LONG_LOCALS_BRANCH(3, >=) QUOR_LONG_LOCALS_BRANCH(4, >) QUOR_LONG_LOCALS_BRANCH(5, <=)
+        QUOR_LONG_LOCALS_BRANCH(0, ==)
+        QUOR_LONG_LOCALS_BRANCH(1, !=) QUOR_LONG_LOCALS_BRANCH(2, <) QUOR_LONG_LOCALS_BRANCH(
+            3, >=) QUOR_LONG_LOCALS_BRANCH(4, >) QUOR_LONG_LOCALS_BRANCH(5, <=)
 #undef QUOR_LONG_LOCALS_BRANCH
         // Compare and branch: the compare's int result tested against zero. One handler per
         // kind of compare: the sub-opcode's condition (eq, ne, lt, ge, gt, le) selects three
@@ -1440,16 +1442,20 @@ bool run() {
     super_detail::branchIf(ip, (kTakenOn >> (3 * condition + 1 + c)) & 1, length - 2, length); \
     NEXT_JUMP;                                                                                 \
   }
-        QUOR_COMPARE_BRANCH(LCMP, EXT_LCMP_IFEQ, std::int64_t b = popLong(sp); std::int64_t a = popLong(sp);
-                            std::int32_t c = a < b ? -1 : a > b ? 1 : 0, 4)
-        QUOR_COMPARE_BRANCH(FCMPL, EXT_FCMPL_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
-                            std::int32_t c = hostFloatCompare(a, b, -1), 4)
-        QUOR_COMPARE_BRANCH(FCMPG, EXT_FCMPG_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
-                            std::int32_t c = hostFloatCompare(a, b, 1), 4)
-        QUOR_COMPARE_BRANCH(DCMPL, EXT_DCMPL_IFEQ, DoubleBits b = popBits64(sp); DoubleBits a = popBits64(sp);
-                            std::int32_t c = hostDoubleCompare(a, b, -1), 4)
-        QUOR_COMPARE_BRANCH(DCMPG, EXT_DCMPG_IFEQ, DoubleBits b = popBits64(sp); DoubleBits a = popBits64(sp);
-                            std::int32_t c = hostDoubleCompare(a, b, 1), 4)
+            QUOR_COMPARE_BRANCH(LCMP, EXT_LCMP_IFEQ, std::int64_t b = popLong(sp); std::int64_t a = popLong(sp);
+                                std::int32_t c = a < b   ? -1
+                                                 : a > b ? 1
+                                                         : 0,
+                                4) QUOR_COMPARE_BRANCH(FCMPL, EXT_FCMPL_IFEQ, FloatBits b = pop(sp);
+                                                       FloatBits a = pop(sp);
+                                                       std::int32_t c = hostFloatCompare(a, b, -1), 4)
+                QUOR_COMPARE_BRANCH(FCMPG, EXT_FCMPG_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
+                                    std::int32_t c = hostFloatCompare(a, b, 1), 4)
+                    QUOR_COMPARE_BRANCH(DCMPL, EXT_DCMPL_IFEQ, DoubleBits b = popBits64(sp);
+                                        DoubleBits a = popBits64(sp); std::int32_t c = hostDoubleCompare(a, b, -1), 4)
+                        QUOR_COMPARE_BRANCH(DCMPG, EXT_DCMPG_IFEQ, DoubleBits b = popBits64(sp);
+                                            DoubleBits a = popBits64(sp);
+                                            std::int32_t c = hostDoubleCompare(a, b, 1), 4)
 #undef QUOR_COMPARE_BRANCH
         // A local against a constant: the condition in the first operand's three high bits
         // (a condition beyond le never holds), the local in its five low bits.
@@ -1459,27 +1465,46 @@ bool run() {
     super_detail::branchIf(ip, (kTakenOn >> (3 * (OPERAND >> 5) + 1 + c)) & 1, length - 2, length); \
     NEXT_JUMP;                                                                                      \
   }
-        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                             auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]));
-                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 6)
-        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                             std::int32_t k = s2(ip + 3);
-                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 7)
-        // The constant times a second local: the loop test `i < n * m`.
-        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                             auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]) * lp[ip[4]]);
-                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 7)
-        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                             auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(s2(ip + 3)) * lp[ip[5]]);
-                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 8)
-        QUOR_CONSTANT_BRANCH(EXT_IF_MASKED,
-                             auto m = static_cast<std::int32_t>(lp[OPERAND & 31] & static_cast<std::uint32_t>(s2(ip + 3)));
-                             std::int32_t c = m < 0 ? -1 : m > 0 ? 1 : 0, 7)
-        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPL_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), -1), 6)
-        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPG_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), 1), 6)
+                            QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                                                 auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]));
+                                                 std::int32_t c = a < k   ? -1
+                                                                  : a > k ? 1
+                                                                          : 0,
+                                                 6)
+                                QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SHORT,
+                                                     auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                                                     std::int32_t k = s2(ip + 3); std::int32_t c = a < k   ? -1
+                                                                                                   : a > k ? 1
+                                                                                                           : 0,
+                                                                                  7)
+            // The constant times a second local: the loop test `i < n * m`.
+            QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                                 auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]) * lp[ip[4]]);
+                                 std::int32_t c = a < k   ? -1
+                                                  : a > k ? 1
+                                                          : 0,
+                                 7)
+                QUOR_CONSTANT_BRANCH(
+                    EXT_IF_ICMP_SCALED_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                    auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(s2(ip + 3)) * lp[ip[5]]);
+                    std::int32_t c = a < k   ? -1
+                                     : a > k ? 1
+                                             : 0,
+                    8) QUOR_CONSTANT_BRANCH(EXT_IF_MASKED,
+                                            auto m = static_cast<std::int32_t>(
+                                                lp[OPERAND & 31] & static_cast<std::uint32_t>(s2(ip + 3)));
+                                            std::int32_t c = m < 0   ? -1
+                                                             : m > 0 ? 1
+                                                                     : 0,
+                                            7)
+                    QUOR_CONSTANT_BRANCH(EXT_IF_FCMPL_POOL,
+                                         std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), -1), 6)
+                        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPG_POOL,
+                                             std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), 1),
+                                             6)
 #undef QUOR_CONSTANT_BRANCH
-        // The steps of array loops, each from locals alone.
-        QUOR_EXT(EXT_IADD_LOCALS_ISTORE) {
+            // The steps of array loops, each from locals alone.
+            QUOR_EXT(EXT_IADD_LOCALS_ISTORE) {
           std::uint32_t a = lp[OPERAND >> 4], b = lp[OPERAND & 15];
           lp[ip[3] & 15] = ip[3] >> 4 ? a - b : a + b;
           NEXT_PLAIN(4);

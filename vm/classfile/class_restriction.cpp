@@ -7,6 +7,7 @@
 
 #include "vm/execution/exceptions.h"
 #include "vm/rom/name_table.h"
+#include "vm/rom/rom_image.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 
@@ -20,6 +21,10 @@ namespace quor {
 namespace {
 
 const char* const kBuiltInInternalPackages[] = {"jp/co/dovra/cldc/", nullptr};
+const char* const kSystemPrefixes[] = {"java/", "javax/", "com/ombrel/", "jp/co/dovra/cldc/", nullptr};
+
+VM_BSS PackageList hostPackageLists[kMaxHostPackageLists];
+VM_BSS int hostPackageListCount;
 
 VM_BSS PackageList internalLists[kInternalPackageSlots + 1];
 VM_BSS int internalListCount;
@@ -54,6 +59,13 @@ const char* matchingEntry(PackageList list, const char* className) {
 
 void copyText(char* to, std::size_t room, const char* text) {
   std::snprintf(to, room, "%s", text ? text : "");
+}
+
+// A named package that a class of the library lies in: an application's class there
+// would share the library's package-private members and natives.
+bool isLibraryPackage(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  return slash && romHoldsPackage(name, static_cast<std::uint32_t>(slash - name));
 }
 
 void keepRefusal(const char* className, const char* usedBy, const char* package, bool systemPackage) {
@@ -169,6 +181,23 @@ const char* internalPackageOf(const char* className) {
 void checkInternalPackageUse(const char* className, const char* usedBy) {
   if (const char* entry = internalPackageOf(className)) refuseInternalPackageUse(className, usedBy, entry);
 }
+
+bool inSystemPackage(const char* className) {
+  if (!className) return false;
+  if (matchingEntry(kSystemPrefixes, className)) return true;
+  for (int i = 0; i < hostPackageListCount; ++i) {
+    if (matchingEntry(hostPackageLists[i], className)) return true;
+  }
+  return isLibraryPackage(className);
+}
+
+int registerHostPackageList(PackageList names) {
+  if (hostPackageListCount >= kMaxHostPackageLists) return -1;
+  hostPackageLists[hostPackageListCount++] = names;
+  return 0;
+}
+
+void clearHostPackageLists() { hostPackageListCount = 0; }
 
 void checkApplicationClassReference(const char* className, const char* usedBy) {
   char element[kVmMessageBufferSize];

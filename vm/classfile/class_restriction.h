@@ -17,6 +17,7 @@ using PackageList = const char* const*;
 
 constexpr int kInternalPackageSlots = 10;
 constexpr int kRestrictedTableSlots = 5;
+constexpr int kMaxHostPackageLists = 5;
 
 // What the table says of a class name an application names (internal form; an array by
 // its element class): the rule, and the list entry that decided it.
@@ -30,6 +31,13 @@ NameVerdict applicationNameRule(const char* className);
 // constants, the element classes of its array classes and the classes of its member
 // references. An internal one ends the VM as checkInternalPackageUse does.
 void checkApplicationClassReference(const char* className, const char* usedBy);
+// A name in a system package, where an application's archive may hold no class or
+// resource: java/, javax/, com/ombrel/, jp/co/dovra/cldc/, a host-registered package, or
+// any package a class of the library lies in.
+bool inSystemPackage(const char* className);
+// Host package lists: NULL-terminated arrays of dotted package names. -1 for a sixth.
+int registerHostPackageList(PackageList names);
+void clearHostPackageLists();
 // Ends the VM ("Cannot load system package from Jar") for a class of the application's
 // archive that lies in a system package, after an alert line that names the class and
 // its package; the refusal is kept for the VM's host.
