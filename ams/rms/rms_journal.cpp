@@ -1,10 +1,11 @@
 // Undo journal of one suite commit. Before the first change inside a commit the sizes
-// of the suite's three files are recorded (-1 for a file that does not exist); before every change the bytes it
-// overwrites or cuts off (those that existed when the commit began) are recorded. Each record is written before the
-// change it covers; the host's file cache keeps that order for a killed process, so nothing waits for the disk. Ending
-// the commit removes the journal; a journal found later is applied backwards, which restores every original byte, and
-// the files are cut back to their recorded sizes. A record cut short by a crash is ignored: the change it was to cover
-// never happened.
+// of the suite's three files are recorded (-1 for a file that does not exist); before every change the bytes it overwrites or cuts off
+// (those that existed when the commit began) are recorded. Each record is written
+// before the change it covers; the host's file cache keeps that order for a killed
+// process, so nothing waits for the disk. Ending the commit removes the journal; a journal
+// found later is applied backwards, which restores every original byte, and the files
+// are cut back to their recorded sizes. A record cut short by a crash is ignored: the
+// change it was to cover never happened.
 #include <algorithm>
 #include <cerrno>
 #include <map>

@@ -202,9 +202,8 @@ std::int32_t comparableBytes(const GfxSurface* surface) {
 }
 
 const std::uint8_t* surfaceRow(const GfxSurface* surface, std::int32_t y) {
-  return static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::int64_t>(y) *
-                                                                 GfxSurfaceGetRowLength(surface) *
-                                                                 (GfxPixelFormatBits(GfxSurfaceGetFormat(surface)) / 8);
+  return static_cast<const std::uint8_t*>(surface->pixels) +
+         static_cast<std::int64_t>(y) * GfxSurfaceGetRowLength(surface) * (GfxPixelFormatBits(GfxSurfaceGetFormat(surface)) / 8);
 }
 
 // Columns left to right (exclusive) of a target row as RGBA bytes (alpha 255), as the
@@ -234,8 +233,8 @@ void rowToRgba(const TargetRecord& t, const GfxSurface* surface, std::int32_t ro
 #endif
       for (; x < end; ++x, out += 4) {
         const std::uint32_t v = in[x];
-        const std::uint32_t rgba =
-            GfxExpand5[(v >> 10) & 31] | GfxExpand5[(v >> 5) & 31] << 8 | GfxExpand5[v & 31] << 16 | 0xFF000000u;
+        const std::uint32_t rgba = GfxExpand5[(v >> 10) & 31] | GfxExpand5[(v >> 5) & 31] << 8 |
+                                   GfxExpand5[v & 31] << 16 | 0xFF000000u;
         std::memcpy(out, &rgba, 4);
       }
     } else if (format == GFX_FORMAT_ARGB8888) {
@@ -311,11 +310,12 @@ void wordsToSurface(const std::uint32_t* in, GfxSurface* surface, std::int32_t y
   }
   for (std::int32_t x = left; x < right; ++x) {
     const std::uint32_t v = *in++;
-    const std::uint32_t argb = 0xFF000000u | std::uint32_t{e[0][v >> 20 & 0x3FF]} << 16 |
-                               std::uint32_t{e[1][v >> 10 & 0x3FF]} << 8 | e[2][v & 0x3FF];
+    const std::uint32_t argb =
+        0xFF000000u | std::uint32_t{e[0][v >> 20 & 0x3FF]} << 16 | std::uint32_t{e[1][v >> 10 & 0x3FF]} << 8 | e[2][v & 0x3FF];
     if (format == GFX_FORMAT_ARGB8888)
       reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(surfaceRow(surface, y)))[x] = argb;
-    else GfxGetPixelAccessors(format)->putPixel(surface, x, y, argb);
+    else
+      GfxGetPixelAccessors(format)->putPixel(surface, x, y, argb);
   }
 }
 

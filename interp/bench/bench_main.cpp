@@ -237,18 +237,16 @@ int main(int argc, char** argv) {
 
   std::vector<Run> baselines = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " none"), runs);
   for (int i = 0; i < kLaunchers; ++i) launchers[i].baseline = baselines[i].cpuMillis;
-  std::printf(
-      "scale %s; CPU milliseconds less start-up, median of %d runs; ratios are vmrun / java -Xint,\n"
-      "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter%s\n",
-      scale.c_str(), runs, debugged ? ";\ndbg/vm is the debugged vmrun / vmrun" : "");
+  std::printf("scale %s; CPU milliseconds less start-up, median of %d runs; ratios are vmrun / java -Xint,\n"
+              "vmrun / java -zero and the pre-check-free vmrun / the faster desktop interpreter%s\n",
+              scale.c_str(), runs, debugged ? ";\ndbg/vm is the debugged vmrun / vmrun" : "");
   std::printf("%-14s %10s %10s %10s %10s %8s %8s %8s%s  %s\n", "kernel", "vmrun", "no-rewrite", "java-Xint",
               "java-zero", "/Xint", "/zero", "plain", debuggedTitles.c_str(), "checksum");
   int mismatches = 0, over = 0;
   for (const std::string& kernel : kernels) {
     double millis[kMostLaunchers];
     std::vector<std::string> sums(static_cast<std::size_t>(kLaunchers));
-    std::vector<Run> results =
-        measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " " + kernel), runs);
+    std::vector<Run> results = measuredMedians(commandsFor(launchers, kLaunchers, "Bench " + scale + " " + kernel), runs);
     for (int i = 0; i < kLaunchers; ++i) {
       const Run& r = results[i];
       millis[i] = r.cpuMillis < 0 ? -1 : std::max(0.0, r.cpuMillis - launchers[i].baseline);

@@ -284,38 +284,38 @@ namespace {
 template <bool kRun>
 bool run() {
   static void* const kHandlers[256] = {
-      &&L_00,      &&L_01,      &&L_02,         &&L_03,      &&L_04,      &&L_05,      &&L_06,      &&L_07,
-      &&L_08,      &&L_09,      &&L_0a,         &&L_0b,      &&L_0c,      &&L_0d,      &&L_0e,      &&L_0f,
-      &&L_10,      &&L_11,      &&L_0x12,       &&L_0x13,    &&L_14,      &&L_15,      &&L_16,      &&L_17,
-      &&L_18,      &&L_19,      &&L_1a,         &&L_1b,      &&L_1c,      &&L_1d,      &&L_1e,      &&L_1f,
-      &&L_20,      &&L_21,      &&L_22,         &&L_23,      &&L_24,      &&L_25,      &&L_26,      &&L_27,
-      &&L_28,      &&L_29,      &&L_2a,         &&L_2b,      &&L_2c,      &&L_2d,      &&L_2e,      &&L_2f,
-      &&L_30,      &&L_31,      &&L_32,         &&L_33,      &&L_34,      &&L_35,      &&L_36,      &&L_37,
-      &&L_38,      &&L_39,      &&L_3a,         &&L_3b,      &&L_3c,      &&L_3d,      &&L_3e,      &&L_3f,
-      &&L_40,      &&L_41,      &&L_42,         &&L_43,      &&L_44,      &&L_45,      &&L_46,      &&L_47,
-      &&L_48,      &&L_49,      &&L_4a,         &&L_4b,      &&L_4c,      &&L_4d,      &&L_4e,      &&L_4f,
-      &&L_50,      &&L_51,      &&L_52,         &&L_53,      &&L_54,      &&L_55,      &&L_56,      &&L_57,
-      &&L_58,      &&L_59,      &&L_5a,         &&L_5b,      &&L_5c,      &&L_5d,      &&L_5e,      &&L_5f,
-      &&L_60,      &&L_61,      &&L_0x62,       &&L_0x63,    &&L_64,      &&L_65,      &&L_0x66,    &&L_0x67,
-      &&L_68,      &&L_69,      &&L_0x6a,       &&L_0x6b,    &&L_6c,      &&L_6d,      &&L_0x6e,    &&L_0x6f,
-      &&L_70,      &&L_71,      &&L_0x72,       &&L_0x73,    &&L_74,      &&L_75,      &&L_76,      &&L_77,
-      &&L_78,      &&L_79,      &&L_7a,         &&L_7b,      &&L_7c,      &&L_7d,      &&L_7e,      &&L_7f,
-      &&L_80,      &&L_81,      &&L_82,         &&L_83,      &&L_84,      &&L_85,      &&L_86,      &&L_87,
-      &&L_88,      &&L_89,      &&L_8a,         &&L_8b,      &&L_8c,      &&L_8d,      &&L_8e,      &&L_8f,
-      &&L_90,      &&L_91,      &&L_92,         &&L_93,      &&L_94,      &&L_95,      &&L_96,      &&L_97,
-      &&L_98,      &&L_0x99,    &&L_0x9a,       &&L_0x9b,    &&L_0x9c,    &&L_0x9d,    &&L_0x9e,    &&L_0x9f,
-      &&L_0xa0,    &&L_0xa1,    &&L_0xa2,       &&L_0xa3,    &&L_0xa4,    &&L_a5,      &&L_a6,      &&L_a7,
-      &&L_default, &&L_default, &&L_aa,         &&L_ab,      &&L_ac,      &&L_ad,      &&L_ae,      &&L_af,
-      &&L_b0,      &&L_b1,      &&L_default,    &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
-      &&L_default, &&L_default, &&L_default,    &&L_default, &&L_default, &&L_default, &&L_be,      &&L_bf,
-      &&L_default, &&L_default, &&L_c2,         &&L_c3,      &&L_default, &&L_default, &&L_c6,      &&L_c7,
-      &&L_c8,      &&L_default, &&L_breakpoint, &&L_cb,      &&L_cc,      &&L_cd,      &&L_ce,      &&L_cf,
-      &&L_default, &&L_default, &&L_default,    &&L_default, &&L_default, &&L_d5,      &&L_d6,      &&L_d7,
-      &&L_d8,      &&L_d9,      &&L_da,         &&L_default, &&L_default, &&L_dd,      &&L_de,      &&L_default,
-      &&L_e0,      &&L_e1,      &&L_e2,         &&L_e3,      &&L_e4,      &&L_e5,      &&L_e6,      &&L_e7,
-      &&L_e8,      &&L_e9,      &&L_ea,         &&L_eb,      &&L_ec,      &&L_ed,      &&L_ee,      &&L_ef,
-      &&L_f0,      &&L_f1,      &&L_f2,         &&L_f3,      &&L_f4,      &&L_f5,      &&L_f6,      &&L_f7,
-      &&L_f8,      &&L_f9,      &&L_fa,         &&L_fb,      &&L_fc,      &&L_fd,      &&L_fe,      &&L_ff,
+        &&L_00, &&L_01, &&L_02, &&L_03, &&L_04, &&L_05, &&L_06, &&L_07,
+        &&L_08, &&L_09, &&L_0a, &&L_0b, &&L_0c, &&L_0d, &&L_0e, &&L_0f,
+        &&L_10, &&L_11, &&L_0x12, &&L_0x13, &&L_14, &&L_15, &&L_16, &&L_17,
+        &&L_18, &&L_19, &&L_1a, &&L_1b, &&L_1c, &&L_1d, &&L_1e, &&L_1f,
+        &&L_20, &&L_21, &&L_22, &&L_23, &&L_24, &&L_25, &&L_26, &&L_27,
+        &&L_28, &&L_29, &&L_2a, &&L_2b, &&L_2c, &&L_2d, &&L_2e, &&L_2f,
+        &&L_30, &&L_31, &&L_32, &&L_33, &&L_34, &&L_35, &&L_36, &&L_37,
+        &&L_38, &&L_39, &&L_3a, &&L_3b, &&L_3c, &&L_3d, &&L_3e, &&L_3f,
+        &&L_40, &&L_41, &&L_42, &&L_43, &&L_44, &&L_45, &&L_46, &&L_47,
+        &&L_48, &&L_49, &&L_4a, &&L_4b, &&L_4c, &&L_4d, &&L_4e, &&L_4f,
+        &&L_50, &&L_51, &&L_52, &&L_53, &&L_54, &&L_55, &&L_56, &&L_57,
+        &&L_58, &&L_59, &&L_5a, &&L_5b, &&L_5c, &&L_5d, &&L_5e, &&L_5f,
+        &&L_60, &&L_61, &&L_0x62, &&L_0x63, &&L_64, &&L_65, &&L_0x66, &&L_0x67,
+        &&L_68, &&L_69, &&L_0x6a, &&L_0x6b, &&L_6c, &&L_6d, &&L_0x6e, &&L_0x6f,
+        &&L_70, &&L_71, &&L_0x72, &&L_0x73, &&L_74, &&L_75, &&L_76, &&L_77,
+        &&L_78, &&L_79, &&L_7a, &&L_7b, &&L_7c, &&L_7d, &&L_7e, &&L_7f,
+        &&L_80, &&L_81, &&L_82, &&L_83, &&L_84, &&L_85, &&L_86, &&L_87,
+        &&L_88, &&L_89, &&L_8a, &&L_8b, &&L_8c, &&L_8d, &&L_8e, &&L_8f,
+        &&L_90, &&L_91, &&L_92, &&L_93, &&L_94, &&L_95, &&L_96, &&L_97,
+        &&L_98, &&L_0x99, &&L_0x9a, &&L_0x9b, &&L_0x9c, &&L_0x9d, &&L_0x9e, &&L_0x9f,
+        &&L_0xa0, &&L_0xa1, &&L_0xa2, &&L_0xa3, &&L_0xa4, &&L_a5, &&L_a6, &&L_a7,
+        &&L_default, &&L_default, &&L_aa, &&L_ab, &&L_ac, &&L_ad, &&L_ae, &&L_af,
+        &&L_b0, &&L_b1, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_be, &&L_bf,
+        &&L_default, &&L_default, &&L_c2, &&L_c3, &&L_default, &&L_default, &&L_c6, &&L_c7,
+        &&L_c8, &&L_default, &&L_breakpoint, &&L_cb, &&L_cc, &&L_cd, &&L_ce, &&L_cf,
+        &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_d5, &&L_d6, &&L_d7,
+        &&L_d8, &&L_d9, &&L_da, &&L_default, &&L_default, &&L_dd, &&L_de, &&L_default,
+        &&L_e0, &&L_e1, &&L_e2, &&L_e3, &&L_e4, &&L_e5, &&L_e6, &&L_e7,
+        &&L_e8, &&L_e9, &&L_ea, &&L_eb, &&L_ec, &&L_ed, &&L_ee, &&L_ef,
+        &&L_f0, &&L_f1, &&L_f2, &&L_f3, &&L_f4, &&L_f5, &&L_f6, &&L_f7,
+        &&L_f8, &&L_f9, &&L_fa, &&L_fb, &&L_fc, &&L_fd, &&L_fe, &&L_ff,
   };
   // The extended forms' handlers by sub-opcode (a second dispatch of the prefix 0xd5);
   // the sub-opcodes without a form are illegal instructions. A label table, not a switch,
@@ -432,13 +432,10 @@ bool run() {
     DISPATCH;                                                \
   } while (0)
 // After a transfer of control that set ip.
-#define NEXT_JUMP                                         \
-  do {                                                    \
-    if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) { \
-      SYNC;                                               \
-      return true;                                        \
-    }                                                     \
-    DISPATCH;                                             \
+#define NEXT_JUMP                                            \
+  do {                                                       \
+    if (!kRun || __builtin_expect(R.timeslice <= 0, 0)) { SYNC; return true; } \
+    DISPATCH;                                                \
   } while (0)
 // After a call that left ip and the stack in R.ip and R.sp itself.
 #define NEXT_CALLED                                          \
@@ -451,27 +448,9 @@ bool run() {
     switch (OP) {
       case 0x00: L_00: NEXT_PLAIN(1);  // nop
       case 0x01: L_01: push(sp, 0); NEXT_PLAIN(1);
-      case 0x02:
-      L_02:
-      case 0x03:
-      L_03:
-      case 0x04:
-      L_04:
-      case 0x05:
-      L_05:
-      case 0x06:
-      L_06:
-      case 0x07:
-      L_07:
-      case 0x08:
-      L_08:
+      case 0x02: L_02: case 0x03: L_03: case 0x04: L_04: case 0x05: L_05: case 0x06: L_06: case 0x07: L_07: case 0x08: L_08:
         pushInt(sp, OP - 0x03); NEXT_PLAIN(1);
-      case 0x09:
-      L_09:
-      case 0x0a:
-      L_0a:
-        pushLong(sp, OP - 0x09);
-        NEXT_PLAIN(1);
+      case 0x09: L_09: case 0x0a: L_0a: pushLong(sp, OP - 0x09); NEXT_PLAIN(1);
       case 0x0b: L_0b: push(sp, 0); NEXT_PLAIN(1);  // fconst_0
       case 0x0c: L_0c: push(sp, 0x3F800000u); NEXT_PLAIN(1);
       case 0x0d: L_0d: push(sp, 0x40000000u); NEXT_PLAIN(1);
@@ -499,89 +478,21 @@ bool run() {
         pushBits64(sp, poolLong(R.cp, u2(ip + 1)));
         NEXT_PLAIN(3);
       }
-      case 0x15:
-      L_15:
-      case 0x17:
-      L_17:
-      case 0x19:
-      L_19:
-        push(sp, lp[ip[1]]);
-        NEXT_PLAIN(2);
-      case 0x16:
-      L_16:
-      case 0x18:
-      L_18:
-        std::memcpy(sp + 1, lp + ip[1], 8);
-        sp += 2;
-        NEXT_PLAIN(2);
-      case 0x1a:
-      L_1a:
-      case 0x1b:
-      L_1b:
-      case 0x1c:
-      L_1c:
-      case 0x1d:
-      L_1d:
-        push(sp, lp[OP - 0x1a]);
-        NEXT_PLAIN(1);
-      case 0x1e:
-      L_1e:
-      case 0x1f:
-      L_1f:
-      case 0x20:
-      L_20:
-      case 0x21:
-      L_21:
-        std::memcpy(sp + 1, lp + (OP - 0x1e), 8);
-        sp += 2;
-        NEXT_PLAIN(1);
-      case 0x22:
-      L_22:
-      case 0x23:
-      L_23:
-      case 0x24:
-      L_24:
-      case 0x25:
-      L_25:
-        push(sp, lp[OP - 0x22]);
-        NEXT_PLAIN(1);
-      case 0x26:
-      L_26:
-      case 0x27:
-      L_27:
-      case 0x28:
-      L_28:
-      case 0x29:
-      L_29:
-        std::memcpy(sp + 1, lp + (OP - 0x26), 8);
-        sp += 2;
-        NEXT_PLAIN(1);
-      case 0x2a:
-      L_2a:
-      case 0x2b:
-      L_2b:
-      case 0x2c:
-      L_2c:
-      case 0x2d:
-      L_2d:
-        push(sp, lp[OP - 0x2a]);
-        NEXT_PLAIN(1);
-      case 0x2e:
-      L_2e:
-      case 0x30:
-      L_30:
-      case 0x32:
-      L_32 : {  // iaload faload aaload
+      case 0x15: L_15: case 0x17: L_17: case 0x19: L_19: push(sp, lp[ip[1]]); NEXT_PLAIN(2);
+      case 0x16: L_16: case 0x18: L_18: std::memcpy(sp + 1, lp + ip[1], 8); sp += 2; NEXT_PLAIN(2);
+      case 0x1a: L_1a: case 0x1b: L_1b: case 0x1c: L_1c: case 0x1d: L_1d: push(sp, lp[OP - 0x1a]); NEXT_PLAIN(1);
+      case 0x1e: L_1e: case 0x1f: L_1f: case 0x20: L_20: case 0x21: L_21: std::memcpy(sp + 1, lp + (OP - 0x1e), 8); sp += 2; NEXT_PLAIN(1);
+      case 0x22: L_22: case 0x23: L_23: case 0x24: L_24: case 0x25: L_25: push(sp, lp[OP - 0x22]); NEXT_PLAIN(1);
+      case 0x26: L_26: case 0x27: L_27: case 0x28: L_28: case 0x29: L_29: std::memcpy(sp + 1, lp + (OP - 0x26), 8); sp += 2; NEXT_PLAIN(1);
+      case 0x2a: L_2a: case 0x2b: L_2b: case 0x2c: L_2c: case 0x2d: L_2d: push(sp, lp[OP - 0x2a]); NEXT_PLAIN(1);
+      case 0x2e: L_2e: case 0x30: L_30: case 0x32: L_32: {  // iaload faload aaload
         std::int32_t i = static_cast<std::int32_t>(sp[0]);
         JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
         sp -= 1;
         sp[0] = a->data[i];
         NEXT_PLAIN(1);
       }
-      case 0x2f:
-      L_2f:
-      case 0x31:
-      L_31 : {  // laload daload
+      case 0x2f: L_2f: case 0x31: L_31: {  // laload daload
         std::int32_t i = static_cast<std::int32_t>(sp[0]);
         JavaArray* a = checkedArrayAt(sp[-1], i, ip, sp);
         std::memcpy(sp - 1, &a->data[2 * i], 8);
@@ -608,87 +519,21 @@ bool run() {
         sp[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(a->chars()[i])));
         NEXT_PLAIN(1);
       }
-      case 0x36:
-      L_36:
-      case 0x38:
-      L_38:
-      case 0x3a:
-      L_3a:
-        lp[ip[1]] = pop(sp);
-        NEXT_PLAIN(2);
-      case 0x37:
-      L_37:
-      case 0x39:
-      L_39:
-        std::memcpy(lp + ip[1], sp - 1, 8);
-        sp -= 2;
-        NEXT_PLAIN(2);
-      case 0x3b:
-      L_3b:
-      case 0x3c:
-      L_3c:
-      case 0x3d:
-      L_3d:
-      case 0x3e:
-      L_3e:
-        lp[OP - 0x3b] = pop(sp);
-        NEXT_PLAIN(1);
-      case 0x3f:
-      L_3f:
-      case 0x40:
-      L_40:
-      case 0x41:
-      L_41:
-      case 0x42:
-      L_42:
-        std::memcpy(lp + (OP - 0x3f), sp - 1, 8);
-        sp -= 2;
-        NEXT_PLAIN(1);
-      case 0x43:
-      L_43:
-      case 0x44:
-      L_44:
-      case 0x45:
-      L_45:
-      case 0x46:
-      L_46:
-        lp[OP - 0x43] = pop(sp);
-        NEXT_PLAIN(1);
-      case 0x47:
-      L_47:
-      case 0x48:
-      L_48:
-      case 0x49:
-      L_49:
-      case 0x4a:
-      L_4a:
-        std::memcpy(lp + (OP - 0x47), sp - 1, 8);
-        sp -= 2;
-        NEXT_PLAIN(1);
-      case 0x4b:
-      L_4b:
-      case 0x4c:
-      L_4c:
-      case 0x4d:
-      L_4d:
-      case 0x4e:
-      L_4e:
-        lp[OP - 0x4b] = pop(sp);
-        NEXT_PLAIN(1);
-      case 0x4f:
-      L_4f:
-      case 0x51:
-      L_51 : {  // iastore fastore
+      case 0x36: L_36: case 0x38: L_38: case 0x3a: L_3a: lp[ip[1]] = pop(sp); NEXT_PLAIN(2);
+      case 0x37: L_37: case 0x39: L_39: std::memcpy(lp + ip[1], sp - 1, 8); sp -= 2; NEXT_PLAIN(2);
+      case 0x3b: L_3b: case 0x3c: L_3c: case 0x3d: L_3d: case 0x3e: L_3e: lp[OP - 0x3b] = pop(sp); NEXT_PLAIN(1);
+      case 0x3f: L_3f: case 0x40: L_40: case 0x41: L_41: case 0x42: L_42: std::memcpy(lp + (OP - 0x3f), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
+      case 0x43: L_43: case 0x44: L_44: case 0x45: L_45: case 0x46: L_46: lp[OP - 0x43] = pop(sp); NEXT_PLAIN(1);
+      case 0x47: L_47: case 0x48: L_48: case 0x49: L_49: case 0x4a: L_4a: std::memcpy(lp + (OP - 0x47), sp - 1, 8); sp -= 2; NEXT_PLAIN(1);
+      case 0x4b: L_4b: case 0x4c: L_4c: case 0x4d: L_4d: case 0x4e: L_4e: lp[OP - 0x4b] = pop(sp); NEXT_PLAIN(1);
+      case 0x4f: L_4f: case 0x51: L_51: {  // iastore fastore
         std::uint32_t v = sp[0];
         std::int32_t i = static_cast<std::int32_t>(sp[-1]);
         checkedArrayAt(sp[-2], i, ip, sp)->data[i] = v;
         sp -= 3;
         NEXT_PLAIN(1);
       }
-      case 0x50:
-      L_50:
-      case 0x52:
-      L_52 : {  // lastore dastore
+      case 0x50: L_50: case 0x52: L_52: {  // lastore dastore
         std::int32_t i = static_cast<std::int32_t>(sp[-2]);
         JavaArray* a = checkedArrayAt(sp[-3], i, ip, sp);
         std::memcpy(&a->data[2 * i], sp - 1, 8);
@@ -712,10 +557,7 @@ bool run() {
         sp -= 3;
         NEXT_PLAIN(1);
       }
-      case 0x55:
-      L_55:
-      case 0x56:
-      L_56 : {
+      case 0x55: L_55: case 0x56: L_56: {
         std::uint32_t v = sp[0];
         std::int32_t i = static_cast<std::int32_t>(sp[-1]);
         checkedArrayAt(sp[-2], i, ip, sp)->chars()[i] = static_cast<std::uint16_t>(v);
@@ -749,10 +591,7 @@ bool run() {
       case 0x65: L_65: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b))); NEXT_PLAIN(1); }
       case 0x68: L_68: { std::int32_t b = popInt(sp), a = popInt(sp); pushInt(sp, static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b))); NEXT_PLAIN(1); }
       case 0x69: L_69: { std::int64_t b = popLong(sp), a = popLong(sp); pushLong(sp, static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b))); NEXT_PLAIN(1); }
-      case 0x6c:
-      L_6c:
-      case 0x70:
-      L_70 : {  // idiv irem
+      case 0x6c: L_6c: case 0x70: L_70: {  // idiv irem
         std::int32_t b = static_cast<std::int32_t>(sp[0]), a = static_cast<std::int32_t>(sp[-1]);
         if (b == 0) throwArithmetic(ip, sp);
         sp -= 2;
@@ -760,10 +599,7 @@ bool run() {
         else pushInt(sp, OP == 0x6c ? a / b : a % b);
         NEXT_PLAIN(1);
       }
-      case 0x6d:
-      L_6d:
-      case 0x71:
-      L_71 : {  // ldiv lrem
+      case 0x6d: L_6d: case 0x71: L_71: {  // ldiv lrem
         std::int64_t b = static_cast<std::int64_t>((static_cast<std::uint64_t>(sp[0]) << 32) | sp[-1]);
         if (b == 0) throwArithmetic(ip, sp);
         popLong(sp);
@@ -798,16 +634,14 @@ bool run() {
       case code: QUOR_PASTE(L_, code): { FloatBits b = pop(sp); sp[0] = fn(sp[0], b); NEXT_PLAIN(1); }
 #define QUOR_DOUBLE_BINARY(code, fn) \
       case code: QUOR_PASTE(L_, code): { DoubleBits b = popBits64(sp), a = popBits64(sp); pushBits64(sp, fn(a, b)); NEXT_PLAIN(1); }
-      QUOR_FLOAT_BINARY(0x62, hostFloatAdd)
-      QUOR_DOUBLE_BINARY(0x63, hostDoubleAdd)
+      QUOR_FLOAT_BINARY(0x62, hostFloatAdd) QUOR_DOUBLE_BINARY(0x63, hostDoubleAdd)
       QUOR_FLOAT_BINARY(0x66, hostFloatSub) QUOR_DOUBLE_BINARY(0x67, hostDoubleSub)
-          QUOR_FLOAT_BINARY(0x6a, hostFloatMul) QUOR_DOUBLE_BINARY(0x6b, hostDoubleMul)
-              QUOR_FLOAT_BINARY(0x6e, hostFloatDiv) QUOR_DOUBLE_BINARY(0x6f, hostDoubleDiv)
-                  QUOR_FLOAT_BINARY(0x72, floatRem) QUOR_DOUBLE_BINARY(0x73, doubleRem)
+      QUOR_FLOAT_BINARY(0x6a, hostFloatMul) QUOR_DOUBLE_BINARY(0x6b, hostDoubleMul)
+      QUOR_FLOAT_BINARY(0x6e, hostFloatDiv) QUOR_DOUBLE_BINARY(0x6f, hostDoubleDiv)
+      QUOR_FLOAT_BINARY(0x72, floatRem) QUOR_DOUBLE_BINARY(0x73, doubleRem)
 #undef QUOR_FLOAT_BINARY
 #undef QUOR_DOUBLE_BINARY
-                      case 0x76 : L_76 : case 0x77 : L_77 : sp[0] ^= 0x80000000u;
-      NEXT_PLAIN(1);  // fneg; dneg on the high word
+      case 0x76: L_76: case 0x77: L_77: sp[0] ^= 0x80000000u; NEXT_PLAIN(1);  // fneg; dneg on the high word
       case 0x86: L_86: sp[0] = hostIntToFloat(static_cast<std::int32_t>(sp[0])); NEXT_PLAIN(1);
       case 0x87: L_87: { std::int32_t a = popInt(sp); pushBits64(sp, hostIntToDouble(a)); NEXT_PLAIN(1); }
       case 0x89: L_89: { std::int64_t a = popLong(sp); push(sp, hostLongToFloat(a)); NEXT_PLAIN(1); }
@@ -818,53 +652,33 @@ bool run() {
       case 0x8e: L_8e: { DoubleBits a = popBits64(sp); pushInt(sp, hostDoubleToJavaInt(a)); NEXT_PLAIN(1); }
       case 0x8f: L_8f: { DoubleBits a = popBits64(sp); pushLong(sp, hostDoubleToJavaLong(a)); NEXT_PLAIN(1); }
       case 0x90: L_90: { DoubleBits a = popBits64(sp); push(sp, hostDoubleToFloat(a)); NEXT_PLAIN(1); }
-      case 0x95:
-      L_95:
-      case 0x96:
-      L_96 : {  // fcmpl fcmpg
+      case 0x95: L_95: case 0x96: L_96: {  // fcmpl fcmpg
         FloatBits b = pop(sp);
         sp[0] = static_cast<std::uint32_t>(hostFloatCompare(sp[0], b, OP == 0x95 ? -1 : 1));
         NEXT_PLAIN(1);
       }
-      case 0x97:
-      L_97:
-      case 0x98:
-      L_98 : {  // dcmpl dcmpg
+      case 0x97: L_97: case 0x98: L_98: {  // dcmpl dcmpg
         DoubleBits b = popBits64(sp), a = popBits64(sp);
         pushInt(sp, hostDoubleCompare(a, b, OP == 0x97 ? -1 : 1));
         NEXT_PLAIN(1);
       }
       case 0x94: L_94: { std::int64_t b = popLong(sp), a = popLong(sp); pushInt(sp, a < b ? -1 : a > b ? 1 : 0); NEXT_PLAIN(1); }
       // One case per condition, so the test is a single compare rather than a chain.
-#define QUOR_IF_ZERO(code, cmp)            \
-  case code:                               \
-    QUOR_PASTE(L_, code) : {               \
-      std::int32_t a = popInt(sp);         \
-      if (a cmp 0) branch(ip, s2(ip + 1)); \
-      else ip += 3;                        \
-      NEXT_JUMP;                           \
-    }
-#define QUOR_IF_ICMP(code, cmp)                    \
-  case code:                                       \
-    QUOR_PASTE(L_, code) : {                       \
-      std::int32_t b = popInt(sp), a = popInt(sp); \
-      if (a cmp b) branch(ip, s2(ip + 1));         \
-      else ip += 3;                                \
-      NEXT_JUMP;                                   \
-    }
-        QUOR_IF_ZERO(0x99, ==)
-        QUOR_IF_ZERO(0x9a, !=)
-        QUOR_IF_ZERO(0x9b, <) QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=) QUOR_IF_ICMP(0x9f, ==)
-            QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <) QUOR_IF_ICMP(0xa2, >=) QUOR_IF_ICMP(0xa3, >)
-                QUOR_IF_ICMP(0xa4, <=)
+#define QUOR_IF_ZERO(code, cmp) \
+      case code: QUOR_PASTE(L_, code): { std::int32_t a = popInt(sp); if (a cmp 0) branch(ip, s2(ip + 1)); else ip += 3; NEXT_JUMP; }
+#define QUOR_IF_ICMP(code, cmp) \
+      case code: QUOR_PASTE(L_, code): { std::int32_t b = popInt(sp), a = popInt(sp); if (a cmp b) branch(ip, s2(ip + 1)); else ip += 3; NEXT_JUMP; }
+      QUOR_IF_ZERO(0x99, ==) QUOR_IF_ZERO(0x9a, !=) QUOR_IF_ZERO(0x9b, <)
+      QUOR_IF_ZERO(0x9c, >=) QUOR_IF_ZERO(0x9d, >) QUOR_IF_ZERO(0x9e, <=)
+      QUOR_IF_ICMP(0x9f, ==) QUOR_IF_ICMP(0xa0, !=) QUOR_IF_ICMP(0xa1, <)
+      QUOR_IF_ICMP(0xa2, >=) QUOR_IF_ICMP(0xa3, >) QUOR_IF_ICMP(0xa4, <=)
 #undef QUOR_IF_ZERO
 #undef QUOR_IF_ICMP
-                    case 0xa5 : L_a5 : case 0xa6 : L_a6 : {
+      case 0xa5: L_a5: case 0xa6: L_a6: {
         std::uint32_t b = pop(sp), a = pop(sp);
-        if ((a == b) == (OP == 0xa5)) branch(ip, s2(ip + 1));
-        else ip += 3;
+        if ((a == b) == (OP == 0xa5)) branch(ip, s2(ip + 1)); else ip += 3;
         NEXT_JUMP;
-        }
+      }
       case 0xa7: L_a7: branch(ip, s2(ip + 1)); NEXT_JUMP;
       case 0xaa: L_aa: {  // tableswitch: padding is relative to the method's code start
         const std::uint8_t* code = fromVmWord<std::uint8_t>(R.fp->method->code);
@@ -892,24 +706,8 @@ bool run() {
         branch(ip, offset);
         NEXT_JUMP;
       }
-      case 0xac:
-      L_ac:
-      case 0xae:
-      L_ae:
-      case 0xb0:
-      L_b0:
-        SYNC;
-        returnFromMethod(1);
-        if (!currentThread()) return false;
-        NEXT_CALLED;
-      case 0xad:
-      L_ad:
-      case 0xaf:
-      L_af:
-        SYNC;
-        returnFromMethod(2);
-        if (!currentThread()) return false;
-        NEXT_CALLED;
+      case 0xac: L_ac: case 0xae: L_ae: case 0xb0: L_b0: SYNC; returnFromMethod(1); if (!currentThread()) return false; NEXT_CALLED;
+      case 0xad: L_ad: case 0xaf: L_af: SYNC; returnFromMethod(2); if (!currentThread()) return false; NEXT_CALLED;
       case 0xb1: L_b1: SYNC; returnFromMethod(0); if (!currentThread()) return false; NEXT_CALLED;
       case 0xbe: L_be: {
         std::uint32_t ref = sp[0];
@@ -952,13 +750,9 @@ bool run() {
         reschedule();
         NEXT_JUMP;
       }
-      case 0xc6:
-      L_c6:
-      case 0xc7:
-      L_c7 : {
+      case 0xc6: L_c6: case 0xc7: L_c7: {
         std::uint32_t a = pop(sp);
-        if ((a == 0) == (OP == 0xc6)) branch(ip, s2(ip + 1));
-        else ip += 3;
+        if ((a == 0) == (OP == 0xc6)) branch(ip, s2(ip + 1)); else ip += 3;
         NEXT_JUMP;
       }
       case 0xc8: L_c8: branch(ip, s4(ip + 1)); NEXT_JUMP;
@@ -983,10 +777,7 @@ bool run() {
         NEXT_CALLED;
       }
       // The field quick forms: a word index into the object, checked against its size.
-      case OP_GETFIELD_QUICK:
-      L_cb:
-      case OP_GETFIELD_QUICK_REF:
-      L_cc : {
+      case OP_GETFIELD_QUICK: L_cb: case OP_GETFIELD_QUICK_REF: L_cc: {
         std::uint32_t w = u2(ip + 1);
         sp[0] = fieldHolderAt(sp[0], w, 1, ip, sp)->fields[w];
         NEXT_PLAIN(3);
@@ -1044,16 +835,16 @@ bool run() {
         QUOR_LONG_LOCALS(EXT_LXOR_LOCALS, a ^ b)
 #undef QUOR_LONG_LOCALS
         // One handler per condition, so that each compares without a second switch.
-#define QUOR_LENGTH_TEST(sub)                                                                                          \
-  QUOR_EXT(sub) {                                                                                                      \
-    std::uint32_t array = lp[OPERAND & 15];                                                                            \
-    if (!array) throwNullAt(ip, sp);                                                                                   \
-    auto length = static_cast<std::int32_t>(fromVmWord<JavaArray>(array)->length);                                     \
-    super_detail::branchIf(                                                                                            \
-        ip, super_detail::compare(sub - EXT_IF_ICMPEQ_LENGTH, static_cast<std::int32_t>(lp[OPERAND >> 4]), length), 3, \
-        5);                                                                                                            \
-    NEXT_JUMP;                                                                                                         \
-  }
+#define QUOR_LENGTH_TEST(sub)                                                            \
+        QUOR_EXT(sub) {                                                                  \
+          std::uint32_t array = lp[OPERAND & 15];                                        \
+          if (!array) throwNullAt(ip, sp);                                               \
+          auto length = static_cast<std::int32_t>(fromVmWord<JavaArray>(array)->length);   \
+          super_detail::branchIf(ip, super_detail::compare(sub - EXT_IF_ICMPEQ_LENGTH,     \
+                                                           static_cast<std::int32_t>(lp[OPERAND >> 4]), length), \
+                                 3, 5);                                                  \
+          NEXT_JUMP;                                                                     \
+        }
         QUOR_LENGTH_TEST(EXT_IF_ICMPEQ_LENGTH)
         QUOR_LENGTH_TEST(EXT_IF_ICMPNE_LENGTH)
         QUOR_LENGTH_TEST(EXT_IF_ICMPLT_LENGTH)
@@ -1062,19 +853,20 @@ bool run() {
         QUOR_LENGTH_TEST(EXT_IF_ICMPLE_LENGTH)
 #undef QUOR_LENGTH_TEST
         // A class entry not yet resolved is resolved first, null or not, as instanceof does.
-#define QUOR_INSTANCEOF_BRANCH(sub, taken)                                                                       \
-  QUOR_EXT(sub) {                                                                                                \
-    std::uint32_t index = u2(ip + 3);                                                                            \
-    ConstantPool* pool = R.cp;                                                                                   \
-    if (__builtin_expect(index >= pool->count || pool->tag(index) != (CONSTANT_Class | CONSTANT_RESOLVED), 0)) { \
-      SYNC;                                                                                                      \
-      resolveExtendedClass(index);                                                                               \
-    }                                                                                                            \
-    std::uint32_t ref = lp[OPERAND];                                                                             \
-    bool instance = ref && isInstance(ref, pool->entry(index));                                                  \
-    super_detail::branchIf(ip, taken, 5, 7);                                                                     \
-    NEXT_JUMP;                                                                                                   \
-  }
+#define QUOR_INSTANCEOF_BRANCH(sub, taken)                                              \
+        QUOR_EXT(sub) {                                                                \
+          std::uint32_t index = u2(ip + 3);                                            \
+          ConstantPool* pool = R.cp;                                                   \
+          if (__builtin_expect(index >= pool->count ||                                 \
+                               pool->tag(index) != (CONSTANT_Class | CONSTANT_RESOLVED), 0)) { \
+            SYNC;                                                                      \
+            resolveExtendedClass(index);                                               \
+          }                                                                            \
+          std::uint32_t ref = lp[OPERAND];                                             \
+          bool instance = ref && isInstance(ref, pool->entry(index));                  \
+          super_detail::branchIf(ip, taken, 5, 7);                                     \
+          NEXT_JUMP;                                                                   \
+        }
         QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFEQ, !instance)
         QUOR_INSTANCEOF_BRANCH(EXT_INSTANCEOF_IFNE, instance)
 #undef QUOR_INSTANCEOF_BRANCH
@@ -1420,91 +1212,67 @@ bool run() {
         }
         // Two long locals compared and the branch taken on the condition: one handler per
         // condition, so that each tests with a single compare.
-#define QUOR_LONG_LOCALS_BRANCH(k, cmp)                              \
-  X_LCMP_LOCALS_##k : {                                              \
-    auto a = static_cast<std::int64_t>(localLong(lp, OPERAND >> 4)); \
-    auto b = static_cast<std::int64_t>(localLong(lp, OPERAND & 15)); \
-    super_detail::branchIf(ip, a cmp b, 3, 5);                       \
-    NEXT_JUMP;                                                       \
-  }
-        QUOR_LONG_LOCALS_BRANCH(0, ==)
-        QUOR_LONG_LOCALS_BRANCH(1, !=) QUOR_LONG_LOCALS_BRANCH(2, <) QUOR_LONG_LOCALS_BRANCH(
-            3, >=) QUOR_LONG_LOCALS_BRANCH(4, >) QUOR_LONG_LOCALS_BRANCH(5, <=)
+#define QUOR_LONG_LOCALS_BRANCH(k, cmp)                                                \
+        X_LCMP_LOCALS_##k: {                                                         \
+          auto a = static_cast<std::int64_t>(localLong(lp, OPERAND >> 4));           \
+          auto b = static_cast<std::int64_t>(localLong(lp, OPERAND & 15));           \
+          super_detail::branchIf(ip, a cmp b, 3, 5);                                 \
+          NEXT_JUMP;                                                                 \
+        }
+        QUOR_LONG_LOCALS_BRANCH(0, ==) QUOR_LONG_LOCALS_BRANCH(1, !=) QUOR_LONG_LOCALS_BRANCH(2, <)
+        QUOR_LONG_LOCALS_BRANCH(3, >=) QUOR_LONG_LOCALS_BRANCH(4, >) QUOR_LONG_LOCALS_BRANCH(5, <=)
 #undef QUOR_LONG_LOCALS_BRANCH
         // Compare and branch: the compare's int result tested against zero. One handler per
         // kind of compare: the sub-opcode's condition (eq, ne, lt, ge, gt, le) selects three
         // bits of kTakenOn, which say whether the branch is taken for a result of -1, 0 and 1.
         // NaN gives -1 for the l forms and 1 for the g forms, as fcmp and dcmp do.
-#define QUOR_COMPARE_BRANCH(name, first, take, length)                                         \
-  X_##name : {                                                                                 \
-    take;                                                                                      \
-    unsigned condition = ip[1] - first;                                                        \
-    super_detail::branchIf(ip, (kTakenOn >> (3 * condition + 1 + c)) & 1, length - 2, length); \
-    NEXT_JUMP;                                                                                 \
-  }
-            QUOR_COMPARE_BRANCH(LCMP, EXT_LCMP_IFEQ, std::int64_t b = popLong(sp); std::int64_t a = popLong(sp);
-                                std::int32_t c = a < b   ? -1
-                                                 : a > b ? 1
-                                                         : 0,
-                                4) QUOR_COMPARE_BRANCH(FCMPL, EXT_FCMPL_IFEQ, FloatBits b = pop(sp);
-                                                       FloatBits a = pop(sp);
-                                                       std::int32_t c = hostFloatCompare(a, b, -1), 4)
-                QUOR_COMPARE_BRANCH(FCMPG, EXT_FCMPG_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
-                                    std::int32_t c = hostFloatCompare(a, b, 1), 4)
-                    QUOR_COMPARE_BRANCH(DCMPL, EXT_DCMPL_IFEQ, DoubleBits b = popBits64(sp);
-                                        DoubleBits a = popBits64(sp); std::int32_t c = hostDoubleCompare(a, b, -1), 4)
-                        QUOR_COMPARE_BRANCH(DCMPG, EXT_DCMPG_IFEQ, DoubleBits b = popBits64(sp);
-                                            DoubleBits a = popBits64(sp);
-                                            std::int32_t c = hostDoubleCompare(a, b, 1), 4)
+#define QUOR_COMPARE_BRANCH(name, first, take, length)                                \
+        X_##name: {                                                                  \
+          take;                                                                      \
+          unsigned condition = ip[1] - first;                                        \
+          super_detail::branchIf(ip, (kTakenOn >> (3 * condition + 1 + c)) & 1, length - 2, length); \
+          NEXT_JUMP;                                                                 \
+        }
+        QUOR_COMPARE_BRANCH(LCMP, EXT_LCMP_IFEQ, std::int64_t b = popLong(sp); std::int64_t a = popLong(sp);
+                            std::int32_t c = a < b ? -1 : a > b ? 1 : 0, 4)
+        QUOR_COMPARE_BRANCH(FCMPL, EXT_FCMPL_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
+                            std::int32_t c = hostFloatCompare(a, b, -1), 4)
+        QUOR_COMPARE_BRANCH(FCMPG, EXT_FCMPG_IFEQ, FloatBits b = pop(sp); FloatBits a = pop(sp);
+                            std::int32_t c = hostFloatCompare(a, b, 1), 4)
+        QUOR_COMPARE_BRANCH(DCMPL, EXT_DCMPL_IFEQ, DoubleBits b = popBits64(sp); DoubleBits a = popBits64(sp);
+                            std::int32_t c = hostDoubleCompare(a, b, -1), 4)
+        QUOR_COMPARE_BRANCH(DCMPG, EXT_DCMPG_IFEQ, DoubleBits b = popBits64(sp); DoubleBits a = popBits64(sp);
+                            std::int32_t c = hostDoubleCompare(a, b, 1), 4)
 #undef QUOR_COMPARE_BRANCH
         // A local against a constant: the condition in the first operand's three high bits
         // (a condition beyond le never holds), the local in its five low bits.
-#define QUOR_CONSTANT_BRANCH(sub, take, length)                                                     \
-  QUOR_EXT(sub) {                                                                                   \
-    take;                                                                                           \
-    super_detail::branchIf(ip, (kTakenOn >> (3 * (OPERAND >> 5) + 1 + c)) & 1, length - 2, length); \
-    NEXT_JUMP;                                                                                      \
-  }
-                            QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                                                 auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]));
-                                                 std::int32_t c = a < k   ? -1
-                                                                  : a > k ? 1
-                                                                          : 0,
-                                                 6)
-                                QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SHORT,
-                                                     auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                                                     std::int32_t k = s2(ip + 3); std::int32_t c = a < k   ? -1
-                                                                                                   : a > k ? 1
-                                                                                                           : 0,
-                                                                                  7)
-            // The constant times a second local: the loop test `i < n * m`.
-            QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                                 auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]) * lp[ip[4]]);
-                                 std::int32_t c = a < k   ? -1
-                                                  : a > k ? 1
-                                                          : 0,
-                                 7)
-                QUOR_CONSTANT_BRANCH(
-                    EXT_IF_ICMP_SCALED_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
-                    auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(s2(ip + 3)) * lp[ip[5]]);
-                    std::int32_t c = a < k   ? -1
-                                     : a > k ? 1
-                                             : 0,
-                    8) QUOR_CONSTANT_BRANCH(EXT_IF_MASKED,
-                                            auto m = static_cast<std::int32_t>(
-                                                lp[OPERAND & 31] & static_cast<std::uint32_t>(s2(ip + 3)));
-                                            std::int32_t c = m < 0   ? -1
-                                                             : m > 0 ? 1
-                                                                     : 0,
-                                            7)
-                    QUOR_CONSTANT_BRANCH(EXT_IF_FCMPL_POOL,
-                                         std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), -1), 6)
-                        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPG_POOL,
-                                             std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), 1),
-                                             6)
+#define QUOR_CONSTANT_BRANCH(sub, take, length)                                       \
+        QUOR_EXT(sub) {                                                              \
+          take;                                                                      \
+          super_detail::branchIf(ip, (kTakenOn >> (3 * (OPERAND >> 5) + 1 + c)) & 1, length - 2, length); \
+          NEXT_JUMP;                                                                 \
+        }
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]));
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 6)
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             std::int32_t k = s2(ip + 3);
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 7)
+        // The constant times a second local: the loop test `i < n * m`.
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_POOL, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             auto k = static_cast<std::int32_t>(R.cp->entry(ip[3]) * lp[ip[4]]);
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 7)
+        QUOR_CONSTANT_BRANCH(EXT_IF_ICMP_SCALED_SHORT, auto a = static_cast<std::int32_t>(lp[OPERAND & 31]);
+                             auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(s2(ip + 3)) * lp[ip[5]]);
+                             std::int32_t c = a < k ? -1 : a > k ? 1 : 0, 8)
+        QUOR_CONSTANT_BRANCH(EXT_IF_MASKED,
+                             auto m = static_cast<std::int32_t>(lp[OPERAND & 31] & static_cast<std::uint32_t>(s2(ip + 3)));
+                             std::int32_t c = m < 0 ? -1 : m > 0 ? 1 : 0, 7)
+        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPL_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), -1), 6)
+        QUOR_CONSTANT_BRANCH(EXT_IF_FCMPG_POOL, std::int32_t c = hostFloatCompare(lp[OPERAND & 31], R.cp->entry(ip[3]), 1), 6)
 #undef QUOR_CONSTANT_BRANCH
-            // The steps of array loops, each from locals alone.
-            QUOR_EXT(EXT_IADD_LOCALS_ISTORE) {
+        // The steps of array loops, each from locals alone.
+        QUOR_EXT(EXT_IADD_LOCALS_ISTORE) {
           std::uint32_t a = lp[OPERAND >> 4], b = lp[OPERAND & 15];
           lp[ip[3] & 15] = ip[3] >> 4 ? a - b : a + b;
           NEXT_PLAIN(4);
@@ -1556,78 +1324,24 @@ bool run() {
       case 0xeb: L_eb: runSuperinstruction(0xeb, ip, sp, lp); NEXT_PLAIN(0);
       case 0xec: L_ec: runSuperinstruction(0xec, ip, sp, lp); NEXT_PLAIN(0);
       case 0xed: L_ed: runSuperinstruction(0xed, ip, sp, lp); NEXT_PLAIN(0);
-      case 0xee:
-      L_ee:
-        runSuperinstruction(0xee, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xef:
-      L_ef:
-        runSuperinstruction(0xef, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf0:
-      L_f0:
-        runSuperinstruction(0xf0, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf1:
-      L_f1:
-        runSuperinstruction(0xf1, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf2:
-      L_f2:
-        runSuperinstruction(0xf2, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf3:
-      L_f3:
-        runSuperinstruction(0xf3, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf4:
-      L_f4:
-        runSuperinstruction(0xf4, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf5:
-      L_f5:
-        runSuperinstruction(0xf5, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf6:
-      L_f6:
-        runSuperinstruction(0xf6, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf7:
-      L_f7:
-        runSuperinstruction(0xf7, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf8:
-      L_f8:
-        runSuperinstruction(0xf8, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xf9:
-      L_f9:
-        runSuperinstruction(0xf9, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xfa:
-      L_fa:
-        runSuperinstruction(0xfa, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xfb:
-      L_fb:
-        runSuperinstruction(0xfb, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xfc:
-      L_fc:
-        runSuperinstruction(0xfc, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xfd:
-      L_fd:
-        runSuperinstruction(0xfd, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xfe:
-      L_fe:
-        runSuperinstruction(0xfe, ip, sp, lp);
-        NEXT_JUMP;
-      case 0xff:
-      L_ff:
-        runSuperinstruction(0xff, ip, sp, lp);
-        NEXT_JUMP;
+      case 0xee: L_ee: runSuperinstruction(0xee, ip, sp, lp); NEXT_JUMP;
+      case 0xef: L_ef: runSuperinstruction(0xef, ip, sp, lp); NEXT_JUMP;
+      case 0xf0: L_f0: runSuperinstruction(0xf0, ip, sp, lp); NEXT_JUMP;
+      case 0xf1: L_f1: runSuperinstruction(0xf1, ip, sp, lp); NEXT_JUMP;
+      case 0xf2: L_f2: runSuperinstruction(0xf2, ip, sp, lp); NEXT_JUMP;
+      case 0xf3: L_f3: runSuperinstruction(0xf3, ip, sp, lp); NEXT_JUMP;
+      case 0xf4: L_f4: runSuperinstruction(0xf4, ip, sp, lp); NEXT_JUMP;
+      case 0xf5: L_f5: runSuperinstruction(0xf5, ip, sp, lp); NEXT_JUMP;
+      case 0xf6: L_f6: runSuperinstruction(0xf6, ip, sp, lp); NEXT_JUMP;
+      case 0xf7: L_f7: runSuperinstruction(0xf7, ip, sp, lp); NEXT_JUMP;
+      case 0xf8: L_f8: runSuperinstruction(0xf8, ip, sp, lp); NEXT_JUMP;
+      case 0xf9: L_f9: runSuperinstruction(0xf9, ip, sp, lp); NEXT_JUMP;
+      case 0xfa: L_fa: runSuperinstruction(0xfa, ip, sp, lp); NEXT_JUMP;
+      case 0xfb: L_fb: runSuperinstruction(0xfb, ip, sp, lp); NEXT_JUMP;
+      case 0xfc: L_fc: runSuperinstruction(0xfc, ip, sp, lp); NEXT_JUMP;
+      case 0xfd: L_fd: runSuperinstruction(0xfd, ip, sp, lp); NEXT_JUMP;
+      case 0xfe: L_fe: runSuperinstruction(0xfe, ip, sp, lp); NEXT_JUMP;
+      case 0xff: L_ff: runSuperinstruction(0xff, ip, sp, lp); NEXT_JUMP;
       default: L_default:
         SYNC;
         if (kOpcodeInfo[OP].slowPath) {

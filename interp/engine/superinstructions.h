@@ -73,14 +73,12 @@ __attribute__((always_inline)) inline void runSuperinstruction(std::uint8_t op, 
       break;
     case OP_IF_ICMPEQ_LOCALS: case OP_IF_ICMPNE_LOCALS: case OP_IF_ICMPLT_LOCALS:
     case OP_IF_ICMPGE_LOCALS: case OP_IF_ICMPGT_LOCALS: case OP_IF_ICMPLE_LOCALS:
-      branchIf(ip,
-               compare(op - OP_IF_ICMPEQ_LOCALS, static_cast<std::int32_t>(localAt(lp, ip[1])),
+      branchIf(ip, compare(op - OP_IF_ICMPEQ_LOCALS, static_cast<std::int32_t>(localAt(lp, ip[1])),
                        static_cast<std::int32_t>(localAt(lp, ip[2]))),
                3, 5);
       break;
     default:  // if_icmp<cond>_const
-      branchIf(ip,
-               compare(op - OP_IF_ICMPEQ_CONST, static_cast<std::int32_t>(localAt(lp, ip[1])),
+      branchIf(ip, compare(op - OP_IF_ICMPEQ_CONST, static_cast<std::int32_t>(localAt(lp, ip[1])),
                        static_cast<std::int8_t>(ip[2])),
                3, 5);
       break;

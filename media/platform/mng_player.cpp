@@ -113,8 +113,7 @@ mng_uint32 TickCount(mng_handle h) {
   PsaiTimeGetTick(&high, &low);
   if (high || low) return low;
   return static_cast<mng_uint32>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 mng_bool Refresh(mng_handle, mng_uint32, mng_uint32, mng_uint32, mng_uint32) { return MNG_TRUE; }
 
@@ -169,15 +168,17 @@ MngDisplay* OpenDisplay(MngSource* source) {
   if (!d) return nullptr;
   d->source = source;
   d->mng = mng_initialize(d, Allocate, Free, MNG_NULL);
-  bool ready =
-      d->mng && mng_setcb_errorproc(d->mng, AcceptError) == MNG_NOERROR &&
-      mng_setcb_openstream(d->mng, OpenStream) == MNG_NOERROR &&
-      mng_setcb_closestream(d->mng, CloseStream) == MNG_NOERROR &&
-      mng_set_storechunks(d->mng, MNG_FALSE) == MNG_NOERROR && mng_set_bgcolor(d->mng, 0, 0, 0) == MNG_NOERROR &&
-      mng_set_usebkgd(d->mng, MNG_TRUE) == MNG_NOERROR && mng_setcb_readdata(d->mng, ReadData) == MNG_NOERROR &&
-      mng_setcb_gettickcount(d->mng, TickCount) == MNG_NOERROR && mng_setcb_settimer(d->mng, SetTimer) == MNG_NOERROR &&
-      mng_setcb_processheader(d->mng, ProcessHeader) == MNG_NOERROR &&
-      mng_setcb_getcanvasline(d->mng, CanvasLine) == MNG_NOERROR && mng_setcb_refresh(d->mng, Refresh) == MNG_NOERROR;
+  bool ready = d->mng && mng_setcb_errorproc(d->mng, AcceptError) == MNG_NOERROR &&
+               mng_setcb_openstream(d->mng, OpenStream) == MNG_NOERROR &&
+               mng_setcb_closestream(d->mng, CloseStream) == MNG_NOERROR &&
+               mng_set_storechunks(d->mng, MNG_FALSE) == MNG_NOERROR &&
+               mng_set_bgcolor(d->mng, 0, 0, 0) == MNG_NOERROR && mng_set_usebkgd(d->mng, MNG_TRUE) == MNG_NOERROR &&
+               mng_setcb_readdata(d->mng, ReadData) == MNG_NOERROR &&
+               mng_setcb_gettickcount(d->mng, TickCount) == MNG_NOERROR &&
+               mng_setcb_settimer(d->mng, SetTimer) == MNG_NOERROR &&
+               mng_setcb_processheader(d->mng, ProcessHeader) == MNG_NOERROR &&
+               mng_setcb_getcanvasline(d->mng, CanvasLine) == MNG_NOERROR &&
+               mng_setcb_refresh(d->mng, Refresh) == MNG_NOERROR;
   if (!ready) {
     if (d->mng) mng_cleanup(&d->mng);
     deletePlayer(d);

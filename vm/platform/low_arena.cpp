@@ -197,8 +197,8 @@ class Arena {
   void map() {
     for (std::size_t mb : kCandidateSizesMb) {
       std::size_t bytes = mb << 20;
-      void* p =
-          mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE, -1, 0);
+      void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE,
+                     -1, 0);
       if (p == MAP_FAILED) continue;
       if (reinterpret_cast<std::uintptr_t>(p) + bytes > kVmWordAddressLimit) {
         munmap(p, bytes);  // valgrind and some hosts ignore MAP_32BIT

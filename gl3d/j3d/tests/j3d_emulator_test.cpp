@@ -247,8 +247,8 @@ TEST_P(TextureOrder, TexturesDrawInTheirColours) {
   EXPECT_EQ(console.find("failed"), std::string::npos) << console;
   int width = 0, height = 0;
   ASSERT_EQ(std::sscanf(console.c_str() + console.find("canvas "), "canvas %d %d", &width, &height), 2);
-  std::vector<std::uint16_t> expected =
-      GlFrame({"order", QString::number(width), QString::number(height)}, width, height);
+  std::vector<std::uint16_t> expected = GlFrame({"order", QString::number(width), QString::number(height)}, width,
+                                                height);
   ASSERT_FALSE(expected.empty()) << "j3d_direct_frame drew no frame";
   EXPECT_EQ(PixelsDifferingFrom(expected, width, height), 0)
       << "pixels differ from the OpenGL build's drawing in a program of its own";

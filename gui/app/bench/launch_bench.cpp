@@ -82,12 +82,10 @@ class LaunchBench : public WindowTest {
   }
   bool Stop() {
     QAction* action = app_->GetMainFrame()->Action(kStop);
-    if (!action || !GuiWait(
-                       [&] {
-                         app_->GetMainFrame()->UpdateCommandUI();
-                         return action->isEnabled();
-                       },
-                       20000))
+    if (!action || !GuiWait([&] {
+          app_->GetMainFrame()->UpdateCommandUI();
+          return action->isEnabled();
+        }, 20000))
       return false;
     action->trigger();
     return MenuShown();

@@ -110,12 +110,10 @@ class SuiteRunTest : public WindowTest {
   // The Application menu's command, chosen once the menu offers it.
   bool Choose(unsigned command) {
     QAction* action = app_->GetMainFrame()->Action(command);
-    if (!action || !GuiWait(
-                       [&] {
-                         app_->GetMainFrame()->UpdateCommandUI();  // as opening the menu does
-                         return action->isEnabled();
-                       },
-                       20000))
+    if (!action || !GuiWait([&] {
+          app_->GetMainFrame()->UpdateCommandUI();  // as opening the menu does
+          return action->isEnabled();
+        }, 20000))
       return false;
     action->trigger();
     return true;
