@@ -1,8 +1,12 @@
 // The application manager's interface of the VM (see dm_notify.h).
 #include "vmhost/dm_notify.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -45,6 +49,53 @@ void complete(const std::int32_t* record) {
 
 std::int32_t inputQueue(std::int32_t normal, std::int32_t dialog) { return dialogOwnsInput ? dialog : normal; }
 
+// The keys and the pointer pressed while the dialog of the present turn owned the input.
+// A dialog acts only on what it saw pressed: a key held from the application's screen
+// (the press that made the application ask) gives it neither repeats nor its release
+// and click, which would answer it unseen. A new turn (each obtain) forgets the last.
+struct DialogPresses {
+  std::uint32_t turn;
+  std::int32_t keys[8];
+  std::int32_t keyCount;
+  bool pointer;
+};
+std::atomic<std::uint32_t> dialogTurn{0};
+std::mutex pressesLock;
+DialogPresses presses;
+
+DialogPresses& currentPresses() {
+  std::uint32_t turn = dialogTurn.load();
+  if (presses.turn != turn) presses = DialogPresses{turn, {}, 0, false};
+  return presses;
+}
+
+bool dialogSawKeyPress(std::int32_t kind, std::int32_t keyCode) {
+  std::lock_guard<std::mutex> lock(pressesLock);
+  DialogPresses& p = currentPresses();
+  std::int32_t* end = p.keys + p.keyCount;
+  std::int32_t* found = std::find(p.keys, end, keyCode);
+  if (kind == kKeyPressed) {
+    if (found == end && p.keyCount < static_cast<std::int32_t>(std::size(p.keys))) p.keys[p.keyCount++] = keyCode;
+    return true;
+  }
+  if (found == end) return false;
+  if (kind == kKeyClicked) {  // the last event of a key
+    std::copy(found + 1, end, found);
+    --p.keyCount;
+  }
+  return true;
+}
+
+bool dialogSawPointerPress(std::int32_t kind) {
+  std::lock_guard<std::mutex> lock(pressesLock);
+  DialogPresses& p = currentPresses();
+  if (kind == kPointerPressed) p.pointer = true;
+  if (kind == kPointerMoved) return true;  // a move alone chooses nothing
+  bool seen = p.pointer;
+  if (kind == kPointerClicked) p.pointer = false;
+  return seen;
+}
+
 }  // namespace
 
 std::int32_t DamsVmStartMIDP(std::int32_t vmId, std::int32_t heapSize, void* heap, const DmJavaApp* app,
@@ -78,12 +129,14 @@ std::int32_t DamsPrecheckApplication(const DmPrecheckArchive* archive, void* wor
 std::int32_t DmNotifyKeyEvent(std::int32_t kind, std::int32_t keyCode, std::int32_t keyChar) {
   if (kind < 0 || kind > 3) return 0;
   const std::int32_t event[4] = {0, kind, keyCode, keyChar & 0xFFFF};
+  if (dialogOwnsInput && !dialogSawKeyPress(kind, keyCode)) return 0;
   return omEventQueue_postUnlessSuspending(inputQueue(queueIds.key, queueIds.dialogKey), event, 4);
 }
 
 std::int32_t DmNotifyPointerEvent(std::int32_t kind, std::int32_t, std::int32_t x, std::int32_t y) {
   if (kind < 0 || kind > 3) return 0;
   const std::int32_t event[5] = {1, kind, 0, x, y};
+  if (dialogOwnsInput && !dialogSawPointerPress(kind)) return 0;
   return omEventQueue_postUnlessSuspending(inputQueue(queueIds.pointer, queueIds.dialogPointer), event, 5);
 }
 
@@ -156,7 +209,10 @@ std::int32_t DmWmaNotifyEvent(std::int32_t a, std::int32_t b, std::int32_t c) {
   return omEventQueue_postUnlessSuspending(queueIds.messaging, event, 3);
 }
 
-void DmSetDialogOwnsInput(std::int32_t value) { dialogOwnsInput = value; }
+void DmSetDialogOwnsInput(std::int32_t value) {
+  if (value) ++dialogTurn;
+  dialogOwnsInput = value;
+}
 void DmReleaseDialogInput() { dialogOwnsInput = 0; }
 std::int32_t DmDialogOwnsInput() { return dialogOwnsInput; }
 
@@ -237,6 +293,7 @@ DmQueueIds& omDm_queueIds() { return queueIds; }
 void omDm_resetQueueIds() {
   queueIds = DmQueueIds{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   dialogOwnsInput = 0;
+  ++dialogTurn;
   dialogReader = 0;
 }
 

@@ -3,7 +3,8 @@
 // input (keys, pointer, GUI toolkit events, repaints, screen sizes, show and hide,
 // messaging) into events of the VM's event queues. Any thread may call the Dm
 // functions; each returns 1 posted, 0 refused unless said otherwise. While a security
-// dialog owns the input, input and repaints go to the dialog's own queues.
+// dialog owns the input, input and repaints go to the dialog's own queues; of a key or
+// the pointer pressed before it took the input, it gets no repeat, release or click.
 #pragma once
 
 #include <cstdint>

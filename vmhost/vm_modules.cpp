@@ -14,6 +14,7 @@
 #include "vmhost/vm_life_cycle.h"
 #include "vm/classfile/class_path.h"
 #include "vm/classfile/class_restriction.h"
+#include "vm/execution/exceptions.h"
 #include "vm/native/vm_hooks.h"
 #include "vm/platform/RkPorting.h"
 #include "vm/rom/vm_data_sections.h"
@@ -66,15 +67,21 @@ const char* const kNoPackages[] = {nullptr};
 
 // Classes that only implement the platform and that an application may not use, whatever
 // its kind: the permission store and the permission question, the connection classes that
-// Connector opens once its permission check has passed, the Bluetooth stack below the
-// internal javax.bluetooth, the VM's own exit and its process events.
+// Connector opens once its permission check has passed (the protocols, their common
+// interface, the messaging connection and the test kit's socket protocol, whose exit ends
+// the VM), the Bluetooth stack below the internal javax.bluetooth, the VM's own exit, the
+// display's record of the system screen that holds it and its process events.
 const char* const kPlatformOnlyClasses[] = {"com/ombrel/security/DefaultPermission",
                                             "com/ombrel/security/UserConfirmDialog",
                                             "com/ombrel/security/midp20/UserConfirmDialogImpl",
                                             "com/ombrel/io/GenericConnection",
+                                            "com/ombrel/io/ConnectionImplFactory",
                                             "com/ombrel/io/j2me/",
+                                            "com/ombrel/wireless/messaging/",
+                                            "com/ombrel/tck/",
                                             "com/tallowby/",
                                             "com/ombrel/micro/lcdui/ScreenOption",
+                                            "com/ombrel/micro/lcdui/UiStatuses",
                                             "com/ombrel/micro/event/ProcessEvent",
                                             nullptr};
 
@@ -445,7 +452,17 @@ std::int32_t omLog_error(const char* format, ...) {
 
 void omModules_initializeBluetooth() { bluetoothModule(); }
 
+namespace {
+
+// An application ends through its life cycle, never by ending the VM under the manager.
+void refuseApplicationExit(std::int32_t) { throwByClassName("java/lang/SecurityException"); }
+
+}  // namespace
+
+void omModules_refuseApplicationExit() { setExitHook(refuseApplicationExit); }
+
 void omModules_initialize() {
+  omModules_refuseApplicationExit();
   addInternalPackageList(kPlatformOnlyClasses);
   networkingModule();
   mediaModule();

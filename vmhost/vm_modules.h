@@ -67,9 +67,12 @@ std::int32_t omLog_error(const char* format, ...) __attribute__((format(printf, 
 // The M3G engine-version mismatch word of this run: 0 when the engine is a 4.1.4 build.
 std::uint32_t omM3g_versionMismatch();
 
-// The classes no application may use, the module initialisers in order, then the
-// platform's schemes.
+// The refused exit, the classes no application may use, the module initialisers in
+// order, then the platform's schemes.
 void omModules_initialize();
+// From here to the VM's end, System.exit and Runtime.exit raise SecurityException: an
+// application run (the emulator's, vmrun -jar) ends only through its life cycle.
+void omModules_refuseApplicationExit();
 // The Bluetooth URL schemes and the operator's Bluetooth packages alone, for a developer
 // run (vmrun) that starts no other module.
 void omModules_initializeBluetooth();

@@ -27,8 +27,10 @@ Notice takeNotice() {
   const quor::InternalPackageRefusal& refusal = quor::lastInternalPackageRefusal();
   if (refusal.usedClass[0]) {
     std::string user = refusal.usingClass[0] ? dotted(refusal.usingClass) : "The application";
-    Notice notice{"Cannot run", user + " uses " + dotted(refusal.usedClass) + ". " + dotted(refusal.package) +
-                                    " is internal to the handset: applications may not use it."};
+    std::string why = refusal.systemPackage
+                          ? " belongs to the handset's library: an application may not add classes to it."
+                          : " is internal to the handset: applications may not use it.";
+    Notice notice{"Cannot run", user + " uses " + dotted(refusal.usedClass) + ". " + dotted(refusal.package) + why};
     quor::forgetInternalPackageRefusal();
     return notice;
   }

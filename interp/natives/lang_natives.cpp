@@ -73,7 +73,9 @@ extern "C" void Java_java_lang_Class_forName() {
   // Classes the handset withholds from this application look absent, and so do, to the
   // application's own code, the classes that only implement the platform: by name it
   // could otherwise instantiate them and use them through a public supertype.
-  if (isRestrictedPackageClass(internal.c_str()) || (calledByApplication() && internalPackageOf(internal.c_str()))) {
+  NameRule rule = applicationNameRule(internal.c_str()).rule;
+  if (rule == NameRule::kWithheldByHandset || rule == NameRule::kWithheldByKind ||
+      (rule == NameRule::kInternal && calledByApplication())) {
     throwWithMessage("java/lang/ClassNotFoundException", text.c_str());
   }
   // A class whose initialisation failed exists but cannot be used.

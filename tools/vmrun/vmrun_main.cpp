@@ -8,7 +8,9 @@
 // the VM runs, or when it has not ended a few seconds after the request, the process ends
 // at once with the same status. The -jar archive is read through the platform's one
 // opener: a regular file (a link is followed), read to its end and bounded; anything else
-// is refused as a missing file is, with "vmrun: cannot read" and exit code 2.
+// is refused as a missing file is, with "vmrun: cannot read" and exit code 2. A -jar run
+// is an application's: System.exit and Runtime.exit raise SecurityException there, while
+// a program named on a class path ends with its exit code.
 // QUOR_APP_FOLDER names the application folder (record stores and other application
 // files), as the open project does in the emulator; without it the folder is the one
 // that holds the -jar archive, or the current one. The run holds that folder from its first
@@ -107,6 +109,13 @@ void startKillWatcher() {
   pthread_detach(watcher);
 }
 
+// The host of a -jar run: its module start refuses the application's own exit.
+class ApplicationRunHost : public quor::VmHost {
+ public:
+  void initializeModules() override { quor::omModules_refuseApplicationExit(); }
+};
+ApplicationRunHost applicationRunHost;
+
 // The -jar archive: false after saying why it cannot be read.
 bool readArchive(const char* path, std::vector<char>* archive) {
   std::string bytes;
@@ -122,7 +131,7 @@ bool readArchive(const char* path, std::vector<char>* archive) {
 const char kUsage[] =
     "Usage: vmrun [-jar FILE] [VM options] MAINCLASS [ARGS...]\n"
     "Runs MAINCLASS's main(String[]) on the handset VM; the console goes to standard output\n"
-    "and the exit code is the run's.\n"
+    "and the exit code is the run's. In a -jar run System.exit raises SecurityException.\n"
     "  -jar FILE             run from the archive FILE (registered as the application's\n"
     "                        /app.jar); must come first\n"
     "  -classpath PATH       folders to load classes from, separated by ':' or ';'\n"
@@ -242,6 +251,7 @@ int main(int argc, char** argv) {
   // A developer run takes events like a launched application, without a host.
   quor::omVm_setEventsActive(1);
   if (!archive.empty()) {
+    quor::setVmHost(&applicationRunHost);
     quor::omMemStream_register("/app.jar", archive.data(), nullptr, static_cast<std::uint32_t>(archive.size()));
     // The archive's manifest answers the application's attributes (MIDqlet-OPGL...).
     quor::omAppProperty_setSources(static_cast<std::int32_t>(archive.size()), archive.data(), nullptr, 0, nullptr,

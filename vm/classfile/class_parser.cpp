@@ -212,6 +212,13 @@ class ClassParser {
       case CONSTANT_Class: {
         const std::string& name = utf8(raw_[i]);
         if (!isValidClassFileName(name.c_str(), NAME_CLASS)) formatError("Bad class, field or method name");
+        // Every class an application's class names passes here: its superclass and
+        // interfaces, its class constants, array classes and the classes of its member
+        // references.
+        if (fromAppJar_) {
+          char usedBy[256];
+          checkApplicationClassReference(name.c_str(), getClassNameBuffer(clazz_, usedBy, sizeof usedBy));
+        }
         ClassRecord* target = classRecordForName(name.c_str(), static_cast<std::uint32_t>(name.size()));
         if (!target) formatError("Bad class, field or method name");
         pool_->entry(i) = toVmWord(target);
@@ -256,10 +263,6 @@ class ClassParser {
     bool isMethodType = !type.empty() && type[0] == '(';
     if (tags_[i] == CONSTANT_Fieldref ? isMethodType : (!isMethodType || name == "<clinit>")) {
       formatError("Bad name/type reference");
-    }
-    if (fromAppJar_) {
-      char usedBy[256];
-      checkInternalPackageUse(utf8(raw_[classIndex]).c_str(), getClassNameBuffer(clazz_, usedBy, sizeof usedBy));
     }
   }
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "vm/classfile/class_file_stream.h"
+#include "vm/classfile/class_restriction.h"
 #include "vm/memory/heap.h"
 #include "vm/classfile/mem_stream.h"
-#include "vm/rom/rom_image.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 #include "vm/rom/vm_records.h"
@@ -18,11 +18,8 @@ namespace {
 
 constexpr const char* kAppArchive = "/app.jar";
 constexpr const char* kTckArchive = "/tck.jar";
-constexpr const char* kSystemPrefixes[] = {"java/", "javax/", "com/ombrel/", "jp/co/dovra/cldc/"};
 
 VM_BSS ClassPathState classPath;
-VM_BSS const char* const* hostPackageLists[kMaxHostPackageLists];
-VM_BSS int hostPackageListCount;
 // Host configuration, set before the run and kept across runs.
 const HostFolderReader* hostFolders;
 
@@ -44,21 +41,6 @@ ClassPathEntry* makeEntry(const char* path, std::size_t length) {
   if (!jarOpenArchive(entry->path, 0, &entry->archive)) return nullptr;
   entry->kind = 'j';
   return entry;
-}
-
-// A listed dotted package matches when it is a prefix of name, '.' matching '/' or '.'.
-bool matchesDottedPrefix(const char* name, const char* package) {
-  for (; *package; ++package, ++name) {
-    if (*package == '.' ? (*name != '/' && *name != '.') : *name != *package) return false;
-  }
-  return true;
-}
-
-// A named package that a class of the library lies in: an application's class there
-// would share the library's package-private members and natives.
-bool isLibraryPackage(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  return slash && romHoldsPackage(name, static_cast<std::uint32_t>(slash - name));
 }
 
 bool isExtensionArchive(const char* path) {
@@ -87,7 +69,7 @@ ClassFileStream* fromEntry(ClassPathEntry* entry, const char* name, bool isClass
   std::uint32_t length = 0;
   std::uint8_t* block = entry->kind == 'd' ? readFolderFile(entry, name, &length)
                                            : jarReadEntry(&entry->archive, name, &length, kClassStreamHeaderBytes, isClass);
-  if (block && isSystemPackageName(name, entry->path)) vmFatalError("Cannot load system package from Jar");
+  if (block && isSystemPackageName(name, entry->path)) refuseSystemPackageClass(name);
   classPath.lastArchiveWasApp = std::strcmp(entry->path, kAppArchive) == 0;
   if (!block) return nullptr;
   auto* stream = reinterpret_cast<ClassFileStream*>(block);
@@ -148,24 +130,8 @@ ClassFileStream* openResourceStream(const char* name) { return openClassPathFile
 
 bool isSystemPackageName(const char* name, const char* archivePath) {
   if (std::strcmp(archivePath, "/sys.jar") == 0 || isExtensionArchive(archivePath)) return false;
-  for (const char* prefix : kSystemPrefixes) {
-    if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
-  }
-  for (int i = 0; i < hostPackageListCount; ++i) {
-    for (const char* const* package = hostPackageLists[i]; *package; ++package) {
-      if (**package && matchesDottedPrefix(name, *package)) return true;
-    }
-  }
-  return isLibraryPackage(name);
+  return inSystemPackage(name);
 }
-
-int registerHostPackageList(const char* const* names) {
-  if (hostPackageListCount >= kMaxHostPackageLists) return -1;
-  hostPackageLists[hostPackageListCount++] = names;
-  return 0;
-}
-
-void clearHostPackageLists() { hostPackageListCount = 0; }
 
 void setHostFolderReader(const HostFolderReader* reader) { hostFolders = reader; }
 

@@ -31,8 +31,6 @@ struct ClassPathState {
   std::uint8_t foundInTck;
 };
 
-constexpr int kMaxHostPackageLists = 5;
-
 // A host folder on the class path, read file by file when the VM asks for a class or
 // a resource, so that nothing below it is read before it is wanted. Names reach the
 // host only as '/'-separated relative paths without empty, "." or ".." segments.
@@ -60,12 +58,8 @@ ClassFileStream* openClassPathFile(const char* name, bool isClass);
 ClassFileStream* openClassFile(const ClassRecord* clazz);
 ClassFileStream* openResourceStream(const char* name);
 
-// True for a name in a system package (java/, javax/, com/ombrel/, jp/co/dovra/cldc/, a
-// host-registered package, or any package a class of the library lies in) unless the
-// archive is the system's own ("/sys.jar", "/ext0.jar" to "/extf.jar").
+// True for a name in a system package (inSystemPackage of the application's name table)
+// unless the archive is the system's own ("/sys.jar", "/ext0.jar" to "/extf.jar").
 bool isSystemPackageName(const char* name, const char* archivePath);
-// Host package lists: NULL-terminated arrays of dotted package names. -1 for a sixth.
-int registerHostPackageList(const char* const* names);
-void clearHostPackageLists();
 
 }  // namespace quor

@@ -7,6 +7,7 @@
 
 #include "vm/execution/exceptions.h"
 #include "vm/rom/name_table.h"
+#include "vm/rom/rom_image.h"
 #include "vm/rom/vm_data_sections.h"
 #include "vm/support/vm_fatal.h"
 
@@ -20,6 +21,10 @@ namespace quor {
 namespace {
 
 const char* const kBuiltInInternalPackages[] = {"jp/co/dovra/cldc/", nullptr};
+const char* const kSystemPrefixes[] = {"java/", "javax/", "com/ombrel/", "jp/co/dovra/cldc/", nullptr};
+
+VM_BSS PackageList hostPackageLists[kMaxHostPackageLists];
+VM_BSS int hostPackageListCount;
 
 VM_BSS PackageList internalLists[kInternalPackageSlots + 1];
 VM_BSS int internalListCount;
@@ -56,29 +61,61 @@ void copyText(char* to, std::size_t room, const char* text) {
   std::snprintf(to, room, "%s", text ? text : "");
 }
 
-[[noreturn]] void refuseInternalPackageUse(const char* className, const char* usedBy, const char* entry) {
+// A named package that a class of the library lies in: an application's class there
+// would share the library's package-private members and natives.
+bool isLibraryPackage(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  return slash && romHoldsPackage(name, static_cast<std::uint32_t>(slash - name));
+}
+
+void keepRefusal(const char* className, const char* usedBy, const char* package, bool systemPackage) {
   copyText(refusal.usedClass, sizeof refusal.usedClass, className);
   copyText(refusal.usingClass, sizeof refusal.usingClass, usedBy);
-  copyText(refusal.package, sizeof refusal.package, entry);
+  copyText(refusal.package, sizeof refusal.package, package);
+  refusal.systemPackage = systemPackage;
+}
+
+[[noreturn]] void refuseInternalPackageUse(const char* className, const char* usedBy, const char* entry) {
+  keepRefusal(className, usedBy, entry, false);
   std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "%s refers to %s of the internal package %s",
                 usedBy ? usedBy : "an application class", className, entry);
   vmLogAlert(vmMessageBuffer);
   vmFatalError("Cannot use class in Ombrel internal package");
 }
 
-enum class Withholding { kNone, kHandset, kApplicationKind };
-
-Withholding withholdingOf(const char* className) {
-  if (!restrictionOn || !className) return Withholding::kNone;
-  if (classNameInPackageList(platformHiddenList, className)) return Withholding::kHandset;
-  for (int i = 0; i < restrictedTableCount; ++i) {
-    if (classNameInPackageList(restrictedTables[i], className)) return Withholding::kApplicationKind;
+const char* internalEntryOf(const char* className) {
+  // Before the first reset of a run the built-in list still applies.
+  if (internalListCount == 0) return matchingEntry(kBuiltInInternalPackages, className);
+  for (int i = 0; i < internalListCount; ++i) {
+    if (const char* entry = matchingEntry(internalLists[i], className)) return entry;
   }
-  return Withholding::kNone;
+  return nullptr;
+}
+
+NameRule withholdingOf(const char* className) {
+  if (!restrictionOn) return NameRule::kOpen;
+  if (classNameInPackageList(platformHiddenList, className)) return NameRule::kWithheldByHandset;
+  for (int i = 0; i < restrictedTableCount; ++i) {
+    if (classNameInPackageList(restrictedTables[i], className)) return NameRule::kWithheldByKind;
+  }
+  return NameRule::kOpen;
+}
+
+// The class an array class name names ("[[Lp/C;" gives "p/C"), or null for an array of
+// a primitive type; other names stand for themselves.
+const char* elementClassOf(const char* className, char* buffer, std::size_t room) {
+  if (*className != '[') return className;
+  while (*className == '[') ++className;
+  if (*className != 'L') return nullptr;
+  std::size_t length = std::strcspn(++className, ";");
+  if (length >= room) length = room - 1;
+  std::memcpy(buffer, className, length);
+  buffer[length] = '\0';
+  return buffer;
 }
 
 // The exception has no message, so the console says which class was refused and why.
-void nameRestrictedClass(const char* className, Withholding why) {
+void nameRestrictedClass(const char* className, NameRule why) {
   // Names are kept cut to their slot, and compared so.
   constexpr std::size_t kKept = sizeof namedRestricted[0] - 1;
   for (int i = 0; i < namedRestrictedCount; ++i)
@@ -88,13 +125,22 @@ void nameRestrictedClass(const char* className, Withholding why) {
   const std::size_t length = std::min(std::strlen(className), kKept);
   std::memcpy(slot, className, length);
   slot[length] = '\0';
-  const char* remedy = why == Withholding::kHandset && RkHiddenClassRemedy ? RkHiddenClassRemedy(className) : nullptr;
+  const bool byHandset = why == NameRule::kWithheldByHandset;
+  const char* remedy = byHandset && RkHiddenClassRemedy ? RkHiddenClassRemedy(className) : nullptr;
   std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "Cannot use class %.300s: %s%s%.300s%s", className,
-                why == Withholding::kHandset ? "the project's handset does not have it"
-                                             : "applications of this kind may not use it",
+                byHandset ? "the project's handset does not have it" : "applications of this kind may not use it",
                 remedy ? " (" : "", remedy ? remedy : "", remedy ? ")" : "");
   vmLogAlert(vmMessageBuffer);
 }
+
+// The restriction alone: it holds for the library's own code too.
+NameRule withheldRule(const char* className) {
+  char element[kVmMessageBufferSize];
+  const char* name = className ? elementClassOf(className, element, sizeof element) : nullptr;
+  return name ? withholdingOf(name) : NameRule::kOpen;
+}
+
+bool isWithheld(NameRule rule) { return rule == NameRule::kWithheldByHandset || rule == NameRule::kWithheldByKind; }
 
 }  // namespace
 
@@ -119,17 +165,59 @@ void addInternalPackageList(PackageList list) {
   internalLists[internalListCount++] = list;
 }
 
+NameVerdict applicationNameRule(const char* className) {
+  char element[kVmMessageBufferSize];
+  const char* name = className ? elementClassOf(className, element, sizeof element) : nullptr;
+  if (!name) return {NameRule::kOpen, nullptr};
+  if (const char* entry = internalEntryOf(name)) return {NameRule::kInternal, entry};
+  return {withholdingOf(name), nullptr};
+}
+
 const char* internalPackageOf(const char* className) {
-  // Before the first reset of a run the built-in list still applies.
-  if (internalListCount == 0) return matchingEntry(kBuiltInInternalPackages, className);
-  for (int i = 0; i < internalListCount; ++i) {
-    if (const char* entry = matchingEntry(internalLists[i], className)) return entry;
-  }
-  return nullptr;
+  NameVerdict verdict = applicationNameRule(className);
+  return verdict.rule == NameRule::kInternal ? verdict.entry : nullptr;
 }
 
 void checkInternalPackageUse(const char* className, const char* usedBy) {
   if (const char* entry = internalPackageOf(className)) refuseInternalPackageUse(className, usedBy, entry);
+}
+
+bool inSystemPackage(const char* className) {
+  if (!className) return false;
+  if (matchingEntry(kSystemPrefixes, className)) return true;
+  for (int i = 0; i < hostPackageListCount; ++i) {
+    if (matchingEntry(hostPackageLists[i], className)) return true;
+  }
+  return isLibraryPackage(className);
+}
+
+int registerHostPackageList(PackageList names) {
+  if (hostPackageListCount >= kMaxHostPackageLists) return -1;
+  hostPackageLists[hostPackageListCount++] = names;
+  return 0;
+}
+
+void clearHostPackageLists() { hostPackageListCount = 0; }
+
+void checkApplicationClassReference(const char* className, const char* usedBy) {
+  char element[kVmMessageBufferSize];
+  const char* name = className ? elementClassOf(className, element, sizeof element) : nullptr;
+  if (!name) return;
+  if (const char* entry = internalEntryOf(name)) refuseInternalPackageUse(name, usedBy, entry);
+}
+
+void refuseSystemPackageClass(const char* className) {
+  char name[sizeof refusal.usedClass];
+  copyText(name, sizeof name, className);
+  if (char* suffix = std::strstr(name, ".class"); suffix && suffix[6] == '\0') *suffix = '\0';
+  const char* slash = std::strrchr(name, '/');
+  char package[sizeof refusal.package];
+  std::snprintf(package, sizeof package, "%.*s", slash ? static_cast<int>(slash - name + 1) : 0, name);
+  keepRefusal(name, nullptr, package, true);
+  std::snprintf(vmMessageBuffer, sizeof vmMessageBuffer, "the application's class %s lies in the system package %s",
+                name, package);
+  vmLogAlert(vmMessageBuffer);
+  vmFatalError("Cannot load system package from Jar");
 }
 
 void resetClassRestriction() {
@@ -152,14 +240,12 @@ void checkRestrictedClass(const ClassRecord* clazz) {
   if (!restrictionOn || !clazz) return;
   char name[kVmMessageBufferSize];
   getClassNameBuffer(clazz, name, sizeof name);
-  Withholding why = withholdingOf(name);
-  if (why == Withholding::kNone) return;
+  NameRule why = withheldRule(name);
+  if (!isWithheld(why)) return;
   nameRestrictedClass(name, why);
   throwByClassName("java/lang/NoClassDefFoundError");
 }
 
-int isRestrictedPackageClass(const char* className) {
-  return withholdingOf(className) == Withholding::kNone ? 0 : 1;
-}
+int isRestrictedPackageClass(const char* className) { return isWithheld(withheldRule(className)) ? 1 : 0; }
 
 }  // namespace quor

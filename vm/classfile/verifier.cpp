@@ -371,7 +371,10 @@ void invokeInstruction(std::uint8_t op, std::uint32_t pc) {
         if (made != ref.clazz) fail(VE_CONSTRUCTOR);
         initialized = made->key;
       } else if (receiver == VT_UNINIT_THIS) {
-        if (!currentIsSubclassOf(ref.clazz) || !s.thisUninit || insideAnyHandler(pc)) fail(VE_CONSTRUCTOR);
+        // A constructor initialises this through its own class or its direct superclass:
+        // calling a further ancestor's <init> would skip the superclass's constructor.
+        bool selfOrSuper = ref.clazz == s.clazz || ref.clazz == s.clazz->superclass.get();
+        if (!selfOrSuper || !s.thisUninit || insideAnyHandler(pc)) fail(VE_CONSTRUCTOR);
         s.thisUninit = false;
         initialized = s.clazz->key;
       } else {

@@ -6,6 +6,7 @@
 
 #include "vm/classfile/class_parser.h"
 #include "vm/classfile/class_path.h"
+#include "vm/classfile/class_restriction.h"
 #include "vm/classfile/mem_stream.h"
 #include "vm/tests/class_file_builder.h"
 #include "vm/tests/vm_test_support.h"
@@ -175,7 +176,11 @@ TEST_F(ClassLoaderTest, SystemPackageClassFromTheApplicationArchiveEndsTheRun) {
   int code = 0;
   load(record("java/lang/Intruder"), &code);
   EXPECT_EQ(code, 127);
-  EXPECT_EQ(test::capturedAlerts(), "ALERT: Cannot load system package from Jar\n");
+  EXPECT_EQ(test::capturedAlerts(),
+            "ALERT: the application's class java/lang/Intruder lies in the system package java/lang/\n"
+            "ALERT: Cannot load system package from Jar\n");
+  EXPECT_STREQ(lastInternalPackageRefusal().usedClass, "java/lang/Intruder") << "kept for the handset's notice";
+  EXPECT_TRUE(lastInternalPackageRefusal().systemPackage);
 }
 
 }  // namespace

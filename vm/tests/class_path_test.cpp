@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vm/classfile/class_file_stream.h"
+#include "vm/classfile/class_restriction.h"
 #include "vm/classfile/mem_stream.h"
 #include "vm/tests/vm_test_support.h"
 #include "vm/tests/zip_builder.h"

@@ -256,6 +256,12 @@ const Case kCases[] = {
        m.handlers = {{1, 4, 5, 0}};
        m.frames = {{5, {kUninitializedThis}, {c.object("java/lang/Throwable")}}};
      }},
+    {"super() skipping the superclass for Object's constructor", VE_CONSTRUCTOR,
+     [](MiniClass& c, MiniClass::Method& m) {
+       m.flags = 0x0001, m.name = "<init>";
+       std::uint16_t k = c.methodRef("java/lang/Object", "<init>", "()V");
+       m.code = {0x2A, 0xB7, hi(k), lo(k), 0xB1};
+     }},
     {"getstatic through a method reference", VE_FIELD_REF,
      [](MiniClass& c, MiniClass::Method& m) {
        std::uint16_t k = c.methodRef("t/C", "n", "(I)V");

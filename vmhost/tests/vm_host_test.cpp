@@ -211,5 +211,33 @@ TEST_F(PosterTest, ADialogOwningTheInputTakesKeysAndPointer) {
   EXPECT_EQ(omEventThread_readEvent(dialog, &e), 5);
 }
 
+TEST_F(PosterTest, ADialogActsOnlyOnTheKeysAndPointerPressedWhileItOwnsTheInput) {
+  std::int32_t dialog = omDialogEventThread_createQueues();
+  ASSERT_EQ(DmNotifyKeyEvent(kKeyPressed, 20, 0), 1);  // held from the application's screen
+  ASSERT_EQ(DmNotifyPointerEvent(kPointerPressed, 0, 5, 5), 1);
+  drain();
+  DmSetDialogOwnsInput(1);
+  EXPECT_EQ(DmNotifyKeyEvent(kKeyRepeated, 20, 0), 0);
+  EXPECT_EQ(DmNotifyKeyEvent(kKeyReleased, 20, 0), 0);
+  EXPECT_EQ(DmNotifyKeyEvent(kKeyClicked, 20, 0), 0);
+  EXPECT_EQ(DmNotifyPointerEvent(kPointerReleased, 0, 5, 5), 0);
+  EXPECT_EQ(DmNotifyPointerEvent(kPointerClicked, 0, 5, 5), 0);
+  const std::int32_t* e = nullptr;
+  EXPECT_EQ(omEventThread_readEvent(dialog, &e), 0) << "the dialog got an event of the held key";
+  for (std::int32_t kind : {kKeyPressed, kKeyRepeated, kKeyReleased, kKeyClicked})
+    EXPECT_EQ(DmNotifyKeyEvent(kind, 20, 0), 1) << "kind " << kind << " of a key pressed in the dialog";
+  EXPECT_EQ(DmNotifyKeyEvent(kKeyReleased, 20, 0), 0) << "the click was the key's last event";
+  DmReleaseDialogInput();
+  DmNotifyKeyEvent(kKeyPressed, 21, 0);
+  DmSetDialogOwnsInput(1);  // the next dialog forgets what the last one saw
+  EXPECT_EQ(DmNotifyKeyEvent(kKeyPressed, 20, 0), 1);
+  DmReleaseDialogInput();
+  DmSetDialogOwnsInput(1);
+  EXPECT_EQ(DmNotifyKeyEvent(kKeyClicked, 20, 0), 0);
+  EXPECT_EQ(DmNotifyKeyEvent(kKeyClicked, 21, 0), 0);
+  DmReleaseDialogInput();
+  drain();
+}
+
 }  // namespace
 }  // namespace quor

@@ -94,9 +94,9 @@ class ManagerRunTest : public PlatformHarness {
   }
   std::int32_t questions_ = UserConfirmQuestionsShown();
   // A descriptor over the test suite's archive, beside it in a folder of its own.
-  std::string suite(const std::string& midlets, const std::string& more = "") {
+  std::string suite(const std::string& midlets, const std::string& more = "", const char* jar = QUOR_SUITE_JAR) {
     fs::create_directories(folder_ + "elsewhere");
-    fs::copy(QUOR_SUITE_JAR, folder_ + "elsewhere/suite.jar", fs::copy_options::overwrite_existing);
+    fs::copy(jar, folder_ + "elsewhere/suite.jar", fs::copy_options::overwrite_existing);
     std::string path = folder_ + "elsewhere/suite.jad";
     std::ofstream(path) << midlets << kSuiteAttributes << more
                         << suite_fixture::InstallAttributes(folder_ + "elsewhere/suite.jar", "suite.jar");
@@ -526,6 +526,40 @@ TEST_F(ManagerRunTest, AMidletThatRefersToAnInternalPackageIsToldWhichClassAndWh
   EXPECT_TRUE(powerOff(thread));
 }
 
+// System.exit and Runtime.exit from a MIDlet raise SecurityException: the MIDlet goes on
+// and its run ends through its life cycle, not at the call.
+TEST_F(ManagerRunTest, AMidletThatCallsSystemExitGoesOn) {
+  host_.arguments = {"-direct", suite("MIDlet-1: Exit, , ExitMidlet\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "System.exit refused\nRuntime.exit refused\ngoes on\n");
+  EXPECT_TRUE(powerOff(thread));
+}
+
+// A class of the application's archive in a package of the handset's library ends the
+// run when it loads: the console names the class and its package before the VM's alert,
+// and the handset says which class could not be used and why in an OK dialog.
+TEST_F(ManagerRunTest, AMidletWithAClassInALibraryPackageIsToldWhichClassAndWhy) {
+  host_.arguments = {"-direct",
+                     suite("MIDlet-1: Platform, , PlatformClassMidlet\n", "Use: SplitPackage\nMIDqlet-API: NXCL\n")};
+  std::int32_t runs = NAppAmsFinishedRuns();
+  VirtualPlatformThread* thread = powerOnDirect();
+  const std::string notice =
+      "The application uses com.nuvix.ui.Planted. com.nuvix.ui belongs to the handset's "
+      "library: an application may not add classes to it.";
+  ASSERT_TRUE(consoleHas("--- " + notice + "\n")) << gui_.console() << traces();
+  EXPECT_NE(gui_.console().find("ALERT: the application's class com/nuvix/ui/Planted lies in the system package "
+                                "com/nuvix/ui/\nALERT: Cannot load system package from Jar\n"),
+            std::string::npos)
+      << gui_.console();
+  EXPECT_EQ(gui_.console().find("planted ran"), std::string::npos) << gui_.console();
+  ASSERT_TRUE(okDialogShown()) << gui_.console();
+  key(thread, 13);  // the notice's OK
+  ASSERT_TRUE(runEnded(runs)) << gui_.console();
+  EXPECT_TRUE(powerOff(thread));
+}
+
 // Classes that only implement the platform are internal as well, whatever the MIDlet's
 // kind: a class that uses one ends the run when it is loaded, before it can grant itself
 // permissions, open a connection past Connector's check, reach the Bluetooth stack or the
@@ -547,13 +581,24 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
       {"HandsetMediaInternals", "com/ombrel/nxcl/media/MediaInfoManager", "com/ombrel/nxcl/media"},
       {"VmExit", "com/ombrel/micro/lcdui/ScreenOption", "com/ombrel/micro/lcdui/ScreenOption"},
       {"ProcessEvents", "com/ombrel/micro/event/ProcessEventHandler", "com/ombrel/micro/event/ProcessEvent"},
+      {"MessagingOpen", "com/ombrel/wireless/messaging/MessageConnectionImpl", "com/ombrel/wireless/messaging/"},
+      {"TestKitSocket", "com/ombrel/tck/socket2http/Protocol", "com/ombrel/tck/"},
+      {"ScreenOccupier", "com/ombrel/micro/lcdui/UiStatuses", "com/ombrel/micro/lcdui/UiStatuses"},
+      // Named by a class constant alone, by an array's element class, as a superclass
+      // whose constructor the class file skips for Object's.
+      {"FactoryTest", "com/ombrel/io/ConnectionImplFactory", "com/ombrel/io/ConnectionImplFactory"},
+      {"InternalArray", "com/ombrel/security/DefaultPermission", "com/ombrel/security/DefaultPermission"},
+      {"InternalArrayClass", "com/ombrel/security/DefaultPermission", "com/ombrel/security/DefaultPermission"},
+      {"SocketSubclass", "com/ombrel/io/j2me/socket/Protocol", "com/ombrel/io/j2me/"},
+      {"HttpSubclass", "com/ombrel/io/j2me/http/Protocol", "com/ombrel/io/j2me/"},
+      {"DatagramSubclass", "com/ombrel/io/j2me/datagram/Protocol", "com/ombrel/io/j2me/"},
   };
   for (const char* kind : {"", "MIDqlet-API: NXCL\n"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.use) + " " + kind);
       gui_.clearConsole();
       host_.arguments = {"-direct", suite("MIDlet-1: Platform, , PlatformClassMidlet\n",
-                                          std::string("Use: ") + c.use + "\n" + kind)};
+                                          std::string("Use: ") + c.use + "\n" + kind, QUOR_PATCHED_SUITE_JAR)};
       std::int32_t runs = NAppAmsFinishedRuns();
       VirtualPlatformThread* thread = powerOnDirect();
       ASSERT_TRUE(consoleHas(std::string("ALERT: PlatformClassUses$") + c.use + " refers to " + c.usedClass +
@@ -574,6 +619,14 @@ TEST_F(ManagerRunTest, AMidletThatUsesAPlatformOnlyClassEndsWhenThatClassLoads) 
   VirtualPlatformThread* thread = powerOnDirect();
   ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
   EXPECT_EQ(gui_.console(), "startApp\nprofiles 1 permissions true\nused\n");
+  EXPECT_TRUE(powerOff(thread));
+  // By name, an array of a platform-only class is as absent as the class.
+  gui_.clearConsole();
+  host_.arguments = {"-direct", suite("MIDlet-1: Platform, , PlatformClassMidlet\n", "Use: ArrayByName\n")};
+  runs = NAppAmsFinishedRuns();
+  thread = powerOnDirect();
+  ASSERT_TRUE(runEnded(runs)) << gui_.console() << traces();
+  EXPECT_EQ(gui_.console(), "startApp\narray class hidden\nused\n");
   EXPECT_TRUE(powerOff(thread));
 }
 

@@ -169,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "SeriallyMidlet"},
              0,
              "startApp returned\nserial 1\nserial 2\nserial 3\n"},
+        // An application run refuses System.exit and Runtime.exit with SecurityException;
+        // a program named on the class path still ends with its code.
+        Case{{"-jar", QUOR_MIDLET_JAR, "javax.microedition.midlet.MIDlet", "ExitMidlet"},
+             0,
+             "System.exit refused\nRuntime.exit refused\ngoes on\n"},
+        Case{{"-classpath", QUOR_TEST_CLASSES, "ExitRefused"}, 3, ""},
         // Unlike the desktop JVM, sleeping threads are not counted as active.
         Case{{"-classpath", QUOR_TEST_CLASSES, "ActiveCount"}, 0, "alone 1\none started 2\none asleep 1\n"},
         // The command line takes up to 64 MB, the heap at most 32 MB less 4 bytes: larger
@@ -189,8 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
         // package; a package of the application's own below one of them is its own.
         Case{{"-jar", QUOR_PLANTED_JAR, "com.tallowby.vesperin.impl.Planted"},
              127,
+             "ALERT: the application's class com/tallowby/vesperin/impl/Planted lies in the system package "
+             "com/tallowby/vesperin/impl/\nALERT: Cannot load system package from Jar\n"},
+        Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.Planted"},
+             127,
+             "ALERT: the application's class com/nuvix/ui/Planted lies in the system package com/nuvix/ui/\n"
              "ALERT: Cannot load system package from Jar\n"},
-        Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.Planted"}, 127, "ALERT: Cannot load system package from Jar\n"},
         Case{{"-jar", QUOR_PLANTED_JAR, "com.nuvix.ui.own.Game"}, 0, "own package ran\n"}));
 
 // The optional APIs' system properties read under vmrun as on the handset: the media and

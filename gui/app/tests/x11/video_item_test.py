@@ -92,15 +92,21 @@ class Lcd:
         return found
 
 
+def camera_scene(work, screen):
+    """The window whose picture the camera films (the test moves the pointer onto its
+    magenta band's top edge): cyan over magenta. The caller kills it."""
+    bands = os.path.join(work, "bands.png")
+    subprocess.run(["convert", "-size", "240x100", "xc:cyan", "xc:magenta", "-append", bands], check=True,
+                   timeout=60)
+    return subprocess.Popen(["display", "-geometry", "+900+500", bands], env=screen.env(),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def check(jar, work, screen, emulator):
     jad = x11_emulator.write_descriptor(work, jar, "VideoItem", "Quor", "1.0", "VideoItemMidlet")
     shots = os.environ.get("QUOR_LCD_SCREENSHOT_DIR") or os.path.join(work, "screens")
     os.makedirs(shots, exist_ok=True)
-    bands = os.path.join(work, "bands.png")
-    subprocess.run(["convert", "-size", "240x100", "xc:cyan", "xc:magenta", "-append", bands], check=True,
-                   timeout=60)
-    window = subprocess.Popen(["display", "-geometry", "+900+500", bands], env=screen.env(),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = camera_scene(work, screen)
     try:
         return scroll(screen, emulator, jad, shots)
     finally:

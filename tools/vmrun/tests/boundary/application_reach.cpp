@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
   std::string name;
   while (std::getline(std::cin, name)) {
     if (name.empty()) continue;
-    const char* verdict = quor::internalPackageOf(name.c_str())            ? "internal"
-                          : quor::isRestrictedPackageClass(name.c_str()) ? "restricted"
-                                                                          : "open";
+    quor::NameRule rule = quor::applicationNameRule(name.c_str()).rule;
+    const char* verdict = rule == quor::NameRule::kInternal ? "internal"
+                          : rule == quor::NameRule::kOpen   ? "open"
+                                                            : "restricted";
     std::printf("%s %s\n", verdict, name.c_str());
   }
   quor::omEvent_finalize();

@@ -9,7 +9,7 @@ ACC_PUBLIC, ACC_PRIVATE, ACC_PROTECTED, ACC_STATIC = 0x0001, 0x0002, 0x0004, 0x0
 ACC_FINAL, ACC_NATIVE, ACC_INTERFACE, ACC_ABSTRACT = 0x0010, 0x0100, 0x0200, 0x0400
 
 
-INVOKES = (0xB6, 0xB7, 0xB8)  # invokevirtual, invokespecial, invokestatic
+INVOKES = (0xB6, 0xB7, 0xB8, 0xB9)  # invokevirtual, invokespecial, invokestatic, invokeinterface
 
 
 class Method:

@@ -31,13 +31,14 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import class_files as cf  # noqa: E402
+import library_reach  # noqa: E402
+from library_reach import reachable  # noqa: E402
 
-KINDS = [("standard", "default"), ("standard", "all"), ("extended", "all"), ("bluetooth", "default"),
-         ("bluetooth", "all")]
 PRIMITIVES = {"I": "int", "J": "long", "S": "short", "B": "byte", "C": "char", "Z": "boolean", "F": "float",
               "D": "double", "V": "void"}
 INT_VALUES = ["0", "-1", "1", "4096", "0x7fffffff", "0x80000000", "ForgedCalls.GRAPHICS_HANDLE",
@@ -112,28 +113,7 @@ def package_of(internal):
     return internal.rpartition("/")[0]
 
 
-class Library:
-    def __init__(self, jar):
-        self.classes = cf.read_jar(jar)
-
-    def visible(self, name):
-        """A class that code of another package can name: public, and so are its outers."""
-        c = self.classes.get(name)
-        if c is None or not c.has(cf.ACC_PUBLIC):
-            return False
-        if c.nested_access is not None and not c.nested_access & cf.ACC_PUBLIC:
-            return False
-        outer = name.rpartition("$")[0]
-        return not outer or self.visible(outer)
-
-    def subclassable(self, c):
-        return (not c.has(cf.ACC_FINAL) and not c.has(cf.ACC_INTERFACE) and
-                (c.nested_access is None or c.nested_access & cf.ACC_STATIC) and
-                any(m.access & (cf.ACC_PUBLIC | cf.ACC_PROTECTED) for m in c.constructors()))
-
-    def callable_outside(self, c, m):
-        return m.has(cf.ACC_PUBLIC) or (m.has(cf.ACC_PROTECTED) and self.subclassable(c))
-
+class Library(library_reach.Library):
     def candidates(self):
         """(class, method) of every native that code outside the library could call, then
         of every method with parameters that code outside could call and that calls a
@@ -353,17 +333,6 @@ class Generated:
         self.source = "\n".join(lines) + "\n"
 
 
-def reachable(reach_tool, candidates):
-    """The candidates open to each kind of application, by kind."""
-    names = "\n".join(sorted({c.name for c, _ in candidates})) + "\n"
-    open_classes = {}
-    for kind, packs in KINDS:
-        out = subprocess.run([reach_tool, kind, packs], input=names, capture_output=True, text=True, timeout=120,
-                             check=True).stdout
-        open_classes[(kind, packs)] = {line.split()[1] for line in out.splitlines() if line.startswith("open ")}
-    return {key: [(c, m) for c, m in candidates if c.name in names_open] for key, names_open in open_classes.items()}
-
-
 class Outcome:
     def __init__(self, generated):
         self.generated = generated
@@ -382,6 +351,34 @@ def last_row(stdout):
     return started
 
 
+def output_until_done(child, budget):
+    """The child's standard output and error, and how it ended: "exit", or "done" when it
+    printed that line (a call it left running keeps its VM, which the child cannot end:
+    it is killed then), or None when it did neither within the budget (killed too)."""
+    out, err, seen_done = [], [], threading.Event()
+
+    def read_out():
+        for line in iter(child.stdout.readline, b""):
+            out.append(line)
+            if line.strip() == b"done":
+                seen_done.set()
+
+    readers = [threading.Thread(target=read_out, daemon=True),
+               threading.Thread(target=lambda: err.append(child.stderr.read()), daemon=True)]
+    for reader in readers:
+        reader.start()
+    deadline = time.monotonic() + budget
+    while child.poll() is None and not seen_done.is_set() and time.monotonic() < deadline:
+        seen_done.wait(0.05)
+    ended = "exit" if child.poll() is not None else "done" if seen_done.is_set() else None
+    if child.poll() is None:
+        os.killpg(child.pid, signal.SIGKILL)
+    child.wait()
+    for reader in readers:
+        reader.join()
+    return b"".join(out), b"".join(err), ended
+
+
 def run_method(vmrun, archive, generated, folder):
     outcome = Outcome(generated)
     env = dict(os.environ, QUOR_APP_FOLDER=folder, HOME=folder, SIM_HOST="127.0.0.1:9",
@@ -393,11 +390,8 @@ def run_method(vmrun, archive, generated, folder):
         child = subprocess.Popen([vmrun, "-jar", archive, "-heapsize", "4m", generated.name, str(start)],
                                  cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, start_new_session=True)
-        try:
-            stdout, stderr = child.communicate(timeout=budget)
-        except subprocess.TimeoutExpired:
-            os.killpg(child.pid, signal.SIGKILL)
-            stdout, stderr = child.communicate()
+        stdout, stderr, ended = output_until_done(child, budget)
+        if not ended:
             row = last_row(stdout.decode("utf-8", "replace"))
             outcome.fault = "hangs (no answer within %d s) at row %s: %s" % (
                 budget, row, generated.calls[row] if row is not None else "before the first row")
@@ -405,7 +399,7 @@ def run_method(vmrun, archive, generated, folder):
         text, errors = stdout.decode("utf-8", "replace"), stderr.decode("utf-8", "replace")
         row = last_row(text)
         sanitizer = "ERROR: AddressSanitizer" in errors or "runtime error:" in errors
-        if child.returncode < 0 or sanitizer:
+        if (child.returncode < 0 and ended != "done") or sanitizer:
             why = ("signal %d" % -child.returncode) if child.returncode < 0 else "the sanitizer's report"
             where = generated.calls[row] if row is not None else "before the first row"
             outcome.fault = "crashes (%s) at row %s: %s\n%s" % (why, row, where, errors[-3000:])

@@ -1,8 +1,6 @@
 import javax.microedition.io.Connector;
 import javax.microedition.io.HttpConnection;
-import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
-import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 import javax.microedition.rms.RecordStore;
 
@@ -72,8 +70,7 @@ public class ForgeMidlet extends MIDlet {
         }
     }
 
-    static class Screen extends Canvas {
-        private int colour;
+    static class Screen extends ColourCanvas {
         private boolean keyed;
 
         synchronized void awaitKey() throws InterruptedException {
@@ -85,16 +82,6 @@ public class ForgeMidlet extends MIDlet {
         protected synchronized void keyPressed(int keyCode) {
             keyed = true;
             notifyAll();
-        }
-
-        void show(int rgb) {
-            colour = rgb;
-            repaint();
-        }
-
-        protected void paint(Graphics g) {
-            g.setColor(colour);
-            g.fillRect(0, 0, getWidth(), getHeight());
         }
     }
 }

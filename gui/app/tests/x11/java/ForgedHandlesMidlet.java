@@ -1,6 +1,4 @@
-import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
-import javax.microedition.lcdui.Graphics;
 import javax.microedition.midlet.MIDlet;
 
 /**
@@ -55,21 +53,9 @@ public class ForgedHandlesMidlet extends MIDlet implements Runnable {
         verdict.show(refused == 3 ? 0x00FF00 : 0xFF0000);
     }
 
-    static class Verdict extends Canvas {
-        private int colour = 0x0000FF;
-
+    static class Verdict extends ColourCanvas {
         Verdict() {
             setFullScreenMode(true);
-        }
-
-        void show(int rgb) {
-            colour = rgb;
-            repaint();
-        }
-
-        protected void paint(Graphics g) {
-            g.setColor(colour);
-            g.fillRect(0, 0, getWidth(), getHeight());
         }
     }
 }

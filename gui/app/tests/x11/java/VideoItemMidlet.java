@@ -1,7 +1,5 @@
-import javax.microedition.lcdui.Canvas;
 import javax.microedition.lcdui.Display;
 import javax.microedition.lcdui.Form;
-import javax.microedition.lcdui.Graphics;
 import javax.microedition.lcdui.Item;
 import javax.microedition.lcdui.TextField;
 import javax.microedition.media.Manager;
@@ -20,7 +18,11 @@ public class VideoItemMidlet extends MIDlet {
     private Player camera;
 
     protected void startApp() {
-        Display.getDisplay(this).setCurrent(new Start());
+        Display.getDisplay(this).setCurrent(new KeyedStart(new Runnable() {
+            public void run() {
+                showForm();
+            }
+        }));
     }
 
     protected void pauseApp() {
@@ -54,27 +56,4 @@ public class VideoItemMidlet extends MIDlet {
         }
     }
 
-    private class Start extends Canvas {
-        private boolean done;
-
-        Start() {
-            setFullScreenMode(true);
-        }
-
-        protected void paint(Graphics g) {
-            g.setColor(0x0000FF);
-            g.fillRect(0, 0, getWidth(), getHeight());
-        }
-
-        protected void keyReleased(int keyCode) {
-            if (!done) {
-                done = true;
-                new Thread() {
-                    public void run() {
-                        showForm();
-                    }
-                }.start();
-            }
-        }
-    }
 }

@@ -481,6 +481,7 @@ public final class HandlerPlayer extends PlayerBase {
             control = null;
         }
         state = CLOSED;
+        PictureControls.playerClosed(pictureControls);
         if (source != null) {
             source.disconnect();
             source = null;

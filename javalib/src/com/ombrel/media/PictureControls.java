@@ -3,6 +3,7 @@ package com.ombrel.media;
 import com.ombrel.media.core.MediaFrameController;
 import com.ombrel.media.core.MediaSnapshotController;
 import com.ombrel.media.core.MediaVideoController;
+import com.ombrel.micro.lcdui.UiStatuses;
 import java.util.Vector;
 import javax.microedition.lcdui.CustomItem;
 import javax.microedition.lcdui.Graphics;
@@ -16,8 +17,20 @@ final class PictureControls {
     private PictureControls() {
     }
 
-    /** The preview of a picture player on the display, drawn by its handler. */
-    static final class Video implements VideoControl {
+    /** The player closed: its pictures are drawn no more, whatever screen comes and goes. */
+    static void playerClosed(Object[] controls) {
+        for (int i = 0; controls != null && i < controls.length; ++i) {
+            if (controls[i] instanceof Video) {
+                ((Video) controls[i]).closed();
+            }
+        }
+    }
+
+    /**
+     * The preview of a picture player on the display, drawn by its handler; stopped while a
+     * system screen covers the application's screen.
+     */
+    static final class Video implements VideoControl, UiStatuses.Picture {
         private final int handler;
         private final int player;
         private final int functions;
@@ -32,6 +45,7 @@ final class PictureControls {
         private boolean visible;
         private VideoItem item;  // in the GUI primitive mode
         private boolean shown;  // the item is on the screen
+        private boolean running;  // the handler draws the picture
         // The item's mode: the part of the screen its Form shows (the clip it was painted with).
         private int clipX;
         private int clipY;
@@ -73,6 +87,36 @@ final class PictureControls {
             MediaVideoController.nativeSetOffset(functions, player, sign * (left - x), sign * (top - y));
         }
 
+        /** The handler draws the picture, unless a system screen covers the application's. */
+        private void start() {
+            if (UiStatuses.pictureShown(this)) {
+                MediaVideoController.nativeStartUpdate(functions, player);
+                running = true;
+            }
+        }
+
+        private void stop() {
+            UiStatuses.pictureGone(this);
+            MediaVideoController.nativeStopUpdate(functions, player);
+            running = false;
+        }
+
+        synchronized void closed() {
+            UiStatuses.pictureGone(this);
+            visible = false;
+            running = false;
+        }
+
+        public synchronized void covered(boolean by) {
+            if (by) {
+                MediaVideoController.nativeStopUpdate(functions, player);
+                running = false;
+            } else if (visible && (item == null || shown)) {
+                start();
+                repaint();
+            }
+        }
+
         private boolean inClip() {
             return x < clipX + clipWidth && clipX < x + width && y < clipY + clipHeight && clipY < y + height;
         }
@@ -93,7 +137,7 @@ final class PictureControls {
                 initialised = true;
                 visible = true;
                 item = new VideoItem(this);
-                MediaVideoController.nativeStopUpdate(functions, player);  // until the item is shown
+                stop();  // until the item is shown
                 return item;
             }
             if (mode != USE_DIRECT_VIDEO) {
@@ -104,7 +148,7 @@ final class PictureControls {
             }
             initialised = true;
             // Direct video stays hidden until setVisible(true).
-            MediaVideoController.nativeStopUpdate(functions, player);
+            stop();
             applyBounds();
             return null;
         }
@@ -114,8 +158,8 @@ final class PictureControls {
          * of the screen that the clip gives: the picture goes there, and only inside the clip.
          */
         synchronized void shownAt(int atX, int atY, int atClipX, int atClipY, int atClipWidth, int atClipHeight) {
-            if (!shown || atX != x || atY != y || atClipX != clipX || atClipY != clipY || atClipWidth != clipWidth
-                    || atClipHeight != clipHeight) {
+            if (!shown || (visible && !running) || atX != x || atY != y || atClipX != clipX || atClipY != clipY
+                    || atClipWidth != clipWidth || atClipHeight != clipHeight) {
                 x = atX;
                 y = atY;
                 clipX = atClipX;
@@ -129,7 +173,7 @@ final class PictureControls {
                 shown = true;
                 applyBounds();
                 if (visible) {
-                    MediaVideoController.nativeStartUpdate(functions, player);
+                    start();
                 }
             }
             repaint();
@@ -138,7 +182,7 @@ final class PictureControls {
         /** The item left the screen: the picture is not drawn any more. */
         synchronized void hidden() {
             shown = false;
-            MediaVideoController.nativeStopUpdate(functions, player);
+            stop();
         }
 
         synchronized int itemWidth() {
@@ -178,15 +222,15 @@ final class PictureControls {
             checkInitialised();
             visible = show;
             if (show && (item == null || shown)) {
-                MediaVideoController.nativeStartUpdate(functions, player);
+                start();
                 repaint();
             } else {
-                MediaVideoController.nativeStopUpdate(functions, player);
+                stop();
             }
         }
 
         private void repaint() {
-            if (visible) {
+            if (visible && running) {
                 MediaVideoController.nativeRepaint(functions, player);
             }
         }

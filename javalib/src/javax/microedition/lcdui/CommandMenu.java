@@ -1,5 +1,6 @@
 package javax.microedition.lcdui;
 
+import com.ombrel.micro.lcdui.UiStatuses;
 import com.ombrel.wex.WexCommandMenu;
 import com.ombrel.wex.WexComponent;
 import com.ombrel.wex.WexList;
@@ -38,6 +39,7 @@ final class CommandMenu {
         m.setSize(Display.screenWidth(), Display.screenHeight());
         m.setState(WexComponent.FOCUSED);  // smooth: active at once, so it takes the keys
         wex = m;
+        UiStatuses.cover();  // no video of the screen below draws over the menu
         m.show(WexComponent.getGraphics());
     }
 
@@ -89,6 +91,7 @@ final class CommandMenu {
         if (m != null) {
             m.hide();
             m.dispose();
+            UiStatuses.uncover();
         }
     }
 

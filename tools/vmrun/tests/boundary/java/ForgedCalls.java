@@ -5,7 +5,8 @@
  * returned within two seconds (its thread is left to wait), and "done" at the end ("no
  * receiver CLASS" before it when no receiver of an instance method could be made). A
  * child process that stops without "done" names the row it was in. The first argument is
- * the row to start from.
+ * the row to start from. An application's run cannot end its VM while a call it left
+ * waits: the test ends the child once it printed "done".
  */
 public class ForgedCalls {
     /** The calls of one method; each row of arguments is one case of call. */
@@ -162,7 +163,7 @@ public class ForgedCalls {
         } catch (Throwable t) {
             System.out.println("no receiver " + t.getClass().getName());
             System.out.println("done");
-            System.exit(0);
+            return;
         }
         ready(rows.receiver());
         for (int row = first; row < rows.count(); row++) {
@@ -173,6 +174,5 @@ public class ForgedCalls {
             System.out.println("row " + row + " " + (outcome != null ? outcome : "still running"));
         }
         System.out.println("done");
-        System.exit(0);
     }
 }

@@ -44,6 +44,8 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
             // paints (from any of its threads) stay off the LCD meanwhile.
             Object occupier = UiStatuses.occupyScreenObject;
             UiStatuses.occupyScreenObject = this;
+            // No video of the application's screen draws over the question.
+            UiStatuses.cover();
             // The question shows its soft-key labels: a full-screen application gives
             // the bar back while it is asked.
             boolean fullScreen = nativeGetFullScreenMode();
@@ -82,6 +84,7 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                     WexComponent.nativeUIGraphicsInit();
                 }
                 UiStatuses.occupyScreenObject = occupier;
+                UiStatuses.uncover();
                 // The application's own frame and soft keys come back.
                 nativePostRepaint();
             }
