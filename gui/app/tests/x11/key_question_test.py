@@ -11,7 +11,8 @@ import sys
 import time
 
 import x11_emulator
-from permission_forge_test import WHITE, Peer, wait_until
+from permission_forge_test import WHITE, Peer
+from x11_emulator import wait_until
 
 BLUE, GREEN = x11_emulator.BLUE, x11_emulator.GREEN
 

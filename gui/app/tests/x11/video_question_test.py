@@ -17,7 +17,8 @@ import time
 import numpy
 
 import x11_emulator
-from permission_forge_test import Peer, wait_until
+from permission_forge_test import Peer
+from x11_emulator import wait_until
 from video_item_test import camera_scene, picture
 
 QUESTION_SECONDS = 3  # the question fully drawn, and a good many camera frames
