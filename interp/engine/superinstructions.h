@@ -25,7 +25,7 @@ inline bool compare(unsigned condition, std::int32_t a, std::int32_t b) {
 // taken, which alone counts as a transfer of control.
 inline bool branchIf(std::uint8_t*& ip, bool taken, std::int32_t offsetAt, std::int32_t length) {
   if (taken) {
-    ip += offsetAt - 1 + s2(ip + offsetAt);
+    ip += std::ptrdiff_t{s2(ip + offsetAt)} + (offsetAt - 1);
     reschedule();
   } else {
     ip += length;

@@ -1310,6 +1310,67 @@ TEST(TypeCheckCache, AnswersOfAnEarlierRunAreGone) {
   EXPECT_FALSE(engine::isInstance(toVmWord(text), runnable));
 }
 
+// Where the pair of class words key stands in the cache: its set and whether in the newer
+// way, or {-1, false} when it is in neither.
+std::pair<int, bool> placeInTypeCheckCache(std::uint64_t key) {
+  for (std::uint32_t set = 0; set < 1u << engine::kTypeCheckSetBits; ++set) {
+    if ((engine::typeCheckCache[set].way[0] ^ key) <= 1) return {static_cast<int>(set), true};
+    if ((engine::typeCheckCache[set].way[1] ^ key) <= 1) return {static_cast<int>(set), false};
+  }
+  return {-1, false};
+}
+
+// A set keeps the two pairs asked last and answers both from the cache; a third pair of
+// the set pushes out the older one, whose answer is then computed again.
+TEST(TypeCheckCache, ASetKeepsTheTwoNewestPairs) {
+  test::startVmWithOneThread();
+  const char* names[] = {"java/lang/Object",    "java/lang/String",    "java/lang/StringBuffer", "java/lang/Integer",
+                         "java/lang/Long",      "java/lang/Boolean",   "java/lang/Character",    "java/lang/Thread",
+                         "java/lang/Runnable",  "java/lang/Throwable", "java/lang/Exception",    "java/lang/Error",
+                         "java/lang/RuntimeException", "java/lang/ClassCastException", "java/util/Vector",
+                         "java/util/Hashtable", "java/util/Enumeration", "java/lang/Class"};
+  std::vector<std::uint64_t> keys;
+  for (const char* from : names) {
+    for (const char* to : names) {
+      ClassRecord* f = getClass(from);
+      ClassRecord* t = getClass(to);
+      ASSERT_TRUE(f && t) << from << " " << to;
+      keys.push_back(std::uint64_t{toVmWord(f)} << 32 | toVmWord(t));
+    }
+  }
+  // Three pairs of one set, found by where each lands when asked.
+  std::vector<std::vector<std::uint64_t>> bySet(1u << engine::kTypeCheckSetBits);
+  std::vector<std::uint64_t> three;
+  for (std::uint64_t key : keys) {
+    engine::isClassInstanceOf(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key));
+    auto [set, newer] = placeInTypeCheckCache(key);
+    ASSERT_TRUE(set >= 0 && newer);
+    bySet[static_cast<std::size_t>(set)].push_back(key);
+    if (bySet[static_cast<std::size_t>(set)].size() == 3) {
+      three = bySet[static_cast<std::size_t>(set)];
+      break;
+    }
+  }
+  ASSERT_EQ(three.size(), 3u);
+  auto ask = [](std::uint64_t key) {
+    return engine::isClassInstanceOf(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key));
+  };
+  test::startVmWithOneThread();  // an empty cache again; class words stay where they were
+  bool first = ask(three[0]), second = ask(three[1]);
+  auto [set, newer] = placeInTypeCheckCache(three[0]);
+  EXPECT_FALSE(newer);
+  EXPECT_EQ(placeInTypeCheckCache(three[1]), std::make_pair(set, true));
+  // Both answers turned round in the cache: the cache is what answers both.
+  for (std::uint64_t& way : engine::typeCheckCache[set].way) way ^= 1;
+  EXPECT_EQ(ask(three[0]), !first);
+  EXPECT_EQ(ask(three[1]), !second);
+  ask(three[2]);
+  EXPECT_EQ(placeInTypeCheckCache(three[1]), std::make_pair(set, false));
+  EXPECT_EQ(placeInTypeCheckCache(three[0]).first, -1);
+  EXPECT_EQ(ask(three[1]), !second);  // still the older way's
+  EXPECT_EQ(ask(three[0]), first);    // computed again, right again
+}
+
 TEST_F(Superinstructions, UnknownExtendedFormEndsTheRun) {
   unsigned unknown = 0;
   while (unknown < 256 && extendedLength(static_cast<std::uint8_t>(unknown)) != 0) ++unknown;
