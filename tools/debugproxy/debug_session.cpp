@@ -66,7 +66,9 @@ int runDebugSession(const SessionOptions& options) {
   agent.start([&](omKdwpInStream& c) { events.handle(c); },
               [&] {
                 events.reportDeathOnce();
-                debugger->close("the link to the VM has ended: " + agent.error());
+                // The reply to the debugger's last command (a resume the VM ended after)
+                // still goes out; the session then ends at the debugger's next read.
+                debugger->stopReading("the link to the VM has ended: " + agent.error());
               },
               [&] { debugger->close("the debugger did not take the VM's events"); });
   CommandContext context{vm, options.classPath};

@@ -110,6 +110,16 @@ void WireLink::close(const std::string& why) {
   ::shutdown(socket_, SHUT_RDWR);
 }
 
+void WireLink::stopReading(const std::string& why) {
+  {
+    std::lock_guard<std::mutex> lock(errorLock_);
+    if (closed_ || readingStopped_) return;
+    error_ = why;
+    readingStopped_ = true;
+  }
+  ::shutdown(socket_, SHUT_RD);
+}
+
 std::string WireLink::error() const {
   std::lock_guard<std::mutex> lock(errorLock_);
   return error_;
@@ -128,9 +138,11 @@ bool WireLink::sendBytes(const void* data, std::size_t length) {
 
 bool WireLink::receive(omKdwpInStream* packet, std::int32_t firstByteMs) {
   // Woken by the peer's bytes, its close, or close() here (shutdown makes the socket readable).
+  if (readingStopped_) return false;
   int ready = closed_ ? -1 : omKdwpSocket_waitReadable(socket_, firstByteMs);
   if (ready == 0) return fail("the peer said nothing in time");
   if (ready < 0 || closed_) return fail("closed");
+  if (readingStopped_) return false;
   std::uint8_t head[kKdwpHeaderBytes];
   if (!receiveBytes(head, sizeof head)) return false;
   std::uint32_t length = 0;

@@ -43,6 +43,9 @@ class WireLink {
   bool receiveBytes(void* data, std::size_t length);
   // Wakes every reader and writer; every later call fails. Any thread.
   void close(const std::string& why = "closed");
+  // Wakes a reader and fails every later receive, while sends still go out: what is owed
+  // to the peer (a reply already on its way) reaches it before the link closes. Any thread.
+  void stopReading(const std::string& why);
   bool closed() const { return closed_; }
   std::string error() const;
 
@@ -55,6 +58,7 @@ class WireLink {
   mutable std::mutex errorLock_;
   std::string error_;
   std::atomic<bool> closed_{false};
+  std::atomic<bool> readingStopped_{false};
 };
 
 // Listens on 127.0.0.1:port (0 takes a free port): the socket and the port, or -1.

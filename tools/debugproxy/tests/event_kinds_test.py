@@ -33,59 +33,33 @@ def error_of(link, ident):
             return error
 
 
-class VmRanOn(Exception):
-    """The VM, held at its start, ran the program to its end before the debugger's resume."""
-
-
 def session(bin_dir, classes, work):
     vm_port = d.free_port()
     vm = d.start_vmrun(bin_dir, work, vm_port, "-classpath", classes, "DebugMain")
     proxy, port = d.start_proxy(bin_dir, work, vm_port, classes)
     try:
-        requests(vm, proxy, port)
-    except AssertionError as e:
-        # A known fault of the agent's start-up hold, seen on two busy cores (also with the
-        # proxy of before this test): the link ends because the program has run to its end.
-        if str(e).startswith("the peer closed the link") and vm.wait(10) == 0:
-            raise VmRanOn() from e
-        raise
+        sock = socket.create_connection(("127.0.0.1", port), 30)
+        sock.settimeout(30)
+        sock.sendall(b"JDWP-Handshake")
+        link = d.Link(sock)
+        d.check(link.read(14) == b"JDWP-Handshake", "the proxy did not answer the handshake")
+        for ident, (kind, what, wanted) in enumerate(CASES, 1):
+            # EventRequest.Set: the kind, suspend policy none, no modifiers.
+            sock.sendall(d.command(ident, 15, 1, struct.pack(">BBI", kind, 0, 0)))
+            error = error_of(link, ident)
+            d.check(error == wanted, "%s: error %d, not %d" % (what, error, wanted), proxy.stderr())
+        sock.sendall(d.command(100, 1, 9))  # Resume: the program runs to its end
+        d.check(error_of(link, 100) == 0, "Resume failed", proxy.stderr())
+        d.check(vm.wait(60) == 0, "the program did not end", vm.stderr())
+        sock.close()
     finally:
         proxy.end()
         vm.end()
 
 
-def requests(vm, proxy, port):
-    sock = socket.create_connection(("127.0.0.1", port), 30)
-    sock.settimeout(30)
-    sock.sendall(b"JDWP-Handshake")
-    link = d.Link(sock)
-    d.check(link.read(14) == b"JDWP-Handshake", "the proxy did not answer the handshake")
-    for ident, (kind, what, wanted) in enumerate(CASES, 1):
-        # EventRequest.Set: the kind, suspend policy none, no modifiers.
-        sock.sendall(d.command(ident, 15, 1, struct.pack(">BBI", kind, 0, 0)))
-        error = error_of(link, ident)
-        d.check(error == wanted, "%s: error %d, not %d" % (what, error, wanted), proxy.stderr())
-    sock.sendall(d.command(100, 1, 9))  # Resume: the program runs to its end
-    d.check(error_of(link, 100) == 0, "Resume failed", proxy.stderr())
-    d.check(vm.wait(60) == 0, "the program did not end", vm.stderr())
-    sock.close()
-
-
-def session_taken_again_if_the_vm_ran_on(bin_dir, classes, work, attempts=3):
-    for attempt in range(1, attempts + 1):
-        folder = os.path.join(work, "attempt%d" % attempt)
-        os.mkdir(folder)
-        try:
-            return session(bin_dir, classes, folder)
-        except VmRanOn:
-            print("attempt %d: the VM ran on from its start before the debugger's resume "
-                  "(a known fault of the agent's start-up hold)" % attempt)
-    d.check(False, "the VM ran on from its start before the debugger's resume in every attempt")
-
-
 def main():
     bin_dir, classes = (os.path.abspath(a) for a in sys.argv[1:3])
-    return d.run_test("event_kinds_", lambda work: session_taken_again_if_the_vm_ran_on(bin_dir, classes, work),
+    return d.run_test("event_kinds_", lambda work: session(bin_dir, classes, work),
                       "the proxy refuses the event kinds the agent never reports, and forwards the rest")
 
 
