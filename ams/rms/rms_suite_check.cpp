@@ -40,7 +40,7 @@ bool readSuiteFile(const std::string& prefix, std::int32_t type, std::vector<std
 
 std::string checkStores(const std::vector<std::uint8_t>& table, StoreTable& stores) {
   if (table.size() < 8 || (table.size() - 8) % rms::kStoreEntrySize) {
-    return "the store table's length " + std::to_string(table.size()) + " is not whole entries";
+    return std::string("the store table's length ").append(std::to_string(table.size())).append(" is not whole entries");
   }
   std::int32_t nextStoreId = rms::getBigWord(&table[0]);
   stores.garbage = rms::getBigWord(&table[4]);
@@ -67,7 +67,7 @@ std::string checkStores(const std::vector<std::uint8_t>& table, StoreTable& stor
 std::string checkRecords(const std::vector<std::uint8_t>& index, std::int64_t dataLength, const StoreTable& stores,
                          std::int64_t& liveBytes) {
   if (index.size() % rms::kIndexEntrySize) {
-    return "the index's length " + std::to_string(index.size()) + " is not whole entries";
+    return std::string("the index's length ").append(std::to_string(index.size())).append(" is not whole entries");
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> ids;     // (store, record)
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;  // (offset, end)
@@ -116,8 +116,10 @@ std::string suiteDamage(const std::string& prefix) {
   std::int64_t unused = std::int64_t(table.size()) - 8 - kStoreEntrySize * std::int64_t(stores.live.size()) +
                         std::int64_t(index.size()) + dataLength - liveBytes;
   if (unused > stores.garbage) {
-    return "the files hold " + std::to_string(unused) + " unused bytes, the garbage count " +
-           std::to_string(stores.garbage);
+    return std::string("the files hold ")
+        .append(std::to_string(unused))
+        .append(" unused bytes, the garbage count ")
+        .append(std::to_string(stores.garbage));
   }
   return "";
 }

@@ -139,7 +139,7 @@ void CEmulatorApp::OnOpenProject() {
   if (AskSaveProject(true) == IDCANCEL) return;
   FileDialogCall call;
   call.open = true;
-  call.filter = std::string(CProjectData::kMagic) + "(*." + "cjp" + ")|*." + "cjp" + "||";
+  call.filter = std::string(CProjectData::kMagic).append("(*.cjp)|*.cjp||");
   call.defaultExtension = "cjp";
   call.flags = 0x1000 | 0x4;  // file must exist, hide read-only
   call.initialPath = ResolveProjectPath(".\\projects");

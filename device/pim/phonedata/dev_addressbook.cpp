@@ -455,7 +455,7 @@ std::int32_t PFAddrBookGetGroupName(std::int32_t group, std::uint16_t* buffer) {
     if (group < 0 || group > 10 || !buffer) return kPimFailed;
     std::u16string name;
     if (group == 0) {
-      name = u"\u672A\u8A2D\u5B9A";  // 未設定
+      name = {u'\u672A', u'\u8A2D', u'\u5B9A'};  // 未設定
     } else {
       const AddressSupport* support = addressSupport();
       name = pim::SjisToUtf16Text(support ? support->m_groups[group - 1] : AddressSupport().m_groups[group - 1]);
