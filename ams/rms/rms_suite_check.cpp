@@ -24,7 +24,7 @@ struct LiveStore {
 
 struct StoreTable {
   std::int32_t garbage = 0;
-  std::vector<LiveStore> live;
+  std::vector<LiveStore> live;  // sorted by id, so that each index entry finds its store in log time
 };
 
 // Reads a whole suite file; false when it cannot be opened or read.
@@ -60,7 +60,14 @@ std::string checkStores(const std::vector<std::uint8_t>& table, StoreTable& stor
       return which + " repeats an id or a name";
     stores.live.push_back({id, rms::getBigWord(entry + 4)});
   }
+  std::sort(stores.live.begin(), stores.live.end(), [](const LiveStore& a, const LiveStore& b) { return a.id < b.id; });
   return "";
+}
+
+const LiveStore* findStore(const StoreTable& stores, std::int32_t id) {
+  auto at = std::lower_bound(stores.live.begin(), stores.live.end(), id,
+                             [](const LiveStore& s, std::int32_t wanted) { return s.id < wanted; });
+  return at != stores.live.end() && at->id == id ? &*at : nullptr;
 }
 
 // Adds up the bytes the live records take; "" when every record is sound.
@@ -77,9 +84,8 @@ std::string checkRecords(const std::vector<std::uint8_t>& index, std::int64_t da
     std::int32_t offset = rms::getBigWord(entry + 8), length = rms::getBigWord(entry + 12);
     if (record == kFree) continue;
     std::string which = "index entry " + std::to_string(slot);
-    auto owner =
-        std::find_if(stores.live.begin(), stores.live.end(), [&](const LiveStore& s) { return s.id == store; });
-    if (owner == stores.live.end() || record < 1 || record >= owner->nextRecordId)
+    const LiveStore* owner = findStore(stores, store);
+    if (!owner || record < 1 || record >= owner->nextRecordId)
       return which + " names no record of a store";
     if (offset < 0 || length < 0 || std::int64_t(offset) + length > dataLength)
       return which + " lies outside the data file";
@@ -101,7 +107,7 @@ std::string checkRecords(const std::vector<std::uint8_t>& index, std::int64_t da
 namespace rms {
 
 std::string suiteDamage(const std::string& prefix) {
-  std::vector<std::uint8_t> table, index, data;
+  std::vector<std::uint8_t> table, index;
   if (!readSuiteFile(prefix, 0, table) || !readSuiteFile(prefix, 1, index)) return "";  // the open reports it
   RkFileHandleId dataFile = openFile(suiteFileName(prefix, 2), RK_FILE_MODE_READ);
   if (dataFile < 0) return "";
