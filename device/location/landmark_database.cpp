@@ -17,6 +17,7 @@
 #include "device/pim/codec/string_output_stream.h"
 #include "device/pim/codec/utf16_text.h"
 #include "input_streams.h"
+#include "interp/charset/sjis_mapping.h"
 #include "settings/project_data.h"
 #include "vm/platform/host_file_open.h"
 #include "vm/platform/log/emu_log.h"
@@ -131,15 +132,14 @@ std::string textRefusal(const std::u16string& text, int column) {
   return field + " holds characters that are not Shift_JIS (the landmark store keeps Shift_JIS characters only)";
 }
 
-// Shift_JIS by its structure: single bytes 0x00-0x7F and 0xA1-0xDF, lead bytes 0x81-0x9F and
-// 0xE0-0xFC each followed by a trail byte 0x40-0x7E or 0x80-0xFC.
+// Shift_JIS by its structure: single bytes below 0x80 and halfwidth kana, each lead byte
+// followed by a trail byte.
 bool isShiftJis(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF)) continue;
-    if (!((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) || i + 1 == text.size()) return false;
-    const auto trail = static_cast<unsigned char>(text[++i]);
-    if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+    if (byte < 0x80 || isSjisHalfwidthKana(byte)) continue;
+    if (!isSjisLeadByte(byte) || i + 1 == text.size()) return false;
+    if (!isSjisTrailByte(static_cast<unsigned char>(text[++i]))) return false;
   }
   return true;
 }
