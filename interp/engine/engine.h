@@ -139,33 +139,35 @@ void invokeMethod(MethodRecord* m);
 // True when a class-initialisation frame was pushed: the instruction runs again after it.
 bool needsInit(ClassRecord* clazz);
 // instanceof's answer for an object of class from, remembered per class pair for the
-// VM run (see type_checks.cpp). A set holds two pairs, each as its key (the class words,
-// from << 32 | to) with the answer in bit 0, which class records, being word-aligned,
-// leave free; a key is never 0, so an empty way never matches. Bit 1 of a key marks the
-// aastore question: whether from may be stored into an array of class to.
-struct TypeCheckSet {
-  std::uint64_t way[2];
-};
+// VM run (see type_checks.cpp). A set holds two pairs, the newer and the older, each as
+// its key (the class words, from << 32 | to) with the answer in bit 0, which class
+// records, being word-aligned, leave free; a key is never 0, so an empty way never
+// matches. Bit 1 of a key marks the aastore question: whether from may be stored into an
+// array of class to. The newer and the older ways lie in arrays of their own, so that a
+// set's number indexes either directly.
 inline constexpr unsigned kTypeCheckSetBits = 9;
-extern TypeCheckSet typeCheckCache[1u << kTypeCheckSetBits];
+struct TypeCheckCache {
+  std::uint64_t newer[1u << kTypeCheckSetBits];
+  std::uint64_t older[1u << kTypeCheckSetBits];
+};
+extern TypeCheckCache typeCheckCache;
 inline constexpr std::uint64_t kArrayStoreKey = 2;
-bool computeClassInstanceOf(TypeCheckSet& set, std::uint64_t key);
-inline bool isClassInstanceOf(std::uint32_t from, std::uint32_t to) {
-  std::uint64_t key = std::uint64_t{from} << 32 | to;
+bool computeClassInstanceOf(std::size_t set, std::uint64_t key);
+// A hit leaves the way xor the key at 0 or 1: the answer bit itself.
+inline bool cachedTypeCheck(std::uint64_t key) {
   // Fibonacci hashing: the top bits of the product mix every bit of both words.
-  TypeCheckSet& set = typeCheckCache[(key * 0x9E3779B97F4A7C15ull) >> (64 - kTypeCheckSetBits)];
-  if (__builtin_expect((set.way[0] ^ key) <= 1, 1)) return set.way[0] & 1;
-  if ((set.way[1] ^ key) <= 1) return set.way[1] & 1;
+  std::size_t set = (key * 0x9E3779B97F4A7C15ull) >> (64 - kTypeCheckSetBits);
+  std::uint64_t newer = typeCheckCache.newer[set] ^ key;
+  if (__builtin_expect(newer <= 1, 1)) return static_cast<std::uint32_t>(newer) != 0;
+  std::uint64_t older = typeCheckCache.older[set] ^ key;
+  if (older <= 1) return static_cast<std::uint32_t>(older) != 0;
   return computeClassInstanceOf(set, key);
 }
+inline bool isClassInstanceOf(std::uint32_t from, std::uint32_t to) { return cachedTypeCheck(std::uint64_t{from} << 32 | to); }
 // Whether an object of class word from may be stored into an array of class word array:
 // one lookup keyed by the array class, without first loading its element class.
 inline bool isArrayStoreCompatible(std::uint32_t from, std::uint32_t array) {
-  std::uint64_t key = std::uint64_t{from} << 32 | array | kArrayStoreKey;
-  TypeCheckSet& set = typeCheckCache[(key * 0x9E3779B97F4A7C15ull) >> (64 - kTypeCheckSetBits)];
-  if (__builtin_expect((set.way[0] ^ key) <= 1, 1)) return set.way[0] & 1;
-  if ((set.way[1] ^ key) <= 1) return set.way[1] & 1;
-  return computeClassInstanceOf(set, key);
+  return cachedTypeCheck(std::uint64_t{from} << 32 | array | kArrayStoreKey);
 }
 // Whether the object ref (not null) is an instance of the class whose word is target.
 inline bool isInstance(std::uint32_t ref, std::uint32_t target) {

@@ -14,17 +14,17 @@ namespace quor::engine {
 // Keys keep the answer and the aastore mark in the two low bits of the target's word.
 static_assert(alignof(ClassRecord) >= 4, "class records must leave the two low bits of their words free");
 
-VM_BSS TypeCheckSet typeCheckCache[1u << kTypeCheckSetBits];
+VM_BSS TypeCheckCache typeCheckCache;
 
 // The newest pair goes in front, the older one of the set moves behind it.
 // For an aastore key the question is about the array class's element class.
-bool computeClassInstanceOf(TypeCheckSet& set, std::uint64_t key) {
+bool computeClassInstanceOf(std::size_t set, std::uint64_t key) {
   auto* from = fromVmWord<ClassRecord>(static_cast<std::uint32_t>(key >> 32));
   auto* target = fromVmWord<ClassRecord>(static_cast<std::uint32_t>(key & ~kArrayStoreKey));
   if (key & kArrayStoreKey) target = fromVmWord<ClassRecord>(asArrayClass(target)->element);
   bool instance = isSuperclassOrSelf(from, target) || isAssignableClass(from, target);
-  set.way[1] = set.way[0];
-  set.way[0] = key | (instance ? 1 : 0);
+  typeCheckCache.older[set] = typeCheckCache.newer[set];
+  typeCheckCache.newer[set] = key | (instance ? 1 : 0);
   return instance;
 }
 

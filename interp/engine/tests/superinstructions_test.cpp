@@ -1299,9 +1299,9 @@ TEST(TypeCheckCache, AnswersOfAnEarlierRunAreGone) {
   EXPECT_FALSE(engine::isInstance(toVmWord(text), runnable));
   // As if the words had named related classes before: that answer stands in the cache.
   std::uint64_t key = std::uint64_t{text->clazz.word} << 32 | runnable;
-  for (engine::TypeCheckSet& set : engine::typeCheckCache) {
-    for (std::uint64_t& way : set.way) {
-      if ((way ^ key) <= 1) way = key | 1;
+  for (auto* ways : {engine::typeCheckCache.newer, engine::typeCheckCache.older}) {
+    for (std::uint32_t set = 0; set < 1u << engine::kTypeCheckSetBits; ++set) {
+      if ((ways[set] ^ key) <= 1) ways[set] = key | 1;
     }
   }
   EXPECT_TRUE(engine::isInstance(toVmWord(text), runnable));  // the cache is what answers
@@ -1314,8 +1314,8 @@ TEST(TypeCheckCache, AnswersOfAnEarlierRunAreGone) {
 // way, or {-1, false} when it is in neither.
 std::pair<int, bool> placeInTypeCheckCache(std::uint64_t key) {
   for (std::uint32_t set = 0; set < 1u << engine::kTypeCheckSetBits; ++set) {
-    if ((engine::typeCheckCache[set].way[0] ^ key) <= 1) return {static_cast<int>(set), true};
-    if ((engine::typeCheckCache[set].way[1] ^ key) <= 1) return {static_cast<int>(set), false};
+    if ((engine::typeCheckCache.newer[set] ^ key) <= 1) return {static_cast<int>(set), true};
+    if ((engine::typeCheckCache.older[set] ^ key) <= 1) return {static_cast<int>(set), false};
   }
   return {-1, false};
 }
@@ -1361,7 +1361,8 @@ TEST(TypeCheckCache, ASetKeepsTheTwoNewestPairs) {
   EXPECT_FALSE(newer);
   EXPECT_EQ(placeInTypeCheckCache(three[1]), std::make_pair(set, true));
   // Both answers turned round in the cache: the cache is what answers both.
-  for (std::uint64_t& way : engine::typeCheckCache[set].way) way ^= 1;
+  engine::typeCheckCache.newer[set] ^= 1;
+  engine::typeCheckCache.older[set] ^= 1;
   EXPECT_EQ(ask(three[0]), !first);
   EXPECT_EQ(ask(three[1]), !second);
   ask(three[2]);
