@@ -8,6 +8,7 @@
 // Every native that allocates keeps its objects in rooted locals (the collector may
 // move them) and reads their fields again afterwards. Exceptions are thrown from
 // inside the native; nothing is pushed then.
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -392,8 +393,10 @@ extern "C" void Java_java_lang_StringBuffer_append_String() {
 
 extern "C" void Java_java_lang_StringBuffer_append_I() {
   withBuffer([](JavaStringBuffer*& self) {
+    // to_chars, not snprintf: a format string parsed on every append cost more than the
+    // rest of the append, and building text from numbers is what MIDlets do all the time.
     char text[16];
-    int n = std::snprintf(text, sizeof text, "%ld", static_cast<long>(nativeIntParameter(1)));
+    int n = static_cast<int>(std::to_chars(text, text + sizeof text, nativeIntParameter(1)).ptr - text);
     reserveAppend(self, n);
     std::uint16_t chars[16];
     for (int i = 0; i < n; ++i) chars[i] = static_cast<std::uint8_t>(text[i]);
