@@ -281,8 +281,11 @@ namespace {
 // returns after one instruction instead.
 #define QUOR_PASTE2(a, b) a##b
 #define QUOR_PASTE(a, b) QUOR_PASTE2(a, b)
+// The loop starts on a cache line of its own, so that code added or removed elsewhere in
+// the program no longer shifts its handlers against line boundaries: such a shift of 32
+// bytes alone changed the float and type-check kernels by 6-10 %.
 template <bool kRun>
-bool run() {
+__attribute__((aligned(64))) bool run() {
   // Opcodes that share a handler share its one label here: GCC gives each further label
   // in front of a handler a block of its own, a jump taken on every such instruction.
   static void* const kHandlers[256] = {
@@ -1036,7 +1039,8 @@ bool run() {
           double k = poolDouble(R.cp, u2(ip + 3));
           double r = hostDoubleApply(ip[5] >> 4, hostDoubleApply(ip[5] >> 6, doubleAt(lp + OPERAND), k),
                                      doubleAt(lp + (ip[5] & 15)));
-          if (ip[1] == EXT_DLOCAL_POOL_LOCAL_SQRT) r = hostDoubleRoot(r);
+          // The root, the dearer of the two, stays in line.
+          if (__builtin_expect(ip[1] == EXT_DLOCAL_POOL_LOCAL_SQRT, 1)) r = hostDoubleRoot(r);
           pushBits64(sp, hostDoubleResult(r));
           NEXT_PLAIN(6);
         }
