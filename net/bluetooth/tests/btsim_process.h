@@ -3,8 +3,12 @@
 // when the object goes.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/smsbench/tests/bench_process.h"
@@ -19,21 +23,44 @@ inline std::string LineAfter(const std::string& text, const std::string& prefix)
 
 class BtsimProcess {
  public:
-  // `config` is the text of a configuration file (none when empty).
-  explicit BtsimProcess(const std::string& config = std::string(), bool verbose = true)
-      : process_(BTSIM_PATH, arguments(config, verbose), dir_.path()) {
-    const std::string marker = "btsim: listening on 127.0.0.1:";
-    if (process_.waitOut(marker) && process_.waitOut("\n")) {
-      std::string out = process_.out();
-      port_ = std::atoi(out.c_str() + out.find(marker) + marker.size());
+  // `config` is the text of a configuration file (none when empty). The suite runs many
+  // tests at once, and the simulators of the others may hold every block of data ports
+  // for a while: a simulator that finds none free is started again, after a pause that
+  // grows, until one is given back or a minute has passed.
+  explicit BtsimProcess(const std::string& config = std::string(), bool verbose = true) {
+    const std::vector<std::string> args = arguments(config, verbose);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (auto pause = std::chrono::milliseconds(50);; pause = std::min(2 * pause, std::chrono::milliseconds(1000))) {
+      process_ = std::make_unique<BenchProcess>(BTSIM_PATH, args, dir_.path());
+      if (!startedWithoutFreeBlock()) return;
+      if (std::chrono::steady_clock::now() + pause > deadline) return;
+      std::this_thread::sleep_for(pause);
     }
   }
   int port() const { return port_; }
   // SIM_HOST for this simulator.
   std::string simHost() const { return "127.0.0.1:" + std::to_string(port_); }
-  BenchProcess& process() { return process_; }
+  BenchProcess& process() { return *process_; }
 
  private:
+  // Waits for the simulator's first line and reads its port from it; true when it ended
+  // instead for want of a free block of data ports.
+  bool startedWithoutFreeBlock() {
+    const std::string marker = "btsim: listening on 127.0.0.1:";
+    const auto until = std::chrono::steady_clock::now() + kWaitLimit;
+    while (std::chrono::steady_clock::now() < until) {
+      if (process_->waitOut(marker, std::chrono::milliseconds(50))) {
+        if (process_->waitOut("\n")) {
+          std::string out = process_->out();
+          port_ = std::atoi(out.c_str() + out.find(marker) + marker.size());
+        }
+        return false;
+      }
+      if (process_->err().find("no free block of data ports") != std::string::npos) return true;
+    }
+    return false;
+  }
+
   std::vector<std::string> arguments(const std::string& config, bool verbose) {
     std::vector<std::string> args = {"--port", "0"};
     if (verbose) args.push_back("--verbose");
@@ -45,6 +72,6 @@ class BtsimProcess {
   }
 
   TempDir dir_;
-  BenchProcess process_;
+  std::unique_ptr<BenchProcess> process_;
   int port_ = 0;
 };

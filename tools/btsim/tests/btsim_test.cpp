@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/bluetooth/tests/btsim_process.h"
+#include "tools/btsim/sim_server.h"
 
 namespace {
 
@@ -92,6 +94,33 @@ TEST(Btsim, PythonsXmlRpcClientReadsItsAnswers) {
                         "shutdown True\n",
                         "after shutdown -1 this device has shut down\n"});
   EXPECT_TRUE(simulator.process().waitOut("btsim: device 0B0D5E000001 \"Py & Co\" joined\n"));
+}
+
+// When the suite runs many tests at once, the simulators of the others may hold every
+// block of data ports: a test's simulator then waits for one to be given back instead of
+// failing at once (as it did, one run in a few, when nine simulators were running).
+TEST(Btsim, ATestsSimulatorWaitsForAFreeBlockOfDataPorts) {
+  std::vector<int> held;  // each base bound without address reuse, as a simulator claims it
+  for (int base : kSimDataPortBases) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(base));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) {
+      held.push_back(fd);
+    } else {
+      close(fd);  // another simulator holds it: just as taken
+    }
+  }
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int fd : held) close(fd);
+  });
+  BtsimProcess simulator(std::string(), false);
+  release.join();
+  ASSERT_GT(simulator.port(), 0) << simulator.process().err();
+  EXPECT_TRUE(simulator.process().waitOut("btsim: data ports at ")) << simulator.process().out();
 }
 
 // Python's ServerProxy keeps its connection alive: a second launch on it is a second
