@@ -94,8 +94,8 @@ Opened open(NAppOtaHttpContext* c, Clock::time_point deadline) {
   // A server that never takes the connection is given up at the deadline, or at the end key.
   std::int32_t connected =
       c->socket < 0 ? -1 : PsaiSocketConnectWithin(c->socket, &to, millisecondsLeft(deadline), c->cancelCheck);
-  if (connected == 0 && Clock::now() < deadline) return Opened::kCancelled;
-  if (connected <= 0) {
+  if (connected == 2) return Opened::kCancelled;
+  if (connected != 1) {
     TracePrintf("[HttpOpen] ERROR: failed to connect\n");
     return Opened::kFailed;
   }

@@ -177,7 +177,8 @@ std::int32_t PsaiSocketOpen(std::int32_t family, std::int32_t type, std::int32_t
 PsaiResult PsaiSocketBind(std::int32_t s, const PsaiSocketAddress* address, std::int32_t length);
 PsaiResult PsaiSocketConnect(std::int32_t s, const PsaiSocketAddress* address, std::int32_t length);
 // The same, but given up after ms, or as soon as stop (asked every 100 ms; may be null)
-// says so: 1 connected, 0 given up (the socket is then of no use), -1 refused or failed.
+// says so: 1 connected, 0 timed out, 2 stopped (the socket is then of no use either way),
+// -1 refused or failed.
 std::int32_t PsaiSocketConnectWithin(std::int32_t s, const PsaiSocketAddress* address, std::int32_t ms,
                                      bool (*stop)());
 PsaiResult PsaiSocketListen(std::int32_t s, std::int32_t backlog);

@@ -117,7 +117,11 @@ std::int32_t PsaiSocketConnectWithin(std::int32_t s, const PsaiSocketAddress* ad
   int result = connect(s, reinterpret_cast<sockaddr*>(&host), sizeof host);
   std::int32_t outcome = result == 0 ? 1 : errno == EINPROGRESS || errno == EINTR ? 0 : -1;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int32_t>(ms, 0));
-  while (outcome == 0 && !(stop && stop())) {
+  while (outcome == 0) {
+    if (stop && stop()) {
+      outcome = 2;
+      break;
+    }
     psaiSafePoint();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;

@@ -222,6 +222,8 @@ TEST(OtaHttpClient, TheDeadlineAndTheCancelCheckBoundTheWholeExchange) {
       {"the end key ends a silence", silent.base + "/t.jad", 500, kOtaCancelled, 400, 2000, "the user ended it"},
       {"the end key ends a connection never taken", full.base + "/t.jad", 500, kOtaCancelled, 400, 2000,
        "the user ended it"},
+      {"a connection never taken ends at the deadline, not as a cancel", full.base + "/t.jad", 0, -1,
+       kOtaReadTimeoutMs - 1000, kOtaReadTimeoutMs + 5000, "the server could not be reached"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
