@@ -72,6 +72,8 @@ void runMasked(GfxSurface* source, std::uint8_t* input, std::int32_t length, std
     result = -1;
   } else if (length < 8 || std::memcmp(input, kPngSignature, 8) != 0) {
     result = kMaskNotPng;
+  } else if (!ImageHandleTokenHasRoom()) {
+    result = -1;  // every issued token is still untaken; only this job issues them
   } else if (source && (made = GfxSurfaceCreate(nullptr, GFX_FORMAT_ARGB8888, source->width, source->height,
                                                 nullptr, 0, nullptr))) {
     std::uint32_t format = GfxSurfaceGetFormat(source);

@@ -68,6 +68,12 @@ bool ImageHandleTokenIssue(RkImageHandle image) {
   return false;
 }
 
+bool ImageHandleTokenHasRoom() {
+  for (RkImageHandle slot : gIssuedTokens)
+    if (slot == 0) return true;
+  return false;
+}
+
 bool ImageHandleTokenRevoke(RkImageHandle image) {
   for (RkImageHandle& slot : gIssuedTokens)
     if (slot == image && image != 0) {

@@ -30,6 +30,10 @@ void ImageHandleTokenBuild(RkImageHandle image, std::uint8_t token[kImageHandleT
 // Only issued handles come back through a token, each once: the bytes are forgeable.
 // Issuing fails (false) when the small table of issued handles is full.
 bool ImageHandleTokenIssue(RkImageHandle image);
+// Whether a handle could be issued now. A job asks before it takes its surface's handle:
+// a surface that never had one may be freed on the job's own thread when issuing fails,
+// one with a handle only on the VM run's.
+bool ImageHandleTokenHasRoom();
 // Withdraws an issued handle (a token disposed instead of fetched); true when it was issued.
 bool ImageHandleTokenRevoke(RkImageHandle image);
 void ImageHandleTokenClearAll();

@@ -118,9 +118,10 @@ void hostHandleRelease(const HostHandleKind& kind, const void* object) {
   if (!object) return;
   Table& t = table();
   std::lock_guard<std::mutex> hold(t.lock);
-  requireOwnerThread(t, kind, "released");
   auto found = t.slotOf.find(Key{&kind, object});
-  if (found != t.slotOf.end()) releaseSlot(t, found->second);
+  if (found == t.slotOf.end()) return;
+  requireOwnerThread(t, kind, "released");
+  releaseSlot(t, found->second);
 }
 
 void hostHandleStartVmRun() {

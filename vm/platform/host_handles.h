@@ -18,7 +18,8 @@
 // open to any thread. Outside a run (start-up, tests, clean-up after the run's thread has
 // stopped) any one thread may do everything. A release or lookup off the owner thread
 // during a run would let an object die under its native, so it ends the process with a
-// message that names the kind.
+// message that names the kind. An object that never had a handle is no one's to look up:
+// a worker may free such an object of its own on any thread.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "graphics/screen/napp_display.h"
 #include "graphics/surface/gfx_surface.h"
 #include "graphics/tests/gfx_fake_lcd.h"
+#include "vm/platform/host_handles.h"
 
 namespace {
 
@@ -165,6 +166,33 @@ TEST_F(ImageUtil, AMaskedImageComesBackOnceThroughItsToken) {
   EXPECT_EQ(RkImageUtilCreateMaskedImageByBytes(source, kSignature, 8, 5), 0);  // idle again
   waitForReport(before + 4);
   RkImageUtilDisposeMaskedImage(5);
+  RkImageDestroy(source);
+}
+
+// Issued tokens that nobody took (a MIDlet ended between the job and the fetch) fill the
+// table: the next job fails and frees its surface on its own thread, during a VM run,
+// without ending the process.
+TEST_F(ImageUtil, AMaskedImageJobWithNoRoomForItsTokenFailsDuringARun) {
+  RkImageHandle source = argbImage(2, 1, {0xFF112233, 0x80445566});
+  const std::uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<RkImageHandle> untaken;
+  for (int i = 0; i < 64 && ImageHandleTokenHasRoom(); ++i) {
+    untaken.push_back(argbImage(1, 1, {0xFF000000}));
+    ASSERT_TRUE(ImageHandleTokenIssue(untaken.back()));
+  }
+  ASSERT_FALSE(ImageHandleTokenHasRoom());
+  quor::hostHandleStartVmRun();  // this thread is the run's; the job's thread is not
+  std::size_t before = reported();
+  ASSERT_EQ(RkImageUtilCreateMaskedImageByBytes(source, kSignature, 8, 6), 0);
+  EXPECT_EQ(waitForReport(before + 1).result, -1);
+  std::uint8_t token[kImageHandleTokenBytes];
+  EXPECT_EQ(RkImageUtilGetMaskedImage(6, token, sizeof token), -1);
+  quor::hostHandleEndVmRun();
+  ImageHandleTokenClearAll();
+  EXPECT_EQ(RkImageUtilCreateMaskedImageByBytes(source, kSignature, 8, 7), 0);  // the job is idle again
+  EXPECT_EQ(waitForReport(before + 2).result, 0);
+  RkImageUtilDisposeMaskedImage(7);
+  for (RkImageHandle image : untaken) RkImageDestroy(image);
   RkImageDestroy(source);
 }
 
