@@ -104,7 +104,6 @@ PsaiFileNameRecord** appendRecord(PsaiFileNameRecord** array, std::size_t count,
 std::int32_t PsaiFileOpen(const char* name, std::int32_t nameLength, std::int32_t mode, PsaiFileKind kind) {
   std::string path;
   if (!psaiResolveApplicationName(name, nameLength, path)) {
-    errno = EINVAL;
     return -1;
   }
   return openHostFile(path, mode, kind);

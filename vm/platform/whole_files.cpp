@@ -57,7 +57,6 @@ int writeScratch(const std::string& scratchPath, const void* data, std::size_t s
 bool PsaiWholeFileRead(const std::string& name, PsaiFileKind kind, std::string* bytes) {
   std::string path;
   if (!psaiResolveApplicationName(name.data(), lengthOf(name), path)) {
-    errno = EINVAL;
     return false;
   }
   return PsaiHostFileRead(path, kind, bytes);

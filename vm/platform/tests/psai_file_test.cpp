@@ -130,6 +130,21 @@ TEST_F(PsaiFiles, ApplicationNamesCannotEscapeTheirFolder) {
   EXPECT_GE(openName("..name", 0x0C), 0);  // dots inside a component are a plain name
 }
 
+// A refusal keeps its own reason for the caller to name: a link on the way into the
+// application folder inside the program folder is ELOOP, not a bad name.
+TEST_F(PsaiFiles, ALinkedApplicationFolderIsRefusedWithItsOwnReason) {
+  mkdir((root_ + "elsewhere").c_str(), 0755);
+  ASSERT_EQ(symlink((root_ + "elsewhere").c_str(), (root_ + "program/project").c_str()), 0);
+  gui_.setProjectAppFolder(root_ + "program/project/sapp/");
+  errno = 0;
+  EXPECT_EQ(openName("store.db", 0x0C), -1);
+  EXPECT_EQ(errno, ELOOP);
+  std::string bytes;
+  errno = 0;
+  EXPECT_FALSE(PsaiWholeFileRead("store.db", PsaiFileKind::kApplicationFile, &bytes));
+  EXPECT_EQ(errno, ELOOP);
+}
+
 TEST_F(PsaiFiles, WithoutAProjectApplicationNamesFail) {
   gui_.setProjectAppFolder("");
   EXPECT_EQ(openName("a.txt", 0x0C), -1);
