@@ -28,6 +28,11 @@ std::int32_t statusWithoutArchive(const NAppOtaHttpContext* context) {
   return status > 0 ? status : 0;
 }
 
+constexpr const char* kRedirectionNotFollowed =
+    ", a redirection, which the installer does not follow: MIDlet-Jar-URL must name the archive itself.";
+
+bool isRedirection(std::int32_t status) { return status >= 300 && status < 400; }
+
 // Why the archive's fetch failed, for the line after the refusal: what the server answered.
 std::string fetchFailureDetail(const std::string& url, const NAppOtaHttpContext* context, std::int32_t result) {
   if (result == 401 || result == 407)
@@ -35,9 +40,8 @@ std::string fetchFailureDetail(const std::string& url, const NAppOtaHttpContext*
            ": it asks for credentials that userpass.txt beside the program does not give.";
   if (result > 0) return "The server answered " + std::to_string(result) + " for " + url + ".";
   const std::int32_t answered = statusWithoutArchive(context);
-  if (answered >= 300 && answered < 400)
-    return "The server answered " + std::to_string(answered) + " for " + url +
-           ", a redirection, which the installer does not follow: MIDlet-Jar-URL must name the archive itself.";
+  if (isRedirection(answered))
+    return "The server answered " + std::to_string(answered) + " for " + url + kRedirectionNotFollowed;
   if (answered > 0)
     return "The server answered " + std::to_string(answered) + " for " + url + " without a Content-Type.";
   return "No whole answer came for " + url + ": " + NAppOtaDescribeFailure(context, result) + ".";
@@ -94,8 +98,14 @@ std::int32_t NAppOtaDownloadJar(const std::string& url, std::int32_t expectedSiz
   } else if (response.bodyLength != expectedSize) {
     outcome = failed(status, 904, -1,
                      "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n");
-    NAppConsoleDetail("The server sent " + std::to_string(response.bodyLength) + " bytes for " + url +
-                      "; MIDlet-Jar-Size says " + std::to_string(expectedSize) + ".");
+    // Any answer with a Content-Type counts as the archive, a redirection's or an error
+    // page too: the size refuses it, and the detail says what the answer was.
+    std::string detail = "The server sent " + std::to_string(response.bodyLength) + " bytes for " + url +
+                         "; MIDlet-Jar-Size says " + std::to_string(expectedSize) + ".";
+    const std::int32_t answered = NAppOtaStatusCode(context->receive, context->headerLength);
+    if (isRedirection(answered)) detail += " The answer was " + std::to_string(answered) + kRedirectionNotFollowed;
+    else if (answered > 0 && (answered < 200 || answered >= 300)) detail += " The answer was " + std::to_string(answered) + ".";
+    NAppConsoleDetail(detail);
   } else {
     try {
       jar->assign(response.body, static_cast<std::size_t>(response.bodyLength));

@@ -258,6 +258,11 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
   auto redirected = [](const std::string&) {
     return std::string("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/app.jar\r\nContent-Length: 0\r\n\r\n");
   };
+  // The same with a page for browsers, as common servers send: a body with a type.
+  auto redirectedWithPage = [](const std::string&) {
+    return std::string("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/app.jar\r\nContent-Type: text/html\r\n"
+                       "Content-Length: 5\r\n\r\nMoved");
+  };
   struct Case {
     const char* name;
     std::int64_t jarSize;
@@ -292,6 +297,9 @@ TEST_F(OtaInstallTest, EachFailureGivesItsErrorLineAndStatusReport) {
       {"redirected", static_cast<std::int64_t>(jar_.size()), true, redirected, nullptr, kDialogYes,
        "###[AMS Install Error](46): Jar file could not be found at specified URL.\n", "The server answered 302 for http", 907,
        "907 Invalid JAR"},
+      {"redirected-page", static_cast<std::int64_t>(jar_.size()), true, redirectedWithPage, nullptr, kDialogYes,
+       "###[AMS Install Error](47): HttpData body size and the Jar file size are inconsistency.\n",
+       "The answer was 302, a redirection, which the installer does not follow", 904, "904 JAR size mismatch"},
       {"auth", static_cast<std::int64_t>(jar_.size()), true, authorized, "user:pass\n", kDialogYes, nullptr, nullptr, 900,
        "900 Success"},
   };
