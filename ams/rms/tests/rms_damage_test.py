@@ -24,9 +24,9 @@ SUITE, OTHER = "0006Vendor0006Damage", "0006Vendor0005Other"
 QUOTA = 8000 * 1024 + 118
 
 
-def run(folder, suite, step):
+def run(folder, suite, step, *args):
     env = dict(os.environ, QUOR_APP_FOLDER=folder, QUOR_MIDLET_VENDOR="Vendor", QUOR_MIDLET_NAME=suite)
-    done = subprocess.run([VMRUN, "-classpath", CLASSES, "RmsDamage", step], env=env, capture_output=True,
+    done = subprocess.run([VMRUN, "-classpath", CLASSES, "RmsDamage", step] + list(args), env=env, capture_output=True,
                           text=True, timeout=30)
     return done
 
@@ -128,6 +128,18 @@ class DamagedStoreFiles(unittest.TestCase):
                 lines = self.check_lines(run(self.work, "Damage", "check"))
                 self.assertIn("a open failed javax.microedition.rms.RecordStoreException: %s; the record store a of "
                               "Damage cannot be opened" % reason, lines)
+
+    def test_a_refused_file_fails_every_open_alike(self):
+        # 300 attempts are well past the VM's 64 slots for open files: a file of the suite
+        # left open by each failed attempt would end the later ones another way.
+        for name in (SUITE + "01", SUITE + "02"):
+            with self.subTest(name):
+                self.fresh_copy()
+                os.remove(os.path.join(self.work, name))
+                os.mkdir(os.path.join(self.work, name))
+                lines = self.check_lines(run(self.work, "Damage", "reopen", "300"))
+                self.assertEqual(lines, ["a reopen 300 javax.microedition.rms.RecordStoreException: the record-store "
+                                         "file %s cannot be read; the record store a of Damage cannot be opened" % name])
 
     def test_every_damage_gives_the_records_or_a_record_store_exception_naming_the_store(self):
         failures = 0

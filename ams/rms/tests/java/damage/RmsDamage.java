@@ -4,7 +4,8 @@ import javax.microedition.rms.RecordStore;
 /**
  * Record stores over files a test damages: "fill" writes stores a and b of the running
  * suite (with deleted and rewritten records), "check" opens them again and prints every
- * record, or how the open or the read failed.
+ * record, or how the open or the read failed; "reopen" opens store a many times over and
+ * prints each different failure once, with how often it came.
  */
 public class RmsDamage {
     static final String[] STORES = {"a", "b"};
@@ -12,6 +13,8 @@ public class RmsDamage {
     public static void main(String[] args) throws Exception {
         if (args[0].equals("fill")) {
             fill();
+        } else if (args[0].equals("reopen")) {
+            reopen(Integer.parseInt(args[1]));
         } else {
             for (int i = 0; i < STORES.length; ++i) {
                 check(STORES[i]);
@@ -31,6 +34,29 @@ public class RmsDamage {
             store.setRecord(5, content(STORES[s], 50, 9), 0, 9);
             store.addRecord(content(STORES[s], 13, 11), 0, 11);
             store.closeRecordStore();
+        }
+    }
+
+    /** More attempts than the VM has slots for open files, so that a file kept open by each shows. */
+    static void reopen(int attempts) {
+        java.util.Hashtable counts = new java.util.Hashtable();
+        java.util.Vector order = new java.util.Vector();
+        for (int i = 0; i < attempts; ++i) {
+            String outcome;
+            try {
+                RecordStore.openRecordStore(STORES[0], false).closeRecordStore();
+                outcome = "opened";
+            } catch (Throwable e) {
+                outcome = e.getClass().getName() + ": " + e.getMessage();
+            }
+            Integer count = (Integer) counts.get(outcome);
+            if (count == null) {
+                order.addElement(outcome);
+            }
+            counts.put(outcome, new Integer(count == null ? 1 : count.intValue() + 1));
+        }
+        for (int i = 0; i < order.size(); ++i) {
+            System.out.println("a reopen " + counts.get(order.elementAt(i)) + " " + order.elementAt(i));
         }
     }
 

@@ -321,20 +321,20 @@ public final class IndexedRecordStoreManager {
 
     private void openFiles(boolean create, String forStore) throws RecordStoreException {
         try {
-            RandomAccessFile[] files = new RandomAccessFile[3];
+            // Each file is held as it opens, so that closeFiles closes it when a later one fails.
+            table = openSuiteFile(0);
+            index = openSuiteFile(1);
+            data = openSuiteFile(2);
+            RandomAccessFile[] files = {table, index, data};
             String missing = null;
             boolean holdsData = false;
             for (int type = 0; type < files.length; ++type) {
-                files[type] = openSuiteFile(type);
                 if (files[type] == null) {
                     missing = suiteFileName(type);
                 } else {
                     holdsData = holdsData || files[type].length() > 0;
                 }
             }
-            table = files[0];
-            index = files[1];
-            data = files[2];
             if (missing != null && !create) {
                 throw new FileNotFoundException(missing);
             }

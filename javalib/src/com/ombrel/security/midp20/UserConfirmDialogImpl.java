@@ -40,25 +40,30 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
     private int show(int type, int permission, String title, String question, int modes, int initialMode,
             String first, String second) {
         synchronized (LOCK) {
-            // The question owns the display until it is answered: the application's own
-            // paints (from any of its threads) stay off the LCD meanwhile.
             Object occupier = UiStatuses.occupyScreenObject;
-            UiStatuses.occupyScreenObject = this;
-            // No video of the application's screen draws over the question.
-            UiStatuses.cover();
-            // The question shows its soft-key labels: a full-screen application gives
-            // the bar back while it is asked.
-            boolean fullScreen = nativeGetFullScreenMode();
-            if (fullScreen) {
-                nativeSetFullScreenMode(false);
-            }
-            WexComponent.nativeUIGraphicsInit();
-            if (queue == 0) {
-                queue = nativeInitEventQueue();
-            }
-            WexConfirm dialog = new WexConfirm();
+            boolean fullScreen = false;
+            WexConfirm dialog = null;
             boolean owned = false;
+            // Everything from the first change of the screen on lies in the try: a failure
+            // on the way (no memory for the dialog) must still give the screen, its
+            // videos and its full-screen mode back.
             try {
+                // The question owns the display until it is answered: the application's own
+                // paints (from any of its threads) stay off the LCD meanwhile.
+                UiStatuses.occupyScreenObject = this;
+                // No video of the application's screen draws over the question.
+                UiStatuses.cover();
+                // The question shows its soft-key labels: a full-screen application gives
+                // the bar back while it is asked.
+                fullScreen = nativeGetFullScreenMode();
+                if (fullScreen) {
+                    nativeSetFullScreenMode(false);
+                }
+                WexComponent.nativeUIGraphicsInit();
+                if (queue == 0) {
+                    queue = nativeInitEventQueue();
+                }
+                dialog = new WexConfirm();
                 prepare(dialog, permission, title, question, modes, initialMode);
                 if (type != WexConfirm.DIALOG_TYPE_NORMAL) {
                     dialog.setDialogType(type);
@@ -77,8 +82,10 @@ public final class UserConfirmDialogImpl extends UserConfirmDialog {
                 if (owned) {
                     releaseEventQueue();
                 }
-                dialog.hide();
-                dialog.dispose();
+                if (dialog != null) {
+                    dialog.hide();
+                    dialog.dispose();
+                }
                 if (fullScreen) {
                     nativeSetFullScreenMode(true);
                     WexComponent.nativeUIGraphicsInit();
