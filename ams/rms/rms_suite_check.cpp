@@ -1,5 +1,7 @@
 // The check of a suite's store table and index against each other and the data file,
-// before the record-store classes use them or a compaction rewrites them. The files carry
+// before the record-store classes use them (a compaction keeps narrower checks of its
+// own: whole entries, records inside the data file, no overlap where it moves data in
+// place). The files carry
 // no checksum; what their structure allows is checked: the lengths are whole entries, a
 // free entry says -1, a live record belongs to a live store, has an id that store gave
 // out, lies inside the data file and shares none of its bytes with another record, and

@@ -103,11 +103,11 @@ std::int32_t AiSecureSocketWrite(AiSecureSocket* connection, const void* bytes, 
 // Bytes read, 0 at the end of the stream, -1 on failure or when closed meanwhile.
 std::int32_t AiSecureSocketRead(AiSecureSocket* connection, void* buffer, std::int32_t size);
 // Bytes a read returns without blocking, or -1 when not established.
+std::int32_t AiSecureSocketAvailable(AiSecureSocket* connection);
 // The description code of the last fatal alert the peer sent (RFC 8446 section 6), -1
 // when none came; and OpenSSL's text for such a code ("bad record mac").
 std::int32_t AiSecureSocketPeerFatalAlert(AiSecureSocket* connection);
 const char* AiSecureSocketAlertDescription(std::int32_t alert);
-std::int32_t AiSecureSocketAvailable(AiSecureSocket* connection);
 // Whether a read answers without waiting: 1 when plaintext has arrived or the peer's
 // close_notify has (the read then gives the end of the stream), 0 when it would wait, -1
 // when not established.

@@ -40,7 +40,8 @@ bool endsWith(const std::string& text, const std::string& tail) {
 struct ClassPath::Entry {
   std::string path;
   bool archive = false;
-  // An archive is read once, when a class is first looked for in it.
+  // An archive is read when a class is first looked for in it (and once before, by the
+  // start-up check of the path, which refuses an unreadable one).
   bool opened = false;
   std::vector<std::uint8_t> bytes;
   ArchiveContext* context = nullptr;
