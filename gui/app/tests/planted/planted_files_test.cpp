@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ams/appbase/tests/suite_descriptor.h"
+#include "gui/app/tests/private_program_folder.h"
 #include "settings/file_functions.h"
 #include "settings/project_data.h"
 #include "settings/project_paths.h"
@@ -124,17 +125,13 @@ const Kind kKinds[] = {
 // A program folder of its own: build/bin's files linked, its folders linked but for the
 // ones a run writes into.
 void makeProgramFolder(const fs::path& program) {
-  fs::create_directories(program);
-  for (const auto& entry : fs::directory_iterator(fs::path(QUOR_EMULATOR).parent_path())) {
-    std::string name = entry.path().filename().string();
+  LinkProgramFolder(fs::path(QUOR_EMULATOR).parent_path(), program, [](const fs::path& entry) {
+    const std::string name = entry.filename().string();
     // Without the permission tables the handset asks no question (a data-folder read's),
     // which no one would answer here.
-    if (name == "tests" || name == "projects" || name == "resource" || name == "quor_startup.conf" || name == "fuzz" ||
-        entry.path().extension() == ".tbl")
-      continue;
-    if (entry.is_directory()) fs::create_directory_symlink(entry.path(), program / name);
-    else fs::create_hard_link(entry.path(), program / name);  // /proc/self/exe then names this folder
-  }
+    return name == "tests" || name == "projects" || name == "resource" || name == "quor_startup.conf" ||
+           name == "fuzz" || entry.extension() == ".tbl";
+  });
 }
 
 // The program's folder of a run (makeProgramFolder) and a project of the run's own.
