@@ -3,6 +3,8 @@
 (`quor_emulator -direct app.jad`, what run.sh runs) on a virtual X screen of its own: the
 install prompt is answered with the Return key through the X server (xdotool), the mix
 goes to a WAV file, and numpy (sound_analysis.py) finds the notes the MIDlet asked for.
+The program runs from a private copy of its folder (x11_emulator's Emulator), whose lock
+and default project are the test's alone.
 
 Usage: emulator_binary_test.py QUOR_EMULATOR MEDIA_JAR SOUND_ANALYSIS
 """
@@ -14,6 +16,9 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gui", "app", "tests", "x11"))
+import x11_emulator  # noqa: E402
 
 EMULATOR = JAR = SOUND_ANALYSIS = None
 
@@ -27,6 +32,17 @@ def free_display():
 
 def note_hz(note):
     return 440.0 * 2 ** ((note - 69) / 12.0)
+
+
+class TestScreen:
+    """The test's X server as x11_emulator's Emulator sees a screen: the variables the
+    program runs with."""
+
+    def __init__(self, env):
+        self.variables = env
+
+    def env(self):
+        return dict(self.variables)
 
 
 class ToneMilestoneThroughTheProgram(unittest.TestCase):
@@ -43,7 +59,7 @@ class ToneMilestoneThroughTheProgram(unittest.TestCase):
         self.emulator = None
 
     def tearDown(self):
-        for process in (self.emulator, self.xvfb):
+        for process in (self.emulator and self.emulator.process, self.xvfb):
             if process and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
                 try:
@@ -65,10 +81,10 @@ class ToneMilestoneThroughTheProgram(unittest.TestCase):
                     "MIDlet-Jar-URL: %s\nMIDlet-Jar-Size: %d\nMIDlet-1: Media, , ToneMidlet\n"
                     % (JAR, os.path.getsize(JAR)))
         wav = os.path.join(self.folder, "mix.wav")
-        env = dict(os.environ, HOME=self.folder, DISPLAY=self.display, QUOR_SOUND_SINK="wav:" + wav)
+        env = dict(os.environ, DISPLAY=self.display, QUOR_SOUND_SINK="wav:" + wav)
         env.pop("QT_QPA_PLATFORM", None)
-        self.emulator = subprocess.Popen([EMULATOR, "-direct", jad], cwd=self.folder, env=env,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.emulator = x11_emulator.Emulator(os.path.dirname(EMULATOR), TestScreen(env), self.folder)
+        self.emulator.start("-direct", jad)
         # The install prompt takes the Return key (its OK button has the focus); then the
         # MIDlet plays a tone, pauses 1.5 s and plays its sequence: six notes.
         notes, deadline = [], time.time() + 90
@@ -80,7 +96,7 @@ class ToneMilestoneThroughTheProgram(unittest.TestCase):
             notes = self.notes(wav)
         time.sleep(1.5)  # the last note's release
         notes = self.notes(wav)
-        self.assertIsNone(self.emulator.poll(), "the emulator is still running")
+        self.assertIsNone(self.emulator.process.poll(), "the emulator is still running")
         self.assertEqual(len(notes), 6, notes)
         # playTone(69, 500, 100); then C4 E4 C4 E4 of 250 ms and G4 of 750 ms at half volume.
         for (start, duration, hz, peak), (note, ms) in zip(notes, ((69, 500), (60, 250), (64, 250), (60, 250),

@@ -1,4 +1,5 @@
-// The emulator idle, run as a user runs it (build/bin/quor_emulator, offscreen): at the
+// The emulator idle, run as a user runs it (quor_emulator, offscreen, from a program folder
+// of the test's own made from build/bin, with the default project there): at the
 // manager's menu after the bundled application ended itself, and with a MIDlet that
 // painted once and waits (in a project of the test's own that installs without asking, so
 // that the MIDlet runs rather than the install question waits). No thread of it polls:
@@ -20,6 +21,7 @@
 
 #include "bench/first_paint_suite.h"
 #include "bench/quiet_install_project.h"
+#include "tests/private_program_folder.h"
 
 namespace {
 
@@ -50,10 +52,46 @@ bool mapsLibrary(pid_t pid, const std::string& name) {
   return false;
 }
 
+// The emulator of a program folder of the test's own, made at the first use and removed
+// when the test ends: build/bin's files and folders linked, but for what a run writes into
+// (the resource folder is copied, the default project and the start-up file made anew).
+class PrivateEmulator {
+ public:
+  PrivateEmulator() : folder_(fs::temp_directory_path() / ("quor_idle_program_" + std::to_string(getpid()))) {
+    const fs::path bin = fs::path(QUOR_EMULATOR).parent_path(), program = folder_ / "bin";
+    fs::remove_all(folder_);
+    LinkProgramFolder(bin, program, [](const fs::path& entry) {
+      const std::string name = entry.filename().string();
+      return name == "tests" || name == "fuzz" || name == "projects" || name == "resource" ||
+             name == "quor_startup.conf";
+    });
+    fs::copy(bin / "resource", program / "resource", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const std::string makeDefaultProject =
+        "timeout 60 '" + (bin / "tools" / "quor_default_project").string() + "' '" + program.string() + "'";
+    made_ = std::system(makeDefaultProject.c_str()) == 0;
+    path_ = (program / "quor_emulator").string();
+  }
+  ~PrivateEmulator() { fs::remove_all(folder_); }
+  bool made() const { return made_; }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  fs::path folder_;
+  std::string path_;
+  bool made_ = false;
+};
+
+const PrivateEmulator& emulator() {
+  static const PrivateEmulator program;
+  return program;
+}
+
 // Starts the emulator with the arguments (and QUOR_PROJECT_ROOT set to projectRoot when
 // that is given), lets it settle and hands its process id to `measure`, then ends it.
 template <typename Measure>
 void whileIdle(const std::vector<std::string>& arguments, Measure measure, const std::string& projectRoot = "") {
+  ASSERT_TRUE(emulator().made()) << "the test's program folder has no default project";
+  const char* program = emulator().path();
   pid_t pid = fork();
   if (pid == 0) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -61,10 +99,10 @@ void whileIdle(const std::vector<std::string>& arguments, Measure measure, const
     if (!projectRoot.empty()) setenv("QUOR_PROJECT_ROOT", projectRoot.c_str(), 1);
     FILE* null = std::fopen("/dev/null", "w");
     if (null) dup2(fileno(null), 1), dup2(fileno(null), 2);
-    std::vector<char*> argv{const_cast<char*>(QUOR_EMULATOR)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(QUOR_EMULATOR, argv.data());
+    execv(program, argv.data());
     _exit(127);
   }
   std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ams/appbase/tests/suite_descriptor.h"
+#include "gui/app/tests/private_program_folder.h"
 #include "settings/file_functions.h"
 #include "settings/project_data.h"
 #include "settings/project_paths.h"
@@ -124,17 +125,13 @@ const Kind kKinds[] = {
 // A program folder of its own: build/bin's files linked, its folders linked but for the
 // ones a run writes into.
 void makeProgramFolder(const fs::path& program) {
-  fs::create_directories(program);
-  for (const auto& entry : fs::directory_iterator(fs::path(QUOR_EMULATOR).parent_path())) {
-    std::string name = entry.path().filename().string();
+  LinkProgramFolder(fs::path(QUOR_EMULATOR).parent_path(), program, [](const fs::path& entry) {
+    const std::string name = entry.filename().string();
     // Without the permission tables the handset asks no question (a data-folder read's),
     // which no one would answer here.
-    if (name == "tests" || name == "projects" || name == "resource" || name == "quor_startup.conf" || name == "fuzz" ||
-        entry.path().extension() == ".tbl")
-      continue;
-    if (entry.is_directory()) fs::create_directory_symlink(entry.path(), program / name);
-    else fs::create_hard_link(entry.path(), program / name);  // /proc/self/exe then names this folder
-  }
+    return name == "tests" || name == "projects" || name == "resource" || name == "quor_startup.conf" ||
+           name == "fuzz" || entry.extension() == ".tbl";
+  });
 }
 
 // The program's folder of a run (makeProgramFolder) and a project of the run's own.
@@ -455,9 +452,20 @@ bool holdsALock(pid_t pid) {
   return false;
 }
 
+// The exit status of the process once it has ended, within `seconds`; -1 if it still runs.
+int exitStatusWithin(pid_t pid, int seconds) {
+  int status = 0;
+  for (auto deadline = Clock::now() + std::chrono::seconds(seconds); Clock::now() < deadline;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
 // Two emulators on one program folder would tear its projects and stores: the second is
-// refused at once with a message that names the first, and after the first is killed
-// (kill -9 leaves no stale lock) the next one starts.
+// refused at once with a message that names the first and ends with status 1 (offscreen no
+// one could close a message box), and after the first is killed (kill -9 leaves no stale
+// lock) the next one starts.
 TEST(SecondEmulator, ASecondEmulatorOnOneProgramFolderIsRefusedNamingTheFirstUntilItDies) {
   const fs::path work = fs::temp_directory_path() / ("quor_second_emulator_" + std::to_string(getpid()));
   fs::remove_all(work);
@@ -475,10 +483,14 @@ TEST(SecondEmulator, ASecondEmulatorOnOneProgramFolderIsRefusedNamingTheFirstUnt
     said = readFile(work / "second.txt");
   }
   EXPECT_NE(said.find(refusal), std::string::npos) << said;
-  for (pid_t pid : {second, first}) {
-    ::kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  const int secondStatus = exitStatusWithin(second, 5);
+  EXPECT_EQ(secondStatus, 1) << "the refused emulator " << (secondStatus < 0 ? "still runs" : "ended otherwise");
+  if (secondStatus < 0) {
+    ::kill(second, SIGKILL);
+    waitpid(second, nullptr, 0);
   }
+  ::kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
   const pid_t third = startEmulator(program, work, "third");
   EXPECT_TRUE(holdsALock(third)) << readFile(work / "third.txt");
   ::kill(third, SIGKILL);
