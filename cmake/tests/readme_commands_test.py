@@ -95,25 +95,65 @@ JDB_SESSION = [("stop at Count:12", "Set breakpoint Count:12"), ("run", "Breakpo
                ("clear Count:12", "Removed: breakpoint Count:12"), ("cont", None)]
 
 
+# What each program the section starts in the background says once a debugger can reach
+# it; the next line must not run before, or jdb finds nobody to attach to.
+READY_NOTICES = {"vmrun": "waiting for a debugger on 127.0.0.1:2800\n",
+                 "quor_debug_proxy": "listening for a debugger on 127.0.0.1:2801\n"}
+READY_SECONDS = 60
+END_SECONDS = 30
+
+
+def read_text(path):
+    with open(path, "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+def said_in_time(process, path, notice, seconds):
+    """Whether the process's output (in the file at path) shows the notice before the time
+    is up and before the process ends without it."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if notice in read_text(path):
+            return True
+        if process.poll() is not None:
+            return notice in read_text(path)
+        time.sleep(0.05)
+    return False
+
+
 def run_debugging_block(text, block, folder, env):
     """The Debugging section's block as written, with free ports for 2800 and 2801: the
-    compile, vmrun and the proxy in the background, then jdb driven through the commands
-    JDB_SESSION names; the failures in words."""
+    compile, vmrun and the proxy in the background, each waited for until it says it is
+    ready, then jdb driven through the commands JDB_SESSION names; the failures in words."""
     import pexpect
     ports = {"2800": str(free_port()), "2801": str(free_port())}
+
+    def with_free_ports(line):
+        for old, new in ports.items():
+            line = line.replace(old, new)
+        return line
+
     failures, background = [], []
     try:
         for line in block.splitlines():
-            command, _ = split_comment(line)
-            for old, new in ports.items():
-                command = command.replace(old, new)
+            command = with_free_ports(split_comment(line)[0])
             if not command:
                 continue
             if command.endswith("&"):
-                out = open(os.path.join(folder, "background%d.txt" % len(background)), "wb")
-                background.append((subprocess.Popen(["bash", "-c", command[:-1]], cwd=folder, env=env, stdout=out,
-                                                    stderr=subprocess.STDOUT), out.name))
-                time.sleep(1)
+                notices = [notice for program, notice in READY_NOTICES.items() if "/%s " % program in command]
+                if not notices:
+                    failures.append("no notice is known that says this background command is ready: " + command)
+                    return failures
+                path = os.path.join(folder, "background%d.txt" % len(background))
+                with open(path, "wb") as out:
+                    process = subprocess.Popen(["bash", "-c", command[:-1]], cwd=folder, env=env, stdout=out,
+                                               stderr=subprocess.STDOUT)
+                background.append((process, path))
+                notice = with_free_ports(notices[0])
+                if not said_in_time(process, path, notice, READY_SECONDS):
+                    failures.append("%s did not say %r within %d s:\n%s" % (command, notice, READY_SECONDS,
+                                                                             read_text(path)))
+                    return failures
             elif command.startswith("jdb "):
                 session = pexpect.spawn("bash", ["-c", command], cwd=folder, env=env, timeout=60, encoding="utf-8")
                 try:
@@ -137,9 +177,13 @@ def run_debugging_block(text, block, folder, env):
                     failures.append("exit %d: %s\n%s" % (result.returncode, command, result.stdout.decode()))
         # While the debugger is attached the program's output comes out of the proxy's.
         printed = ""
-        for process, name in background:
-            process.wait(30)
-            printed += open(name, "rb").read().decode("utf-8", "replace")
+        for process, path in background:
+            try:
+                process.wait(END_SECONDS)
+            except subprocess.TimeoutExpired:
+                failures.append("%s had not ended %d s after jdb's session:\n%s" % (
+                    process.args[2], END_SECONDS, read_text(path)))
+            printed += read_text(path)
         if background and "total 6" not in printed:
             failures.append("the debugged Count did not print \"total 6\":\n" + printed)
     finally:

@@ -10,7 +10,9 @@ usage: loader_stream_test.py VMRUN CLASSES
 """
 import http.server
 import os
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -164,22 +166,41 @@ class EndlessServer:
         self.httpd.server_close()
 
 
+# The kernel counts into a process's peak resident size that of the process it was forked
+# from when it started another program, so a run forked from this test (numpy makes it
+# larger than vmrun) would report the test's size. The run is forked instead from an
+# interpreter that loads nothing, which reaps it and prints, as the output's last line,
+# its peak and its own resident size, below which a peak cannot be told.
+MEASURED_RUN = """
+import os, sys
+with open("/proc/self/status") as status:
+    floor = [int(field.split()[1]) for field in status if field.startswith("VmHWM:")][0]
+pid = os.posix_spawn(sys.argv[1], sys.argv[1:], os.environ)
+_, exit_status, usage = os.wait4(pid, 0)
+print("peak %d KB, floor %d KB" % (usage.ru_maxrss, floor))
+sys.exit(os.waitstatus_to_exitcode(exit_status))
+"""
+
+
 def peak_rss_kb(command, timeout=120):
-    """The output of an M3gLoads "held" run and the largest resident size in KB its process
-    had when it printed DONE (its high-water mark, VmHWM)."""
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    killer = threading.Timer(timeout, process.kill)
+    """The output of an M3gLoads run and the largest resident size in KB its process ever
+    had (its high-water mark), as the kernel reports it once the process is reaped, so that
+    nothing races the process's end."""
+    process = subprocess.Popen([sys.executable, "-S", "-c", MEASURED_RUN] + command, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, start_new_session=True)
+    killer = threading.Timer(timeout, os.killpg, (process.pid, signal.SIGKILL))
     killer.start()
-    lines, peak = [], 0
-    for line in process.stdout:
-        lines.append(line.decode("utf-8", "replace"))
-        if line == b"DONE\n":
-            with open("/proc/%d/status" % process.pid) as status:
-                peak = max(int(field.split()[1]) for field in status if field.startswith("VmHWM:"))
-    process.wait()
-    killer.cancel()
-    process.stdout.close()
-    return "".join(lines), peak
+    try:
+        out = process.stdout.read().decode("utf-8", "replace")
+        process.wait()
+    finally:
+        killer.cancel()
+        process.stdout.close()
+    found = re.search(r"peak (\d+) KB, floor (\d+) KB\n$", out)
+    assert found, "the measured run ended without its peak:\n" + out
+    peak, floor = int(found.group(1)), int(found.group(2))
+    assert peak > floor, "vmrun's peak, %d KB, is not above its spawner's size, %d KB" % (peak, floor)
+    return out[:found.start()], peak
 
 
 class EndlessStreams(unittest.TestCase):
@@ -195,7 +216,7 @@ class EndlessStreams(unittest.TestCase):
                 url = self.server.origin + name
                 peaks = []
                 for times in (1, 6):
-                    out, peak = peak_rss_kb([VMRUN, "-heapsize", "2m", "-classpath", CLASSES, "M3gLoads", "held"]
+                    out, peak = peak_rss_kb([VMRUN, "-heapsize", "2m", "-classpath", CLASSES, "M3gLoads", "names"]
                                             + [url] * times)
                     self.assertIn("DONE\n", out, "every load ended")
                     self.assertEqual(out.count("%s: %s\n" % (url, BOUND_MESSAGE)), times, out)

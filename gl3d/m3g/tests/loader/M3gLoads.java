@@ -16,8 +16,6 @@ import javax.microedition.m3g.Object3D;
  *                                  group.m3g) TIMES times each, then reads group.m3g
  *                                  through an ordinary HttpConnection
  *     M3gLoads names NAME...       loads each name once
- *     M3gLoads held NAME...        the same, then waits half a second before it ends, so
- *                                  that its memory can be read
  *
  * Each load prints "NAME: " and its roots (class, user ID, and for an image its format
  * and size; for a group its children's), or the exception.
@@ -32,13 +30,6 @@ public class M3gLoads {
             }
         }
         System.out.println("DONE");
-        if (args[0].equals("held")) {
-            try {
-                Thread.sleep(500);
-            } catch (InterruptedException e) {
-                System.out.println("interrupted");
-            }
-        }
     }
 
     /** Many loads over HTTP, more than the handset has connections; then a plain request. */
